@@ -792,6 +792,40 @@ QString NamedIdentifier(const QString& text, const QStringList& names) {
           .arg(column, table, kind, object));
 }
 
+// The affinity SQLite gives a declared type: 'I'nteger, 'T'ext, 'B'lob (none), 'R'eal or 'N'umeric.
+char SlAffinity(const QString& declared) {
+  const QString type = declared.toUpper();
+  if (type.contains(QLatin1String("INT"))) return 'I';
+  if (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("CLOB")) ||
+      type.contains(QLatin1String("TEXT")))
+    return 'T';
+  if (type.contains(QLatin1String("BLOB")) || type.trimmed().isEmpty()) return 'B';
+  if (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("FLOA")) ||
+      type.contains(QLatin1String("DOUB")))
+    return 'R';
+  return 'N';
+}
+
+// The condition, on the column's value in the copy, under which the new type's affinity would
+// store it as a REAL that cannot hold all its digits: a decimal text with more than 15 significant
+// digits (a long integer among them), or an integer beyond 2^53 in a REAL column. Empty when the
+// affinity stores no text or integer as REAL. Trailing zeros ('1.10') are no digits lost.
+QString LosesDigitsCondition(const QString& value, char affinity) {
+  if (affinity != 'I' && affinity != 'N' && affinity != 'R') return QString();
+  const QString text = QStringLiteral("trim(%1)").arg(value);
+  QString condition =
+      QStringLiteral(
+          "(typeof(%1) = 'text' AND %2 NOT GLOB '*[^0-9.+-]*' AND %2 GLOB '*[0-9]*'%3 AND "
+          "length(trim(replace(replace(replace(%2, '-', ''), '+', ''), '.', ''), '0')) > 15)")
+          .arg(value, text,
+               affinity == 'R' ? QString()
+                               : QStringLiteral(" AND typeof(CAST(%1 AS NUMERIC)) = 'real'").arg(text));
+  if (affinity == 'R')
+    condition +=
+        QStringLiteral(" OR (typeof(%1) = 'integer' AND CAST(CAST(%1 AS REAL) AS INTEGER) <> %1)").arg(value);
+  return condition;
+}
+
 }  // namespace
 
 void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script) {
@@ -810,6 +844,7 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
   QStringList oldColumns;
   QStringList newColumns;
   QStringList renamedFrom;
+  QList<QPair<QString, QString>> digitGuards;  // the constraint's message, the condition of a loss
   for (int i = 0; i < fields->GetCount(); ++i) {
     auto* field = dynamic_cast<TMetaField*>(fields->GetItem(i));
     // A generated column takes no value: the new table computes it again.
@@ -818,6 +853,18 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
     oldColumns << database->QuoteIdentifier(loaded);
     newColumns << database->QuoteIdentifier(field->GetName());
     if (loaded != field->GetName()) renamedFrom << loaded;
+    // A changed type may store the copied values with another affinity: one that would lose digits
+    // stops the change before the old table goes.
+    if (QString clause;
+        field->GetDataType() && (field->HasChangeDetail(2) || field->GetDataType()->IsModified())) {
+      field->GetDataType()->GetSQLClause(clause);
+      const QString condition = LosesDigitsCondition(database->QuoteIdentifier(loaded), SlAffinity(clause));
+      if (!condition.isEmpty())
+        digitGuards << qMakePair(
+            QStringLiteral("column %1 cannot hold every value as %2 without losing digits")
+                .arg(field->GetName(), clause),
+            condition);
+    }
   }
   const QString serverName = GetLoadedName().isEmpty() ? GetName() : GetLoadedName();
   if (THost* host = GetHost(); !renamedFrom.isEmpty() && host && host->GetConnected()) {
@@ -916,10 +963,26 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
     }
     restoreSequence << QStringLiteral("DELETE FROM sqlite_sequence WHERE name = %1;").arg(parked);
   }
+  // The guard fails on its CHECK, named with the message, when a value would lose digits.
+  QStringList guard;
+  if (!digitGuards.isEmpty()) {
+    const QString guardName = QStringLiteral("temp.") + database->QuoteIdentifier(tempRawName + "_digits");
+    QStringList columns;
+    QStringList counts;
+    for (int i = 0; i < digitGuards.size(); ++i) {
+      const QString column = QStringLiteral("c%1").arg(i);
+      columns << QStringLiteral("%1 INTEGER CONSTRAINT %2 CHECK (%1 = 0)")
+                     .arg(column, database->QuoteIdentifier(digitGuards[i].first));
+      counts << QStringLiteral("(SELECT count(*) FROM %1 WHERE %2)").arg(tempName, digitGuards[i].second);
+    }
+    guard << QStringLiteral("CREATE TABLE %1 (\r\n  %2\r\n);").arg(guardName, columns.join(separator))
+          << QStringLiteral("INSERT INTO %1\r\nSELECT\r\n  %2;").arg(guardName, counts.join(separator))
+          << QStringLiteral("DROP TABLE %1;").arg(guardName);
+  }
   QStringList parts;
   parts << QStringLiteral("CREATE TABLE %1 (\r\n  %2\r\n);").arg(tempName, oldList)
         << QStringLiteral("INSERT INTO %1\r\nSELECT\r\n  %2\r\nFROM %3;").arg(tempName, oldList, tableName)
-        << parkSequence << dropStatement.trimmed() << newTable.trimmed()
+        << guard << parkSequence << dropStatement.trimmed() << newTable.trimmed()
         << QStringLiteral("INSERT INTO %1\r\n  (%2)\r\nSELECT\r\n  %3\r\nFROM %4;")
                .arg(newTableName, newColumns.join(separator), oldList, tempName)
         << restoreSequence << QStringLiteral("DROP TABLE %1;").arg(tempName) << indexScript;

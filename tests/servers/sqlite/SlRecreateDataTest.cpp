@@ -162,3 +162,40 @@ TEST_F(SlRecreateDataTest, ARenameThatWouldBreakATriggerOrAViewIsRefused) {
   EXPECT_EQ(Value("SELECT note FROM p WHERE id = 2"), "TWOextra");
   EXPECT_EQ(Value("SELECT count(*) FROM qv"), "0");
 }
+
+// A type change whose new affinity would store values as numbers that cannot hold all their digits
+// (a long integer in text or an integer beyond 2^53 becoming REAL) is refused before the table is
+// touched; a change that only drops a trailing zero ('1.10' to 1.1) goes through.
+TEST_F(SlRecreateDataTest, ATypeChangeThatWouldLoseDigitsIsRefused) {
+  Open(
+      "CREATE TABLE n (id INTEGER PRIMARY KEY, \"big one\" TEXT, small TEXT, count INTEGER);\n"
+      "INSERT INTO n VALUES (1, '12345678901234567890', '1.10', 9007199254740993),\n"
+      "  (2, '-0.12345678901234567', ' 2 ', 5), (3, NULL, NULL, NULL);");
+  const std::string before = Value("SELECT group_concat(sql, ';') FROM sqlite_master");
+  const std::string rows =
+      Value("SELECT group_concat(quote(\"big one\") || quote(small) || quote(count), ',') FROM n");
+  const struct {
+    const char* Column;
+    const char* Type;
+  } refused[] = {{"big one", "INTEGER"}, {"big one", "DOUBLE"}, {"count", "REAL"}};
+  for (const auto& c : refused) {
+    TSlTable* n = Table("n");
+    ASSERT_NE(n, nullptr);
+    n->FindSlField(QString::fromLatin1(c.Column))->GetSlDataType()->SetTypeText(QString::fromLatin1(c.Type));
+    try {
+      n->SaveChanges(true);
+      ADD_FAILURE() << c.Column << " " << c.Type << ": the save passed";
+    } catch (const Exception& e) {
+      EXPECT_TRUE(e.Message().contains(QString::fromLatin1(c.Column)) &&
+                  e.Message().contains("losing digits"))
+          << e.Message().toStdString();
+    }
+    EXPECT_EQ(Value("SELECT group_concat(sql, ';') FROM sqlite_master"), before);
+    EXPECT_EQ(Value("SELECT group_concat(quote(\"big one\") || quote(small) || quote(count), ',') FROM n"),
+              rows);
+  }
+  TSlTable* n = Table("n");
+  n->FindSlField("small")->GetSlDataType()->SetTypeText("REAL");
+  ASSERT_TRUE(n->SaveChanges(true));
+  EXPECT_EQ(Value("SELECT group_concat(quote(small), ',') FROM n"), "1.1,2.0,NULL");
+}
