@@ -187,6 +187,14 @@ void TMyCustomField::GetAlterScript(QString& text) {
   if (!text.isEmpty() && !text.endsWith(u';')) text += u';';
 }
 
+void TMyCustomField::ApplyChanges() {
+  if (IsNew() || !GetOwnerTable()) {
+    TMetaField::ApplyChanges();
+    return;
+  }
+  RunMyTableChangeStrictly(this, [this] { TMetaField::ApplyChanges(); });
+}
+
 void TMyCustomField::GetRenameScript(QString& text) {
   // A rename is a CHANGE statement, which the alter script writes once.
   text.clear();

@@ -83,6 +83,7 @@ class TMyCustomField : public TMetaField {
   // --- TMetaObject
   void LoadFromQuery(TEngQuery* query, int flags) override;
   void GetAlterScript(QString& text) override;
+  void ApplyChanges() override;
   void GetRenameScript(QString& text) override;
   // Column comments exist from 4.1.
   virtual bool CommentsSupported() { return IsServerVersion(4, 1, 0, 0); }

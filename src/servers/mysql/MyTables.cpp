@@ -1,6 +1,7 @@
 #include "MyTables.h"
 
 #include "DBACoreHost.h"
+#include "DBAMySQLHost.h"
 #include "MyDatabase.h"
 #include "MyFields.h"
 #include "MyIndexes.h"
@@ -8,8 +9,12 @@
 #include "MyServerObjects.h"
 #include "StringProcs.h"
 #include "uDataFields.h"
+#include "uException.h"
 #include "uLocalizer.h"
 #include "uMySQLCommon.h"
+#include "uMySQLConnection.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -466,6 +471,51 @@ void TMyTable::GetAlterScript(QString& text) {
   QString statement = QStringLiteral("ALTER TABLE %1\r\n  %2").arg(GetDisplayName(0), options);
   if (!statement.endsWith(u';')) statement += u';';
   AppendWithSeparator(text, statement, QStringLiteral("\r\n\r\n"));
+}
+
+void TMyTable::ApplyChanges() {
+  if (IsNew()) {
+    TMetaTable::ApplyChanges();
+    return;
+  }
+  RunMyTableChangeStrictly(this, [this] { TMetaTable::ApplyChanges(); });
+}
+
+void RunMyTableChangeStrictly(TMetaObject* object, const std::function<void()>& apply) {
+  auto* host = dynamic_cast<TMyHost*>(object->GetHost());
+  // The strict modes came with 5.0.2.
+  if (!host || !object->IsServerVersion(5, 0, 2, 0)) {
+    apply();
+    return;
+  }
+  host->SetConnected(true);
+  TMyConnection* connection = host->GetMyConnection();
+  const QString mode = connection ? connection->GetVariable(QStringLiteral("sql_mode")) : QString();
+  static const QRegularExpression plainModes(QStringLiteral("^[A-Za-z0-9_,]*$"));
+  QStringList modes = mode.split(u',', Qt::SkipEmptyParts);
+  if (!connection || modes.contains(QStringLiteral("STRICT_ALL_TABLES"), Qt::CaseInsensitive)) {
+    apply();
+    return;
+  }
+  if (!plainModes.match(mode).hasMatch())
+    throw Exception(
+        QStringLiteral("The session's SQL mode \"%1\" cannot be set back after the table change").arg(mode));
+  modes << QStringLiteral("STRICT_ALL_TABLES");
+  const auto setMode = [connection](const QString& value) {
+    connection->SetVariable(QStringLiteral("sql_mode"), u'\'' + value + u'\'');
+  };
+  setMode(modes.join(u','));
+  try {
+    apply();
+  } catch (...) {
+    // The change's own error is the one to report.
+    try {
+      setMode(mode);
+    } catch (...) {
+    }
+    throw;
+  }
+  setMode(mode);
 }
 
 void TMyTable::GetRenameScript(QString& text) {

@@ -18,6 +18,8 @@
 #include "MetaEnum.h"
 #include "uMySQLProperties.h"
 
+#include <functional>
+
 class TMyPartitioningType;
 class TMyPartitions;
 
@@ -269,6 +271,12 @@ class TMyCustomTableProperties : public TCustomMetaObjectProperties {
   }
 };
 
+// Runs the change of an existing table or column with STRICT_ALL_TABLES in the session's SQL mode, set
+// back after. Outside strict mode MODIFY and CHANGE cut strings and clip numbers that the new type
+// cannot hold with a mere warning, and DDL cannot be rolled back: strictly, the statement fails
+// and the table keeps its rows as they were.
+void RunMyTableChangeStrictly(TMetaObject* object, const std::function<void()>& apply);
+
 class TMyTable : public TMetaTable, public IMyNationalDefaults {
  public:
   struct TClassMethods : TMetaTable::TClassMethods {
@@ -304,6 +312,7 @@ class TMyTable : public TMetaTable, public IMyNationalDefaults {
   void GetInfoText(QString& text) override;
   void GetAlterCommentScript(QString& text) override;
   void GetAlterScript(QString& text) override;
+  void ApplyChanges() override;
   void GetRenameScript(QString& text) override;
   void GetDropIfExistsScript(QString& text, bool cascade) override;
   void GetTypeKeyword(int purpose, QString& text) override;

@@ -291,6 +291,10 @@ void TPgField::GetSerialTypeChangeScript(QString& text) {
   TPgDatabase* pg = GetPgDatabase();
   const QString literal = pg ? pg->QuotePgLiteral(sequence) : u'\'' + sequence + u'\'';
   AppendParagraph(text, AlterColumnStatement(QStringLiteral("SET DEFAULT nextval(%1::text)").arg(literal)));
+  // A new sequence starts at 1: on a column that holds numbers already, new rows would take numbers
+  // that rows have. It goes on from the highest one (an empty or non-positive column keeps the start).
+  AppendParagraph(text, QStringLiteral("SELECT setval(%1, max(%2)) FROM %3 HAVING max(%2) >= 1;")
+                            .arg(literal, GetDisplayName(0), parent->GetDisplayName(1)));
 }
 
 QString TPgField::NotNullStatement(bool notNull) {

@@ -207,6 +207,11 @@ bool IsWithoutRowid(const QString& text) {
   return cursor.SkipTo(QStringLiteral("WITHOUT")) && cursor.Next() && cursor.Is(QStringLiteral("ROWID"));
 }
 
+bool IsAutoIncrementDefinition(const QString& text) {
+  TSlTokenCursor cursor(text);
+  return cursor.SkipTo(QStringLiteral("AUTOINCREMENT"));
+}
+
 QString GetConstraintNameBefore(TSlTokenCursor& cursor, const QString& keyword, bool& found) {
   QString beforeLast;
   QString last;

@@ -103,6 +103,8 @@ bool IsIndexColumnEnd(const QString& token);
 void GetIndexColumnNames(const QString& text, QStringList& list);
 // The token after the first WITHOUT is ROWID.
 bool IsWithoutRowid(const QString& text);
+// Whether a CREATE TABLE text declares an AUTOINCREMENT key (the keyword outside quotes).
+bool IsAutoIncrementDefinition(const QString& text);
 // Reads tokens up to the keyword (found tells whether it came); the dequoted name when the
 // keyword is preceded by CONSTRAINT name, else empty.
 QString GetConstraintNameBefore(TSlTokenCursor& cursor, const QString& keyword, bool& found);

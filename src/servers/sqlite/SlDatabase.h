@@ -106,6 +106,9 @@ class TSlDatabase : public TMetaDatabase {
   bool IsVersion3() { return IsServerVersion(3, 0, 0, 0); }
   bool SupportsAutoIncrement() { return IsServerVersion(3, 1, 0, 0); }
   bool SupportsAddColumn() { return IsServerVersion(3, 2, 0, 0); }
+  // ALTER TABLE ... RENAME COLUMN, which also renames the column in the indexes, triggers, views
+  // and foreign keys that name it.
+  bool SupportsRenameColumn() { return IsServerVersion(3, 25, 0, 0); }
   bool SupportsFullTextTables() { return IsServerVersion(3, 5, 0, 0); }
   bool SupportsForeignKeyEnforcement();
   bool ForeignKeysEnforced();

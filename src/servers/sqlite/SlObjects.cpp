@@ -10,6 +10,7 @@
 #include "uFieldTypes.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <functional>
 
@@ -75,10 +76,11 @@ bool DropAsTableChild(TMetaObject* object, bool cascade, bool& done) {
 }  // namespace
 
 QString SlDefaultFromCatalog(const QString& text) {
-  const qsizetype paren = text.indexOf(QLatin1Char('('));
-  const qsizetype quote = text.indexOf(QLatin1Char('\''));
-  if (paren >= 0 && (quote < 0 || paren < quote)) return QLatin1Char('(') + text + QLatin1Char(')');
-  return text;
+  static const QRegularExpression literal(QStringLiteral(
+      R"(^\s*(?:[+-]?\s*(?:(?:\d+(?:\.\d*)?|\.\d+)(?:[eE][+-]?\d+)?|0[xX][0-9a-fA-F]+)|'(?:[^']|'')*'|)"
+      R"([xX]'[0-9a-fA-F]*'|"(?:[^"]|"")*"|`(?:[^`]|``)*`|\[[^\]]*\]|[A-Za-z_][A-Za-z0-9_$]*)\s*$)"));
+  if (text.trimmed().isEmpty() || literal.match(text).hasMatch()) return text;
+  return QLatin1Char('(') + text + QLatin1Char(')');
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -491,8 +493,24 @@ void TSlField::GetAlterScript(QString& text) {
   if (auto* table = dynamic_cast<TSlTable*>(GetOwnerTable())) table->BuildRecreateScript(text);
 }
 
+bool TSlField::RenamesInPlace() {
+  TSlDatabase* database = SlDatabaseOf(this);
+  if (IsNew() || IsDeleted() || !GetOwnerTable() || !database || !database->SupportsRenameColumn())
+    return false;
+  const QString loaded = GetLoadedName();
+  return IsRenamed() && !loaded.isEmpty() && loaded != GetName() && GetChangeSet() == (1u << ckRename) &&
+         !GetProperties()->IsModified() && !HasChangedChildren() && !GetDataType()->IsModified();
+}
+
 void TSlField::GetRenameScript(QString& text) {
-  GetAlterScript(text);
+  if (!RenamesInPlace()) {
+    GetAlterScript(text);
+    return;
+  }
+  TMetaDatabase* database = GetDatabase();
+  text = QStringLiteral("ALTER TABLE %1\r\n  RENAME COLUMN %2 TO %3;")
+             .arg(GetOwnerTable()->GetDisplayName(1), database->QuoteIdentifier(GetLoadedName()),
+                  database->QuoteIdentifier(GetName()));
 }
 
 void TSlField::GetDropScript(QString& text, bool) {
@@ -749,6 +767,65 @@ void DeleteTwin(TMetaObject* clone, TMetaObject* original) {
       }
 }
 
+// The first of the names that the SQL text names as an identifier, quoted or not (strings are no
+// names); empty when it names none of them. SQLite compares names without regard to case.
+QString NamedIdentifier(const QString& text, const QStringList& names) {
+  TSlTokenCursor cursor(text);
+  while (cursor.Next()) {
+    if (cursor.Current().startsWith(u'\'')) continue;
+    const QString name = DequoteSQLiteIdentifier(cursor.Current());
+    for (const QString& candidate : names)
+      if (name.compare(candidate, Qt::CaseInsensitive) == 0) return candidate;
+  }
+  return QString();
+}
+
+// A rename saved with changes that recreate the table: the table's triggers come back with the text
+// they had and the views and other tables' triggers stay as they are, so one that names a renamed
+// column would fail on every later use. Raised before anything runs.
+[[noreturn]] void RefuseBreakingRename(const QString& column, const QString& table, const QString& kind,
+                                       const QString& object) {
+  throw ESlRecreateError(
+      QStringLiteral("Column %1 of table %2 is renamed by a change that recreates the table, and %3 %4 "
+                     "names it: the %3 would no longer work. Save the rename on its own first, which "
+                     "renames the column in triggers and views too, then the other changes.")
+          .arg(column, table, kind, object));
+}
+
+// The affinity SQLite gives a declared type: 'I'nteger, 'T'ext, 'B'lob (none), 'R'eal or 'N'umeric.
+char SlAffinity(const QString& declared) {
+  const QString type = declared.toUpper();
+  if (type.contains(QLatin1String("INT"))) return 'I';
+  if (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("CLOB")) ||
+      type.contains(QLatin1String("TEXT")))
+    return 'T';
+  if (type.contains(QLatin1String("BLOB")) || type.trimmed().isEmpty()) return 'B';
+  if (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("FLOA")) ||
+      type.contains(QLatin1String("DOUB")))
+    return 'R';
+  return 'N';
+}
+
+// The condition, on the column's value in the copy, under which the new type's affinity would
+// store it as a REAL that cannot hold all its digits: a decimal text with more than 15 significant
+// digits (a long integer among them), or an integer beyond 2^53 in a REAL column. Empty when the
+// affinity stores no text or integer as REAL. Trailing zeros ('1.10') are no digits lost.
+QString LosesDigitsCondition(const QString& value, char affinity) {
+  if (affinity != 'I' && affinity != 'N' && affinity != 'R') return QString();
+  const QString text = QStringLiteral("trim(%1)").arg(value);
+  QString condition =
+      QStringLiteral(
+          "(typeof(%1) = 'text' AND %2 NOT GLOB '*[^0-9.+-]*' AND %2 GLOB '*[0-9]*'%3 AND "
+          "length(trim(replace(replace(replace(%2, '-', ''), '+', ''), '.', ''), '0')) > 15)")
+          .arg(value, text,
+               affinity == 'R' ? QString()
+                               : QStringLiteral(" AND typeof(CAST(%1 AS NUMERIC)) = 'real'").arg(text));
+  if (affinity == 'R')
+    condition +=
+        QStringLiteral(" OR (typeof(%1) = 'integer' AND CAST(CAST(%1 AS REAL) AS INTEGER) <> %1)").arg(value);
+  return condition;
+}
+
 }  // namespace
 
 void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script) {
@@ -766,6 +843,8 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
   const QString separator = QStringLiteral(",\r\n  ");
   QStringList oldColumns;
   QStringList newColumns;
+  QStringList renamedFrom;
+  QList<QPair<QString, QString>> digitGuards;  // the constraint's message, the condition of a loss
   for (int i = 0; i < fields->GetCount(); ++i) {
     auto* field = dynamic_cast<TMetaField*>(fields->GetItem(i));
     // A generated column takes no value: the new table computes it again.
@@ -773,14 +852,45 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
     const QString loaded = field->GetLoadedName().isEmpty() ? field->GetName() : field->GetLoadedName();
     oldColumns << database->QuoteIdentifier(loaded);
     newColumns << database->QuoteIdentifier(field->GetName());
+    if (loaded != field->GetName()) renamedFrom << loaded;
+    // A changed type may store the copied values with another affinity: one that would lose digits
+    // stops the change before the old table goes.
+    if (QString clause;
+        field->GetDataType() && (field->HasChangeDetail(2) || field->GetDataType()->IsModified())) {
+      field->GetDataType()->GetSQLClause(clause);
+      const QString condition = LosesDigitsCondition(database->QuoteIdentifier(loaded), SlAffinity(clause));
+      if (!condition.isEmpty())
+        digitGuards << qMakePair(
+            QStringLiteral("column %1 cannot hold every value as %2 without losing digits")
+                .arg(field->GetName(), clause),
+            condition);
+    }
+  }
+  const QString serverName = GetLoadedName().isEmpty() ? GetName() : GetLoadedName();
+  if (THost* host = GetHost(); !renamedFrom.isEmpty() && host && host->GetConnected()) {
+    // The views and the other tables' triggers that name the table and a renamed column.
+    host->QueryForEach(
+        QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master WHERE type IN ('view', "
+                       "'trigger') AND sql IS NOT NULL"),
+        0, [&](TEngQuery* query, int) {
+          const QString type = query->GetString(QStringLiteral("type"));
+          if (type == u"trigger" &&
+              query->GetString(QStringLiteral("tbl_name")).compare(serverName, Qt::CaseInsensitive) == 0)
+            return;
+          const QString sql = query->GetString(QStringLiteral("sql"));
+          if (NamedIdentifier(sql, {serverName}).isEmpty()) return;
+          const QString column = NamedIdentifier(sql, renamedFrom);
+          if (!column.isEmpty())
+            RefuseBreakingRename(column, serverName, type, query->GetString(QStringLiteral("name")));
+        });
   }
   const QString loadedName = GetLoadedName().isEmpty() || RecreateAfterRename ? GetName() : GetLoadedName();
   const QString tableName = database->QuoteIdentifier(loadedName);
   // A pending rename lands with the recreate: the data come back under the new name.
   const QString newTableName = database->QuoteIdentifier(GetName());
   TVGObjectList* owner = GetOwnerList();
-  const QString tempName =
-      database->QuoteIdentifier(owner ? owner->GenerateUniqueName(loadedName, 1, false) : loadedName + "01");
+  const QString tempRawName = owner ? owner->GenerateUniqueName(loadedName, 1, false) : loadedName + "01";
+  const QString tempName = database->QuoteIdentifier(tempRawName);
 
   // The new definition comes from a clone without pending changes, so that it is a plain CREATE.
   QString newTable;
@@ -807,6 +917,8 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
       if (TMetaObject* trigger = triggers->GetMetaItem(i)) {
         QString definition;
         trigger->GetDefinition(definition);
+        if (const QString column = NamedIdentifier(definition, renamedFrom); !column.isEmpty())
+          RefuseBreakingRename(column, serverName, QStringLiteral("trigger"), trigger->GetName());
         AppendWithSeparator(triggerScript, definition.trimmed(), QStringLiteral("\r\n\r\n"));
       }
     TMetaObjectList* indexes = clone->GetIndexes();
@@ -824,13 +936,56 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
   else
     GetDropStatement(false, false, dropStatement, false);
   const QString oldList = oldColumns.join(separator);
+  // Dropping an AUTOINCREMENT table forgets the highest id it handed out, and the copy back would
+  // start the sequence again at the highest id left: ids of deleted rows would come back. The
+  // sequence row is parked under the temporary name over the drop and raised again after the copy.
+  const bool keepsSequence = IsAutoIncrementDefinition(Definition);
+  const auto literal = [database](const QString& name) {
+    return u'\'' + database->QuoteStringLiteral(name) + u'\'';
+  };
+  QStringList parkSequence;
+  QStringList restoreSequence;
+  if (keepsSequence) {
+    const QString parked = literal(tempRawName);
+    parkSequence << QStringLiteral("UPDATE sqlite_sequence SET name = %1 WHERE name = %2;")
+                        .arg(parked, literal(loadedName));
+    if (IsAutoIncrementDefinition(newTable)) {
+      const QString target = literal(GetName());
+      const QString parkedSeq =
+          QStringLiteral("(SELECT seq FROM sqlite_sequence WHERE name = %1)").arg(parked);
+      restoreSequence
+          << QStringLiteral(
+                 "INSERT INTO sqlite_sequence (name, seq)\r\nSELECT %1, seq FROM sqlite_sequence "
+                 "WHERE name = %2\r\n  AND NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = %1);")
+                 .arg(target, parked)
+          << QStringLiteral("UPDATE sqlite_sequence SET seq = %1\r\nWHERE name = %2 AND seq < %1;")
+                 .arg(parkedSeq, target);
+    }
+    restoreSequence << QStringLiteral("DELETE FROM sqlite_sequence WHERE name = %1;").arg(parked);
+  }
+  // The guard fails on its CHECK, named with the message, when a value would lose digits.
+  QStringList guard;
+  if (!digitGuards.isEmpty()) {
+    const QString guardName = QStringLiteral("temp.") + database->QuoteIdentifier(tempRawName + "_digits");
+    QStringList columns;
+    QStringList counts;
+    for (int i = 0; i < digitGuards.size(); ++i) {
+      const QString column = QStringLiteral("c%1").arg(i);
+      columns << QStringLiteral("%1 INTEGER CONSTRAINT %2 CHECK (%1 = 0)")
+                     .arg(column, database->QuoteIdentifier(digitGuards[i].first));
+      counts << QStringLiteral("(SELECT count(*) FROM %1 WHERE %2)").arg(tempName, digitGuards[i].second);
+    }
+    guard << QStringLiteral("CREATE TABLE %1 (\r\n  %2\r\n);").arg(guardName, columns.join(separator))
+          << QStringLiteral("INSERT INTO %1\r\nSELECT\r\n  %2;").arg(guardName, counts.join(separator))
+          << QStringLiteral("DROP TABLE %1;").arg(guardName);
+  }
   QStringList parts;
   parts << QStringLiteral("CREATE TABLE %1 (\r\n  %2\r\n);").arg(tempName, oldList)
         << QStringLiteral("INSERT INTO %1\r\nSELECT\r\n  %2\r\nFROM %3;").arg(tempName, oldList, tableName)
-        << dropStatement.trimmed() << newTable.trimmed()
+        << guard << parkSequence << dropStatement.trimmed() << newTable.trimmed()
         << QStringLiteral("INSERT INTO %1\r\n  (%2)\r\nSELECT\r\n  %3\r\nFROM %4;")
                .arg(newTableName, newColumns.join(separator), oldList, tempName)
-        << QStringLiteral("DROP TABLE %1;").arg(tempName) << indexScript;
+        << restoreSequence << QStringLiteral("DROP TABLE %1;").arg(tempName) << indexScript;
   parts << triggerScript;
   parts.removeAll(QString());
   script = parts.join(QStringLiteral("\r\n\r\n"));
@@ -866,7 +1021,9 @@ bool TSlTable::NeedsRecreateForChanges() {
       TMetaObject* item = list->GetMetaItem(j);
       if (!item || !item->IsModified()) continue;
       if (list == GetFields()) {
-        if (!item->IsNew() || !addColumn) return true;
+        if (item->IsNew() && addColumn) continue;
+        if (auto* field = dynamic_cast<TSlField*>(item); field && field->RenamesInPlace()) continue;
+        return true;
       } else if (list == GetIndexes()) {
         auto* index = dynamic_cast<TMetaIndex*>(item);
         if (index && index->IsConstraint()) return true;

@@ -171,7 +171,11 @@ class TSlField : public TMetaField {
   void GetDefinition(QString& text) override;
   // Every other change recreates the table; a view's column has no script.
   void GetAlterScript(QString& text) override;
+  // A column whose only change is its name is renamed in place where the library can
+  // (RenamesInPlace): the recreate would write the triggers back as they were, still naming the
+  // old column, and leave views and other tables' foreign keys naming it too.
   void GetRenameScript(QString& text) override;
+  bool RenamesInPlace();
   void GetDropScript(QString& text, bool cascade) override;
   bool RecreateOnRename() override { return true; }
   // A view's columns follow its query: they are neither renamed nor changed nor edited.
@@ -207,8 +211,10 @@ class TSlField : public TMetaField {
   QString FGeneratedExpression;
 };
 
-// The default of a column as PRAGMA table_info gives it, as a column definition writes it back: an
-// expression that calls a function ("(" before any quote) gains enclosing parentheses.
+// The default of a column as PRAGMA table_info gives it, as a column definition writes it back: a
+// literal (a signed number, a string, a blob, a word such as NULL or CURRENT_TIMESTAMP) stays as it
+// is; any expression gains the enclosing parentheses the catalog left out, without which a CREATE
+// TABLE does not take it.
 QString SlDefaultFromCatalog(const QString& text);
 
 class TSlTable : public TMetaTable {

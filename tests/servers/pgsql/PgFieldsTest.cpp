@@ -255,11 +255,12 @@ TEST_F(PgColumnsOnServer, ChangedColumnsRunOnTheServerAndReloadChanged) {
   Apply(Column(ident, "w"));
 
   EXPECT_EQ(Scripts[1], "ALTER TABLE pg4_f.changes\r\n  ALTER COLUMN j\r\n  TYPE json USING (j::json);");
-  EXPECT_EQ(
-      Scripts[2],
-      "CREATE SEQUENCE pg4_f.changes_b_seq\r\n  MAXVALUE 2147483647;\r\n\r\n"
-      "ALTER TABLE pg4_f.changes\r\n  ALTER COLUMN b\r\n  TYPE INTEGER;\r\n\r\n"
-      "ALTER TABLE pg4_f.changes\r\n  ALTER COLUMN b\r\n  SET DEFAULT nextval('pg4_f.changes_b_seq'::text);");
+  EXPECT_EQ(Scripts[2],
+            "CREATE SEQUENCE pg4_f.changes_b_seq\r\n  MAXVALUE 2147483647;\r\n\r\n"
+            "ALTER TABLE pg4_f.changes\r\n  ALTER COLUMN b\r\n  TYPE INTEGER;\r\n\r\n"
+            "ALTER TABLE pg4_f.changes\r\n  ALTER COLUMN b\r\n  SET DEFAULT "
+            "nextval('pg4_f.changes_b_seq'::text);\r\n\r\n"
+            "SELECT setval('pg4_f.changes_b_seq', max(b)) FROM pg4_f.changes HAVING max(b) >= 1;");
   EXPECT_EQ(Scripts[3],
             "ALTER TABLE pg4_f.changes\r\n  DROP CONSTRAINT changes_pkey;\r\n\r\n"
             "ALTER TABLE pg4_f.changes\r\n  ALTER COLUMN k\r\n  DROP NOT NULL;");

@@ -99,8 +99,9 @@ TEST(SlDataTypeTest, CatalogDefaultsKeepTheirMeaning) {
   };
   for (const Case& c :
        {Case{"CURRENT_TIMESTAMP", "CURRENT_TIMESTAMP"}, Case{"datetime('now')", "(datetime('now'))"},
-        Case{"'a(b'", "'a(b'"}, Case{"'x' || lower('Y')", "'x' || lower('Y')"}, Case{"(1 + 2)", "((1 + 2))"},
-        Case{"0", "0"}})
+        Case{"'a(b'", "'a(b'"}, Case{"'x' || lower('Y')", "('x' || lower('Y'))"},
+        Case{"(1 + 2)", "((1 + 2))"}, Case{"0", "0"}, Case{"1 + 2", "(1 + 2)"}, Case{"-1", "-1"},
+        Case{"x'00ff'", "x'00ff'"}, Case{"'a' || 'b'", "('a' || 'b')"}})
     EXPECT_EQ(SlDefaultFromCatalog(c.catalog), c.written) << c.catalog;
 }
 
@@ -593,6 +594,8 @@ TEST_F(SlTablesTest, ColumnConstraintsAfterCheckOrReferencesSurviveTheRecreate) 
   EXPECT_TRUE(t->FindSlField("c")->IsUnique());
   EXPECT_EQ(t->FindSlField("c")->GetUniqueConflict(), 3);
   t->FindSlField("b")->SetObjectName("bb");
+  // A rename alone is made in place: a collation makes the save recreate the table.
+  t->FindSlField("c")->SetCollation("NOCASE");
   ASSERT_TRUE(t->SaveChanges(true));
   const QString sql = Connection()->GetSingleValue("SELECT sql FROM sqlite_master WHERE name = 't'");
   for (const char* part :
@@ -608,6 +611,7 @@ TEST_F(SlTablesTest, TypelessAndAddedColumnsThroughTheSave) {
   // A column declared without a type keeps having none: a type would change how values are stored.
   EXPECT_EQ(ColumnDefinition(u->FindSlField("x")), "");
   u->FindSlField("y")->SetObjectName("z");
+  u->FindSlField("z")->SetCollation("NOCASE");
   ASSERT_TRUE(u->SaveChanges(true));
   EXPECT_EQ(Value("SELECT typeof(x) || x FROM u"), "text012");
   Connection()->ExecSQL("INSERT INTO u (x) VALUES ('034')");
@@ -676,8 +680,11 @@ TEST_F(SlTablesTest, OddColumnsLoadWithTheOtherTablesAndSurviveTheRecreate) {
   // A recreate writes every declared size and the generated columns back, and copies only the
   // stored values.
   a->FindSlField("id")->SetObjectName("key");
+  // Renames alone are made in place: a collation makes each save recreate the table.
+  a->FindSlField("check(")->SetCollation("NOCASE");
   ASSERT_TRUE(a->SaveChanges(true));
   b->FindSlField("rate")->SetObjectName("ratio");
+  b->FindSlField("code")->SetCollation("NOCASE");
   ASSERT_TRUE(b->SaveChanges(true));
   const QString sql = Connection()->GetSingleValue("SELECT sql FROM sqlite_master WHERE name = 'b'");
   for (const char* part :
@@ -694,6 +701,7 @@ TEST_F(SlTablesTest, OddColumnsLoadWithTheOtherTablesAndSurviveTheRecreate) {
   TSlTable* d = Table("d");
   ASSERT_NE(d, nullptr);
   d->FindSlField("v")->SetObjectName("w");
+  d->FindSlField("w")->SetCollation("NOCASE");
   ASSERT_TRUE(d->SaveChanges(true));
   EXPECT_EQ(Value("SELECT count(*) FROM d WHERE code IS NULL AND w = 1"), "1");
   EXPECT_FALSE(
