@@ -318,14 +318,18 @@ void TTableBasedDataRepository::FlushRows() {
 
 QVariant TTableBasedDataRepository::BoundValue(int index) {
   TDatasetExtractSource* source = FRowSource.get();
-  if (source->GetIsNull(index)) return QVariant();
+  // The buffer's value, read once: a text or bytes value is bound as it is (what the source's
+  // text and bytes readings of it give).
+  const QVariant raw = source->GetAsVariant(index);
+  if (raw.isNull()) return QVariant();
+  const bool bytes = raw.typeId() == QMetaType::QByteArray;
   // The kinds whose literal is their plain text, integer or bytes go in directly; every other
   // kind (decimals, date-times, Booleans, floats without a number literal) as its literal reads.
   const TFieldType type = source->GetColumnDef(index)->DataType;
-  if (IsBinaryFieldType(type)) return source->GetAsBytes(index);
+  if (IsBinaryFieldType(type)) return bytes ? raw : QVariant(source->GetAsBytes(index));
   // Bytes in a column of another kind (an SQLite source keeps a BLOB in any column) are kept as
   // they are: read as text or a number they would change, or fail the comparison.
-  if (const QVariant raw = source->GetAsVariant(index); raw.typeId() == QMetaType::QByteArray) return raw;
+  if (bytes) return raw;
   switch (type) {
     case ftString:
     case ftFixedChar:
@@ -334,10 +338,10 @@ QVariant TTableBasedDataRepository::BoundValue(int index) {
     case ftFmtMemo:
     case ftOraClob:
     case ftWideMemo:
-      return source->GetAsString(index);
+      return raw.typeId() == QMetaType::QString ? raw : QVariant(source->GetAsString(index));
     case ftWideString:
     case ftFixedWideChar:
-      return source->GetAsWideString(index);
+      return raw.typeId() == QMetaType::QString ? raw : QVariant(source->GetAsWideString(index));
     case ftSmallint:
     case ftInteger:
     case ftWord:
