@@ -10,7 +10,7 @@
 // machine make single rounds noisy); the last prints the ratios measured in this run, the threads
 // the merge ran on, the cores it could use and the machine's load average, and the CPU time the
 // merge and the reads used (all threads together, and each of the merge's threads), which a busy
-// machine changes far less than their times.
+// machine changes far less than their times, and the rows' writer's CPU time per stored row.
 // Run it under taskset to see a machine of fewer cores.
 
 #include "BenchMemory.h"
@@ -265,7 +265,7 @@ void BM_SqldiffOnTheSameFiles(benchmark::State& state) {
   // give it.
   QString threads;
   for (const double cpu : files.ThreadCpu)
-    threads += (threads.isEmpty() ? QString() : QStringLiteral(", ")) + QString::number(cpu, 'f', 2);
+    threads += (threads.isEmpty() ? QString() : QStringLiteral(", ")) + QString::number(cpu, 'f', 3);
   const double busiest =
       files.ThreadCpu.empty() ? 0 : *std::max_element(files.ThreadCpu.begin(), files.ThreadCpu.end());
   std::printf(
@@ -279,7 +279,7 @@ void BM_SqldiffOnTheSameFiles(benchmark::State& state) {
       "CPU time of all threads: the merge %.2f s, the source read %.2f s, the target %.2f s, merge/both "
       "reads %.2f; CPU time of the reads as the merge's readers take the rows: the source %.2f s, the target "
       "%.2f s; CPU time of each of the merge's threads (merge, target reader, source reader, writer): "
-      "%s s, the busiest/the slower read %.2f\n",
+      "%s s, the busiest/the slower read %.2f; the writer %.2f us of CPU time per stored row\n",
       files.Threads, TDatasetDataComparer::UsableCores(), LoadAverage(), files.MergeSeconds,
       files.SourceSeconds, files.TargetSeconds, ratio(files.MergeSeconds, slower),
       ratio(files.MergeSeconds, files.SourceSeconds + files.TargetSeconds), files.SourceRecordsSeconds,
@@ -290,8 +290,8 @@ void BM_SqldiffOnTheSameFiles(benchmark::State& state) {
       ratio(files.MergeInPlaceSeconds, files.SqldiffSeconds),
       ratio(files.MergeTargetOnlyUnstoredSeconds, yardstick), files.MergeCpu, files.SourceCpu,
       files.TargetCpu, ratio(files.MergeCpu, files.SourceCpu + files.TargetCpu), files.SourceRecordsCpu,
-      files.TargetRecordsCpu, qPrintable(threads),
-      ratio(busiest, std::max(files.SourceCpu, files.TargetCpu)));
+      files.TargetRecordsCpu, qPrintable(threads), ratio(busiest, std::max(files.SourceCpu, files.TargetCpu)),
+      files.ThreadCpu.empty() ? 0.0 : files.ThreadCpu.back() * 1e6 / (3 * kEachKind));
 }
 
 }  // namespace

@@ -18,6 +18,13 @@
 
 #include <algorithm>
 
+namespace {
+
+// Rows of a batch that go into a table with one INSERT.
+constexpr int kRowsPerInsert = 64;
+
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------------
 // Columns of the sets
 
@@ -337,6 +344,8 @@ std::unique_ptr<TDataRepository> TSQLiteTableBasedDifferencesStorage::CreateRepo
       FConnection.get(), TExtractImpClass::Of<TSlExtractImp>(), QuoteSQLiteName(tableName));
   repository->OnBeforePost = [this](TDataRepository*) { BeforeRowPost(); };
   repository->OnAfterPost = [this](TDataRepository* sender) { RowPosted(sender); };
+  if (FBlockController) repository->SetRowsPerInsert(kRowsPerInsert);
+  FTables.push_back(repository.get());
   return repository;
 }
 
@@ -350,28 +359,43 @@ void TSQLiteTableBasedDifferencesStorage::RowPosted(TDataRepository*) {
   if (controller->NeedsBegin(FRowCounter) && !FConnection->InTransaction()) FConnection->StartTransaction();
   ++FRowCounter;
   if (controller->NeedsCommit(FRowCounter)) {
+    FlushRows();
     FConnection->Commit();
     FRowCounter = 0;
   }
+}
+
+void TSQLiteTableBasedDifferencesStorage::FlushRows() {
+  for (TTableBasedDataRepository* table : FTables) table->FlushRows();
+}
+
+void TSQLiteTableBasedDifferencesStorage::SetRowsPerInsert(int rows) {
+  for (TTableBasedDataRepository* table : FTables) table->SetRowsPerInsert(rows);
 }
 
 void TSQLiteTableBasedDifferencesStorage::BeginBatch(int rowsPerTransaction) {
   FRowCounter = 0;
   FBlockController = std::make_unique<TBlockTransactionController>(rowsPerTransaction);
+  // The rows of a block go in many to an INSERT: a statement per row costs several times the row.
+  SetRowsPerInsert(kRowsPerInsert);
 }
 
 void TSQLiteTableBasedDifferencesStorage::EndBatch() {
   if (FBlockController && FRowCounter != 0) {
+    FlushRows();
     FConnection->Commit();
     FRowCounter = 0;
   }
   FBlockController.reset();
+  SetRowsPerInsert(1);
 }
 
 void TSQLiteTableBasedDifferencesStorage::CancelBatch() {
+  for (TTableBasedDataRepository* table : FTables) table->DiscardRows();
   if (FBlockController && FRowCounter != 0 && FConnection->InTransaction()) FConnection->Rollback();
   FRowCounter = 0;
   FBlockController.reset();
+  SetRowsPerInsert(1);
 }
 
 // ---------------------------------------------------------------------------------------------------

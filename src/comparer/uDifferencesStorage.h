@@ -20,6 +20,9 @@
 //   dropped without an error.
 // - Inside BeginBatch .. EndBatch the SQLite variant commits every n posted rows (and once more at
 //   EndBatch); outside it each INSERT commits on its own. The memory variant ignores batching.
+//   Inside a batch the rows of a set go into its table many to an INSERT, all of them before each
+//   commit and before any read of the set, so a reader sees the same rows at the same points as
+//   with one INSERT per row; a row the file rejects raises at the post or EndBatch that writes it.
 // - The storage file: TDifferencesStorageFile makes it (owner-only, empty, in the temporary
 //   folder) and removes it with its journal when the last holder lets it go. The factory that
 //   makes the file and every storage it creates hold it, so the file is gone once the run's
@@ -54,6 +57,7 @@
 class TEngConnection;
 class TTransactionController;
 class TBlockTransactionController;
+class TTableBasedDataRepository;
 
 enum TDifferencesSetKind { dskSourceOnly = 0, dskTargetOnly = 1, dskDifferent = 2, dskIdentical = 3 };
 
@@ -210,6 +214,9 @@ class TSQLiteTableBasedDifferencesStorage : public TDifferencesStorage {
   void Open();
   void RowPosted(TDataRepository* sender);
   TTransactionController* Controller() const;
+  // Writes the rows the sets' tables hold back for their INSERTs (before a commit).
+  void FlushRows();
+  void SetRowsPerInsert(int rows);
 
   QString FFileName;
   TOwned<TEngConnection> FConnection;
@@ -219,6 +226,8 @@ class TSQLiteTableBasedDifferencesStorage : public TDifferencesStorage {
   QString FTableSuffix;
   int FRowCounter = 0;
   std::shared_ptr<TDifferencesStorageFile> FFile;
+  // The sets' tables (owned as the sets).
+  std::vector<TTableBasedDataRepository*> FTables;
 };
 
 class TDifferencesStorageFactory {

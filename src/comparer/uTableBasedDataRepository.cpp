@@ -6,6 +6,9 @@
 #include "uDataLoader.h"
 #include "uFieldTypeKinds.h"
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <cmath>
 
 // The rows of the table for reading and for editing single values: an engine dataset over the
@@ -47,6 +50,25 @@ QVariant SQLiteLiteralValue(const QString& literal) {
 QString StatementErrorText(const QString& message, const QString& statement) {
   return QStringLiteral("%1\r\nStatement:\r\n%2").arg(message, statement);
 }
+
+// The SQLite literal of a bound value (the reverse of SQLiteLiteralValue).
+QString BoundValueLiteral(const QVariant& value) {
+  if (value.isNull()) return QStringLiteral("NULL");
+  switch (value.typeId()) {
+    case QMetaType::LongLong:
+      return QString::number(value.toLongLong());
+    case QMetaType::Double:
+      return QString::number(value.toDouble(), 'g', 17);
+    case QMetaType::QByteArray:
+      return QStringLiteral("x'") + QString::fromLatin1(value.toByteArray().toHex()) + u'\'';
+    default:
+      return QuoteSQLString(value.toString());
+  }
+}
+
+// The most rows one INSERT takes: enough that a row costs little more than its own values, few
+// enough that the statements of the flush stay small.
+constexpr int kMaxRowsPerInsertPower = 6;
 
 }  // namespace
 
@@ -141,7 +163,13 @@ TTableBasedDataRepository::TTableBasedDataRepository(TEngConnection* connection,
 TTableBasedDataRepository::~TTableBasedDataRepository() = default;
 
 int TTableBasedDataRepository::DoGetRecordCount() {
+  FlushRows();
   return int(FConnection->GetRecordCount(FTableName));
+}
+
+void TTableBasedDataRepository::SetRowsPerInsert(int rows) {
+  FlushRows();
+  FRowsPerInsert = std::clamp(rows, 1, 1 << kMaxRowsPerInsertPower);
 }
 
 void TTableBasedDataRepository::OpenRowBuffer() {
@@ -202,24 +230,106 @@ void TTableBasedDataRepository::PrepareInsert() {
   auto* engine = dynamic_cast<TZeosConnection*>(FConnection);
   auto* sqlite = engine ? dynamic_cast<IZSQLiteConnection*>(engine->GetDbcConnection()) : nullptr;
   if (!sqlite) return;
-  QString sql = QStringLiteral("INSERT INTO ") + FTableName + QStringLiteral(" (") +
-                BuildColumnList(FRowSource.get()) + QStringLiteral(") VALUES (");
+  for (auto& block : FBlockInserts) block.reset();
+  FInsert = sqlite->PrepareStatement(InsertSQL(1));
+  // One statement binds no more parameters than the library allows.
+  FMaxRowsPerInsert = sqlite3_limit(sqlite->GetConnectionHandle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1) /
+                      std::max(FRowSource->GetColumnCount(), 1);
+}
+
+QString TTableBasedDataRepository::InsertSQL(int rows) const {
+  QString row = QStringLiteral("(");
   for (int i = 0; i < FRowSource->GetColumnCount(); ++i)
-    sql += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
-  sql += u')';
-  FInsert = sqlite->PrepareStatement(sql);
+    row += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+  row += u')';
+  QString sql = QStringLiteral("INSERT INTO ") + FTableName + QStringLiteral(" (") +
+                BuildColumnList(FRowSource.get()) + QStringLiteral(") VALUES ") + row;
+  for (int i = 1; i < rows; ++i) sql += QStringLiteral(", ") + row;
+  return sql;
+}
+
+IZSQLitePreparedStatement* TTableBasedDataRepository::BlockInsert(int power) {
+  if (power == 0) return FInsert.get();
+  std::unique_ptr<IZSQLitePreparedStatement>& block = FBlockInserts[power];
+  if (!block) {
+    auto* engine = static_cast<TZeosConnection*>(FConnection);
+    block =
+        static_cast<IZSQLiteConnection*>(engine->GetDbcConnection())->PrepareStatement(InsertSQL(1 << power));
+  }
+  return block.get();
+}
+
+int TTableBasedDataRepository::RowsPerInsert() const {
+  return std::max(std::min(FRowsPerInsert, FMaxRowsPerInsert), 1);
+}
+
+void TTableBasedDataRepository::ExecuteInsert(IZSQLitePreparedStatement* insert, const QVariant* values,
+                                              int rows) {
+  try {
+    insert->ExecuteUpdate(values, rows * int(FBoundValues.size()));
+  } catch (const Exception& error) {
+    throw EDataLoaderError(StatementErrorText(error.Message(), PendingRowStatement(values)));
+  }
+}
+
+QString TTableBasedDataRepository::PendingRowStatement(const QVariant* values) const {
+  QStringList literals;
+  for (size_t i = 0; i < FBoundValues.size(); ++i) literals << BoundValueLiteral(values[i]);
+  return QStringLiteral("INSERT INTO ") + FTableName + QStringLiteral(" (") +
+         BuildColumnList(FRowSource.get()) + QStringLiteral(") VALUES (") +
+         literals.join(QStringLiteral(", ")) + u')';
+}
+
+void TTableBasedDataRepository::FlushRows() {
+  if (FPendingRows == 0) return;
+  const int rows = FPendingRows;
+  FPendingRows = 0;
+  // Compiled anew when the connection was opened again since, as for a single row.
+  PrepareInsert();
+  if (!FInsert)
+    throw EDataLoaderError(
+        QStringLiteral("%1 rows of table %2 could not be written: the connection is closed")
+            .arg(rows)
+            .arg(FTableName));
+  const size_t columns = FBoundValues.size();
+  auto* engine = static_cast<TZeosConnection*>(FConnection);
+  auto* sqlite = static_cast<IZSQLiteConnection*>(engine->GetDbcConnection());
+  int done = 0;
+  for (int power = kMaxRowsPerInsertPower; power >= 0; --power) {
+    const int block = 1 << power;
+    while (rows - done >= block) {
+      const QVariant* values = &FPending[size_t(done) * columns];
+      try {
+        ExecuteInsert(BlockInsert(power), values, block);
+      } catch (const EDataLoaderError&) {
+        // A single row's own error stands; the rows of a rejected block statement are undone
+        // together, unless the failure ended the owner's transaction: each goes in again on its
+        // own, so the rows before the one at fault are stored and the error names that one.
+        if (block == 1 || sqlite->IsAutoCommit()) throw;
+        for (int row = 0; row < block; ++row) {
+          const QVariant* rowValues = values + size_t(row) * columns;
+          ExecuteInsert(FInsert.get(), rowValues, 1);
+        }
+      }
+      done += block;
+    }
+  }
 }
 
 QVariant TTableBasedDataRepository::BoundValue(int index) {
   TDatasetExtractSource* source = FRowSource.get();
-  if (source->GetIsNull(index)) return QVariant();
+  // The buffer's value, read once: a text or bytes value is bound as it is (what the source's
+  // text and bytes readings of it give).
+  const QVariant raw = source->GetAsVariant(index);
+  if (raw.isNull()) return QVariant();
+  const bool bytes = raw.typeId() == QMetaType::QByteArray;
   // The kinds whose literal is their plain text, integer or bytes go in directly; every other
   // kind (decimals, date-times, Booleans, floats without a number literal) as its literal reads.
   const TFieldType type = source->GetColumnDef(index)->DataType;
-  if (IsBinaryFieldType(type)) return source->GetAsBytes(index);
+  if (IsBinaryFieldType(type)) return bytes ? raw : QVariant(source->GetAsBytes(index));
   // Bytes in a column of another kind (an SQLite source keeps a BLOB in any column) are kept as
   // they are: read as text or a number they would change, or fail the comparison.
-  if (const QVariant raw = source->GetAsVariant(index); raw.typeId() == QMetaType::QByteArray) return raw;
+  if (bytes) return raw;
   switch (type) {
     case ftString:
     case ftFixedChar:
@@ -228,10 +338,10 @@ QVariant TTableBasedDataRepository::BoundValue(int index) {
     case ftFmtMemo:
     case ftOraClob:
     case ftWideMemo:
-      return source->GetAsString(index);
+      return raw.typeId() == QMetaType::QString ? raw : QVariant(source->GetAsString(index));
     case ftWideString:
     case ftFixedWideChar:
-      return source->GetAsWideString(index);
+      return raw.typeId() == QMetaType::QString ? raw : QVariant(source->GetAsWideString(index));
     case ftSmallint:
     case ftInteger:
     case ftWord:
@@ -256,7 +366,15 @@ void TTableBasedDataRepository::DoPost() {
   try {
     buffer->Post();
     PrepareInsert();
-    if (FInsert) {
+    if (FInsert && FRowsPerInsert > 1) {
+      // The row waits for the rows that go in with it.
+      const size_t columns = FBoundValues.size();
+      const int rowsPerInsert = RowsPerInsert();
+      if (FPending.size() < size_t(rowsPerInsert) * columns) FPending.resize(size_t(rowsPerInsert) * columns);
+      QVariant* values = &FPending[size_t(FPendingRows) * columns];
+      for (size_t i = 0; i < columns; ++i) values[i] = BoundValue(int(i));
+      if (++FPendingRows >= rowsPerInsert) FlushRows();
+    } else if (FInsert) {
       for (size_t i = 0; i < FBoundValues.size(); ++i) FBoundValues[i] = BoundValue(int(i));
       try {
         FInsert->ExecuteUpdate(FBoundValues.data(), int(FBoundValues.size()));
@@ -283,6 +401,7 @@ void TTableBasedDataRepository::DoPost() {
 }
 
 TDataSet* TTableBasedDataRepository::GetDataSet() {
+  FlushRows();
   if (!FReadingQuery) {
     QString sql;
     FDataContainer->GetSelectAll(FTableName, sql);
@@ -302,6 +421,7 @@ TDataSet* TTableBasedDataRepository::GetDataSet() {
 }
 
 TDataSet* TTableBasedDataRepository::OpenForwardDataSet() {
+  FlushRows();
   CloseForwardDataSet();
   QString sql;
   FDataContainer->GetSelectAll(FTableName, sql);

@@ -13,12 +13,21 @@
 // literal for it (the literal's text, number or bytes), so a row stores exactly what the literal
 // INSERT would, without a statement text parsed per row. Other dialects execute the literal
 // INSERT written with the extract implementation through a data loader.
+// An owner that groups rows in a transaction (the differences storage inside a batch) may let the
+// posted rows of a SQLite table wait and go in together, many rows per INSERT (SetRowsPerInsert):
+// a row's values are converted and bound at its post as above (a value its column cannot take
+// still raises there), and the rows go in, in the order they were posted, when a statement's worth
+// has gathered, at FlushRows, and before any read of the table (count, reading or forward
+// dataset). The owner flushes before it commits. A row the database rejects then raises at the
+// post or flush that writes it, with its own statement as above; the rows before it are stored,
+// those after it (the post that raised included) are not. Rows still waiting when the repository
+// is freed are dropped: they belong to a transaction the owner did not commit.
 //
 // The reading dataset (GetDataSet) reads the table with the all-rows SELECT, anew when rows were
-// posted since, and keeps the rows it has read (for views that scroll back); it is editable: an edited row is written back with an UPDATE on the internal key,
-// and its post fires OnAfterPost (the differences viewer ticks the inclusion column so). Rows
-// cannot be inserted or deleted through it. It is an engine dataset of the connection: it lets go
-// of its cursor when the connection closes, whichever of the two is freed first.
+// posted since, and keeps the rows it has read (for views that scroll back); it is editable: an edited row is
+// written back with an UPDATE on the internal key, and its post fires OnAfterPost (the differences viewer
+// ticks the inclusion column so). Rows cannot be inserted or deleted through it. It is an engine dataset of
+// the connection: it lets go of its cursor when the connection closes, whichever of the two is freed first.
 //
 // A forward pass over many rows (the transfer) reads through OpenForwardDataSet instead, which
 // keeps one row in memory.
@@ -56,6 +65,14 @@ class TTableBasedDataRepository : public TDataRepository {
   TDataSet* OpenForwardDataSet() override;
   void CloseForwardDataSet() override;
 
+  // How many posted rows may wait to go in together (SQLite only; 1, the default, writes each row
+  // at its post). Rows waiting under the old number are written first.
+  void SetRowsPerInsert(int rows);
+  // Writes the rows waiting for their INSERT.
+  void FlushRows();
+  // Forgets the rows waiting for their INSERT (the owner rolls their transaction back).
+  void DiscardRows() { FPendingRows = 0; }
+
   TEngConnection* GetConnection() const { return FConnection; }
   TExtractImp* GetExtractImp() const { return FExtractImp.get(); }
   const QString& GetTableName() const { return FTableName; }
@@ -74,6 +91,17 @@ class TTableBasedDataRepository : public TDataRepository {
   void PrepareInsert();
   // The value bound for a column of the posted row.
   QVariant BoundValue(int index);
+  // The INSERT of that many rows, with a parameter for each value.
+  QString InsertSQL(int rows) const;
+  // The compiled INSERT of 2^power rows, made on first use.
+  IZSQLitePreparedStatement* BlockInsert(int power);
+  // How many rows wait before they go in: as many as asked, as one statement may bind.
+  int RowsPerInsert() const;
+  // Runs an INSERT of the rows whose bound values start at values; EDataLoaderError naming the
+  // first row's statement when the database rejects it.
+  void ExecuteInsert(IZSQLitePreparedStatement* insert, const QVariant* values, int rows);
+  // The literal INSERT of a waiting row, for the message of its failure.
+  QString PendingRowStatement(const QVariant* values) const;
 
   TEngConnection* FConnection;
   std::unique_ptr<TDataContainerImp> FOwnDataContainer;
@@ -84,6 +112,14 @@ class TTableBasedDataRepository : public TDataRepository {
   std::unique_ptr<TDatasetExtractSource> FRowSource;
   std::unique_ptr<IZSQLitePreparedStatement> FInsert;
   std::vector<QVariant> FBoundValues;
+  // Rows waiting for their INSERT: their bound values one row after the other. The rows of a
+  // flush go in through statements of 64, 32, ... 2 rows (index: the power of two) and the single
+  // row's INSERT.
+  int FRowsPerInsert = 1;
+  int FPendingRows = 0;
+  int FMaxRowsPerInsert = 1;
+  std::vector<QVariant> FPending;
+  std::unique_ptr<IZSQLitePreparedStatement> FBlockInserts[7];
   // The buffer field SetValue expects next: the caller sets the columns in table order.
   int FNextField = 0;
   TOwned<TTableRowsDataset> FReadingQuery;

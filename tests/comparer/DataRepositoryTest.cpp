@@ -239,6 +239,61 @@ TEST_F(TableBasedDataRepositoryTest, ARejectedInsertRaisesAndTheNextRowGoesIn) {
   EXPECT_EQ(c->GetSingleValue(QStringLiteral("SELECT ID FROM t")), QStringLiteral("5"));
 }
 
+// Rows that wait to go in many to an INSERT: the values and order of one INSERT per row (the
+// exact rows and NULLs land as they do one by one, the internal key counts the posts), a read of
+// the table between two flushes sees every posted row, and a row the file rejects raises with its
+// own statement while the rows posted before it stay and the repository takes the next rows.
+TEST_F(TableBasedDataRepositoryTest, RowsWaitingForOneInsertLandInOrderAndARejectedOneRaises) {
+  auto c = OpenSQLite(
+      QStringLiteral("\"SQL_VELMORA_INCLUDED\" boolean DEFAULT 1,ID integer CHECK (ID > 0),\"AMOUNT\" text,"
+                     "\"STAMP\" timestamp,\"DATA\" blob,\"NAME\" nvarchar(100)"));
+  auto repository = Repository(c.get());
+  repository->SetRowsPerInsert(64);
+  c->StartTransaction();
+  // 150 rows go in as 64 + 64 + 16 + 4 + 2 rows; the exact row and the NULL row of the one-by-one
+  // test alternate.
+  auto post = [&](int id) {
+    repository->Append();
+    repository->SetValue(QStringLiteral("ID"), id);
+    const bool exact = id % 2 == 1;
+    repository->SetValue(QStringLiteral("AMOUNT"), exact ? QVariant(kDecimal) : QVariant());
+    repository->SetValue(QStringLiteral("STAMP"), exact ? QVariant(kTimestamp) : QVariant());
+    repository->SetValue(QStringLiteral("DATA"), exact ? kBytes : QByteArray(""));
+    repository->SetValue(QStringLiteral("NAME"), exact ? kText : QString(""));
+    repository->Post();
+  };
+  for (int id = 1; id <= 100; ++id) post(id);
+  EXPECT_EQ(repository->GetRecordCount(), 100);
+  for (int id = 101; id <= 150; ++id) post(id);
+  c->Commit();
+  TDataSet* rows = repository->GetDataSet();
+  ExpectExactRows(rows);
+  QStringList keys;
+  c->GetValueList(
+      QStringLiteral("SELECT group_concat(VG_VELMORA_INTERNAL_KEY - ID) || ':' || COUNT(*) FROM t"),
+      QString(), keys);
+  EXPECT_EQ(keys, QStringList({QString(QStringLiteral("0,").repeated(149) + QStringLiteral("0:150"))}));
+
+  // Rows 151 to 157 and the rejected 158 make a block of eight.
+  c->StartTransaction();
+  repository->SetRowsPerInsert(8);
+  for (int id = 151; id <= 157; ++id) post(id);
+  try {
+    post(-158);
+    FAIL() << "a rejected row was dropped in silence";
+  } catch (const EDataLoaderError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("CHECK constraint failed"))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("VALUES (NULL, -158, NULL, NULL, x'', '')")))
+        << e.Message().toStdString();
+  }
+  post(159);
+  EXPECT_EQ(repository->GetRecordCount(), 158);
+  c->Commit();
+  EXPECT_EQ(c->GetSingleValue(QStringLiteral("SELECT group_concat(ID) FROM (SELECT ID FROM t WHERE ID > 150 "
+                                             "ORDER BY VG_VELMORA_INTERNAL_KEY)")),
+            QStringLiteral("151,152,153,154,155,156,157,159"));
+}
+
 // Rows of SQLite tables go in through one compiled INSERT with bound values: each value of every
 // column kind the storage declares lands in the file as the dialect's literal INSERT puts it there
 // (the storage class and the value SQLite makes of the literal): exact decimals and date-times as

@@ -285,6 +285,45 @@ TEST_F(DifferencesStorageTest, BatchCommitsEveryBlockAndAtTheEnd) {
   EXPECT_EQ(ReadColumn(FileName(), count), QStringList({"2501"}));
 }
 
+// Rows of three sets posted in turn inside a batch go into their tables many to an INSERT: at
+// each commit a second connection sees every row posted so far, a set's count in the batch sees
+// all of its rows, and every table holds its rows in the order they were posted.
+TEST_F(DifferencesStorageTest, BatchedRowsOfInterleavedSetsAreCommittedWholeAndInOrder) {
+  TOwned<TDifferencesStorage> storage = SQLiteStorage();
+  TDataRepository* sets[] = {storage->GetSourceOnlyRows(), storage->GetTargetOnlyRows(),
+                             storage->GetIdenticalRows()};
+  const QString committed = QStringLiteral(
+      "SELECT (SELECT COUNT(*) FROM so_dbo_Orders) + (SELECT COUNT(*) FROM to_dbo_Orders) + "
+      "(SELECT COUNT(*) FROM ir_dbo_Orders)");
+  QStringList seen;
+  storage->BeginBatch(1000);
+  for (int i = 1; i <= 2500; ++i) {
+    TDataRepository* rows = sets[(i * 7 / 5) % 3];
+    rows->Append();
+    rows->SetValue(QStringLiteral("ID"), i);
+    rows->SetValue(QStringLiteral("AMOUNT"), QStringLiteral("%1.10").arg(i));
+    rows->Post();
+    if (i % 1000 == 0) seen += ReadColumn(FileName(), committed);
+    if (i == 1500) {
+      EXPECT_EQ(sets[0]->GetRecordCount() + sets[1]->GetRecordCount() + sets[2]->GetRecordCount(), 1500);
+    }
+  }
+  storage->EndBatch();
+  seen += ReadColumn(FileName(), committed);
+  EXPECT_EQ(seen, QStringList({"1000", "2000", "2500"}));
+  for (int set = 0; set < 3; ++set) {
+    QStringList expected;
+    for (int i = 1; i <= 2500; ++i)
+      if ((i * 7 / 5) % 3 == set) expected << QStringLiteral("%1:%1.10").arg(i);
+    const QString table = QStringList{"so_dbo_Orders", "to_dbo_Orders", "ir_dbo_Orders"}[set];
+    EXPECT_EQ(ReadColumn(FileName(), QStringLiteral("SELECT ID || ':' || AMOUNT FROM %1 ORDER BY "
+                                                    "VG_VELMORA_INTERNAL_KEY")
+                                         .arg(table)),
+              expected)
+        << table.toStdString();
+  }
+}
+
 TEST_F(DifferencesStorageTest, IdenticalRowsAreNoDifferences) {
   ForBothVariants([](TDifferencesStorage* storage) {
     TDataRepository* identical = storage->GetIdenticalRows();

@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+#include <vector>
+
 namespace {
 
 const QString kMemoryDatabase = QStringLiteral(":memory:");
@@ -99,11 +101,36 @@ class TZSQLitePreparedStatement : public IZSQLitePreparedStatement {
     sqlite3_clear_bindings(FStatement);
   }
 
+  // Binds one value without copying it: the caller's values and the texts converted here outlive
+  // the step, after which Clear lets go of them.
+  int BindValue(int index, const QVariant& value);
+
   TZSQLiteConnection* FConnection;
   sqlite3_stmt* FStatement;
   QString FSQL;
   QString FDatabase;
+  // The UTF-8 texts of the values being bound, by parameter.
+  std::vector<QByteArray> FTexts;
 };
+
+int TZSQLitePreparedStatement::BindValue(int index, const QVariant& value) {
+  if (value.isNull()) return sqlite3_bind_null(FStatement, index);
+  switch (value.typeId()) {
+    case QMetaType::QByteArray: {
+      const QByteArray& bytes = *static_cast<const QByteArray*>(value.constData());
+      return sqlite3_bind_blob64(FStatement, index, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                 SQLITE_STATIC);
+    }
+    case QMetaType::QString: {
+      QByteArray& text = FTexts[size_t(index - 1)];
+      text = static_cast<const QString*>(value.constData())->toUtf8();
+      return sqlite3_bind_text64(FStatement, index, text.constData(), sqlite3_uint64(text.size()),
+                                 SQLITE_STATIC, SQLITE_UTF8);
+    }
+    default:
+      return FConnection->BindValueCode(FStatement, index, value);
+  }
+}
 
 qint64 TZSQLitePreparedStatement::ExecuteUpdate(const QVariant* values, int count) {
   if (!FStatement)
@@ -116,8 +143,9 @@ qint64 TZSQLitePreparedStatement::ExecuteUpdate(const QVariant* values, int coun
                              SQLITE_RANGE, message);
     throw EZSQLException(message, SQLITE_RANGE);
   }
+  if (FTexts.size() < size_t(count)) FTexts.resize(size_t(count));
   for (int i = 0; i < count; ++i) {
-    const int rc = FConnection->BindValueCode(FStatement, i + 1, values[i]);
+    const int rc = BindValue(i + 1, values[i]);
     if (rc != SQLITE_OK) {
       Clear();
       FConnection->CheckError(rc, TZLoggingCategory::lcBindPrepStmt, FSQL);
