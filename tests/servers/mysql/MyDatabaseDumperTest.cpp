@@ -8,11 +8,13 @@
 
 #include "MyDatabaseDumper.h"
 #include "ProcessListWatch.h"
+#include "StringProcs.h"
 #include "uMySQLConnection.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace {
@@ -54,16 +56,17 @@ TEST(MyDatabaseDumperArgumentsTest, ArgumentsByExportMode) {
   options->GetOptions()->GetItem(61)->Enabled = true;  // where
   options->GetOptions()->GetItem(61)->Value = QStringLiteral("id > 5 AND name = 'x y'");
   options->ExportMode = emTables;
-  EXPECT_EQ(dumper->GetArgumentList(),
-            (QStringList{"--host=db.example", "--port=3307", "--user=dba", "--verbose", "--single-transaction",
-                         "--where=id > 5 AND name = 'x y'", "--ignore-table=d.c", "d", "a", "b"}));
+  EXPECT_EQ(
+      dumper->GetArgumentList(),
+      (QStringList{"--host=db.example", "--port=3307", "--user=dba", "--verbose", "--single-transaction",
+                   "--where=id > 5 AND name = 'x y'", "--ignore-table=d.c", "--", "d", "a", "b"}));
   options->ExportMode = emDatabase;
   options->OutputFileName = QStringLiteral("/tmp/my dump.sql");
   EXPECT_EQ(dumper->GetArgumentList().mid(6),
-            (QStringList{"--ignore-table=d.c", "d", "--result-file=/tmp/my dump.sql"}));
+            (QStringList{"--ignore-table=d.c", "--result-file=/tmp/my dump.sql", "--", "d"}));
   options->ExportMode = emMultipleDatabases;
   options->DatabaseNames = {QStringLiteral("d"), QStringLiteral("e")};
-  EXPECT_EQ(dumper->GetObjectArguments(), (QStringList{"--databases", "d", "e"}));
+  EXPECT_EQ(dumper->GetObjectArguments(), (QStringList{"--databases", "--", "d", "e"}));
   options->ExportMode = emSchemas;
   try {
     dumper->GetObjectArguments();
@@ -193,6 +196,28 @@ TEST_F(MyDatabaseDumperTest, DumpRestoresIntoAnEmptyDatabase) {
                                  "table_name = 'xb_skip'")
                       .arg(restored)),
             QStringLiteral("0"));
+}
+
+// A table name that starts with "-" is a table to the dump program, never one of its options: a
+// table "--where=..." made it dump no rows of the other tables, and named no error.
+TEST_F(MyDatabaseDumperTest, ANameThatLooksLikeAnOptionIsDumpedAsATable) {
+  const QString odd = QStringLiteral("--where=1=0 -- xb_odd");
+  Exec(QStringLiteral("DROP TABLE IF EXISTS `%1`; CREATE TABLE `%1` (k int); INSERT INTO `%1` VALUES (4711);")
+           .arg(odd));
+  const auto drop = qScopeGuard([&] { Exec(QStringLiteral("DROP TABLE IF EXISTS `%1`;").arg(odd)); });
+  QTemporaryDir dir;
+  TDumperConnectionSettings settings = Settings();
+  auto dumper = MakeDumper(&settings);
+  TCustomDumpOptions* options = dumper->GetOptions();
+  options->ExportMode = emTables;
+  options->DatabaseNames = {MySQLTestDatabase()};
+  options->TableNames = {QStringLiteral("xb_other"), odd};
+  options->OutputFileName = dir.filePath(QStringLiteral("dump.sql"));
+  RunDatabaseDumper(dumper.get(), nullptr);
+  const QByteArray dump = LoadTextFile(options->OutputFileName);
+  EXPECT_TRUE(dump.contains("INSERT INTO `xb_other` VALUES")) << dump.toStdString();
+  EXPECT_TRUE(dump.contains("INSERT INTO `" + odd.toUtf8() + "` VALUES")) << dump.toStdString();
+  EXPECT_TRUE(dump.contains("(4711)")) << dump.toStdString();
 }
 
 TEST_F(MyDatabaseDumperTest, FailingDumpReportsMessageAndExitStatus) {
