@@ -220,6 +220,30 @@ TEST_F(MyDatabaseDumperTest, ANameThatLooksLikeAnOptionIsDumpedAsATable) {
   EXPECT_TRUE(dump.contains("(4711)")) << dump.toStdString();
 }
 
+// The option file carries any password to the dump program as it is.
+TEST_F(MyDatabaseDumperTest, AnOddPasswordReachesTheDumpProgramAsItIs) {
+  const QString user = QStringLiteral("xb_dumper_%1").arg(QCoreApplication::applicationPid());
+  const QString password = QStringLiteral("a'b\"c;d=e{f}g\\h i #x\tz é中 ");
+  QString literal = password;
+  literal.replace(QLatin1String("\\"), QLatin1String("\\\\")).replace(u'\'', QLatin1String("''"));
+  Exec(QStringLiteral("DROP USER IF EXISTS '%1'@'%'; CREATE USER '%1'@'%' IDENTIFIED BY '%2'; "
+                      "GRANT SELECT, LOCK TABLES, SHOW VIEW ON `%3`.* TO '%1'@'%';")
+           .arg(user, literal, MySQLTestDatabase()));
+  const auto drop = qScopeGuard([&] { Exec(QStringLiteral("DROP USER IF EXISTS '%1'@'%';").arg(user)); });
+  QTemporaryDir dir;
+  TDumperConnectionSettings settings = Settings();
+  settings.UserName = user;
+  settings.Password = password;
+  auto dumper = MakeDumper(&settings);
+  TCustomDumpOptions* options = dumper->GetOptions();
+  options->ExportMode = emTables;
+  options->DatabaseNames = {MySQLTestDatabase()};
+  options->TableNames = {QStringLiteral("xb_other")};
+  options->OutputFileName = dir.filePath(QStringLiteral("dump.sql"));
+  RunDatabaseDumper(dumper.get(), nullptr);
+  EXPECT_TRUE(LoadTextFile(options->OutputFileName).contains("INSERT INTO `xb_other` VALUES"));
+}
+
 TEST_F(MyDatabaseDumperTest, FailingDumpReportsMessageAndExitStatus) {
   TDumperConnectionSettings settings = Settings();
   auto dumper = MakeDumper(&settings);
