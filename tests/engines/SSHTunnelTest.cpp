@@ -385,6 +385,59 @@ TEST_F(SSHTunnelTest, ExtraConnectionsAreRefusedWhileTheTunnelIsDown) {
   EXPECT_EQ(SelectOne(early), QStringLiteral("1"));
 }
 
+namespace {
+
+// The sockets of this process connected to the remote TCP port.
+QList<int> SocketsConnectedTo(int remotePort) {
+  QSet<QString> inodes;
+  for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+    QFile file(QString::fromLatin1(table));
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    file.readLine();
+    while (!file.atEnd()) {
+      const QStringList fields = QString::fromLatin1(file.readLine()).simplified().split(u' ');
+      bool ok = false;
+      if (fields.size() >= 10 && fields[2].section(u':', -1).toInt(&ok, 16) == remotePort && ok)
+        inodes.insert(fields[9]);
+    }
+  }
+  QList<int> sockets;
+  const QDir fds(QStringLiteral("/proc/self/fd"));
+  for (const QString& fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+    char buffer[64] = {};
+    const ssize_t length = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), buffer, sizeof buffer - 1);
+    const QString target = length > 0 ? QString::fromLatin1(buffer, int(length)) : QString();
+    if (target.startsWith(QLatin1String("socket:[")) && inodes.contains(target.mid(8).chopped(1)))
+      sockets << fd.toInt();
+  }
+  return sockets;
+}
+
+}  // namespace
+
+// The SSH connection breaks while a statement waits for its answer: the statement fails, it does
+// not end as if it had no rows, and the tunnel is known to be down.
+TEST_F(SSHTunnelTest, ATunnelThatDropsMidQueryFailsTheQuery) {
+  auto manager = MakeManager();
+  const QList<int> before = SocketsConnectedTo(Env("DB2PCP_TEST_SSH_PORT").toInt());
+  manager->ConnectMain();
+  QList<int> session = SocketsConnectedTo(Env("DB2PCP_TEST_SSH_PORT").toInt());
+  for (int fd : before) session.removeAll(fd);
+  ASSERT_EQ(session.size(), 1);
+  std::thread cut([fd = session.first()] {
+    QThread::msleep(700);
+    ::shutdown(fd, SHUT_RDWR);
+  });
+  const QString error = ErrorOf<Exception>([&] {
+    manager->GetMainConnection()->GetEngineConnection()->GetSingleValue(
+        QStringLiteral("SELECT count(*) FROM (SELECT pg_sleep(3)) s"));
+  });
+  cut.join();
+  EXPECT_FALSE(error.isEmpty()) << "the statement ended without an error";
+  EXPECT_TRUE(WaitFor([&] { return !manager->GetTunnel()->GetConnected(); }));
+  EXPECT_FALSE(ErrorOf<Exception>([&] { SelectOne(manager->GetMainConnection()); }).isEmpty());
+}
+
 TEST_F(SSHTunnelTest, TwoManagersGetPortsOfTheirOwn) {
   auto first = MakeManager();
   auto second = MakeManager();
