@@ -413,10 +413,30 @@ QList<int> SocketsConnectedTo(int remotePort) {
   return sockets;
 }
 
+// The local addresses ("0100007F" is 127.0.0.1) the sockets listening on the port are bound to.
+QStringList ListeningAddresses(int port) {
+  QStringList addresses;
+  for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+    QFile file(QString::fromLatin1(table));
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    file.readLine();
+    while (!file.atEnd()) {
+      const QStringList fields = QString::fromLatin1(file.readLine()).simplified().split(u' ');
+      bool ok = false;
+      // state 0A: listening
+      if (fields.size() >= 4 && fields[3] == u"0A" && fields[1].section(u':', -1).toInt(&ok, 16) == port &&
+          ok)
+        addresses << fields[1].section(u':', 0, 0);
+    }
+  }
+  return addresses;
+}
+
 }  // namespace
 
-// The SSH connection breaks while a statement waits for its answer: the statement fails, it does
-// not end as if it had no rows, and the tunnel is known to be down.
+// The tunnel listens on the loopback address alone. The SSH connection breaks while a statement
+// waits for its answer: the statement fails, it does not end as if it had no rows, and the tunnel
+// is known to be down.
 TEST_F(SSHTunnelTest, ATunnelThatDropsMidQueryFailsTheQuery) {
   auto manager = MakeManager();
   const QList<int> before = SocketsConnectedTo(Env("DB2PCP_TEST_SSH_PORT").toInt());
@@ -424,6 +444,9 @@ TEST_F(SSHTunnelTest, ATunnelThatDropsMidQueryFailsTheQuery) {
   QList<int> session = SocketsConnectedTo(Env("DB2PCP_TEST_SSH_PORT").toInt());
   for (int fd : before) session.removeAll(fd);
   ASSERT_EQ(session.size(), 1);
+  // Only this machine reaches the tunnel's end.
+  EXPECT_EQ(ListeningAddresses(manager->GetTunnel()->GetLocalPort()),
+            QStringList{QStringLiteral("0100007F")});
   std::thread cut([fd = session.first()] {
     QThread::msleep(700);
     ::shutdown(fd, SHUT_RDWR);
