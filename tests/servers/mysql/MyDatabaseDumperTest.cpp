@@ -109,6 +109,16 @@ TEST(MyDatabaseDumperArgumentsTest, ThroughSSHTunnelTheLocalEnd) {
   settings.Assign(&options, connection.get());
   EXPECT_EQ(settings.Host, QStringLiteral("db.internal"));
   EXPECT_EQ(settings.Port, 3306);
+  // Through the HTTP tunnel the host is the database as the web server sees it ("localhost",
+  // often): the dump program here would reach another server, and get the password.
+  options.GetHTTPTunnelOptions()->SetTunneling(true);
+  options.GetHTTPTunnelOptions()->SetURL(QStringLiteral("https://web.example/tunnel.php"));
+  try {
+    settings.Assign(&options, connection.get());
+    ADD_FAILURE() << "a dump through the HTTP tunnel went to " << settings.Host.toStdString();
+  } catch (const EDatabaseDumper& e) {
+    EXPECT_TRUE(e.Message().contains(QLatin1String("HTTP tunnel"))) << e.Message().toStdString();
+  }
 }
 
 class MyDatabaseDumperTest : public TMyServerFixture {
