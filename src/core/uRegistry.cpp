@@ -2,8 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -95,6 +99,24 @@ bool TRegistry::SyncFile() {
   return true;
 }
 
+void TRegistry::MarkWritten() {
+  if (!FWritten) {
+    // The settings may write the file on their own before SyncFile narrows it (when an event
+    // loop runs meanwhile), and a file they create first is readable by everyone the umask lets:
+    // it exists owner-only before anything goes into it, and they keep its permissions.
+    const QString fileName = FSettings->fileName();
+    if (QFile::exists(fileName)) {
+      QFile::setPermissions(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    } else {
+      QDir().mkpath(QFileInfo(fileName).absolutePath());
+      const int fd =
+          ::open(QFile::encodeName(fileName).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (fd >= 0) ::close(fd);
+    }
+  }
+  FWritten = true;
+}
+
 void TRegistry::Flush() {
   if (!SyncFile())
     throw ERegistryException(
@@ -149,7 +171,7 @@ bool TRegistry::CreateKey(const QString& key) {
     const QString marker = path + u'/' + kKeyMarker;
     if (!FSettings->contains(marker)) FSettings->setValue(marker, QString());
   }
-  FWritten = true;
+  MarkWritten();
   return true;
 }
 
@@ -179,7 +201,7 @@ bool TRegistry::DeleteKey(const QString& key) {
   const QString group = GroupOf(key);
   if (group.isEmpty() || !KeyExists(key)) return false;
   FSettings->remove(group);
-  FWritten = true;
+  MarkWritten();
   return true;
 }
 
@@ -211,7 +233,7 @@ bool TRegistry::ValueExists(const QString& name) const {
 bool TRegistry::DeleteValue(const QString& name) {
   if (!ValueExists(name)) return false;
   FSettings->remove(FCurrentGroup + u'/' + EscapeName(name));
-  FWritten = true;
+  MarkWritten();
   return true;
 }
 
@@ -228,7 +250,7 @@ TRegDataType TRegistry::GetDataType(const QString& name) const {
 void TRegistry::WriteRaw(const QString& name, const QString& raw) {
   CheckKey();
   FSettings->setValue(FCurrentGroup + u'/' + EscapeName(name), raw);
-  FWritten = true;
+  MarkWritten();
 }
 
 QString TRegistry::RawValue(const QString& name, TRegDataType expected) const {

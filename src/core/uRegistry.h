@@ -94,6 +94,8 @@ class TRegistry {
   // Writes pending changes and keeps the file to its owner; false when the file could not be
   // written.
   bool SyncFile();
+  // Notes a change to write; the first makes sure the file exists owner-only.
+  void MarkWritten();
 
   TRegRootKey FRoot;
   std::unique_ptr<QSettings> FSettings;

@@ -44,12 +44,15 @@ const QString kMask = QStringLiteral("***");
 const std::vector<QRegularExpression>& MaskPatterns() {
   static const auto options = QRegularExpression::CaseInsensitiveOption;
   static const std::vector<QRegularExpression> patterns = {
-      // name=value pairs of connection strings and property lists
-      QRegularExpression(R"((\b(?:pwd|password|passwd|proxypass|authpass|database_key)\s*=\s*)()" VG_QUOTED
-                         R"(|\{[^}]*\}|(?:[^;&\s]|\s(?!\s*\w+\s*=))*))",
+      // name=value pairs of connection strings and property lists, and replication settings
+      // (MASTER_PASSWORD='secret')
+      QRegularExpression(
+          R"((\b(?:(?:\w+_)?(?:pwd|password|passwd)|proxypass|authpass|database_key)\s*=\s*)()" VG_QUOTED
+          R"(|\{[^}]*\}|(?:[^;&\s]|\s(?!\s*\w+\s*=))*))",
+          options),
+      // IDENTIFIED [WITH plugin] BY secret (quoted or not)
+      QRegularExpression(R"((\bidentified\s+(?:(?:with|via)\s+\w+\s+)?by\s+)()" VG_QUOTED R"(|[^\s;]+))",
                          options),
-      // IDENTIFIED BY secret (quoted or not)
-      QRegularExpression(R"((\bidentified\s+by\s+)()" VG_QUOTED R"(|[^\s;]+))", options),
       // PASSWORD 'secret', PASSWORD('secret'), KEY 'secret'; PostgreSQL's escape string E'secret' too
       QRegularExpression(R"((\bpassword\s*\(?\s*)(E'(?:[^'\\]|''|\\.)*'))", options),
       QRegularExpression(R"((\bpassword\s*\(?\s*)()" VG_QUOTED R"())", options),

@@ -138,6 +138,15 @@ QString TCustomDatabaseDumper::QuoteIfBlank(const QString& text, QChar quote) {
 }
 
 void TDumperConnectionSettings::Assign(const TConnectionOptions* options, const TEngConnection* connection) {
+  // Through the HTTP tunnel the host is the database as the web server sees it (often
+  // "localhost"): a dump program started here would reach another server and hand it the password.
+  const THTTPTunnelOptions* http =
+      options && options->SupportsHTTPTunnel() ? options->GetHTTPTunnelOptions() : nullptr;
+  if (http && http->GetTunneling())
+    throw EDatabaseDumper(
+        QStringLiteral("The dump program cannot reach the database \"%1\" through the HTTP tunnel: connect "
+                       "directly or through an SSH tunnel to dump it")
+            .arg(options->GetDatabase()));
   const TSSHConnectionOptions* ssh = options ? options->GetSSHOptions() : nullptr;
   if (ssh && ssh->GetSecure() && connection) {
     Host = QStringLiteral("127.0.0.1");

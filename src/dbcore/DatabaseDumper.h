@@ -127,7 +127,8 @@ struct TDumperConnectionSettings {
   QString UserName;
   QString Password;
   // From the options; through an SSH tunnel the program goes to the tunnel's local end
-  // (127.0.0.1 and the port the open connection uses).
+  // (127.0.0.1 and the port the open connection uses). Options with the HTTP tunnel on raise
+  // EDatabaseDumper: their host is the database as the web server sees it.
   void Assign(const TConnectionOptions* options, const TEngConnection* connection);
 };
 

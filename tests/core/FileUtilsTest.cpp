@@ -11,12 +11,14 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <csignal>
@@ -195,6 +197,31 @@ TEST_F(RegistryTest, TypedValuesKeysAndOwnerOnlyFile) {
   EXPECT_EQ(QFileInfo(TRegistry::StorageFile(TRegRootKey::CurrentUser)).permissions() &
                 (QFileDevice::ReadGroup | QFileDevice::ReadOther),
             0);
+}
+
+// The settings file can hold scrambled passwords: it is never readable by others, also not when
+// the settings write it on their own (an event loop runs while the registry is open) before the
+// registry is done with it.
+TEST_F(RegistryTest, ANewSettingsFileIsNeverReadableByOthers) {
+  int argc = 1;
+  char name[] = "core_tests";
+  char* argv[] = {name, nullptr};
+  std::unique_ptr<QCoreApplication> app;
+  if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
+  const mode_t savedMask = umask(022);
+  const QString file = TRegistry::StorageFile(TRegRootKey::CurrentUser);
+  ASSERT_FALSE(QFile::exists(file));
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Test\\Profile", true));
+    reg.WriteString("Password", "scrambled");
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QFile::exists(file)) << "the settings did not write their file";
+    EXPECT_EQ(QFileInfo(file).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+  }
+  umask(savedMask);
+  EXPECT_EQ(QFileInfo(file).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
 }
 
 TEST_F(RegistryTest, RecentStringsAndEscapedKeyNames) {

@@ -377,6 +377,14 @@ TEST_F(EngineMonitor, NeverSeesPasswordsOrKeys) {
       {"zdbc:sqlite-3:///db?UID=u;PWD=p", "zdbc:sqlite-3:///db?UID=u;PWD=***"},
       {"https://user:pw@tunnel.example/t.php", "https://user:***@tunnel.example/t.php"},
       {"ALTER TABLE t ADD PRIMARY KEY (id)", "ALTER TABLE t ADD PRIMARY KEY (id)"},
+      {"CHANGE MASTER TO MASTER_HOST='h', MASTER_PASSWORD='s3'",
+       "CHANGE MASTER TO MASTER_HOST='h', MASTER_PASSWORD=***"},
+      {"CHANGE REPLICATION SOURCE TO SOURCE_PASSWORD = 's3'",
+       "CHANGE REPLICATION SOURCE TO SOURCE_PASSWORD = ***"},
+      {"CREATE USER u IDENTIFIED WITH caching_sha2_password BY 's3'",
+       "CREATE USER u IDENTIFIED WITH caching_sha2_password BY ***"},
+      {"ALTER USER u IDENTIFIED VIA mysql_native_password USING PASSWORD('s3')",
+       "ALTER USER u IDENTIFIED VIA mysql_native_password USING PASSWORD(***)"},
   };
   for (const auto& c : cases) EXPECT_EQ(MaskSecrets(c.text), c.masked) << c.text.toStdString();
 

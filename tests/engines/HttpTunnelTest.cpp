@@ -478,6 +478,36 @@ TEST(HttpTunnelFaults, PasswordsStayOutOfTheLogAndPlainHttpIsAnnounced) {
   EXPECT_FALSE(log.Contains(QStringLiteral("password=")));
 }
 
+// A login written into the script's address (http://user:password@host/...) is the script's HTTP
+// login: it names the script in no message and no log.
+TEST(HttpTunnelFaults, ALoginInTheScriptAddressStaysOutOfMessagesAndTheLog) {
+  if (!HasTunnelServer()) GTEST_SKIP();
+  const QString file = TunnelSQLiteFile(QString());
+  TLogCapture log;
+  const auto withLogin = [&](const QString& password) {
+    TZConnectionInfo info =
+        TunnelInfo(QStringLiteral("sqlite-http-tunnel"), QStringLiteral("/faults/auth.php"));
+    info.Database = file;
+    info.Properties.SetValue(
+        QStringLiteral("url"),
+        TunnelURL().replace(QLatin1String("://"), QStringLiteral("://tunnel:%1@").arg(password)) +
+            QStringLiteral("/faults/auth.php"));
+    return info;
+  };
+  const TZConnectionInfo good = withLogin(QStringLiteral("s3cret%3Apass"));
+  std::unique_ptr<IZConnection> c = DriverManager().GetConnection(good);
+  c->ExecuteUpdate(QStringLiteral("CREATE TABLE a(x)"));
+  const QString failed = ErrorOf([&] { c->ExecuteUpdate(QStringLiteral("no such statement")); });
+  EXPECT_TRUE(failed.contains(QStringLiteral("syntax error"))) << failed.toStdString();
+  const QString refused =
+      ErrorOf([&] { DriverManager().GetConnection(withLogin(QStringLiteral("wr0ngpw"))); });
+  EXPECT_TRUE(refused.contains(QStringLiteral("faults/auth.php")) && refused.contains(QStringLiteral("401")))
+      << refused.toStdString();
+  EXPECT_FALSE(refused.contains(QStringLiteral("wr0ngpw"))) << refused.toStdString();
+  for (const char* secret : {"s3cret", "wr0ngpw"})
+    EXPECT_FALSE(log.Contains(QLatin1String(secret))) << log.Messages().join(u'\n').toStdString();
+}
+
 TEST(HttpTunnelFaults, HttpsChecksTheCertificateUnlessTurnedOffExplicitly) {
   QTemporaryDir dir;
   const QString cert = dir.filePath(QStringLiteral("c.pem"));

@@ -89,6 +89,41 @@ class MariaDBDriverTest : public ::testing::Test {
   }
 };
 
+// A password with the characters connection strings and option files give meaning to, and
+// non-ASCII ones, logs in as it is; one character less is refused naming the account, and the
+// password shows nowhere.
+TEST_F(MariaDBDriverTest, AnOddPasswordLogsInAsItIs) {
+  const QString user = UniqueName("mdt_login");
+  const QString password = QStringLiteral("a'b\"c;d=e{f}g\\h i host=evil é中");
+  auto admin = Open();
+  admin->ExecuteUpdate(QStringLiteral("DROP USER IF EXISTS '%1'@'%'").arg(user));
+  admin->ExecuteUpdate(QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY '%2'")
+                           .arg(user, QString(password).replace(QLatin1String("\\"), QLatin1String("\\\\"))
+                                          .replace(u'\'', QLatin1String("''"))));
+  dropAtEnd << QStringLiteral("DROP USER IF EXISTS '%1'@'%'").arg(user);
+  TZConnectionInfo login = info;
+  login.User = user;
+  login.Password = password;
+  login.Database.clear();
+  {
+    std::unique_ptr<IZConnection> c = DriverManager().GetConnection(login);
+    auto rs = c->ExecuteQuery(QStringLiteral("SELECT CURRENT_USER()"));
+    ASSERT_TRUE(rs->Next());
+    EXPECT_TRUE(rs->GetString(0).startsWith(user + u'@')) << rs->GetString(0).toStdString();
+  }
+  login.Password.chop(1);
+  TLogCapture log;
+  try {
+    DriverManager().GetConnection(login);
+    ADD_FAILURE() << "a wrong password was accepted";
+  } catch (const EZSQLException& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("Access denied for user '%1'").arg(user)))
+        << e.Message().toStdString();
+    EXPECT_FALSE(e.Message().contains(QStringLiteral("evil"))) << e.Message().toStdString();
+  }
+  EXPECT_FALSE(log.Contains(QStringLiteral("evil")));
+}
+
 TEST_F(MariaDBDriverTest, ColumnsComeWithTheirKindsAndValues) {
   auto c = Open();
   ASSERT_TRUE(c->GetServerVersion().contains(u"MariaDB")) << c->GetServerVersion().toStdString();

@@ -109,6 +109,34 @@ TEST_F(PostgreSQLDriverTest, SettingsCannotSmuggleInOtherSettings) {
   EXPECT_FALSE(log.Contains(info.Password));
 }
 
+// A password with the characters connection strings give meaning to, and non-ASCII ones, logs in
+// as it is; one character less is refused, the role named and the password not shown.
+TEST_F(PostgreSQLDriverTest, AnOddPasswordLogsInAsItIs) {
+  const QString role = QStringLiteral("pgd_login_%1").arg(getpid());
+  const QString password = QStringLiteral("a'b\"c;d=e{f}g\\h i host=evil é中");
+  auto admin = Open();
+  admin->ExecuteImmediate(QStringLiteral("drop role if exists %1").arg(role));
+  admin->ExecuteImmediate(
+      QStringLiteral("create role %1 login password '%2'").arg(role, QString(password).replace(u'\'', QLatin1String("''"))));
+  TZConnectionInfo login = info;
+  login.User = role;
+  login.Password = password;
+  {
+    auto c = Open(login);
+    EXPECT_EQ(Single(*c, QStringLiteral("select current_user")), role);
+  }
+  login.Password.chop(1);
+  try {
+    Open(login);
+    ADD_FAILURE() << "a wrong password was accepted";
+  } catch (const EZSQLException& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("password authentication failed for user \"%1\"").arg(role)))
+        << e.Message().toStdString();
+    EXPECT_FALSE(e.Message().contains(QStringLiteral("evil"))) << e.Message().toStdString();
+  }
+  admin->ExecuteImmediate(QStringLiteral("drop role %1").arg(role));
+}
+
 TEST_F(PostgreSQLDriverTest, ReadsTypedValuesAndColumnFacts) {
   auto c = Open();
   const QString t = Table();

@@ -42,33 +42,51 @@ QString Env(const char* name) {
   return qEnvironmentVariable(name);
 }
 
-// Whether a listener could take the port on 127.0.0.1 now (connections that ended a moment ago
-// do not count).
-// No socket of this process is bound to the loopback port any more. Whether another process may
-// bind it is not asked: on a busy machine the freed port soon serves someone else's connection.
-bool PortIsFree(int port) {
-  QSet<QString> inodes;
+// The rows of the system's TCP tables, each split into its fields: local address "ADDR:PORT"
+// (hex) in the second, the remote one in the third, the state in the fourth ("0A": listening),
+// the inode in the tenth.
+QList<QStringList> TcpTableRows() {
+  QList<QStringList> rows;
   for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
     QFile file(QString::fromLatin1(table));
     if (!file.open(QIODevice::ReadOnly)) continue;
     file.readLine();  // the heading
     while (!file.atEnd()) {
       const QStringList fields = QString::fromLatin1(file.readLine()).simplified().split(u' ');
-      // local address "ADDR:PORT" (hex), ..., the inode in the tenth field
-      if (fields.size() < 10) continue;
-      bool ok = false;
-      const int localPort = fields[1].section(u':', -1).toInt(&ok, 16);
-      if (ok && localPort == port) inodes.insert(fields[9]);
+      if (fields.size() >= 10) rows << fields;
     }
   }
+  return rows;
+}
+
+int PortOf(const QString& address) {
+  bool ok = false;
+  const int port = address.section(u':', -1).toInt(&ok, 16);
+  return ok ? port : -1;
+}
+
+// The file descriptors of this process that are sockets with one of the inodes.
+QList<int> OwnSockets(const QSet<QString>& inodes) {
+  QList<int> sockets;
   const QDir fds(QStringLiteral("/proc/self/fd"));
   for (const QString& fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
     char buffer[64] = {};
-    const ssize_t length = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), buffer, sizeof buffer - 1);
+    const ssize_t length =
+        ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), buffer, sizeof buffer - 1);
     const QString target = length > 0 ? QString::fromLatin1(buffer, int(length)) : QString();
-    if (target.startsWith(QLatin1String("socket:[")) && inodes.contains(target.mid(8).chopped(1))) return false;
+    if (target.startsWith(QLatin1String("socket:[")) && inodes.contains(target.mid(8).chopped(1)))
+      sockets << fd.toInt();
   }
-  return true;
+  return sockets;
+}
+
+// No socket of this process is bound to the loopback port any more. Whether another process may
+// bind it is not asked: on a busy machine the freed port soon serves someone else's connection.
+bool PortIsFree(int port) {
+  QSet<QString> inodes;
+  for (const QStringList& row : TcpTableRows())
+    if (PortOf(row[1]) == port) inodes.insert(row[9]);
+  return OwnSockets(inodes).isEmpty();
 }
 
 bool WaitFor(const std::function<bool()>& condition) {
@@ -383,6 +401,53 @@ TEST_F(SSHTunnelTest, ExtraConnectionsAreRefusedWhileTheTunnelIsDown) {
   early->Connect();
   EXPECT_EQ(early->GetEngineConnection()->GetPort(), manager->GetTunnel()->GetLocalPort());
   EXPECT_EQ(SelectOne(early), QStringLiteral("1"));
+}
+
+namespace {
+
+// The sockets of this process connected to the remote TCP port.
+QList<int> SocketsConnectedTo(int remotePort) {
+  QSet<QString> inodes;
+  for (const QStringList& row : TcpTableRows())
+    if (PortOf(row[2]) == remotePort) inodes.insert(row[9]);
+  return OwnSockets(inodes);
+}
+
+// The local addresses ("0100007F" is 127.0.0.1) the sockets listening on the port are bound to.
+QStringList ListeningAddresses(int port) {
+  QStringList addresses;
+  for (const QStringList& row : TcpTableRows())
+    if (row[3] == u"0A" && PortOf(row[1]) == port) addresses << row[1].section(u':', 0, 0);
+  return addresses;
+}
+
+}  // namespace
+
+// The tunnel listens on the loopback address alone. The SSH connection breaks while a statement
+// waits for its answer: the statement fails, it does not end as if it had no rows, and the tunnel
+// is known to be down.
+TEST_F(SSHTunnelTest, ATunnelThatDropsMidQueryFailsTheQuery) {
+  auto manager = MakeManager();
+  const QList<int> before = SocketsConnectedTo(Env("DB2PCP_TEST_SSH_PORT").toInt());
+  manager->ConnectMain();
+  QList<int> session = SocketsConnectedTo(Env("DB2PCP_TEST_SSH_PORT").toInt());
+  for (int fd : before) session.removeAll(fd);
+  ASSERT_EQ(session.size(), 1);
+  // Only this machine reaches the tunnel's end.
+  EXPECT_EQ(ListeningAddresses(manager->GetTunnel()->GetLocalPort()),
+            QStringList{QStringLiteral("0100007F")});
+  std::thread cut([fd = session.first()] {
+    QThread::msleep(700);
+    ::shutdown(fd, SHUT_RDWR);
+  });
+  const QString error = ErrorOf<Exception>([&] {
+    manager->GetMainConnection()->GetEngineConnection()->GetSingleValue(
+        QStringLiteral("SELECT count(*) FROM (SELECT pg_sleep(3)) s"));
+  });
+  cut.join();
+  EXPECT_FALSE(error.isEmpty()) << "the statement ended without an error";
+  EXPECT_TRUE(WaitFor([&] { return !manager->GetTunnel()->GetConnected(); }));
+  EXPECT_FALSE(ErrorOf<Exception>([&] { SelectOne(manager->GetMainConnection()); }).isEmpty());
 }
 
 TEST_F(SSHTunnelTest, TwoManagersGetPortsOfTheirOwn) {

@@ -360,6 +360,10 @@ THttpTunnelClient::THttpTunnelClient(const TZConnectionInfo& info,
   FSecure = IsHTTPSURL(FScriptURL);
   const qsizetype schemeEnd = FScriptURL.indexOf(QLatin1String("//"));
   FScriptName = schemeEnd < 0 ? FScriptURL : FScriptURL.mid(schemeEnd + 2);
+  // A login written into the address ("user:password@host") names the script in no message or log.
+  const qsizetype hostEnd = FScriptName.indexOf(u'/');
+  const qsizetype at = FScriptName.lastIndexOf(u'@', hostEnd < 0 ? -1 : hostEnd);
+  if (at >= 0) FScriptName.remove(0, at + 1);
   FCodePage = p.Value(QStringLiteral("codepage"));
   FHttp->AuthUser = p.Value(QStringLiteral("authuser")).toUtf8();
   FHttp->AuthPass = p.Value(QStringLiteral("authpass")).toUtf8();

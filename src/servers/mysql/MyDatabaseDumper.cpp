@@ -141,6 +141,11 @@ QString TMySQLDatabaseDumper::GetUtilityFileName() {
 }
 
 QStringList TMySQLDatabaseDumper::GetOutputFileArguments() {
+  // The result file goes with the other options, before the names (GetExtraArguments).
+  return {};
+}
+
+QStringList TMySQLDatabaseDumper::GetResultFileArguments() {
   const QString file = GetOptions()->OutputFileName;
   return file.isEmpty() ? QStringList() : QStringList{QStringLiteral("--result-file=") + file};
 }
@@ -163,25 +168,28 @@ QStringList TMySQLDatabaseDumper::GetExportModeArguments() {
 QStringList TMySQLDatabaseDumper::GetObjectArguments() {
   TCustomDumpOptions* options = GetOptions();
   const QString database = options->DatabaseNames.value(0);
+  QStringList arguments, names;
   switch (options->ExportMode) {
     case emDatabase:
-      return database.isEmpty() ? QStringList() : QStringList{database};
-    case emTables: {
-      QStringList arguments;
-      if (!database.isEmpty()) arguments << database;
+      if (!database.isEmpty()) names << database;
+      break;
+    case emTables:
+      if (!database.isEmpty()) names << database;
       for (const QString& table : options->TableNames)
-        if (!table.isEmpty()) arguments << table;
-      return arguments;
-    }
-    case emMultipleDatabases: {
-      QStringList arguments{QStringLiteral("--databases")};
+        if (!table.isEmpty()) names << table;
+      break;
+    case emMultipleDatabases:
+      arguments << QStringLiteral("--databases");
       for (const QString& name : options->DatabaseNames)
-        if (!name.isEmpty()) arguments << name;
-      return arguments;
-    }
+        if (!name.isEmpty()) names << name;
+      break;
     default:
       throw E_DD_InvalidExportMode(InvalidExportModeMessage(options->ExportMode));
   }
+  // The names follow the end of the options: a table "--where=..." or "--result-file=..." is a
+  // name to the program, not an option that empties or misplaces the dump.
+  if (!names.isEmpty()) arguments << QStringLiteral("--") << names;
+  return arguments;
 }
 
 QStringList TMySQLDatabaseDumper::GetExtraArguments() {
@@ -190,7 +198,7 @@ QStringList TMySQLDatabaseDumper::GetExtraArguments() {
   const QString database = options->DatabaseNames.value(0);
   for (const QString& table : options->ExcludedTableNames)
     if (!table.isEmpty()) arguments << QStringLiteral("--ignore-table=%1.%2").arg(database, table);
-  return arguments + GetObjectArguments();
+  return arguments + GetResultFileArguments() + GetObjectArguments();
 }
 
 QString TMySQLDatabaseDumper::GetFileFilter() {

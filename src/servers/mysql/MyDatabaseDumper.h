@@ -30,13 +30,14 @@ class TMySQLDatabaseDumper : public TCustomDatabaseDumper {
   unsigned GetSupportedExportModes() override;
   // "mariadb-dump" where the system has it, else "mysqldump" (found on PATH).
   QString GetUtilityFileName() override;
-  // "--result-file=<file>" when an output file is set.
+  // None: the result file is among the extra arguments, as every option must come before the names.
   QStringList GetOutputFileArguments() override;
   // The option file (while a run is prepared), "--host=", "--port=", "--user=".
   QStringList GetConnectionArguments() override;
   // "--verbose".
   QStringList GetExportModeArguments() override;
-  // The ignored tables ("--ignore-table=db.table"), then the object arguments.
+  // The ignored tables ("--ignore-table=db.table"), "--result-file=<file>" when an output file is
+  // set, then the object arguments.
   QStringList GetExtraArguments() override;
   // "Plain text files (*.sql; *.txt)|*.sql;*txt|All files (*.*)|*.*".
   QString GetFileFilter() override;
@@ -46,10 +47,13 @@ class TMySQLDatabaseDumper : public TCustomDatabaseDumper {
   void AfterRun() override;
 
   // Database (0): the database; Tables (4): the database and the tables; Multiple databases (1):
-  // "--databases" and the databases. Any other mode raises E_DD_InvalidExportMode.
+  // "--databases" and the databases; the names follow "--", the end of the options. Any other
+  // mode raises E_DD_InvalidExportMode.
   QStringList GetObjectArguments();
   bool GetTablesMode() { return GetOptions()->ExportMode == emTables; }
 
  private:
+  QStringList GetResultFileArguments();
+
   std::unique_ptr<QTemporaryFile> FOptionFile;
 };

@@ -1,5 +1,6 @@
 #include "PgDatabaseDumper.h"
 
+#include "ZDbcPostgreSql.h"
 #include "uLocalizer.h"
 
 #include <algorithm>
@@ -87,7 +88,15 @@ QStringList TPgSQLDatabaseDumper::GetObjectArguments() {
   if (options->ExportMode != emDatabase && options->ExportMode != emSchemasAndTables)
     throw E_DD_InvalidExportMode(InvalidExportModeMessage(options->ExportMode));
   const QString database = options->DatabaseNames.value(0);
-  return database.isEmpty() ? QStringList() : QStringList{database};
+  if (database.isEmpty()) return {};
+  // pg_dump reads a database argument with "=" in it, or a URI, as a whole connection string and
+  // one that starts with "-" as options: such a name goes as the one setting "dbname", quoted, so
+  // it can neither point the dump (and the password) elsewhere nor add options.
+  const bool plain = !database.contains(u'=') && !database.startsWith(u'-') &&
+                     !database.startsWith(QLatin1String("postgresql://")) &&
+                     !database.startsWith(QLatin1String("postgres://"));
+  if (plain) return {database};
+  return {QStringLiteral("--dbname=dbname=") + QuotePgConnInfoValue(database)};
 }
 
 QStringList TPgSQLDatabaseDumper::GetExtraArguments() {

@@ -8,11 +8,13 @@
 
 #include "MyDatabaseDumper.h"
 #include "ProcessListWatch.h"
+#include "StringProcs.h"
 #include "uMySQLConnection.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace {
@@ -54,16 +56,17 @@ TEST(MyDatabaseDumperArgumentsTest, ArgumentsByExportMode) {
   options->GetOptions()->GetItem(61)->Enabled = true;  // where
   options->GetOptions()->GetItem(61)->Value = QStringLiteral("id > 5 AND name = 'x y'");
   options->ExportMode = emTables;
-  EXPECT_EQ(dumper->GetArgumentList(),
-            (QStringList{"--host=db.example", "--port=3307", "--user=dba", "--verbose", "--single-transaction",
-                         "--where=id > 5 AND name = 'x y'", "--ignore-table=d.c", "d", "a", "b"}));
+  EXPECT_EQ(
+      dumper->GetArgumentList(),
+      (QStringList{"--host=db.example", "--port=3307", "--user=dba", "--verbose", "--single-transaction",
+                   "--where=id > 5 AND name = 'x y'", "--ignore-table=d.c", "--", "d", "a", "b"}));
   options->ExportMode = emDatabase;
   options->OutputFileName = QStringLiteral("/tmp/my dump.sql");
   EXPECT_EQ(dumper->GetArgumentList().mid(6),
-            (QStringList{"--ignore-table=d.c", "d", "--result-file=/tmp/my dump.sql"}));
+            (QStringList{"--ignore-table=d.c", "--result-file=/tmp/my dump.sql", "--", "d"}));
   options->ExportMode = emMultipleDatabases;
   options->DatabaseNames = {QStringLiteral("d"), QStringLiteral("e")};
-  EXPECT_EQ(dumper->GetObjectArguments(), (QStringList{"--databases", "d", "e"}));
+  EXPECT_EQ(dumper->GetObjectArguments(), (QStringList{"--databases", "--", "d", "e"}));
   options->ExportMode = emSchemas;
   try {
     dumper->GetObjectArguments();
@@ -106,6 +109,16 @@ TEST(MyDatabaseDumperArgumentsTest, ThroughSSHTunnelTheLocalEnd) {
   settings.Assign(&options, connection.get());
   EXPECT_EQ(settings.Host, QStringLiteral("db.internal"));
   EXPECT_EQ(settings.Port, 3306);
+  // Through the HTTP tunnel the host is the database as the web server sees it ("localhost",
+  // often): the dump program here would reach another server, and get the password.
+  options.GetHTTPTunnelOptions()->SetTunneling(true);
+  options.GetHTTPTunnelOptions()->SetURL(QStringLiteral("https://web.example/tunnel.php"));
+  try {
+    settings.Assign(&options, connection.get());
+    ADD_FAILURE() << "a dump through the HTTP tunnel went to " << settings.Host.toStdString();
+  } catch (const EDatabaseDumper& e) {
+    EXPECT_TRUE(e.Message().contains(QLatin1String("HTTP tunnel"))) << e.Message().toStdString();
+  }
 }
 
 class MyDatabaseDumperTest : public TMyServerFixture {
@@ -193,6 +206,52 @@ TEST_F(MyDatabaseDumperTest, DumpRestoresIntoAnEmptyDatabase) {
                                  "table_name = 'xb_skip'")
                       .arg(restored)),
             QStringLiteral("0"));
+}
+
+// A table name that starts with "-" is a table to the dump program, never one of its options: a
+// table "--where=..." made it dump no rows of the other tables, and named no error.
+TEST_F(MyDatabaseDumperTest, ANameThatLooksLikeAnOptionIsDumpedAsATable) {
+  const QString odd = QStringLiteral("--where=1=0 -- xb_odd");
+  Exec(QStringLiteral("DROP TABLE IF EXISTS `%1`; CREATE TABLE `%1` (k int); INSERT INTO `%1` VALUES (4711);")
+           .arg(odd));
+  const auto drop = qScopeGuard([&] { Exec(QStringLiteral("DROP TABLE IF EXISTS `%1`;").arg(odd)); });
+  QTemporaryDir dir;
+  TDumperConnectionSettings settings = Settings();
+  auto dumper = MakeDumper(&settings);
+  TCustomDumpOptions* options = dumper->GetOptions();
+  options->ExportMode = emTables;
+  options->DatabaseNames = {MySQLTestDatabase()};
+  options->TableNames = {QStringLiteral("xb_other"), odd};
+  options->OutputFileName = dir.filePath(QStringLiteral("dump.sql"));
+  RunDatabaseDumper(dumper.get(), nullptr);
+  const QByteArray dump = LoadTextFile(options->OutputFileName);
+  EXPECT_TRUE(dump.contains("INSERT INTO `xb_other` VALUES")) << dump.toStdString();
+  EXPECT_TRUE(dump.contains("INSERT INTO `" + odd.toUtf8() + "` VALUES")) << dump.toStdString();
+  EXPECT_TRUE(dump.contains("(4711)")) << dump.toStdString();
+}
+
+// The option file carries any password to the dump program as it is.
+TEST_F(MyDatabaseDumperTest, AnOddPasswordReachesTheDumpProgramAsItIs) {
+  const QString user = QStringLiteral("xb_dumper_%1").arg(QCoreApplication::applicationPid());
+  const QString password = QStringLiteral("a'b\"c;d=e{f}g\\h i #x\tz é中 ");
+  QString literal = password;
+  literal.replace(QLatin1String("\\"), QLatin1String("\\\\")).replace(u'\'', QLatin1String("''"));
+  Exec(QStringLiteral("DROP USER IF EXISTS '%1'@'%'; CREATE USER '%1'@'%' IDENTIFIED BY '%2'; "
+                      "GRANT SELECT, LOCK TABLES, SHOW VIEW ON `%3`.* TO '%1'@'%';")
+           .arg(user, literal, MySQLTestDatabase()));
+  const auto drop = qScopeGuard([&] { Exec(QStringLiteral("DROP USER IF EXISTS '%1'@'%';").arg(user)); });
+  QTemporaryDir dir;
+  TDumperConnectionSettings settings = Settings();
+  settings.UserName = user;
+  settings.Password = password;
+  auto dumper = MakeDumper(&settings);
+  TCustomDumpOptions* options = dumper->GetOptions();
+  options->ExportMode = emTables;
+  options->DatabaseNames = {MySQLTestDatabase()};
+  options->TableNames = {QStringLiteral("xb_other")};
+  options->OutputFileName = dir.filePath(QStringLiteral("dump.sql"));
+  RunDatabaseDumper(dumper.get(), nullptr);
+  EXPECT_TRUE(LoadTextFile(options->OutputFileName).contains("INSERT INTO `xb_other` VALUES"));
 }
 
 TEST_F(MyDatabaseDumperTest, FailingDumpReportsMessageAndExitStatus) {

@@ -8,9 +8,12 @@
 #include "PgDatabaseDumper.h"
 #include "PgSQLClassManager.h"
 #include "ProcessListWatch.h"
+#include "StringProcs.h"
+#include "ZDbcPostgreSql.h"
 
 #include <QCoreApplication>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace {
@@ -174,6 +177,41 @@ TEST_F(PgDatabaseDumperTest, DumpRestoresIntoAnEmptyDatabase) {
   EXPECT_TRUE(TableDigest(restored, QStringLiteral("kinds")).startsWith(QLatin1String("200000:")));
   EXPECT_EQ(TableDigest(restored, QStringLiteral("\"Other \"\"Name\"")),
             TableDigest(PgTestDatabase(), QStringLiteral("\"Other \"\"Name\"")));
+}
+
+// pg_dump reads a database argument with "=" in it as a whole connection string and one that
+// starts with "-" as options: such a name must reach it as the name of the database, never as
+// settings (another database or host, which would get the password) or options.
+TEST_F(PgDatabaseDumperTest, ADatabaseNameIsNeverReadAsSettingsOrOptions) {
+  const QString pid = QString::number(QCoreApplication::applicationPid());
+  for (const QString& name :
+       {QStringLiteral("dbname=") + PgTestDatabase(), QStringLiteral("-xb_dump_") + pid}) {
+    SCOPED_TRACE(name.toStdString());
+    const QString quoted = u'"' + name + u'"';
+    Exec(QStringLiteral("DROP DATABASE IF EXISTS %1;").arg(quoted));
+    Exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0;").arg(quoted));
+    const auto drop = qScopeGuard([&] { Exec(QStringLiteral("DROP DATABASE IF EXISTS %1;").arg(quoted)); });
+    Psql(QStringLiteral("dbname=") + QuotePgConnInfoValue(name),
+         {"-c",
+          "CREATE SCHEMA xb_dump; CREATE TABLE xb_dump.odd_only (k int); INSERT INTO xb_dump.odd_only "
+          "VALUES (4711);"});
+    QTemporaryDir dir;
+    auto dumper = MakeDumper(&Settings);
+    TCustomDumpOptions* options = dumper->GetOptions();
+    options->ExportMode = emSchemasAndTables;
+    options->DatabaseNames = {name};
+    options->SchemaNames = {QStringLiteral("xb_dump")};
+    options->OutputFileName = dir.filePath(QStringLiteral("dump.sql"));
+    try {
+      RunDatabaseDumper(dumper.get(), nullptr);
+    } catch (const EDatabaseDumper& e) {
+      ADD_FAILURE() << e.Message().toStdString();
+      continue;
+    }
+    const QByteArray dump = LoadTextFile(options->OutputFileName);
+    EXPECT_TRUE(dump.contains("odd_only")) << "another database was dumped";
+    EXPECT_FALSE(dump.contains("kinds")) << "another database was dumped";
+  }
 }
 
 TEST_F(PgDatabaseDumperTest, FailingDumpReportsMessageAndExitStatus) {
