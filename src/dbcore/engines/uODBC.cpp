@@ -1111,7 +1111,9 @@ std::pair<SQLSMALLINT, SQLLEN> CTypeOf(const TODBCColumn& column) {
     case ftFloat:
       return {SQL_C_DOUBLE, 8};
     case ftDate:
-      return {SQL_C_TYPE_DATE, SQLLEN(sizeof(SQL_DATE_STRUCT))};
+      // As text: the date structure has no room for PostgreSQL's infinite and BC dates, years
+      // past 9999 or MariaDB's zero dates, which drivers write into it as other dates.
+      return {SQL_C_WCHAR, (kDateTimeTextChars + 1) * 2};
     case ftFMTBcd:
       return {SQL_C_WCHAR, column.Size > 0 && column.Size < 200 ? SQLLEN((column.Size + 4) * 2) : 0};
     case ftVarBytes:
@@ -1227,6 +1229,11 @@ bool TODBCStatement::Fetch(TDataRecord& values) {
 
 namespace {
 
+QVariant DateOrText(const QString& text) {
+  const QDate date = text.size() == 10 ? QDate::fromString(text, Qt::ISODate) : QDate();
+  return date.isValid() ? QVariant(date) : QVariant(text);
+}
+
 QVariant ValueOf(const TODBCColumn& column, SQLSMALLINT cType, const char* data, SQLLEN length) {
   switch (cType) {
     case SQL_C_BIT:
@@ -1247,11 +1254,6 @@ QVariant ValueOf(const TODBCColumn& column, SQLSMALLINT cType, const char* data,
       std::memcpy(&v, data, sizeof v);
       return v;
     }
-    case SQL_C_TYPE_DATE: {
-      SQL_DATE_STRUCT s;
-      std::memcpy(&s, data, sizeof s);
-      return QDate(s.year, s.month, s.day);
-    }
     case SQL_C_BINARY:
       return QByteArray(data, qsizetype(length));
     default: {
@@ -1259,6 +1261,9 @@ QVariant ValueOf(const TODBCColumn& column, SQLSMALLINT cType, const char* data,
       // A GUID in its canonical lower-case form whichever case the driver writes (psqlODBC writes
       // upper case, the server and its native client lower case), so that one value has one text.
       if (column.SQLType == SQL_GUID) text = text.toLower();
+      // A date that is none of the calendar ("infinity", "0000-00-00", "0044-03-15 BC") keeps its
+      // text, as the native drivers keep it.
+      if (column.DataType == ftDate) return DateOrText(text);
       return text;
     }
   }
@@ -1286,7 +1291,8 @@ void TODBCStatement::ReadBoundValueInto(QVariant& slot, int column, int row) {
   const TBinding& b = FBindings[size_t(column)];
   const SQLLEN indicator = b.Indicators[size_t(row)];
   if (b.CType == SQL_C_WCHAR && indicator >= 0 && indicator <= b.ElementSize - 2 &&
-      FColumns[size_t(column)].SQLType != SQL_GUID && slot.typeId() == QMetaType::QString) {
+      FColumns[size_t(column)].SQLType != SQL_GUID && FColumns[size_t(column)].DataType != ftDate &&
+      slot.typeId() == QMetaType::QString) {
     auto* text = static_cast<QString*>(slot.data());
     const qsizetype size = qsizetype(indicator) / 2;
     if (text->isDetached() && text->capacity() >= size && text->capacity() <= 4 * size + 256) {

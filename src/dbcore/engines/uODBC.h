@@ -318,7 +318,8 @@ class TODBCStatement {
   qint64 RowsAffected() const { return FRowsAffected; }
   // The next row of the current result into values (resized to the column count); false at the
   // end. Values are typed by the column's field kind; NULL is a null QVariant. Times and time
-  // stamps read as the driver's text, with every fraction digit; long values (the standard long
+  // stamps read as the driver's text, with every fraction digit; a date as a QDate, or as its
+  // text when it is no calendar date (a zero or infinite date); long values (the standard long
   // types, and BLOB, CLOB, DBCLOB and XML of the DB2 driver) are read in pieces, whatever size.
   bool Fetch(TDataRecord& values);
   // Whether rows are read in blocks for the current result (all columns bounded).

@@ -1,0 +1,94 @@
+// Values read through the ODBC layer arrive as the database holds them, in both reading paths
+// (rows bound in blocks, and columns read one row at a time with SQLGetData): a value the
+// driver's C structures cannot carry keeps its text instead of turning into another value.
+
+#include "ODBCTestSupport.h"
+#include "uODBC.h"
+
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A value with its kind, so that a date and its text, or 3 and 3.5, read apart.
+QString Shown(const QVariant& value) {
+  if (value.isNull()) return QStringLiteral("NULL");
+  return QString::fromLatin1(value.typeName()) + u':' + value.toString();
+}
+
+class ODBCReadExactnessTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  QTemporaryDir scratch;
+  TODBCTarget target;
+  std::unique_ptr<TODBCConnection> connection;
+  QString table;
+
+  void SetUp() override {
+    target = ODBCTarget(GetParam(), scratch.path());
+    ODBC_REQUIRE_TARGET(target);
+    connection = std::make_unique<TODBCConnection>();
+    connection->SetConnectionString(target.ConnectionString);
+    connection->SetCredentials(target.User, target.Password);
+    connection->Open();
+    table = QStringLiteral("rx_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+  }
+
+  void TearDown() override {
+    if (!connection) return;
+    try {
+      connection->Execute(QStringLiteral("drop table %1").arg(table));
+    } catch (const Exception&) {
+    }
+  }
+
+  // The values of column v by id, read once in blocks of bound rows where the driver allows it
+  // and once row by row (a long text column in the result makes the layer read with SQLGetData).
+  void ExpectRead(const QString& longType, const QStringList& expected) {
+    for (const bool rowByRow : {false, true}) {
+      SCOPED_TRACE(rowByRow ? "row by row" : "in blocks");
+      auto s = connection->CreateStatement();
+      s->Execute(
+          QStringLiteral("select id, v%1 from %2 order by id")
+              .arg(rowByRow ? QStringLiteral(", cast('x' as %1) as l").arg(longType) : QString(), table));
+      TDataRecord row;
+      QStringList got;
+      while (s->Fetch(row)) got << Shown(row[1]);
+      EXPECT_EQ(got.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+    }
+  }
+};
+
+// MariaDB's zero dates, PostgreSQL's infinite dates and years past 9999, a SQLite date column's
+// other texts: the driver's date structure has no room for them, and the drivers filled it with
+// NULL, a month or day 0, or (psqlODBC) today's date. Such a value keeps its text, as the native
+// drivers keep it; a plain date reads as a date. psqlODBC gives no date's text as the server sends
+// it: it writes "0000-00-00" for an infinite date and cuts a year of five digits, which is no date
+// either, so nothing reads as a date the table does not hold.
+TEST_P(ODBCReadExactnessTest, DatesBeyondTheDateStructureKeepTheirText) {
+  QStringList values, expected;
+  QString longType = QStringLiteral("text");
+  if (GetParam() == "PostgreSQL") {
+    values = {"'2024-02-29'", "'infinity'", "'-infinity'", "'12345-01-01'", "null"};
+    expected = {"QDate:2024-02-29", "QString:0000-00-00", "QString:0000-00-00", "QString:1234-00-00", "NULL"};
+  } else if (GetParam() == "MariaDB") {
+    connection->Execute(QStringLiteral("set session sql_mode = ''"));
+    values = {"'2024-02-29'", "'0000-00-00'", "'2024-00-00'", "'2024-02-00'", "null"};
+    expected = {"QDate:2024-02-29", "QString:0000-00-00", "QString:2024-00-00", "QString:2024-02-00", "NULL"};
+    longType = QStringLiteral("char(5000)");
+  } else {
+    // SQLite keeps whatever text a date column is given.
+    values = {"'2024-02-29'", "'2024-02-30'", "'garbage'", "null"};
+    expected = {"QDate:2024-02-29", "QString:2024-02-30", "QString:garbage", "NULL"};
+  }
+  connection->Execute(QStringLiteral("create table %1 (id integer, v date)").arg(table));
+  for (int i = 0; i < values.size(); ++i)
+    connection->Execute(QStringLiteral("insert into %1 values (%2, %3)").arg(table).arg(i).arg(values[i]));
+  ExpectRead(longType, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, ODBCReadExactnessTest, ::testing::Values("PostgreSQL", "MariaDB", "SQLite"),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
