@@ -541,3 +541,27 @@ TEST_F(ComparisonGuardsTest, LongValuesDifferingOnlyAtTheirEndAreDifferent) {
 }
 
 }  // namespace
+
+namespace {
+
+// A SQLite column keeps values of any kind, and a SQLite file read as a generic source through
+// SQLite ODBC reads each value as what it holds: 3.5 and 1e30 in an INTEGER column differ from
+// the target's 3 and 1 and are corrected, instead of reading as those integers and being taken
+// for equal.
+TEST_F(ComparisonGuardsTest, ASQLiteValueOfAnotherKindThanItsColumnIsComparedThroughODBCAsItIs) {
+  DB2_REQUIRE_STANDIN_ENV();
+  ASSERT_TRUE(OpenSQLiteSource(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, N INTEGER);"
+                                              "INSERT INTO T VALUES (1, 3.5), (2, 7), (3, 1e30);"),
+                               QStringLiteral("T")));
+  TMetaFieldContainer* source =
+      OpenODBCSource(SQLiteODBCConnectionString(), QString(), QString(), QString(), QStringLiteral("T"));
+  Converge(
+      ODBCKind.get(), source,
+      {QStringLiteral("CREATE TABLE \"T\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"N\" DOUBLE PRECISION)"),
+       QStringLiteral("INSERT INTO \"T\" VALUES (1, 3), (2, 7), (3, 1)")},
+      QStringLiteral("T"), {0, 0, 2},
+      QStringLiteral("SELECT concat_ws('|', \"ID\", \"N\") FROM \"CMP_PAIRS\".\"T\" ORDER BY \"ID\""),
+      {QStringLiteral("1|3.5"), QStringLiteral("2|7"), QStringLiteral("3|1e+30")});
+}
+
+}  // namespace

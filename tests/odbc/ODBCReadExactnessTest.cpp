@@ -88,6 +88,34 @@ TEST_P(ODBCReadExactnessTest, DatesBeyondTheDateStructureKeepTheirText) {
   ExpectRead(longType, expected);
 }
 
+// A SQLite column keeps values of any kind whatever type it declares. SQLite ODBC converts them
+// to the declared type's C type on its own: 3.5 in an INTEGER column read as 3, 1e30 as 1, a text
+// as NULL, -1 in a BOOLEAN column as false. Each value reads in the kind it is stored as, as the
+// native SQLite driver reads it.
+TEST_P(ODBCReadExactnessTest, SQLiteValuesOfAnotherKindThanTheColumnsArriveUnchanged) {
+  if (GetParam() != "SQLite") GTEST_SKIP() << "the server keeps each column's values in its type";
+  const std::pair<const char*, QStringList> cases[] = {
+      {"integer", {"7", "-9223372036854775808", "3.5", "1e30", "10000000000000000000", "'abc'", "null"}},
+      {"boolean", {"0", "1", "-1", "2", "'yes'", "null"}},
+      {"double", {"0.5", "-2", "'xyz'", "null"}},
+  };
+  const QStringList expected[] = {
+      {"int:7", "qlonglong:-9223372036854775808", "double:3.5", "double:1e+30", "double:1e+19", "QString:abc",
+       "NULL"},
+      {"bool:false", "bool:true", "bool:true", "bool:true", "QString:yes", "NULL"},
+      {"double:0.5", "double:-2", "QString:xyz", "NULL"},
+  };
+  for (size_t c = 0; c < std::size(cases); ++c) {
+    SCOPED_TRACE(cases[c].first);
+    connection->Execute(QStringLiteral("drop table if exists %1").arg(table));
+    connection->Execute(QStringLiteral("create table %1 (id integer, v %2)").arg(table, cases[c].first));
+    for (int i = 0; i < cases[c].second.size(); ++i)
+      connection->Execute(
+          QStringLiteral("insert into %1 values (%2, %3)").arg(table).arg(i).arg(cases[c].second[i]));
+    ExpectRead(QStringLiteral("text"), expected[c]);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, ODBCReadExactnessTest, ::testing::Values("PostgreSQL", "MariaDB", "SQLite"),
                          [](const auto& info) { return info.param; });
 

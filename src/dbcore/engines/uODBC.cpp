@@ -1090,6 +1090,9 @@ void TODBCStatement::Describe() {
     }
     column.DataType = ODBCFieldType(type);
     column.LengthEnforced = FConnection->GetLengthsEnforced();
+    // SQLite, the one database that lets values outrun their declared length, also lets them be of
+    // any kind.
+    column.TypeEnforced = column.LengthEnforced;
     FColumns.push_back(std::move(column));
   }
   if (!FColumns.empty()) SetupBindings();
@@ -1100,6 +1103,10 @@ namespace {
 // The C type a column is bound or read as, and the bytes of one element; 0 bytes: not bindable
 // (read piece by piece).
 std::pair<SQLSMALLINT, SQLLEN> CTypeOf(const TODBCColumn& column) {
+  // A column that holds values of any kind is read as what the value holds: SQLite ODBC would
+  // convert a value to the declared type's C type on its own (3.5 in an INTEGER column as 3, a
+  // text as NULL).
+  if (!column.TypeEnforced) return {IsBinaryFieldType(column.DataType) ? SQL_C_BINARY : SQL_C_WCHAR, 0};
   switch (column.DataType) {
     case ftBoolean:
       return {SQL_C_BIT, 1};
@@ -1234,6 +1241,34 @@ QVariant DateOrText(const QString& text) {
   return date.isValid() ? QVariant(date) : QVariant(text);
 }
 
+// The value of a column that holds values of any kind, by what its text holds: a whole number as
+// an integer (a Boolean in a Boolean column), another number as a double, any other text as it is,
+// as the native SQLite driver reads the integers, reals and texts SQLite stores.
+QVariant StoredValue(const TODBCColumn& column, const QString& text) {
+  switch (column.DataType) {
+    case ftBoolean:
+    case ftSmallint:
+    case ftInteger:
+    case ftLargeint:
+    case ftFloat: {
+      bool ok = false;
+      const qint64 integer = text.toLongLong(&ok);
+      if (ok && column.DataType == ftBoolean) return integer != 0;
+      if (ok && column.DataType != ftFloat) {
+        if (column.DataType != ftLargeint && integer >= INT_MIN && integer <= INT_MAX) return int(integer);
+        return integer;
+      }
+      const double number = text.toDouble(&ok);
+      if (ok) return number;
+      return text;
+    }
+    case ftDate:
+      return DateOrText(text);
+    default:
+      return text;
+  }
+}
+
 QVariant ValueOf(const TODBCColumn& column, SQLSMALLINT cType, const char* data, SQLLEN length) {
   switch (cType) {
     case SQL_C_BIT:
@@ -1263,6 +1298,7 @@ QVariant ValueOf(const TODBCColumn& column, SQLSMALLINT cType, const char* data,
       if (column.SQLType == SQL_GUID) text = text.toLower();
       // A date that is none of the calendar ("infinity", "0000-00-00", "0044-03-15 BC") keeps its
       // text, as the native drivers keep it.
+      if (!column.TypeEnforced) return StoredValue(column, text);
       if (column.DataType == ftDate) return DateOrText(text);
       return text;
     }

@@ -243,6 +243,10 @@ struct TODBCColumn {
   // The database keeps values within the declared size (false for SQLite, whose texts and blobs
   // may be longer): only then is the column bound for block fetches.
   bool LengthEnforced = true;
+  // The database keeps only values of the declared type in the column (false for SQLite, whose
+  // columns keep integers, numbers and texts alike): only then is a number, Boolean or date read
+  // as the driver's C type of it; otherwise its text is read and typed by what it holds.
+  bool TypeEnforced = true;
   // Origin (SQLColAttribute: SQL_DESC_BASE_TABLE_NAME, SQL_DESC_SCHEMA_NAME,
   // SQL_DESC_BASE_COLUMN_NAME); empty where the driver does not know it.
   QString BaseTableName;
