@@ -547,21 +547,23 @@ namespace {
 // A SQLite column keeps values of any kind, and a SQLite file read as a generic source through
 // SQLite ODBC reads each value as what it holds: 3.5 and 1e30 in an INTEGER column differ from
 // the target's 3 and 1 and are corrected, instead of reading as those integers and being taken
-// for equal.
+// for equal; a BLOB of UTF-8 text in a text column is that text, not the text of an SQL literal.
 TEST_F(ComparisonGuardsTest, ASQLiteValueOfAnotherKindThanItsColumnIsComparedThroughODBCAsItIs) {
   DB2_REQUIRE_STANDIN_ENV();
-  ASSERT_TRUE(OpenSQLiteSource(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, N INTEGER);"
-                                              "INSERT INTO T VALUES (1, 3.5), (2, 7), (3, 1e30);"),
-                               QStringLiteral("T")));
+  ASSERT_TRUE(OpenSQLiteSource(
+      QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, N INTEGER, S VARCHAR(20));"
+                     "INSERT INTO T VALUES (1, 3.5, x'636166C3A9'), (2, 7, 'a'), (3, 1e30, 'b');"),
+      QStringLiteral("T")));
   TMetaFieldContainer* source =
       OpenODBCSource(SQLiteODBCConnectionString(), QString(), QString(), QString(), QStringLiteral("T"));
   Converge(
       ODBCKind.get(), source,
-      {QStringLiteral("CREATE TABLE \"T\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"N\" DOUBLE PRECISION)"),
-       QStringLiteral("INSERT INTO \"T\" VALUES (1, 3), (2, 7), (3, 1)")},
+      {QStringLiteral("CREATE TABLE \"T\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"N\" DOUBLE PRECISION,"
+                      " \"S\" VARCHAR(20))"),
+       QString::fromUtf8("INSERT INTO \"T\" VALUES (1, 3, 'caf\xC3\xA9'), (2, 7, 'a'), (3, 1, 'b')")},
       QStringLiteral("T"), {0, 0, 2},
-      QStringLiteral("SELECT concat_ws('|', \"ID\", \"N\") FROM \"CMP_PAIRS\".\"T\" ORDER BY \"ID\""),
-      {QStringLiteral("1|3.5"), QStringLiteral("2|7"), QStringLiteral("3|1e+30")});
+      QStringLiteral("SELECT concat_ws('|', \"ID\", \"N\", \"S\") FROM \"CMP_PAIRS\".\"T\" ORDER BY \"ID\""),
+      {QString::fromUtf8("1|3.5|caf\xC3\xA9"), QStringLiteral("2|7|a"), QStringLiteral("3|1e+30|b")});
 }
 
 }  // namespace

@@ -15,6 +15,8 @@ namespace {
 // A value with its kind, so that a date and its text, or 3 and 3.5, read apart.
 QString Shown(const QVariant& value) {
   if (value.isNull()) return QStringLiteral("NULL");
+  if (value.typeId() == QMetaType::QByteArray)
+    return QStringLiteral("QByteArray:") + value.toByteArray().toHex();
   return QString::fromLatin1(value.typeName()) + u':' + value.toString();
 }
 
@@ -90,20 +92,24 @@ TEST_P(ODBCReadExactnessTest, DatesBeyondTheDateStructureKeepTheirText) {
 
 // A SQLite column keeps values of any kind whatever type it declares. SQLite ODBC converts them
 // to the declared type's C type on its own: 3.5 in an INTEGER column read as 3, 1e30 as 1, a text
-// as NULL, -1 in a BOOLEAN column as false. Each value reads in the kind it is stored as, as the
-// native SQLite driver reads it.
+// as NULL, -1 in a BOOLEAN column as false, a BLOB in a text column as the text of an SQL literal
+// ("X'FF00FE'"). Each value reads in the kind it is stored as, as the native SQLite driver reads
+// it: a BLOB of UTF-8 text as that text, other bytes as bytes.
 TEST_P(ODBCReadExactnessTest, SQLiteValuesOfAnotherKindThanTheColumnsArriveUnchanged) {
   if (GetParam() != "SQLite") GTEST_SKIP() << "the server keeps each column's values in its type";
   const std::pair<const char*, QStringList> cases[] = {
-      {"integer", {"7", "-9223372036854775808", "3.5", "1e30", "10000000000000000000", "'abc'", "null"}},
+      {"integer",
+       {"7", "-9223372036854775808", "3.5", "1e30", "10000000000000000000", "'abc'", "x'ff00'", "null"}},
       {"boolean", {"0", "1", "-1", "2", "'yes'", "null"}},
       {"double", {"0.5", "-2", "'xyz'", "null"}},
+      {"varchar(20)", {"'héllo'", "x'636166c3a9'", "x'ff00fe'", "''", "null"}},
   };
   const QStringList expected[] = {
       {"int:7", "qlonglong:-9223372036854775808", "double:3.5", "double:1e+30", "double:1e+19", "QString:abc",
-       "NULL"},
+       "QByteArray:ff00", "NULL"},
       {"bool:false", "bool:true", "bool:true", "bool:true", "QString:yes", "NULL"},
       {"double:0.5", "double:-2", "QString:xyz", "NULL"},
+      {"QString:héllo", "QString:café", "QByteArray:ff00fe", "QString:", "NULL"},
   };
   for (size_t c = 0; c < std::size(cases); ++c) {
     SCOPED_TRACE(cases[c].first);

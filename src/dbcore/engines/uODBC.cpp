@@ -1103,10 +1103,11 @@ namespace {
 // The C type a column is bound or read as, and the bytes of one element; 0 bytes: not bindable
 // (read piece by piece).
 std::pair<SQLSMALLINT, SQLLEN> CTypeOf(const TODBCColumn& column) {
-  // A column that holds values of any kind is read as what the value holds: SQLite ODBC would
-  // convert a value to the declared type's C type on its own (3.5 in an INTEGER column as 3, a
-  // text as NULL).
-  if (!column.TypeEnforced) return {IsBinaryFieldType(column.DataType) ? SQL_C_BINARY : SQL_C_WCHAR, 0};
+  // A column that holds values of any kind is read as the bytes of what the value holds: SQLite
+  // ODBC would convert a value to the declared type's C type on its own (3.5 in an INTEGER column
+  // as 3, a text as NULL, a BLOB in a text column as the text "X'FF00'"); its bytes are a text's
+  // UTF-8, the digits of a number or a BLOB's own bytes.
+  if (!column.TypeEnforced) return {SQL_C_BINARY, 0};
   switch (column.DataType) {
     case ftBoolean:
       return {SQL_C_BIT, 1};
@@ -1290,6 +1291,13 @@ QVariant ValueOf(const TODBCColumn& column, SQLSMALLINT cType, const char* data,
       return v;
     }
     case SQL_C_BINARY:
+      if (!column.TypeEnforced && !IsBinaryFieldType(column.DataType)) {
+        // The bytes of a value of any kind: a text or number by its UTF-8, as the native SQLite
+        // driver reads a BLOB of text; bytes that are no UTF-8 stay bytes.
+        const QByteArrayView bytes(data, qsizetype(length));
+        if (!bytes.isValidUtf8()) return bytes.toByteArray();
+        return StoredValue(column, QString::fromUtf8(bytes));
+      }
       return QByteArray(data, qsizetype(length));
     default: {
       QString text(reinterpret_cast<const QChar*>(data), qsizetype(length) / 2);
@@ -1298,7 +1306,6 @@ QVariant ValueOf(const TODBCColumn& column, SQLSMALLINT cType, const char* data,
       if (column.SQLType == SQL_GUID) text = text.toLower();
       // A date that is none of the calendar ("infinity", "0000-00-00", "0044-03-15 BC") keeps its
       // text, as the native drivers keep it.
-      if (!column.TypeEnforced) return StoredValue(column, text);
       if (column.DataType == ftDate) return DateOrText(text);
       return text;
     }
