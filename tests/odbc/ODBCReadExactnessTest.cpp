@@ -122,6 +122,35 @@ TEST_P(ODBCReadExactnessTest, SQLiteValuesOfAnotherKindThanTheColumnsArriveUncha
   }
 }
 
+// Long texts come in pieces of a fixed number of bytes: wherever a piece ends (inside a character
+// of four UTF-8 bytes, between the two halves of a UTF-16 surrogate pair), every character arrives
+// once and the text whole.
+TEST_P(ODBCReadExactnessTest, LongTextsArriveWholeWhereverAPieceEnds) {
+  connection->Execute(QStringLiteral("create table %1 (id integer, v %2)")
+                          .arg(table, GetParam() == "MariaDB"
+                                          ? QStringLiteral("longtext character set utf8mb4")
+                                          : QStringLiteral("text")));
+  QString pairs, mixed;
+  while (pairs.size() < 600000) pairs += QStringLiteral("😀𝄞");
+  for (int i = 0; mixed.size() < 600000; ++i) mixed += QStringLiteral("€ä%1😀").arg(i % 10);
+  const QStringList texts = {pairs, u'a' + pairs, QStringLiteral("ab") + pairs, mixed, u'x' + mixed};
+  auto s = connection->CreateStatement();
+  for (int i = 0; i < texts.size(); ++i)
+    s->Execute(QStringLiteral("insert into %1 values (?, ?)").arg(table), {i, texts[i]},
+               {ftInteger, ftWideMemo});
+  s->Execute(QStringLiteral("select id, v from %1 order by id").arg(table));
+  TDataRecord row;
+  int rows = 0;
+  while (s->Fetch(row)) {
+    ASSERT_EQ(row[0].toInt(), rows);
+    const QString text = row[1].toString();
+    EXPECT_EQ(text.size(), texts[rows].size()) << "text " << rows;
+    EXPECT_TRUE(text == texts[rows]) << "text " << rows << " differs";
+    ++rows;
+  }
+  EXPECT_EQ(rows, texts.size());
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, ODBCReadExactnessTest, ::testing::Values("PostgreSQL", "MariaDB", "SQLite"),
                          [](const auto& info) { return info.param; });
 
