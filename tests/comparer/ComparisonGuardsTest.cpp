@@ -566,4 +566,36 @@ TEST_F(ComparisonGuardsTest, ASQLiteValueOfAnotherKindThanItsColumnIsComparedThr
       {QString::fromUtf8("1|3.5|caf\xC3\xA9"), QStringLiteral("2|7|a"), QStringLiteral("3|1e+30|b")});
 }
 
+// A source read through its ODBC driver that fails after rows came (psqlODBC reads a server
+// cursor in blocks: the division by zero of the last row arrives after the first blocks) fails the
+// pair with the driver's error: the rows read so far are never taken for the whole table, which
+// would make every target row past them target-only and deleted.
+TEST_F(ComparisonGuardsTest, AnODBCSourceFailingInTheMiddleOfItsRowsFailsThePair) {
+  DB2_REQUIRE_STANDIN_ENV();
+  PG_REQUIRE_SERVER();
+  OpenPgSource(QStringLiteral("CREATE TABLE T0 (ID INTEGER PRIMARY KEY, N INTEGER);"
+                              "INSERT INTO T0 SELECT g, g FROM generate_series(1, 5000) AS g;"
+                              "ANALYZE T0;"
+                              "CREATE VIEW T AS SELECT ID, 10 / (5000 - ID) AS N FROM T0;"),
+               QStringLiteral("T0"));
+  TMetaFieldContainer* source = OpenODBCSource(
+      PgODBCConnectionString() + QStringLiteral(";UseDeclareFetch=1;Fetch=100"),
+      qEnvironmentVariable("DB2PCP_TEST_PG_USER"), qEnvironmentVariable("DB2PCP_TEST_PG_PASSWORD"),
+      QLatin1String(kPgSchema), QStringLiteral("t"));
+  TMetaFieldContainer* target = OpenDB2Target(
+      {QStringLiteral("CREATE TABLE \"T\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"N\" INTEGER)"),
+       QStringLiteral("INSERT INTO \"T\" SELECT g, 0 FROM generate_series(1, 5000) AS g")},
+      QStringLiteral("T"));
+  ASSERT_TRUE(source && target);
+  auto pair = MakePair(source, target);
+  QString error;
+  TOwned<TDifferencesStorage> storage = Compare(pair.get(), ODBCKind.get(), &error);
+  EXPECT_TRUE(error.contains(QStringLiteral("division by zero"))) << error.toStdString();
+  if (storage) {
+    EXPECT_EQ(storage->GetTargetOnlyRows()->GetRecordCount(), 0);
+    EXPECT_FALSE(Synchronize(pair.get(), storage.get(), target, true, &error));
+  }
+  EXPECT_EQ(TargetRows(QStringLiteral("SELECT count(*) FROM \"CMP_PAIRS\".\"T\"")), QStringList{"5000"});
+}
+
 }  // namespace
