@@ -45,18 +45,25 @@ class ODBCReadExactnessTest : public ::testing::TestWithParam<std::string> {
     }
   }
 
-  // The values of column v by id, read once in blocks of bound rows where the driver allows it
-  // and once row by row (a long text column in the result makes the layer read with SQLGetData).
-  void ExpectRead(const QString& longType, const QStringList& expected) {
+  // The values of the columns (v unless named) by id, a row a line, read once in blocks of bound
+  // rows where the driver allows it and once row by row (a long text column in the result makes
+  // the layer read with SQLGetData).
+  void ExpectRead(const QString& longType, const QStringList& expected, const QString& columns = "v") {
     for (const bool rowByRow : {false, true}) {
       SCOPED_TRACE(rowByRow ? "row by row" : "in blocks");
       auto s = connection->CreateStatement();
-      s->Execute(
-          QStringLiteral("select id, v%1 from %2 order by id")
-              .arg(rowByRow ? QStringLiteral(", cast('x' as %1) as l").arg(longType) : QString(), table));
+      s->Execute(QStringLiteral("select %1%2 from %3 order by id")
+                     .arg(columns,
+                          rowByRow ? QStringLiteral(", cast('x' as %1) as l").arg(longType) : QString(),
+                          table));
+      const int count = int(columns.count(u',')) + 1;
       TDataRecord row;
       QStringList got;
-      while (s->Fetch(row)) got << Shown(row[1]);
+      while (s->Fetch(row)) {
+        QStringList values;
+        for (int i = 0; i < count; ++i) values << Shown(row[size_t(i)]);
+        got << values.join(QStringLiteral(" | "));
+      }
       EXPECT_EQ(got.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
     }
   }
@@ -120,6 +127,35 @@ TEST_P(ODBCReadExactnessTest, SQLiteValuesOfAnotherKindThanTheColumnsArriveUncha
           QStringLiteral("insert into %1 values (%2, %3)").arg(table).arg(i).arg(cases[c].second[i]));
     ExpectRead(QStringLiteral("text"), expected[c]);
   }
+}
+
+// Every kind a server keeps arrives exactly, in both ways of reading: integers past 2^53, decimals
+// of 38 digits with 10 after the point, doubles to the last bit, Booleans, GUIDs, times and time
+// stamps to the microsecond; and a row of NULLs reads NULL in every kind.
+TEST_P(ODBCReadExactnessTest, EveryKindArrivesExactlyAndNullStaysNull) {
+  if (GetParam() == "SQLite") GTEST_SKIP() << "SQLite keeps its values by what they are, whatever the column";
+  const bool pg = GetParam() == "PostgreSQL";
+  connection->Execute(
+      QStringLiteral(
+          "create table %1 (id integer, b bigint, n numeric(38,10), d double precision, f boolean, "
+          "g %2, tm time(6), ts %3)")
+          .arg(table, QStringLiteral("uuid"),
+               pg ? QStringLiteral("timestamp(6)") : QStringLiteral("datetime(6)")));
+  connection->Execute(
+      QStringLiteral("insert into %1 values (1, -9007199254740993, "
+                     "-1234567890123456789012345678.0123456789, 0.30000000000000004, true, "
+                     "'A0EEBC99-9C0B-4EF8-BB6D-6BB9BD380A11', '23:59:59.999999', "
+                     "'2024-02-29 23:59:59.000001'), (2, null, null, null, null, null, null, null)")
+          .arg(table));
+  // psqlODBC reads a Boolean as the text "1" (its BoolsAsChar default), MariaDB's is a TINYINT.
+  ExpectRead(
+      pg ? QStringLiteral("text") : QStringLiteral("char(5000)"),
+      {QStringLiteral("qlonglong:-9007199254740993 | QString:-1234567890123456789012345678.0123456789 | "
+                      "double:0.30000000000000004 | %1 | QString:a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11 | "
+                      "QString:23:59:59.999999 | QString:2024-02-29 23:59:59.000001")
+           .arg(pg ? QStringLiteral("QString:1") : QStringLiteral("int:1")),
+       QStringLiteral("NULL | NULL | NULL | NULL | NULL | NULL | NULL")},
+      QStringLiteral("b, n, d, f, g, tm, ts"));
 }
 
 // Long texts come in pieces of a fixed number of bytes: wherever a piece ends (inside a character
