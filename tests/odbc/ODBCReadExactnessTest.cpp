@@ -187,6 +187,20 @@ TEST_P(ODBCReadExactnessTest, LongTextsArriveWholeWhereverAPieceEnds) {
   EXPECT_EQ(rows, texts.size());
 }
 
+// A connection closed while a statement's rows are being read (a disconnect elsewhere in the
+// program frees the statement's handle) ends the read with an error: the rows read so far are not
+// the whole result.
+TEST_P(ODBCReadExactnessTest, ARowSetWhoseConnectionClosedFailsInsteadOfEnding) {
+  auto s = connection->CreateStatement();
+  s->Execute(target.SeriesSQL(1000));
+  TDataRecord row;
+  ASSERT_TRUE(s->Fetch(row));
+  connection->Close();
+  EXPECT_TRUE(s->IsDead());
+  EXPECT_THROW(s->Fetch(row), EODBCError);
+  connection.reset();
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, ODBCReadExactnessTest, ::testing::Values("PostgreSQL", "MariaDB", "SQLite"),
                          [](const auto& info) { return info.param; });
 

@@ -607,6 +607,8 @@ void TODBCStatement::FreeHandle() {
   if (!FStmt) return;
   SQLFreeHandle(SQL_HANDLE_STMT, FStmt);
   FStmt = nullptr;
+  // Rows still to be read are lost with the handle: a later Fetch says so instead of ending.
+  FResultLost = FOpen && !FColumns.empty() && !FEnd;
   FOpen = false;
   FColumns.clear();
   FBindings.clear();
@@ -1217,6 +1219,10 @@ bool TODBCStatement::FetchBlock() {
 }
 
 bool TODBCStatement::Fetch(TDataRecord& values) {
+  if (FResultLost)
+    throw EODBCError(
+        QStringLiteral("The connection was closed while the rows of a statement were being read"),
+        QStringLiteral("08003"));
   if (!FStmt || !FOpen || FColumns.empty() || FEnd) return false;
   if (FBindings.empty()) {
     if (!FetchBlock()) return false;

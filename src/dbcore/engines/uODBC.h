@@ -343,7 +343,8 @@ class TODBCStatement {
   void Cancel();
   bool WasCancelled() const { return FCancelled.load(); }
 
-  // The statement handle was freed because its connection closed.
+  // The statement handle was freed because its connection closed. Fetch then raises when rows of
+  // the result were still to be read.
   bool IsDead() const { return FStmt == nullptr; }
 
  private:
@@ -393,6 +394,8 @@ class TODBCStatement {
   qint64 FFetchCalls = 0;
   bool FOpen = false;
   bool FEnd = false;
+  // The handle was freed (its connection closed) before the rows of its result were read to the end.
+  bool FResultLost = false;
   std::atomic<bool> FExecuting{false};
   std::atomic<bool> FCancelled{false};
 };
