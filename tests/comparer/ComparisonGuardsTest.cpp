@@ -599,3 +599,43 @@ TEST_F(ComparisonGuardsTest, AnODBCSourceFailingInTheMiddleOfItsRowsFailsThePair
 }
 
 }  // namespace
+namespace {
+
+// A number an integer column of the target cannot hold whole (SQLite keeps 3.5 or 1e19 in an
+// INTEGER column) fails the pair naming the row and the column, as a text there does, natively
+// and through SQLite ODBC: it was rounded to 4 and wrapped around to -9223372036854775808, and the
+// synchronization wrote those.
+TEST_F(ComparisonGuardsTest, ANumberAnIntegerColumnCannotHoldWholeFailsThePair) {
+  DB2_REQUIRE_STANDIN_ENV();
+  const std::pair<const char*, const char*> cases[] = {{"3.5", "3.5"}, {"1e19", "1e+19"}};
+  for (const auto& [value, shown] : cases) {
+    for (const bool odbc : {false, true}) {
+      SCOPED_TRACE(std::string(value) + (odbc ? " through ODBC" : " natively"));
+      TMetaFieldContainer* source =
+          OpenSQLiteSource(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, N INTEGER);"
+                                          "INSERT INTO T VALUES (1, 7), (2, %1);")
+                               .arg(QLatin1String(value)),
+                           QStringLiteral("T"));
+      if (odbc)
+        source = OpenODBCSource(SQLiteODBCConnectionString(), QString(), QString(), QString(),
+                                QStringLiteral("T"));
+      TMetaFieldContainer* target = OpenDB2Target(
+          {QStringLiteral("CREATE TABLE \"T\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"N\" BIGINT)")},
+          QStringLiteral("T"));
+      ASSERT_TRUE(source && target);
+      auto pair = MakePair(source, target);
+      QString error;
+      TOwned<TDifferencesStorage> storage =
+          Compare(pair.get(), odbc ? ODBCKind.get() : SQLiteKind.get(), &error);
+      EXPECT_EQ(error.toStdString(),
+                QStringLiteral("Pair T -> CMP_PAIRS.T: the row with key (ID = 2) cannot be "
+                               "kept: column N: '%1' is not a valid integer value for field 'N'")
+                    .arg(QLatin1String(shown))
+                    .toStdString());
+      if (storage) Synchronize(pair.get(), storage.get(), target, true, &error);
+      EXPECT_EQ(TargetRows(QStringLiteral("SELECT count(*) FROM \"CMP_PAIRS\".\"T\"")), QStringList{"0"});
+    }
+  }
+}
+
+}  // namespace
