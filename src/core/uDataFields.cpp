@@ -7,6 +7,7 @@
 
 #include <QLocale>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -47,6 +48,14 @@ double VariantToDouble(const QVariant& value, bool& ok) {
 }
 
 }  // namespace
+
+bool FloatFitsInt64(const QVariant& value) {
+  if (value.typeId() != QMetaType::Double && value.typeId() != QMetaType::Float) return true;
+  const double number = value.toDouble();
+  // 2^63 itself is beyond the range; every double below it in magnitude that has no fraction is a
+  // 64-bit integer exactly.
+  return std::trunc(number) == number && number >= -9223372036854775808.0 && number < 9223372036854775808.0;
+}
 
 QString VariantToFieldText(const QVariant& value) {
   if (value.isNull()) return QString();
@@ -243,12 +252,14 @@ QVariant TStringField::ConvertValue(const QVariant& value) const {
 }
 
 QVariant TIntegerField::ConvertValue(const QVariant& value) const {
+  if (!FloatFitsInt64(value)) RaiseConvertError(value, "integer");
   const qint64 result = Int64Of(value);
   if (result < INT_MIN || result > INT_MAX) RaiseConvertError(value, "integer");
   return int(result);
 }
 
 QVariant TLargeintField::ConvertValue(const QVariant& value) const {
+  if (!FloatFitsInt64(value)) RaiseConvertError(value, "integer");
   return Int64Of(value);
 }
 

@@ -37,6 +37,9 @@ const QVariant& NullFieldValue();
 // yyyy-MM-dd, times as HH:mm:ss (with milliseconds when there are any), date-times as both joined by
 // a blank, bytes one character per byte. Empty for NULL.
 QString VariantToFieldText(const QVariant& value);
+// False for a floating-point value that is no whole number within the 64-bit range (3.5, 1e19):
+// an integer field would keep it rounded or wrapped around. True for any other value.
+bool FloatFitsInt64(const QVariant& value);
 
 // The Boolean a non-NULL value stands for, as a Boolean field reads it: a number is True unless 0,
 // a text by the Boolean words and numbers (StrToBoolEx). False, with result untouched, for a text of

@@ -37,8 +37,8 @@ void SetFieldValue(TField* field, const QVariant& value) {
     return;
   }
   if (field->InheritsFrom(TLargeintField::StaticClass())) {
-    bool ok = false;
-    const qint64 number = value.toLongLong(&ok);
+    bool ok = FloatFitsInt64(value);
+    const qint64 number = ok ? value.toLongLong(&ok) : 0;
     if (!ok)
       throw EConvertError(QStringLiteral("'%1' is not a valid integer value for field '%2'")
                               .arg(VariantToFieldText(value), field->FieldName()));

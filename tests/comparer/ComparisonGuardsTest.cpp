@@ -559,3 +559,101 @@ TEST_F(ComparisonGuardsTest, ZonedSourceValuesWithOffsetSecondsReachTheTarget) {
            QStringLiteral("SELECT concat_ws('|', \"ID\", \"TS\") FROM \"CMP_PAIRS\".\"LMT\" ORDER BY \"ID\""),
            {QStringLiteral("1|1850-06-01 12:19:32.25"), QStringLiteral("2|2024-01-01 01:00:00")});
 }
+
+namespace {
+
+// A SQLite column keeps values of any kind, and a SQLite file read as a generic source through
+// SQLite ODBC reads each value as what it holds: 3.5 and 1e30 in an INTEGER column differ from
+// the target's 3 and 1 and are corrected, instead of reading as those integers and being taken
+// for equal; a BLOB of UTF-8 text in a text column is that text, not the text of an SQL literal.
+TEST_F(ComparisonGuardsTest, ASQLiteValueOfAnotherKindThanItsColumnIsComparedThroughODBCAsItIs) {
+  DB2_REQUIRE_STANDIN_ENV();
+  ASSERT_TRUE(OpenSQLiteSource(
+      QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, N INTEGER, S VARCHAR(20));"
+                     "INSERT INTO T VALUES (1, 3.5, x'636166C3A9'), (2, 7, 'a'), (3, 1e30, 'b');"),
+      QStringLiteral("T")));
+  TMetaFieldContainer* source =
+      OpenODBCSource(SQLiteODBCConnectionString(), QString(), QString(), QString(), QStringLiteral("T"));
+  Converge(
+      ODBCKind.get(), source,
+      {QStringLiteral("CREATE TABLE \"T\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"N\" DOUBLE PRECISION,"
+                      " \"S\" VARCHAR(20))"),
+       QString::fromUtf8("INSERT INTO \"T\" VALUES (1, 3, 'caf\xC3\xA9'), (2, 7, 'a'), (3, 1, 'b')")},
+      QStringLiteral("T"), {0, 0, 2},
+      QStringLiteral("SELECT concat_ws('|', \"ID\", \"N\", \"S\") FROM \"CMP_PAIRS\".\"T\" ORDER BY \"ID\""),
+      {QString::fromUtf8("1|3.5|caf\xC3\xA9"), QStringLiteral("2|7|a"), QStringLiteral("3|1e+30|b")});
+}
+
+// A source read through its ODBC driver that fails after rows came (psqlODBC reads a server
+// cursor in blocks: the division by zero of the last row arrives after the first blocks) fails the
+// pair with the driver's error: the rows read so far are never taken for the whole table, which
+// would make every target row past them target-only and deleted.
+TEST_F(ComparisonGuardsTest, AnODBCSourceFailingInTheMiddleOfItsRowsFailsThePair) {
+  DB2_REQUIRE_STANDIN_ENV();
+  PG_REQUIRE_SERVER();
+  OpenPgSource(QStringLiteral("CREATE TABLE T0 (ID INTEGER PRIMARY KEY, N INTEGER);"
+                              "INSERT INTO T0 SELECT g, g FROM generate_series(1, 5000) AS g;"
+                              "ANALYZE T0;"
+                              "CREATE VIEW T AS SELECT ID, 10 / (5000 - ID) AS N FROM T0;"),
+               QStringLiteral("T0"));
+  TMetaFieldContainer* source = OpenODBCSource(
+      PgODBCConnectionString() + QStringLiteral(";UseDeclareFetch=1;Fetch=100"),
+      qEnvironmentVariable("DB2PCP_TEST_PG_USER"), qEnvironmentVariable("DB2PCP_TEST_PG_PASSWORD"),
+      QLatin1String(kPgSchema), QStringLiteral("t"));
+  TMetaFieldContainer* target = OpenDB2Target(
+      {QStringLiteral("CREATE TABLE \"T\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"N\" INTEGER)"),
+       QStringLiteral("INSERT INTO \"T\" SELECT g, 0 FROM generate_series(1, 5000) AS g")},
+      QStringLiteral("T"));
+  ASSERT_TRUE(source && target);
+  auto pair = MakePair(source, target);
+  QString error;
+  TOwned<TDifferencesStorage> storage = Compare(pair.get(), ODBCKind.get(), &error);
+  EXPECT_TRUE(error.contains(QStringLiteral("division by zero"))) << error.toStdString();
+  if (storage) {
+    EXPECT_EQ(storage->GetTargetOnlyRows()->GetRecordCount(), 0);
+    EXPECT_FALSE(Synchronize(pair.get(), storage.get(), target, true, &error));
+  }
+  EXPECT_EQ(TargetRows(QStringLiteral("SELECT count(*) FROM \"CMP_PAIRS\".\"T\"")), QStringList{"5000"});
+}
+
+}  // namespace
+namespace {
+
+// A number an integer column of the target cannot hold whole (SQLite keeps 3.5 or 1e19 in an
+// INTEGER column) fails the pair naming the row and the column, as a text there does, natively
+// and through SQLite ODBC: it was rounded to 4 and wrapped around to -9223372036854775808, and the
+// synchronization wrote those.
+TEST_F(ComparisonGuardsTest, ANumberAnIntegerColumnCannotHoldWholeFailsThePair) {
+  DB2_REQUIRE_STANDIN_ENV();
+  const std::pair<const char*, const char*> cases[] = {{"3.5", "3.5"}, {"1e19", "1e+19"}};
+  for (const auto& [value, shown] : cases) {
+    for (const bool odbc : {false, true}) {
+      SCOPED_TRACE(std::string(value) + (odbc ? " through ODBC" : " natively"));
+      TMetaFieldContainer* source =
+          OpenSQLiteSource(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, N INTEGER);"
+                                          "INSERT INTO T VALUES (1, 7), (2, %1);")
+                               .arg(QLatin1String(value)),
+                           QStringLiteral("T"));
+      if (odbc)
+        source = OpenODBCSource(SQLiteODBCConnectionString(), QString(), QString(), QString(),
+                                QStringLiteral("T"));
+      TMetaFieldContainer* target = OpenDB2Target(
+          {QStringLiteral("CREATE TABLE \"T\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"N\" BIGINT)")},
+          QStringLiteral("T"));
+      ASSERT_TRUE(source && target);
+      auto pair = MakePair(source, target);
+      QString error;
+      TOwned<TDifferencesStorage> storage =
+          Compare(pair.get(), odbc ? ODBCKind.get() : SQLiteKind.get(), &error);
+      EXPECT_EQ(error.toStdString(),
+                QStringLiteral("Pair T -> CMP_PAIRS.T: the row with key (ID = 2) cannot be "
+                               "kept: column N: '%1' is not a valid integer value for field 'N'")
+                    .arg(QLatin1String(shown))
+                    .toStdString());
+      if (storage) Synchronize(pair.get(), storage.get(), target, true, &error);
+      EXPECT_EQ(TargetRows(QStringLiteral("SELECT count(*) FROM \"CMP_PAIRS\".\"T\"")), QStringList{"0"});
+    }
+  }
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <utility>
 
 namespace {
@@ -171,6 +172,13 @@ TEST(DataSet, FieldsConvertValuesToTheirKind) {
   EXPECT_THROW(t.id->SetAsString("12x"), EConvertError);
   t.id->SetAsString("9007199254740993");  // beyond a double's precision
   EXPECT_EQ(t.id->GetAsLargeInt(), Q_INT64_C(9007199254740993));
+  // A double keeps its value in an integer field or is refused, never rounded or wrapped around.
+  for (const double refused : {3.5, -0.25, 9223372036854775808.0, 1e19, -1e300})
+    EXPECT_THROW(t.id->SetAsVariant(refused), EConvertError) << refused;
+  t.id->SetAsVariant(-9223372036854775808.0);
+  EXPECT_EQ(t.id->GetAsLargeInt(), std::numeric_limits<qint64>::min());
+  t.id->SetAsVariant(4.0);
+  EXPECT_EQ(t.id->GetAsLargeInt(), 4);
   t.flag->SetAsString("yes");
   EXPECT_TRUE(t.flag->GetAsBoolean());
   EXPECT_EQ(t.flag->GetAsString(), "True");
@@ -193,6 +201,14 @@ TEST(DataSet, FieldsConvertValuesToTheirKind) {
   EXPECT_EQ(data->GetAsString().toLatin1(), QByteArray("\x00\xFF", 2));
   price->SetAsFloat(0.1);
   EXPECT_EQ(price->GetAsString(), "0.1");
+  TDataSet counts;
+  TField* count = CreateIntegerField(&counts, "COUNT", "", true);
+  counts.Open();
+  counts.Append();
+  EXPECT_THROW(count->SetAsVariant(2.5), EConvertError);
+  count->SetAsVariant(-2.0);
+  EXPECT_EQ(count->GetAsInteger(), -2);
+  EXPECT_THROW(SetFieldValue(t.id, 2.5), EConvertError);
 }
 
 TEST(DataSet, UnidirectionalReadingHoldsOneRecordAtATime) {

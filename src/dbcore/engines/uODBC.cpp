@@ -607,6 +607,8 @@ void TODBCStatement::FreeHandle() {
   if (!FStmt) return;
   SQLFreeHandle(SQL_HANDLE_STMT, FStmt);
   FStmt = nullptr;
+  // Rows still to be read are lost with the handle: a later Fetch says so instead of ending.
+  FResultLost = FOpen && !FColumns.empty() && !FEnd;
   FOpen = false;
   FColumns.clear();
   FBindings.clear();
@@ -1090,6 +1092,9 @@ void TODBCStatement::Describe() {
     }
     column.DataType = ODBCFieldType(type);
     column.LengthEnforced = FConnection->GetLengthsEnforced();
+    // SQLite, the one database that lets values outrun their declared length, also lets them be of
+    // any kind.
+    column.TypeEnforced = column.LengthEnforced;
     FColumns.push_back(std::move(column));
   }
   if (!FColumns.empty()) SetupBindings();
@@ -1100,6 +1105,11 @@ namespace {
 // The C type a column is bound or read as, and the bytes of one element; 0 bytes: not bindable
 // (read piece by piece).
 std::pair<SQLSMALLINT, SQLLEN> CTypeOf(const TODBCColumn& column) {
+  // A column that holds values of any kind is read as the bytes of what the value holds: SQLite
+  // ODBC would convert a value to the declared type's C type on its own (3.5 in an INTEGER column
+  // as 3, a text as NULL, a BLOB in a text column as the text "X'FF00'"); its bytes are a text's
+  // UTF-8, the digits of a number or a BLOB's own bytes.
+  if (!column.TypeEnforced) return {SQL_C_BINARY, 0};
   switch (column.DataType) {
     case ftBoolean:
       return {SQL_C_BIT, 1};
@@ -1111,7 +1121,9 @@ std::pair<SQLSMALLINT, SQLLEN> CTypeOf(const TODBCColumn& column) {
     case ftFloat:
       return {SQL_C_DOUBLE, 8};
     case ftDate:
-      return {SQL_C_TYPE_DATE, SQLLEN(sizeof(SQL_DATE_STRUCT))};
+      // As text: the date structure has no room for PostgreSQL's infinite and BC dates, years
+      // past 9999 or MariaDB's zero dates, which drivers write into it as other dates.
+      return {SQL_C_WCHAR, (kDateTimeTextChars + 1) * 2};
     case ftFMTBcd:
       return {SQL_C_WCHAR, column.Size > 0 && column.Size < 200 ? SQLLEN((column.Size + 4) * 2) : 0};
     case ftVarBytes:
@@ -1207,6 +1219,10 @@ bool TODBCStatement::FetchBlock() {
 }
 
 bool TODBCStatement::Fetch(TDataRecord& values) {
+  if (FResultLost)
+    throw EODBCError(
+        QStringLiteral("The connection was closed while the rows of a statement were being read"),
+        QStringLiteral("08003"));
   if (!FStmt || !FOpen || FColumns.empty() || FEnd) return false;
   if (FBindings.empty()) {
     if (!FetchBlock()) return false;
@@ -1226,6 +1242,39 @@ bool TODBCStatement::Fetch(TDataRecord& values) {
 }
 
 namespace {
+
+QVariant DateOrText(const QString& text) {
+  const QDate date = text.size() == 10 ? QDate::fromString(text, Qt::ISODate) : QDate();
+  return date.isValid() ? QVariant(date) : QVariant(text);
+}
+
+// The value of a column that holds values of any kind, by what its text holds: a whole number as
+// an integer (a Boolean in a Boolean column), another number as a double, any other text as it is,
+// as the native SQLite driver reads the integers, reals and texts SQLite stores.
+QVariant StoredValue(const TODBCColumn& column, const QString& text) {
+  switch (column.DataType) {
+    case ftBoolean:
+    case ftSmallint:
+    case ftInteger:
+    case ftLargeint:
+    case ftFloat: {
+      bool ok = false;
+      const qint64 integer = text.toLongLong(&ok);
+      if (ok && column.DataType == ftBoolean) return integer != 0;
+      if (ok && column.DataType != ftFloat) {
+        if (column.DataType != ftLargeint && integer >= INT_MIN && integer <= INT_MAX) return int(integer);
+        return integer;
+      }
+      const double number = text.toDouble(&ok);
+      if (ok) return number;
+      return text;
+    }
+    case ftDate:
+      return DateOrText(text);
+    default:
+      return text;
+  }
+}
 
 QVariant ValueOf(const TODBCColumn& column, SQLSMALLINT cType, const char* data, SQLLEN length) {
   switch (cType) {
@@ -1247,18 +1296,23 @@ QVariant ValueOf(const TODBCColumn& column, SQLSMALLINT cType, const char* data,
       std::memcpy(&v, data, sizeof v);
       return v;
     }
-    case SQL_C_TYPE_DATE: {
-      SQL_DATE_STRUCT s;
-      std::memcpy(&s, data, sizeof s);
-      return QDate(s.year, s.month, s.day);
-    }
     case SQL_C_BINARY:
+      if (!column.TypeEnforced && !IsBinaryFieldType(column.DataType)) {
+        // The bytes of a value of any kind: a text or number by its UTF-8, as the native SQLite
+        // driver reads a BLOB of text; bytes that are no UTF-8 stay bytes.
+        const QByteArrayView bytes(data, qsizetype(length));
+        if (!bytes.isValidUtf8()) return bytes.toByteArray();
+        return StoredValue(column, QString::fromUtf8(bytes));
+      }
       return QByteArray(data, qsizetype(length));
     default: {
       QString text(reinterpret_cast<const QChar*>(data), qsizetype(length) / 2);
       // A GUID in its canonical lower-case form whichever case the driver writes (psqlODBC writes
       // upper case, the server and its native client lower case), so that one value has one text.
       if (column.SQLType == SQL_GUID) text = text.toLower();
+      // A date that is none of the calendar ("infinity", "0000-00-00", "0044-03-15 BC") keeps its
+      // text, as the native drivers keep it.
+      if (column.DataType == ftDate) return DateOrText(text);
       return text;
     }
   }
@@ -1286,7 +1340,8 @@ void TODBCStatement::ReadBoundValueInto(QVariant& slot, int column, int row) {
   const TBinding& b = FBindings[size_t(column)];
   const SQLLEN indicator = b.Indicators[size_t(row)];
   if (b.CType == SQL_C_WCHAR && indicator >= 0 && indicator <= b.ElementSize - 2 &&
-      FColumns[size_t(column)].SQLType != SQL_GUID && slot.typeId() == QMetaType::QString) {
+      FColumns[size_t(column)].SQLType != SQL_GUID && FColumns[size_t(column)].DataType != ftDate &&
+      slot.typeId() == QMetaType::QString) {
     auto* text = static_cast<QString*>(slot.data());
     const qsizetype size = qsizetype(indicator) / 2;
     if (text->isDetached() && text->capacity() >= size && text->capacity() <= 4 * size + 256) {

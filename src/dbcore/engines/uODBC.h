@@ -243,6 +243,10 @@ struct TODBCColumn {
   // The database keeps values within the declared size (false for SQLite, whose texts and blobs
   // may be longer): only then is the column bound for block fetches.
   bool LengthEnforced = true;
+  // The database keeps only values of the declared type in the column (false for SQLite, whose
+  // columns keep integers, numbers and texts alike): only then is a number, Boolean or date read
+  // as the driver's C type of it; otherwise its text is read and typed by what it holds.
+  bool TypeEnforced = true;
   // Origin (SQLColAttribute: SQL_DESC_BASE_TABLE_NAME, SQL_DESC_SCHEMA_NAME,
   // SQL_DESC_BASE_COLUMN_NAME); empty where the driver does not know it.
   QString BaseTableName;
@@ -318,7 +322,8 @@ class TODBCStatement {
   qint64 RowsAffected() const { return FRowsAffected; }
   // The next row of the current result into values (resized to the column count); false at the
   // end. Values are typed by the column's field kind; NULL is a null QVariant. Times and time
-  // stamps read as the driver's text, with every fraction digit; long values (the standard long
+  // stamps read as the driver's text, with every fraction digit; a date as a QDate, or as its
+  // text when it is no calendar date (a zero or infinite date); long values (the standard long
   // types, and BLOB, CLOB, DBCLOB and XML of the DB2 driver) are read in pieces, whatever size.
   bool Fetch(TDataRecord& values);
   // Whether rows are read in blocks for the current result (all columns bounded).
@@ -338,7 +343,8 @@ class TODBCStatement {
   void Cancel();
   bool WasCancelled() const { return FCancelled.load(); }
 
-  // The statement handle was freed because its connection closed.
+  // The statement handle was freed because its connection closed. Fetch then raises when rows of
+  // the result were still to be read.
   bool IsDead() const { return FStmt == nullptr; }
 
  private:
@@ -388,6 +394,8 @@ class TODBCStatement {
   qint64 FFetchCalls = 0;
   bool FOpen = false;
   bool FEnd = false;
+  // The handle was freed (its connection closed) before the rows of its result were read to the end.
+  bool FResultLost = false;
   std::atomic<bool> FExecuting{false};
   std::atomic<bool> FCancelled{false};
 };

@@ -1,0 +1,207 @@
+// Values read through the ODBC layer arrive as the database holds them, in both reading paths
+// (rows bound in blocks, and columns read one row at a time with SQLGetData): a value the
+// driver's C structures cannot carry keeps its text instead of turning into another value.
+
+#include "ODBCTestSupport.h"
+#include "uODBC.h"
+
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A value with its kind, so that a date and its text, or 3 and 3.5, read apart.
+QString Shown(const QVariant& value) {
+  if (value.isNull()) return QStringLiteral("NULL");
+  if (value.typeId() == QMetaType::QByteArray)
+    return QStringLiteral("QByteArray:") + value.toByteArray().toHex();
+  return QString::fromLatin1(value.typeName()) + u':' + value.toString();
+}
+
+class ODBCReadExactnessTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  QTemporaryDir scratch;
+  TODBCTarget target;
+  std::unique_ptr<TODBCConnection> connection;
+  QString table;
+
+  void SetUp() override {
+    target = ODBCTarget(GetParam(), scratch.path());
+    ODBC_REQUIRE_TARGET(target);
+    connection = std::make_unique<TODBCConnection>();
+    connection->SetConnectionString(target.ConnectionString);
+    connection->SetCredentials(target.User, target.Password);
+    connection->Open();
+    table = QStringLiteral("rx_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+  }
+
+  void TearDown() override {
+    if (!connection) return;
+    try {
+      connection->Execute(QStringLiteral("drop table %1").arg(table));
+    } catch (const Exception&) {
+    }
+  }
+
+  // The values of the columns (v unless named) by id, a row a line, read once in blocks of bound
+  // rows where the driver allows it and once row by row (a long text column in the result makes
+  // the layer read with SQLGetData).
+  void ExpectRead(const QString& longType, const QStringList& expected, const QString& columns = "v") {
+    for (const bool rowByRow : {false, true}) {
+      SCOPED_TRACE(rowByRow ? "row by row" : "in blocks");
+      auto s = connection->CreateStatement();
+      s->Execute(QStringLiteral("select %1%2 from %3 order by id")
+                     .arg(columns,
+                          rowByRow ? QStringLiteral(", cast('x' as %1) as l").arg(longType) : QString(),
+                          table));
+      const int count = int(columns.count(u',')) + 1;
+      TDataRecord row;
+      QStringList got;
+      while (s->Fetch(row)) {
+        QStringList values;
+        for (int i = 0; i < count; ++i) values << Shown(row[size_t(i)]);
+        got << values.join(QStringLiteral(" | "));
+      }
+      EXPECT_EQ(got.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+    }
+  }
+};
+
+// MariaDB's zero dates, PostgreSQL's infinite dates and years past 9999, a SQLite date column's
+// other texts: the driver's date structure has no room for them, and the drivers filled it with
+// NULL, a month or day 0, or (psqlODBC) today's date. Such a value keeps its text, as the native
+// drivers keep it; a plain date reads as a date. psqlODBC gives no date's text as the server sends
+// it: it writes "0000-00-00" for an infinite date and cuts a year of five digits, which is no date
+// either, so nothing reads as a date the table does not hold.
+TEST_P(ODBCReadExactnessTest, DatesBeyondTheDateStructureKeepTheirText) {
+  QStringList values, expected;
+  QString longType = QStringLiteral("text");
+  if (GetParam() == "PostgreSQL") {
+    values = {"'2024-02-29'", "'infinity'", "'-infinity'", "'12345-01-01'", "null"};
+    expected = {"QDate:2024-02-29", "QString:0000-00-00", "QString:0000-00-00", "QString:1234-00-00", "NULL"};
+  } else if (GetParam() == "MariaDB") {
+    connection->Execute(QStringLiteral("set session sql_mode = ''"));
+    values = {"'2024-02-29'", "'0000-00-00'", "'2024-00-00'", "'2024-02-00'", "null"};
+    expected = {"QDate:2024-02-29", "QString:0000-00-00", "QString:2024-00-00", "QString:2024-02-00", "NULL"};
+    longType = QStringLiteral("char(5000)");
+  } else {
+    // SQLite keeps whatever text a date column is given.
+    values = {"'2024-02-29'", "'2024-02-30'", "'garbage'", "null"};
+    expected = {"QDate:2024-02-29", "QString:2024-02-30", "QString:garbage", "NULL"};
+  }
+  connection->Execute(QStringLiteral("create table %1 (id integer, v date)").arg(table));
+  for (int i = 0; i < values.size(); ++i)
+    connection->Execute(QStringLiteral("insert into %1 values (%2, %3)").arg(table).arg(i).arg(values[i]));
+  ExpectRead(longType, expected);
+}
+
+// A SQLite column keeps values of any kind whatever type it declares. SQLite ODBC converts them
+// to the declared type's C type on its own: 3.5 in an INTEGER column read as 3, 1e30 as 1, a text
+// as NULL, -1 in a BOOLEAN column as false, a BLOB in a text column as the text of an SQL literal
+// ("X'FF00FE'"). Each value reads in the kind it is stored as, as the native SQLite driver reads
+// it: a BLOB of UTF-8 text as that text, other bytes as bytes.
+TEST_P(ODBCReadExactnessTest, SQLiteValuesOfAnotherKindThanTheColumnsArriveUnchanged) {
+  if (GetParam() != "SQLite") GTEST_SKIP() << "the server keeps each column's values in its type";
+  const std::pair<const char*, QStringList> cases[] = {
+      {"integer",
+       {"7", "-9223372036854775808", "3.5", "1e30", "10000000000000000000", "'abc'", "x'ff00'", "null"}},
+      {"boolean", {"0", "1", "-1", "2", "'yes'", "null"}},
+      {"double", {"0.5", "-2", "'xyz'", "null"}},
+      {"varchar(20)", {"'héllo'", "x'636166c3a9'", "x'ff00fe'", "''", "null"}},
+  };
+  const QStringList expected[] = {
+      {"int:7", "qlonglong:-9223372036854775808", "double:3.5", "double:1e+30", "double:1e+19", "QString:abc",
+       "QByteArray:ff00", "NULL"},
+      {"bool:false", "bool:true", "bool:true", "bool:true", "QString:yes", "NULL"},
+      {"double:0.5", "double:-2", "QString:xyz", "NULL"},
+      {"QString:héllo", "QString:café", "QByteArray:ff00fe", "QString:", "NULL"},
+  };
+  for (size_t c = 0; c < std::size(cases); ++c) {
+    SCOPED_TRACE(cases[c].first);
+    connection->Execute(QStringLiteral("drop table if exists %1").arg(table));
+    connection->Execute(QStringLiteral("create table %1 (id integer, v %2)").arg(table, cases[c].first));
+    for (int i = 0; i < cases[c].second.size(); ++i)
+      connection->Execute(
+          QStringLiteral("insert into %1 values (%2, %3)").arg(table).arg(i).arg(cases[c].second[i]));
+    ExpectRead(QStringLiteral("text"), expected[c]);
+  }
+}
+
+// Every kind a server keeps arrives exactly, in both ways of reading: integers past 2^53, decimals
+// of 38 digits with 10 after the point, doubles to the last bit, Booleans, GUIDs, times and time
+// stamps to the microsecond; and a row of NULLs reads NULL in every kind.
+TEST_P(ODBCReadExactnessTest, EveryKindArrivesExactlyAndNullStaysNull) {
+  if (GetParam() == "SQLite") GTEST_SKIP() << "SQLite keeps its values by what they are, whatever the column";
+  const bool pg = GetParam() == "PostgreSQL";
+  connection->Execute(
+      QStringLiteral(
+          "create table %1 (id integer, b bigint, n numeric(38,10), d double precision, f boolean, "
+          "g %2, tm time(6), ts %3)")
+          .arg(table, QStringLiteral("uuid"),
+               pg ? QStringLiteral("timestamp(6)") : QStringLiteral("datetime(6)")));
+  connection->Execute(
+      QStringLiteral("insert into %1 values (1, -9007199254740993, "
+                     "-1234567890123456789012345678.0123456789, 0.30000000000000004, true, "
+                     "'A0EEBC99-9C0B-4EF8-BB6D-6BB9BD380A11', '23:59:59.999999', "
+                     "'2024-02-29 23:59:59.000001'), (2, null, null, null, null, null, null, null)")
+          .arg(table));
+  // psqlODBC reads a Boolean as the text "1" (its BoolsAsChar default), MariaDB's is a TINYINT.
+  ExpectRead(
+      pg ? QStringLiteral("text") : QStringLiteral("char(5000)"),
+      {QStringLiteral("qlonglong:-9007199254740993 | QString:-1234567890123456789012345678.0123456789 | "
+                      "double:0.30000000000000004 | %1 | QString:a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11 | "
+                      "QString:23:59:59.999999 | QString:2024-02-29 23:59:59.000001")
+           .arg(pg ? QStringLiteral("QString:1") : QStringLiteral("int:1")),
+       QStringLiteral("NULL | NULL | NULL | NULL | NULL | NULL | NULL")},
+      QStringLiteral("b, n, d, f, g, tm, ts"));
+}
+
+// Long texts come in pieces of a fixed number of bytes: wherever a piece ends (inside a character
+// of four UTF-8 bytes, between the two halves of a UTF-16 surrogate pair), every character arrives
+// once and the text whole.
+TEST_P(ODBCReadExactnessTest, LongTextsArriveWholeWhereverAPieceEnds) {
+  connection->Execute(QStringLiteral("create table %1 (id integer, v %2)")
+                          .arg(table, GetParam() == "MariaDB"
+                                          ? QStringLiteral("longtext character set utf8mb4")
+                                          : QStringLiteral("text")));
+  QString pairs, mixed;
+  while (pairs.size() < 600000) pairs += QStringLiteral("😀𝄞");
+  for (int i = 0; mixed.size() < 600000; ++i) mixed += QStringLiteral("€ä%1😀").arg(i % 10);
+  const QStringList texts = {pairs, u'a' + pairs, QStringLiteral("ab") + pairs, mixed, u'x' + mixed};
+  auto s = connection->CreateStatement();
+  for (int i = 0; i < texts.size(); ++i)
+    s->Execute(QStringLiteral("insert into %1 values (?, ?)").arg(table), {i, texts[i]},
+               {ftInteger, ftWideMemo});
+  s->Execute(QStringLiteral("select id, v from %1 order by id").arg(table));
+  TDataRecord row;
+  int rows = 0;
+  while (s->Fetch(row)) {
+    ASSERT_EQ(row[0].toInt(), rows);
+    const QString text = row[1].toString();
+    EXPECT_EQ(text.size(), texts[rows].size()) << "text " << rows;
+    EXPECT_TRUE(text == texts[rows]) << "text " << rows << " differs";
+    ++rows;
+  }
+  EXPECT_EQ(rows, texts.size());
+}
+
+// A connection closed while a statement's rows are being read (a disconnect elsewhere in the
+// program frees the statement's handle) ends the read with an error: the rows read so far are not
+// the whole result.
+TEST_P(ODBCReadExactnessTest, ARowSetWhoseConnectionClosedFailsInsteadOfEnding) {
+  auto s = connection->CreateStatement();
+  s->Execute(target.SeriesSQL(1000));
+  TDataRecord row;
+  ASSERT_TRUE(s->Fetch(row));
+  connection->Close();
+  EXPECT_TRUE(s->IsDead());
+  EXPECT_THROW(s->Fetch(row), EODBCError);
+  connection.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, ODBCReadExactnessTest, ::testing::Values("PostgreSQL", "MariaDB", "SQLite"),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
