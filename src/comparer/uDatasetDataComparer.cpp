@@ -891,10 +891,8 @@ void CheckStoredNumber(TFieldType columnType, const QVariant& value) {
   const int type = value.typeId();
   const bool floating = type == QMetaType::Double || type == QMetaType::Float;
   if (IsIntegerType(columnType) && floating) {
+    if (FloatFitsInt64(value)) return;
     const double number = value.toDouble();
-    // 2^63: the doubles below it in magnitude that are whole are 64-bit integers.
-    constexpr double limit = 9223372036854775808.0;
-    if (std::isfinite(number) && number == std::trunc(number) && number >= -limit && number < limit) return;
     throw EConvertError(
         QStringLiteral("%1 is no integer %2: the integer column cannot hold it")
             .arg(VariantToFieldText(value), std::isfinite(number) && number == std::trunc(number)

@@ -625,7 +625,8 @@ namespace {
 // synchronization wrote those.
 TEST_F(ComparisonGuardsTest, ANumberAnIntegerColumnCannotHoldWholeFailsThePair) {
   DB2_REQUIRE_STANDIN_ENV();
-  const std::pair<const char*, const char*> cases[] = {{"3.5", "3.5"}, {"1e19", "1e+19"}};
+  const std::pair<const char*, const char*> cases[] = {{"3.5", "3.5 is no integer value"},
+                                                       {"1e19", "1e+19 is no integer of 64 bits"}};
   for (const auto& [value, shown] : cases) {
     for (const bool odbc : {false, true}) {
       SCOPED_TRACE(std::string(value) + (odbc ? " through ODBC" : " natively"));
@@ -647,7 +648,7 @@ TEST_F(ComparisonGuardsTest, ANumberAnIntegerColumnCannotHoldWholeFailsThePair) 
           Compare(pair.get(), odbc ? ODBCKind.get() : SQLiteKind.get(), &error);
       EXPECT_EQ(error.toStdString(),
                 QStringLiteral("Pair T -> CMP_PAIRS.T: the row with key (ID = 2) cannot be "
-                               "kept: column N: '%1' is not a valid integer value for field 'N'")
+                               "kept: column N: %1: the integer column cannot hold it")
                     .arg(QLatin1String(shown))
                     .toStdString());
       if (storage) Synchronize(pair.get(), storage.get(), target, true, &error);
