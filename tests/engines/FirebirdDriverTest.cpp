@@ -284,6 +284,85 @@ TEST_F(FirebirdDriverTest, NoneTextReadsInTheClientCodePageOrFailsNamingTheColum
   EXPECT_EQ(texts, (QStringList{"plain", "ab ", "x", "\u00e9", "\u00e8  ", "y", "\u00e8", "\u00e9  ", "z"}));
 }
 
+// Text BLOBs follow their character set as CHAR columns do: OCTETS text is bytes, NONE text
+// that is no UTF-8 fails the read naming the column on a UTF-8 connection instead of arriving
+// as replacement characters; an empty BLOB stays empty, NULL stays NULL, a large one comes whole.
+TEST_F(FirebirdDriverTest, TextBlobsFollowTheirCharacterSetAndComeWhole) {
+  const QString t = MakeTable(QStringLiteral(
+      "ID INTEGER, N BLOB SUB_TYPE TEXT CHARACTER SET NONE, O BLOB SUB_TYPE TEXT CHARACTER SET OCTETS, "
+      "B BLOB SUB_TYPE BINARY"));
+  QByteArray big;
+  for (int i = 0; i < (1 << 20) + 12345; ++i) big.append(char((i * 7) % 251));
+  db->ExecuteUpdate(QStringLiteral("INSERT INTO %1 VALUES (1, x'E9', x'00FF41', ?)").arg(t), {big});
+  db->ExecuteImmediate(QStringLiteral("INSERT INTO %1 VALUES (2, '', x'', x'')").arg(t));
+  db->ExecuteImmediate(QStringLiteral("INSERT INTO %1 VALUES (3, NULL, NULL, NULL)").arg(t));
+
+  auto rs = db->ExecuteQuery(QStringLiteral("SELECT N, O, B FROM %1 ORDER BY ID").arg(t));
+  EXPECT_EQ(rs->GetColumnType(1), TZSQLType::stBytes);
+  ASSERT_TRUE(rs->Next());
+  try {
+    const QString text = rs->GetString(0);
+    ADD_FAILURE() << "NONE text blob read as " << text.toStdString();
+  } catch (const EZSQLException& e) {
+    EXPECT_TRUE(e.Message().contains(u"\"N\"")) << e.Message().toStdString();
+  }
+  EXPECT_EQ(rs->GetValue(1), QVariant(QByteArray("\x00\xff"
+                                                 "A",
+                                                 3)));
+  const QByteArray read = rs->GetBytes(2);
+  EXPECT_EQ(read.size(), big.size());
+  EXPECT_TRUE(read == big);
+  ASSERT_TRUE(rs->Next());
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    QVariant slot;
+    rs->ReadValue(i, i == 0 ? TZValueForm::vfText : TZValueForm::vfBytes, slot);
+    EXPECT_TRUE(slot.isValid());
+    EXPECT_FALSE(rs->IsNull(i));
+  }
+  ASSERT_TRUE(rs->Next());
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(rs->GetValue(i).isValid());
+  EXPECT_FALSE(rs->Next());
+
+  // A legacy client character set reads NONE text in its code page.
+  TZConnectionInfo latin = info;
+  latin.Properties.SetValue(QStringLiteral("codepage"), QStringLiteral("NONE"));
+  auto c = Connect(latin);
+  EXPECT_EQ(SingleString(*c, QStringLiteral("SELECT N FROM %1 WHERE ID = 1").arg(t)), u"\u00e9");
+}
+
+// Exact numbers at the edges of the scaled 64-bit storage and times with the server's tenths of a
+// millisecond arrive as the data layer reads them (decimal text, text), digit for digit.
+TEST_F(FirebirdDriverTest, ScaledNumbersAndTimeFractionsReadExactly) {
+  const QString t =
+      MakeTable(QStringLiteral("ID INTEGER, N NUMERIC(18,4), TS TIMESTAMP, TM TIME, DT DATE, BI BIGINT"));
+  db->ExecuteImmediate(
+      QStringLiteral("INSERT INTO %1 VALUES (1, -922337203685477.5808, TIMESTAMP '0001-01-01 00:00:00.0001', "
+                     "TIME '23:59:59.9999', DATE '9999-12-31', -9223372036854775808)")
+          .arg(t));
+  db->ExecuteImmediate(
+      QStringLiteral("INSERT INTO %1 VALUES (2, 922337203685477.5807, TIMESTAMP '1899-12-31 12:34:56.7891', "
+                     "TIME '00:00:00.0005', DATE '0001-01-01', 9223372036854775807)")
+          .arg(t));
+  auto rs = db->ExecuteQuery(QStringLiteral("SELECT N, TS, TM, DT, BI FROM %1 ORDER BY ID").arg(t));
+  const QStringList expected[] = {{"-922337203685477.5808", "0001-01-01 00:00:00.0001", "23:59:59.9999",
+                                   "9999-12-31", "-9223372036854775808"},
+                                  {"922337203685477.5807", "1899-12-31 12:34:56.7891", "00:00:00.0005",
+                                   "0001-01-01", "9223372036854775807"}};
+  const TZValueForm forms[] = {TZValueForm::vfDecimal, TZValueForm::vfText, TZValueForm::vfText,
+                               TZValueForm::vfText, TZValueForm::vfNatural};
+  for (const QStringList& row : expected) {
+    ASSERT_TRUE(rs->Next());
+    for (int i = 0; i < 5; ++i) {
+      SCOPED_TRACE(row.at(i).toStdString());
+      QVariant slot;
+      rs->ReadValue(i, forms[i], slot);
+      EXPECT_EQ(slot.toString(), row.at(i));
+      EXPECT_EQ(rs->GetString(i), row.at(i));
+    }
+  }
+}
+
 TEST_F(FirebirdDriverTest, ErrorsCarryTheServerMessageAndLeaveTheConnectionUsable) {
   TLogCapture log;
   const QString missing = UniqueName("NO_SUCH_TABLE");

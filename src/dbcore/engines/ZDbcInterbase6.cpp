@@ -85,8 +85,13 @@ int CharacterLength(const XSQLVAR& var) {
   return var.sqllen / std::max(bytesPerChar, 1);
 }
 
+// The character set of a text column; a text BLOB carries it in its scale.
+int TextCharacterSet(const XSQLVAR& var) {
+  return ((var.sqltype & ~1) == SQL_BLOB ? var.sqlscale : var.sqlsubtype) & 0xFF;
+}
+
 bool IsOctets(const XSQLVAR& var) {
-  return (var.sqlsubtype & 0xFF) == ibCharsetOctets;
+  return TextCharacterSet(var) == ibCharsetOctets;
 }
 
 // The first count code points of the text (CHAR values of multi-byte character sets come padded
@@ -1010,7 +1015,8 @@ TZSQLType TZInterbase6ResultSet::GetColumnType(int column) const {
     case SQL_BOOLEAN:
       return TZSQLType::stBoolean;
     case SQL_BLOB:
-      return var.sqlsubtype == 1 ? TZSQLType::stString : TZSQLType::stBytes;
+      // OCTETS text is bytes, as in CHAR columns: decoding would change it.
+      return var.sqlsubtype == 1 && !IsOctets(var) ? TZSQLType::stString : TZSQLType::stBytes;
     case SQL_ARRAY:
       return TZSQLType::stBytes;
     default:
@@ -1061,7 +1067,7 @@ QByteArray TZInterbase6ResultSet::ReadBlob(int column) {
 }
 
 QString TZInterbase6ResultSet::ColumnText(int column, const char* data, qsizetype size) const {
-  const bool none = (FSQLDA->Var(column).sqlsubtype & 0xFF) == ibCharsetNone;
+  const bool none = TextCharacterSet(FSQLDA->Var(column)) == ibCharsetNone;
   if (!none || FConnection->GetCodePage() != CP_UTF8) return FConnection->DecodeText(data, size);
   QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString text = decoder(QByteArrayView(data, size));
@@ -1110,6 +1116,7 @@ QString TZInterbase6ResultSet::GetString(int column) {
       return data[0] ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case SQL_BLOB: {
       const QByteArray bytes = ReadBlob(column);
+      if (var.sqlsubtype == 1) return ColumnText(column, bytes.constData(), bytes.size());
       return FConnection->DecodeText(bytes.constData(), bytes.size());
     }
     case SQL_ARRAY:
