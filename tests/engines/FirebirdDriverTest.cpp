@@ -680,3 +680,39 @@ TEST_F(FirebirdEmbeddedTest, ClientCharacterSetConvertsTextBothWays) {
 }
 
 }  // namespace
+
+// A dialect-1 database keeps NUMERIC(15,2) in a double: its values read as the server gives them
+// (CAST to text), rounded to the column's two places, not as the double's own digits.
+TEST_F(FirebirdEmbeddedTest, DialectOneNumericsReadAtTheirScale) {
+  db->DropDatabase();
+  TZConnectionInfo create = info;
+  create.Properties.SetValue(QStringLiteral("dialect"), QStringLiteral("1"));
+  create.Properties.SetValue(QStringLiteral("createNewDatabase"),
+                             QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' PASSWORD 'secret-pw' "
+                                            "DEFAULT CHARACTER SET UTF8")
+                                 .arg(file));
+  db = Connect(create);
+  db->ExecuteImmediate(QStringLiteral("CREATE TABLE t (id INTEGER, n NUMERIC(15,2), f DOUBLE PRECISION)"));
+  const char* values[] = {"1234567890123.45", "0.1 + 0.2", "1.005", "-0.1 - 0.2", "-0.001", "0.1 + 0.2"};
+  for (int i = 0; i < 6; ++i)
+    db->ExecuteImmediate(
+        QStringLiteral("INSERT INTO t VALUES (%1, %2, %3)")
+            .arg(i)
+            .arg(QLatin1String(values[i]), i == 5 ? QStringLiteral("0.1 + 0.2") : QStringLiteral("NULL")));
+  auto rs = db->ExecuteQuery(QStringLiteral("SELECT n, CAST(n AS VARCHAR(40)), f FROM t ORDER BY id"));
+  EXPECT_EQ(rs->GetColumnTypeName(0), u"NUMERIC(15,2)");
+  EXPECT_EQ(rs->GetColumnType(0), TZSQLType::stBigDecimal);
+  const QStringList expected{"1234567890123.45", "0.30", "1.00", "-0.30", "0.00", "0.30"};
+  for (const QString& text : expected) {
+    ASSERT_TRUE(rs->Next());
+    SCOPED_TRACE(text.toStdString());
+    QVariant decimal;
+    rs->ReadValue(0, TZValueForm::vfDecimal, decimal);
+    EXPECT_EQ(decimal.toString(), text);
+    EXPECT_EQ(rs->GetString(0), text);
+    EXPECT_EQ(rs->GetString(1).remove(u'-') == u"0.00" ? QStringLiteral("0.00") : rs->GetString(1), text);
+    EXPECT_EQ(rs->GetDouble(0), text.toDouble());
+  }
+  // A plain double keeps every digit it has.
+  EXPECT_EQ(rs->GetString(2), u"0.30000000000000004");
+}

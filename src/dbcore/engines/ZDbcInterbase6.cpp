@@ -970,7 +970,8 @@ QString TZInterbase6ResultSet::GetColumnTypeName(int column) const {
       return QStringLiteral("FLOAT");
     case SQL_DOUBLE:
     case SQL_D_FLOAT:
-      return QStringLiteral("DOUBLE PRECISION");
+      // A dialect-1 NUMERIC keeps its scale over a double (of at most 15 digits).
+      return scale > 0 ? QStringLiteral("NUMERIC(15,%1)").arg(scale) : QStringLiteral("DOUBLE PRECISION");
     case SQL_TIMESTAMP:
       return QStringLiteral("TIMESTAMP");
     case SQL_TYPE_DATE:
@@ -1003,9 +1004,10 @@ TZSQLType TZInterbase6ResultSet::GetColumnType(int column) const {
     case SQL_INT64:
       return var.sqlscale < 0 ? TZSQLType::stBigDecimal : TZSQLType::stLong;
     case SQL_FLOAT:
+      return TZSQLType::stDouble;
     case SQL_DOUBLE:
     case SQL_D_FLOAT:
-      return TZSQLType::stDouble;
+      return var.sqlscale < 0 ? TZSQLType::stBigDecimal : TZSQLType::stDouble;
     case SQL_TIMESTAMP:
       return TZSQLType::stTimestamp;
     case SQL_TYPE_DATE:
@@ -1103,6 +1105,7 @@ QString TZInterbase6ResultSet::GetString(int column) {
       return FloatText(Read<float>(data));
     case SQL_DOUBLE:
     case SQL_D_FLOAT:
+      if (var.sqlscale < 0) return ScaledDoubleText(Read<double>(data), var.sqlscale);
       return DoubleText(Read<double>(data));
     case SQL_TIMESTAMP: {
       const auto ts = Read<ISC_TIMESTAMP>(data);
@@ -1167,7 +1170,8 @@ double TZInterbase6ResultSet::GetDouble(int column) {
       return Read<float>(data);
     case SQL_DOUBLE:
     case SQL_D_FLOAT:
-      return Read<double>(data);
+      // The number the server means is the double rounded to the column's scale.
+      return var.sqlscale < 0 ? GetString(column).toDouble() : Read<double>(data);
     case SQL_BOOLEAN:
       return data[0] ? 1 : 0;
     default:
