@@ -553,6 +553,26 @@ TEST_F(FirebirdDriverTest, ReadsALargeResultRowByRow) {
   EXPECT_EQ(rs->GetRow(), 200000);
 }
 
+// An attachment the server ends in the middle of a read (an administrator's kill, a server
+// going down) fails the next fetch: the rows read so far are never taken as all there are.
+TEST_F(FirebirdDriverTest, AReadCutOffByTheServerFailsInsteadOfEnding) {
+  auto victim = Connect(info);
+  const QString id = SingleString(*victim, QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
+  auto rs = victim->ExecuteQuery(
+      QStringLiteral("EXECUTE BLOCK RETURNS (n INTEGER) AS BEGIN n = 0; "
+                     "WHILE (n < 2000000) DO BEGIN n = n + 1; SUSPEND; END END"));
+  ASSERT_TRUE(rs->Next());
+  db->ExecuteImmediate(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = %1").arg(id));
+  qint64 rows = 1;
+  try {
+    while (rs->Next()) ++rows;
+    ADD_FAILURE() << "the read ended after " << rows << " rows as if complete";
+  } catch (const EZSQLException& e) {
+    EXPECT_LT(rows, 2000000);
+    EXPECT_FALSE(e.Message().isEmpty());
+  }
+}
+
 TEST_F(FirebirdDriverTest, CancelFromAnotherThreadStopsTheRunningStatement) {
   // Idle: nothing to cancel, and nothing is left pending for the next statement.
   db->Interrupt();
