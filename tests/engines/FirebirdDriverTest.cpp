@@ -331,6 +331,26 @@ TEST_F(FirebirdDriverTest, TextBlobsFollowTheirCharacterSetAndComeWhole) {
   EXPECT_EQ(SingleString(*c, QStringLiteral("SELECT N FROM %1 WHERE ID = 1").arg(t)), u"\u00e9");
 }
 
+// On a connection of client character set NONE the server sends each column's text in the
+// column's own character set: UTF-8 and OCTETS columns read as their characters and bytes, not as
+// Latin-1 mojibake, and a CHAR keeps its padding in characters.
+TEST_F(FirebirdDriverTest, TextOfACharacterSetOtherThanTheClientsReadsAsItsCharacters) {
+  const QString t = MakeTable(QStringLiteral(
+      "ID INTEGER, U VARCHAR(10) CHARACTER SET UTF8, C CHAR(3) CHARACTER SET UTF8, "
+      "M BLOB SUB_TYPE TEXT CHARACTER SET UTF8, O CHAR(2) CHARACTER SET OCTETS"));
+  db->ExecuteUpdate(QStringLiteral("INSERT INTO %1 VALUES (1, ?, ?, ?, x'00FF')").arg(t),
+                    {QString::fromUtf8("Grüße €"), QString::fromUtf8("é"), QString::fromUtf8("€ 😀")});
+  TZConnectionInfo none = info;
+  none.Properties.SetValue(QStringLiteral("codepage"), QStringLiteral("NONE"));
+  auto c = Connect(none);
+  auto rs = c->ExecuteQuery(QStringLiteral("SELECT U, C, M, O FROM %1").arg(t));
+  ASSERT_TRUE(rs->Next());
+  EXPECT_EQ(rs->GetString(0), QString::fromUtf8("Grüße €"));
+  EXPECT_EQ(rs->GetString(1), QString::fromUtf8("é  "));
+  EXPECT_EQ(rs->GetString(2), QString::fromUtf8("€ 😀"));
+  EXPECT_EQ(rs->GetValue(3), QVariant(QByteArray("\x00\xff", 2)));
+}
+
 // Exact numbers at the edges of the scaled 64-bit storage and times with the server's tenths of a
 // millisecond arrive as the data layer reads them (decimal text, text), digit for digit.
 TEST_F(FirebirdDriverTest, ScaledNumbersAndTimeFractionsReadExactly) {

@@ -94,6 +94,12 @@ bool IsOctets(const XSQLVAR& var) {
   return TextCharacterSet(var) == ibCharsetOctets;
 }
 
+QString DecodeInCodePage(int codePage, const char* data, qsizetype size) {
+  if (codePage == CP_UTF8) return QString::fromUtf8(data, size);
+  if (codePage == 28591) return QString::fromLatin1(data, size);
+  return DecodeWithCodePage(QByteArray::fromRawData(data, size), codePage);
+}
+
 // The first count code points of the text (CHAR values of multi-byte character sets come padded
 // to the column's length in bytes).
 void TruncateToCodePoints(QString& text, int count) {
@@ -236,10 +242,7 @@ int TZInterbase6Connection::GetCodePage() const {
 }
 
 QString TZInterbase6Connection::DecodeText(const char* data, qsizetype size) const {
-  const int codePage = GetCodePage();
-  if (codePage == CP_UTF8) return QString::fromUtf8(data, size);
-  if (codePage == 28591) return QString::fromLatin1(data, size);
-  return DecodeWithCodePage(QByteArray::fromRawData(data, size), codePage);
+  return DecodeInCodePage(GetCodePage(), data, size);
 }
 
 QByteArray TZInterbase6Connection::EncodeText(const QString& text) const {
@@ -1069,7 +1072,19 @@ QByteArray TZInterbase6ResultSet::ReadBlob(int column) {
 }
 
 QString TZInterbase6ResultSet::ColumnText(int column, const char* data, qsizetype size) const {
-  const bool none = TextCharacterSet(FSQLDA->Var(column)) == ibCharsetNone;
+  const int charset = TextCharacterSet(FSQLDA->Var(column));
+  const bool none = charset == ibCharsetNone;
+  if (!none && FConnection->GetCharacterSet() == u"NONE") {
+    // A client of character set NONE gets every column's text untranslated, in the column's own
+    // character set.
+    const TZIBCharacterSet* cs = FindIBCharacterSetById(charset);
+    if (!cs || !cs->CodePage || !IsCodePageSupported(cs->CodePage))
+      throw EZSQLException(
+          QStringLiteral("The column \"%1\" holds text of a character set (%2) that cannot be "
+                         "read; name it as the connection's character set to read it")
+              .arg(GetColumnName(column), cs ? QLatin1String(cs->Name) : QString::number(charset)));
+    return DecodeInCodePage(cs->CodePage, data, size);
+  }
   if (!none || FConnection->GetCodePage() != CP_UTF8) return FConnection->DecodeText(data, size);
   QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString text = decoder(QByteArrayView(data, size));
