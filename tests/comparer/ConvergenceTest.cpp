@@ -393,6 +393,27 @@ TEST_F(ConvergenceTest, FirebirdWideTypesConverge) {
   ConvergeBothWays(FbKind.get(), source, WideConvergence({"1", "0", "0", "1"}));
 }
 
+// A dialect-1 Firebird database keeps NUMERIC(15,2) in a double: 0.1 + 0.2 stored there is 0.30
+// for the server, and equals a DB2 DECIMAL(15,2) of 0.30 once synchronized.
+TEST_F(ConvergenceTest, FirebirdDialectOneNumericsConverge) {
+  DB2_REQUIRE_STANDIN_ENV();
+  FB_REQUIRE_SERVER();
+  TMetaFieldContainer* source =
+      OpenFbSource({QStringLiteral("CREATE TABLE D1 (ID INTEGER NOT NULL PRIMARY KEY, A NUMERIC(15,2))"),
+                    QStringLiteral("INSERT INTO D1 VALUES (1, 0.1 + 0.2)"),
+                    QStringLiteral("INSERT INTO D1 VALUES (2, 1234567890123.45)"),
+                    QStringLiteral("INSERT INTO D1 VALUES (3, -0.1 - 0.2)")},
+                   QStringLiteral("D1"), 1);
+  ConvergeBothWays(
+      FbKind.get(), source,
+      {{QStringLiteral("CREATE TABLE \"D1\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"A\" DECIMAL(15,2))"),
+        QStringLiteral("INSERT INTO \"D1\" VALUES (1, 0.30), (3, 9.99)")},
+       QStringLiteral("D1"),
+       {1, 0, 1},
+       QStringLiteral("SELECT concat_ws('|', \"ID\", \"A\") FROM \"CMP_PAIRS\".\"D1\" ORDER BY \"ID\""),
+       {QStringLiteral("1|0.30"), QStringLiteral("2|1234567890123.45"), QStringLiteral("3|-0.30")}});
+}
+
 // MariaDB and Firebird source tables of kinds once read wrongly (see SourceKindCases.h).
 TEST_F(ConvergenceTest, MariaDBVersionedBinaryKeysAndBit64Converge) {
   DB2_REQUIRE_STANDIN_ENV();
