@@ -349,6 +349,16 @@ TEST_F(FirebirdDriverTest, TextOfACharacterSetOtherThanTheClientsReadsAsItsChara
   EXPECT_EQ(rs->GetString(1), QString::fromUtf8("é  "));
   EXPECT_EQ(rs->GetString(2), QString::fromUtf8("€ 😀"));
   EXPECT_EQ(rs->GetValue(3), QVariant(QByteArray("\x00\xff", 2)));
+  rs.reset();
+
+  // Text written over that connection reaches the column as its characters too.
+  c->ExecuteUpdate(QStringLiteral("INSERT INTO %1 (ID, U, C, M) VALUES (2, ?, ?, ?)").arg(t),
+                   {QString::fromUtf8("Grüße"), QString::fromUtf8("é"), QString::fromUtf8("ü")});
+  auto back = db->ExecuteQuery(QStringLiteral("SELECT U, C, M FROM %1 WHERE ID = 2").arg(t));
+  ASSERT_TRUE(back->Next());
+  EXPECT_EQ(back->GetString(0), QString::fromUtf8("Grüße"));
+  EXPECT_EQ(back->GetString(1), QString::fromUtf8("é  "));
+  EXPECT_EQ(back->GetString(2), QString::fromUtf8("ü"));
 }
 
 // Exact numbers at the edges of the scaled 64-bit storage and times with the server's tenths of a

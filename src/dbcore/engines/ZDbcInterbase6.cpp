@@ -245,8 +245,10 @@ QString TZInterbase6Connection::DecodeText(const char* data, qsizetype size) con
   return DecodeInCodePage(GetCodePage(), data, size);
 }
 
-QByteArray TZInterbase6Connection::EncodeText(const QString& text) const {
-  const int codePage = FCharacterSet ? FCharacterSet->CodePage : CP_UTF8;
+QByteArray TZInterbase6Connection::EncodeText(const QString& text,
+                                              const TZIBCharacterSet* characterSet) const {
+  const TZIBCharacterSet* cs = characterSet ? characterSet : FCharacterSet;
+  const int codePage = cs ? cs->CodePage : CP_UTF8;
   if (codePage == CP_UTF8) return text.toUtf8();
   bool lossy = false;
   QByteArray bytes;
@@ -257,9 +259,8 @@ QByteArray TZInterbase6Connection::EncodeText(const QString& text) const {
     bytes = EncodeWithCodePage(text, codePage, &lossy);
   }
   if (lossy)
-    throw EZSQLException(
-        QStringLiteral("The text holds characters that the connection's character set %1 cannot carry")
-            .arg(QLatin1String(FCharacterSet->Name)));
+    throw EZSQLException(QStringLiteral("The text holds characters that the character set %1 cannot carry")
+                             .arg(QLatin1String(cs->Name)));
   return bytes;
 }
 
@@ -562,9 +563,18 @@ void TZInterbase6Connection::BindValue(TZSQLDA& params, int index, const QVarian
   }
   const XSQLVAR& var = params.Var(index);
   const int target = var.sqltype & ~1;
+  // Text goes in the connection's character set; a client of character set NONE gets no
+  // translation from the server, so text for a column of a real character set goes in that one.
+  const TZIBCharacterSet* textSet = FCharacterSet;
+  if (FCharacterSet->Id == ibCharsetNone &&
+      (target == SQL_BLOB || target == SQL_TEXT || target == SQL_VARYING)) {
+    const TZIBCharacterSet* own = FindIBCharacterSetById(TextCharacterSet(var));
+    if (own && own->Id > ibCharsetOctets && own->CodePage && IsCodePageSupported(own->CodePage))
+      textSet = own;
+  }
   if (target == SQL_BLOB) {
     const QByteArray data =
-        value.typeId() == QMetaType::QByteArray ? value.toByteArray() : EncodeText(value.toString());
+        value.typeId() == QMetaType::QByteArray ? value.toByteArray() : EncodeText(value.toString(), textSet);
     ISC_STATUS_ARRAY status;
     isc_blob_handle blob = 0;
     ISC_QUAD id{};
@@ -637,7 +647,7 @@ void TZInterbase6Connection::BindValue(TZSQLDA& params, int index, const QVarian
       setText(value.toByteArray(), ibCharsetOctets);
       break;
     default:
-      setText(EncodeText(value.toString()), short(FCharacterSet->Id));
+      setText(EncodeText(value.toString(), textSet), short(textSet->Id));
   }
 }
 
