@@ -54,10 +54,20 @@ TOwned<TEngQuery> TEngTableRowWriter::NewQuery(const QString& sql, const TParamL
   return query;
 }
 
-qint64 TEngTableRowWriter::Run(const QString& sql, const TParamList& params) {
+qint64 TEngTableRowWriter::Run(const QString& sql, const TParamList& params, const char* verb,
+                               const QStringList& columns) {
   TOwned<TEngQuery> query = NewQuery(sql, params);
   FLastSQL = sql;
-  return query->Execute();
+  try {
+    return query->Execute();
+  } catch (Exception& e) {
+    // A server's refusal ("string right truncation") often names neither the table nor the
+    // column: the user is told which row and which values were not written.
+    QString where = QStringLiteral("Cannot %1 the row of %2").arg(QLatin1String(verb), FQuotedTable);
+    if (!columns.isEmpty()) where += QStringLiteral(" (columns %1)").arg(columns.join(QStringLiteral(", ")));
+    e.SetMessage(QStringLiteral("%1: nothing was written.\n%2").arg(where, e.Message()));
+    throw;
+  }
 }
 
 void TEngTableRowWriter::CheckOneRow(qint64 rows, const char* verb) {
@@ -81,7 +91,7 @@ void TEngTableRowWriter::UpdateRow(const TDataRecord& oldValues, const TDataReco
           QStringLiteral("The column %1 is not a column of %2, so its value cannot be changed")
               .arg(name, FQuotedTable));
   TParamList params;
-  QStringList sets;
+  QStringList sets, changed;
   for (const TEngRowWriterColumn& column : FColumns) {
     const QVariant& before = oldValues.at(size_t(column.FieldIndex));
     const QVariant& after = newValues.at(size_t(column.FieldIndex));
@@ -89,13 +99,14 @@ void TEngTableRowWriter::UpdateRow(const TDataRecord& oldValues, const TDataReco
     const QString name = QStringLiteral("v%1").arg(params.size());
     params.emplace_back(name, after);
     sets << column.QuotedName + QStringLiteral(" = :") + name;
+    changed << column.QuotedName;
   }
   if (sets.isEmpty()) return;
   CheckNullKeyFindsOneRow(oldValues, "update");
   const QString where = KeyCondition(oldValues, params);
   qint64 rows = Run(
       QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(FQuotedTable, sets.join(QStringLiteral(", ")), where),
-      params);
+      params, "update", changed);
   // Some servers count the rows changed, not the rows found: a value stored as it was (10.50
   // typed as 10.5) changes none. Such a row is still there under its key, unlike one deleted.
   if (rows == 0 && CountRows(oldValues) == 1) rows = 1;
@@ -149,14 +160,15 @@ void TEngTableRowWriter::InsertRow(const TDataRecord& values) {
                                       : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                             .arg(FQuotedTable, names.join(QStringLiteral(", ")),
                                                  marks.join(QStringLiteral(", ")));
-  CheckOneRow(Run(sql, params), "insert");
+  CheckOneRow(Run(sql, params, "insert", names), "insert");
 }
 
 void TEngTableRowWriter::DeleteRow(const TDataRecord& values) {
   CheckNullKeyFindsOneRow(values, "delete");
   TParamList params;
   const QString where = KeyCondition(values, params);
-  CheckOneRow(Run(QStringLiteral("DELETE FROM %1 WHERE %2").arg(FQuotedTable, where), params), "delete");
+  CheckOneRow(Run(QStringLiteral("DELETE FROM %1 WHERE %2").arg(FQuotedTable, where), params, "delete", {}),
+              "delete");
 }
 
 std::shared_ptr<IEngRowWriter> CreateTableRowWriter(TEngDataset* dataset, TEngDatasetMetadata* metadata,

@@ -15,6 +15,7 @@
 #include "DBACoreHost.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -58,7 +59,9 @@ class TEngTableRowWriter : public IEngRowWriter {
   qint64 CountRows(const TDataRecord& values);
   TOwned<TEngQuery> NewQuery(const QString& sql,
                              const std::vector<std::pair<QString, QVariant>>& params) const;
-  qint64 Run(const QString& sql, const std::vector<std::pair<QString, QVariant>>& params);
+  // Runs the statement; a failure names the table and the columns written (verb: "update", ...).
+  qint64 Run(const QString& sql, const std::vector<std::pair<QString, QVariant>>& params, const char* verb,
+             const QStringList& columns);
   void CheckOneRow(qint64 rows, const char* verb);
 
   TEngConnection* FConnection;

@@ -280,9 +280,9 @@ class ComparerSidesTest : public ::testing::Test {
   // --- Firebird source (the caller asks HasFirebirdTestServer first)
   // A scratch database (dialect 3, UTF8) made by the statements, dropped at the end; the table of
   // that name, with its columns.
-  TMetaFieldContainer* OpenFbSource(const QStringList& statements, const QString& table) {
+  TMetaFieldContainer* OpenFbSource(const QStringList& statements, const QString& table, int dialect = 3) {
     TCurrentKind kind(FbKind.get());
-    FFbScratch = std::make_unique<TIbFbScratchDatabase>(3, statements);
+    FFbScratch = std::make_unique<TIbFbScratchDatabase>(dialect, statements);
     TOwned<TIbFbDatabase> database = FFbScratch->Open();
     FFbDatabase.reset(database.release());
     return LoadedTable(FFbDatabase->GetDefaultNameSpace(), table);

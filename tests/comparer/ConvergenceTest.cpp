@@ -393,6 +393,50 @@ TEST_F(ConvergenceTest, FirebirdWideTypesConverge) {
   ConvergeBothWays(FbKind.get(), source, WideConvergence({"1", "0", "0", "1"}));
 }
 
+// A dialect-1 Firebird database keeps NUMERIC(15,2) in a double: 0.1 + 0.2 stored there is 0.30
+// for the server, and equals a DB2 DECIMAL(15,2) of 0.30 once synchronized.
+TEST_F(ConvergenceTest, FirebirdDialectOneNumericsConverge) {
+  DB2_REQUIRE_STANDIN_ENV();
+  FB_REQUIRE_SERVER();
+  TMetaFieldContainer* source =
+      OpenFbSource({QStringLiteral("CREATE TABLE D1 (ID INTEGER NOT NULL PRIMARY KEY, A NUMERIC(15,2))"),
+                    QStringLiteral("INSERT INTO D1 VALUES (1, 0.1 + 0.2)"),
+                    QStringLiteral("INSERT INTO D1 VALUES (2, 1234567890123.45)"),
+                    QStringLiteral("INSERT INTO D1 VALUES (3, -0.1 - 0.2)")},
+                   QStringLiteral("D1"), 1);
+  ConvergeBothWays(
+      FbKind.get(), source,
+      {{QStringLiteral("CREATE TABLE \"D1\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"A\" DECIMAL(15,2))"),
+        QStringLiteral("INSERT INTO \"D1\" VALUES (1, 0.30), (3, 9.99)")},
+       QStringLiteral("D1"),
+       {1, 0, 1},
+       QStringLiteral("SELECT concat_ws('|', \"ID\", \"A\") FROM \"CMP_PAIRS\".\"D1\" ORDER BY \"ID\""),
+       {QStringLiteral("1|0.30"), QStringLiteral("2|1234567890123.45"), QStringLiteral("3|-0.30")}});
+}
+
+// A Firebird text BLOB of character set OCTETS holds bytes: they reach a DB2 BLOB as they are,
+// never decoded as text.
+TEST_F(ConvergenceTest, FirebirdOctetsTextBlobsConvergeAsBytes) {
+  DB2_REQUIRE_STANDIN_ENV();
+  FB_REQUIRE_SERVER();
+  TMetaFieldContainer* source =
+      OpenFbSource({QStringLiteral("CREATE TABLE OCT (ID INTEGER NOT NULL PRIMARY KEY,"
+                                   " B BLOB SUB_TYPE TEXT CHARACTER SET OCTETS)"),
+                    QStringLiteral("INSERT INTO OCT VALUES (1, x'00FF41')"),
+                    QStringLiteral("INSERT INTO OCT VALUES (2, x'')"),
+                    QStringLiteral("INSERT INTO OCT VALUES (3, x'E9')")},
+                   QStringLiteral("OCT"));
+  ConvergeBothWays(
+      FbKind.get(), source,
+      {{QStringLiteral("CREATE TABLE \"OCT\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"B\" public.BLOB)"),
+        QStringLiteral("INSERT INTO \"OCT\" VALUES (1, '\\x00ff41'), (3, '\\x3f')")},
+       QStringLiteral("OCT"),
+       {1, 0, 1},
+       QStringLiteral(
+           "SELECT concat_ws('|', \"ID\", encode(\"B\", 'hex')) FROM \"CMP_PAIRS\".\"OCT\" ORDER BY \"ID\""),
+       {QStringLiteral("1|00ff41"), QStringLiteral("2|"), QStringLiteral("3|e9")}});
+}
+
 // MariaDB and Firebird source tables of kinds once read wrongly (see SourceKindCases.h).
 TEST_F(ConvergenceTest, MariaDBVersionedBinaryKeysAndBit64Converge) {
   DB2_REQUIRE_STANDIN_ENV();

@@ -284,6 +284,115 @@ TEST_F(FirebirdDriverTest, NoneTextReadsInTheClientCodePageOrFailsNamingTheColum
   EXPECT_EQ(texts, (QStringList{"plain", "ab ", "x", "\u00e9", "\u00e8  ", "y", "\u00e8", "\u00e9  ", "z"}));
 }
 
+// Text BLOBs follow their character set as CHAR columns do: OCTETS text is bytes, NONE text
+// that is no UTF-8 fails the read naming the column on a UTF-8 connection instead of arriving
+// as replacement characters; an empty BLOB stays empty, NULL stays NULL, a large one comes whole.
+TEST_F(FirebirdDriverTest, TextBlobsFollowTheirCharacterSetAndComeWhole) {
+  const QString t = MakeTable(QStringLiteral(
+      "ID INTEGER, N BLOB SUB_TYPE TEXT CHARACTER SET NONE, O BLOB SUB_TYPE TEXT CHARACTER SET OCTETS, "
+      "B BLOB SUB_TYPE BINARY"));
+  QByteArray big;
+  for (int i = 0; i < (1 << 20) + 12345; ++i) big.append(char((i * 7) % 251));
+  db->ExecuteUpdate(QStringLiteral("INSERT INTO %1 VALUES (1, x'E9', x'00FF41', ?)").arg(t), {big});
+  db->ExecuteImmediate(QStringLiteral("INSERT INTO %1 VALUES (2, '', x'', x'')").arg(t));
+  db->ExecuteImmediate(QStringLiteral("INSERT INTO %1 VALUES (3, NULL, NULL, NULL)").arg(t));
+
+  auto rs = db->ExecuteQuery(QStringLiteral("SELECT N, O, B FROM %1 ORDER BY ID").arg(t));
+  EXPECT_EQ(rs->GetColumnType(1), TZSQLType::stBytes);
+  ASSERT_TRUE(rs->Next());
+  try {
+    const QString text = rs->GetString(0);
+    ADD_FAILURE() << "NONE text blob read as " << text.toStdString();
+  } catch (const EZSQLException& e) {
+    EXPECT_TRUE(e.Message().contains(u"\"N\"")) << e.Message().toStdString();
+  }
+  EXPECT_EQ(rs->GetValue(1), QVariant(QByteArray("\x00\xff"
+                                                 "A",
+                                                 3)));
+  const QByteArray read = rs->GetBytes(2);
+  EXPECT_EQ(read.size(), big.size());
+  EXPECT_TRUE(read == big);
+  ASSERT_TRUE(rs->Next());
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    QVariant slot;
+    rs->ReadValue(i, i == 0 ? TZValueForm::vfText : TZValueForm::vfBytes, slot);
+    EXPECT_TRUE(slot.isValid());
+    EXPECT_FALSE(rs->IsNull(i));
+  }
+  ASSERT_TRUE(rs->Next());
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(rs->GetValue(i).isValid());
+  EXPECT_FALSE(rs->Next());
+
+  // A legacy client character set reads NONE text in its code page.
+  TZConnectionInfo latin = info;
+  latin.Properties.SetValue(QStringLiteral("codepage"), QStringLiteral("NONE"));
+  auto c = Connect(latin);
+  EXPECT_EQ(SingleString(*c, QStringLiteral("SELECT N FROM %1 WHERE ID = 1").arg(t)), u"\u00e9");
+}
+
+// On a connection of client character set NONE the server sends each column's text in the
+// column's own character set: UTF-8 and OCTETS columns read as their characters and bytes, not as
+// Latin-1 mojibake, and a CHAR keeps its padding in characters.
+TEST_F(FirebirdDriverTest, TextOfACharacterSetOtherThanTheClientsReadsAsItsCharacters) {
+  const QString t = MakeTable(QStringLiteral(
+      "ID INTEGER, U VARCHAR(10) CHARACTER SET UTF8, C CHAR(3) CHARACTER SET UTF8, "
+      "M BLOB SUB_TYPE TEXT CHARACTER SET UTF8, O CHAR(2) CHARACTER SET OCTETS"));
+  db->ExecuteUpdate(QStringLiteral("INSERT INTO %1 VALUES (1, ?, ?, ?, x'00FF')").arg(t),
+                    {QString::fromUtf8("Grüße €"), QString::fromUtf8("é"), QString::fromUtf8("€ 😀")});
+  TZConnectionInfo none = info;
+  none.Properties.SetValue(QStringLiteral("codepage"), QStringLiteral("NONE"));
+  auto c = Connect(none);
+  auto rs = c->ExecuteQuery(QStringLiteral("SELECT U, C, M, O FROM %1").arg(t));
+  ASSERT_TRUE(rs->Next());
+  EXPECT_EQ(rs->GetString(0), QString::fromUtf8("Grüße €"));
+  EXPECT_EQ(rs->GetString(1), QString::fromUtf8("é  "));
+  EXPECT_EQ(rs->GetString(2), QString::fromUtf8("€ 😀"));
+  EXPECT_EQ(rs->GetValue(3), QVariant(QByteArray("\x00\xff", 2)));
+  rs.reset();
+
+  // Text written over that connection reaches the column as its characters too.
+  c->ExecuteUpdate(QStringLiteral("INSERT INTO %1 (ID, U, C, M) VALUES (2, ?, ?, ?)").arg(t),
+                   {QString::fromUtf8("Grüße"), QString::fromUtf8("é"), QString::fromUtf8("ü")});
+  auto back = db->ExecuteQuery(QStringLiteral("SELECT U, C, M FROM %1 WHERE ID = 2").arg(t));
+  ASSERT_TRUE(back->Next());
+  EXPECT_EQ(back->GetString(0), QString::fromUtf8("Grüße"));
+  EXPECT_EQ(back->GetString(1), QString::fromUtf8("é  "));
+  EXPECT_EQ(back->GetString(2), QString::fromUtf8("ü"));
+}
+
+// Exact numbers at the edges of the scaled 64-bit storage and times with the server's tenths of a
+// millisecond arrive as the data layer reads them (decimal text, text), digit for digit.
+TEST_F(FirebirdDriverTest, ScaledNumbersAndTimeFractionsReadExactly) {
+  const QString t =
+      MakeTable(QStringLiteral("ID INTEGER, N NUMERIC(18,4), TS TIMESTAMP, TM TIME, DT DATE, BI BIGINT"));
+  db->ExecuteImmediate(
+      QStringLiteral("INSERT INTO %1 VALUES (1, -922337203685477.5808, TIMESTAMP '0001-01-01 00:00:00.0001', "
+                     "TIME '23:59:59.9999', DATE '9999-12-31', -9223372036854775808)")
+          .arg(t));
+  db->ExecuteImmediate(
+      QStringLiteral("INSERT INTO %1 VALUES (2, 922337203685477.5807, TIMESTAMP '1899-12-31 12:34:56.7891', "
+                     "TIME '00:00:00.0005', DATE '0001-01-01', 9223372036854775807)")
+          .arg(t));
+  auto rs = db->ExecuteQuery(QStringLiteral("SELECT N, TS, TM, DT, BI FROM %1 ORDER BY ID").arg(t));
+  const QStringList expected[] = {{"-922337203685477.5808", "0001-01-01 00:00:00.0001", "23:59:59.9999",
+                                   "9999-12-31", "-9223372036854775808"},
+                                  {"922337203685477.5807", "1899-12-31 12:34:56.7891", "00:00:00.0005",
+                                   "0001-01-01", "9223372036854775807"}};
+  const TZValueForm forms[] = {TZValueForm::vfDecimal, TZValueForm::vfText, TZValueForm::vfText,
+                               TZValueForm::vfText, TZValueForm::vfNatural};
+  for (const QStringList& row : expected) {
+    ASSERT_TRUE(rs->Next());
+    for (int i = 0; i < 5; ++i) {
+      SCOPED_TRACE(row.at(i).toStdString());
+      QVariant slot;
+      rs->ReadValue(i, forms[i], slot);
+      EXPECT_EQ(slot.toString(), row.at(i));
+      EXPECT_EQ(rs->GetString(i), row.at(i));
+    }
+  }
+}
+
 TEST_F(FirebirdDriverTest, ErrorsCarryTheServerMessageAndLeaveTheConnectionUsable) {
   TLogCapture log;
   const QString missing = UniqueName("NO_SUCH_TABLE");
@@ -474,6 +583,26 @@ TEST_F(FirebirdDriverTest, ReadsALargeResultRowByRow) {
   EXPECT_EQ(rs->GetRow(), 200000);
 }
 
+// An attachment the server ends in the middle of a read (an administrator's kill, a server
+// going down) fails the next fetch: the rows read so far are never taken as all there are.
+TEST_F(FirebirdDriverTest, AReadCutOffByTheServerFailsInsteadOfEnding) {
+  auto victim = Connect(info);
+  const QString id = SingleString(*victim, QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
+  auto rs = victim->ExecuteQuery(
+      QStringLiteral("EXECUTE BLOCK RETURNS (n INTEGER) AS BEGIN n = 0; "
+                     "WHILE (n < 2000000) DO BEGIN n = n + 1; SUSPEND; END END"));
+  ASSERT_TRUE(rs->Next());
+  db->ExecuteImmediate(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = %1").arg(id));
+  qint64 rows = 1;
+  try {
+    while (rs->Next()) ++rows;
+    ADD_FAILURE() << "the read ended after " << rows << " rows as if complete";
+  } catch (const EZSQLException& e) {
+    EXPECT_LT(rows, 2000000);
+    EXPECT_FALSE(e.Message().isEmpty());
+  }
+}
+
 TEST_F(FirebirdDriverTest, CancelFromAnotherThreadStopsTheRunningStatement) {
   // Idle: nothing to cancel, and nothing is left pending for the next statement.
   db->Interrupt();
@@ -601,3 +730,39 @@ TEST_F(FirebirdEmbeddedTest, ClientCharacterSetConvertsTextBothWays) {
 }
 
 }  // namespace
+
+// A dialect-1 database keeps NUMERIC(15,2) in a double: its values read as the server gives them
+// (CAST to text), rounded to the column's two places, not as the double's own digits.
+TEST_F(FirebirdEmbeddedTest, DialectOneNumericsReadAtTheirScale) {
+  db->DropDatabase();
+  TZConnectionInfo create = info;
+  create.Properties.SetValue(QStringLiteral("dialect"), QStringLiteral("1"));
+  create.Properties.SetValue(QStringLiteral("createNewDatabase"),
+                             QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' PASSWORD 'secret-pw' "
+                                            "DEFAULT CHARACTER SET UTF8")
+                                 .arg(file));
+  db = Connect(create);
+  db->ExecuteImmediate(QStringLiteral("CREATE TABLE t (id INTEGER, n NUMERIC(15,2), f DOUBLE PRECISION)"));
+  const char* values[] = {"1234567890123.45", "0.1 + 0.2", "1.005", "-0.1 - 0.2", "-0.001", "0.1 + 0.2"};
+  for (int i = 0; i < 6; ++i)
+    db->ExecuteImmediate(
+        QStringLiteral("INSERT INTO t VALUES (%1, %2, %3)")
+            .arg(i)
+            .arg(QLatin1String(values[i]), i == 5 ? QStringLiteral("0.1 + 0.2") : QStringLiteral("NULL")));
+  auto rs = db->ExecuteQuery(QStringLiteral("SELECT n, CAST(n AS VARCHAR(40)), f FROM t ORDER BY id"));
+  EXPECT_EQ(rs->GetColumnTypeName(0), u"NUMERIC(15,2)");
+  EXPECT_EQ(rs->GetColumnType(0), TZSQLType::stBigDecimal);
+  const QStringList expected{"1234567890123.45", "0.30", "1.00", "-0.30", "0.00", "0.30"};
+  for (const QString& text : expected) {
+    ASSERT_TRUE(rs->Next());
+    SCOPED_TRACE(text.toStdString());
+    QVariant decimal;
+    rs->ReadValue(0, TZValueForm::vfDecimal, decimal);
+    EXPECT_EQ(decimal.toString(), text);
+    EXPECT_EQ(rs->GetString(0), text);
+    EXPECT_EQ(rs->GetString(1).remove(u'-') == u"0.00" ? QStringLiteral("0.00") : rs->GetString(1), text);
+    EXPECT_EQ(rs->GetDouble(0), text.toDouble());
+  }
+  // A plain double keeps every digit it has.
+  EXPECT_EQ(rs->GetString(2), u"0.30000000000000004");
+}

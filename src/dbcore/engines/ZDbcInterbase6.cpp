@@ -85,8 +85,19 @@ int CharacterLength(const XSQLVAR& var) {
   return var.sqllen / std::max(bytesPerChar, 1);
 }
 
+// The character set of a text column; a text BLOB carries it in its scale.
+int TextCharacterSet(const XSQLVAR& var) {
+  return ((var.sqltype & ~1) == SQL_BLOB ? var.sqlscale : var.sqlsubtype) & 0xFF;
+}
+
 bool IsOctets(const XSQLVAR& var) {
-  return (var.sqlsubtype & 0xFF) == ibCharsetOctets;
+  return TextCharacterSet(var) == ibCharsetOctets;
+}
+
+QString DecodeInCodePage(int codePage, const char* data, qsizetype size) {
+  if (codePage == CP_UTF8) return QString::fromUtf8(data, size);
+  if (codePage == 28591) return QString::fromLatin1(data, size);
+  return DecodeWithCodePage(QByteArray::fromRawData(data, size), codePage);
 }
 
 // The first count code points of the text (CHAR values of multi-byte character sets come padded
@@ -231,14 +242,13 @@ int TZInterbase6Connection::GetCodePage() const {
 }
 
 QString TZInterbase6Connection::DecodeText(const char* data, qsizetype size) const {
-  const int codePage = GetCodePage();
-  if (codePage == CP_UTF8) return QString::fromUtf8(data, size);
-  if (codePage == 28591) return QString::fromLatin1(data, size);
-  return DecodeWithCodePage(QByteArray::fromRawData(data, size), codePage);
+  return DecodeInCodePage(GetCodePage(), data, size);
 }
 
-QByteArray TZInterbase6Connection::EncodeText(const QString& text) const {
-  const int codePage = FCharacterSet ? FCharacterSet->CodePage : CP_UTF8;
+QByteArray TZInterbase6Connection::EncodeText(const QString& text,
+                                              const TZIBCharacterSet* characterSet) const {
+  const TZIBCharacterSet* cs = characterSet ? characterSet : FCharacterSet;
+  const int codePage = cs ? cs->CodePage : CP_UTF8;
   if (codePage == CP_UTF8) return text.toUtf8();
   bool lossy = false;
   QByteArray bytes;
@@ -249,9 +259,8 @@ QByteArray TZInterbase6Connection::EncodeText(const QString& text) const {
     bytes = EncodeWithCodePage(text, codePage, &lossy);
   }
   if (lossy)
-    throw EZSQLException(
-        QStringLiteral("The text holds characters that the connection's character set %1 cannot carry")
-            .arg(QLatin1String(FCharacterSet->Name)));
+    throw EZSQLException(QStringLiteral("The text holds characters that the character set %1 cannot carry")
+                             .arg(QLatin1String(cs->Name)));
   return bytes;
 }
 
@@ -554,9 +563,18 @@ void TZInterbase6Connection::BindValue(TZSQLDA& params, int index, const QVarian
   }
   const XSQLVAR& var = params.Var(index);
   const int target = var.sqltype & ~1;
+  // Text goes in the connection's character set; a client of character set NONE gets no
+  // translation from the server, so text for a column of a real character set goes in that one.
+  const TZIBCharacterSet* textSet = FCharacterSet;
+  if (FCharacterSet->Id == ibCharsetNone &&
+      (target == SQL_BLOB || target == SQL_TEXT || target == SQL_VARYING)) {
+    const TZIBCharacterSet* own = FindIBCharacterSetById(TextCharacterSet(var));
+    if (own && own->Id > ibCharsetOctets && own->CodePage && IsCodePageSupported(own->CodePage))
+      textSet = own;
+  }
   if (target == SQL_BLOB) {
     const QByteArray data =
-        value.typeId() == QMetaType::QByteArray ? value.toByteArray() : EncodeText(value.toString());
+        value.typeId() == QMetaType::QByteArray ? value.toByteArray() : EncodeText(value.toString(), textSet);
     ISC_STATUS_ARRAY status;
     isc_blob_handle blob = 0;
     ISC_QUAD id{};
@@ -629,7 +647,7 @@ void TZInterbase6Connection::BindValue(TZSQLDA& params, int index, const QVarian
       setText(value.toByteArray(), ibCharsetOctets);
       break;
     default:
-      setText(EncodeText(value.toString()), short(FCharacterSet->Id));
+      setText(EncodeText(value.toString(), textSet), short(textSet->Id));
   }
 }
 
@@ -965,7 +983,8 @@ QString TZInterbase6ResultSet::GetColumnTypeName(int column) const {
       return QStringLiteral("FLOAT");
     case SQL_DOUBLE:
     case SQL_D_FLOAT:
-      return QStringLiteral("DOUBLE PRECISION");
+      // A dialect-1 NUMERIC keeps its scale over a double (of at most 15 digits).
+      return scale > 0 ? QStringLiteral("NUMERIC(15,%1)").arg(scale) : QStringLiteral("DOUBLE PRECISION");
     case SQL_TIMESTAMP:
       return QStringLiteral("TIMESTAMP");
     case SQL_TYPE_DATE:
@@ -998,9 +1017,10 @@ TZSQLType TZInterbase6ResultSet::GetColumnType(int column) const {
     case SQL_INT64:
       return var.sqlscale < 0 ? TZSQLType::stBigDecimal : TZSQLType::stLong;
     case SQL_FLOAT:
+      return TZSQLType::stDouble;
     case SQL_DOUBLE:
     case SQL_D_FLOAT:
-      return TZSQLType::stDouble;
+      return var.sqlscale < 0 ? TZSQLType::stBigDecimal : TZSQLType::stDouble;
     case SQL_TIMESTAMP:
       return TZSQLType::stTimestamp;
     case SQL_TYPE_DATE:
@@ -1010,7 +1030,8 @@ TZSQLType TZInterbase6ResultSet::GetColumnType(int column) const {
     case SQL_BOOLEAN:
       return TZSQLType::stBoolean;
     case SQL_BLOB:
-      return var.sqlsubtype == 1 ? TZSQLType::stString : TZSQLType::stBytes;
+      // OCTETS text is bytes, as in CHAR columns: decoding would change it.
+      return var.sqlsubtype == 1 && !IsOctets(var) ? TZSQLType::stString : TZSQLType::stBytes;
     case SQL_ARRAY:
       return TZSQLType::stBytes;
     default:
@@ -1061,7 +1082,19 @@ QByteArray TZInterbase6ResultSet::ReadBlob(int column) {
 }
 
 QString TZInterbase6ResultSet::ColumnText(int column, const char* data, qsizetype size) const {
-  const bool none = (FSQLDA->Var(column).sqlsubtype & 0xFF) == ibCharsetNone;
+  const int charset = TextCharacterSet(FSQLDA->Var(column));
+  const bool none = charset == ibCharsetNone;
+  if (!none && FConnection->GetCharacterSet() == u"NONE") {
+    // A client of character set NONE gets every column's text untranslated, in the column's own
+    // character set.
+    const TZIBCharacterSet* cs = FindIBCharacterSetById(charset);
+    if (!cs || !cs->CodePage || !IsCodePageSupported(cs->CodePage))
+      throw EZSQLException(
+          QStringLiteral("The column \"%1\" holds text of a character set (%2) that cannot be "
+                         "read; name it as the connection's character set to read it")
+              .arg(GetColumnName(column), cs ? QLatin1String(cs->Name) : QString::number(charset)));
+    return DecodeInCodePage(cs->CodePage, data, size);
+  }
   if (!none || FConnection->GetCodePage() != CP_UTF8) return FConnection->DecodeText(data, size);
   QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString text = decoder(QByteArrayView(data, size));
@@ -1097,6 +1130,7 @@ QString TZInterbase6ResultSet::GetString(int column) {
       return FloatText(Read<float>(data));
     case SQL_DOUBLE:
     case SQL_D_FLOAT:
+      if (var.sqlscale < 0) return ScaledDoubleText(Read<double>(data), var.sqlscale);
       return DoubleText(Read<double>(data));
     case SQL_TIMESTAMP: {
       const auto ts = Read<ISC_TIMESTAMP>(data);
@@ -1110,6 +1144,7 @@ QString TZInterbase6ResultSet::GetString(int column) {
       return data[0] ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case SQL_BLOB: {
       const QByteArray bytes = ReadBlob(column);
+      if (var.sqlsubtype == 1) return ColumnText(column, bytes.constData(), bytes.size());
       return FConnection->DecodeText(bytes.constData(), bytes.size());
     }
     case SQL_ARRAY:
@@ -1160,7 +1195,8 @@ double TZInterbase6ResultSet::GetDouble(int column) {
       return Read<float>(data);
     case SQL_DOUBLE:
     case SQL_D_FLOAT:
-      return Read<double>(data);
+      // The number the server means is the double rounded to the column's scale.
+      return var.sqlscale < 0 ? GetString(column).toDouble() : Read<double>(data);
     case SQL_BOOLEAN:
       return data[0] ? 1 : 0;
     default:

@@ -119,7 +119,8 @@ class TZInterbase6Connection : public IZInterbase6Connection {
   // Text of the client character set to and from QString. Encoding raises when a character has no
   // place in the character set.
   QString DecodeText(const char* data, qsizetype size) const;
-  QByteArray EncodeText(const QString& text) const;
+  // The text in the character set given (the connection's when none is).
+  QByteArray EncodeText(const QString& text, const TZIBCharacterSet* characterSet = nullptr) const;
   // The code page of the client character set (UTF-8 before a connection).
   int GetCodePage() const;
   // Raises the client's error of a failed call (ISC_STATUS vector), logged with the text.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -204,4 +205,12 @@ QString DoubleText(double value) {
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+
+QString ScaledDoubleText(double value, int scale) {
+  if (!std::isfinite(value)) return DoubleText(value);
+  QString text = QString::number(value, 'f', -scale);
+  // A negative value that rounds to zero is zero.
+  if (text.startsWith(u'-') && text.count(u'0') == text.size() - 2) text.remove(0, 1);
+  return text;
 }

@@ -79,5 +79,7 @@ QString ScaledIntegerText(qint64 value, int scale);
 // The shortest text that reads back as the same number.
 QString FloatText(float value);
 QString DoubleText(double value);
+// A dialect-1 NUMERIC of the scale kept over a double: rounded to its places as the server shows it.
+QString ScaledDoubleText(double value, int scale);
 // 10 to the power of -scale, as an integer (scale 0 to -18).
 qint64 ScaleFactor(int scale);

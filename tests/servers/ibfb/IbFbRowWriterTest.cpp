@@ -18,6 +18,34 @@ TIbFbTable* LoadTable(TIbFbDatabase* database, const QString& name) {
   return table;
 }
 
+// The rows of the query over table T, opened with the table's row writer so that edits are
+// written back; Data is null (after a failure) when they cannot be.
+struct TWritableRows {
+  TWritableRows(TIbFbDatabase* database, const QString& sql) {
+    if (!LoadTable(database, QStringLiteral("T"))) {
+      ADD_FAILURE() << "table T not found";
+      return;
+    }
+    Metadata = GetClassManager()->ClassMethods()->CreateDatasetMetadata(database);
+    Dataset = database->GetHost()->GetConnection()->CreateDataset();
+    Dataset->SetSQL(sql);
+    Dataset->Open();
+    Dataset->CheckError();
+    QString reason;
+    std::shared_ptr<IEngRowWriter> writer = CreateTableRowWriter(Dataset.get(), Metadata.get(), reason);
+    if (!writer) {
+      ADD_FAILURE() << reason.toStdString();
+      return;
+    }
+    Data = static_cast<TEngNativeDataset*>(Dataset->GetNativeDataset());
+    Data->SetRowWriter(writer);
+    Data->FetchAll();
+  }
+  std::unique_ptr<TEngDatasetMetadata> Metadata;
+  TOwned<TEngDataset> Dataset;
+  TEngNativeDataset* Data = nullptr;
+};
+
 }  // namespace
 
 TEST(IbFbRowWriter, EditedRowsArriveExactlyAndTheKeyFollowsTheEdit) {
@@ -30,19 +58,9 @@ TEST(IbFbRowWriter, EditedRowsArriveExactlyAndTheKeyFollowsTheEdit) {
           "INSERT INTO T VALUES (1, 1.5, 1, '2024-02-29 13:45:01.1234', 'a', x'00', 's', 'q')",
           "INSERT INTO T VALUES (2, 1.5, 1, '2024-02-29 13:45:01.1234', 'a', x'00', 's', 'q')"});
   TOwned<TIbFbDatabase> database = db.Open();
-  ASSERT_NE(LoadTable(database.get(), QStringLiteral("T")), nullptr);
-  std::unique_ptr<TEngDatasetMetadata> metadata =
-      GetClassManager()->ClassMethods()->CreateDatasetMetadata(database.get());
-  TOwned<TEngDataset> dataset = database->GetHost()->GetConnection()->CreateDataset();
-  dataset->SetSQL(QStringLiteral("SELECT * FROM T ORDER BY ID"));
-  dataset->Open();
-  dataset->CheckError();
-  QString reason;
-  std::shared_ptr<IEngRowWriter> writer = CreateTableRowWriter(dataset.get(), metadata.get(), reason);
-  ASSERT_TRUE(writer) << reason.toStdString();
-  auto* data = static_cast<TEngNativeDataset*>(dataset->GetNativeDataset());
-  data->SetRowWriter(writer);
-  data->FetchAll();
+  TWritableRows rows(database.get(), QStringLiteral("SELECT * FROM T ORDER BY ID"));
+  TEngNativeDataset* data = rows.Data;
+  ASSERT_TRUE(data);
 
   const QString longText = QStringLiteral("it's \\ \"q\"\r\n").repeated(6000);
   const QByteArray bytes("\0\xff'\\\0", 5);
@@ -79,4 +97,51 @@ TEST(IbFbRowWriter, EditedRowsArriveExactlyAndTheKeyFollowsTheEdit) {
   query->SetSQL(QStringLiteral("SELECT M FROM T WHERE ID = 1"));
   query->Open();
   EXPECT_TRUE(query->GetString(QStringLiteral("M")) == longText);
+}
+
+// A post the server refuses (a text longer than its column, a number too large for its
+// precision) fails with the server's reason and the table named, and nothing of the row is
+// written: the other column changed in the same post keeps its old value.
+TEST(IbFbRowWriter, ARefusedPostFailsNamingTheTableAndWritesNothing) {
+  if (!HasFirebirdTestServer()) GTEST_SKIP() << "no Firebird test server (DB2PCP_TEST_FB_*)";
+  TIbFbTestKind kind;
+  TIbFbScratchDatabase db(3,
+                          {"CREATE TABLE T (ID CHAR(4) NOT NULL PRIMARY KEY, V VARCHAR(5), N NUMERIC(4,2))",
+                           "INSERT INTO T VALUES ('k', 'old', 1.25)"});
+  TOwned<TIbFbDatabase> database = db.Open();
+  TWritableRows rows(database.get(), QStringLiteral("SELECT * FROM T"));
+  TEngNativeDataset* data = rows.Data;
+  ASSERT_TRUE(data);
+
+  const struct {
+    const char* column;
+    QVariant value;
+  } refused[] = {{"V", QStringLiteral("too long")}, {"N", QStringLiteral("400.01")}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.column);
+    data->First();
+    data->Edit();
+    data->FieldByName(c.column == QLatin1String("V") ? QStringLiteral("N") : QStringLiteral("V"))
+        ->SetAsVariant(c.column == QLatin1String("V") ? QVariant(QStringLiteral("9.5")) : QVariant("new"));
+    data->FieldByName(QLatin1String(c.column))->SetAsVariant(c.value);
+    try {
+      data->Post();
+      ADD_FAILURE() << "the post was taken";
+    } catch (const Exception& e) {
+      EXPECT_TRUE(e.Message().startsWith(u"Cannot update the row of T (columns V, N): nothing was written."))
+          << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains(u"arithmetic exception")) << e.Message().toStdString();
+    }
+    data->Cancel();
+    EXPECT_EQ(FbRows(database.get(), QStringLiteral("SELECT ID, V, N FROM T"), {"ID", "V", "N"}),
+              QStringList{"k|old|1.25"});
+  }
+
+  // A key of a CHAR column comes padded and still finds its row.
+  data->First();
+  data->Edit();
+  data->FieldByName(QStringLiteral("V"))->SetAsVariant(QStringLiteral("new"));
+  data->Post();
+  EXPECT_EQ(FbRows(database.get(), QStringLiteral("SELECT ID, V, N FROM T"), {"ID", "V", "N"}),
+            QStringList{"k|new|1.25"});
 }
