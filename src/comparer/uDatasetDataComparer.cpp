@@ -685,11 +685,13 @@ QString KeyKindName(TFieldType type) {
   }
 }
 
+// One entry per target column: a source column may feed several target columns (each is compared
+// and written), while a target column mapped again takes the new source column.
 void SetPair(std::vector<TDatasetDataComparer::TNamePair>& list, const QString& source,
              const QString& target) {
   for (auto& entry : list)
-    if (entry.first == source) {
-      entry.second = target;
+    if (entry.second.compare(target, Qt::CaseInsensitive) == 0) {
+      entry.first = source;
       return;
     }
   list.emplace_back(source, target);
@@ -722,8 +724,15 @@ void TDatasetDataComparer::AddMapping(const QString& sourceColumn, const QString
   SetType(FSourceTypes, sourceColumn, sourceType);
   SetType(FTargetTypes, targetColumn, targetType);
   if (isKey) {
-    FSourceKeyColumns.append(sourceColumn);
-    FTargetKeyColumns.append(targetColumn);
+    qsizetype at = FTargetKeyColumns.size();
+    while (--at >= 0 && FTargetKeyColumns[at].compare(targetColumn, Qt::CaseInsensitive) != 0) {
+    }
+    if (at >= 0) {
+      FSourceKeyColumns[at] = sourceColumn;
+    } else {
+      FSourceKeyColumns.append(sourceColumn);
+      FTargetKeyColumns.append(targetColumn);
+    }
     SetPair(FKeyMapping, sourceColumn, targetColumn);
     return;
   }

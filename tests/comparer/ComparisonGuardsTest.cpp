@@ -559,3 +559,44 @@ TEST_F(ComparisonGuardsTest, ZonedSourceValuesWithOffsetSecondsReachTheTarget) {
            QStringLiteral("SELECT concat_ws('|', \"ID\", \"TS\") FROM \"CMP_PAIRS\".\"LMT\" ORDER BY \"ID\""),
            {QStringLiteral("1|1850-06-01 12:19:32.25"), QStringLiteral("2|2024-01-01 01:00:00")});
 }
+
+// One source column feeding two target columns (a name kept under its old column too): both are
+// compared and both written, the first as much as the last. The key feeds a second key column
+// the same way.
+TEST_F(ComparisonGuardsTest, ASourceColumnMappedToTwoTargetColumnsFillsBoth) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TMetaFieldContainer* source =
+      OpenSQLiteSource(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, NAME TEXT);"
+                                      "INSERT INTO T VALUES (1, 'a'), (2, 'b'), (3, 'c');"),
+                       QStringLiteral("T"));
+  ASSERT_TRUE(source);
+  const QStringList target = {
+      QStringLiteral("CREATE TABLE \"T\" (\"ID\" INTEGER NOT NULL, \"ID2\" INTEGER NOT NULL,"
+                     " \"ALIAS\" VARCHAR(20), \"NAME\" VARCHAR(20))"),
+      QStringLiteral("INSERT INTO \"T\" VALUES (2, 2, 'old', 'b'), (3, 3, 'c', 'c'), (4, 4, 'd', 'd')")};
+  const QString rows = QStringLiteral(
+      "SELECT concat_ws('|', \"ID\", \"ID2\", \"ALIAS\", \"NAME\") FROM \"CMP_PAIRS\".\"T\" ORDER BY 1");
+  for (bool direct : {false, true}) {
+    SCOPED_TRACE(direct ? "direct" : "script");
+    TMetaFieldContainer* object = OpenDB2Target(target, QStringLiteral("T"));
+    ASSERT_TRUE(object);
+    auto pair = MakePair(source, object, {QStringLiteral("ID"), QStringLiteral("ID2")});
+    TComparisonFieldMappings* mappings = pair->GetMappings();
+    for (int i = 0; i < mappings->GetCount(); ++i) {
+      TComparisonFieldMapping* mapping = mappings->GetItem(i);
+      QString name;
+      mapping->GetTargetColumnName(name);
+      if (name == u"ID2") mapping->SetSourceColumn(ColumnOf(source, QStringLiteral("ID")));
+      if (name == u"ALIAS") mapping->SetSourceColumn(ColumnOf(source, QStringLiteral("NAME")));
+    }
+    TOwned<TDifferencesStorage> first = Compare(pair.get(), SQLiteKind.get());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(Counts(first.get()), (QList<int>{1, 1, 1}));
+    EXPECT_TRUE(Synchronize(pair.get(), first.get(), object, direct)) << FLog.toStdString();
+    EXPECT_EQ(TargetRows(rows),
+              (QStringList{QStringLiteral("1|1|a|a"), QStringLiteral("2|2|b|b"), QStringLiteral("3|3|c|c")}));
+    TOwned<TDifferencesStorage> second = Compare(pair.get(), SQLiteKind.get());
+    ASSERT_TRUE(second);
+    EXPECT_EQ(Counts(second.get()), (QList<int>{0, 0, 0}));
+  }
+}
