@@ -685,18 +685,6 @@ QString KeyKindName(TFieldType type) {
   }
 }
 
-// One entry per target column: a source column may feed several target columns (each is compared
-// and written), while a target column mapped again takes the new source column.
-void SetPair(std::vector<TDatasetDataComparer::TNamePair>& list, const QString& source,
-             const QString& target) {
-  for (auto& entry : list)
-    if (entry.second.compare(target, Qt::CaseInsensitive) == 0) {
-      entry.first = source;
-      return;
-    }
-  list.emplace_back(source, target);
-}
-
 }  // namespace
 
 TDatasetDataComparer::TDatasetDataComparer(TDataSet* source, TFieldValuesComparerClass keyComparerClass,
@@ -723,27 +711,27 @@ void TDatasetDataComparer::AddMapping(const QString& sourceColumn, const QString
   CheckField(FTarget, targetColumn);
   SetType(FSourceTypes, sourceColumn, sourceType);
   SetType(FTargetTypes, targetColumn, targetType);
+  // A target column takes one value: mapped twice, one of its sources would be left out while the
+  // column is still written. A source column may feed several target columns.
+  const auto refuseMappedTarget = [&targetColumn](const std::vector<TNamePair>& list) {
+    for (const auto& entry : list)
+      if (entry.second.compare(targetColumn, Qt::CaseInsensitive) == 0)
+        throw EFieldMappingError(QStringLiteral("Mapping on target column ") + targetColumn +
+                                 QStringLiteral(" already exists"));
+  };
   if (isKey) {
-    qsizetype at = FTargetKeyColumns.size();
-    while (--at >= 0 && FTargetKeyColumns[at].compare(targetColumn, Qt::CaseInsensitive) != 0) {
-    }
-    if (at >= 0) {
-      FSourceKeyColumns[at] = sourceColumn;
-    } else {
-      FSourceKeyColumns.append(sourceColumn);
-      FTargetKeyColumns.append(targetColumn);
-    }
-    SetPair(FKeyMapping, sourceColumn, targetColumn);
+    refuseMappedTarget(FKeyMapping);
+    refuseMappedTarget(FValueMapping);
+    FSourceKeyColumns.append(sourceColumn);
+    FTargetKeyColumns.append(targetColumn);
+    FKeyMapping.emplace_back(sourceColumn, targetColumn);
     return;
   }
   if (FTargetKeyColumns.contains(targetColumn, Qt::CaseInsensitive))
     throw EPrimaryKeyFieldsError(
         QStringLiteral("Primary key field mapping must be initialized in constructor"));
-  for (const auto& entry : FValueMapping)
-    if (entry.second.compare(targetColumn, Qt::CaseInsensitive) == 0)
-      throw EFieldMappingError(QStringLiteral("Mapping on target column ") + targetColumn +
-                               QStringLiteral(" already exists"));
-  SetPair(FValueMapping, sourceColumn, targetColumn);
+  refuseMappedTarget(FValueMapping);
+  FValueMapping.emplace_back(sourceColumn, targetColumn);
 }
 
 void TDatasetDataComparer::ResolveColumns() {
