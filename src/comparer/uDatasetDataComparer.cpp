@@ -640,19 +640,31 @@ void CheckField(TDataSet* dataset, const QString& name) {
                                             QStringLiteral(" in dataset"));
 }
 
+// A PostgreSQL or Firebird table may hold columns whose names differ only in letter case ("Name"
+// and "name"): a column is found by its exact name first, and by its name ignoring case only when
+// no column is spelt so (a driver that reports names in another case).
+TField* FieldNamed(TDataSet* dataset, const QString& name) {
+  for (int i = 0; i < dataset->FieldCount(); ++i)
+    if (dataset->Fields(i)->FieldName() == name) return dataset->Fields(i);
+  return dataset->FieldByName(name);
+}
+
 void SetType(std::vector<std::pair<QString, TFieldType>>& list, const QString& name, TFieldType type) {
   if (type == ftUnknown) return;
   for (auto& entry : list)
-    if (entry.first.compare(name, Qt::CaseInsensitive) == 0) {
+    if (entry.first == name) {
       entry.second = type;
       return;
     }
   list.emplace_back(name, type);
 }
 
-TFieldType TypeOf(const std::vector<std::pair<QString, TFieldType>>& list, const TField* field) {
+TFieldType TypeOf(const std::vector<std::pair<QString, TFieldType>>& list, const QString& name,
+                  const TField* field) {
   for (const auto& entry : list)
-    if (entry.first.compare(field->FieldName(), Qt::CaseInsensitive) == 0) return entry.second;
+    if (entry.first == name) return entry.second;
+  for (const auto& entry : list)
+    if (entry.first.compare(name, Qt::CaseInsensitive) == 0) return entry.second;
   return field->DataType();
 }
 
@@ -740,10 +752,10 @@ void TDatasetDataComparer::ResolveColumns() {
   for (const auto* list : {&FKeyMapping, &FValueMapping})
     for (const auto& [source, target] : *list) {
       TColumn column;
-      column.Source = FSource->FieldByName(source);
-      column.Target = FTarget->FieldByName(target);
-      column.SourceType = TypeOf(FSourceTypes, column.Source);
-      column.TargetType = TypeOf(FTargetTypes, column.Target);
+      column.Source = FieldNamed(FSource, source);
+      column.Target = FieldNamed(FTarget, target);
+      column.SourceType = TypeOf(FSourceTypes, source, column.Source);
+      column.TargetType = TypeOf(FTargetTypes, target, column.Target);
       column.BooleanAsInteger = column.SourceType == ftBoolean && IsIntegerType(column.TargetType);
       column.SinglePrecision = FSinglePrecisionColumns.contains(target, Qt::CaseInsensitive);
       column.SourceOnlySinglePrecision =

@@ -23,17 +23,25 @@ namespace {
 
 class ComparisonGuardsTest : public ComparerSidesTest {
  protected:
-  // A pair over the two objects with every target column mapped to the source column of its name;
-  // the columns named in keys are the comparison key (all by the target's primary key when empty).
+  // Target column name -> the source column mapped to it, where it is not the one of its name.
+  using TSourceColumns = QList<std::pair<QString, QString>>;
+
+  // A pair over the two objects with every target column mapped to the source column of its name
+  // (or the one sources names); the columns named in keys are the comparison key (all by the
+  // target's primary key when empty).
   std::unique_ptr<TDataComparisonPair> MakePair(TMetaFieldContainer* source, TMetaFieldContainer* target,
-                                                const QStringList& keys = {}) {
+                                                const QStringList& keys = {},
+                                                const TSourceColumns& sources = {}) {
     auto pair =
         std::make_unique<TDataComparisonPair>(source, target, ResolverOver({source}), ResolverOver({target}));
     TComparisonFieldMappings* mappings = pair->GetMappings();
     for (int i = 0; i < mappings->GetCount(); ++i) {
       QString name;
       mappings->GetItem(i)->GetTargetColumnName(name);
-      mappings->GetItem(i)->SetSourceColumn(ColumnOf(source, name));
+      QString sourceName = name;
+      for (const auto& [targetName, mapped] : sources)
+        if (targetName == name) sourceName = mapped;
+      mappings->GetItem(i)->SetSourceColumn(ColumnOf(source, sourceName));
       if (!keys.isEmpty()) mappings->GetItem(i)->SetIsComparisonKey(keys.contains(name));
     }
     return pair;
@@ -105,13 +113,14 @@ class ComparisonGuardsTest : public ComparerSidesTest {
   // the first comparison's counts, the target's rows afterwards (the query's), and nothing left.
   void Converge(TDBACoreClassManager* sourceKind, TMetaFieldContainer* source,
                 const QStringList& targetStatements, const QString& table, const QList<int>& firstCounts,
-                const QString& rowsQuery, const QStringList& converged) {
+                const QString& rowsQuery, const QStringList& converged, const QStringList& keys = {},
+                const TSourceColumns& sources = {}) {
     ASSERT_TRUE(source);
     for (bool direct : {false, true}) {
       SCOPED_TRACE(direct ? "direct" : "script");
       TMetaFieldContainer* target = OpenDB2Target(targetStatements, table);
       ASSERT_TRUE(target);
-      auto pair = MakePair(source, target);
+      auto pair = MakePair(source, target, keys, sources);
       TOwned<TDifferencesStorage> first = Compare(pair.get(), sourceKind);
       ASSERT_TRUE(first);
       EXPECT_EQ(Counts(first.get()), firstCounts);
@@ -565,38 +574,39 @@ TEST_F(ComparisonGuardsTest, ZonedSourceValuesWithOffsetSecondsReachTheTarget) {
 // the same way.
 TEST_F(ComparisonGuardsTest, ASourceColumnMappedToTwoTargetColumnsFillsBoth) {
   DB2_REQUIRE_STANDIN_ENV();
-  TMetaFieldContainer* source =
+  Converge(
+      SQLiteKind.get(),
       OpenSQLiteSource(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, NAME TEXT);"
                                       "INSERT INTO T VALUES (1, 'a'), (2, 'b'), (3, 'c');"),
-                       QStringLiteral("T"));
-  ASSERT_TRUE(source);
-  const QStringList target = {
-      QStringLiteral("CREATE TABLE \"T\" (\"ID\" INTEGER NOT NULL, \"ID2\" INTEGER NOT NULL,"
-                     " \"ALIAS\" VARCHAR(20), \"NAME\" VARCHAR(20))"),
-      QStringLiteral("INSERT INTO \"T\" VALUES (2, 2, 'old', 'b'), (3, 3, 'c', 'c'), (4, 4, 'd', 'd')")};
-  const QString rows = QStringLiteral(
-      "SELECT concat_ws('|', \"ID\", \"ID2\", \"ALIAS\", \"NAME\") FROM \"CMP_PAIRS\".\"T\" ORDER BY 1");
-  for (bool direct : {false, true}) {
-    SCOPED_TRACE(direct ? "direct" : "script");
-    TMetaFieldContainer* object = OpenDB2Target(target, QStringLiteral("T"));
-    ASSERT_TRUE(object);
-    auto pair = MakePair(source, object, {QStringLiteral("ID"), QStringLiteral("ID2")});
-    TComparisonFieldMappings* mappings = pair->GetMappings();
-    for (int i = 0; i < mappings->GetCount(); ++i) {
-      TComparisonFieldMapping* mapping = mappings->GetItem(i);
-      QString name;
-      mapping->GetTargetColumnName(name);
-      if (name == u"ID2") mapping->SetSourceColumn(ColumnOf(source, QStringLiteral("ID")));
-      if (name == u"ALIAS") mapping->SetSourceColumn(ColumnOf(source, QStringLiteral("NAME")));
-    }
-    TOwned<TDifferencesStorage> first = Compare(pair.get(), SQLiteKind.get());
-    ASSERT_TRUE(first);
-    EXPECT_EQ(Counts(first.get()), (QList<int>{1, 1, 1}));
-    EXPECT_TRUE(Synchronize(pair.get(), first.get(), object, direct)) << FLog.toStdString();
-    EXPECT_EQ(TargetRows(rows),
-              (QStringList{QStringLiteral("1|1|a|a"), QStringLiteral("2|2|b|b"), QStringLiteral("3|3|c|c")}));
-    TOwned<TDifferencesStorage> second = Compare(pair.get(), SQLiteKind.get());
-    ASSERT_TRUE(second);
-    EXPECT_EQ(Counts(second.get()), (QList<int>{0, 0, 0}));
-  }
+                       QStringLiteral("T")),
+      {QStringLiteral("CREATE TABLE \"T\" (\"ID\" INTEGER NOT NULL, \"ID2\" INTEGER NOT NULL,"
+                      " \"ALIAS\" VARCHAR(20), \"NAME\" VARCHAR(20))"),
+       QStringLiteral("INSERT INTO \"T\" VALUES (2, 2, 'old', 'b'), (3, 3, 'c', 'c'), (4, 4, 'd', 'd')")},
+      QStringLiteral("T"), {1, 1, 1},
+      QStringLiteral("SELECT concat_ws('|', \"ID\", \"ID2\", \"ALIAS\", \"NAME\") FROM \"CMP_PAIRS\".\"T\""
+                     " ORDER BY 1"),
+      {QStringLiteral("1|1|a|a"), QStringLiteral("2|2|b|b"), QStringLiteral("3|3|c|c")},
+      {QStringLiteral("ID"), QStringLiteral("ID2")},
+      {{QStringLiteral("ID2"), QStringLiteral("ID")}, {QStringLiteral("ALIAS"), QStringLiteral("NAME")}});
+}
+
+// A PostgreSQL table may hold columns whose names differ only in letter case ("Name" and "name"):
+// each target column gets the values of the very source column mapped to it, whichever of the two
+// the driver lists first.
+TEST_F(ComparisonGuardsTest, SourceColumnsDifferingOnlyInCaseKeepTheirOwnValues) {
+  DB2_REQUIRE_STANDIN_ENV();
+  PG_REQUIRE_SERVER();
+  TMetaFieldContainer* source = OpenPgSource(
+      QStringLiteral("CREATE TABLE \"CASED\" (\"ID\" INTEGER PRIMARY KEY, \"Name\" TEXT, \"name\" TEXT);"
+                     "INSERT INTO \"CASED\" VALUES (1, 'upper', 'lower'), (2, 'U2', 'l2');"),
+      QStringLiteral("CASED"));
+  Converge(
+      PgKind.get(), source,
+      {QStringLiteral("CREATE TABLE \"CASED\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"A\" VARCHAR(20),"
+                      " \"B\" VARCHAR(20))"),
+       QStringLiteral("INSERT INTO \"CASED\" VALUES (2, 'l2', 'old')")},
+      QStringLiteral("CASED"), {1, 0, 1},
+      QStringLiteral("SELECT concat_ws('|', \"ID\", \"A\", \"B\") FROM \"CMP_PAIRS\".\"CASED\" ORDER BY 1"),
+      {QStringLiteral("1|lower|upper"), QStringLiteral("2|l2|U2")}, {},
+      {{QStringLiteral("A"), QStringLiteral("name")}, {QStringLiteral("B"), QStringLiteral("Name")}});
 }
