@@ -610,3 +610,23 @@ TEST_F(ComparisonGuardsTest, SourceColumnsDifferingOnlyInCaseKeepTheirOwnValues)
       {QStringLiteral("1|lower|upper"), QStringLiteral("2|l2|U2")}, {},
       {{QStringLiteral("A"), QStringLiteral("name")}, {QStringLiteral("B"), QStringLiteral("Name")}});
 }
+
+// A key the user chose on columns that allow NULL: a NULL key part matches the other side's NULL,
+// and the UPDATE and DELETE find the row by IS NULL (an "= NULL" would find none and leave the
+// target as it was).
+TEST_F(ComparisonGuardsTest, AChosenKeyHoldingNullsFindsItsRows) {
+  DB2_REQUIRE_STANDIN_ENV();
+  Converge(
+      SQLiteKind.get(),
+      OpenSQLiteSource(
+          QStringLiteral("CREATE TABLE T (ID INTEGER, CODE TEXT, NAME TEXT);"
+                         "INSERT INTO T VALUES (1, NULL, 'a'), (1, 'x', 'b'), (NULL, 'y', 'c');"),
+          QStringLiteral("T")),
+      {QStringLiteral("CREATE TABLE \"T\" (\"ID\" INTEGER, \"CODE\" VARCHAR(5), \"NAME\" VARCHAR(20))"),
+       QStringLiteral("INSERT INTO \"T\" VALUES (1, NULL, 'old'), (2, NULL, 'gone'), (NULL, NULL, 'gone')")},
+      QStringLiteral("T"), {2, 2, 1},
+      QStringLiteral("SELECT concat_ws('|', coalesce(\"ID\"::text, '-'), coalesce(\"CODE\", '-'), \"NAME\")"
+                     " FROM \"CMP_PAIRS\".\"T\" ORDER BY 1"),
+      {QStringLiteral("-|y|c"), QStringLiteral("1|-|a"), QStringLiteral("1|x|b")},
+      {QStringLiteral("ID"), QStringLiteral("CODE")});
+}
