@@ -630,3 +630,52 @@ TEST_F(ComparisonGuardsTest, AChosenKeyHoldingNullsFindsItsRows) {
       {QStringLiteral("-|y|c"), QStringLiteral("1|-|a"), QStringLiteral("1|x|b")},
       {QStringLiteral("ID"), QStringLiteral("CODE")});
 }
+
+// Text keys under collations that order otherwise than the target's bytes: a MariaDB
+// case- and accent-insensitive PAD SPACE key, a PostgreSQL linguistic one and a SQLite NOCASE one.
+// Both sides are read in one order, so no row the target has is taken for a missing one.
+TEST_F(ComparisonGuardsTest, TextKeysUnderSourceCollationsMeetTheTargetsRows) {
+  DB2_REQUIRE_STANDIN_ENV();
+  const QString rows = QStringLiteral(
+      "('a', 'new'), ('B', 'b'), ('b1', 'b1'), ('\u00e9', 'e'), ('Z', 'z'),"
+      " ('_x', 'x'), ('a b', 'ab'), ('A1', 'a1')");
+  const QStringList target = {
+      QStringLiteral("CREATE TABLE \"K\" (\"ID\" VARCHAR(10) NOT NULL PRIMARY KEY, \"V\" VARCHAR(10))"),
+      QStringLiteral(
+          "INSERT INTO \"K\" VALUES ('a', 'old'), ('B', 'b'), ('Z', 'z'), ('e', 'e'), ('A1', 'a1'),"
+          " ('a b', 'ab')")};
+  const QString query = QStringLiteral(
+      "SELECT concat_ws('|', \"ID\", \"V\") FROM \"CMP_PAIRS\".\"K\" ORDER BY \"ID\" COLLATE \"C\"");
+  const QStringList converged = {QStringLiteral("A1|a1"), QStringLiteral("B|b"),     QStringLiteral("Z|z"),
+                                 QStringLiteral("_x|x"),  QStringLiteral("a|new"),   QStringLiteral("a b|ab"),
+                                 QStringLiteral("b1|b1"), QStringLiteral("\u00e9|e")};
+  const QList<int> counts = {3, 1, 1};
+  {
+    SCOPED_TRACE("SQLite NOCASE");
+    Converge(SQLiteKind.get(),
+             OpenSQLiteSource(QStringLiteral("CREATE TABLE K (ID TEXT COLLATE NOCASE PRIMARY KEY, V TEXT);"
+                                             "INSERT INTO K VALUES %1;")
+                                  .arg(rows),
+                              QStringLiteral("K")),
+             target, QStringLiteral("K"), counts, query, converged);
+  }
+  if (HasPostgreSQLTestServer()) {
+    SCOPED_TRACE("PostgreSQL linguistic");
+    Converge(
+        PgKind.get(),
+        OpenPgSource(QStringLiteral("CREATE TABLE \"K\" (\"ID\" VARCHAR(10) COLLATE \"en-x-icu\" PRIMARY KEY,"
+                                    " \"V\" TEXT); INSERT INTO \"K\" VALUES %1;")
+                         .arg(rows),
+                     QStringLiteral("K")),
+        target, QStringLiteral("K"), counts, query, converged);
+  }
+  if (HasMySQLTestServer()) {
+    SCOPED_TRACE("MariaDB case-insensitive");
+    Converge(MyKind.get(),
+             OpenMySource({QStringLiteral("CREATE TABLE K (ID VARCHAR(10) CHARACTER SET utf8mb4 COLLATE "
+                                          "utf8mb4_general_ci NOT NULL PRIMARY KEY, V VARCHAR(10))"),
+                           QStringLiteral("INSERT INTO K VALUES %1").arg(rows)},
+                          {QStringLiteral("K")}, QStringLiteral("K")),
+             target, QStringLiteral("K"), counts, query, converged);
+  }
+}
