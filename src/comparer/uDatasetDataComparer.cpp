@@ -672,6 +672,24 @@ bool IsIntegerType(TFieldType type) {
   return type == ftSmallint || type == ftInteger || type == ftWord || type == ftLargeint || type == ftAutoInc;
 }
 
+// The integer a decimal text is when its fraction is all zeros ("-2.00", "7."); false for any other
+// text, and for a whole number beyond 64 bits.
+bool WholeDecimal(QStringView text, qint64& whole) {
+  text = text.trimmed();
+  const qsizetype point = text.indexOf(u'.');
+  if (point < 0) return false;
+  for (QChar c : text.mid(point + 1))
+    if (c != u'0') return false;
+  const QStringView integer = text.left(point);
+  const qsizetype firstDigit = !integer.isEmpty() && (integer[0] == u'-' || integer[0] == u'+') ? 1 : 0;
+  if (integer.size() == firstDigit) return false;
+  for (QChar c : integer.mid(firstDigit))
+    if (c < u'0' || c > u'9') return false;
+  bool ok = false;
+  whole = integer.toLongLong(&ok);
+  return ok;
+}
+
 // The kind a key column orders by on its server: text by its characters, numbers by value,
 // date-times by instant; empty for every other kind (binary, Boolean, unknown).
 QString KeyKindName(TFieldType type) {
@@ -885,6 +903,12 @@ QVariant TDatasetDataComparer::StoredSourceValue(const TColumn& column, const QV
   bool flag = false;
   if (column.BooleanAsInteger && !value.isNull() && TryVariantToBoolean(value, flag))
     return QVariant(flag ? 1 : 0);
+  // An exact decimal that is whole (-2.00 of a NUMERIC(12,2)) is the integer an integer column
+  // holds; one with a fraction, or beyond 64 bits, stays as it is and the column refuses it.
+  qint64 whole = 0;
+  if (IsIntegerType(column.TargetType) && value.typeId() == QMetaType::QString && !value.isNull() &&
+      WholeDecimal(value.toString(), whole))
+    return QVariant(whole);
   return value;
 }
 

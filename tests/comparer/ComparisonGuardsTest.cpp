@@ -679,3 +679,74 @@ TEST_F(ComparisonGuardsTest, TextKeysUnderSourceCollationsMeetTheTargetsRows) {
              target, QStringLiteral("K"), counts, query, converged);
   }
 }
+
+// Keys of different kinds of one family on the two sides meet by value: a NUMERIC against an
+// INTEGER (1.00 is 1, and a whole -2.00 is written as -2), a BIGINT against a DECIMAL(31,0) at the ends of
+// its range, a TIMESTAMP at midnight against a DATE; negative values order before positive ones on both
+// sides.
+TEST_F(ComparisonGuardsTest, KeysOfOneFamilyButDifferentTypesMeetByValue) {
+  DB2_REQUIRE_STANDIN_ENV();
+  PG_REQUIRE_SERVER();
+  struct TCase {
+    const char* SourceType;
+    const char* SourceValues;
+    const char* TargetType;
+    const char* TargetValues;
+    QList<int> Counts;
+    QStringList Converged;
+  };
+  const TCase cases[] = {
+      {"NUMERIC(12,2)",
+       "(-10.00, 'a'), (-2.00, 'b'), (1.00, 'new'), (100000000.00, 'c')",
+       "INTEGER",
+       "(-10, 'a'), (1, 'old'), (3, 'gone')",
+       {2, 1, 1},
+       {"-10|a", "-2|b", "1|new", "100000000|c"}},
+      {"BIGINT",
+       "(-9223372036854775808, 'a'), (9223372036854775806, 'b'), (9223372036854775807, 'new')",
+       "DECIMAL(31,0)",
+       "(-9223372036854775808, 'a'), (9223372036854775807, 'old'), (9223372036854775808, 'gone')",
+       {1, 1, 1},
+       {"-9223372036854775808|a", "9223372036854775806|b", "9223372036854775807|new"}},
+      {"TIMESTAMP",
+       "('1999-12-31 00:00:00', 'a'), ('2024-01-02 00:00:00', 'new'), ('2024-01-03 00:00:00', 'b')",
+       "DATE",
+       "('1999-12-31', 'a'), ('2024-01-02', 'old'), ('2024-01-04', 'gone')",
+       {1, 1, 1},
+       {"1999-12-31|a", "2024-01-02|new", "2024-01-03|b"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.SourceType);
+    TMetaFieldContainer* source = OpenPgSource(
+        QStringLiteral(
+            "CREATE TABLE \"KK\" (\"ID\" %1 PRIMARY KEY, \"V\" TEXT); INSERT INTO \"KK\" VALUES %2;")
+            .arg(QLatin1String(c.SourceType), QLatin1String(c.SourceValues)),
+        QStringLiteral("KK"));
+    Converge(PgKind.get(), source,
+             {QStringLiteral("CREATE TABLE \"KK\" (\"ID\" %1 NOT NULL PRIMARY KEY, \"V\" VARCHAR(10))")
+                  .arg(QLatin1String(c.TargetType)),
+              QStringLiteral("INSERT INTO \"KK\" VALUES %1").arg(QLatin1String(c.TargetValues))},
+             QStringLiteral("KK"), c.Counts,
+             QStringLiteral("SELECT concat_ws('|', \"ID\", \"V\") FROM \"CMP_PAIRS\".\"KK\" ORDER BY \"ID\""),
+             c.Converged);
+  }
+  // A fraction, or a whole number beyond 64 bits, no integer column holds: the pair fails naming the
+  // row and the column.
+  for (const char* value : {"2.50", "99999999999999999999.00"}) {
+    SCOPED_TRACE(value);
+    TMetaFieldContainer* source =
+        OpenPgSource(QStringLiteral("CREATE TABLE \"KK\" (\"ID\" NUMERIC(24,2) PRIMARY KEY, \"V\" TEXT);"
+                                    " INSERT INTO \"KK\" VALUES (%1, 'a');")
+                         .arg(QLatin1String(value)),
+                     QStringLiteral("KK"));
+    TMetaFieldContainer* target = OpenDB2Target(
+        {QStringLiteral("CREATE TABLE \"KK\" (\"ID\" BIGINT NOT NULL PRIMARY KEY, \"V\" VARCHAR(10))")},
+        QStringLiteral("KK"));
+    auto pair = MakePair(source, target);
+    QString error;
+    EXPECT_FALSE(Compare(pair.get(), PgKind.get(), &error));
+    EXPECT_TRUE(error.contains(
+        QStringLiteral("the row with key (ID = %1) cannot be kept: column ID: ").arg(QLatin1String(value))))
+        << error.toStdString();
+  }
+}
