@@ -632,7 +632,8 @@ TEST_F(ComparisonGuardsTest, AChosenKeyHoldingNullsFindsItsRows) {
 }
 
 // Text keys under collations that order otherwise than the target's bytes: a MariaDB
-// case- and accent-insensitive PAD SPACE key, a PostgreSQL linguistic one and a SQLite NOCASE one.
+// case- and accent-insensitive PAD SPACE key, a PostgreSQL linguistic one, a SQLite NOCASE one and
+// a Firebird UNICODE_CI one.
 // Both sides are read in one order, so no row the target has is taken for a missing one.
 TEST_F(ComparisonGuardsTest, TextKeysUnderSourceCollationsMeetTheTargetsRows) {
   DB2_REQUIRE_STANDIN_ENV();
@@ -677,6 +678,18 @@ TEST_F(ComparisonGuardsTest, TextKeysUnderSourceCollationsMeetTheTargetsRows) {
                            QStringLiteral("INSERT INTO K VALUES %1").arg(rows)},
                           {QStringLiteral("K")}, QStringLiteral("K")),
              target, QStringLiteral("K"), counts, query, converged);
+  }
+  if (HasFirebirdTestServer()) {
+    SCOPED_TRACE("Firebird UNICODE_CI");
+    QStringList statements = {QStringLiteral(
+        "CREATE TABLE K (ID VARCHAR(10) CHARACTER SET UTF8 NOT NULL PRIMARY KEY COLLATE UNICODE_CI,"
+        " V VARCHAR(10))")};
+    for (const QString& row : rows.split(QStringLiteral(", ("))) {
+      const QString values = row.startsWith(u'(') ? row : u'(' + row;
+      statements << QStringLiteral("INSERT INTO K VALUES %1").arg(values);
+    }
+    Converge(FbKind.get(), OpenFbSource(statements, QStringLiteral("K")), target, QStringLiteral("K"), counts,
+             query, converged);
   }
 }
 
