@@ -640,24 +640,54 @@ void CheckField(TDataSet* dataset, const QString& name) {
                                             QStringLiteral(" in dataset"));
 }
 
+// A PostgreSQL or Firebird table may hold columns whose names differ only in letter case ("Name"
+// and "name"): a column is found by its exact name first, and by its name ignoring case only when
+// no column is spelt so (a driver that reports names in another case).
+TField* FieldNamed(TDataSet* dataset, const QString& name) {
+  for (int i = 0; i < dataset->FieldCount(); ++i)
+    if (dataset->Fields(i)->FieldName() == name) return dataset->Fields(i);
+  return dataset->FieldByName(name);
+}
+
 void SetType(std::vector<std::pair<QString, TFieldType>>& list, const QString& name, TFieldType type) {
   if (type == ftUnknown) return;
   for (auto& entry : list)
-    if (entry.first.compare(name, Qt::CaseInsensitive) == 0) {
+    if (entry.first == name) {
       entry.second = type;
       return;
     }
   list.emplace_back(name, type);
 }
 
-TFieldType TypeOf(const std::vector<std::pair<QString, TFieldType>>& list, const TField* field) {
+TFieldType TypeOf(const std::vector<std::pair<QString, TFieldType>>& list, const QString& name,
+                  const TField* field) {
   for (const auto& entry : list)
-    if (entry.first.compare(field->FieldName(), Qt::CaseInsensitive) == 0) return entry.second;
+    if (entry.first == name) return entry.second;
+  for (const auto& entry : list)
+    if (entry.first.compare(name, Qt::CaseInsensitive) == 0) return entry.second;
   return field->DataType();
 }
 
 bool IsIntegerType(TFieldType type) {
   return type == ftSmallint || type == ftInteger || type == ftWord || type == ftLargeint || type == ftAutoInc;
+}
+
+// The integer a decimal text is when its fraction is all zeros ("-2.00", "7."); false for any other
+// text, and for a whole number beyond 64 bits.
+bool WholeDecimal(QStringView text, qint64& whole) {
+  text = text.trimmed();
+  const qsizetype point = text.indexOf(u'.');
+  if (point < 0) return false;
+  for (QChar c : text.mid(point + 1))
+    if (c != u'0') return false;
+  const QStringView integer = text.left(point);
+  const qsizetype firstDigit = !integer.isEmpty() && (integer[0] == u'-' || integer[0] == u'+') ? 1 : 0;
+  if (integer.size() == firstDigit) return false;
+  for (QChar c : integer.mid(firstDigit))
+    if (c < u'0' || c > u'9') return false;
+  bool ok = false;
+  whole = integer.toLongLong(&ok);
+  return ok;
 }
 
 // The kind a key column orders by on its server: text by its characters, numbers by value,
@@ -683,16 +713,6 @@ QString KeyKindName(TFieldType type) {
     default:
       return QString();
   }
-}
-
-void SetPair(std::vector<TDatasetDataComparer::TNamePair>& list, const QString& source,
-             const QString& target) {
-  for (auto& entry : list)
-    if (entry.first == source) {
-      entry.second = target;
-      return;
-    }
-  list.emplace_back(source, target);
 }
 
 }  // namespace
@@ -721,20 +741,27 @@ void TDatasetDataComparer::AddMapping(const QString& sourceColumn, const QString
   CheckField(FTarget, targetColumn);
   SetType(FSourceTypes, sourceColumn, sourceType);
   SetType(FTargetTypes, targetColumn, targetType);
+  // A target column takes one value: mapped twice, one of its sources would be left out while the
+  // column is still written. A source column may feed several target columns.
+  const auto refuseMappedTarget = [&targetColumn](const std::vector<TNamePair>& list) {
+    for (const auto& entry : list)
+      if (entry.second.compare(targetColumn, Qt::CaseInsensitive) == 0)
+        throw EFieldMappingError(QStringLiteral("Mapping on target column ") + targetColumn +
+                                 QStringLiteral(" already exists"));
+  };
   if (isKey) {
+    refuseMappedTarget(FKeyMapping);
+    refuseMappedTarget(FValueMapping);
     FSourceKeyColumns.append(sourceColumn);
     FTargetKeyColumns.append(targetColumn);
-    SetPair(FKeyMapping, sourceColumn, targetColumn);
+    FKeyMapping.emplace_back(sourceColumn, targetColumn);
     return;
   }
   if (FTargetKeyColumns.contains(targetColumn, Qt::CaseInsensitive))
     throw EPrimaryKeyFieldsError(
         QStringLiteral("Primary key field mapping must be initialized in constructor"));
-  for (const auto& entry : FValueMapping)
-    if (entry.second.compare(targetColumn, Qt::CaseInsensitive) == 0)
-      throw EFieldMappingError(QStringLiteral("Mapping on target column ") + targetColumn +
-                               QStringLiteral(" already exists"));
-  SetPair(FValueMapping, sourceColumn, targetColumn);
+  refuseMappedTarget(FValueMapping);
+  FValueMapping.emplace_back(sourceColumn, targetColumn);
 }
 
 void TDatasetDataComparer::ResolveColumns() {
@@ -743,10 +770,10 @@ void TDatasetDataComparer::ResolveColumns() {
   for (const auto* list : {&FKeyMapping, &FValueMapping})
     for (const auto& [source, target] : *list) {
       TColumn column;
-      column.Source = FSource->FieldByName(source);
-      column.Target = FTarget->FieldByName(target);
-      column.SourceType = TypeOf(FSourceTypes, column.Source);
-      column.TargetType = TypeOf(FTargetTypes, column.Target);
+      column.Source = FieldNamed(FSource, source);
+      column.Target = FieldNamed(FTarget, target);
+      column.SourceType = TypeOf(FSourceTypes, source, column.Source);
+      column.TargetType = TypeOf(FTargetTypes, target, column.Target);
       column.BooleanAsInteger = column.SourceType == ftBoolean && IsIntegerType(column.TargetType);
       column.SinglePrecision = FSinglePrecisionColumns.contains(target, Qt::CaseInsensitive);
       column.SourceOnlySinglePrecision =
@@ -876,6 +903,12 @@ QVariant TDatasetDataComparer::StoredSourceValue(const TColumn& column, const QV
   bool flag = false;
   if (column.BooleanAsInteger && !value.isNull() && TryVariantToBoolean(value, flag))
     return QVariant(flag ? 1 : 0);
+  // An exact decimal that is whole (-2.00 of a NUMERIC(12,2)) is the integer an integer column
+  // holds; one with a fraction, or beyond 64 bits, stays as it is and the column refuses it.
+  qint64 whole = 0;
+  if (IsIntegerType(column.TargetType) && value.typeId() == QMetaType::QString && !value.isNull() &&
+      WholeDecimal(value.toString(), whole))
+    return QVariant(whole);
   return value;
 }
 

@@ -104,7 +104,7 @@ class TDatasetDataComparer : public TObject {
   // initialized in constructor" when its target is a key target, EFieldMappingError "Mapping on
   // target column <name> already exists" when its target is mapped already. The types are the
   // columns' declared kinds (ftFixedChar for CHAR, ftTimeStamp, ftFMTBcd, ...) that values compare
-  // by; ftUnknown takes the field's type.
+  // by; ftUnknown takes the field's type. A source column may feed several target columns.
   void AddMapping(const QString& sourceColumn, const QString& targetColumn, bool isKey,
                   TFieldType sourceType = ftUnknown, TFieldType targetType = ftUnknown);
 

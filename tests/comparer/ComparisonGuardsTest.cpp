@@ -23,17 +23,25 @@ namespace {
 
 class ComparisonGuardsTest : public ComparerSidesTest {
  protected:
-  // A pair over the two objects with every target column mapped to the source column of its name;
-  // the columns named in keys are the comparison key (all by the target's primary key when empty).
+  // Target column name -> the source column mapped to it, where it is not the one of its name.
+  using TSourceColumns = QList<std::pair<QString, QString>>;
+
+  // A pair over the two objects with every target column mapped to the source column of its name
+  // (or the one sources names); the columns named in keys are the comparison key (all by the
+  // target's primary key when empty).
   std::unique_ptr<TDataComparisonPair> MakePair(TMetaFieldContainer* source, TMetaFieldContainer* target,
-                                                const QStringList& keys = {}) {
+                                                const QStringList& keys = {},
+                                                const TSourceColumns& sources = {}) {
     auto pair =
         std::make_unique<TDataComparisonPair>(source, target, ResolverOver({source}), ResolverOver({target}));
     TComparisonFieldMappings* mappings = pair->GetMappings();
     for (int i = 0; i < mappings->GetCount(); ++i) {
       QString name;
       mappings->GetItem(i)->GetTargetColumnName(name);
-      mappings->GetItem(i)->SetSourceColumn(ColumnOf(source, name));
+      QString sourceName = name;
+      for (const auto& [targetName, mapped] : sources)
+        if (targetName == name) sourceName = mapped;
+      mappings->GetItem(i)->SetSourceColumn(ColumnOf(source, sourceName));
       if (!keys.isEmpty()) mappings->GetItem(i)->SetIsComparisonKey(keys.contains(name));
     }
     return pair;
@@ -105,13 +113,14 @@ class ComparisonGuardsTest : public ComparerSidesTest {
   // the first comparison's counts, the target's rows afterwards (the query's), and nothing left.
   void Converge(TDBACoreClassManager* sourceKind, TMetaFieldContainer* source,
                 const QStringList& targetStatements, const QString& table, const QList<int>& firstCounts,
-                const QString& rowsQuery, const QStringList& converged) {
+                const QString& rowsQuery, const QStringList& converged, const QStringList& keys = {},
+                const TSourceColumns& sources = {}) {
     ASSERT_TRUE(source);
     for (bool direct : {false, true}) {
       SCOPED_TRACE(direct ? "direct" : "script");
       TMetaFieldContainer* target = OpenDB2Target(targetStatements, table);
       ASSERT_TRUE(target);
-      auto pair = MakePair(source, target);
+      auto pair = MakePair(source, target, keys, sources);
       TOwned<TDifferencesStorage> first = Compare(pair.get(), sourceKind);
       ASSERT_TRUE(first);
       EXPECT_EQ(Counts(first.get()), firstCounts);
@@ -658,3 +667,198 @@ TEST_F(ComparisonGuardsTest, ANumberAnIntegerColumnCannotHoldWholeFailsThePair) 
 }
 
 }  // namespace
+
+// One source column feeding two target columns (a name kept under its old column too): both are
+// compared and both written, the first as much as the last. The key feeds a second key column
+// the same way.
+TEST_F(ComparisonGuardsTest, ASourceColumnMappedToTwoTargetColumnsFillsBoth) {
+  DB2_REQUIRE_STANDIN_ENV();
+  Converge(
+      SQLiteKind.get(),
+      OpenSQLiteSource(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, NAME TEXT);"
+                                      "INSERT INTO T VALUES (1, 'a'), (2, 'b'), (3, 'c');"),
+                       QStringLiteral("T")),
+      {QStringLiteral("CREATE TABLE \"T\" (\"ID\" INTEGER NOT NULL, \"ID2\" INTEGER NOT NULL,"
+                      " \"ALIAS\" VARCHAR(20), \"NAME\" VARCHAR(20))"),
+       QStringLiteral("INSERT INTO \"T\" VALUES (2, 2, 'old', 'b'), (3, 3, 'c', 'c'), (4, 4, 'd', 'd')")},
+      QStringLiteral("T"), {1, 1, 1},
+      QStringLiteral("SELECT concat_ws('|', \"ID\", \"ID2\", \"ALIAS\", \"NAME\") FROM \"CMP_PAIRS\".\"T\""
+                     " ORDER BY 1"),
+      {QStringLiteral("1|1|a|a"), QStringLiteral("2|2|b|b"), QStringLiteral("3|3|c|c")},
+      {QStringLiteral("ID"), QStringLiteral("ID2")},
+      {{QStringLiteral("ID2"), QStringLiteral("ID")}, {QStringLiteral("ALIAS"), QStringLiteral("NAME")}});
+}
+
+// A PostgreSQL table may hold columns whose names differ only in letter case ("Name" and "name"):
+// each target column gets the values of the very source column mapped to it, whichever of the two
+// the driver lists first.
+TEST_F(ComparisonGuardsTest, SourceColumnsDifferingOnlyInCaseKeepTheirOwnValues) {
+  DB2_REQUIRE_STANDIN_ENV();
+  PG_REQUIRE_SERVER();
+  TMetaFieldContainer* source = OpenPgSource(
+      QStringLiteral("CREATE TABLE \"CASED\" (\"ID\" INTEGER PRIMARY KEY, \"Name\" TEXT, \"name\" TEXT);"
+                     "INSERT INTO \"CASED\" VALUES (1, 'upper', 'lower'), (2, 'U2', 'l2');"),
+      QStringLiteral("CASED"));
+  Converge(
+      PgKind.get(), source,
+      {QStringLiteral("CREATE TABLE \"CASED\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"A\" VARCHAR(20),"
+                      " \"B\" VARCHAR(20))"),
+       QStringLiteral("INSERT INTO \"CASED\" VALUES (2, 'l2', 'old')")},
+      QStringLiteral("CASED"), {1, 0, 1},
+      QStringLiteral("SELECT concat_ws('|', \"ID\", \"A\", \"B\") FROM \"CMP_PAIRS\".\"CASED\" ORDER BY 1"),
+      {QStringLiteral("1|lower|upper"), QStringLiteral("2|l2|U2")}, {},
+      {{QStringLiteral("A"), QStringLiteral("name")}, {QStringLiteral("B"), QStringLiteral("Name")}});
+}
+
+// A key the user chose on columns that allow NULL: a NULL key part matches the other side's NULL,
+// and the UPDATE and DELETE find the row by IS NULL (an "= NULL" would find none and leave the
+// target as it was).
+TEST_F(ComparisonGuardsTest, AChosenKeyHoldingNullsFindsItsRows) {
+  DB2_REQUIRE_STANDIN_ENV();
+  Converge(
+      SQLiteKind.get(),
+      OpenSQLiteSource(
+          QStringLiteral("CREATE TABLE T (ID INTEGER, CODE TEXT, NAME TEXT);"
+                         "INSERT INTO T VALUES (1, NULL, 'a'), (1, 'x', 'b'), (NULL, 'y', 'c');"),
+          QStringLiteral("T")),
+      {QStringLiteral("CREATE TABLE \"T\" (\"ID\" INTEGER, \"CODE\" VARCHAR(5), \"NAME\" VARCHAR(20))"),
+       QStringLiteral("INSERT INTO \"T\" VALUES (1, NULL, 'old'), (2, NULL, 'gone'), (NULL, NULL, 'gone')")},
+      QStringLiteral("T"), {2, 2, 1},
+      QStringLiteral("SELECT concat_ws('|', coalesce(\"ID\"::text, '-'), coalesce(\"CODE\", '-'), \"NAME\")"
+                     " FROM \"CMP_PAIRS\".\"T\" ORDER BY 1"),
+      {QStringLiteral("-|y|c"), QStringLiteral("1|-|a"), QStringLiteral("1|x|b")},
+      {QStringLiteral("ID"), QStringLiteral("CODE")});
+}
+
+// Text keys under collations that order otherwise than the target's bytes: a MariaDB
+// case- and accent-insensitive PAD SPACE key, a PostgreSQL linguistic one, a SQLite NOCASE one and
+// a Firebird UNICODE_CI one.
+// Both sides are read in one order, so no row the target has is taken for a missing one.
+TEST_F(ComparisonGuardsTest, TextKeysUnderSourceCollationsMeetTheTargetsRows) {
+  DB2_REQUIRE_STANDIN_ENV();
+  const QString rows = QStringLiteral(
+      "('a', 'new'), ('B', 'b'), ('b1', 'b1'), ('\u00e9', 'e'), ('Z', 'z'),"
+      " ('_x', 'x'), ('a b', 'ab'), ('A1', 'a1')");
+  const QStringList target = {
+      QStringLiteral("CREATE TABLE \"K\" (\"ID\" VARCHAR(10) NOT NULL PRIMARY KEY, \"V\" VARCHAR(10))"),
+      QStringLiteral(
+          "INSERT INTO \"K\" VALUES ('a', 'old'), ('B', 'b'), ('Z', 'z'), ('e', 'e'), ('A1', 'a1'),"
+          " ('a b', 'ab')")};
+  const QString query = QStringLiteral(
+      "SELECT concat_ws('|', \"ID\", \"V\") FROM \"CMP_PAIRS\".\"K\" ORDER BY \"ID\" COLLATE \"C\"");
+  const QStringList converged = {QStringLiteral("A1|a1"), QStringLiteral("B|b"),     QStringLiteral("Z|z"),
+                                 QStringLiteral("_x|x"),  QStringLiteral("a|new"),   QStringLiteral("a b|ab"),
+                                 QStringLiteral("b1|b1"), QStringLiteral("\u00e9|e")};
+  const QList<int> counts = {3, 1, 1};
+  {
+    SCOPED_TRACE("SQLite NOCASE");
+    Converge(SQLiteKind.get(),
+             OpenSQLiteSource(QStringLiteral("CREATE TABLE K (ID TEXT COLLATE NOCASE PRIMARY KEY, V TEXT);"
+                                             "INSERT INTO K VALUES %1;")
+                                  .arg(rows),
+                              QStringLiteral("K")),
+             target, QStringLiteral("K"), counts, query, converged);
+  }
+  if (HasPostgreSQLTestServer()) {
+    SCOPED_TRACE("PostgreSQL linguistic");
+    Converge(
+        PgKind.get(),
+        OpenPgSource(QStringLiteral("CREATE TABLE \"K\" (\"ID\" VARCHAR(10) COLLATE \"en-x-icu\" PRIMARY KEY,"
+                                    " \"V\" TEXT); INSERT INTO \"K\" VALUES %1;")
+                         .arg(rows),
+                     QStringLiteral("K")),
+        target, QStringLiteral("K"), counts, query, converged);
+  }
+  if (HasMySQLTestServer()) {
+    SCOPED_TRACE("MariaDB case-insensitive");
+    Converge(MyKind.get(),
+             OpenMySource({QStringLiteral("CREATE TABLE K (ID VARCHAR(10) CHARACTER SET utf8mb4 COLLATE "
+                                          "utf8mb4_general_ci NOT NULL PRIMARY KEY, V VARCHAR(10))"),
+                           QStringLiteral("INSERT INTO K VALUES %1").arg(rows)},
+                          {QStringLiteral("K")}, QStringLiteral("K")),
+             target, QStringLiteral("K"), counts, query, converged);
+  }
+  if (HasFirebirdTestServer()) {
+    SCOPED_TRACE("Firebird UNICODE_CI");
+    QStringList statements = {QStringLiteral(
+        "CREATE TABLE K (ID VARCHAR(10) CHARACTER SET UTF8 NOT NULL PRIMARY KEY COLLATE UNICODE_CI,"
+        " V VARCHAR(10))")};
+    for (const QString& row : rows.split(QStringLiteral(", ("))) {
+      const QString values = row.startsWith(u'(') ? row : u'(' + row;
+      statements << QStringLiteral("INSERT INTO K VALUES %1").arg(values);
+    }
+    Converge(FbKind.get(), OpenFbSource(statements, QStringLiteral("K")), target, QStringLiteral("K"), counts,
+             query, converged);
+  }
+}
+
+// Keys of different kinds of one family on the two sides meet by value: a NUMERIC against an
+// INTEGER (1.00 is 1, and a whole -2.00 is written as -2), a BIGINT against a DECIMAL(31,0) at the ends of
+// its range, a TIMESTAMP at midnight against a DATE; negative values order before positive ones on both
+// sides.
+TEST_F(ComparisonGuardsTest, KeysOfOneFamilyButDifferentTypesMeetByValue) {
+  DB2_REQUIRE_STANDIN_ENV();
+  PG_REQUIRE_SERVER();
+  struct TCase {
+    const char* SourceType;
+    const char* SourceValues;
+    const char* TargetType;
+    const char* TargetValues;
+    QList<int> Counts;
+    QStringList Converged;
+  };
+  const TCase cases[] = {
+      {"NUMERIC(12,2)",
+       "(-10.00, 'a'), (-2.00, 'b'), (1.00, 'new'), (100000000.00, 'c')",
+       "INTEGER",
+       "(-10, 'a'), (1, 'old'), (3, 'gone')",
+       {2, 1, 1},
+       {"-10|a", "-2|b", "1|new", "100000000|c"}},
+      {"BIGINT",
+       "(-9223372036854775808, 'a'), (9223372036854775806, 'b'), (9223372036854775807, 'new')",
+       "DECIMAL(31,0)",
+       "(-9223372036854775808, 'a'), (9223372036854775807, 'old'), (9223372036854775808, 'gone')",
+       {1, 1, 1},
+       {"-9223372036854775808|a", "9223372036854775806|b", "9223372036854775807|new"}},
+      {"TIMESTAMP",
+       "('1999-12-31 00:00:00', 'a'), ('2024-01-02 00:00:00', 'new'), ('2024-01-03 00:00:00', 'b')",
+       "DATE",
+       "('1999-12-31', 'a'), ('2024-01-02', 'old'), ('2024-01-04', 'gone')",
+       {1, 1, 1},
+       {"1999-12-31|a", "2024-01-02|new", "2024-01-03|b"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.SourceType);
+    TMetaFieldContainer* source = OpenPgSource(
+        QStringLiteral(
+            "CREATE TABLE \"KK\" (\"ID\" %1 PRIMARY KEY, \"V\" TEXT); INSERT INTO \"KK\" VALUES %2;")
+            .arg(QLatin1String(c.SourceType), QLatin1String(c.SourceValues)),
+        QStringLiteral("KK"));
+    Converge(PgKind.get(), source,
+             {QStringLiteral("CREATE TABLE \"KK\" (\"ID\" %1 NOT NULL PRIMARY KEY, \"V\" VARCHAR(10))")
+                  .arg(QLatin1String(c.TargetType)),
+              QStringLiteral("INSERT INTO \"KK\" VALUES %1").arg(QLatin1String(c.TargetValues))},
+             QStringLiteral("KK"), c.Counts,
+             QStringLiteral("SELECT concat_ws('|', \"ID\", \"V\") FROM \"CMP_PAIRS\".\"KK\" ORDER BY \"ID\""),
+             c.Converged);
+  }
+  // A fraction, or a whole number beyond 64 bits, no integer column holds: the pair fails naming the
+  // row and the column.
+  for (const char* value : {"2.50", "99999999999999999999.00"}) {
+    SCOPED_TRACE(value);
+    TMetaFieldContainer* source =
+        OpenPgSource(QStringLiteral("CREATE TABLE \"KK\" (\"ID\" NUMERIC(24,2) PRIMARY KEY, \"V\" TEXT);"
+                                    " INSERT INTO \"KK\" VALUES (%1, 'a');")
+                         .arg(QLatin1String(value)),
+                     QStringLiteral("KK"));
+    TMetaFieldContainer* target = OpenDB2Target(
+        {QStringLiteral("CREATE TABLE \"KK\" (\"ID\" BIGINT NOT NULL PRIMARY KEY, \"V\" VARCHAR(10))")},
+        QStringLiteral("KK"));
+    auto pair = MakePair(source, target);
+    QString error;
+    EXPECT_FALSE(Compare(pair.get(), PgKind.get(), &error));
+    EXPECT_TRUE(error.contains(
+        QStringLiteral("the row with key (ID = %1) cannot be kept: column ID: ").arg(QLatin1String(value))))
+        << error.toStdString();
+  }
+}

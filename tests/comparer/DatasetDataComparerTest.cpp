@@ -214,6 +214,9 @@ TEST(DatasetDataComparerTest, SetUpErrors) {
   expectError([&] { comparer.AddMapping("K", "Y", true); }, "EFieldsDoesNotExistInDatasetError",
               QStringLiteral("Cannot find field Y in dataset"));
   comparer.AddMapping("K", "K", true);
+  // A key column mapped again would leave one of its two sources out.
+  expectError([&] { comparer.AddMapping("V", "k", true); }, "EFieldMappingError",
+              QStringLiteral("Mapping on target column k already exists"));
   expectError([&] { comparer.AddMapping("V", "K", false); }, "EPrimaryKeyFieldsError",
               QStringLiteral("Primary key field mapping must be initialized in constructor"));
   comparer.AddMapping("V", "V", false);
