@@ -105,4 +105,49 @@ TEST_F(MyDataExtractorTest, TimestampsKeepTheirInstantsInASessionOfAnotherZone) 
   EXPECT_EQ(instants("rev6 ts dst").join(u'/').toStdString(), source.toStdString()) << qPrintable(script);
 }
 
+
+// Values whose text is easy to get wrong: BIT(64) with its top bit, zero dates the session's SQL
+// mode allows, a SET, JSON (a LONGTEXT to the server), a latin1 column through the utf8mb4
+// connection, BINARY padding and trailing zero bytes, supplementary characters. The dump of them
+// runs into an empty copy of the table and every value comes back as it was.
+TEST_F(MyDataExtractorTest, OddValuesComeBackAsTheyWere) {
+  Exec(QStringLiteral(
+      "SET SESSION sql_mode = 'NO_ENGINE_SUBSTITUTION';"
+      "DROP TABLE IF EXISTS `rev22 odd src`, `rev22 odd dst`;"
+      "CREATE TABLE `rev22 odd src` (id INT PRIMARY KEY, bits BIT(64), flag BIT(1), b5 BIT(5), zd DATE, "
+      "zdt DATETIME(3), st SET('x','y','z'), j JSON, l VARCHAR(20) CHARACTER SET latin1, bn BINARY(4), "
+      "vb VARBINARY(8), e ENUM('b','a'), emo VARCHAR(10) CHARACTER SET utf8mb4, y YEAR);"
+      "CREATE TABLE `rev22 odd dst` LIKE `rev22 odd src`;"
+      "INSERT INTO `rev22 odd src` VALUES "
+      "(1, 0xFFFFFFFFFFFFFFFF, b'1', b'10101', '0000-00-00', '0000-00-00 00:00:00.000', 'x,z', "
+      "'{\"a\": \"é\", \"b\": [1, 2.50]}', 'café ½', 'ab', x'4100000000', 'a', "
+      "'😀x', 0),"
+      "(2, 0x8000000000000000, b'0', b'0', '2024-00-00', '2024-02-00 10:00:00.5', '', '[]', '', x'00000000', "
+      "x'', 'b', '', 2000),"
+      "(3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);"));
+  const QString script =
+      DumpScriptOf(Database.get(), QStringLiteral("SELECT * FROM `rev22 odd src` ORDER BY id"),
+                   QStringLiteral("`rev22 odd dst`"));
+  Exec(script);
+  auto rows = [this](const char* table) {
+    QStringList rows;
+    TOwned<TEngQuery> query = Database->CreateQuery();
+    query->SetSQL(QStringLiteral(
+                      "SELECT CONCAT_WS('|', id, IFNULL(HEX(bits), 'null'), IFNULL(HEX(flag), 'null'), "
+                      "IFNULL(HEX(b5), 'null'), IFNULL(CAST(zd AS CHAR), 'null'), "
+                      "IFNULL(CAST(zdt AS CHAR), 'null'), IFNULL(st + 0, 'null'), IFNULL(HEX(j), 'null'), "
+                      "IFNULL(HEX(l), 'null'), IFNULL(HEX(bn), 'null'), IFNULL(HEX(vb), 'null'), "
+                      "IFNULL(e + 0, 'null'), IFNULL(HEX(emo), 'null'), IFNULL(y, 'null')) AS r "
+                      "FROM `%1` ORDER BY id")
+                      .arg(QLatin1String(table)));
+    query->Open();
+    for (; !query->GetEof(); query->Next()) rows << query->GetString(QStringLiteral("r"));
+    return rows;
+  };
+  const QStringList source = rows("rev22 odd src");
+  ASSERT_EQ(source.size(), 3);
+  EXPECT_EQ(rows("rev22 odd dst"), source) << qPrintable(script);
+  Exec(QStringLiteral("DROP TABLE IF EXISTS `rev22 odd src`, `rev22 odd dst`"));
+}
+
 }  // namespace
