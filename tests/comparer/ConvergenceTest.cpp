@@ -380,6 +380,59 @@ TEST_F(ConvergenceTest, AnUnsignedBigintBeyondATargetBigintFailsThePair) {
   EXPECT_TRUE(errors[0].contains(QStringLiteral("18446744073709551615"))) << errors[0].toStdString();
 }
 
+// MariaDB values a DB2 column cannot hold: a TIME beyond a day or before midnight, and zero
+// dates the session's SQL mode lets the table keep. The comparison of the pair fails naming the
+// value, instead of storing it wrapped around midnight, as NULL or as another day that a
+// synchronization would then write.
+TEST_F(ConvergenceTest, MariaDBTimesBeyondADayAndZeroDatesFailThePair) {
+  DB2_REQUIRE_STANDIN_ENV();
+  MY_REQUIRE_SERVER();
+  struct Case {
+    const char* type;
+    const char* db2Type;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"TIME", "TIME", "100:00:00"},
+      {"TIME", "TIME", "-12:00:00"},
+      {"TIME(3)", "TIME", "838:59:59.500"},
+      {"DATE", "DATE", "0000-00-00"},
+      {"DATE", "DATE", "2024-00-00"},
+      {"DATETIME", "TIMESTAMP(0)", "0000-00-00 00:00:00"},
+  };
+  // Every table of the cases is dropped before each and after the last.
+  QStringList tables;
+  for (size_t i = 1; i <= std::size(cases); ++i) tables << QStringLiteral("ODDT%1").arg(i);
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    const QString table = QStringLiteral("ODDT%1").arg(++n);
+    TMetaFieldContainer* source = OpenMySource(
+        {QStringLiteral("SET SESSION sql_mode = 'NO_ENGINE_SUBSTITUTION'"),
+         QStringLiteral("CREATE TABLE %1 (ID INT NOT NULL PRIMARY KEY, V %2)").arg(table, QLatin1String(c.type)),
+         QStringLiteral("INSERT INTO %1 VALUES (1, '%2')").arg(table, QLatin1String(c.value))},
+        tables, table);
+    ASSERT_TRUE(source);
+    TMetaFieldContainer* target =
+        OpenDB2Target({QStringLiteral("CREATE TABLE \"%1\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"V\" %2)")
+                           .arg(table, QLatin1String(c.db2Type))},
+                      table);
+    ASSERT_TRUE(target);
+    TDataComparisonPair pair(source, target, ResolverOver({source}), ResolverOver({target}));
+    MapByTargetNames(pair, source);
+    TMemTableBasedDifferencesStorageFactory factory;
+    QStringList errors;
+    TOwned<TDifferencesStorage> stored = Compare(&pair, MyKind.get(), factory, &errors);
+    if (stored && stored->HasSourceOnlyRows()) {
+      TDataSet* rows = stored->GetSourceOnlyRows()->GetDataSet();
+      rows->First();
+      ADD_FAILURE() << "stored as " << rows->GetFieldValue(rows->FieldByName("V")).toString().toStdString();
+    }
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QLatin1String(c.value))) << errors[0].toStdString();
+  }
+}
+
 // Firebird 3: the same shape with BLOB SUB_TYPE TEXT, NUMERIC(18,4) and a BOOLEAN flag.
 TEST_F(ConvergenceTest, FirebirdWideTypesConverge) {
   DB2_REQUIRE_STANDIN_ENV();
