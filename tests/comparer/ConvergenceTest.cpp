@@ -380,6 +380,40 @@ TEST_F(ConvergenceTest, AnUnsignedBigintBeyondATargetBigintFailsThePair) {
   EXPECT_TRUE(errors[0].contains(QStringLiteral("18446744073709551615"))) << errors[0].toStdString();
 }
 
+// MariaDB kinds whose text is easy to get wrong: YEAR, an ENUM and a SET (their texts, not their
+// indexes), JSON (a LONGTEXT to the server), BINARY padding and trailing zero bytes, a latin1 column
+// read through the utf8mb4 connection, a tiny negative DECIMAL(31,30), a TIME and BIT(5).
+TEST_F(ConvergenceTest, MariaDBKindsWithTextsOfTheirOwnConverge) {
+  DB2_REQUIRE_STANDIN_ENV();
+  MY_REQUIRE_SERVER();
+  TMetaFieldContainer* source = OpenMySource(
+      {QStringLiteral("CREATE TABLE KINDS (ID INT NOT NULL PRIMARY KEY, Y YEAR, E ENUM('b','a'), "
+                      "S SET('x','y','z'), J JSON, BN BINARY(4), VB VARBINARY(8), "
+                      "L VARCHAR(20) CHARACTER SET latin1, D DECIMAL(31,30), T TIME, B5 BIT(5))"),
+       QString::fromUtf8("INSERT INTO KINDS VALUES (1, 2155, 'a', 'x,z', '{\"é\": [1, 2.50]}', 'ab', x'4100', "
+                         "'café ½', -0.000000000000000000000000000001, '23:59:59', b'10101'),"
+                         " (2, 0, 'b', '', '[]', x'00000000', x'', '', 0, '00:00:00', b'0'),"
+                         " (3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)")},
+      {QStringLiteral("KINDS")}, QStringLiteral("KINDS"));
+  ConvergeBothWays(
+      MyKind.get(), source,
+      {{QStringLiteral("CREATE TABLE \"KINDS\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"Y\" SMALLINT,"
+                       " \"E\" VARCHAR(10), \"S\" VARCHAR(20), \"J\" public.CLOB, \"BN\" public.BLOB,"
+                       " \"VB\" public.BLOB, \"L\" VARCHAR(20), \"D\" DECIMAL(31,30), \"T\" TIME,"
+                       " \"B5\" SMALLINT)"),
+        QStringLiteral("INSERT INTO \"KINDS\" VALUES (2, 1, 'a', 'x', 'x', '\\x00', '\\x00', 'x', 1, '01:00:00',"
+                       " 1), (4, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)")},
+       QStringLiteral("KINDS"),
+       {2, 1, 1},
+       QStringLiteral("SELECT concat_ws('|', \"ID\", \"Y\", \"E\", \"S\", \"J\", encode(\"BN\", 'hex'),"
+                      " encode(\"VB\", 'hex'), \"L\", \"D\", \"T\", \"B5\") FROM \"CMP_PAIRS\".\"KINDS\""
+                      " ORDER BY \"ID\""),
+       {QString::fromUtf8("1|2155|a|x,z|{\"é\": [1, 2.50]}|61620000|4100|café ½|"
+                          "-0.000000000000000000000000000001|23:59:59|21"),
+        QStringLiteral("2|0|b||[]|00000000|||0.000000000000000000000000000000|00:00:00|0"),
+        QStringLiteral("3")}});
+}
+
 // MariaDB values a DB2 column cannot hold: a TIME beyond a day or before midnight, and zero
 // dates the session's SQL mode lets the table keep. The comparison of the pair fails naming the
 // value, instead of storing it wrapped around midnight, as NULL or as another day that a
