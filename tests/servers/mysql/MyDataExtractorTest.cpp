@@ -150,4 +150,32 @@ TEST_F(MyDataExtractorTest, OddValuesComeBackAsTheyWere) {
   Exec(QStringLiteral("DROP TABLE IF EXISTS `rev22 odd src`, `rev22 odd dst`"));
 }
 
+// A value whose statement is longer than the server's max_allowed_packet: the server would refuse
+// the statement when the script runs, so the dump fails naming the table and the limit instead of
+// writing a script that cannot be reloaded. A statement within the limit is written as before.
+TEST_F(MyDataExtractorTest, AStatementBeyondMaxAllowedPacketFailsTheDump) {
+  Exec(
+      QStringLiteral("DROP TABLE IF EXISTS `rev22 big`;"
+                     "CREATE TABLE `rev22 big` (id INT PRIMARY KEY, b LONGBLOB);"
+                     "INSERT INTO `rev22 big` VALUES (1, REPEAT(x'AB', @@max_allowed_packet DIV 2 + 16)),"
+                     " (2, REPEAT(x'CD', 1048576));"));
+  const qint64 limit =
+      Database->GetHost()->GetConnection()->GetSingleInt64(QStringLiteral("SELECT @@max_allowed_packet"));
+  try {
+    const QString script =
+        DumpScriptOf(Database.get(), QStringLiteral("SELECT * FROM `rev22 big` ORDER BY id"),
+                     QStringLiteral("`rev22 big copy`"));
+    ADD_FAILURE() << "a dump of " << script.size() << " characters was written";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("`rev22 big copy`"))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("max_allowed_packet of %1 bytes").arg(limit)))
+        << e.Message().toStdString();
+  }
+  const QString script =
+      DumpScriptOf(Database.get(), QStringLiteral("SELECT * FROM `rev22 big` WHERE id = 2"),
+                   QStringLiteral("`rev22 big copy`"));
+  EXPECT_TRUE(script.contains(QStringLiteral("0xCDCD"))) << script.left(200).toStdString();
+  Exec(QStringLiteral("DROP TABLE IF EXISTS `rev22 big`"));
+}
+
 }  // namespace
