@@ -40,6 +40,7 @@ class TMyExtractImp : public TExtractImp {
   // runs, and a script that cannot be reloaded must not pass for a dump. Without a source read,
   // nothing is checked.
   void CheckStatement(const QString& statement, const QString& tableName) override;
+  qint64 GetMaxStatementBytes() override { return FMaxStatementBytes; }
 
   // --- Bulk files
   QString GetBulkNullValue() override { return QStringLiteral("\\N"); }

@@ -3,6 +3,7 @@
 
 #include "DBAMySQLHost.h"
 #include "DumpScript.h"
+#include "ExtractImp.h"
 #include "MyServerFixture.h"
 
 namespace {
@@ -176,6 +177,50 @@ TEST_F(MyDataExtractorTest, AStatementBeyondMaxAllowedPacketFailsTheDump) {
                    QStringLiteral("`rev22 big copy`"));
   EXPECT_TRUE(script.contains(QStringLiteral("0xCDCD"))) << script.left(200).toStdString();
   Exec(QStringLiteral("DROP TABLE IF EXISTS `rev22 big`"));
+}
+
+// Rows written several to a statement (the dump wizard's default for MariaDB): a statement ends
+// before the row that would take it past the server's max_allowed_packet, so each one stays within
+// it and the script reloads with every row; a row too long on its own fails the dump as above.
+TEST_F(MyDataExtractorTest, MultiRowStatementsStayWithinMaxAllowedPacket) {
+  Exec(
+      QStringLiteral("DROP TABLE IF EXISTS `rev22 rows`, `rev22 rows copy`;"
+                     "CREATE TABLE `rev22 rows` (id INT PRIMARY KEY, b LONGBLOB);"
+                     "CREATE TABLE `rev22 rows copy` LIKE `rev22 rows`;"
+                     "INSERT INTO `rev22 rows` SELECT seq, REPEAT(CHAR(seq), @@max_allowed_packet DIV 5) "
+                     "FROM seq_1_to_4;"
+                     "INSERT INTO `rev22 rows` VALUES (5, x'00'), (6, NULL);"));
+  const qint64 limit =
+      Database->GetHost()->GetConnection()->GetSingleInt64(QStringLiteral("SELECT @@max_allowed_packet"));
+  auto dump = [this](const QString& select) {
+    TOwned<TEngDataset> dataset = Database->GetHost()->GetConnection()->CreateDataset();
+    dataset->SetSQL(select);
+    dataset->Open();
+    dataset->CheckError();
+    auto extractor = DumpExtractor(Database.get(), dataset.get(), QStringLiteral("`rev22 rows copy`"));
+    extractor->SetUseMultiInsert(true);
+    return DumpScript(extractor.get());
+  };
+  QString script = dump(QStringLiteral("SELECT * FROM `rev22 rows` ORDER BY id"));
+  // Hex digits and row texts hold no terminator: the statements are the pieces between them.
+  const QStringList statements = script.split(QStringLiteral(";\r\n"), Qt::SkipEmptyParts);
+  script.clear();
+  EXPECT_GT(statements.size(), 2);
+  for (const QString& statement : statements) {
+    ASSERT_LE(statement.toUtf8().size(), limit);
+    if (!statement.trimmed().isEmpty()) Database->GetHost()->GetConnection()->ExecSQL(statement);
+  }
+  auto rows = [this](const char* table) {
+    return Database->GetHost()->GetConnection()->GetSingleValue(
+        QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS(':', id, LENGTH(b), MD5(b)) ORDER BY id) FROM `%1`")
+            .arg(QLatin1String(table)));
+  };
+  EXPECT_EQ(rows("rev22 rows copy"), rows("rev22 rows"));
+
+  Exec(QStringLiteral(
+      "UPDATE `rev22 rows` SET b = REPEAT(x'AB', @@max_allowed_packet DIV 2 + 16) WHERE id = 3"));
+  EXPECT_THROW(dump(QStringLiteral("SELECT * FROM `rev22 rows` ORDER BY id")), EStatementTooLongError);
+  Exec(QStringLiteral("DROP TABLE IF EXISTS `rev22 rows`, `rev22 rows copy`"));
 }
 
 }  // namespace
