@@ -142,6 +142,22 @@ class ConvergenceTest : public ComparerSidesTest {
       mappings->GetItem(i)->SetSourceColumn(ColumnOf(source, name));
     }
   }
+  // The comparison of the MariaDB source with the target fails with one error naming the value,
+  // and keeps no row whose column V the synchronization would write.
+  void ExpectPairFails(TMetaFieldContainer* source, TMetaFieldContainer* target, const QString& value) {
+    TDataComparisonPair pair(source, target, ResolverOver({source}), ResolverOver({target}));
+    MapByTargetNames(pair, source);
+    TMemTableBasedDifferencesStorageFactory factory;
+    QStringList errors;
+    TOwned<TDifferencesStorage> stored = Compare(&pair, MyKind.get(), factory, &errors);
+    if (stored && stored->HasSourceOnlyRows()) {
+      TDataSet* rows = stored->GetSourceOnlyRows()->GetDataSet();
+      rows->First();
+      ADD_FAILURE() << "stored as " << rows->GetFieldValue(rows->FieldByName("V")).toString().toStdString();
+    }
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(value)) << errors[0].toStdString();
+  }
   static QList<int> Counts(TDifferencesStorage* storage) {
     return {storage->GetSourceOnlyRows()->GetRecordCount(), storage->GetTargetOnlyRows()->GetRecordCount(),
             storage->GetDifferentRows()->GetRecordCount()};
@@ -366,18 +382,7 @@ TEST_F(ConvergenceTest, AnUnsignedBigintBeyondATargetBigintFailsThePair) {
       {QStringLiteral("CREATE TABLE \"UBIGB\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"V\" BIGINT)")},
       QStringLiteral("UBIGB"));
   ASSERT_TRUE(target);
-  TDataComparisonPair pair(source, target, ResolverOver({source}), ResolverOver({target}));
-  MapByTargetNames(pair, source);
-  TMemTableBasedDifferencesStorageFactory factory;
-  QStringList errors;
-  TOwned<TDifferencesStorage> stored = Compare(&pair, MyKind.get(), factory, &errors);
-  if (stored && stored->HasSourceOnlyRows()) {
-    TDataSet* rows = stored->GetSourceOnlyRows()->GetDataSet();
-    rows->First();
-    ADD_FAILURE() << "stored as " << rows->GetFieldValue(rows->FieldByName("V")).toString().toStdString();
-  }
-  ASSERT_EQ(errors.size(), 1);
-  EXPECT_TRUE(errors[0].contains(QStringLiteral("18446744073709551615"))) << errors[0].toStdString();
+  ExpectPairFails(source, target, QStringLiteral("18446744073709551615"));
 }
 
 // MariaDB kinds whose text is easy to get wrong: YEAR, an ENUM and a SET (their texts, not their
@@ -452,18 +457,7 @@ TEST_F(ConvergenceTest, MariaDBTimesBeyondADayAndZeroDatesFailThePair) {
                            .arg(table, QLatin1String(c.db2Type))},
                       table);
     ASSERT_TRUE(target);
-    TDataComparisonPair pair(source, target, ResolverOver({source}), ResolverOver({target}));
-    MapByTargetNames(pair, source);
-    TMemTableBasedDifferencesStorageFactory factory;
-    QStringList errors;
-    TOwned<TDifferencesStorage> stored = Compare(&pair, MyKind.get(), factory, &errors);
-    if (stored && stored->HasSourceOnlyRows()) {
-      TDataSet* rows = stored->GetSourceOnlyRows()->GetDataSet();
-      rows->First();
-      ADD_FAILURE() << "stored as " << rows->GetFieldValue(rows->FieldByName("V")).toString().toStdString();
-    }
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].contains(QLatin1String(c.value))) << errors[0].toStdString();
+    ExpectPairFails(source, target, QLatin1String(c.value));
   }
 }
 
