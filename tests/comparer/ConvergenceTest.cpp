@@ -142,6 +142,22 @@ class ConvergenceTest : public ComparerSidesTest {
       mappings->GetItem(i)->SetSourceColumn(ColumnOf(source, name));
     }
   }
+  // The comparison of the MariaDB source with the target fails with one error naming the value,
+  // and keeps no row whose column V the synchronization would write.
+  void ExpectPairFails(TMetaFieldContainer* source, TMetaFieldContainer* target, const QString& value) {
+    TDataComparisonPair pair(source, target, ResolverOver({source}), ResolverOver({target}));
+    MapByTargetNames(pair, source);
+    TMemTableBasedDifferencesStorageFactory factory;
+    QStringList errors;
+    TOwned<TDifferencesStorage> stored = Compare(&pair, MyKind.get(), factory, &errors);
+    if (stored && stored->HasSourceOnlyRows()) {
+      TDataSet* rows = stored->GetSourceOnlyRows()->GetDataSet();
+      rows->First();
+      ADD_FAILURE() << "stored as " << rows->GetFieldValue(rows->FieldByName("V")).toString().toStdString();
+    }
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(value)) << errors[0].toStdString();
+  }
   static QList<int> Counts(TDifferencesStorage* storage) {
     return {storage->GetSourceOnlyRows()->GetRecordCount(), storage->GetTargetOnlyRows()->GetRecordCount(),
             storage->GetDifferentRows()->GetRecordCount()};
@@ -366,18 +382,83 @@ TEST_F(ConvergenceTest, AnUnsignedBigintBeyondATargetBigintFailsThePair) {
       {QStringLiteral("CREATE TABLE \"UBIGB\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"V\" BIGINT)")},
       QStringLiteral("UBIGB"));
   ASSERT_TRUE(target);
-  TDataComparisonPair pair(source, target, ResolverOver({source}), ResolverOver({target}));
-  MapByTargetNames(pair, source);
-  TMemTableBasedDifferencesStorageFactory factory;
-  QStringList errors;
-  TOwned<TDifferencesStorage> stored = Compare(&pair, MyKind.get(), factory, &errors);
-  if (stored && stored->HasSourceOnlyRows()) {
-    TDataSet* rows = stored->GetSourceOnlyRows()->GetDataSet();
-    rows->First();
-    ADD_FAILURE() << "stored as " << rows->GetFieldValue(rows->FieldByName("V")).toString().toStdString();
+  ExpectPairFails(source, target, QStringLiteral("18446744073709551615"));
+}
+
+// MariaDB kinds whose text is easy to get wrong: YEAR, an ENUM and a SET (their texts, not their
+// indexes), JSON (a LONGTEXT to the server), BINARY padding and trailing zero bytes, a latin1 column
+// read through the utf8mb4 connection, a tiny negative DECIMAL(31,30), a TIME and BIT(5).
+TEST_F(ConvergenceTest, MariaDBKindsWithTextsOfTheirOwnConverge) {
+  DB2_REQUIRE_STANDIN_ENV();
+  MY_REQUIRE_SERVER();
+  TMetaFieldContainer* source = OpenMySource(
+      {QStringLiteral("CREATE TABLE KINDS (ID INT NOT NULL PRIMARY KEY, Y YEAR, E ENUM('b','a'), "
+                      "S SET('x','y','z'), J JSON, BN BINARY(4), VB VARBINARY(8), "
+                      "L VARCHAR(20) CHARACTER SET latin1, D DECIMAL(31,30), T TIME, B5 BIT(5))"),
+       QString::fromUtf8("INSERT INTO KINDS VALUES (1, 2155, 'a', 'x,z', '{\"é\": [1, 2.50]}', 'ab', x'4100', "
+                         "'café ½', -0.000000000000000000000000000001, '23:59:59', b'10101'),"
+                         " (2, 0, 'b', '', '[]', x'00000000', x'', '', 0, '00:00:00', b'0'),"
+                         " (3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)")},
+      {QStringLiteral("KINDS")}, QStringLiteral("KINDS"));
+  ConvergeBothWays(
+      MyKind.get(), source,
+      {{QStringLiteral("CREATE TABLE \"KINDS\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"Y\" SMALLINT,"
+                       " \"E\" VARCHAR(10), \"S\" VARCHAR(20), \"J\" public.CLOB, \"BN\" public.BLOB,"
+                       " \"VB\" public.BLOB, \"L\" VARCHAR(20), \"D\" DECIMAL(31,30), \"T\" TIME,"
+                       " \"B5\" SMALLINT)"),
+        QStringLiteral("INSERT INTO \"KINDS\" VALUES (2, 1, 'a', 'x', 'x', '\\x00', '\\x00', 'x', 1, '01:00:00',"
+                       " 1), (4, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)")},
+       QStringLiteral("KINDS"),
+       {2, 1, 1},
+       QStringLiteral("SELECT concat_ws('|', \"ID\", \"Y\", \"E\", \"S\", \"J\", encode(\"BN\", 'hex'),"
+                      " encode(\"VB\", 'hex'), \"L\", \"D\", \"T\", \"B5\") FROM \"CMP_PAIRS\".\"KINDS\""
+                      " ORDER BY \"ID\""),
+       {QString::fromUtf8("1|2155|a|x,z|{\"é\": [1, 2.50]}|61620000|4100|café ½|"
+                          "-0.000000000000000000000000000001|23:59:59|21"),
+        QStringLiteral("2|0|b||[]|00000000|||0.000000000000000000000000000000|00:00:00|0"),
+        QStringLiteral("3")}});
+}
+
+// MariaDB values a DB2 column cannot hold: a TIME beyond a day or before midnight, and zero
+// dates the session's SQL mode lets the table keep. The comparison of the pair fails naming the
+// value, instead of storing it wrapped around midnight, as NULL or as another day that a
+// synchronization would then write.
+TEST_F(ConvergenceTest, MariaDBTimesBeyondADayAndZeroDatesFailThePair) {
+  DB2_REQUIRE_STANDIN_ENV();
+  MY_REQUIRE_SERVER();
+  struct Case {
+    const char* type;
+    const char* db2Type;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"TIME", "TIME", "100:00:00"},
+      {"TIME", "TIME", "-12:00:00"},
+      {"TIME(3)", "TIME", "838:59:59.500"},
+      {"DATE", "DATE", "0000-00-00"},
+      {"DATE", "DATE", "2024-00-00"},
+      {"DATETIME", "TIMESTAMP(0)", "0000-00-00 00:00:00"},
+  };
+  // Every table of the cases is dropped before each and after the last.
+  QStringList tables;
+  for (size_t i = 1; i <= std::size(cases); ++i) tables << QStringLiteral("ODDT%1").arg(i);
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    const QString table = QStringLiteral("ODDT%1").arg(++n);
+    TMetaFieldContainer* source = OpenMySource(
+        {QStringLiteral("SET SESSION sql_mode = 'NO_ENGINE_SUBSTITUTION'"),
+         QStringLiteral("CREATE TABLE %1 (ID INT NOT NULL PRIMARY KEY, V %2)").arg(table, QLatin1String(c.type)),
+         QStringLiteral("INSERT INTO %1 VALUES (1, '%2')").arg(table, QLatin1String(c.value))},
+        tables, table);
+    ASSERT_TRUE(source);
+    TMetaFieldContainer* target =
+        OpenDB2Target({QStringLiteral("CREATE TABLE \"%1\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"V\" %2)")
+                           .arg(table, QLatin1String(c.db2Type))},
+                      table);
+    ASSERT_TRUE(target);
+    ExpectPairFails(source, target, QLatin1String(c.value));
   }
-  ASSERT_EQ(errors.size(), 1);
-  EXPECT_TRUE(errors[0].contains(QStringLiteral("18446744073709551615"))) << errors[0].toStdString();
 }
 
 // Firebird 3: the same shape with BLOB SUB_TYPE TEXT, NUMERIC(18,4) and a BOOLEAN flag.

@@ -269,6 +269,44 @@ TEST_F(MariaDBDriverTest, AFloatComesWithEveryDigitAndTheOtherColumnsAsBefore) {
   EXPECT_FALSE(binary->Next());
 }
 
+// Zero dates the session's SQL mode allows, TIMEs beyond a day, a latin1 column through the
+// utf8mb4 connection and 20 MB large objects: the text protocol and a prepared read (a query with a
+// FLOAT column) give each value whole and as the server holds it.
+TEST_F(MariaDBDriverTest, ZeroDatesLongTimesAndLargeObjectsArriveWholeOnBothReadPaths) {
+  auto c = Open();
+  c->ExecuteUpdate(QStringLiteral("SET SESSION sql_mode = 'NO_ENGINE_SUBSTITUTION'"));
+  const QString t = NewTable("odd",
+                             "id INT PRIMARY KEY, zd DATE, zdt DATETIME(6), tm TIME(6), "
+                             "l VARCHAR(10) CHARACTER SET latin1, lb LONGBLOB, lt LONGTEXT CHARACTER SET utf8mb4",
+                             *c);
+  c->ExecuteUpdate(QStringLiteral("INSERT INTO %1 VALUES (1, '0000-00-00', '0000-00-00 00:00:00', "
+                                  "'838:59:59.999999', 'café', REPEAT(x'00FF', 10485760), "
+                                  "CONCAT(REPEAT('ä', 10485759), '😀')), "
+                                  "(2, '2024-00-00', '2024-02-00 10:00:00.000001', '-12:00:00', '', x'', '')")
+                       .arg(t));
+  const QByteArray blob = QByteArray("\x00\xff", 2).repeated(10485760);
+  const QString text = QString(10485759, QChar(0xe4)) + QString::fromUtf8("😀");
+  const QStringList expected[] = {
+      {QStringLiteral("0000-00-00"), QStringLiteral("0000-00-00 00:00:00.000000"),
+       QStringLiteral("838:59:59.999999"), QStringLiteral("café")},
+      {QStringLiteral("2024-00-00"), QStringLiteral("2024-02-00 10:00:00.000001"),
+       QStringLiteral("-12:00:00.000000"), QString()}};
+  for (const char* term : {"", ", CAST(1.5 AS FLOAT)"}) {
+    SCOPED_TRACE(term);
+    auto rs = c->ExecuteQuery(
+        QStringLiteral("SELECT zd, zdt, tm, l, lb, lt%1 FROM %2 ORDER BY id").arg(QLatin1String(term), t));
+    for (int row = 0; row < 2; ++row) {
+      ASSERT_TRUE(rs->Next());
+      QStringList texts;
+      for (int i = 0; i < 4; ++i) texts << rs->GetString(i);
+      EXPECT_EQ(texts, expected[row]);
+      EXPECT_EQ(rs->GetBytes(4), row == 0 ? blob : QByteArray());
+      EXPECT_EQ(rs->GetString(5), row == 0 ? text : QString());
+    }
+    EXPECT_FALSE(rs->Next());
+  }
+}
+
 // The warnings of a query read through a prepared statement are there to read, as a text
 // statement's are (the SQL window shows them).
 TEST_F(MariaDBDriverTest, APreparedQuerysWarningsAreThereToRead) {

@@ -141,6 +141,10 @@ QString TExtractImp::FormatColumnBinary(const TExtractColumnDef&, const QByteArr
 
 void TExtractImp::CheckStatement(const QString&, const QString&) {}
 
+qint64 TExtractImp::GetMaxStatementBytes() {
+  return 0;
+}
+
 QString TExtractImp::FormatMemo(const QString& text) {
   return FormatAnsiString(text);
 }

@@ -74,6 +74,10 @@ class TExtractImp : public TObject {
   // table; does nothing in the base. A dialect whose server limits a statement raises
   // EStatementTooLongError here, so that a statement it would refuse is never written.
   virtual void CheckStatement(const QString& statement, const QString& tableName);
+  // The most bytes (UTF-8, terminator included) one statement may take on the server the script
+  // is for; 0 (the base) when nothing is known. Statements of several rows end before they would
+  // grow past it.
+  virtual qint64 GetMaxStatementBytes();
   // FormatAnsiString in the base.
   virtual QString FormatMemo(const QString& text);
   // Bulk-file forms of large objects: GetBulkLobNullValue in the base (no LOBs in base bulk files).

@@ -35,6 +35,10 @@ bool TDataDumper::IsBatchEnd(TExtractSource*, int) {
   return true;
 }
 
+bool TDataDumper::FitsBatch(const QString&) {
+  return true;
+}
+
 QString TDataDumper::GetBatchHeader(TExtractSource*, const QString&) {
   return QString();
 }
@@ -72,6 +76,13 @@ void TDataDumper::Dump(TExtractSource* source, const QString& tableName) {
       } catch (const Exception& error) {
         if (OnRecordError) OnRecordError(this, source->GetRecNo(), error, handled);
         if (!handled) throw;
+      }
+      if (!handled && !FitsBatch(tableName)) {
+        // The statement goes into a batch of its own: the one before closes without it.
+        closeBatch();
+        batch.Append(GetBatchHeader(source, tableName));
+        statement = GetRecordStatement(source, tableName, statementCount + 1);
+        FitsBatch(tableName);
       }
       if (!handled) {
         ++statementCount;
@@ -124,7 +135,13 @@ TMultiInsertDataDumper::TMultiInsertDataDumper(TExtractImp* generator, int rowsP
 QString TMultiInsertDataDumper::GetBatchHeader(TExtractSource* source, const QString& tableName) {
   FRowsInStatement = 0;
   FColumnList = BuildColumnList(source);
-  return FGenerator->GetMultiInsertHeader(tableName, FColumnList);
+  FHeader = FGenerator->GetMultiInsertHeader(tableName, FColumnList);
+  FLastRow.clear();
+  FStatementBytes = FGenerator->GetMaxStatementBytes() > 0
+                        ? FHeader.toUtf8().size() + FGenerator->GetMultiInsertFooter().toUtf8().size() +
+                              FGenerator->GetStatementTerminator().toUtf8().size()
+                        : 0;
+  return FHeader;
 }
 
 QString TMultiInsertDataDumper::GetRecordStatement(TExtractSource* source, const QString& tableName, int) {
@@ -132,7 +149,19 @@ QString TMultiInsertDataDumper::GetRecordStatement(TExtractSource* source, const
   row += QStringLiteral("\r\n  ");
   row += FGenerator->FormatMultiInsertRow(tableName, FColumnList, BuildValueList(source, FGenerator));
   ++FRowsInStatement;
+  if (FGenerator->GetMaxStatementBytes() > 0) {
+    FStatementBytes += row.toUtf8().size();
+    FLastRow = row;
+  }
   return row;
+}
+
+bool TMultiInsertDataDumper::FitsBatch(const QString& tableName) {
+  const qint64 limit = FGenerator->GetMaxStatementBytes();
+  if (limit <= 0 || FStatementBytes <= limit) return true;
+  if (FRowsInStatement > 1) return false;
+  FGenerator->CheckStatement(FHeader + FLastRow + FGenerator->GetMultiInsertFooter(), tableName);
+  return true;
 }
 
 bool TMultiInsertDataDumper::IsBatchEnd(TExtractSource* source, int) {

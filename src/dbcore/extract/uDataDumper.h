@@ -78,6 +78,9 @@ class TDataDumper : public TAbstractDataDumper {
   virtual QString GetRecordStatement(TExtractSource* source, const QString& tableName, int statementNo) = 0;
   // Whether the batch closes after the statement just added; every statement is its own batch.
   virtual bool IsBatchEnd(TExtractSource* source, int statementCount);
+  // Whether the statement just made still fits the batch; when not, the batch closes without it
+  // and the statement is made again as the first of a new batch. True in the base.
+  virtual bool FitsBatch(const QString& tableName);
   virtual QString GetBatchHeader(TExtractSource* source, const QString& tableName);
   virtual QString GetBatchFooter();
 
@@ -135,11 +138,18 @@ class TMultiInsertDataDumper : public TDataDumper {
  protected:
   QString GetRecordStatement(TExtractSource* source, const QString& tableName, int statementNo) override;
   bool IsBatchEnd(TExtractSource* source, int statementCount) override;
+  // Within the generator's GetMaxStatementBytes; a row that is too long for a statement of its
+  // own fails with the generator's CheckStatement.
+  bool FitsBatch(const QString& tableName) override;
   QString GetBatchHeader(TExtractSource* source, const QString& tableName) override;
   QString GetBatchFooter() override;
 
  private:
   int FRowsPerStatement;
+  // The UTF-8 bytes of the statement being built, its footer and terminator counted; the
+  // header and the last row, kept for the message of a row too long on its own.
+  qint64 FStatementBytes = 0;
+  QString FHeader, FLastRow;
   // Rows in the statement being built: the row separator goes before every row but the
   // first, whatever the record numbers and counts say.
   int FRowsInStatement = 0;

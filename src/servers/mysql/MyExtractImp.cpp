@@ -73,7 +73,9 @@ QString TMyExtractImp::FormatBinary(const QByteArray& bytes) {
 }
 
 QString TMyExtractImp::GetSessionSetupScript(TEngConnection* source) {
+  FMaxStatementBytes = 0;
   if (!dynamic_cast<TMyConnection*>(source)) return QString();
+  FMaxStatementBytes = source->GetSingleInt64(QStringLiteral("SELECT @@max_allowed_packet"));
   QString zone = source->GetSingleValue(QStringLiteral("SELECT @@session.time_zone"));
   if (zone.compare(QLatin1String("SYSTEM"), Qt::CaseInsensitive) == 0) {
     // The system's zone by its offset, which any server takes (a zone name needs the server's
@@ -91,6 +93,23 @@ QString TMyExtractImp::GetSessionSetupScript(TEngConnection* source) {
   }
   return QStringLiteral("SET time_zone = ") + FormatWideString(zone) + GetStatementTerminator() +
          QStringLiteral("\r\n");
+}
+
+void TMyExtractImp::CheckStatement(const QString& statement, const QString& tableName) {
+  // A UTF-8 character takes at most three bytes per UTF-16 unit: most statements need no count.
+  if (FMaxStatementBytes <= 0 ||
+      (statement.size() + GetStatementTerminator().size()) * 3 <= FMaxStatementBytes)
+    return;
+  const qint64 bytes = statement.toUtf8().size() + GetStatementTerminator().toUtf8().size();
+  if (bytes > FMaxStatementBytes)
+    throw EStatementTooLongError(
+        QStringLiteral(
+            "The statement for table %1 takes %2 bytes, beyond the server's max_allowed_packet of %3 "
+            "bytes: the server would refuse it when the script runs. Raise max_allowed_packet on the "
+            "server to dump this row.")
+            .arg(tableName)
+            .arg(bytes)
+            .arg(FMaxStatementBytes));
 }
 
 QString TMyExtractImp::GetUpsertStatement(TExtractSource* source, const QString& tableName) {

@@ -35,6 +35,12 @@ class TMyExtractImp : public TExtractImp {
   // store other instants. A session that follows the system's zone gives that zone's offset, or
   // nothing when the zone observes daylight saving time (no one offset fits all its values).
   QString GetSessionSetupScript(TEngConnection* source) override;
+  // Raises EStatementTooLongError for a statement longer than the max_allowed_packet of the
+  // source session GetSessionSetupScript last read: the server would refuse it when the script
+  // runs, and a script that cannot be reloaded must not pass for a dump. Without a source read,
+  // nothing is checked.
+  void CheckStatement(const QString& statement, const QString& tableName) override;
+  qint64 GetMaxStatementBytes() override { return FMaxStatementBytes; }
 
   // --- Bulk files
   QString GetBulkNullValue() override { return QStringLiteral("\\N"); }
@@ -54,4 +60,8 @@ class TMyExtractImp : public TExtractImp {
   QString FormatBulkWideString(const QString& text) override { return FormatBulkString(text); }
   // The bytes escaped as a memo's.
   QString FormatBulkBinary(const QByteArray& bytes) override;
+
+ private:
+  // The source session's max_allowed_packet; 0 while unknown.
+  qint64 FMaxStatementBytes = 0;
 };

@@ -3,6 +3,7 @@
 
 #include "DBAMySQLHost.h"
 #include "DumpScript.h"
+#include "ExtractImp.h"
 #include "MyServerFixture.h"
 
 namespace {
@@ -103,6 +104,123 @@ TEST_F(MyDataExtractorTest, TimestampsKeepTheirInstantsInASessionOfAnotherZone) 
   EXPECT_EQ(source.toStdString(),
             "1|1711834200.123456|2024-03-31 02:30:00.123456/2|1.000000|1000-01-01 00:00:00.000000");
   EXPECT_EQ(instants("rev6 ts dst").join(u'/').toStdString(), source.toStdString()) << qPrintable(script);
+}
+
+
+// Values whose text is easy to get wrong: BIT(64) with its top bit, zero dates the session's SQL
+// mode allows, a SET, JSON (a LONGTEXT to the server), a latin1 column through the utf8mb4
+// connection, BINARY padding and trailing zero bytes, supplementary characters. The dump of them
+// runs into an empty copy of the table and every value comes back as it was.
+TEST_F(MyDataExtractorTest, OddValuesComeBackAsTheyWere) {
+  Exec(QStringLiteral(
+      "SET SESSION sql_mode = 'NO_ENGINE_SUBSTITUTION';"
+      "DROP TABLE IF EXISTS `rev22 odd src`, `rev22 odd dst`;"
+      "CREATE TABLE `rev22 odd src` (id INT PRIMARY KEY, bits BIT(64), flag BIT(1), b5 BIT(5), zd DATE, "
+      "zdt DATETIME(3), st SET('x','y','z'), j JSON, l VARCHAR(20) CHARACTER SET latin1, bn BINARY(4), "
+      "vb VARBINARY(8), e ENUM('b','a'), emo VARCHAR(10) CHARACTER SET utf8mb4, y YEAR);"
+      "CREATE TABLE `rev22 odd dst` LIKE `rev22 odd src`;"
+      "INSERT INTO `rev22 odd src` VALUES "
+      "(1, 0xFFFFFFFFFFFFFFFF, b'1', b'10101', '0000-00-00', '0000-00-00 00:00:00.000', 'x,z', "
+      "'{\"a\": \"é\", \"b\": [1, 2.50]}', 'café ½', 'ab', x'4100000000', 'a', "
+      "'😀x', 0),"
+      "(2, 0x8000000000000000, b'0', b'0', '2024-00-00', '2024-02-00 10:00:00.5', '', '[]', '', x'00000000', "
+      "x'', 'b', '', 2000),"
+      "(3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);"));
+  const QString script =
+      DumpScriptOf(Database.get(), QStringLiteral("SELECT * FROM `rev22 odd src` ORDER BY id"),
+                   QStringLiteral("`rev22 odd dst`"));
+  Exec(script);
+  auto rows = [this](const char* table) {
+    QStringList rows;
+    TOwned<TEngQuery> query = Database->CreateQuery();
+    query->SetSQL(QStringLiteral(
+                      "SELECT CONCAT_WS('|', id, IFNULL(HEX(bits), 'null'), IFNULL(HEX(flag), 'null'), "
+                      "IFNULL(HEX(b5), 'null'), IFNULL(CAST(zd AS CHAR), 'null'), "
+                      "IFNULL(CAST(zdt AS CHAR), 'null'), IFNULL(st + 0, 'null'), IFNULL(HEX(j), 'null'), "
+                      "IFNULL(HEX(l), 'null'), IFNULL(HEX(bn), 'null'), IFNULL(HEX(vb), 'null'), "
+                      "IFNULL(e + 0, 'null'), IFNULL(HEX(emo), 'null'), IFNULL(y, 'null')) AS r "
+                      "FROM `%1` ORDER BY id")
+                      .arg(QLatin1String(table)));
+    query->Open();
+    for (; !query->GetEof(); query->Next()) rows << query->GetString(QStringLiteral("r"));
+    return rows;
+  };
+  const QStringList source = rows("rev22 odd src");
+  ASSERT_EQ(source.size(), 3);
+  EXPECT_EQ(rows("rev22 odd dst"), source) << qPrintable(script);
+  Exec(QStringLiteral("DROP TABLE IF EXISTS `rev22 odd src`, `rev22 odd dst`"));
+}
+
+// A value whose statement is longer than the server's max_allowed_packet: the server would refuse
+// the statement when the script runs, so the dump fails naming the table and the limit instead of
+// writing a script that cannot be reloaded. A statement within the limit is written as before.
+TEST_F(MyDataExtractorTest, AStatementBeyondMaxAllowedPacketFailsTheDump) {
+  Exec(
+      QStringLiteral("DROP TABLE IF EXISTS `rev22 big`;"
+                     "CREATE TABLE `rev22 big` (id INT PRIMARY KEY, b LONGBLOB);"
+                     "INSERT INTO `rev22 big` VALUES (1, REPEAT(x'AB', @@max_allowed_packet DIV 2 + 16)),"
+                     " (2, REPEAT(x'CD', 1048576));"));
+  const qint64 limit =
+      Database->GetHost()->GetConnection()->GetSingleInt64(QStringLiteral("SELECT @@max_allowed_packet"));
+  try {
+    const QString script =
+        DumpScriptOf(Database.get(), QStringLiteral("SELECT * FROM `rev22 big` ORDER BY id"),
+                     QStringLiteral("`rev22 big copy`"));
+    ADD_FAILURE() << "a dump of " << script.size() << " characters was written";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("`rev22 big copy`"))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("max_allowed_packet of %1 bytes").arg(limit)))
+        << e.Message().toStdString();
+  }
+  const QString script =
+      DumpScriptOf(Database.get(), QStringLiteral("SELECT * FROM `rev22 big` WHERE id = 2"),
+                   QStringLiteral("`rev22 big copy`"));
+  EXPECT_TRUE(script.contains(QStringLiteral("0xCDCD"))) << script.left(200).toStdString();
+  Exec(QStringLiteral("DROP TABLE IF EXISTS `rev22 big`"));
+}
+
+// Rows written several to a statement (the dump wizard's default for MariaDB): a statement ends
+// before the row that would take it past the server's max_allowed_packet, so each one stays within
+// it and the script reloads with every row; a row too long on its own fails the dump as above.
+TEST_F(MyDataExtractorTest, MultiRowStatementsStayWithinMaxAllowedPacket) {
+  Exec(
+      QStringLiteral("DROP TABLE IF EXISTS `rev22 rows`, `rev22 rows copy`;"
+                     "CREATE TABLE `rev22 rows` (id INT PRIMARY KEY, b LONGBLOB);"
+                     "CREATE TABLE `rev22 rows copy` LIKE `rev22 rows`;"
+                     "INSERT INTO `rev22 rows` SELECT seq, REPEAT(CHAR(seq), @@max_allowed_packet DIV 5) "
+                     "FROM seq_1_to_4;"
+                     "INSERT INTO `rev22 rows` VALUES (5, x'00'), (6, NULL);"));
+  const qint64 limit =
+      Database->GetHost()->GetConnection()->GetSingleInt64(QStringLiteral("SELECT @@max_allowed_packet"));
+  auto dump = [this](const QString& select) {
+    TOwned<TEngDataset> dataset = Database->GetHost()->GetConnection()->CreateDataset();
+    dataset->SetSQL(select);
+    dataset->Open();
+    dataset->CheckError();
+    auto extractor = DumpExtractor(Database.get(), dataset.get(), QStringLiteral("`rev22 rows copy`"));
+    extractor->SetUseMultiInsert(true);
+    return DumpScript(extractor.get());
+  };
+  QString script = dump(QStringLiteral("SELECT * FROM `rev22 rows` ORDER BY id"));
+  // Hex digits and row texts hold no terminator: the statements are the pieces between them.
+  const QStringList statements = script.split(QStringLiteral(";\r\n"), Qt::SkipEmptyParts);
+  script.clear();
+  EXPECT_GT(statements.size(), 2);
+  for (const QString& statement : statements) {
+    ASSERT_LE(statement.toUtf8().size(), limit);
+    if (!statement.trimmed().isEmpty()) Database->GetHost()->GetConnection()->ExecSQL(statement);
+  }
+  auto rows = [this](const char* table) {
+    return Database->GetHost()->GetConnection()->GetSingleValue(
+        QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS(':', id, LENGTH(b), MD5(b)) ORDER BY id) FROM `%1`")
+            .arg(QLatin1String(table)));
+  };
+  EXPECT_EQ(rows("rev22 rows copy"), rows("rev22 rows"));
+
+  Exec(QStringLiteral(
+      "UPDATE `rev22 rows` SET b = REPEAT(x'AB', @@max_allowed_packet DIV 2 + 16) WHERE id = 3"));
+  EXPECT_THROW(dump(QStringLiteral("SELECT * FROM `rev22 rows` ORDER BY id")), EStatementTooLongError);
+  Exec(QStringLiteral("DROP TABLE IF EXISTS `rev22 rows`, `rev22 rows copy`"));
 }
 
 }  // namespace
