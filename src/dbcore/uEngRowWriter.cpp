@@ -92,6 +92,7 @@ void TEngTableRowWriter::UpdateRow(const TDataRecord& oldValues, const TDataReco
   }
   if (sets.isEmpty()) return;
   CheckNullKeyFindsOneRow(oldValues, "update");
+  CheckEditedColumnsUnchanged(oldValues, newValues);
   const QString where = KeyCondition(oldValues, params);
   qint64 rows = Run(
       QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(FQuotedTable, sets.join(QStringLiteral(", ")), where),
@@ -100,6 +101,52 @@ void TEngTableRowWriter::UpdateRow(const TDataRecord& oldValues, const TDataReco
   // typed as 10.5) changes none. Such a row is still there under its key, unlike one deleted.
   if (rows == 0 && CountRows(oldValues) == 1) rows = 1;
   CheckOneRow(rows, "update");
+}
+
+QString TEngTableRowWriter::KeyText(const TDataRecord& values) const {
+  QStringList parts;
+  for (const TEngRowWriterColumn& column : FColumns) {
+    if (!column.Key) continue;
+    const QVariant& value = values.at(size_t(column.FieldIndex));
+    parts << column.QuotedName + QStringLiteral(" = ") +
+                 (value.isNull() ? QStringLiteral("NULL") : value.toString().left(100));
+  }
+  return parts.join(QStringLiteral(", "));
+}
+
+void TEngTableRowWriter::CheckEditedColumnsUnchanged(const TDataRecord& oldValues,
+                                                     const TDataRecord& newValues) {
+  // The row as the server holds it now, in the columns this edit sets. They are compared here,
+  // as read through the same driver as the old values, rather than in the UPDATE's WHERE: a REAL
+  // compared by = rarely matches its printed value, and some servers cannot compare a BLOB.
+  std::vector<const TEngRowWriterColumn*> edited;
+  QStringList names;
+  for (const TEngRowWriterColumn& column : FColumns)
+    if (!SameValue(oldValues.at(size_t(column.FieldIndex)), newValues.at(size_t(column.FieldIndex)))) {
+      edited.push_back(&column);
+      names << column.QuotedName;
+    }
+  TParamList params;
+  const QString where = KeyCondition(oldValues, params);
+  TOwned<TEngQuery> query = NewQuery(
+      QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(names.join(QStringLiteral(", ")), FQuotedTable, where),
+      params);
+  query->Open();
+  if (query->GetEof()) {
+    query->Close();
+    CheckOneRow(0, "update");
+  }
+  QStringList changed;
+  for (size_t i = 0; i < edited.size(); ++i)
+    if (!SameValue(query->GetFieldValue(int(i)), oldValues.at(size_t(edited[i]->FieldIndex))))
+      changed << edited[i]->QuotedName;
+  query->Close();
+  if (!changed.isEmpty())
+    throw EDatabaseError(
+        QStringLiteral("The row of %1 with %2 was changed by another session since it was read (%3 now "
+                       "holds another value): nothing was written, so that change is not overwritten. "
+                       "Refresh the data to see the row as it is now.")
+            .arg(FQuotedTable, KeyText(oldValues), changed.join(QStringLiteral(", "))));
 }
 
 void TEngTableRowWriter::CheckNullKeyFindsOneRow(const TDataRecord& values, const char* verb) {

@@ -211,6 +211,58 @@ TEST_F(DataFrameSlTest, ARowChangedOnTheServerSinceItWasReadIsNotOverwritten) {
   EXPECT_EQ(Value("SELECT count(*) FROM t"), "0");
 }
 
+// Another session changed the row between the read and the save: a column this edit changes that
+// no longer holds the value read is not overwritten (the save is refused, naming the table, the
+// key and the column, and the edit stays pending); a change to a column the edit leaves alone is
+// kept, and values that compare badly in SQL (a REAL, a BLOB, NULL) still find their row.
+TEST_F(DataFrameSlTest, AColumnAnotherSessionChangedSinceTheReadIsNotOverwritten) {
+  OpenTables(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT, r REAL, b BLOB, note TEXT);"
+                            "INSERT INTO t VALUES (1, 'a', 0.1, x'00ff', NULL);"),
+             {QStringLiteral("t")});
+  auto other = MakeOwned<TSlConnection>();
+  other->SetDatabase(Path(QStringLiteral("main.db")));
+  other->Connect();
+  const char* row = "SELECT name || '|' || r || '|' || hex(b) || '|' || ifnull(note, 'null') FROM t";
+  struct Case {
+    const char* other;  // what the other session runs after the read
+    const char* field;  // the column edited here
+    QVariant value;
+    bool refused;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"UPDATE t SET name = 'theirs'", "name", QStringLiteral("mine"), true, "theirs|0.1|00FF|null"},
+      {"UPDATE t SET note = 'theirs'", "note", QStringLiteral("mine"), true, "a|0.1|00FF|theirs"},
+      {"UPDATE t SET b = x'01'", "b", QByteArray("\x02", 1), true, "a|0.1|01|null"},
+      {"UPDATE t SET r = 0.2", "r", 0.3, true, "a|0.2|00FF|null"},
+      {"UPDATE t SET note = 'theirs'", "name", QStringLiteral("mine"), false, "mine|0.1|00FF|theirs"},
+      {"UPDATE t SET name = 'x'", "r", 0.3, false, "x|0.3|00FF|null"},
+      {"UPDATE t SET name = 'x'", "b", QByteArray("\x02", 1), false, "x|0.1|02|null"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.other) + " / " + c.field);
+    Connection()->ExecSQL(QStringLiteral("UPDATE t SET name = 'a', r = 0.1, b = x'00ff', note = NULL"));
+    Bind(QStringLiteral("SELECT * FROM t"), true);
+    other->ExecSQL(QString::fromLatin1(c.other));
+    TDataSet* data = Dataset->GetNativeDataset();
+    data->Edit();
+    Field(c.field)->SetAsVariant(c.value);
+    const QString error = ErrorOf([&] { data->Post(); });
+    if (c.refused) {
+      EXPECT_TRUE(error.contains(QStringLiteral("changed by another session")) &&
+                  error.contains(QStringLiteral("t")) && error.contains(QStringLiteral("id = 1")) &&
+                  error.contains(QLatin1String(c.field)))
+          << error.toStdString();
+      // The edit stays for the user to decide.
+      EXPECT_EQ(data->State(), dsEdit);
+      data->Cancel();
+    } else {
+      EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+    EXPECT_EQ(Value(QString::fromLatin1(row)), c.after);
+  }
+}
+
 // A row edit the server refuses stays pending on its row: a value typed in another row afterwards
 // first posts the pending one again (refused again, with the server's message) and never lands in
 // the refused row's record.
