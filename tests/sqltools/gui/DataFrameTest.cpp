@@ -263,6 +263,29 @@ TEST_F(DataFrameSlTest, AColumnAnotherSessionChangedSinceTheReadIsNotOverwritten
   }
 }
 
+// Deleting several rows stops at the first one the server refuses, and the message tells how many
+// of the selected rows went before it, so a partial delete is never taken for none or for all.
+TEST_F(DataFrameSlTest, AMultiRowDeleteThatFailsPartWaySaysHowManyRowsWent) {
+  OpenTables(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT);"
+                            "INSERT INTO t VALUES (1, 'a'), (2, 'b'), (3, 'c');"),
+             {QStringLiteral("t")});
+  Bind(QStringLiteral("SELECT id, name FROM t ORDER BY id"), true);
+  Connection()->ExecSQL(QStringLiteral("DELETE FROM t WHERE id = 2"));
+  Frame->OnConfirm = [](const QString&) { return true; };
+  Frame->Grid()->SelectAll();
+  const QString error = ErrorOf([&] { Frame->DeleteSelectedRecords(); });
+  EXPECT_TRUE(error.startsWith(QStringLiteral("1 of the 3 selected rows was deleted")) &&
+              error.contains(QStringLiteral("was not found")))
+      << error.toStdString();
+  EXPECT_EQ(Value("SELECT group_concat(id, ',') FROM t"), "1");
+  EXPECT_EQ(Dataset->GetNativeDataset()->RecordCount(), 2);
+  // A single row refused keeps the server's message alone.
+  Connection()->ExecSQL(QStringLiteral("DELETE FROM t WHERE id = 1"));
+  Frame->Grid()->FocusCell(0, Column("name"));
+  EXPECT_TRUE(
+      ErrorOf([&] { Frame->DeleteSelectedRecords(); }).startsWith(QStringLiteral("The row to delete")));
+}
+
 // A row edit the server refuses stays pending on its row: a value typed in another row afterwards
 // first posts the pending one again (refused again, with the server's message) and never lands in
 // the refused row's record.
