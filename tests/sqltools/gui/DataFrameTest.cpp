@@ -961,12 +961,14 @@ class DataFramePgTest : public PgScratchSchemaTest {
              "INSERT INTO q3data_frame.\"Kind \"\"A\"\".v2\" VALUES (1, 'one'), (2, 'two'), (3, 'three');"
              "CREATE TABLE q3data_frame.item (id int PRIMARY KEY, note text,"
              " k int REFERENCES q3data_frame.\"Kind \"\"A\"\".v2\" (id));"
-             "INSERT INTO q3data_frame.item VALUES (10, 'a', 2), (11, 'b', 1);"));
+             "INSERT INTO q3data_frame.item VALUES (10, 'a', 2), (11, 'b', 1);"
+             "CREATE TABLE q3data_frame.race (id int PRIMARY KEY, r real, d bytea, at timestamptz(6), note text);"
+             "INSERT INTO q3data_frame.race VALUES (1, 0.1, '\\x00ff', '2024-02-29 23:59:59.123456+05', 'a');"));
     Database->SetLastSystemOID(16383);
     Schema->SetNew(false);
     Schema->CreateChildLists();
     Schema->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
-    for (const char* name : {"exact", "loose", "Kind \"A\".v2", "item"}) {
+    for (const char* name : {"exact", "loose", "Kind \"A\".v2", "item", "race"}) {
       auto* table =
           dynamic_cast<TMetaTable*>(Schema->FindMetaChild(QString::fromUtf8(name), TMetaTable::ClassRef()));
       ASSERT_NE(table, nullptr) << name;
@@ -982,6 +984,8 @@ class DataFramePgTest : public PgScratchSchemaTest {
     PgScratchSchemaTest::TearDown();
   }
   void Bind(const QString& sql, bool isTable) {
+    // The frame lets go of the dataset before it is freed.
+    Frame->SetDataset(nullptr, nullptr, 1, 1, true, nullptr, nullptr, nullptr, nullptr, nullptr);
     Dataset = Database->GetHost()->GetConnection()->CreateDataset();
     Dataset->SetSQL(sql);
     Dataset->Open();
@@ -1017,6 +1021,49 @@ TEST_F(DataFramePgTest, AnEditChangesOnlyItsRowAndEveryValueStaysExact) {
   Frame->show();
   QApplication::processEvents();
   SaveShot(Frame.get(), "DataFramePg.png");
+}
+
+// A second session changes the row between the read and the save: the edited column it changed is
+// not overwritten; edits of a REAL, a bytea and a timestamptz find their row while the other
+// session's change to another column stays.
+TEST_F(DataFramePgTest, AColumnAnotherSessionChangedIsNotOverwritten) {
+  TOwned<TZeosConnection> other = ConnectPostgreSQL();
+  ASSERT_TRUE(other);
+  const QStringList columns{"r", "d", "at", "note"};
+  const QString row = QStringLiteral(
+      "SELECT r::text AS r, encode(d, 'hex') AS d, (at AT TIME ZONE 'UTC')::text AS at, note"
+      " FROM q3data_frame.race");
+  Bind(QStringLiteral("SELECT * FROM q3data_frame.race"), true);
+  other->ExecSQL(QStringLiteral("UPDATE q3data_frame.race SET note = 'theirs'"));
+  TDataSet* data = Dataset->GetNativeDataset();
+  data->Edit();
+  data->FieldByName(QStringLiteral("note"))->SetAsVariant(QStringLiteral("mine"));
+  QString error;
+  try {
+    data->Post();
+  } catch (const EDatabaseError& e) {
+    error = e.Message();
+  }
+  EXPECT_TRUE(error.contains(QStringLiteral("changed by another session")) && error.contains(QStringLiteral("id = 1")))
+      << error.toStdString();
+  EXPECT_EQ(data->State(), dsEdit);
+  data->Cancel();
+  EXPECT_EQ(Rows(row, columns), QStringList{"0.1|00ff|2024-02-29 18:59:59.123456|theirs"});
+
+  Bind(QStringLiteral("SELECT * FROM q3data_frame.race"), true);
+  other->ExecSQL(QStringLiteral("UPDATE q3data_frame.race SET note = 'again'"));
+  data = Dataset->GetNativeDataset();
+  data->Edit();
+  data->FieldByName(QStringLiteral("r"))->SetAsVariant(0.3);
+  data->FieldByName(QStringLiteral("d"))->SetAsVariant(QByteArray("\x01", 1));
+  data->FieldByName(QStringLiteral("at"))->SetAsVariant(QStringLiteral("2025-01-01 00:00:00.000001+00"));
+  data->Post();
+  EXPECT_EQ(Rows(row, columns), QStringList{"0.3|01|2025-01-01 00:00:00.000001|again"});
+  // Edited again from the values just saved: what was written compares equal on the next save.
+  data->Edit();
+  data->FieldByName(QStringLiteral("r"))->SetAsVariant(0.25);
+  data->Post();
+  EXPECT_EQ(Rows(row, columns), QStringList{"0.25|01|2025-01-01 00:00:00.000001|again"});
 }
 
 TEST_F(DataFramePgTest, ALookupIntoATableWhoseNameNeedsQuotingIsChosenInTheGridAndInTheInputForm) {
