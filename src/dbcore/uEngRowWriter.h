@@ -40,8 +40,8 @@ class TEngTableRowWriter : public IEngRowWriter {
   void SetFixedFields(std::vector<std::pair<int, QString>> fields) { FFixed = std::move(fields); }
 
   // Only the columns whose values changed are set; a row without changes runs nothing. A changed
-  // fixed field raises before anything runs.
-  void UpdateRow(const TDataRecord& oldValues, const TDataRecord& newValues) override;
+  // fixed field raises before anything runs. The columns set are read back into newValues.
+  void UpdateRow(const TDataRecord& oldValues, TDataRecord& newValues) override;
   // The columns that have a value (the server fills the rest with their defaults).
   void InsertRow(const TDataRecord& values) override;
   void DeleteRow(const TDataRecord& values) override;
@@ -58,7 +58,13 @@ class TEngTableRowWriter : public IEngRowWriter {
   void CheckNullKeyFindsOneRow(const TDataRecord& values, const char* verb);
   // Raises, before anything is written, when a column the edit sets no longer holds the value
   // read (another session changed it meanwhile) or the row is gone.
-  void CheckEditedColumnsUnchanged(const TDataRecord& oldValues, const TDataRecord& newValues);
+  void CheckEditedColumnsUnchanged(const std::vector<const TEngRowWriterColumn*>& edited,
+                                   const TDataRecord& oldValues);
+  // The columns of the row with the key of keyValues, opened.
+  TOwned<TEngQuery> OpenColumns(const std::vector<const TEngRowWriterColumn*>& columns,
+                                const TDataRecord& keyValues) const;
+  // Puts the values the server stored for the changed columns into newValues.
+  void ReadBackColumns(const std::vector<const TEngRowWriterColumn*>& columns, TDataRecord& newValues);
   // The key of the row for messages: "k = value" joined by ", ".
   QString KeyText(const TDataRecord& values) const;
   // The rows that hold the key of the values now.

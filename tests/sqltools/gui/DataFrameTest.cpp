@@ -263,6 +263,34 @@ TEST_F(DataFrameSlTest, AColumnAnotherSessionChangedSinceTheReadIsNotOverwritten
   }
 }
 
+// A value the server stores in another form than typed (a NUMERIC typed with a trailing zero, a
+// number typed into a TEXT column of a table read as text) is edited again without being taken for
+// another session's change.
+TEST_F(DataFrameSlTest, AValueStoredInAnotherFormThanTypedCanBeEditedAgain) {
+  OpenTables(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, amount NUMERIC, n INTEGER, r REAL);"
+                            "INSERT INTO t VALUES (1, 1, 1, 1);"),
+             {QStringLiteral("t")});
+  Bind(QStringLiteral("SELECT * FROM t"), true);
+  TDataSet* data = Dataset->GetNativeDataset();
+  const struct {
+    const char* field;
+    QVariant first, second;
+  } cases[] = {{"amount", QStringLiteral("10.50"), QStringLiteral("11")},
+               {"amount", QStringLiteral("1e2"), QStringLiteral("12")},
+               {"n", QStringLiteral("007"), QStringLiteral("8")},
+               {"r", QStringLiteral("0.10"), QStringLiteral("0.2")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    for (const QVariant& value : {c.first, c.second}) {
+      data->Edit();
+      Field(c.field)->SetAsVariant(value);
+      EXPECT_EQ(ErrorOf([&] { data->Post(); }), QString());
+      if (data->State() != dsBrowse) data->Cancel();
+    }
+  }
+  EXPECT_EQ(Value("SELECT amount || '|' || n || '|' || r FROM t"), "12|8|0.2");
+}
+
 // Deleting several rows stops at the first one the server refuses, and the message tells how many
 // of the selected rows went before it, so a partial delete is never taken for none or for all.
 TEST_F(DataFrameSlTest, AMultiRowDeleteThatFailsPartWaySaysHowManyRowsWent) {
