@@ -104,7 +104,7 @@ class TTableRowsNativeDataset : public TEngNativeDataset {
     if (FieldCount() > 0) Fields(0)->SetReadOnly(true);
   }
 
-  void InternalPost(const TDataRecord&, bool inserting) override {
+  void InternalPost(TDataRecord&, bool inserting) override {
     const QString& table = FOwner->GetTableName();
     if (inserting)
       throw EDatabaseError(

@@ -432,7 +432,7 @@ void TDataSet::Delete() {
   Fire(AfterScroll);
 }
 
-void TDataSet::InternalPost(const TDataRecord&, bool) {}
+void TDataSet::InternalPost(TDataRecord&, bool) {}
 
 void TDataSet::InternalDelete(const TDataRecord&) {}
 

@@ -173,7 +173,9 @@ class TDataSet : public TCoreObject {
   // every slot is written, NULL where the source has no value.
   virtual bool FetchRecord(TDataRecord& record);
   // Stores a posted record in the source (nothing for a dataset that holds its records itself).
-  virtual void InternalPost(const TDataRecord& record, bool inserting);
+  // The source may put into the record the values as it stored them (a number kept in another
+  // form than typed), so that the record kept matches the source.
+  virtual void InternalPost(TDataRecord& record, bool inserting);
   virtual void InternalDelete(const TDataRecord& record);
   // The class of a default field; DefaultFieldClass by the definition's data type.
   virtual TFieldClass GetFieldClass(const TFieldDef& def) const;

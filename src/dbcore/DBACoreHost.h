@@ -793,8 +793,9 @@ enum TEngExecuteMode : int { emOpenOrExecute = 0, emOpen = 1, emExecute = 2 };
 class IEngRowWriter {
  public:
   virtual ~IEngRowWriter() = default;
-  // The record as read (oldValues) and as edited (newValues), in field order.
-  virtual void UpdateRow(const TDataRecord& oldValues, const TDataRecord& newValues) = 0;
+  // The record as read (oldValues) and as edited (newValues), in field order. The columns written
+  // come back in newValues as the server stored them.
+  virtual void UpdateRow(const TDataRecord& oldValues, TDataRecord& newValues) = 0;
   virtual void InsertRow(const TDataRecord& values) = 0;
   virtual void DeleteRow(const TDataRecord& values) = 0;
 };
@@ -834,7 +835,7 @@ class TEngNativeDataset : public TDataSet {
   TFieldClass GetFieldClass(const TFieldDef& def) const override;
   // Binary fields of columns that hold UTF-8 text read and write their text so.
   void AfterCreateFields() override;
-  void InternalPost(const TDataRecord& record, bool inserting) override;
+  void InternalPost(TDataRecord& record, bool inserting) override;
   void InternalDelete(const TDataRecord& record) override;
 
  private:

@@ -75,7 +75,7 @@ QStringList GetSQLParamNames(const QString& sql) {
 
 TEngNativeDataset::~TEngNativeDataset() = default;
 
-void TEngNativeDataset::InternalPost(const TDataRecord& record, bool inserting) {
+void TEngNativeDataset::InternalPost(TDataRecord& record, bool inserting) {
   if (!FRowWriter) throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
   if (inserting)
     FRowWriter->InsertRow(record);

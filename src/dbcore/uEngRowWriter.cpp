@@ -83,7 +83,7 @@ void TEngTableRowWriter::CheckOneRow(qint64 rows, const char* verb) {
                              .arg(rows));
 }
 
-void TEngTableRowWriter::UpdateRow(const TDataRecord& oldValues, const TDataRecord& newValues) {
+void TEngTableRowWriter::UpdateRow(const TDataRecord& oldValues, TDataRecord& newValues) {
   for (const auto& [index, name] : FFixed)
     if (size_t(index) < oldValues.size() && size_t(index) < newValues.size() &&
         !SameValue(oldValues[size_t(index)], newValues[size_t(index)]))
@@ -91,26 +91,88 @@ void TEngTableRowWriter::UpdateRow(const TDataRecord& oldValues, const TDataReco
           QStringLiteral("The column %1 is not a column of %2, so its value cannot be changed")
               .arg(name, FQuotedTable));
   TParamList params;
-  QStringList sets, changed;
+  QStringList sets, changedNames;
+  std::vector<const TEngRowWriterColumn*> changed;
   for (const TEngRowWriterColumn& column : FColumns) {
     const QVariant& before = oldValues.at(size_t(column.FieldIndex));
     const QVariant& after = newValues.at(size_t(column.FieldIndex));
     if (SameValue(before, after)) continue;
+    changed.push_back(&column);
     const QString name = QStringLiteral("v%1").arg(params.size());
     params.emplace_back(name, after);
     sets << column.QuotedName + QStringLiteral(" = :") + name;
-    changed << column.QuotedName;
+    changedNames << column.QuotedName;
   }
   if (sets.isEmpty()) return;
   CheckNullKeyFindsOneRow(oldValues, "update");
+  CheckEditedColumnsUnchanged(changed, oldValues);
   const QString where = KeyCondition(oldValues, params);
   qint64 rows = Run(
       QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(FQuotedTable, sets.join(QStringLiteral(", ")), where),
-      params, "update", changed);
+      params, "update", changedNames);
   // Some servers count the rows changed, not the rows found: a value stored as it was (10.50
   // typed as 10.5) changes none. Such a row is still there under its key, unlike one deleted.
   if (rows == 0 && CountRows(oldValues) == 1) rows = 1;
   CheckOneRow(rows, "update");
+  ReadBackColumns(changed, newValues);
+}
+
+void TEngTableRowWriter::ReadBackColumns(const std::vector<const TEngRowWriterColumn*>& columns,
+                                         TDataRecord& newValues) {
+  // The row keeps the values as stored (10.50 typed into a NUMERIC of SQLite is 10.5 there): the
+  // next edit then finds its columns unchanged, and the grid shows what the server holds.
+  TOwned<TEngQuery> query = OpenColumns(columns, newValues);
+  if (!query->GetEof())
+    for (size_t i = 0; i < columns.size(); ++i)
+      newValues[size_t(columns[i]->FieldIndex)] = query->GetFieldValue(int(i));
+  query->Close();
+}
+
+QString TEngTableRowWriter::KeyText(const TDataRecord& values) const {
+  QStringList parts;
+  for (const TEngRowWriterColumn& column : FColumns) {
+    if (!column.Key) continue;
+    const QVariant& value = values.at(size_t(column.FieldIndex));
+    parts << column.QuotedName + QStringLiteral(" = ") +
+                 (value.isNull() ? QStringLiteral("NULL") : value.toString().left(100));
+  }
+  return parts.join(QStringLiteral(", "));
+}
+
+TOwned<TEngQuery> TEngTableRowWriter::OpenColumns(const std::vector<const TEngRowWriterColumn*>& columns,
+                                                  const TDataRecord& keyValues) const {
+  QStringList names;
+  for (const TEngRowWriterColumn* column : columns) names << column->QuotedName;
+  TParamList params;
+  const QString where = KeyCondition(keyValues, params);
+  TOwned<TEngQuery> query = NewQuery(
+      QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(names.join(QStringLiteral(", ")), FQuotedTable, where),
+      params);
+  query->Open();
+  return query;
+}
+
+void TEngTableRowWriter::CheckEditedColumnsUnchanged(const std::vector<const TEngRowWriterColumn*>& edited,
+                                                     const TDataRecord& oldValues) {
+  // The row as the server holds it now, in the columns this edit sets. They are compared here,
+  // as read through the same driver as the old values, rather than in the UPDATE's WHERE: a REAL
+  // compared by = rarely matches its printed value, and some servers cannot compare a BLOB.
+  TOwned<TEngQuery> query = OpenColumns(edited, oldValues);
+  if (query->GetEof()) {
+    query->Close();
+    CheckOneRow(0, "update");
+  }
+  QStringList changed;
+  for (size_t i = 0; i < edited.size(); ++i)
+    if (!SameValue(query->GetFieldValue(int(i)), oldValues.at(size_t(edited[i]->FieldIndex))))
+      changed << edited[i]->QuotedName;
+  query->Close();
+  if (!changed.isEmpty())
+    throw EDatabaseError(
+        QStringLiteral("The row of %1 with %2 was changed by another session since it was read (%3 now "
+                       "holds another value): nothing was written, so that change is not overwritten. "
+                       "Refresh the data to see the row as it is now.")
+            .arg(FQuotedTable, KeyText(oldValues), changed.join(QStringLiteral(", "))));
 }
 
 void TEngTableRowWriter::CheckNullKeyFindsOneRow(const TDataRecord& values, const char* verb) {

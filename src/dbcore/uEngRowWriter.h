@@ -1,8 +1,10 @@
 #pragma once
 // Writing the rows of a query result back to its table: UPDATE, INSERT and DELETE statements whose
 // values are bound parameters and whose WHERE names the table's full primary key, compared with
-// the values the row had when it was read. A statement that changes no row (someone else changed
-// or deleted it) or more than one raises, so an edit never lands on another row unnoticed.
+// the values the row had when it was read. Before an UPDATE, the columns it sets are read again
+// and must still hold the values read: a change another session made meanwhile is refused, never
+// overwritten. A statement that changes no row (someone else deleted it) or more than one raises,
+// so an edit never lands on another row unnoticed.
 //
 // CreateTableRowWriter looks at a result through its dataset metadata: every column must come
 // from one table, the result must carry that table's whole primary key, and columns computed in
@@ -39,8 +41,8 @@ class TEngTableRowWriter : public IEngRowWriter {
   void SetFixedFields(std::vector<std::pair<int, QString>> fields) { FFixed = std::move(fields); }
 
   // Only the columns whose values changed are set; a row without changes runs nothing. A changed
-  // fixed field raises before anything runs.
-  void UpdateRow(const TDataRecord& oldValues, const TDataRecord& newValues) override;
+  // fixed field raises before anything runs. The columns set are read back into newValues.
+  void UpdateRow(const TDataRecord& oldValues, TDataRecord& newValues) override;
   // The columns that have a value (the server fills the rest with their defaults).
   void InsertRow(const TDataRecord& values) override;
   void DeleteRow(const TDataRecord& values) override;
@@ -55,6 +57,17 @@ class TEngTableRowWriter : public IEngRowWriter {
   QString KeyCondition(const TDataRecord& values, std::vector<std::pair<QString, QVariant>>& params) const;
   // Raises, before anything is written, when a NULL in the key matches other than one row.
   void CheckNullKeyFindsOneRow(const TDataRecord& values, const char* verb);
+  // Raises, before anything is written, when a column the edit sets no longer holds the value
+  // read (another session changed it meanwhile) or the row is gone.
+  void CheckEditedColumnsUnchanged(const std::vector<const TEngRowWriterColumn*>& edited,
+                                   const TDataRecord& oldValues);
+  // The columns of the row with the key of keyValues, opened.
+  TOwned<TEngQuery> OpenColumns(const std::vector<const TEngRowWriterColumn*>& columns,
+                                const TDataRecord& keyValues) const;
+  // Puts the values the server stored for the changed columns into newValues.
+  void ReadBackColumns(const std::vector<const TEngRowWriterColumn*>& columns, TDataRecord& newValues);
+  // The key of the row for messages: "k = value" joined by ", ".
+  QString KeyText(const TDataRecord& values) const;
   // The rows that hold the key of the values now.
   qint64 CountRows(const TDataRecord& values);
   TOwned<TEngQuery> NewQuery(const QString& sql,

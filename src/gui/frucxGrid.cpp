@@ -1466,12 +1466,27 @@ void TfrmcxGrid::DeleteSelection() {
   // From the last to the first, so the earlier indexes stay valid.
   std::sort(records.rbegin(), records.rend());
   dataset->DisableControls();
+  size_t deleted = 0;
   try {
     for (int record : records) {
       if (record < 0) continue;
       dataset->SetRecNo(record + 1);
       dataset->Delete();
+      ++deleted;
     }
+  } catch (Exception& error) {
+    dataset->EnableControls();
+    FModel->Resync();
+    // The rows deleted before the failure are gone for good: the user is told how many, so a
+    // partial delete is not taken for none.
+    if (records.size() > 1)
+      error.SetMessage(
+          QStringLiteral("%1 of the %2 selected rows %3 deleted; the others were kept, as "
+                         "deleting the next one failed: %4")
+              .arg(deleted)
+              .arg(records.size())
+              .arg(deleted == 1 ? QStringLiteral("was") : QStringLiteral("were"), error.Message()));
+    throw;
   } catch (...) {
     dataset->EnableControls();
     FModel->Resync();

@@ -145,3 +145,55 @@ TEST(IbFbRowWriter, ARefusedPostFailsNamingTheTableAndWritesNothing) {
   EXPECT_EQ(FbRows(database.get(), QStringLiteral("SELECT ID, V, N FROM T"), {"ID", "V", "N"}),
             QStringList{"k|new|1.25"});
 }
+
+// A second attachment changes the row between the read and the save: an edited column it changed
+// is not overwritten (a text BLOB, which Firebird cannot compare by =), while an edit of a DOUBLE
+// PRECISION column under a CHAR key with trailing blanks still finds its row and keeps the other
+// attachment's change to another column.
+TEST(IbFbRowWriter, AColumnAnotherAttachmentChangedIsNotOverwritten) {
+  if (!HasFirebirdTestServer()) GTEST_SKIP() << "no Firebird test server (DB2PCP_TEST_FB_*)";
+  TIbFbTestKind kind;
+  TIbFbScratchDatabase db(3, {"CREATE TABLE C (K CHAR(5) NOT NULL PRIMARY KEY, D DOUBLE PRECISION, "
+                              "M BLOB SUB_TYPE TEXT CHARACTER SET UTF8)",
+                              "INSERT INTO C VALUES ('ab', 0.1, 'x')"});
+  TOwned<TIbFbDatabase> database = db.Open();
+  TOwned<TIbFbDatabase> other = db.Open();
+  ASSERT_NE(LoadTable(database.get(), QStringLiteral("C")), nullptr);
+  std::unique_ptr<TEngDatasetMetadata> metadata =
+      GetClassManager()->ClassMethods()->CreateDatasetMetadata(database.get());
+  TOwned<TEngDataset> dataset;
+  // Reads the row afresh, lets the other attachment run its statement, then saves the edit.
+  const auto edit = [&](const char* otherSQL, const char* field, const QVariant& value) -> QString {
+    dataset = database->GetHost()->GetConnection()->CreateDataset();
+    dataset->SetSQL(QStringLiteral("SELECT * FROM C"));
+    dataset->Open();
+    dataset->CheckError();
+    QString reason;
+    std::shared_ptr<IEngRowWriter> writer = CreateTableRowWriter(dataset.get(), metadata.get(), reason);
+    if (!writer) return reason;
+    auto* data = static_cast<TEngNativeDataset*>(dataset->GetNativeDataset());
+    data->SetRowWriter(writer);
+    data->FetchAll();
+    other->GetHost()->GetConnection()->ExecSQL(QString::fromLatin1(otherSQL));
+    data->First();
+    data->Edit();
+    data->FieldByName(QString::fromLatin1(field))->SetAsVariant(value);
+    try {
+      data->Post();
+    } catch (const EDatabaseError& error) {
+      data->Cancel();
+      return error.Message();
+    }
+    return {};
+  };
+  const QStringList columns{"K", "D", "M"};
+  const QString sql =
+      QStringLiteral("SELECT K || '|' AS K, CAST(D AS VARCHAR(30)) AS D, CAST(M AS VARCHAR(20)) AS M FROM C");
+
+  const QString refused = edit("UPDATE C SET M = 'theirs'", "M", QStringLiteral("mine"));
+  EXPECT_TRUE(refused.contains(QStringLiteral("changed by another session"))) << refused.toStdString();
+  EXPECT_EQ(FbRows(database.get(), sql, columns), QStringList{"ab   ||0.1000000000000000|theirs"});
+
+  EXPECT_EQ(edit("UPDATE C SET M = 'again'", "D", 0.3), QString());
+  EXPECT_EQ(FbRows(database.get(), sql, columns), QStringList{"ab   ||0.3000000000000000|again"});
+}

@@ -211,6 +211,109 @@ TEST_F(DataFrameSlTest, ARowChangedOnTheServerSinceItWasReadIsNotOverwritten) {
   EXPECT_EQ(Value("SELECT count(*) FROM t"), "0");
 }
 
+// Another session changed the row between the read and the save: a column this edit changes that
+// no longer holds the value read is not overwritten (the save is refused, naming the table, the
+// key and the column, and the edit stays pending); a change to a column the edit leaves alone is
+// kept, and values that compare badly in SQL (a REAL, a BLOB, NULL) still find their row.
+TEST_F(DataFrameSlTest, AColumnAnotherSessionChangedSinceTheReadIsNotOverwritten) {
+  OpenTables(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT, r REAL, b BLOB, note TEXT);"
+                            "INSERT INTO t VALUES (1, 'a', 0.1, x'00ff', NULL);"),
+             {QStringLiteral("t")});
+  auto other = MakeOwned<TSlConnection>();
+  other->SetDatabase(Path(QStringLiteral("main.db")));
+  other->Connect();
+  const char* row = "SELECT name || '|' || r || '|' || hex(b) || '|' || ifnull(note, 'null') FROM t";
+  struct Case {
+    const char* other;  // what the other session runs after the read
+    const char* field;  // the column edited here
+    QVariant value;
+    bool refused;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"UPDATE t SET name = 'theirs'", "name", QStringLiteral("mine"), true, "theirs|0.1|00FF|null"},
+      {"UPDATE t SET note = 'theirs'", "note", QStringLiteral("mine"), true, "a|0.1|00FF|theirs"},
+      {"UPDATE t SET b = x'01'", "b", QByteArray("\x02", 1), true, "a|0.1|01|null"},
+      {"UPDATE t SET r = 0.2", "r", 0.3, true, "a|0.2|00FF|null"},
+      {"UPDATE t SET note = 'theirs'", "name", QStringLiteral("mine"), false, "mine|0.1|00FF|theirs"},
+      {"UPDATE t SET name = 'x'", "r", 0.3, false, "x|0.3|00FF|null"},
+      {"UPDATE t SET name = 'x'", "b", QByteArray("\x02", 1), false, "x|0.1|02|null"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.other) + " / " + c.field);
+    Connection()->ExecSQL(QStringLiteral("UPDATE t SET name = 'a', r = 0.1, b = x'00ff', note = NULL"));
+    Bind(QStringLiteral("SELECT * FROM t"), true);
+    other->ExecSQL(QString::fromLatin1(c.other));
+    TDataSet* data = Dataset->GetNativeDataset();
+    data->Edit();
+    Field(c.field)->SetAsVariant(c.value);
+    const QString error = ErrorOf([&] { data->Post(); });
+    if (c.refused) {
+      EXPECT_TRUE(error.contains(QStringLiteral("changed by another session")) &&
+                  error.contains(QStringLiteral("t")) && error.contains(QStringLiteral("id = 1")) &&
+                  error.contains(QLatin1String(c.field)))
+          << error.toStdString();
+      // The edit stays for the user to decide.
+      EXPECT_EQ(data->State(), dsEdit);
+      data->Cancel();
+    } else {
+      EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+    EXPECT_EQ(Value(QString::fromLatin1(row)), c.after);
+  }
+}
+
+// A value the server stores in another form than typed (a NUMERIC typed with a trailing zero, a
+// number typed into a TEXT column of a table read as text) is edited again without being taken for
+// another session's change.
+TEST_F(DataFrameSlTest, AValueStoredInAnotherFormThanTypedCanBeEditedAgain) {
+  OpenTables(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, amount NUMERIC, n INTEGER, r REAL);"
+                            "INSERT INTO t VALUES (1, 1, 1, 1);"),
+             {QStringLiteral("t")});
+  Bind(QStringLiteral("SELECT * FROM t"), true);
+  TDataSet* data = Dataset->GetNativeDataset();
+  const struct {
+    const char* field;
+    QVariant first, second;
+  } cases[] = {{"amount", QStringLiteral("10.50"), QStringLiteral("11")},
+               {"amount", QStringLiteral("1e2"), QStringLiteral("12")},
+               {"n", QStringLiteral("007"), QStringLiteral("8")},
+               {"r", QStringLiteral("0.10"), QStringLiteral("0.2")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    for (const QVariant& value : {c.first, c.second}) {
+      data->Edit();
+      Field(c.field)->SetAsVariant(value);
+      EXPECT_EQ(ErrorOf([&] { data->Post(); }), QString());
+      if (data->State() != dsBrowse) data->Cancel();
+    }
+  }
+  EXPECT_EQ(Value("SELECT amount || '|' || n || '|' || r FROM t"), "12|8|0.2");
+}
+
+// Deleting several rows stops at the first one the server refuses, and the message tells how many
+// of the selected rows went before it, so a partial delete is never taken for none or for all.
+TEST_F(DataFrameSlTest, AMultiRowDeleteThatFailsPartWaySaysHowManyRowsWent) {
+  OpenTables(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT);"
+                            "INSERT INTO t VALUES (1, 'a'), (2, 'b'), (3, 'c');"),
+             {QStringLiteral("t")});
+  Bind(QStringLiteral("SELECT id, name FROM t ORDER BY id"), true);
+  Connection()->ExecSQL(QStringLiteral("DELETE FROM t WHERE id = 2"));
+  Frame->OnConfirm = [](const QString&) { return true; };
+  Frame->Grid()->SelectAll();
+  const QString error = ErrorOf([&] { Frame->DeleteSelectedRecords(); });
+  EXPECT_TRUE(error.startsWith(QStringLiteral("1 of the 3 selected rows was deleted")) &&
+              error.contains(QStringLiteral("was not found")))
+      << error.toStdString();
+  EXPECT_EQ(Value("SELECT group_concat(id, ',') FROM t"), "1");
+  EXPECT_EQ(Dataset->GetNativeDataset()->RecordCount(), 2);
+  // A single row refused keeps the server's message alone.
+  Connection()->ExecSQL(QStringLiteral("DELETE FROM t WHERE id = 1"));
+  Frame->Grid()->FocusCell(0, Column("name"));
+  EXPECT_TRUE(
+      ErrorOf([&] { Frame->DeleteSelectedRecords(); }).startsWith(QStringLiteral("The row to delete")));
+}
+
 // A row edit the server refuses stays pending on its row: a value typed in another row afterwards
 // first posts the pending one again (refused again, with the server's message) and never lands in
 // the refused row's record.
@@ -886,12 +989,14 @@ class DataFramePgTest : public PgScratchSchemaTest {
              "INSERT INTO q3data_frame.\"Kind \"\"A\"\".v2\" VALUES (1, 'one'), (2, 'two'), (3, 'three');"
              "CREATE TABLE q3data_frame.item (id int PRIMARY KEY, note text,"
              " k int REFERENCES q3data_frame.\"Kind \"\"A\"\".v2\" (id));"
-             "INSERT INTO q3data_frame.item VALUES (10, 'a', 2), (11, 'b', 1);"));
+             "INSERT INTO q3data_frame.item VALUES (10, 'a', 2), (11, 'b', 1);"
+             "CREATE TABLE q3data_frame.race (id int PRIMARY KEY, r real, d bytea, at timestamptz(6), note text);"
+             "INSERT INTO q3data_frame.race VALUES (1, 0.1, '\\x00ff', '2024-02-29 23:59:59.123456+05', 'a');"));
     Database->SetLastSystemOID(16383);
     Schema->SetNew(false);
     Schema->CreateChildLists();
     Schema->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
-    for (const char* name : {"exact", "loose", "Kind \"A\".v2", "item"}) {
+    for (const char* name : {"exact", "loose", "Kind \"A\".v2", "item", "race"}) {
       auto* table =
           dynamic_cast<TMetaTable*>(Schema->FindMetaChild(QString::fromUtf8(name), TMetaTable::ClassRef()));
       ASSERT_NE(table, nullptr) << name;
@@ -907,6 +1012,8 @@ class DataFramePgTest : public PgScratchSchemaTest {
     PgScratchSchemaTest::TearDown();
   }
   void Bind(const QString& sql, bool isTable) {
+    // The frame lets go of the dataset before it is freed.
+    Frame->SetDataset(nullptr, nullptr, 1, 1, true, nullptr, nullptr, nullptr, nullptr, nullptr);
     Dataset = Database->GetHost()->GetConnection()->CreateDataset();
     Dataset->SetSQL(sql);
     Dataset->Open();
@@ -942,6 +1049,49 @@ TEST_F(DataFramePgTest, AnEditChangesOnlyItsRowAndEveryValueStaysExact) {
   Frame->show();
   QApplication::processEvents();
   SaveShot(Frame.get(), "DataFramePg.png");
+}
+
+// A second session changes the row between the read and the save: the edited column it changed is
+// not overwritten; edits of a REAL, a bytea and a timestamptz find their row while the other
+// session's change to another column stays.
+TEST_F(DataFramePgTest, AColumnAnotherSessionChangedIsNotOverwritten) {
+  TOwned<TZeosConnection> other = ConnectPostgreSQL();
+  ASSERT_TRUE(other);
+  const QStringList columns{"r", "d", "at", "note"};
+  const QString row = QStringLiteral(
+      "SELECT r::text AS r, encode(d, 'hex') AS d, (at AT TIME ZONE 'UTC')::text AS at, note"
+      " FROM q3data_frame.race");
+  Bind(QStringLiteral("SELECT * FROM q3data_frame.race"), true);
+  other->ExecSQL(QStringLiteral("UPDATE q3data_frame.race SET note = 'theirs'"));
+  TDataSet* data = Dataset->GetNativeDataset();
+  data->Edit();
+  data->FieldByName(QStringLiteral("note"))->SetAsVariant(QStringLiteral("mine"));
+  QString error;
+  try {
+    data->Post();
+  } catch (const EDatabaseError& e) {
+    error = e.Message();
+  }
+  EXPECT_TRUE(error.contains(QStringLiteral("changed by another session")) && error.contains(QStringLiteral("id = 1")))
+      << error.toStdString();
+  EXPECT_EQ(data->State(), dsEdit);
+  data->Cancel();
+  EXPECT_EQ(Rows(row, columns), QStringList{"0.1|00ff|2024-02-29 18:59:59.123456|theirs"});
+
+  Bind(QStringLiteral("SELECT * FROM q3data_frame.race"), true);
+  other->ExecSQL(QStringLiteral("UPDATE q3data_frame.race SET note = 'again'"));
+  data = Dataset->GetNativeDataset();
+  data->Edit();
+  data->FieldByName(QStringLiteral("r"))->SetAsVariant(0.3);
+  data->FieldByName(QStringLiteral("d"))->SetAsVariant(QByteArray("\x01", 1));
+  data->FieldByName(QStringLiteral("at"))->SetAsVariant(QStringLiteral("2025-01-01 00:00:00.000001+00"));
+  data->Post();
+  EXPECT_EQ(Rows(row, columns), QStringList{"0.3|01|2025-01-01 00:00:00.000001|again"});
+  // Edited again from the values just saved: what was written compares equal on the next save.
+  data->Edit();
+  data->FieldByName(QStringLiteral("r"))->SetAsVariant(0.25);
+  data->Post();
+  EXPECT_EQ(Rows(row, columns), QStringList{"0.25|01|2025-01-01 00:00:00.000001|again"});
 }
 
 TEST_F(DataFramePgTest, ALookupIntoATableWhoseNameNeedsQuotingIsChosenInTheGridAndInTheInputForm) {

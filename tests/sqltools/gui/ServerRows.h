@@ -29,7 +29,7 @@ class TServerRows : public TDataSet {
   }
   void InternalClose() override { FCursor.reset(); }
   bool FetchRecord(TDataRecord& record) override { return FCursor && FCursor->Fetch(record); }
-  void InternalPost(const TDataRecord& record, bool inserting) override {
+  void InternalPost(TDataRecord& record, bool inserting) override {
     TParams params;
     QStringList names, values, sets;
     for (int i = 0; i < FieldCount(); ++i) {
