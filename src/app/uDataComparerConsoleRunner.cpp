@@ -563,6 +563,9 @@ void TDataComparerConsoleRunner::RunTransfer() {
         ReportMessage(text);
         AnswerTransferError(FTransferErrorBehaviour, skipTable, abort);
       });
+  // A row refused before it reached the target (a value its column would cut) is said on standard
+  // error as well as in the log, as a row the target refuses is.
+  operation.SetOnRowError([this](auto*, const QString& message) { ReportMessage(message); });
   // A failing user script stops the synchronization.
   operation.SetOnScriptError([this](auto*, const QString& message, bool& abort) {
     ReportMessage(message);

@@ -119,6 +119,7 @@ TTransferDifferenceOperation::TTransferDifferenceOperation(
     // The target now differs from what the comparison promised: an error of the run.
     FSucceeded = false;
     WriteLog(RowErrorLogText(message));
+    if (FOnRowError) FOnRowError(this, message);
   };
   FTransferrer->OnBeforeDelete = [this](TDataDifferenceTransferrer*) {
     BeforeStatementKind(QStringLiteral("-- Deleting target only rows"));

@@ -73,6 +73,10 @@ using TTransferErrorEvent = std::function<void(TTransferDifferenceOperation* sen
 // (sender, the error message, var abort); the answer starts false.
 using TTransferScriptErrorEvent =
     std::function<void(TTransferDifferenceOperation* sender, const QString& message, bool& abort)>;
+// (sender, the row's message naming table, key, column and reason): a row that failed and was left
+// as the target had it.
+using TTransferRowErrorEvent =
+    std::function<void(TTransferDifferenceOperation* sender, const QString& message)>;
 // (sender, pair, rows processed in the pair, rows in the pair).
 using TRecordTransferredEvent = std::function<void(TTransferDifferenceOperation* sender,
                                                    TDataComparisonPair* pair, int processed, int count)>;
@@ -123,6 +127,8 @@ class TTransferDifferenceOperation : public ICancellableOperation {
 
   void SetOnTransferError(TTransferErrorEvent event) { FOnTransferError = std::move(event); }
   void SetOnScriptError(TTransferScriptErrorEvent event) { FOnScriptError = std::move(event); }
+  // Raised after the row's error is logged; the run fails either way.
+  void SetOnRowError(TTransferRowErrorEvent event) { FOnRowError = std::move(event); }
   void SetOnRecordTransferred(TRecordTransferredEvent event) { FOnRecordTransferred = std::move(event); }
   void SetOnBeforeTransferScript(TTransferNotifyEvent event) { FOnBeforeTransferScript = std::move(event); }
   void SetOnAfterTransferScript(TTransferNotifyEvent event) { FOnAfterTransferScript = std::move(event); }
@@ -167,6 +173,7 @@ class TTransferDifferenceOperation : public ICancellableOperation {
   TOperationProgressEvent FOnProgress;
   TTransferErrorEvent FOnTransferError;
   TTransferScriptErrorEvent FOnScriptError;
+  TTransferRowErrorEvent FOnRowError;
   TRecordTransferredEvent FOnRecordTransferred;
   TTransferNotifyEvent FOnBeforeTransferScript;
   TTransferNotifyEvent FOnAfterTransferScript;
