@@ -95,6 +95,9 @@ void CheckFractionDigits(const TExtractDateTime& value, int digits, const QStrin
 }
 
 void CheckDecimalDigits(const QString& text, const TDecimalDigits& digits) {
+  const QString typeName = digits.Precision > 0
+                               ? QStringLiteral("DECIMAL(%1,%2)").arg(digits.Precision).arg(digits.Scale)
+                               : QStringLiteral("a DECIMAL of scale %1").arg(digits.Scale);
   static const QRegularExpression number(
       QStringLiteral(R"(^\s*[+-]?(\d*)(?:\.(\d*))?(?:[eE]([+-]?\d{1,6}))?\s*$)"));
   const QRegularExpressionMatch match = number.match(text);
@@ -103,10 +106,7 @@ void CheckDecimalDigits(const QString& text, const TDecimalDigits& digits) {
     QString word = text.trimmed().toLower();
     if (word.startsWith(u'+') || word.startsWith(u'-')) word.remove(0, 1);
     if (word == u"nan" || word == u"infinity" || word == u"inf")
-      throw EConvertError(QStringLiteral("%1 is no number DECIMAL(%2,%3) holds")
-                              .arg(text.trimmed())
-                              .arg(digits.Precision)
-                              .arg(digits.Scale));
+      throw EConvertError(QStringLiteral("%1 is no number %2 holds").arg(text.trimmed(), typeName));
     return;
   }
   // The significant digits and the place of the point among them, the exponent applied.
@@ -118,16 +118,15 @@ void CheckDecimalDigits(const QString& text, const TDecimalDigits& digits) {
   }
   while (!all.isEmpty() && all.back() == u'0') all.chop(1);
   if (all.isEmpty()) return;
-  const qint64 before = std::max<qint64>(point, 0);
   const qint64 after = std::max<qint64>(all.size() - point, 0);
-  if (before > digits.Precision - digits.Scale || after > digits.Scale)
+  if (after > digits.Scale)
     throw EConvertError(
-        QStringLiteral("%1 has more digits than DECIMAL(%2,%3) holds: it would be %4 on the target")
+        QStringLiteral("The value %1 has more fraction digits than the target column's scale of %2 holds")
             .arg(text.trimmed())
-            .arg(digits.Precision)
-            .arg(digits.Scale)
-            .arg(before > digits.Precision - digits.Scale ? QStringLiteral("refused")
-                                                          : QStringLiteral("rounded")));
+            .arg(digits.Scale));
+  if (digits.Precision > 0 && std::max<qint64>(point, 0) > digits.Precision - digits.Scale)
+    throw EConvertError(QStringLiteral("%1 has more digits than %2 holds: it would be refused on the target")
+                            .arg(text.trimmed(), typeName));
 }
 
 TExtractDateTime DateTimeInUtc(const TExtractDateTime& value) {
@@ -153,17 +152,6 @@ namespace {
 // A row whose statement was too long is tried again with every value bound whose literal is longer
 // than this.
 constexpr int kBoundLiteralChars = 1000;
-
-// The fraction digits of a decimal's text without its trailing zeros ("12.340" 2, "1E-7" 7).
-int FractionDigitsOf(const QString& text) {
-  const qsizetype e = text.indexOf(u'e', 0, Qt::CaseInsensitive);
-  const QString mantissa = e < 0 ? text.trimmed() : text.left(e).trimmed();
-  const int exponent = e < 0 ? 0 : text.mid(e + 1).toInt();
-  const qsizetype point = mantissa.indexOf(u'.');
-  qsizetype digits = point < 0 ? 0 : mantissa.size() - point - 1;
-  while (digits > 0 && mantissa.at(point + digits) == u'0') --digits;
-  return std::max(0, int(digits) - exponent);
-}
 
 // The rows of a set as the dumpers read them, with date-times in the target column's convention.
 class TTargetExtractSource : public TDatasetExtractSource {
@@ -202,13 +190,7 @@ class TTargetExtractSource : public TDatasetExtractSource {
   QString GetAsDecimalText(int index) const override {
     const QString text = TDatasetExtractSource::GetAsDecimalText(index);
     const auto limits = FLimits.constFind(TargetNames.value(index));
-    if (limits != FLimits.constEnd() && limits->Scale >= 0 && FractionDigitsOf(text) > limits->Scale)
-      throw EConvertError(
-          QStringLiteral("The value %1 has more fraction digits than the target column's scale of %2 holds")
-              .arg(text)
-              .arg(limits->Scale));
-    // A digit before the point beyond the precision, NaN and the infinities: no DECIMAL value.
-    if (limits != FLimits.constEnd() && limits->Scale >= 0 && limits->Precision > 0)
+    if (limits != FLimits.constEnd() && limits->Scale >= 0)
       CheckDecimalDigits(text, {limits->Precision, limits->Scale});
     return text;
   }

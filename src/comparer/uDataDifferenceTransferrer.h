@@ -122,8 +122,9 @@ struct TDecimalDigits {
   int Scale = 0;
 };
 // Raises EConvertError when the decimal text has more digits than the column holds (leading zeros
-// and trailing zeros after the point are no digits lost), and for NaN and the infinities; any other
-// text that is no decimal number passes, for the server to judge.
+// and trailing zeros after the point are no digits lost; a precision of 0 or less is not known, and
+// then only the scale is checked), and for NaN and the infinities; any other text that is no
+// decimal number passes, for the server to judge.
 void CheckDecimalDigits(const QString& text, const TDecimalDigits& digits);
 // Raises EConvertError when the date-time has more fraction digits of a second (trailing zeros
 // aside) than the column holds; the message shows the value as `shown`, or its own text.
