@@ -101,24 +101,26 @@ QLineEdit* CreateSecretEdit(QWidget* parent, const QString& name) {
   return edit;
 }
 
-void LoadRecentItems(QComboBox* box, const QString& listName) {
+void LoadRecentItems(QComboBox* box, const QString& listName, QString (*stored)(const QString&)) {
   const QString key = RecentsKey(listName);
   if (key.isEmpty()) return;
   QStringList items;
   LoadRegistryStrings(items, key);
+  if (stored)
+    for (QString& item : items) item = stored(item);
   const QString text = box->currentText();
   box->clear();
   box->addItems(items);
   box->setEditText(text);
 }
 
-void SaveRecentItems(QComboBox* box, const QString& listName) {
+void SaveRecentItems(QComboBox* box, const QString& listName, QString (*stored)(const QString&)) {
   const QString key = RecentsKey(listName);
   if (key.isEmpty()) return;
   QStringList items;
-  for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+  for (int i = 0; i < box->count(); ++i) items << (stored ? stored(box->itemText(i)) : box->itemText(i));
   const QString text = box->currentText();
-  SaveRecentStrings(&items, text, key);
+  SaveRecentStrings(&items, stored ? stored(text) : text, key);
   box->clear();
   box->addItems(items);
   box->setEditText(text);
@@ -211,12 +213,21 @@ void TfrmConnectionType::Load(TConnectionOptions* options) {
   UpdateControls();
 }
 
+namespace {
+
+// The recent addresses keep a typed login's user name but never its password.
+QString RecentURL(const QString& url) {
+  return URLWithoutPassword(url);
+}
+
+}  // namespace
+
 void TfrmConnectionType::LoadRecentURLs() {
-  LoadRecentItems(edHTTPUrl, QStringLiteral("HTTPUrl"));
+  LoadRecentItems(edHTTPUrl, QStringLiteral("HTTPUrl"), &RecentURL);
 }
 
 void TfrmConnectionType::SaveRecentURLs() {
-  SaveRecentItems(edHTTPUrl, QStringLiteral("HTTPUrl"));
+  SaveRecentItems(edHTTPUrl, QStringLiteral("HTTPUrl"), &RecentURL);
 }
 
 QString TfrmConnectionType::GetURL() const {

@@ -55,8 +55,9 @@ QLabel* CreateBuddyLabel(const QString& text, QWidget* buddy, QWidget* parent, c
 // An edit of a secret: masked, no context menu (nothing reaches the clipboard), no completion from
 // earlier input.
 QLineEdit* CreateSecretEdit(QWidget* parent, const QString& name);
-void LoadRecentItems(QComboBox* box, const QString& listName);
-void SaveRecentItems(QComboBox* box, const QString& listName);
+// `stored`, when given, is the form in which an entry is kept (and shown from the list).
+void LoadRecentItems(QComboBox* box, const QString& listName, QString (*stored)(const QString&) = nullptr);
+void SaveRecentItems(QComboBox* box, const QString& listName, QString (*stored)(const QString&) = nullptr);
 
 class TfrmConnectionType : public TfrmDBALocalized {
   Q_OBJECT

@@ -327,7 +327,10 @@ void THTTPTunnelOptions::SaveToStorage(TStorageItem* item) {
   TOptionCollection::SaveToStorage(item);
   TPropertySuite* properties = item->GetProperties();
   properties->AddBool(QStringLiteral("tunneling"), FTunneling);
-  properties->Add(QStringLiteral("url"), FURL);
+  // A password typed into the address is kept scrambled beside it, as every other secret is.
+  QString urlPassword;
+  properties->Add(QStringLiteral("url"), URLWithoutPassword(FURL, &urlPassword));
+  if (!urlPassword.isEmpty()) properties->Add(QStringLiteral("url_password"), ScrambleText(urlPassword));
   if (!FVerifyCertificate) properties->AddBool(QStringLiteral("verify_certificate"), false);
   FHTTPProxyServerOptions->SaveToStorage(item->AddChild(QStringLiteral("http_proxy_server")));
   FHTTPAuthOptions->SaveToStorage(item->AddChild(QStringLiteral("http_authentication")));
@@ -337,7 +340,9 @@ void THTTPTunnelOptions::LoadFromStorage(TStorageItem* item) {
   TOptionCollection::LoadFromStorage(item);
   const TPropertySuite* properties = item->GetProperties();
   SetTunneling(properties->GetBool(QStringLiteral("tunneling"), FTunneling));
-  SetURL(properties->GetValue(QStringLiteral("url"), FURL));
+  QString urlPassword;
+  const QString url = URLWithoutPassword(properties->GetValue(QStringLiteral("url"), FURL), &urlPassword);
+  SetURL(URLWithPassword(url, ReadSecret(properties, QStringLiteral("url_password"), urlPassword)));
   SetVerifyCertificate(properties->GetBool(QStringLiteral("verify_certificate"), true));
   if (TStorageItem* child = item->FindChild(QStringLiteral("http_proxy_server")))
     FHTTPProxyServerOptions->LoadFromStorage(child);
@@ -413,7 +418,8 @@ QString TConnectionOptions::GetDisplayText() const {
   QString text = HasPort()
                      ? QStringLiteral("%1/%2:%3@%4").arg(FHost, QString::number(FPort), FLogin, FDatabase)
                      : QStringLiteral("%1:%2@%3").arg(FHost, FLogin, FDatabase);
-  if (FHTTPTunnelOptions->GetTunneling()) text += QStringLiteral(" via ") + FHTTPTunnelOptions->GetURL();
+  if (FHTTPTunnelOptions->GetTunneling())
+    text += QStringLiteral(" via ") + URLWithoutLogin(FHTTPTunnelOptions->GetURL());
   return text;
 }
 
@@ -574,6 +580,51 @@ QString ExtractURLScheme(const QString& url) {
 
 bool IsHTTPSURL(const QString& url) {
   return url.trimmed().startsWith(QLatin1String("https:"), Qt::CaseInsensitive);
+}
+
+namespace {
+
+// Where the login of an address lies: from the start of its authority (after the scheme's "//",
+// or at the start of an address without one) to its last "@" before the path; false when there
+// is none.
+bool FindURLLogin(const QString& url, qsizetype& start, qsizetype& at) {
+  const auto pathFrom = [&url](qsizetype from) {
+    for (qsizetype i = from; i < url.size(); ++i)
+      if (const QChar c = url.at(i); c == u'/' || c == u'?' || c == u'#' || c == u'\\') return i;
+    return qsizetype(-1);
+  };
+  const qsizetype slashes = url.indexOf(QLatin1String("//"));
+  start = slashes >= 0 && pathFrom(0) == slashes ? slashes + 2 : 0;
+  const qsizetype end = pathFrom(start);
+  if (end == start) return false;
+  at = url.lastIndexOf(u'@', end < 0 ? -1 : end - 1);
+  return at >= start;
+}
+
+}  // namespace
+
+QString URLWithoutPassword(const QString& url, QString* password) {
+  if (password) password->clear();
+  qsizetype start = 0, at = 0;
+  if (!FindURLLogin(url, start, at)) return url;
+  const qsizetype colon = url.indexOf(u':', start);
+  if (colon < 0 || colon > at) return url;
+  if (password) *password = url.mid(colon + 1, at - colon - 1);
+  return url.left(colon) + url.mid(at);
+}
+
+QString URLWithoutLogin(const QString& url) {
+  qsizetype start = 0, at = 0;
+  if (!FindURLLogin(url, start, at)) return url;
+  return url.left(start) + url.mid(at + 1);
+}
+
+QString URLWithPassword(const QString& url, const QString& password) {
+  qsizetype start = 0, at = 0;
+  if (password.isEmpty() || !FindURLLogin(url, start, at)) return url;
+  const qsizetype colon = url.indexOf(u':', start);
+  if (colon >= 0 && colon < at) return url;
+  return url.left(at) + u':' + password + url.mid(at);
 }
 
 QString QuoteOdbcValue(const QString& value) {

@@ -436,6 +436,15 @@ QString ExtractURLLocation(const QString& url);
 QString ExtractURLScheme(const QString& url);
 // Whether the URL's scheme is https (in any letter case).
 bool IsHTTPSURL(const QString& url);
+// A login written into the address ("user:password@host") is a secret wherever the address is
+// stored or shown. The address without the login's password (the user name is kept); `password`,
+// when given, receives the password taken out.
+QString URLWithoutPassword(const QString& url, QString* password = nullptr);
+// The address without any login, for captions and titles.
+QString URLWithoutLogin(const QString& url);
+// The password put back after the user name of an address whose login has none; the address
+// unchanged when it has no login or already holds a password, or when `password` is empty.
+QString URLWithPassword(const QString& url, const QString& password);
 // The text as a URL query parameter: reserved characters percent-escaped, blanks as "+".
 QString EncodeURLParam(const QString& text);
 // A value of an ODBC connection string: in braces, closing braces doubled, where it holds a

@@ -20,7 +20,7 @@ void TServerCaptionBuilder::GetBaseCaption(bool showLogin, bool showPort, QStrin
 
   QString host = FOptions->GetHost();
   if (IsHTTPTunnelOn(FOptions)) {
-    const QString urlHost = ExtractURLHost(FOptions->GetHTTPTunnelOptions()->GetURL());
+    const QString urlHost = ExtractURLHost(URLWithoutLogin(FOptions->GetHTTPTunnelOptions()->GetURL()));
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0)
       host = QStringLiteral("%1 via %2").arg(host, urlHost);
     else

@@ -365,6 +365,33 @@ TEST(ConnectionOptionsFrame, RecentHostsKeepTenNewestFirst) {
                                 "host3"}));
 }
 
+TEST(ConnectionOptionsFrame, RecentTunnelAddressesNeverKeepATypedPassword) {
+  ScopedClassManager kind("pgsql");
+  ScopedAdminSettings settings;
+  const QString typed = "https://web:Tunnel-Pw@tunnel.example.org/db.php";
+  {
+    auto frame = MakeFrame(ctSSH | ctHTTP);
+    frame->LoadRecentLists();
+    auto* types = qobject_cast<TfrmConnectionType_SSH_HTTP*>(frame->GetConnectionTypeFrame());
+    ASSERT_NE(types, nullptr);
+    // An entry a former version kept with its password.
+    types->edHTTPUrl->addItem("http://old:Old-Pw@former.example.org/t.php");
+    types->edHTTPUrl->setEditText(typed);
+    frame->SaveRecentLists();
+    // What the user typed stays in the box: the connection still needs it.
+    EXPECT_EQ(types->edHTTPUrl->currentText(), typed);
+  }
+  QStringList stored;
+  auto frame = MakeFrame(ctSSH | ctHTTP);
+  frame->LoadRecentLists();
+  auto* types = qobject_cast<TfrmConnectionType_SSH_HTTP*>(frame->GetConnectionTypeFrame());
+  for (int i = 0; i < types->edHTTPUrl->count(); ++i) stored << types->edHTTPUrl->itemText(i);
+  ASSERT_GE(stored.size(), 2);
+  EXPECT_EQ(stored.at(0), "https://web@tunnel.example.org/db.php");
+  EXPECT_TRUE(stored.contains("http://old@former.example.org/t.php")) << stored.join(' ').toStdString();
+  EXPECT_FALSE(stored.join(' ').contains("Pw")) << stored.join(' ').toStdString();
+}
+
 TEST(TunnelDialogs, SSHDialogValidatesOnlyWhatTheTunnelNeedsAndWritesOnOK) {
   TSSHConnectionOptions options;
   options.SetSSHHost("old");

@@ -391,6 +391,10 @@ TEST_F(ClassManagerTest, ServerCaptionShowsLoginHostPortAndTunnels) {
   Cls->BuildServerCaption(options.get(), true, false, caption);
   EXPECT_EQ(caption, "login@web1 (HTTP)");
   EXPECT_FALSE(caption.contains("secret"));
+  // A login typed into the tunnel's address is never shown in a caption.
+  options->GetHTTPTunnelOptions()->SetURL("https://web:tunnelpw@web1:8443/tunnel.php");
+  Cls->BuildServerCaption(options.get(), false, false, caption);
+  EXPECT_EQ(caption, "web1:8443 (HTTP)");
 }
 
 #include "ClassManagerTest.moc"

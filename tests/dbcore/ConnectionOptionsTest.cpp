@@ -434,6 +434,57 @@ TEST(ConnectionOptions, DisplayText) {
   EXPECT_EQ(o.GetDisplayText(), "h%2:u@d via Web.Example/t.php");
 }
 
+TEST(ConnectionOptions, ALoginTypedIntoTheTunnelAddressIsASecret) {
+  struct Case {
+    const char* url;
+    const char* withoutPassword;
+    const char* password;
+    const char* withoutLogin;
+  };
+  const Case cases[] = {
+      {"https://web:pw@tunnel.example.org/t.php", "https://web@tunnel.example.org/t.php", "pw",
+       "https://tunnel.example.org/t.php"},
+      {"web:p:w@x@tunnel.example.org:8080/t.php?a=b@c", "web@tunnel.example.org:8080/t.php?a=b@c", "p:w@x",
+       "tunnel.example.org:8080/t.php?a=b@c"},
+      {"//web@tunnel/t.php", "//web@tunnel/t.php", "", "//tunnel/t.php"},
+      {"http://tunnel/t.php?mail=a:b@c", "http://tunnel/t.php?mail=a:b@c", "",
+       "http://tunnel/t.php?mail=a:b@c"},
+      {"tunnel.example.org/a//b@c", "tunnel.example.org/a//b@c", "", "tunnel.example.org/a//b@c"},
+      {"", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    QString password = "stale";
+    EXPECT_EQ(URLWithoutPassword(c.url, &password), c.withoutPassword) << c.url;
+    EXPECT_EQ(password, c.password) << c.url;
+    EXPECT_EQ(URLWithoutLogin(c.url), c.withoutLogin) << c.url;
+    EXPECT_EQ(URLWithPassword(c.withoutPassword, c.password), c.url) << c.url;
+  }
+
+  // Stored: the address without the password, the password scrambled beside it; read back whole.
+  TTestServerOptions o;
+  o.SetHost("db");
+  o.SetLogin("u");
+  o.GetHTTPTunnelOptions()->SetTunneling(true);
+  o.GetHTTPTunnelOptions()->SetURL("https://web:Tunnel&Pw@tunnel.example.org/t.php");
+  TStorageItem item("source");
+  o.Store(&item);
+  EXPECT_FALSE(Dump(&item).contains("Tunnel&Pw")) << Dump(&item);
+  EXPECT_TRUE(Dump(&item).contains("url=https://web@tunnel.example.org/t.php url_password=" +
+                                   ScrambleText("Tunnel&Pw")))
+      << Dump(&item);
+  TTestServerOptions loaded;
+  loaded.Restore(&item);
+  EXPECT_EQ(loaded.GetHTTPTunnelOptions()->GetURL(), "https://web:Tunnel&Pw@tunnel.example.org/t.php");
+  EXPECT_EQ(o.GetDisplayText(), "db/5000:u@ via https://tunnel.example.org/t.php");
+
+  // A file written before keeps the password in the address: it is read as it stands.
+  TStorageItem older("source");
+  older.AddChild("http_tunnel")->GetProperties()->Add("url", "http://w:old@t/t.php");
+  THTTPTunnelOptions tunnel;
+  tunnel.LoadFromStorage(older.FindChild("http_tunnel"));
+  EXPECT_EQ(tunnel.GetURL(), "http://w:old@t/t.php");
+}
+
 TEST(ConnectionOptions, IsSameConnection) {
   using Change = void (*)(TTestServerOptions&);
   struct {
