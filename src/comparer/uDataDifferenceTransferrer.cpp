@@ -74,6 +74,9 @@ QHash<QString, TColumnLimits> TargetColumnLimits(TComparisonFieldMappings* mappi
       limits.FractionDigits = 0;
     } else if (type->NameIsOneOf({"VARCHAR", "CHARACTER VARYING", "CHAR VARYING"}) && type->GetSize() > 0) {
       limits.Length = type->GetSize();
+      // DB2 gives the length of a VARCHAR in the bytes of its code page: UTF-8 in a Unicode database.
+      auto* db2 = dynamic_cast<TDB2DataType*>(type);
+      limits.LengthInBytes = db2 && db2->GetCodePage() == u"1208";
     } else {
       continue;
     }
@@ -209,13 +212,26 @@ class TTargetExtractSource : public TDatasetExtractSource {
   // word when the rest is blanks.
   QString CheckedLength(int index, const QString& text) const {
     const auto limits = FLimits.constFind(TargetNames.value(index));
-    if (limits == FLimits.constEnd() || limits->Length <= 0 || text.size() <= limits->Length) return text;
+    if (limits == FLimits.constEnd() || limits->Length <= 0) return text;
+    // A character takes at least one UTF-16 unit, and a unit at most three bytes of UTF-8.
+    if (text.size() <= limits->Length && (!limits->LengthInBytes || text.size() * 3 <= limits->Length))
+      return text;
     const qsizetype characters =
         text.size() - std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLowSurrogate(); });
     if (characters > limits->Length)
       throw EConvertError(QStringLiteral("The text of %1 characters is longer than the target column's %2")
                               .arg(characters)
                               .arg(limits->Length));
+    if (!limits->LengthInBytes) return text;
+    // A text that fits in characters may not in bytes: the server refuses it, or cuts the blanks
+    // beyond the length without a word.
+    const qsizetype bytes = text.toUtf8().size();
+    if (bytes > limits->Length)
+      throw EConvertError(
+          QStringLiteral("The text of %1 characters takes %2 bytes, more than the target column's %3")
+              .arg(characters)
+              .arg(bytes)
+              .arg(limits->Length));
     return text;
   }
 

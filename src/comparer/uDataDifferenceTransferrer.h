@@ -35,8 +35,9 @@
 //     EConvertError instead of writing a wrong instant.
 //   - A value beyond what its target column holds (SetColumnLimits: a DECIMAL's digits, none for
 //     NaN and the infinities, a TIMESTAMP's fraction digits, a DATE's day, a TIME's time of day, a
-//     VARCHAR's length) fails its row with EConvertError on both roads: the server would cut or
-//     round it without a word, and the target would never equal the source.
+//     VARCHAR's length, in bytes of UTF-8 in a Unicode database) fails its row with EConvertError
+//     on both roads: the server would cut or round it without a word, and the target would never
+//     equal the source.
 //   - A value of a single-precision column (SetSinglePrecisionColumns: a REAL) is written as the
 //     float it rounds to, as the column holds it, so that the key condition of a REAL key finds its
 //     row whatever digits the driver gave for it.
@@ -109,8 +110,10 @@ struct TColumnLimits {
   int FractionDigits = -1;
   bool DateOnly = false;
   bool TimeOnly = false;
-  // Characters of a VARCHAR; 0: not such a column.
+  // The length of a VARCHAR, in characters or (below) bytes; 0: not such a column.
   int Length = 0;
+  // Length counts bytes of UTF-8: a VARCHAR of a Unicode (UTF-8) DB2 database.
+  bool LengthInBytes = false;
 };
 // The limits of the target columns of the mappings that have any, by target column name: what
 // SetColumnLimits wants for the pair.

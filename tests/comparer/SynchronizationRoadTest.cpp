@@ -711,6 +711,15 @@ TEST_F(SynchronizationRoadTest, AValueTheTargetColumnWouldCutFailsItsRow) {
       {"TEXT", "'abcdefg'", "VARCHAR(5)", "'x'",
        "The text of 7 characters is longer than the target column's 5"},
       {"TEXT", "'ab  '", "VARCHAR(5)", "'x'", ""},
+      // A DB2 VARCHAR of a Unicode database holds bytes of UTF-8, not characters.
+      {"TEXT", "'\u00e9\u00e9\u00e9'", "VARCHAR(5)", "'x'",
+       "The text of 3 characters takes 6 bytes, more than the target column's 5"},
+      {"TEXT", "'\u00e9   '", "VARCHAR(4)", "'x'",
+       "The text of 4 characters takes 5 bytes, more than the target column's 4"},
+      {"TEXT", "'\U0001F600'", "VARCHAR(4)", "'x'", ""},
+      {"TEXT", "'\U0001F600 '", "VARCHAR(4)", "'x'",
+       "The text of 2 characters takes 5 bytes, more than the target column's 4"},
+      {"TEXT", "'\u00e9\u00e9'", "VARCHAR(4)", "'x'", ""},
       {"TEXT", "'ab       '", "CHAR(5)", "'x'", ""},
       {"TEXT", "''", "VARCHAR(5)", "NULL", ""},
       {"REAL", "12.345", "DECIMAL(10,2)", "1",
@@ -742,7 +751,7 @@ TEST_F(SynchronizationRoadTest, AValueTheTargetColumnWouldCutFailsItsRow) {
     TMetaFieldContainer* source = OpenSQLiteSource(
         QStringLiteral(
             "CREATE TABLE C (ID INTEGER PRIMARY KEY, V %1); INSERT INTO C VALUES (1, %2), (2, %2);")
-            .arg(QLatin1String(c.SourceType), QLatin1String(c.Value)),
+            .arg(QLatin1String(c.SourceType), QString::fromUtf8(c.Value)),
         QStringLiteral("C"));
     const QString error = QLatin1String(c.Error);
     for (TRoad road : {TRoad::Script, TRoad::Direct}) {
