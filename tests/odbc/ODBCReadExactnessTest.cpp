@@ -163,17 +163,24 @@ TEST_P(ODBCReadExactnessTest, EveryKindArrivesExactlyAndNullStaysNull) {
 // amount, or the read fails.
 TEST_P(ODBCReadExactnessTest, MoneyAndWideDecimalsArriveToTheLastDigit) {
   if (GetParam() != "PostgreSQL") GTEST_SKIP() << "money is PostgreSQL's";
-  connection->Execute(QStringLiteral("create table %1 (id integer, m money, n numeric(40,20))").arg(table));
+  connection->Execute(
+      QStringLiteral("create table %1 (id integer, m money, n numeric(40,20), u numeric)").arg(table));
   connection->Execute(
       QStringLiteral(
-          "insert into %1 values (1, 92233720368547758.07, 12345678901234567890.12345678901234567891), "
-          "(2, -92233720368547758.08, -0.00000000000000000001), (3, 1234.5, 0), (4, null, null)")
+          "insert into %1 values (1, 92233720368547758.07, 12345678901234567890.12345678901234567891, "
+          "123456789012345678901234567890123456789012345678901234567890.000000000000000000000000000001), "
+          "(2, -92233720368547758.08, -0.00000000000000000001, 1e-300), (3, 1234.5, 0, 'NaN'), "
+          "(4, null, null, null)")
           .arg(table));
-  ExpectRead(QStringLiteral("text"),
-             {"QString:92233720368547758.07 | QString:12345678901234567890.12345678901234567891",
-              "QString:-92233720368547758.08 | QString:-0.00000000000000000001",
-              "QString:1234.50 | QString:0.00000000000000000000", "NULL | NULL"},
-             QStringLiteral("m, n"));
+  // An unconstrained numeric of 90 digits, of 300 places after the point, and NaN arrive whole.
+  const QString tiny = QStringLiteral("QString:0.") + QString(299, u'0') + u'1';
+  ExpectRead(
+      QStringLiteral("text"),
+      {"QString:92233720368547758.07 | QString:12345678901234567890.12345678901234567891 | "
+       "QString:123456789012345678901234567890123456789012345678901234567890.000000000000000000000000000001",
+       "QString:-92233720368547758.08 | QString:-0.00000000000000000001 | " + tiny,
+       "QString:1234.50 | QString:0.00000000000000000000 | QString:NaN", "NULL | NULL | NULL"},
+      QStringLiteral("m, n, u"));
   // Under a decimal-comma lc_monetary (where the server has one) the amount's text has no exact
   // reading here: the read fails rather than give 1.234 for "1.234,50 €".
   try {
