@@ -129,12 +129,17 @@ TEST_F(PgDataExtractorTest, EdgeDatesTimesZonesAndArraysComeBackEqualInAnotherTi
 // session with another lc_monetary refuses: the script reads its amounts in the source's
 // lc_monetary, whatever the session that runs it uses. Needs a second locale on the server.
 TEST_F(PgDataExtractorTest, MoneyReloadsExactlyUnderAnotherLcMonetary) {
-  const QString other = QStringLiteral("SET lc_monetary = 'de_DE.UTF-8';");
-  try {
-    Exec(other);
-  } catch (const Exception&) {
-    GTEST_SKIP() << "the server has no de_DE.UTF-8 locale";
+  // A decimal-comma locale, by the names systems give it.
+  QString other;
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
+    try {
+      Exec(QStringLiteral("SET lc_monetary = '%1';").arg(QLatin1String(name)));
+      other = QStringLiteral("SET lc_monetary = '%1';").arg(QLatin1String(name));
+      break;
+    } catch (const Exception&) {
+    }
   }
+  if (other.isEmpty()) GTEST_SKIP() << "the server has no de_DE or fr_FR locale";
   const QString c = QStringLiteral("SET lc_monetary = 'C';");
   Exec(c + QStringLiteral("CREATE TABLE dump_src.money (id int PRIMARY KEY, m money);"
                           "CREATE TABLE dump_dst.money (id int PRIMARY KEY, m money);"
