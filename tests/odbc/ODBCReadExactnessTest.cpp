@@ -158,6 +158,42 @@ TEST_P(ODBCReadExactnessTest, EveryKindArrivesExactlyAndNullStaysNull) {
       QStringLiteral("b, n, d, f, g, tm, ts"));
 }
 
+// Amounts the driver's double cannot carry: psqlODBC reports money as a floating-point column,
+// and a numeric of 40 digits as a decimal; each arrives with every digit, never as a rounded
+// amount, or the read fails.
+TEST_P(ODBCReadExactnessTest, MoneyAndWideDecimalsArriveToTheLastDigit) {
+  if (GetParam() != "PostgreSQL") GTEST_SKIP() << "money is PostgreSQL's";
+  connection->Execute(
+      QStringLiteral("create table %1 (id integer, m money, n numeric(40,20), u numeric)").arg(table));
+  connection->Execute(
+      QStringLiteral(
+          "insert into %1 values (1, 92233720368547758.07, 12345678901234567890.12345678901234567891, "
+          "123456789012345678901234567890123456789012345678901234567890.000000000000000000000000000001), "
+          "(2, -92233720368547758.08, -0.00000000000000000001, 1e-300), (3, 1234.5, 0, 'NaN'), "
+          "(4, null, null, null)")
+          .arg(table));
+  // An unconstrained numeric of 90 digits, of 300 places after the point, and NaN arrive whole.
+  const QString tiny = QStringLiteral("QString:0.") + QString(299, u'0') + u'1';
+  ExpectRead(
+      QStringLiteral("text"),
+      {"QString:92233720368547758.07 | QString:12345678901234567890.12345678901234567891 | "
+       "QString:123456789012345678901234567890123456789012345678901234567890.000000000000000000000000000001",
+       "QString:-92233720368547758.08 | QString:-0.00000000000000000001 | " + tiny,
+       "QString:1234.50 | QString:0.00000000000000000000 | QString:NaN", "NULL | NULL | NULL"},
+      QStringLiteral("m, n, u"));
+  // Under a decimal-comma lc_monetary (where the server has one) the amount's text has no exact
+  // reading here: the read fails rather than give 1.234 for "1.234,50 €".
+  try {
+    connection->Execute(QStringLiteral("set lc_monetary = 'de_DE.UTF-8'"));
+  } catch (const Exception&) {
+    return;
+  }
+  auto s = connection->CreateStatement();
+  s->Execute(QStringLiteral("select m from %1 where id = 3").arg(table));
+  TDataRecord row;
+  EXPECT_THROW(s->Fetch(row), EODBCError);
+}
+
 // Long texts come in pieces of a fixed number of bytes: wherever a piece ends (inside a character
 // of four UTF-8 bytes, between the two halves of a UTF-16 surrogate pair), every character arrives
 // once and the text whole.

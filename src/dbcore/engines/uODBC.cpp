@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTime>
 
 #include <odbcinst.h>
@@ -1091,6 +1092,11 @@ void TODBCStatement::Describe() {
         column.Unsigned = flag == SQL_TRUE;
     }
     column.DataType = ODBCFieldType(type);
+    // psqlODBC reports money as a floating-point column, which carries 15 digits of an amount of
+    // up to 19: its text is read instead and made the exact decimal.
+    column.Money = column.DataType == ftFloat &&
+                   attribute(SQL_DESC_TYPE_NAME).compare(u"money", Qt::CaseInsensitive) == 0;
+    if (column.Money) column.DataType = ftFMTBcd;
     column.LengthEnforced = FConnection->GetLengthsEnforced();
     // SQLite, the one database that lets values outrun their declared length, also lets them be of
     // any kind.
@@ -1276,6 +1282,24 @@ QVariant StoredValue(const TODBCColumn& column, const QString& text) {
   }
 }
 
+// The decimal of an amount of money as the server writes it under the C or an English
+// lc_monetary ("$1,234.50", "-$0.07", "($5.00)"). Another locale's form ("1.234,50 €") has no one
+// reading without the locale, so it fails the read instead of arriving as another amount.
+QString MoneyDecimal(const TODBCColumn& column, const QString& text) {
+  static const QRegularExpression form(
+      QStringLiteral(R"(^\s*(-|\()?\s*\$?\s*(\d{1,3}(?:,\d{3})+|\d+)\.(\d+)\s*\)?\s*$)"));
+  const QRegularExpressionMatch match = form.match(text);
+  const bool parenthesis = match.hasMatch() && match.captured(1) == u"(";
+  if (!match.hasMatch() || parenthesis != text.trimmed().endsWith(u')'))
+    throw EODBCError(QStringLiteral("The money value \"%1\" of column \"%2\" is in a form of the server's "
+                                    "lc_monetary that has no exact reading here; read it as numeric "
+                                    "(cast it to numeric in the query) or set lc_monetary to C")
+                         .arg(text, column.Name));
+  QString digits = match.captured(2);
+  digits.remove(u',');
+  return (match.capturedLength(1) > 0 ? QStringLiteral("-") : QString()) + digits + u'.' + match.captured(3);
+}
+
 QVariant ValueOf(const TODBCColumn& column, SQLSMALLINT cType, const char* data, SQLLEN length) {
   switch (cType) {
     case SQL_C_BIT:
@@ -1313,6 +1337,7 @@ QVariant ValueOf(const TODBCColumn& column, SQLSMALLINT cType, const char* data,
       // A date that is none of the calendar ("infinity", "0000-00-00", "0044-03-15 BC") keeps its
       // text, as the native drivers keep it.
       if (column.DataType == ftDate) return DateOrText(text);
+      if (column.Money) return MoneyDecimal(column, text);
       return text;
     }
   }
@@ -1341,7 +1366,7 @@ void TODBCStatement::ReadBoundValueInto(QVariant& slot, int column, int row) {
   const SQLLEN indicator = b.Indicators[size_t(row)];
   if (b.CType == SQL_C_WCHAR && indicator >= 0 && indicator <= b.ElementSize - 2 &&
       FColumns[size_t(column)].SQLType != SQL_GUID && FColumns[size_t(column)].DataType != ftDate &&
-      slot.typeId() == QMetaType::QString) {
+      !FColumns[size_t(column)].Money && slot.typeId() == QMetaType::QString) {
     auto* text = static_cast<QString*>(slot.data());
     const qsizetype size = qsizetype(indicator) / 2;
     if (text->isDetached() && text->capacity() >= size && text->capacity() <= 4 * size + 256) {

@@ -240,6 +240,8 @@ struct TODBCColumn {
   bool Nullable = true;
   // An unsigned 64-bit integer column (read as an unsigned value).
   bool Unsigned = false;
+  // PostgreSQL's money (read as its exact decimal, not as the driver's double).
+  bool Money = false;
   // The database keeps values within the declared size (false for SQLite, whose texts and blobs
   // may be longer): only then is the column bound for block fetches.
   bool LengthEnforced = true;

@@ -1,6 +1,7 @@
 #include "PgExtractImp.h"
 
 #include "StringProcs.h"
+#include "uPgSQLConnection.h"
 #include "uVersion.h"
 
 #include <cmath>
@@ -54,6 +55,16 @@ QString TPgExtractImp::FormatFloat(double value) {
   // The server reads a bare -0 as the integer 0, which the column takes as a positive zero.
   if (value == 0 && std::signbit(value)) return QStringLiteral("'-0'");
   return TExtractImp::FormatFloat(value);
+}
+
+QString TPgExtractImp::GetSessionSetupScript(TEngConnection* source) {
+  // Money arrives as the source session writes it ("$1,234.50", "1.234,50 €"), which only a
+  // session of the same lc_monetary reads as that amount: the script runs in the source's.
+  if (!dynamic_cast<TPgConnection*>(source)) return QString();
+  const QString monetary = source->GetSingleValue(QStringLiteral("SHOW lc_monetary"));
+  if (monetary.isEmpty()) return QString();
+  return QStringLiteral("SET lc_monetary = ") + QuoteString(monetary) + GetStatementTerminator() +
+         QStringLiteral("\r\n");
 }
 
 bool TPgExtractImp::SupportsUpsert() {

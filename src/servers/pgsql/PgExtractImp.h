@@ -27,6 +27,9 @@ class TPgExtractImp : public TExtractImp {
   }
   // The base literal; negative zero as the string '-0', which keeps its sign.
   QString FormatFloat(double value) override;
+  // On a PostgreSQL source, SET lc_monetary to the source session's: money values are written in
+  // its form, which a session of another lc_monetary refuses or reads as another amount.
+  QString GetSessionSetupScript(TEngConnection* source) override;
   // Servers 9.0 and later (DO blocks); a generator without a version has none.
   bool SupportsUpsert() override;
   bool UseUpsertInDump() override { return false; }

@@ -22,6 +22,9 @@ class TSlExtractImp : public TExtractImp {
   VG_CLASS(TSlExtractImp, TExtractImp)
  public:
   using TExtractImp::TExtractImp;
+  // The base literal; a text holding a zero character as its pieces joined by char(0) in
+  // parentheses: SQLite reads a statement's text only up to its first zero character.
+  QString QuoteString(const QString& text) override;
   // x'<hex digits>'; an empty value is x''.
   QString FormatBinary(const QByteArray& bytes) override;
   QString FormatDateTime(const TExtractDateTime& value) override;

@@ -50,3 +50,47 @@ TEST(IbFbDataExtractor, ADumpRunIntoAnEmptyTableGivesEqualRows) {
   EXPECT_EQ(FbRows(database.get(), QString::fromLatin1(kRowText).arg("DST"), columns), source)
       << qPrintable(script);
 }
+
+// Text BLOBs and columns of character set NONE (which keep whatever bytes they are given) and
+// binary BLOBs with zero bytes come back byte for byte; a NONE text that is no UTF-8 (a single-byte
+// code page's) fails the dump rather than be written as other characters.
+TEST(IbFbDataExtractor, TextBlobsOfCharacterSetNoneAndBinaryBlobsComeBackByteForByte) {
+  if (!HasFirebirdTestServer()) GTEST_SKIP() << "no Firebird test server (DB2PCP_TEST_FB_*)";
+  const QString columns = QStringLiteral(
+      "(ID INTEGER NOT NULL PRIMARY KEY, V VARCHAR(20) CHARACTER SET NONE, "
+      "M BLOB SUB_TYPE TEXT CHARACTER SET NONE, BIN BLOB SUB_TYPE 0, O VARCHAR(8) CHARACTER SET OCTETS)");
+  TIbFbTestKind kind;
+  TIbFbScratchDatabase db(
+      3, {QStringLiteral("CREATE TABLE SRC ") + columns, QStringLiteral("CREATE TABLE DST ") + columns,
+          "INSERT INTO SRC VALUES (1, 'Grüße € ÿ', 'Grüße € ÿ' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'x', "
+          "x'000102037F80FEFF00', x'00FF00')",
+          "INSERT INTO SRC VALUES (2, '', '', x'', x'')", "INSERT INTO SRC (ID) VALUES (3)"});
+  TOwned<TIbFbDatabase> database = db.Open();
+  const QString script =
+      DumpScriptOf(database.get(), QStringLiteral("SELECT * FROM SRC ORDER BY ID"), QStringLiteral("DST"));
+  for (const QString& statement : script.split(QStringLiteral(";\r\n"), Qt::SkipEmptyParts))
+    if (statement.trimmed().startsWith(u"INSERT")) db.Admin()->ExecSQL(statement);
+  // Each column's length in bytes, and whether the source row of the ID holds the same bytes.
+  const char* const rows =
+      "SELECT ID, COALESCE(OCTET_LENGTH(V), -1) || ' ' || COALESCE(OCTET_LENGTH(M), -1) || ' ' || "
+      "COALESCE(OCTET_LENGTH(BIN), -1) || ' ' || COALESCE(OCTET_LENGTH(O), -1) AS L, "
+      "(SELECT COUNT(*) FROM SRC S WHERE S.ID = X.ID AND "
+      "CAST(S.V AS VARCHAR(40) CHARACTER SET OCTETS) IS NOT DISTINCT FROM CAST(X.V AS VARCHAR(40) CHARACTER "
+      "SET "
+      "OCTETS) AND CAST(S.M AS VARCHAR(100) CHARACTER SET OCTETS) IS NOT DISTINCT FROM "
+      "CAST(X.M AS VARCHAR(100) CHARACTER SET OCTETS) AND CAST(S.BIN AS VARCHAR(100) CHARACTER SET OCTETS) "
+      "IS NOT DISTINCT FROM CAST(X.BIN AS VARCHAR(100) CHARACTER SET OCTETS) AND S.O IS NOT DISTINCT FROM "
+      "X.O) "
+      "AS SAME FROM %1 X ORDER BY ID";
+  const QStringList names{"ID", "L", "SAME"};
+  const QStringList source = FbRows(database.get(), QString::fromLatin1(rows).arg("SRC"), names);
+  ASSERT_EQ(source.size(), 3);
+  EXPECT_EQ(FbRows(database.get(), QString::fromLatin1(rows).arg("DST"), names).join(u'\n').toStdString(),
+            source.join(u'\n').toStdString())
+      << qPrintable(script);
+  db.Admin()->ExecSQL(QStringLiteral("INSERT INTO SRC VALUES (4, x'47729FDF6520806A', NULL, NULL, NULL)"));
+  db.Admin()->ExecSQL(QStringLiteral("COMMIT"));
+  EXPECT_THROW(
+      DumpScriptOf(database.get(), QStringLiteral("SELECT * FROM SRC ORDER BY ID"), QStringLiteral("DST")),
+      Exception);
+}

@@ -125,6 +125,54 @@ TEST_F(PgDataExtractorTest, EdgeDatesTimesZonesAndArraysComeBackEqualInAnotherTi
   EXPECT_EQ(rows("dump_dst"), rows("dump_src")) << qPrintable(script);
 }
 
+// Money is written in the source session's lc_monetary ("$1,234.50", or "1.234,50 €"), which a
+// session with another lc_monetary refuses: the script reads its amounts in the source's
+// lc_monetary, whatever the session that runs it uses. Needs a second locale on the server.
+TEST_F(PgDataExtractorTest, MoneyReloadsExactlyUnderAnotherLcMonetary) {
+  // A decimal-comma locale, by the names systems give it.
+  QString other;
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
+    try {
+      Exec(QStringLiteral("SET lc_monetary = '%1';").arg(QLatin1String(name)));
+      other = QStringLiteral("SET lc_monetary = '%1';").arg(QLatin1String(name));
+      break;
+    } catch (const Exception&) {
+    }
+  }
+  if (other.isEmpty()) GTEST_SKIP() << "the server has no de_DE or fr_FR locale";
+  const QString c = QStringLiteral("SET lc_monetary = 'C';");
+  Exec(c + QStringLiteral("CREATE TABLE dump_src.money (id int PRIMARY KEY, m money);"
+                          "CREATE TABLE dump_dst.money (id int PRIMARY KEY, m money);"
+                          "INSERT INTO dump_src.money VALUES (1, 92233720368547758.07), "
+                          "(2, -92233720368547758.08), (3, 1234.5), (4, -0.01), (5, NULL);"));
+  const auto amounts = [this](const char* schema) {
+    return PgScratchSchemaTest::Rows(
+               QStringLiteral("SELECT coalesce(m::numeric::text, 'NULL') AS r FROM %1.money ORDER BY id")
+                   .arg(QLatin1String(schema)),
+               {QStringLiteral("r")})
+        .join(u' ')
+        .toStdString();
+  };
+  ASSERT_EQ(amounts("dump_src"), "92233720368547758.07 -92233720368547758.08 1234.50 -0.01 NULL");
+  // Dumped in one lc_monetary, run in the other, both ways.
+  for (const auto& [dumpIn, runIn] : {std::pair{c, other}, std::pair{other, c}}) {
+    SCOPED_TRACE(dumpIn.toStdString());
+    Exec(dumpIn);
+    const QString script =
+        DumpScriptOf(Database.get(), QStringLiteral("SELECT * FROM dump_src.money ORDER BY id"),
+                     QStringLiteral("dump_dst.money"));
+    Exec(runIn + QStringLiteral("DELETE FROM dump_dst.money;"));
+    try {
+      Exec(script);
+    } catch (const Exception& e) {
+      ADD_FAILURE() << "the script failed: " << e.Message().toStdString() << "\n" << script.toStdString();
+      Exec(QStringLiteral("ROLLBACK;"));
+    }
+    EXPECT_EQ(amounts("dump_dst"), amounts("dump_src")) << script.toStdString();
+  }
+  Exec(c);
+}
+
 TEST_F(PgDataExtractorTest, MultiRowStatementsCommitAsAsked) {
   struct Case {
     bool commitEach;

@@ -102,6 +102,24 @@ TEST_F(SlDataExtractorTest, ValuesOfAnotherStorageClassThanTheirColumnComeBackAs
   EXPECT_TRUE(copy.at(3).endsWith(QStringLiteral("C328|null"))) << qPrintable(copy.at(3));
 }
 
+// Zero bytes: a text holding one (SQLite keeps it, where the statement's text would end at it),
+// BLOBs of UTF-8 text with one, in a BLOB and in a TEXT column.
+TEST_F(SlDataExtractorTest, ZeroBytesComeBackAsTheyWere) {
+  Open(QStringLiteral(
+           "CREATE TABLE src %1; CREATE TABLE dst %1;"
+           "INSERT INTO src VALUES (1, NULL, NULL, NULL, NULL, NULL, 'a' || char(0) || 'b', x'610062');"
+           "INSERT INTO src VALUES (2, NULL, NULL, NULL, NULL, NULL, x'00', CAST('a' || char(0) AS BLOB));"
+           "INSERT INTO src VALUES (3, NULL, NULL, NULL, NULL, NULL, char(0), x'');")
+           .arg(QLatin1String(kColumns)));
+  const QString script =
+      DumpScriptOf(Database, QStringLiteral("SELECT * FROM src ORDER BY id"), QStringLiteral("dst"));
+  Database->GetHost()->ExecBatchText(script, false);
+  const auto rows = [this](const char* table) {
+    return Typed(QLatin1String(table), {"s", "b"}, "hex").join(u'\n').toStdString();
+  };
+  EXPECT_EQ(rows("dst"), rows("src")) << qPrintable(script);
+}
+
 // A BOOLEAN column keeps whatever it is given; the dump writes it back as it was, not as 1 or 0.
 TEST_F(SlDataExtractorTest, BooleanColumnsKeepWhatTheyHold) {
   Open(QStringLiteral(
