@@ -25,6 +25,8 @@ VG_BUILDER_ROLE(TPgObjectBuilder, GetStringMatchOperatorClass, TPgStringMatchOpe
 void TPgSQLGrammar::SetupTokenizer(TTokenizer& tokenizer) {
   TCommonSQLGrammar::SetupTokenizer(tokenizer);
   AddQuote(tokenizer.IdentifierQuotes(), QStringLiteral("'"));
+  // Dollar-quoted strings are literals: read as one token, they are never re-spaced or re-cased.
+  AddQuote(tokenizer.IdentifierQuotes(), QStringLiteral("$"));
   for (const char* text : {"!~~*", "!~~", "~~*", "~~"})
     tokenizer.CompositeOperators().Add(QString::fromLatin1(text));
 }

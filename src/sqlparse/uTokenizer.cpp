@@ -1,5 +1,7 @@
 #include "uTokenizer.h"
 
+#include "uExtractQuotedWideStr.h"
+
 #include <algorithm>
 #include <array>
 
@@ -402,11 +404,32 @@ TToken* TCompositeReader::ReadToken(TCompositeToken* root, TSourceFeeder& feeder
   return reader->ReadToken(root, feeder);
 }
 
+namespace {
+
+// The length of the dollar-quoted string at the feeder's position; 0 when none begins there.
+int DollarQuotedLength(const TSourceFeeder& feeder) {
+  if (feeder.PeekChar() != u'$') return 0;
+  TWideStringCharStream stream(feeder.Text().mid(feeder.Position()));
+  QString text;
+  return ReadDollarQuotedStr(stream, text) ? int(text.size()) : 0;
+}
+
+}  // namespace
+
 bool TQuotedStringReader::CanRead(TCompositeToken*, TSourceFeeder& feeder) {
-  return !feeder.Eof() && FTokenizer->IsQuote(QString(feeder.PeekChar()));
+  if (feeder.Eof() || !FTokenizer->IsQuote(QString(feeder.PeekChar()))) return false;
+  // A "$" quote (PostgreSQL) opens only a whole dollar-quoted string; else it is part of a word.
+  return feeder.PeekChar() != u'$' || DollarQuotedLength(feeder) > 0;
 }
 
 TToken* TQuotedStringReader::ReadToken(TCompositeToken* root, TSourceFeeder& feeder) {
+  if (const int length = DollarQuotedLength(feeder); length > 0) {
+    // Its body, "$" and ";" included, is the literal's text: one quoted identifier token, so
+    // that it is written as it stands.
+    TToken* token = root->AddToken<TQuotedIdentifierToken>();
+    token->SetText(feeder.Read(length));
+    return token;
+  }
   QString text(feeder.ReadChar());
   const QString closing = FTokenizer->GetClosingQuote(text);
   for (;;) {

@@ -291,3 +291,22 @@ TEST(FormatterEngineTest, AnEngineWithoutGrammarFailsAnAssertion) {
 }
 
 }  // namespace
+
+// A dollar-quoted string is a literal like any other: its blanks and its case are data, and a
+// ";" or "$$" inside it belongs to it.
+TEST(FormatterEngineTest, PostgreSQLDollarQuotedStringsKeepTheirText) {
+  auto engine = NewFormatterEngine<TPgSQLFormatterEngine>();
+  TSQLFormatterOptions& options = *engine->GetOptions();
+  options.KeyWordCaseType = ctUpperCase;
+  options.IdentifierCaseType = ctUpperCase;
+  options.SelectFormatType = ctFormatAtColumm;
+  options.SelectColummLength = 12;
+  const char* literals[] = {"$$a  Bc$$", "$t$ x ; $$  y $t$", "$_1$Mixed\r\n  Case$_1$"};
+  const QString select =
+      QStringLiteral("select %1 as a, b from t where c = %2 or d = %3")
+          .arg(QLatin1String(literals[0]), QLatin1String(literals[1]), QLatin1String(literals[2]));
+  QString result;
+  engine->Format(select, result);
+  for (const char* literal : literals)
+    EXPECT_TRUE(result.contains(QLatin1String(literal))) << literal << " in " << result.toStdString();
+}
