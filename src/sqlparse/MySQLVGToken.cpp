@@ -7,7 +7,8 @@ void TZMySQLNumberState::NextToken(QChar firstChar, IToken& token) {
 }
 
 void TVGMySQLQuoteState::NextToken(QChar firstChar, IToken& token) {
-  ReadQuotedToken(firstChar, token, firstChar, true, true, firstChar == u'`');
+  // A backslash escapes in strings only: in a back-quoted name it is one of the name's characters.
+  ReadQuotedToken(firstChar, token, firstChar, true, firstChar != u'`', firstChar == u'`');
 }
 
 QString TVGMySQLQuoteState::EncodeString(const QString& text, QChar quoteChar) const {

@@ -43,6 +43,15 @@ TEST(ScriptSplitting, BothFamiliesCutAlike) {
   }
 }
 
+// MySQL takes a backslash for an escape only in strings: in a back-quoted name it is a character
+// of the name, so the name ends at the next back quote and the ";" after it ends the statement.
+TEST(ScriptSplitting, MySQLBackQuotedNamesHaveNoBackslashEscapes) {
+  const QString script = QStringLiteral("SELECT 1 AS `a\\`; DELETE FROM t;\r\nSELECT 'b\\'`;' AS c;");
+  const QStringList statements = {"SELECT 1 AS `a\\`", "DELETE FROM t", "SELECT 'b\\'`;' AS c"};
+  EXPECT_EQ(SplitterStatements(Cls<TMySQLStatementParser>(), script), statements);
+  EXPECT_EQ(ScannerStatements(sdMySQL, script), statements);
+}
+
 // The repeat count a batch separator carries, as the script runners read it: only a GO with
 // digits after a blank repeats; a count that is no number of runs reads as 0.
 TEST(ScriptSplitting, BatchSeparatorsCarryTheirRepeatCount) {
