@@ -745,6 +745,8 @@ int TfrmCustomEdit::FormatText(bool askOptions) {
 
   QString terminator = QStringLiteral(";");
   if (FDatabase) FDatabase->GetStatementTerminator(terminator);
+  QString lineComment = QStringLiteral("--");
+  if (FDatabase) FDatabase->GetLineCommentStart(lineComment);
   QString result;
   int failed = 0;
   QStringList rejected;
@@ -757,7 +759,13 @@ int TfrmCustomEdit::FormatText(bool askOptions) {
     }
     AppendWithSeparator(result, text, QStringLiteral("\r\n\r\n"));
     result = result.trimmed();
-    if (!result.isEmpty() && !result.endsWith(terminator)) result += terminator;
+    if (!result.isEmpty() && !result.endsWith(terminator)) {
+      // A terminator written after a line comment would be part of the comment and glue this
+      // statement to the next one: it goes on a line of its own then.
+      const QString lastLine = result.mid(result.lastIndexOf(u'\n') + 1);
+      if (lastLine.contains(lineComment) || lastLine.contains(u'#')) result += QStringLiteral("\r\n");
+      result += terminator;
+    }
   }
   if (!result.isEmpty() && failed < statements.size()) {
     TfrmTextEditorImp* editor = GetEditor();

@@ -139,6 +139,28 @@ TEST_F(SlEditFrameTest, TheOwnersListWinsAndWithoutADotKeywordsAndObjectsAreList
   EXPECT_FALSE(words.contains("id"));
 }
 
+// A statement that ends in a line comment keeps its end after formatting: a terminator written
+// after the comment would belong to it, and the next statement would run glued to this one.
+TEST_F(SlEditFrameTest, FormattingKeepsTheEndOfAStatementThatEndsInALineComment) {
+  TfrmEdit* frame = Host->Frame.get();
+  int failures = -1;
+  frame->OnFormatted = [&](TfrmCustomEdit*, int, int failed) { failures = failed; };
+  const QString typed =
+      "select id from orders -- the first\n;\nselect cname from customers where cid = 1 # x\n;";
+  frame->SetEditorText(typed);
+  EXPECT_EQ(frame->FormatText(false), 0);
+  EXPECT_EQ(failures, 0);
+  const QString formatted = frame->GetEditorText();
+  EXPECT_NE(formatted, typed);
+
+  auto* manager = static_cast<TDBACoreClassManager*>(GetCurrentClassManager());
+  std::unique_ptr<TDBAStatementParser> parser = manager->ClassMethods()->CreateStatementParser(nullptr);
+  parser->Split(formatted);
+  ASSERT_EQ(parser->GetCount(), 2) << formatted.toStdString();
+  EXPECT_TRUE(parser->GetStatement(0)->GetText().endsWith("-- the first")) << formatted.toStdString();
+  EXPECT_TRUE(parser->GetStatement(1)->GetText().contains("customers")) << formatted.toStdString();
+}
+
 TEST_F(SlEditFrameTest, CommentingChangesOnlyTheSelectedLinesAndUncommentingPlainTextChangesNothing) {
   TfrmEdit* frame = Host->Frame.get();
   frame->SetEditorText("select 1;\nselect 2;\nselect 3;");
