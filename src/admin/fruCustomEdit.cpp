@@ -423,6 +423,23 @@ void TfrmCustomEdit::SplitStatements(QStringList& statements) {
   for (int i = 0; i < parser->GetCount(); ++i) statements << parser->GetStatement(i)->GetText();
 }
 
+bool TfrmCustomEdit::SplitsInto(const QString& text, const QStringList& statements) {
+  TDBACoreClassManager* manager = GetClassManager();
+  if (!manager) return true;
+  THost* host = FDatabase ? FDatabase->GetHost() : nullptr;
+  std::unique_ptr<TDBAStatementParser> parser =
+      manager->ClassMethods()->CreateStatementParser(host ? host->GetConnection() : nullptr);
+  parser->Split(text);
+  if (parser->GetCount() != statements.size()) return false;
+  // The parser's lines end in CR LF whatever ended them in the text.
+  const auto lines = [](QString piece) {
+    return piece.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n').trimmed();
+  };
+  for (int i = 0; i < parser->GetCount(); ++i)
+    if (lines(parser->GetStatement(i)->GetText()) != lines(statements[i])) return false;
+  return true;
+}
+
 void TfrmCustomEdit::ShowStatementError(TMetaStatement* statement, const QString& message) {
   VG_ASSERT(statement != nullptr, "fruCustomEdit: no statement");
   QString token;
@@ -750,6 +767,7 @@ int TfrmCustomEdit::FormatText(bool askOptions) {
   QString result;
   int failed = 0;
   QStringList rejected;
+  QStringList pieces;
   for (const QString& statement : statements) {
     QString text = statement;
     if (!formatter->Format(text)) {
@@ -757,6 +775,7 @@ int TfrmCustomEdit::FormatText(bool askOptions) {
       ++failed;
       rejected << statement;
     }
+    pieces << text.trimmed();
     AppendWithSeparator(result, text, QStringLiteral("\r\n\r\n"));
     result = result.trimmed();
     if (!result.isEmpty() && !result.endsWith(terminator)) {
@@ -765,6 +784,19 @@ int TfrmCustomEdit::FormatText(bool askOptions) {
       const QString lastLine = result.mid(result.lastIndexOf(u'\n') + 1);
       if (lastLine.contains(lineComment) || lastLine.contains(u'#')) result += QStringLiteral("\r\n");
       result += terminator;
+    }
+  }
+  // The text is replaced only when it cuts into the same statements again: what the splitter
+  // reads but hands over as no statement (DELIMITER and SET TERM commands, the rows of a COPY
+  // FROM STDIN) would be lost, and the script would then run other statements than the typed one.
+  if (!result.isEmpty() && failed < statements.size() && !SplitsInto(result, pieces)) {
+    failed = int(statements.size());
+    if (!OnFormatted) {
+      ShowInformation(
+          Localized("langFormatWouldResplit",
+                    "The text was left as typed: formatted, it would not run as the same statements "
+                    "(it holds delimiter commands or data rows that are not statements)."));
+      return failed;
     }
   }
   if (!result.isEmpty() && failed < statements.size()) {

@@ -197,6 +197,8 @@ class TfrmCustomEdit : public TfrmAppBase, public ITextSearchCommands {
   // Formats every statement of the text (after the formatter options dialog when asked; Cancel
   // stops); see the implementation. The number of statements that could not be formatted.
   int FormatText(bool askOptions);
+  // True when the server's statement parser cuts the text into exactly these statements.
+  bool SplitsInto(const QString& text, const QStringList& statements);
   void CommentSelected();
   void UncommentSelected();
   // The selected text (the whole text without selection) as a literal of the language: 0 C#,

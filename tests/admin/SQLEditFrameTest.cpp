@@ -353,6 +353,26 @@ TEST_F(PgEditFrameTest, FormattingKeepsRejectedStatementsAndReportsThem) {
       << prompts.Asked()[0].Dialog.GetContent().toStdString();
 }
 
+// The rows of a COPY ... FROM STDIN are no statement: formatting the statements alone would drop
+// them, and the statement after them would be read as rows when the script runs. Such a text
+// stays as typed, and the user is told why.
+TEST_F(PgEditFrameTest, FormattingLeavesATextWhoseStatementsItWouldNotKeepAsTyped) {
+  TfrmEdit* frame = Host->Frame.get();
+  const QString typed =
+      "copy a5_edit.orders (id, total) from stdin;\n1\t10.50\n2\t20.00\n\\.\n"
+      "select id,total from a5_edit.orders where id=1;";
+  frame->SetEditorText(typed);
+  TScriptedPromptService prompts;
+  {
+    TPromptServiceScope scope(&prompts);
+    EXPECT_EQ(frame->FormatText(false), 2);
+  }
+  EXPECT_EQ(frame->GetEditorText(), typed);
+  ASSERT_EQ(prompts.Asked().size(), 1);
+  EXPECT_TRUE(prompts.Asked()[0].Dialog.GetContent().contains("left as typed"))
+      << prompts.Asked()[0].Dialog.GetContent().toStdString();
+}
+
 TEST_F(PgEditFrameTest, InsideARoutineCallTheHintListsItsParametersAndMarksTheCurrentOne) {
   TfrmEdit* frame = Host->Frame.get();
   frame->SetParameterHintsEnabled(true);
