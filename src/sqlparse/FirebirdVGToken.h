@@ -1,6 +1,6 @@
 #pragma once
 // The InterBase / Firebird script tokenizer, also used for DB2 and MaxDB scripts: "--" and
-// "/* */" comments, doubled quotes, "$" in names.
+// "/* */" comments, doubled quotes and q'{...}' strings, "$" in names.
 
 #include "GenericVGToken.h"
 #include "PgSQLVGToken.h"
@@ -11,10 +11,10 @@ class TZInterbaseNumberState : public TVGPostgreSQLNumberState {
   using TVGPostgreSQLNumberState::TVGPostgreSQLNumberState;
 };
 
-class TZInterbaseQuoteState : public TZGenericSQLQuoteState {
-  VG_CLASS(TZInterbaseQuoteState, TZGenericSQLQuoteState)
+class TZInterbaseQuoteState : public TZQQuoteSQLQuoteState {
+  VG_CLASS(TZInterbaseQuoteState, TZQQuoteSQLQuoteState)
  public:
-  using TZGenericSQLQuoteState::TZGenericSQLQuoteState;
+  using TZQQuoteSQLQuoteState::TZQQuoteSQLQuoteState;
 };
 
 class TZInterbaseCommentState : public TVGCppCommentState {

@@ -28,6 +28,27 @@ QString DequoteDoubled(const QString& text, QChar quoteChar) {
   return ExtractQuotedW(text, quoteChar);
 }
 
+bool OpensQQuote(QChar before1, QChar before2, QChar before3, const std::function<bool(QChar)>& isWordChar) {
+  if (before1 != u'q' && before1 != u'Q') return false;
+  if (before2 == u'n' || before2 == u'N') return !isWordChar(before3);
+  return !isWordChar(before2);
+}
+
+QChar QQuoteClosing(QChar open) {
+  switch (open.unicode()) {
+    case u'(':
+      return u')';
+    case u'[':
+      return u']';
+    case u'{':
+      return u'}';
+    case u'<':
+      return u'>';
+    default:
+      return open;
+  }
+}
+
 }  // namespace VGTokenDetail
 
 using namespace VGTokenDetail;
@@ -38,6 +59,31 @@ bool TZGenericSQLWordState::IsWordChar(QChar c) const {
 
 void TZGenericSQLQuoteState::NextToken(QChar firstChar, IToken& token) {
   ReadQuotedToken(firstChar, token, firstChar, true, false, firstChar == u'"');
+}
+
+void TZQQuoteSQLQuoteState::NextToken(QChar firstChar, IToken& token) {
+  if (firstChar != u'\'' || !OpensQQuote(CharBefore(1), CharBefore(2), CharBefore(3), IsGenericSQLWordChar))
+    return TZGenericSQLQuoteState::NextToken(firstChar, token);
+  const QChar open = FStream->NextChar();
+  if (FStream->Eof() || open.unicode() <= 32) {
+    FStream->Back();
+    return TZGenericSQLQuoteState::NextToken(firstChar, token);
+  }
+  QString text = QString(firstChar) + open;
+  const QChar close = QQuoteClosing(open);
+  // Unterminated, the text runs to the end as the script has it.
+  for (QChar c = FStream->NextChar(); !FStream->Eof(); c = FStream->NextChar()) {
+    text += c;
+    if (c != close) continue;
+    if (FStream->NextChar() == u'\'' && !FStream->Eof()) {
+      text += u'\'';
+      break;
+    }
+    FStream->Back();
+  }
+  if (FStream->Eof()) FStream->Back();
+  token.SetText(text);
+  token.SetKind(tkQuoted);
 }
 
 QString TZGenericSQLQuoteState::EncodeString(const QString& text, QChar quoteChar) const {

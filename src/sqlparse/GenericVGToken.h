@@ -3,6 +3,8 @@
 
 #include "VGTokenizer.h"
 
+#include <functional>
+
 // Letters, digits, "_", "$" and codes 192 to 255.
 class TZGenericSQLWordState : public TVGWordState {
   VG_CLASS(TZGenericSQLWordState, TVGWordState)
@@ -23,6 +25,16 @@ class TZGenericSQLQuoteState : public TVGQuoteState {
   QString DecodeString(const QString& text, QChar quoteChar) const override;
 };
 
+// Like the generic SQL state, and an apostrophe right after a standalone q or nq (any case) opens
+// a q-quoted string (Firebird, Oracle): q'<c>...<c>' with the matching bracket for "(", "[",
+// "{" and "<" as closing character, else the opening one; the body keeps lone quotes and ";".
+class TZQQuoteSQLQuoteState : public TZGenericSQLQuoteState {
+  VG_CLASS(TZQQuoteSQLQuoteState, TZGenericSQLQuoteState)
+ public:
+  using TZGenericSQLQuoteState::TZGenericSQLQuoteState;
+  void NextToken(QChar firstChar, IToken& token) override;
+};
+
 namespace VGTokenDetail {
 bool IsAsciiLetter(QChar c);
 bool IsAsciiDigit(QChar c);
@@ -33,4 +45,9 @@ bool IsSQLQuoteChar(QChar c);
 // text without its outer quotes and with doubled quotes undoubled, when it begins and ends with
 // the quote character; the text unchanged otherwise.
 QString DequoteDoubled(const QString& text, QChar quoteChar);
+// Whether an apostrophe after these characters (the nearest first; NUL before the text) opens a
+// q-quoted string: a q, or nq, that no other word character stands before.
+bool OpensQQuote(QChar before1, QChar before2, QChar before3, const std::function<bool(QChar)>& isWordChar);
+// The closing character of a q-quoted string that opens with the character.
+QChar QQuoteClosing(QChar open);
 }  // namespace VGTokenDetail

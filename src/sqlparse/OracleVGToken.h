@@ -14,10 +14,10 @@ class TOracleNumberState : public TVGPostgreSQLNumberState {
   using TVGPostgreSQLNumberState::TVGPostgreSQLNumberState;
 };
 
-class TOracleQuoteState : public TZGenericSQLQuoteState {
-  VG_CLASS(TOracleQuoteState, TZGenericSQLQuoteState)
+class TOracleQuoteState : public TZQQuoteSQLQuoteState {
+  VG_CLASS(TOracleQuoteState, TZQQuoteSQLQuoteState)
  public:
-  using TZGenericSQLQuoteState::TZGenericSQLQuoteState;
+  using TZQQuoteSQLQuoteState::TZQQuoteSQLQuoteState;
 };
 
 class TOracleCommentState : public TZSybaseCommentState {

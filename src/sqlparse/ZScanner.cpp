@@ -1,5 +1,7 @@
 #include "ZScanner.h"
 
+#include "GenericVGToken.h"
+
 #include "StringProcs.h"
 #include "WideCharStream.h"
 #include "uExtractQuotedWideStr.h"
@@ -312,6 +314,29 @@ void TZSqlScanner::ReadQuoted(QChar quote, bool escapes) {
   }
 }
 
+bool TZSqlScanner::ReadQQuoted(int quotePosition) {
+  const auto wordChar = [this](QChar c) { return !c.isNull() && IsWordChar(c); };
+  if (!ReadsQQuotes() || CharAt(quotePosition) != u'\'' ||
+      !VGTokenDetail::OpensQQuote(CharAt(quotePosition - 1), CharAt(quotePosition - 2),
+                                  CharAt(quotePosition - 3), wordChar))
+    return false;
+  const QChar open = CharAt(quotePosition + 1);
+  if (open.unicode() <= 32) return false;
+  const QChar close = VGTokenDetail::QQuoteClosing(open);
+  Step();
+  Step();
+  // Unterminated, the string runs to the end.
+  while (!AtEnd()) {
+    const QChar c = Current();
+    Step();
+    if (c == close && Current() == u'\'') {
+      Step();
+      break;
+    }
+  }
+  return true;
+}
+
 TZTokenType TZSqlScanner::ReadToken(QString& token) {
   SkipBlanks();
   FTokenStart = FPosition;
@@ -377,7 +402,7 @@ bool TZSqlScanner::ProcessDelim(TZTokenType& kind, QString& token) {
 bool TZSqlScanner::ProcessString(TZTokenType& kind, QString& token) {
   const int start = FPosition;
   if (!IsQuote(CharAt(start))) return false;
-  ReadQuoted(CharAt(start), HasBackslashEscapes(start));
+  if (!ReadQQuoted(start)) ReadQuoted(CharAt(start), HasBackslashEscapes(start));
   token = TokenText(start);
   kind = ttString;
   return true;

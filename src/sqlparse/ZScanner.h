@@ -175,6 +175,11 @@ class TZSqlScanner : public TZScanner {
   int LineRestFrom(int position) const;
   // Whether a backslash escapes the next character in a string opened at the position.
   virtual bool HasBackslashEscapes(int quotePosition) const;
+  // Whether the dialect reads q-quoted strings (q'{...}', Firebird and Oracle).
+  virtual bool ReadsQQuotes() const { return false; }
+  // Reads the q-quoted string whose apostrophe stands at the position; false, with the position
+  // unchanged, when none opens there.
+  bool ReadQQuoted(int quotePosition);
   // A SQL word character: "$", ".", digits, letters and "_" (letters beyond ASCII included).
   virtual bool IsWordChar(QChar c) const;
   // Whether a word being read ends at the position although a word character stands there.
@@ -253,6 +258,7 @@ class TZIbSqlScanner : public TZSqlScanner {
   VG_CLASS(TZIbSqlScanner, TZSqlScanner)
  protected:
   bool IsLineCommentAt(int position) const override { return SlashCommentAt(position); }
+  bool ReadsQQuotes() const override { return true; }
 };
 
 class TZMsSqlScanner : public TZSqlScanner {
@@ -276,6 +282,7 @@ class TZOraSqlScanner : public TZSqlScanner {
 
  protected:
   bool IsLineCommentAt(int position) const override { return SlashCommentAt(position); }
+  bool ReadsQQuotes() const override { return true; }
 };
 
 class TZDB2SqlScanner : public TZSqlScanner {

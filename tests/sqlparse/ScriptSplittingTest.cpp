@@ -52,6 +52,25 @@ TEST(ScriptSplitting, MySQLBackQuotedNamesHaveNoBackslashEscapes) {
   EXPECT_EQ(ScannerStatements(sdMySQL, script), statements);
 }
 
+// Firebird and Oracle read q'<c>...<c>' strings, whose body may hold lone quotes and ";": the
+// statement goes on to the quote after the closing character (the matching bracket for "(",
+// "[", "{" and "<", else the opening character itself).
+TEST(ScriptSplitting, FirebirdAndOracleQQuotedStringsHoldTheirSemicolons) {
+  const QString firebird = QStringLiteral(
+      "INSERT INTO t VALUES (q'{x'); DELETE FROM t; --}');\r\nSELECT Q'!a'!' FROM rdb$database;");
+  const QStringList firebirdStatements = {"INSERT INTO t VALUES (q'{x'); DELETE FROM t; --}')",
+                                          "SELECT Q'!a'!' FROM rdb$database"};
+  EXPECT_EQ(SplitterStatements(Cls<TFirebirdStatementParser>(), firebird), firebirdStatements);
+  EXPECT_EQ(ScannerStatements(sdInterBase, firebird), firebirdStatements);
+
+  const QString oracle = QStringLiteral(
+      "SELECT q'[it's; here]' FROM dual;\r\nSELECT nq'<a>;'>' FROM dual;\r\nSELECT 'q' || 'x;' FROM dual;");
+  const QStringList oracleStatements = {"SELECT q'[it's; here]' FROM dual", "SELECT nq'<a>;'>' FROM dual",
+                                        "SELECT 'q' || 'x;' FROM dual"};
+  EXPECT_EQ(SplitterStatements(Cls<TOracleStatementParser>(), oracle), oracleStatements);
+  EXPECT_EQ(ScannerStatements(sdOracle, oracle), oracleStatements);
+}
+
 // The repeat count a batch separator carries, as the script runners read it: only a GO with
 // digits after a blank repeats; a count that is no number of runs reads as 0.
 TEST(ScriptSplitting, BatchSeparatorsCarryTheirRepeatCount) {
