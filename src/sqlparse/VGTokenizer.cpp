@@ -113,6 +113,15 @@ void TVGNumberState::NextToken(QChar firstChar, IToken& token) {
   bool minus = false, dot = false;
   int digits = 0;
   QChar c = firstChar;
+  if (c == u'-' && FStream->MatchText(QStringLiteral("-"), true, true)) {
+    // "--" opens a line comment in every SQL dialect: a ";" or an apostrophe in it is no SQL.
+    QString comment(firstChar);
+    for (c = FStream->NextChar(); !FStream->Eof() && !IsLineBreak(c); c = FStream->NextChar()) comment += c;
+    FStream->Back();
+    token.SetText(comment);
+    token.SetKind(tkComment);
+    return;
+  }
   if (c == u'-') {
     minus = true;
     text += c;

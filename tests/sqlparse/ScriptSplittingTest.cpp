@@ -71,6 +71,18 @@ TEST(ScriptSplitting, FirebirdAndOracleQQuotedStringsHoldTheirSemicolons) {
   EXPECT_EQ(ScannerStatements(sdOracle, oracle), oracleStatements);
 }
 
+// The splitter of servers of no known kind reads "--" comments as SQL does: a ";" in one ends
+// nothing (the DELETE would otherwise run without its WHERE), and an apostrophe in one opens no
+// string. A minus before a number stays a minus.
+TEST(ScriptSplitting, TheGenericSplitterReadsLineComments) {
+  const QString script = QStringLiteral(
+      "DELETE FROM t -- old rows; see ticket 7\r\nWHERE id < 10;\r\n-- it's done\r\nSELECT 1 - -1, "
+      "2-3;--\r\nSELECT 3");
+  EXPECT_EQ(SplitterStatements(Cls<TGenericSQLStatementParser>(), script),
+            QStringList({"DELETE FROM t -- old rows; see ticket 7\r\nWHERE id < 10",
+                         "-- it's done\r\nSELECT 1 - -1, 2-3", "--\r\nSELECT 3"}));
+}
+
 // The repeat count a batch separator carries, as the script runners read it: only a GO with
 // digits after a blank repeats; a count that is no number of runs reads as 0.
 TEST(ScriptSplitting, BatchSeparatorsCarryTheirRepeatCount) {
