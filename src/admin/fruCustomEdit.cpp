@@ -446,9 +446,22 @@ void TfrmCustomEdit::ShowStatementError(TMetaStatement* statement, const QString
   int line = 0;
   TBufferCoord position = MakeBufferCoord(0, statement->GetLine() + 1);
   if (GetErrorTokenAndLine(message, token, line)) {
-    const qsizetype at = token.isEmpty() ? -1 : statement->GetText().indexOf(token, 0, Qt::CaseInsensitive);
-    if (at >= 0 && statement->GetStartPos() > 0)
-      position = GetEditor()->CharIndexToPos(int(at) + statement->GetStartPos() - 1);
+    // The token is looked for from where the statement starts, in the script its positions count
+    // in: its text also holds the comments before that start, which would shift the mark.
+    const QString script = statement->GetScriptText();
+    const int start = statement->GetStartPos() - 1;
+    qsizetype at = -1;
+    if (!token.isEmpty() && start >= 0) {
+      if (script.isEmpty()) {
+        at = statement->GetText().indexOf(token, 0, Qt::CaseInsensitive);
+        if (at >= 0) at += start;
+      } else {
+        at = script.indexOf(token, start, Qt::CaseInsensitive);
+        if (statement->GetEndPos() > 0 && at >= statement->GetEndPos()) at = -1;
+      }
+    }
+    if (at >= 0)
+      position = GetEditor()->CharIndexToPos(int(at));
     else if (line > 0)
       position = MakeBufferCoord(0, statement->GetLine() + line);
   }

@@ -414,6 +414,15 @@ TEST_F(PgEditFrameTest, AFailedStatementIsMarkedAtTheTokenTheServerNames) {
   // A message naming nothing marks the statement's first line.
   frame->ShowStatementError(failing, "server closed the connection");
   EXPECT_EQ(frame->GetErrorLine(), 2);
+
+  // A comment before the statement belongs to its text but not to where it starts.
+  frame->SetEditorText("select 1;\n/* the orders */ -- all of them\nselect *\n  fromm a5_edit.orders;");
+  parser->Split(frame->GetEditorText());
+  ASSERT_EQ(parser->GetCount(), 2);
+  failing = parser->GetStatement(1);
+  frame->ShowStatementError(failing, message);
+  EXPECT_EQ(frame->GetErrorLine(), 4) << message.toStdString();
+  EXPECT_EQ(frame->GetEditor()->GetErrorPos().Char, 3) << message.toStdString();
 }
 
 }  // namespace
