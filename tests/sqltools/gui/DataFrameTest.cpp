@@ -34,7 +34,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -1092,6 +1094,48 @@ TEST_F(DataFramePgTest, AColumnAnotherSessionChangedIsNotOverwritten) {
   data->FieldByName(QStringLiteral("r"))->SetAsVariant(0.25);
   data->Post();
   EXPECT_EQ(Rows(row, columns), QStringList{"0.25|01|2025-01-01 00:00:00.000001|again"});
+}
+
+// The other session changes the row inside a transaction it ends only while the save runs: the
+// save's check reads the row as it was committed, and the UPDATE then waits for the other
+// session's lock. The row stays locked from the check to the UPDATE, so the save meets the change
+// and is refused instead of overwriting it; a save that meets no change still goes through.
+TEST_F(DataFramePgTest, AChangeCommittedWhileTheSaveRunsIsNotOverwritten) {
+  TOwned<TZeosConnection> other = ConnectPostgreSQL();
+  ASSERT_TRUE(other);
+  Bind(QStringLiteral("SELECT * FROM q3data_frame.race"), true);
+  other->ExecSQL(QStringLiteral("BEGIN"));
+  other->ExecSQL(QStringLiteral("UPDATE q3data_frame.race SET note = 'theirs'"));
+  std::thread committer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    other->ExecSQL(QStringLiteral("COMMIT"));
+  });
+  TDataSet* data = Dataset->GetNativeDataset();
+  data->Edit();
+  data->FieldByName(QStringLiteral("note"))->SetAsVariant(QStringLiteral("mine"));
+  QString error;
+  try {
+    data->Post();
+  } catch (const EDatabaseError& e) {
+    error = e.Message();
+  }
+  committer.join();
+  EXPECT_TRUE(error.contains(QStringLiteral("changed by another session")) &&
+              error.contains(QStringLiteral("id = 1")))
+      << error.toStdString();
+  EXPECT_EQ(data->State(), dsEdit);
+  data->Cancel();
+  EXPECT_EQ(Rows(QStringLiteral("SELECT note FROM q3data_frame.race"), {"note"}), QStringList{"theirs"});
+  // The save left no transaction open that would hold the row from the other session.
+  EXPECT_FALSE(Database->GetHost()->GetConnection()->InTransaction());
+  Bind(QStringLiteral("SELECT * FROM q3data_frame.race"), true);
+  data = Dataset->GetNativeDataset();
+  data->Edit();
+  data->FieldByName(QStringLiteral("note"))->SetAsVariant(QStringLiteral("mine"));
+  data->Post();
+  other->ExecSQL(QStringLiteral("SET lock_timeout = '5s'"));
+  other->ExecSQL(QStringLiteral("UPDATE q3data_frame.race SET note = note || '!'"));
+  EXPECT_EQ(Rows(QStringLiteral("SELECT note FROM q3data_frame.race"), {"note"}), QStringList{"mine!"});
 }
 
 TEST_F(DataFramePgTest, ALookupIntoATableWhoseNameNeedsQuotingIsChosenInTheGridAndInTheInputForm) {
