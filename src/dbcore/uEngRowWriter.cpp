@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -179,7 +180,15 @@ void TEngTableRowWriter::UpdateRow(const TDataRecord& oldValues, TDataRecord& ne
     changedNames << column.QuotedName;
   }
   if (sets.isEmpty()) return;
-  TWriteTransaction transaction(FConnection, RowLockOf(FConnection));
+  std::optional<TWriteTransaction> transaction;
+  try {
+    transaction.emplace(FConnection, RowLockOf(FConnection));
+  } catch (Exception& e) {
+    e.SetMessage(QStringLiteral("Cannot begin the transaction to update the row of %1 with %2 (another "
+                                "session may hold the database locked): nothing was written.\n%3")
+                     .arg(FQuotedTable, KeyText(oldValues), e.Message()));
+    throw;
+  }
   CheckNullKeyFindsOneRow(oldValues, "update");
   CheckEditedColumnsUnchanged(changed, oldValues);
   const QString where = KeyCondition(oldValues, params);
@@ -192,7 +201,7 @@ void TEngTableRowWriter::UpdateRow(const TDataRecord& oldValues, TDataRecord& ne
   CheckOneRow(rows, "update");
   TDataRecord stored = newValues;
   ReadBackColumns(changed, stored);
-  transaction.Commit();
+  transaction->Commit();
   newValues = std::move(stored);
 }
 

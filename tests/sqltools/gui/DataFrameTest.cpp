@@ -265,6 +265,52 @@ TEST_F(DataFrameSlTest, AColumnAnotherSessionChangedSinceTheReadIsNotOverwritten
   }
 }
 
+// Another connection holds the database's write lock while the grid saves. One that ends its
+// transaction within the busy time-out is waited for, and the change it committed is then seen and
+// not overwritten; one that keeps the lock makes the save fail naming the table and the row, with
+// nothing written. Before, the save either failed at once ("database is locked") or, between its
+// check and its UPDATE, let the other connection's change be overwritten.
+TEST_F(DataFrameSlTest, ASaveWhileAnotherConnectionHoldsTheWriteLockWaitsThenRefusesOrFailsClearly) {
+  OpenTables(
+      QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT); INSERT INTO t VALUES (1, 'a');"),
+      {QStringLiteral("t")});
+  auto other = MakeOwned<TSlConnection>();
+  other->SetDatabase(Path(QStringLiteral("main.db")));
+  other->Connect();
+  Bind(QStringLiteral("SELECT * FROM t"), true);
+  other->ExecSQL(QStringLiteral("BEGIN IMMEDIATE"));
+  other->ExecSQL(QStringLiteral("UPDATE t SET name = 'theirs'"));
+  std::thread committer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    other->ExecSQL(QStringLiteral("COMMIT"));
+  });
+  TDataSet* data = Dataset->GetNativeDataset();
+  data->Edit();
+  Field("name")->SetAsVariant(QStringLiteral("mine"));
+  QString error = ErrorOf([&] { data->Post(); });
+  committer.join();
+  EXPECT_TRUE(error.contains(QStringLiteral("changed by another session"))) << error.toStdString();
+  data->Cancel();
+  EXPECT_EQ(Value("SELECT name FROM t"), "theirs");
+  EXPECT_FALSE(Connection()->InTransaction());
+
+  Bind(QStringLiteral("SELECT * FROM t"), true);
+  other->ExecSQL(QStringLiteral("BEGIN IMMEDIATE"));
+  data = Dataset->GetNativeDataset();
+  data->Edit();
+  Field("name")->SetAsVariant(QStringLiteral("mine"));
+  error = ErrorOf([&] { data->Post(); });
+  other->ExecSQL(QStringLiteral("ROLLBACK"));
+  EXPECT_TRUE(error.contains(QStringLiteral("nothing was written")) &&
+              error.contains(QStringLiteral("id = 1")) && error.contains(QStringLiteral("locked")))
+      << error.toStdString();
+  EXPECT_EQ(data->State(), dsEdit);
+  EXPECT_FALSE(Connection()->InTransaction());
+  // Once the lock is gone the same edit saves.
+  data->Post();
+  EXPECT_EQ(Value("SELECT name FROM t"), "mine");
+}
+
 // A value the server stores in another form than typed (a NUMERIC typed with a trailing zero, a
 // number typed into a TEXT column of a table read as text) is edited again without being taken for
 // another session's change.
