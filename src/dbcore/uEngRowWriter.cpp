@@ -40,6 +40,8 @@ TRowLock RowLockOf(const TEngConnection* connection) {
 // How long a save waits for another SQLite connection's write lock before it fails.
 constexpr int kSQLiteBusyTimeoutMs = 5000;
 
+}  // namespace
+
 // The transaction a row's check and its write share, so that no other session's change lands
 // between them. Inside a transaction the user runs, that one is used and left open; one of its
 // own is committed by Commit and rolled back when an error passes.
@@ -75,6 +77,8 @@ class TWriteTransaction {
   TEngConnection* FConnection;
   bool FOwn;
 };
+
+namespace {
 
 // Values compare by kind and content: a number read as text and the same text typed in are equal,
 // while NULL equals only NULL.
@@ -181,14 +185,7 @@ void TEngTableRowWriter::UpdateRow(const TDataRecord& oldValues, TDataRecord& ne
   }
   if (sets.isEmpty()) return;
   std::optional<TWriteTransaction> transaction;
-  try {
-    transaction.emplace(FConnection, RowLockOf(FConnection));
-  } catch (Exception& e) {
-    e.SetMessage(QStringLiteral("Cannot begin the transaction to update the row of %1 with %2 (another "
-                                "session may hold the database locked): nothing was written.\n%3")
-                     .arg(FQuotedTable, KeyText(oldValues), e.Message()));
-    throw;
-  }
+  BeginWrite(transaction, oldValues, "update");
   CheckNullKeyFindsOneRow(oldValues, "update");
   CheckEditedColumnsUnchanged(changed, oldValues);
   const QString where = KeyCondition(oldValues, params);
@@ -326,11 +323,28 @@ void TEngTableRowWriter::InsertRow(const TDataRecord& values) {
 }
 
 void TEngTableRowWriter::DeleteRow(const TDataRecord& values) {
+  // The key's rows are counted and the row deleted in one transaction: a delete that would take
+  // more than one row along is rolled back, not committed and then reported.
+  std::optional<TWriteTransaction> transaction;
+  BeginWrite(transaction, values, "delete");
   CheckNullKeyFindsOneRow(values, "delete");
   TParamList params;
   const QString where = KeyCondition(values, params);
   CheckOneRow(Run(QStringLiteral("DELETE FROM %1 WHERE %2").arg(FQuotedTable, where), params, "delete", {}),
               "delete");
+  transaction->Commit();
+}
+
+void TEngTableRowWriter::BeginWrite(std::optional<TWriteTransaction>& transaction, const TDataRecord& values,
+                                    const char* verb) const {
+  try {
+    transaction.emplace(FConnection, RowLockOf(FConnection));
+  } catch (Exception& e) {
+    e.SetMessage(QStringLiteral("Cannot begin the transaction to %1 the row of %2 with %3 (another session "
+                                "may hold the database locked): nothing was written.\n%4")
+                     .arg(QLatin1String(verb), FQuotedTable, KeyText(values), e.Message()));
+    throw;
+  }
 }
 
 std::shared_ptr<IEngRowWriter> CreateTableRowWriter(TEngDataset* dataset, TEngDatasetMetadata* metadata,

@@ -22,9 +22,11 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TEngDatasetMetadata;
+class TWriteTransaction;
 
 struct TEngRowWriterColumn {
   int FieldIndex = -1;
@@ -57,6 +59,10 @@ class TEngTableRowWriter : public IEngRowWriter {
  private:
   // The key condition: "k = :kN" joined by " AND " ("k IS NULL" for a NULL value).
   QString KeyCondition(const TDataRecord& values, std::vector<std::pair<QString, QVariant>>& params) const;
+  // Begins the transaction a row's check and write share (none of its own inside the user's);
+  // a failure to begin names the row (verb: "update", ...).
+  void BeginWrite(std::optional<TWriteTransaction>& transaction, const TDataRecord& values,
+                  const char* verb) const;
   // Raises, before anything is written, when a NULL in the key matches other than one row.
   void CheckNullKeyFindsOneRow(const TDataRecord& values, const char* verb);
   // Raises, before anything is written, when a column the edit sets no longer holds the value

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 class DataFrameMyTest : public TMyServerFixture {
@@ -189,6 +192,43 @@ TEST_F(DataFrameMyTest, AnEditedRowArrivesExactlyAndAnUnchangedStoredValueIsSave
   set(1, "amount", QStringLiteral("1.50"));
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
   EXPECT_EQ(Dataset->GetNativeDataset()->State(), dsBrowse);
+}
+
+// Another session changes the row in a transaction it commits only while the grid saves: the save
+// reads the row locked, so it waits for that transaction, sees the change and refuses to
+// overwrite it.
+TEST_F(DataFrameMyTest, AChangeCommittedWhileTheSaveRunsIsNotOverwritten) {
+  TMetaObjectList* tables = NameSpace()->GetTables();
+  tables->Refresh(rfRows, TMetadataFilter());
+  auto* table = dynamic_cast<TMyTable*>(tables->FindObject(QStringLiteral("q3look_item")));
+  ASSERT_NE(table, nullptr);
+  table->RefreshFully();
+  Metadata = GetClassManager()->ClassMethods()->CreateDatasetMetadata(Database.get());
+  Bind(QStringLiteral("SELECT id, note FROM q3look_item ORDER BY id"));
+  ASSERT_FALSE(Frame->IsReadOnly()) << Frame->GetReadOnlyReason().toStdString();
+  TOwned<TMyDatabase> other = Connect(MySQLTestDatabase());
+  TEngConnection* otherConnection = other->GetHost()->GetConnection();
+  otherConnection->ExecSQL(QStringLiteral("START TRANSACTION"));
+  otherConnection->ExecSQL(QStringLiteral("UPDATE q3look_item SET note = 'theirs' WHERE id = 10"));
+  std::thread committer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    otherConnection->ExecSQL(QStringLiteral("COMMIT"));
+  });
+  TDataSet* data = Dataset->GetNativeDataset();
+  data->Edit();
+  data->FieldByName(QStringLiteral("note"))->SetAsVariant(QStringLiteral("mine"));
+  QString error;
+  try {
+    data->Post();
+  } catch (const EDatabaseError& e) {
+    error = e.Message();
+  }
+  committer.join();
+  EXPECT_TRUE(error.contains(QStringLiteral("changed by another session")) &&
+              error.contains(QStringLiteral("id")))
+      << error.toStdString();
+  data->Cancel();
+  EXPECT_EQ(Value(QStringLiteral("SELECT GROUP_CONCAT(note ORDER BY id) FROM q3look_item")), u"theirs,b");
 }
 
 }  // namespace

@@ -424,6 +424,36 @@ TEST_F(DataFrameSlTest, ARowWhoseNullKeyOtherRowsShareIsNeitherUpdatedNorDeleted
   EXPECT_EQ(Value(rows), "-:alone,x:c");
 }
 
+// A delete whose key another connection's row comes to share while the delete waits for that
+// connection's write lock removes nothing: the key's rows are counted and the row deleted in one
+// transaction, so the delete never takes a second row along (nor commits one it then reports).
+TEST_F(DataFrameSlTest, ADeleteThatWaitedForAnotherConnectionNeverRemovesASecondRow) {
+  OpenTables(QStringLiteral("CREATE TABLE t (k TEXT PRIMARY KEY, v TEXT);"
+                            "INSERT INTO t VALUES (NULL, 'a'), ('x', 'c');"),
+             {QStringLiteral("t")});
+  const char* rows = "SELECT group_concat(ifnull(k, '-') || ':' || v, ',') FROM (SELECT * FROM t ORDER BY v)";
+  Bind(QStringLiteral("SELECT k, v FROM t ORDER BY v"), true);
+  // A save first: the connection then waits for other connections' locks.
+  Frame->Grid()->SetCellValue(1, Column("v"), QStringLiteral("d"), true);
+  auto other = MakeOwned<TSlConnection>();
+  other->SetDatabase(Path(QStringLiteral("main.db")));
+  other->Connect();
+  other->ExecSQL(QStringLiteral("BEGIN IMMEDIATE"));
+  other->ExecSQL(QStringLiteral("INSERT INTO t VALUES (NULL, 'b')"));
+  std::thread committer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    other->ExecSQL(QStringLiteral("COMMIT"));
+  });
+  TDataSet* data = Dataset->GetNativeDataset();
+  data->First();
+  ASSERT_TRUE(Field("k")->IsNull());
+  const QString error = ErrorOf([&] { data->Delete(); });
+  committer.join();
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(Value(rows), "-:a,-:b,x:d");
+  EXPECT_FALSE(Connection()->InTransaction());
+}
+
 // A value that does not convert is refused alone: the values typed in the row's other cells stay
 // pending, from the grid's cell editor and from the Set To commands alike.
 TEST_F(DataFrameSlTest, AValueThatDoesNotConvertKeepsTheRowsOtherPendingValues) {
