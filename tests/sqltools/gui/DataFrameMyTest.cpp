@@ -6,6 +6,7 @@
 #include "DatasetMetadata.h"
 #include "LookupPicks.h"
 #include "MyServerFixture.h"
+#include "uEngRowWriter.h"
 
 #include <QTabBar>
 
@@ -229,6 +230,40 @@ TEST_F(DataFrameMyTest, AChangeCommittedWhileTheSaveRunsIsNotOverwritten) {
       << error.toStdString();
   data->Cancel();
   EXPECT_EQ(Value(QStringLiteral("SELECT GROUP_CONCAT(note ORDER BY id) FROM q3look_item")), u"theirs,b");
+}
+
+// A save while the rows are still being read leaves the rest to read: the transaction the save
+// commits does not cut the open read short.
+TEST_F(DataFrameMyTest, ASaveWhileRowsAreStillBeingReadLeavesTheRestToRead) {
+  TEngConnection* connection = Database->GetHost()->GetConnection();
+  connection->ExecSQL(QStringLiteral("SET SESSION max_recursive_iterations = 10000"));
+  connection->ExecSQL(QStringLiteral(
+      "INSERT INTO q3look_many WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 3000)"
+      " SELECT i, 'n' FROM c"));
+  TMetaObjectList* tables = NameSpace()->GetTables();
+  tables->Refresh(rfRows, TMetadataFilter());
+  auto* table = dynamic_cast<TMyTable*>(tables->FindObject(QStringLiteral("q3look_many")));
+  ASSERT_NE(table, nullptr);
+  table->RefreshFully();
+  Metadata = GetClassManager()->ClassMethods()->CreateDatasetMetadata(Database.get());
+  Dataset = connection->CreateDataset();
+  Dataset->SetSQL(QStringLiteral("SELECT * FROM q3look_many ORDER BY n"));
+  Dataset->Open();
+  Dataset->CheckError();
+  QString reason;
+  std::shared_ptr<IEngRowWriter> writer = CreateTableRowWriter(Dataset.get(), Metadata.get(), reason);
+  ASSERT_TRUE(writer) << reason.toStdString();
+  auto* data = static_cast<TEngNativeDataset*>(Dataset->GetNativeDataset());
+  data->SetRowWriter(writer);
+  data->Edit();
+  data->FieldByName(QStringLiteral("t"))->SetAsVariant(QStringLiteral("first"));
+  data->Post();
+  data->Next();
+  data->Delete();
+  data->FetchAll();
+  EXPECT_EQ(data->RecordCount(), 2999);
+  EXPECT_EQ(Value(QStringLiteral("SELECT CONCAT(COUNT(*), ':', MIN(t)) FROM q3look_many")), u"2999:first");
+  EXPECT_FALSE(connection->InTransaction());
 }
 
 }  // namespace

@@ -454,6 +454,34 @@ TEST_F(DataFrameSlTest, ADeleteThatWaitedForAnotherConnectionNeverRemovesASecond
   EXPECT_FALSE(Connection()->InTransaction());
 }
 
+// A save while the result's rows are still being read (the grid reads them as it scrolls) leaves
+// the rest of them to read: the transaction the save commits does not cut the open read short.
+TEST_F(DataFrameSlTest, ASaveWhileRowsAreStillBeingReadLeavesTheRestToRead) {
+  OpenTables(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT);"
+                            "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 3000)"
+                            " INSERT INTO t SELECT i, 'n' FROM c;"),
+             {QStringLiteral("t")});
+  Dataset = Connection()->CreateDataset();
+  Dataset->SetSQL(QStringLiteral("SELECT * FROM t ORDER BY id"));
+  Dataset->Open();
+  Dataset->CheckError();
+  QString reason;
+  std::shared_ptr<IEngRowWriter> writer = CreateTableRowWriter(Dataset.get(), Metadata.get(), reason);
+  ASSERT_TRUE(writer) << reason.toStdString();
+  auto* data = static_cast<TEngNativeDataset*>(Dataset->GetNativeDataset());
+  data->SetRowWriter(writer);
+  ASSERT_LT(data->RecordCount(), 3000);
+  data->Edit();
+  Field("name")->SetAsVariant(QStringLiteral("first"));
+  data->Post();
+  data->Next();
+  data->Delete();
+  data->FetchAll();
+  EXPECT_EQ(data->RecordCount(), 2999);
+  EXPECT_EQ(Value("SELECT count(*) || ':' || (SELECT name FROM t WHERE id = 1) FROM t"), "2999:first");
+  EXPECT_FALSE(Connection()->InTransaction());
+}
+
 // A value that does not convert is refused alone: the values typed in the row's other cells stay
 // pending, from the grid's cell editor and from the Set To commands alike.
 TEST_F(DataFrameSlTest, AValueThatDoesNotConvertKeepsTheRowsOtherPendingValues) {
@@ -1212,6 +1240,40 @@ TEST_F(DataFramePgTest, AChangeCommittedWhileTheSaveRunsIsNotOverwritten) {
   other->ExecSQL(QStringLiteral("SET lock_timeout = '5s'"));
   other->ExecSQL(QStringLiteral("UPDATE q3data_frame.race SET note = note || '!'"));
   EXPECT_EQ(Rows(QStringLiteral("SELECT note FROM q3data_frame.race"), {"note"}), QStringList{"mine!"});
+}
+
+// A save while the rows are still being read leaves the rest to read (see the SQLite case).
+TEST_F(DataFramePgTest, ASaveWhileRowsAreStillBeingReadLeavesTheRestToRead) {
+  TEngConnection* connection = Database->GetHost()->GetConnection();
+  connection->ExecSQL(QStringLiteral(
+      "CREATE TABLE q3data_frame.many AS SELECT i AS id, 'n'::text AS name FROM generate_series(1, 3000) i"));
+  connection->ExecSQL(QStringLiteral("ALTER TABLE q3data_frame.many ADD PRIMARY KEY (id)"));
+  Schema->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+  auto* table =
+      dynamic_cast<TMetaTable*>(Schema->FindMetaChild(QStringLiteral("many"), TMetaTable::ClassRef()));
+  ASSERT_NE(table, nullptr);
+  table->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+  Dataset = connection->CreateDataset();
+  Dataset->SetSQL(QStringLiteral("SELECT * FROM q3data_frame.many ORDER BY id"));
+  Dataset->Open();
+  Dataset->CheckError();
+  QString reason;
+  std::shared_ptr<IEngRowWriter> writer = CreateTableRowWriter(Dataset.get(), Metadata.get(), reason);
+  ASSERT_TRUE(writer) << reason.toStdString();
+  auto* data = static_cast<TEngNativeDataset*>(Dataset->GetNativeDataset());
+  data->SetRowWriter(writer);
+  ASSERT_LT(data->RecordCount(), 3000);
+  data->Edit();
+  data->FieldByName(QStringLiteral("name"))->SetAsVariant(QStringLiteral("first"));
+  data->Post();
+  data->Next();
+  data->Delete();
+  data->FetchAll();
+  EXPECT_EQ(data->RecordCount(), 2999);
+  EXPECT_EQ(
+      Rows(QStringLiteral("SELECT count(*)::text || ':' || min(name) AS v FROM q3data_frame.many"), {"v"}),
+      QStringList{"2999:first"});
+  EXPECT_FALSE(connection->InTransaction());
 }
 
 TEST_F(DataFramePgTest, ALookupIntoATableWhoseNameNeedsQuotingIsChosenInTheGridAndInTheInputForm) {
