@@ -44,11 +44,14 @@ constexpr int kSQLiteBusyTimeoutMs = 5000;
 
 // The transaction a row's check and its write share, so that no other session's change lands
 // between them. Inside a transaction the user runs, that one is used and left open; one of its
-// own is committed by Commit and rolled back when an error passes.
+// own is committed by Commit and rolled back when an error passes. The HTTP tunnel has no
+// transactions (each statement commits on its own): there the check and the write stay two
+// statements, as the tunnel allows no better.
 class TWriteTransaction {
  public:
   TWriteTransaction(TEngConnection* connection, TRowLock lock)
-      : FConnection(connection), FOwn(connection && !connection->InTransaction()) {
+      : FConnection(connection),
+        FOwn(connection && !connection->IsHTTPTunneling() && !connection->InTransaction()) {
     if (!FOwn) return;
     if (lock == TRowLock::Immediate) {
       connection->ExecSQL(QStringLiteral("PRAGMA busy_timeout = %1").arg(kSQLiteBusyTimeoutMs));
