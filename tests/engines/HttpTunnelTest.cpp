@@ -5,11 +5,11 @@
 
 #include "EngineTestSupport.h"
 #include "RealConnections.h"
+#include "SQLiteTunnelKind.h"
 #include "ZDbcHttpTunnel.h"
 #include "ZDbcMySql.h"
 #include "ZDbcPostgreSql.h"
 #include "ZDbcSqLite.h"
-#include "ZeosConnection.h"
 #include "uEngRowWriter.h"
 #include "uStorer.h"
 
@@ -319,19 +319,6 @@ TEST(HttpTunnelSQLite, StatementsValuesAndAttachedFiles) {
             QStringLiteral("Password protection is available only for local SQLite 3 databases."));
 }
 
-// A server kind whose connection goes through the SQLite tunnel script.
-class TTunnelSQLiteConnection : public TZeosConnection {
- public:
-  using TZeosConnection::TZeosConnection;
-  QString GetProtocol(const TConnectionOptions*) const override { return QStringLiteral("sqlite-3"); }
-  QString GetHTTPTunnelProtocol() const override { return QStringLiteral("sqlite-http-tunnel"); }
-};
-
-class TTunnelOptions : public TConnectionOptions {
- public:
-  bool SupportsHTTPTunnel() const override { return true; }
-};
-
 // The tunnel commits every statement on its own and has no transactions: the data grid's saves and
 // deletes still reach the file through it (checked, then written, as one statement each).
 TEST(HttpTunnelSQLite, TheGridsRowsAreSavedAndDeletedThroughTheTunnel) {
@@ -339,7 +326,7 @@ TEST(HttpTunnelSQLite, TheGridsRowsAreSavedAndDeletedThroughTheTunnel) {
   const QString file =
       TunnelSQLiteFile(QStringLiteral("CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT);"
                                       "INSERT INTO t VALUES(1, 'a'); INSERT INTO t VALUES(2, 'b')"));
-  auto connection = MakeOwned<TTunnelSQLiteConnection>();
+  auto connection = MakeOwned<TTestSQLiteConnection>();
   TTunnelOptions options;
   options.SetDatabase(file);
   options.GetHTTPTunnelOptions()->SetTunneling(true);

@@ -3,17 +3,14 @@
 // checked on the server; a procedure with two SELECTs shows both result sets, every row of each;
 // a failing statement after the first result is reported, not swallowed.
 
+#include "ConcurrentSaves.h"
 #include "DatasetMetadata.h"
 #include "LookupPicks.h"
 #include "MyServerFixture.h"
-#include "uEngRowWriter.h"
 
 #include <QTabBar>
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -47,6 +44,18 @@ class DataFrameMyTest : public TMyServerFixture {
     TMyServerFixture::TearDown();
   }
   TMyNameSpace* NameSpace() { return static_cast<TMyNameSpace*>(Database->GetDefaultNameSpace()); }
+  // The dataset metadata over the catalog with the table read in full.
+  std::unique_ptr<TEngDatasetMetadata> LoadMetadata(const char* tableName) {
+    TMetaObjectList* tables = NameSpace()->GetTables();
+    tables->Refresh(rfRows, TMetadataFilter());
+    auto* table = dynamic_cast<TMyTable*>(tables->FindObject(QString::fromUtf8(tableName)));
+    if (!table) {
+      ADD_FAILURE() << tableName << " not found";
+      return nullptr;
+    }
+    table->RefreshFully();
+    return GetClassManager()->ClassMethods()->CreateDatasetMetadata(Database.get());
+  }
   void Bind(const QString& sql) {
     Dataset = Database->GetHost()->GetConnection()->CreateDataset();
     Dataset->SetSQL(sql);
@@ -153,12 +162,8 @@ TEST_F(DataFrameMyTest, AStatementThatFailsAfterTheFirstResultIsReported) {
 // whose names are a keyword and hold a quote; a value the server stores unchanged is saved, not
 // reported as a row someone else changed.
 TEST_F(DataFrameMyTest, AnEditedRowArrivesExactlyAndAnUnchangedStoredValueIsSaved) {
-  TMetaObjectList* tables = NameSpace()->GetTables();
-  tables->Refresh(rfRows, TMetadataFilter());
-  auto* table = dynamic_cast<TMyTable*>(tables->FindObject(QStringLiteral("q3look_exact")));
-  ASSERT_NE(table, nullptr);
-  table->RefreshFully();
-  Metadata = GetClassManager()->ClassMethods()->CreateDatasetMetadata(Database.get());
+  Metadata = LoadMetadata("q3look_exact");
+  ASSERT_TRUE(Metadata);
   QStringList errors;
   Frame.reset(CreateFrame<TfrmData>(nullptr));
   Frame->OnShowError = [&](const QString& message) { errors << message; };
@@ -199,32 +204,17 @@ TEST_F(DataFrameMyTest, AnEditedRowArrivesExactlyAndAnUnchangedStoredValueIsSave
 // reads the row locked, so it waits for that transaction, sees the change and refuses to
 // overwrite it.
 TEST_F(DataFrameMyTest, AChangeCommittedWhileTheSaveRunsIsNotOverwritten) {
-  TMetaObjectList* tables = NameSpace()->GetTables();
-  tables->Refresh(rfRows, TMetadataFilter());
-  auto* table = dynamic_cast<TMyTable*>(tables->FindObject(QStringLiteral("q3look_item")));
-  ASSERT_NE(table, nullptr);
-  table->RefreshFully();
-  Metadata = GetClassManager()->ClassMethods()->CreateDatasetMetadata(Database.get());
+  Metadata = LoadMetadata("q3look_item");
+  ASSERT_TRUE(Metadata);
   Bind(QStringLiteral("SELECT id, note FROM q3look_item ORDER BY id"));
   ASSERT_FALSE(Frame->IsReadOnly()) << Frame->GetReadOnlyReason().toStdString();
   TOwned<TMyDatabase> other = Connect(MySQLTestDatabase());
-  TEngConnection* otherConnection = other->GetHost()->GetConnection();
-  otherConnection->ExecSQL(QStringLiteral("START TRANSACTION"));
-  otherConnection->ExecSQL(QStringLiteral("UPDATE q3look_item SET note = 'theirs' WHERE id = 10"));
-  std::thread committer([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    otherConnection->ExecSQL(QStringLiteral("COMMIT"));
-  });
+  TEngConnection* holder = other->GetHost()->GetConnection();
+  holder->ExecSQL(QStringLiteral("START TRANSACTION"));
+  holder->ExecSQL(QStringLiteral("UPDATE q3look_item SET note = 'theirs' WHERE id = 10"));
   TDataSet* data = Dataset->GetNativeDataset();
-  data->Edit();
-  data->FieldByName(QStringLiteral("note"))->SetAsVariant(QStringLiteral("mine"));
-  QString error;
-  try {
-    data->Post();
-  } catch (const EDatabaseError& e) {
-    error = e.Message();
-  }
-  committer.join();
+  const QString error = PostWhileAnotherSessionCommits(data, QStringLiteral("note"), QStringLiteral("mine"),
+                                                       [&] { holder->ExecSQL(QStringLiteral("COMMIT")); });
   EXPECT_TRUE(error.contains(QStringLiteral("changed by another session")) &&
               error.contains(QStringLiteral("id")))
       << error.toStdString();
@@ -240,28 +230,13 @@ TEST_F(DataFrameMyTest, ASaveWhileRowsAreStillBeingReadLeavesTheRestToRead) {
   connection->ExecSQL(QStringLiteral(
       "INSERT INTO q3look_many WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 3000)"
       " SELECT i, 'n' FROM c"));
-  TMetaObjectList* tables = NameSpace()->GetTables();
-  tables->Refresh(rfRows, TMetadataFilter());
-  auto* table = dynamic_cast<TMyTable*>(tables->FindObject(QStringLiteral("q3look_many")));
-  ASSERT_NE(table, nullptr);
-  table->RefreshFully();
-  Metadata = GetClassManager()->ClassMethods()->CreateDatasetMetadata(Database.get());
-  Dataset = connection->CreateDataset();
-  Dataset->SetSQL(QStringLiteral("SELECT * FROM q3look_many ORDER BY n"));
-  Dataset->Open();
-  Dataset->CheckError();
-  QString reason;
-  std::shared_ptr<IEngRowWriter> writer = CreateTableRowWriter(Dataset.get(), Metadata.get(), reason);
-  ASSERT_TRUE(writer) << reason.toStdString();
-  auto* data = static_cast<TEngNativeDataset*>(Dataset->GetNativeDataset());
-  data->SetRowWriter(writer);
-  data->Edit();
-  data->FieldByName(QStringLiteral("t"))->SetAsVariant(QStringLiteral("first"));
-  data->Post();
-  data->Next();
-  data->Delete();
-  data->FetchAll();
-  EXPECT_EQ(data->RecordCount(), 2999);
+  Metadata = LoadMetadata("q3look_many");
+  ASSERT_TRUE(Metadata);
+  EXPECT_EQ(SaveAndDeleteWhileRowsAreStillBeingRead(connection, Metadata.get(),
+                                                    QStringLiteral("SELECT * FROM q3look_many ORDER BY n"),
+                                                    QStringLiteral("t"))
+                .second,
+            2999);
   EXPECT_EQ(Value(QStringLiteral("SELECT CONCAT(COUNT(*), ':', MIN(t)) FROM q3look_many")), u"2999:first");
   EXPECT_FALSE(connection->InTransaction());
 }

@@ -5,6 +5,7 @@
 // wizard gets the dump context, an image column paints its pictures, and the digest menu writes
 // OpenSSL's digests.
 
+#include "ConcurrentSaves.h"
 #include "DBAConnectionManager.h"
 #include "DBACoreClassManager.h"
 #include "DBACoreEngine.h"
@@ -280,15 +281,9 @@ TEST_F(DataFrameSlTest, ASaveWhileAnotherConnectionHoldsTheWriteLockWaitsThenRef
   Bind(QStringLiteral("SELECT * FROM t"), true);
   other->ExecSQL(QStringLiteral("BEGIN IMMEDIATE"));
   other->ExecSQL(QStringLiteral("UPDATE t SET name = 'theirs'"));
-  std::thread committer([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    other->ExecSQL(QStringLiteral("COMMIT"));
-  });
   TDataSet* data = Dataset->GetNativeDataset();
-  data->Edit();
-  Field("name")->SetAsVariant(QStringLiteral("mine"));
-  QString error = ErrorOf([&] { data->Post(); });
-  committer.join();
+  QString error = PostWhileAnotherSessionCommits(data, QStringLiteral("name"), QStringLiteral("mine"),
+                                                 [&] { other->ExecSQL(QStringLiteral("COMMIT")); });
   EXPECT_TRUE(error.contains(QStringLiteral("changed by another session"))) << error.toStdString();
   data->Cancel();
   EXPECT_EQ(Value("SELECT name FROM t"), "theirs");
@@ -461,23 +456,10 @@ TEST_F(DataFrameSlTest, ASaveWhileRowsAreStillBeingReadLeavesTheRestToRead) {
                             "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 3000)"
                             " INSERT INTO t SELECT i, 'n' FROM c;"),
              {QStringLiteral("t")});
-  Dataset = Connection()->CreateDataset();
-  Dataset->SetSQL(QStringLiteral("SELECT * FROM t ORDER BY id"));
-  Dataset->Open();
-  Dataset->CheckError();
-  QString reason;
-  std::shared_ptr<IEngRowWriter> writer = CreateTableRowWriter(Dataset.get(), Metadata.get(), reason);
-  ASSERT_TRUE(writer) << reason.toStdString();
-  auto* data = static_cast<TEngNativeDataset*>(Dataset->GetNativeDataset());
-  data->SetRowWriter(writer);
-  ASSERT_LT(data->RecordCount(), 3000);
-  data->Edit();
-  Field("name")->SetAsVariant(QStringLiteral("first"));
-  data->Post();
-  data->Next();
-  data->Delete();
-  data->FetchAll();
-  EXPECT_EQ(data->RecordCount(), 2999);
+  const auto [before, after] = SaveAndDeleteWhileRowsAreStillBeingRead(
+      Connection(), Metadata.get(), QStringLiteral("SELECT * FROM t ORDER BY id"), QStringLiteral("name"));
+  EXPECT_LT(before, 3000);
+  EXPECT_EQ(after, 2999);
   EXPECT_EQ(Value("SELECT count(*) || ':' || (SELECT name FROM t WHERE id = 1) FROM t"), "2999:first");
   EXPECT_FALSE(Connection()->InTransaction());
 }
@@ -1210,20 +1192,9 @@ TEST_F(DataFramePgTest, AChangeCommittedWhileTheSaveRunsIsNotOverwritten) {
   Bind(QStringLiteral("SELECT * FROM q3data_frame.race"), true);
   other->ExecSQL(QStringLiteral("BEGIN"));
   other->ExecSQL(QStringLiteral("UPDATE q3data_frame.race SET note = 'theirs'"));
-  std::thread committer([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    other->ExecSQL(QStringLiteral("COMMIT"));
-  });
   TDataSet* data = Dataset->GetNativeDataset();
-  data->Edit();
-  data->FieldByName(QStringLiteral("note"))->SetAsVariant(QStringLiteral("mine"));
-  QString error;
-  try {
-    data->Post();
-  } catch (const EDatabaseError& e) {
-    error = e.Message();
-  }
-  committer.join();
+  const QString error = PostWhileAnotherSessionCommits(data, QStringLiteral("note"), QStringLiteral("mine"),
+                                                       [&] { other->ExecSQL(QStringLiteral("COMMIT")); });
   EXPECT_TRUE(error.contains(QStringLiteral("changed by another session")) &&
               error.contains(QStringLiteral("id = 1")))
       << error.toStdString();
@@ -1253,23 +1224,11 @@ TEST_F(DataFramePgTest, ASaveWhileRowsAreStillBeingReadLeavesTheRestToRead) {
       dynamic_cast<TMetaTable*>(Schema->FindMetaChild(QStringLiteral("many"), TMetaTable::ClassRef()));
   ASSERT_NE(table, nullptr);
   table->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
-  Dataset = connection->CreateDataset();
-  Dataset->SetSQL(QStringLiteral("SELECT * FROM q3data_frame.many ORDER BY id"));
-  Dataset->Open();
-  Dataset->CheckError();
-  QString reason;
-  std::shared_ptr<IEngRowWriter> writer = CreateTableRowWriter(Dataset.get(), Metadata.get(), reason);
-  ASSERT_TRUE(writer) << reason.toStdString();
-  auto* data = static_cast<TEngNativeDataset*>(Dataset->GetNativeDataset());
-  data->SetRowWriter(writer);
-  ASSERT_LT(data->RecordCount(), 3000);
-  data->Edit();
-  data->FieldByName(QStringLiteral("name"))->SetAsVariant(QStringLiteral("first"));
-  data->Post();
-  data->Next();
-  data->Delete();
-  data->FetchAll();
-  EXPECT_EQ(data->RecordCount(), 2999);
+  const auto [before, after] = SaveAndDeleteWhileRowsAreStillBeingRead(
+      connection, Metadata.get(), QStringLiteral("SELECT * FROM q3data_frame.many ORDER BY id"),
+      QStringLiteral("name"));
+  EXPECT_LT(before, 3000);
+  EXPECT_EQ(after, 2999);
   EXPECT_EQ(
       Rows(QStringLiteral("SELECT count(*)::text || ':' || min(name) AS v FROM q3data_frame.many"), {"v"}),
       QStringList{"2999:first"});
