@@ -6,10 +6,82 @@
 #include "MetaTable.h"
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 
 namespace {
 
 using TParamList = std::vector<std::pair<QString, QVariant>>;
+
+// How a server keeps the row a save checked from changing before its UPDATE runs.
+enum class TRowLock {
+  None,
+  // SELECT ... FOR UPDATE.
+  ForUpdate,
+  // SELECT ... WITH LOCK.
+  WithLock,
+  // No row locks: BEGIN IMMEDIATE takes the database's write lock for the transaction, waiting
+  // for another connection's write lock up to the busy time-out.
+  Immediate,
+};
+
+TRowLock RowLockOf(const TEngConnection* connection) {
+  // The server modules are not known here: their connection classes are recognised by name.
+  for (const TClass* cls = connection ? connection->ClassType() : nullptr; cls; cls = cls->ClassParent()) {
+    const char* name = cls->RawName();
+    if (!std::strcmp(name, "TPgConnection") || !std::strcmp(name, "TMyConnection"))
+      return TRowLock::ForUpdate;
+    if (!std::strcmp(name, "TIbFbConnection")) return TRowLock::WithLock;
+    if (!std::strcmp(name, "TSlConnection")) return TRowLock::Immediate;
+  }
+  return TRowLock::None;
+}
+
+// How long a save waits for another SQLite connection's write lock before it fails.
+constexpr int kSQLiteBusyTimeoutMs = 5000;
+
+}  // namespace
+
+// The transaction a row's check and its write share, so that no other session's change lands
+// between them. Inside a transaction the user runs, that one is used and left open; one of its
+// own is committed by Commit and rolled back when an error passes. The HTTP tunnel has no
+// transactions (each statement commits on its own): there the check and the write stay two
+// statements, as the tunnel allows no better.
+class TWriteTransaction {
+ public:
+  TWriteTransaction(TEngConnection* connection, TRowLock lock)
+      : FConnection(connection),
+        FOwn(connection && !connection->IsHTTPTunneling() && !connection->InTransaction()) {
+    if (!FOwn) return;
+    if (lock == TRowLock::Immediate) {
+      connection->ExecSQL(QStringLiteral("PRAGMA busy_timeout = %1").arg(kSQLiteBusyTimeoutMs));
+      connection->ExecSQL(QStringLiteral("BEGIN IMMEDIATE"));
+    } else {
+      connection->StartTransaction();
+    }
+  }
+  TWriteTransaction(const TWriteTransaction&) = delete;
+  TWriteTransaction& operator=(const TWriteTransaction&) = delete;
+  ~TWriteTransaction() {
+    if (!FOwn) return;
+    try {
+      FConnection->Rollback();
+    } catch (...) {
+      // The error that ended the save is the one the user sees; nothing of it was committed.
+    }
+  }
+  void Commit() {
+    if (!FOwn) return;
+    FOwn = false;
+    FConnection->Commit();
+  }
+
+ private:
+  TEngConnection* FConnection;
+  bool FOwn;
+};
+
+namespace {
 
 // Values compare by kind and content: a number read as text and the same text typed in are equal,
 // while NULL equals only NULL.
@@ -25,7 +97,18 @@ bool SameValue(const QVariant& a, const QVariant& b) {
 
 TEngTableRowWriter::TEngTableRowWriter(TEngConnection* connection, const QString& quotedTable,
                                        std::vector<TEngRowWriterColumn> columns)
-    : FConnection(connection), FQuotedTable(quotedTable), FColumns(std::move(columns)) {}
+    : FConnection(connection), FQuotedTable(quotedTable), FColumns(std::move(columns)) {
+  switch (RowLockOf(connection)) {
+    case TRowLock::ForUpdate:
+      FLockClause = QStringLiteral(" FOR UPDATE");
+      break;
+    case TRowLock::WithLock:
+      FLockClause = QStringLiteral(" WITH LOCK");
+      break;
+    default:
+      break;
+  }
+}
 
 QString TEngTableRowWriter::KeyCondition(const TDataRecord& values, TParamList& params) const {
   QStringList conditions;
@@ -104,6 +187,8 @@ void TEngTableRowWriter::UpdateRow(const TDataRecord& oldValues, TDataRecord& ne
     changedNames << column.QuotedName;
   }
   if (sets.isEmpty()) return;
+  std::optional<TWriteTransaction> transaction;
+  BeginWrite(transaction, oldValues, "update");
   CheckNullKeyFindsOneRow(oldValues, "update");
   CheckEditedColumnsUnchanged(changed, oldValues);
   const QString where = KeyCondition(oldValues, params);
@@ -114,14 +199,17 @@ void TEngTableRowWriter::UpdateRow(const TDataRecord& oldValues, TDataRecord& ne
   // typed as 10.5) changes none. Such a row is still there under its key, unlike one deleted.
   if (rows == 0 && CountRows(oldValues) == 1) rows = 1;
   CheckOneRow(rows, "update");
-  ReadBackColumns(changed, newValues);
+  TDataRecord stored = newValues;
+  ReadBackColumns(changed, stored);
+  transaction->Commit();
+  newValues = std::move(stored);
 }
 
 void TEngTableRowWriter::ReadBackColumns(const std::vector<const TEngRowWriterColumn*>& columns,
                                          TDataRecord& newValues) {
   // The row keeps the values as stored (10.50 typed into a NUMERIC of SQLite is 10.5 there): the
   // next edit then finds its columns unchanged, and the grid shows what the server holds.
-  TOwned<TEngQuery> query = OpenColumns(columns, newValues);
+  TOwned<TEngQuery> query = OpenColumns(columns, newValues, false);
   if (!query->GetEof())
     for (size_t i = 0; i < columns.size(); ++i)
       newValues[size_t(columns[i]->FieldIndex)] = query->GetFieldValue(int(i));
@@ -140,13 +228,14 @@ QString TEngTableRowWriter::KeyText(const TDataRecord& values) const {
 }
 
 TOwned<TEngQuery> TEngTableRowWriter::OpenColumns(const std::vector<const TEngRowWriterColumn*>& columns,
-                                                  const TDataRecord& keyValues) const {
+                                                  const TDataRecord& keyValues, bool lock) const {
   QStringList names;
   for (const TEngRowWriterColumn* column : columns) names << column->QuotedName;
   TParamList params;
   const QString where = KeyCondition(keyValues, params);
   TOwned<TEngQuery> query = NewQuery(
-      QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(names.join(QStringLiteral(", ")), FQuotedTable, where),
+      QStringLiteral("SELECT %1 FROM %2 WHERE %3%4")
+          .arg(names.join(QStringLiteral(", ")), FQuotedTable, where, lock ? FLockClause : QString()),
       params);
   query->Open();
   return query;
@@ -156,8 +245,19 @@ void TEngTableRowWriter::CheckEditedColumnsUnchanged(const std::vector<const TEn
                                                      const TDataRecord& oldValues) {
   // The row as the server holds it now, in the columns this edit sets. They are compared here,
   // as read through the same driver as the old values, rather than in the UPDATE's WHERE: a REAL
-  // compared by = rarely matches its printed value, and some servers cannot compare a BLOB.
-  TOwned<TEngQuery> query = OpenColumns(edited, oldValues);
+  // compared by = rarely matches its printed value, and some servers cannot compare a BLOB. The
+  // row is read locked (or under SQLite's write lock) in the transaction the UPDATE runs in, so it
+  // cannot change between this check and the write; a lock another session holds is waited for up
+  // to the server's lock time-out, and then the save fails naming the row.
+  TOwned<TEngQuery> query;
+  try {
+    query = OpenColumns(edited, oldValues, true);
+  } catch (Exception& e) {
+    e.SetMessage(QStringLiteral("Cannot read the row of %1 with %2 to update it (another session may hold it "
+                                "locked): nothing was written.\n%3")
+                     .arg(FQuotedTable, KeyText(oldValues), e.Message()));
+    throw;
+  }
   if (query->GetEof()) {
     query->Close();
     CheckOneRow(0, "update");
@@ -226,11 +326,28 @@ void TEngTableRowWriter::InsertRow(const TDataRecord& values) {
 }
 
 void TEngTableRowWriter::DeleteRow(const TDataRecord& values) {
+  // The key's rows are counted and the row deleted in one transaction: a delete that would take
+  // more than one row along is rolled back, not committed and then reported.
+  std::optional<TWriteTransaction> transaction;
+  BeginWrite(transaction, values, "delete");
   CheckNullKeyFindsOneRow(values, "delete");
   TParamList params;
   const QString where = KeyCondition(values, params);
   CheckOneRow(Run(QStringLiteral("DELETE FROM %1 WHERE %2").arg(FQuotedTable, where), params, "delete", {}),
               "delete");
+  transaction->Commit();
+}
+
+void TEngTableRowWriter::BeginWrite(std::optional<TWriteTransaction>& transaction, const TDataRecord& values,
+                                    const char* verb) const {
+  try {
+    transaction.emplace(FConnection, RowLockOf(FConnection));
+  } catch (Exception& e) {
+    e.SetMessage(QStringLiteral("Cannot begin the transaction to %1 the row of %2 with %3 (another session "
+                                "may hold the database locked): nothing was written.\n%4")
+                     .arg(QLatin1String(verb), FQuotedTable, KeyText(values), e.Message()));
+    throw;
+  }
 }
 
 std::shared_ptr<IEngRowWriter> CreateTableRowWriter(TEngDataset* dataset, TEngDatasetMetadata* metadata,

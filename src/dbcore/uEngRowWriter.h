@@ -3,8 +3,10 @@
 // values are bound parameters and whose WHERE names the table's full primary key, compared with
 // the values the row had when it was read. Before an UPDATE, the columns it sets are read again
 // and must still hold the values read: a change another session made meanwhile is refused, never
-// overwritten. A statement that changes no row (someone else deleted it) or more than one raises,
-// so an edit never lands on another row unnoticed.
+// overwritten. That read and the UPDATE share one transaction, the row locked by the read (SELECT
+// ... FOR UPDATE, WITH LOCK; SQLite's write lock), so no change can land between them. A statement that
+// changes no row (someone else deleted it) or more than one raises, so an edit never lands on another row
+// unnoticed.
 //
 // CreateTableRowWriter looks at a result through its dataset metadata: every column must come
 // from one table, the result must carry that table's whole primary key, and columns computed in
@@ -20,9 +22,11 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TEngDatasetMetadata;
+class TWriteTransaction;
 
 struct TEngRowWriterColumn {
   int FieldIndex = -1;
@@ -55,15 +59,20 @@ class TEngTableRowWriter : public IEngRowWriter {
  private:
   // The key condition: "k = :kN" joined by " AND " ("k IS NULL" for a NULL value).
   QString KeyCondition(const TDataRecord& values, std::vector<std::pair<QString, QVariant>>& params) const;
+  // Begins the transaction a row's check and write share (none of its own inside the user's);
+  // a failure to begin names the row (verb: "update", ...).
+  void BeginWrite(std::optional<TWriteTransaction>& transaction, const TDataRecord& values,
+                  const char* verb) const;
   // Raises, before anything is written, when a NULL in the key matches other than one row.
   void CheckNullKeyFindsOneRow(const TDataRecord& values, const char* verb);
   // Raises, before anything is written, when a column the edit sets no longer holds the value
   // read (another session changed it meanwhile) or the row is gone.
   void CheckEditedColumnsUnchanged(const std::vector<const TEngRowWriterColumn*>& edited,
                                    const TDataRecord& oldValues);
-  // The columns of the row with the key of keyValues, opened.
+  // The columns of the row with the key of keyValues, opened; locked for the rest of the
+  // transaction when lock is set and the server locks rows.
   TOwned<TEngQuery> OpenColumns(const std::vector<const TEngRowWriterColumn*>& columns,
-                                const TDataRecord& keyValues) const;
+                                const TDataRecord& keyValues, bool lock) const;
   // Puts the values the server stored for the changed columns into newValues.
   void ReadBackColumns(const std::vector<const TEngRowWriterColumn*>& columns, TDataRecord& newValues);
   // The key of the row for messages: "k = value" joined by ", ".
@@ -82,6 +91,9 @@ class TEngTableRowWriter : public IEngRowWriter {
   std::vector<TEngRowWriterColumn> FColumns;
   std::vector<std::pair<int, QString>> FFixed;
   QString FLastSQL;
+  // Appended to the SELECT that checks a row before it is written, to lock it (" FOR UPDATE");
+  // empty where the server has no row locks.
+  QString FLockClause;
 };
 
 // A writer for the dataset's rows, or null with the reason why they cannot be written back.

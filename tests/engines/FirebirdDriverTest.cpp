@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 namespace {
@@ -489,6 +490,45 @@ TEST_F(FirebirdDriverTest, TransactionsCommitRollBackAndEndTheirResultSets) {
 // A script with SET TERM, run by the batch an engine connection of the Firebird protocol hands out
 // (which splits it with the Firebird splitter), creates a procedure that is then called, as a procedure with
 // output parameters and as a selectable one.
+// A statement that meets a row another transaction holds locked waits only up to the lock
+// time-out, then fails with the server's conflict, where waiting for the lock had no end (the data
+// grid's save hung while another session kept its transaction open). The row stays as the holder
+// left it.
+TEST_F(FirebirdDriverTest, AStatementMeetingAnotherTransactionsLockFailsInsteadOfWaitingForever) {
+  const QString t = MakeTable(QStringLiteral("id INTEGER NOT NULL PRIMARY KEY, v VARCHAR(10)"));
+  db->ExecuteUpdate(QStringLiteral("INSERT INTO %1 VALUES (1, 'a')").arg(t));
+  auto holder = Connect(info);
+  holder->SetAutoCommit(false);
+  holder->ExecuteUpdate(QStringLiteral("UPDATE %1 SET v = 'theirs' WHERE id = 1").arg(t));
+  for (const QString& sql : {QStringLiteral("SELECT v FROM %1 WHERE id = 1 WITH LOCK").arg(t),
+                             QStringLiteral("UPDATE %1 SET v = 'mine' WHERE id = 1").arg(t)}) {
+    SCOPED_TRACE(sql.toStdString());
+    db->StartTransaction();
+    auto write = std::async(std::launch::async, [&]() -> QString {
+      try {
+        if (sql.startsWith(u"SELECT"))
+          db->ExecuteQuery(sql)->Next();
+        else
+          db->ExecuteUpdate(sql);
+        return QStringLiteral("<no error>");
+      } catch (const Exception& e) {
+        return e.Message();
+      }
+    });
+    if (write.wait_for(std::chrono::seconds(40)) != std::future_status::ready) {
+      // Let the waiting statement go so that the test ends.
+      holder->Rollback();
+      ADD_FAILURE() << "the statement still waits for the lock";
+    }
+    const QString error = write.get();
+    EXPECT_TRUE(error.contains(QStringLiteral("lock time-out")) || error.contains(QStringLiteral("conflict")))
+        << error.toStdString();
+    db->Rollback();
+  }
+  holder->Commit();
+  EXPECT_EQ(SingleString(*db, QStringLiteral("SELECT v FROM %1").arg(t)), u"theirs");
+}
+
 TEST_F(FirebirdDriverTest, SetTermScriptCreatesACallableProcedure) {
   auto c = MakeOwned<TZeosConnection>();
   c->SetProtocol(info.Protocol);

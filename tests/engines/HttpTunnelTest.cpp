@@ -5,10 +5,12 @@
 
 #include "EngineTestSupport.h"
 #include "RealConnections.h"
+#include "SQLiteTunnelKind.h"
 #include "ZDbcHttpTunnel.h"
 #include "ZDbcMySql.h"
 #include "ZDbcPostgreSql.h"
 #include "ZDbcSqLite.h"
+#include "uEngRowWriter.h"
 #include "uStorer.h"
 
 #include <QCoreApplication>
@@ -315,6 +317,35 @@ TEST(HttpTunnelSQLite, StatementsValuesAndAttachedFiles) {
   withKey.Password = QStringLiteral("key");
   EXPECT_EQ(ErrorOf([&] { DriverManager().GetConnection(withKey); }),
             QStringLiteral("Password protection is available only for local SQLite 3 databases."));
+}
+
+// The tunnel commits every statement on its own and has no transactions: the data grid's saves and
+// deletes still reach the file through it (checked, then written, as one statement each).
+TEST(HttpTunnelSQLite, TheGridsRowsAreSavedAndDeletedThroughTheTunnel) {
+  if (!HasTunnelServer()) GTEST_SKIP();
+  const QString file =
+      TunnelSQLiteFile(QStringLiteral("CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT);"
+                                      "INSERT INTO t VALUES(1, 'a'); INSERT INTO t VALUES(2, 'b')"));
+  auto connection = MakeOwned<TTestSQLiteConnection>();
+  TTunnelOptions options;
+  options.SetDatabase(file);
+  options.GetHTTPTunnelOptions()->SetTunneling(true);
+  options.GetHTTPTunnelOptions()->SetURL(TunnelURL() + QStringLiteral("/tunnel/sqlite.php"));
+  connection->AssignOptions(&options);
+  connection->Connect();
+  ASSERT_TRUE(connection->IsHTTPTunneling());
+  TEngTableRowWriter writer(connection.get(), QStringLiteral("t"),
+                            {{0, QStringLiteral("id"), true}, {1, QStringLiteral("name"), false}});
+  TDataRecord edited{qlonglong(1), QStringLiteral("mine")};
+  EXPECT_EQ(ErrorOf([&] { writer.UpdateRow({qlonglong(1), QStringLiteral("a")}, edited); }), QString());
+  EXPECT_EQ(ErrorOf([&] { writer.DeleteRow({qlonglong(2), QStringLiteral("b")}); }), QString());
+  // A change made since the read is still refused.
+  TDataRecord stale{qlonglong(1), QStringLiteral("again")};
+  EXPECT_TRUE(ErrorOf([&] {
+                writer.UpdateRow({qlonglong(1), QStringLiteral("a")}, stale);
+              }).contains(QStringLiteral("changed by another session")));
+  EXPECT_EQ(connection->GetSingleValue(QStringLiteral("SELECT group_concat(id || ':' || name) FROM t")),
+            QStringLiteral("1:mine"));
 }
 
 TEST(HttpTunnelSQLite, TenMegabytesAndTextOfEveryPlaneRoundTrip) {

@@ -1,5 +1,6 @@
 // The engine adapter over the driver layer, against real SQLite files.
 
+#include "SQLiteTunnelKind.h"
 #include "WideCharStream.h"
 #include "ZDbcSqLite.h"
 #include "ZeosConnection.h"
@@ -14,19 +15,6 @@
 #include <thread>
 
 namespace {
-
-// A server kind whose protocol is SQLite 3 and whose tunnel protocol has no driver here.
-class TTestSQLiteConnection : public TZeosConnection {
- public:
-  using TZeosConnection::TZeosConnection;
-  QString GetProtocol(const TConnectionOptions*) const override { return QStringLiteral("sqlite-3"); }
-  QString GetHTTPTunnelProtocol() const override { return QStringLiteral("sqlite-http-tunnel"); }
-};
-
-class TTunnelOptions : public TConnectionOptions {
- public:
-  bool SupportsHTTPTunnel() const override { return true; }
-};
 
 class ZeosEngineTest : public ::testing::Test {
  protected:

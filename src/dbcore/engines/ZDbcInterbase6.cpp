@@ -29,6 +29,9 @@ const QString kDefaultCharacterSet = QStringLiteral("UTF8");
 // The longest text a parameter outside a BLOB column can carry.
 constexpr qsizetype kMaxTextParam = 32765;
 constexpr unsigned short kSegmentSize = 32768;
+// How long a statement waits for a row another transaction holds locked before it fails with the
+// server's lock time-out (at most 127: it travels as one byte of the transaction parameters).
+constexpr int kLockTimeoutSeconds = 10;
 
 bool IsOn(const QString& value) {
   const QString v = value.trimmed();
@@ -410,9 +413,17 @@ void TZInterbase6Connection::ReleaseResultSets(TZIBHandle transaction, bool tran
 
 TZIBHandle TZInterbase6Connection::StartTransactionHandle() {
   TSocketStallWatch::TCall waiting(FStallWatch);
-  // Read committed, seeing the newest committed versions, waiting for locks.
-  static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
-                             isc_tpb_wait};
+  // Read committed, seeing the newest committed versions, waiting for a lock another transaction
+  // holds up to the lock time-out: without one, a row another session keeps locked stops the
+  // statement (and the window that runs it) until that session ends its transaction.
+  static const char tpb[] = {isc_tpb_version3,
+                             isc_tpb_write,
+                             isc_tpb_read_committed,
+                             isc_tpb_rec_version,
+                             isc_tpb_wait,
+                             isc_tpb_lock_timeout,
+                             1,
+                             char(kLockTimeoutSeconds)};
   ISC_STATUS_ARRAY status;
   isc_tr_handle transaction = 0;
   isc_start_transaction(status, &transaction, 1, &FHandle, short(sizeof tpb), tpb);

@@ -7,6 +7,9 @@
 #include "IbFbScratchDatabase.h"
 #include "uEngRowWriter.h"
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 TIbFbTable* LoadTable(TIbFbDatabase* database, const QString& name) {
@@ -196,4 +199,57 @@ TEST(IbFbRowWriter, AColumnAnotherAttachmentChangedIsNotOverwritten) {
 
   EXPECT_EQ(edit("UPDATE C SET M = 'again'", "D", 0.3), QString());
   EXPECT_EQ(FbRows(database.get(), sql, columns), QStringList{"ab   ||0.3000000000000000|again"});
+}
+
+// Another attachment holds the row locked in a transaction of its own while the grid saves. When
+// it commits within the lock time-out, the save meets its change and refuses it (or the server
+// reports the conflict); when it keeps the lock, the save fails after the time-out naming the
+// table and the row, where it waited without end; nothing of the edit is written either way.
+TEST(IbFbRowWriter, ASaveMeetingAnotherAttachmentsLockNeverWaitsForeverNorOverwrites) {
+  if (!HasFirebirdTestServer()) GTEST_SKIP() << "no Firebird test server (DB2PCP_TEST_FB_*)";
+  TIbFbTestKind kind;
+  TIbFbScratchDatabase db(3, {"CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, V VARCHAR(10))",
+                              "INSERT INTO T VALUES (1, 'a')"});
+  TOwned<TIbFbDatabase> database = db.Open();
+  TOwned<TIbFbDatabase> other = db.Open();
+  TEngConnection* holder = other->GetHost()->GetConnection();
+  for (const bool commits : {true, false}) {
+    SCOPED_TRACE(commits ? "the holder commits" : "the holder keeps its lock");
+    holder->ExecSQL(QStringLiteral("UPDATE T SET V = 'a'"));
+    TWritableRows rows(database.get(), QStringLiteral("SELECT ID, V FROM T"));
+    ASSERT_NE(rows.Data, nullptr);
+    holder->StartTransaction();
+    holder->ExecSQL(QStringLiteral("UPDATE T SET V = 'theirs'"));
+    std::thread ender;
+    if (commits)
+      ender = std::thread([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        holder->Commit();
+      });
+    rows.Data->First();
+    rows.Data->Edit();
+    rows.Data->FieldByName(QStringLiteral("V"))->SetAsVariant(QStringLiteral("mine"));
+    const auto start = std::chrono::steady_clock::now();
+    QString error;
+    try {
+      rows.Data->Post();
+    } catch (const EDatabaseError& e) {
+      error = e.Message();
+    }
+    const auto waited = std::chrono::steady_clock::now() - start;
+    if (ender.joinable()) ender.join();
+    if (!commits) holder->Commit();
+    rows.Data->Cancel();
+    EXPECT_LT(waited, std::chrono::seconds(30));
+    if (commits)
+      EXPECT_TRUE(error.contains(QStringLiteral("changed by another session")) ||
+                  error.contains(QStringLiteral("update conflicts")))
+          << error.toStdString();
+    else
+      EXPECT_TRUE(error.contains(QStringLiteral("T")) && error.contains(QStringLiteral("ID = 1")) &&
+                  error.contains(QStringLiteral("nothing was written")) &&
+                  error.contains(QStringLiteral("lock")))
+          << error.toStdString();
+    EXPECT_EQ(FbRows(database.get(), QStringLiteral("SELECT V FROM T"), {"V"}), QStringList{"theirs"});
+  }
 }

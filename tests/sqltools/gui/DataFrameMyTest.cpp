@@ -3,6 +3,7 @@
 // checked on the server; a procedure with two SELECTs shows both result sets, every row of each;
 // a failing statement after the first result is reported, not swallowed.
 
+#include "ConcurrentSaves.h"
 #include "DatasetMetadata.h"
 #include "LookupPicks.h"
 #include "MyServerFixture.h"
@@ -43,6 +44,18 @@ class DataFrameMyTest : public TMyServerFixture {
     TMyServerFixture::TearDown();
   }
   TMyNameSpace* NameSpace() { return static_cast<TMyNameSpace*>(Database->GetDefaultNameSpace()); }
+  // The dataset metadata over the catalog with the table read in full.
+  std::unique_ptr<TEngDatasetMetadata> LoadMetadata(const char* tableName) {
+    TMetaObjectList* tables = NameSpace()->GetTables();
+    tables->Refresh(rfRows, TMetadataFilter());
+    auto* table = dynamic_cast<TMyTable*>(tables->FindObject(QString::fromUtf8(tableName)));
+    if (!table) {
+      ADD_FAILURE() << tableName << " not found";
+      return nullptr;
+    }
+    table->RefreshFully();
+    return GetClassManager()->ClassMethods()->CreateDatasetMetadata(Database.get());
+  }
   void Bind(const QString& sql) {
     Dataset = Database->GetHost()->GetConnection()->CreateDataset();
     Dataset->SetSQL(sql);
@@ -149,12 +162,8 @@ TEST_F(DataFrameMyTest, AStatementThatFailsAfterTheFirstResultIsReported) {
 // whose names are a keyword and hold a quote; a value the server stores unchanged is saved, not
 // reported as a row someone else changed.
 TEST_F(DataFrameMyTest, AnEditedRowArrivesExactlyAndAnUnchangedStoredValueIsSaved) {
-  TMetaObjectList* tables = NameSpace()->GetTables();
-  tables->Refresh(rfRows, TMetadataFilter());
-  auto* table = dynamic_cast<TMyTable*>(tables->FindObject(QStringLiteral("q3look_exact")));
-  ASSERT_NE(table, nullptr);
-  table->RefreshFully();
-  Metadata = GetClassManager()->ClassMethods()->CreateDatasetMetadata(Database.get());
+  Metadata = LoadMetadata("q3look_exact");
+  ASSERT_TRUE(Metadata);
   QStringList errors;
   Frame.reset(CreateFrame<TfrmData>(nullptr));
   Frame->OnShowError = [&](const QString& message) { errors << message; };
@@ -189,6 +198,47 @@ TEST_F(DataFrameMyTest, AnEditedRowArrivesExactlyAndAnUnchangedStoredValueIsSave
   set(1, "amount", QStringLiteral("1.50"));
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
   EXPECT_EQ(Dataset->GetNativeDataset()->State(), dsBrowse);
+}
+
+// Another session changes the row in a transaction it commits only while the grid saves: the save
+// reads the row locked, so it waits for that transaction, sees the change and refuses to
+// overwrite it.
+TEST_F(DataFrameMyTest, AChangeCommittedWhileTheSaveRunsIsNotOverwritten) {
+  Metadata = LoadMetadata("q3look_item");
+  ASSERT_TRUE(Metadata);
+  Bind(QStringLiteral("SELECT id, note FROM q3look_item ORDER BY id"));
+  ASSERT_FALSE(Frame->IsReadOnly()) << Frame->GetReadOnlyReason().toStdString();
+  TOwned<TMyDatabase> other = Connect(MySQLTestDatabase());
+  TEngConnection* holder = other->GetHost()->GetConnection();
+  holder->ExecSQL(QStringLiteral("START TRANSACTION"));
+  holder->ExecSQL(QStringLiteral("UPDATE q3look_item SET note = 'theirs' WHERE id = 10"));
+  TDataSet* data = Dataset->GetNativeDataset();
+  const QString error = PostWhileAnotherSessionCommits(data, QStringLiteral("note"), QStringLiteral("mine"),
+                                                       [&] { holder->ExecSQL(QStringLiteral("COMMIT")); });
+  EXPECT_TRUE(error.contains(QStringLiteral("changed by another session")) &&
+              error.contains(QStringLiteral("id")))
+      << error.toStdString();
+  data->Cancel();
+  EXPECT_EQ(Value(QStringLiteral("SELECT GROUP_CONCAT(note ORDER BY id) FROM q3look_item")), u"theirs,b");
+}
+
+// A save while the rows are still being read leaves the rest to read: the transaction the save
+// commits does not cut the open read short.
+TEST_F(DataFrameMyTest, ASaveWhileRowsAreStillBeingReadLeavesTheRestToRead) {
+  TEngConnection* connection = Database->GetHost()->GetConnection();
+  connection->ExecSQL(QStringLiteral("SET SESSION max_recursive_iterations = 10000"));
+  connection->ExecSQL(QStringLiteral(
+      "INSERT INTO q3look_many WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 3000)"
+      " SELECT i, 'n' FROM c"));
+  Metadata = LoadMetadata("q3look_many");
+  ASSERT_TRUE(Metadata);
+  EXPECT_EQ(SaveAndDeleteWhileRowsAreStillBeingRead(connection, Metadata.get(),
+                                                    QStringLiteral("SELECT * FROM q3look_many ORDER BY n"),
+                                                    QStringLiteral("t"))
+                .second,
+            2999);
+  EXPECT_EQ(Value(QStringLiteral("SELECT CONCAT(COUNT(*), ':', MIN(t)) FROM q3look_many")), u"2999:first");
+  EXPECT_FALSE(connection->InTransaction());
 }
 
 }  // namespace

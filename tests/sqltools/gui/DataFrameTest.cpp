@@ -5,6 +5,7 @@
 // wizard gets the dump context, an image column paints its pictures, and the digest menu writes
 // OpenSSL's digests.
 
+#include "ConcurrentSaves.h"
 #include "DBAConnectionManager.h"
 #include "DBACoreClassManager.h"
 #include "DBACoreEngine.h"
@@ -34,7 +35,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -263,6 +266,46 @@ TEST_F(DataFrameSlTest, AColumnAnotherSessionChangedSinceTheReadIsNotOverwritten
   }
 }
 
+// Another connection holds the database's write lock while the grid saves. One that ends its
+// transaction within the busy time-out is waited for, and the change it committed is then seen and
+// not overwritten; one that keeps the lock makes the save fail naming the table and the row, with
+// nothing written. Before, the save either failed at once ("database is locked") or, between its
+// check and its UPDATE, let the other connection's change be overwritten.
+TEST_F(DataFrameSlTest, ASaveWhileAnotherConnectionHoldsTheWriteLockWaitsThenRefusesOrFailsClearly) {
+  OpenTables(
+      QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT); INSERT INTO t VALUES (1, 'a');"),
+      {QStringLiteral("t")});
+  auto other = MakeOwned<TSlConnection>();
+  other->SetDatabase(Path(QStringLiteral("main.db")));
+  other->Connect();
+  Bind(QStringLiteral("SELECT * FROM t"), true);
+  other->ExecSQL(QStringLiteral("BEGIN IMMEDIATE"));
+  other->ExecSQL(QStringLiteral("UPDATE t SET name = 'theirs'"));
+  TDataSet* data = Dataset->GetNativeDataset();
+  QString error = PostWhileAnotherSessionCommits(data, QStringLiteral("name"), QStringLiteral("mine"),
+                                                 [&] { other->ExecSQL(QStringLiteral("COMMIT")); });
+  EXPECT_TRUE(error.contains(QStringLiteral("changed by another session"))) << error.toStdString();
+  data->Cancel();
+  EXPECT_EQ(Value("SELECT name FROM t"), "theirs");
+  EXPECT_FALSE(Connection()->InTransaction());
+
+  Bind(QStringLiteral("SELECT * FROM t"), true);
+  other->ExecSQL(QStringLiteral("BEGIN IMMEDIATE"));
+  data = Dataset->GetNativeDataset();
+  data->Edit();
+  Field("name")->SetAsVariant(QStringLiteral("mine"));
+  error = ErrorOf([&] { data->Post(); });
+  other->ExecSQL(QStringLiteral("ROLLBACK"));
+  EXPECT_TRUE(error.contains(QStringLiteral("nothing was written")) &&
+              error.contains(QStringLiteral("id = 1")) && error.contains(QStringLiteral("locked")))
+      << error.toStdString();
+  EXPECT_EQ(data->State(), dsEdit);
+  EXPECT_FALSE(Connection()->InTransaction());
+  // Once the lock is gone the same edit saves.
+  data->Post();
+  EXPECT_EQ(Value("SELECT name FROM t"), "mine");
+}
+
 // A value the server stores in another form than typed (a NUMERIC typed with a trailing zero, a
 // number typed into a TEXT column of a table read as text) is edited again without being taken for
 // another session's change.
@@ -374,6 +417,51 @@ TEST_F(DataFrameSlTest, ARowWhoseNullKeyOtherRowsShareIsNeitherUpdatedNorDeleted
   Bind(QStringLiteral("SELECT k, v FROM t ORDER BY v"), true);
   Frame->Grid()->SetCellValue(0, Column("v"), QStringLiteral("alone"), true);
   EXPECT_EQ(Value(rows), "-:alone,x:c");
+}
+
+// A delete whose key another connection's row comes to share while the delete waits for that
+// connection's write lock removes nothing: the key's rows are counted and the row deleted in one
+// transaction, so the delete never takes a second row along (nor commits one it then reports).
+TEST_F(DataFrameSlTest, ADeleteThatWaitedForAnotherConnectionNeverRemovesASecondRow) {
+  OpenTables(QStringLiteral("CREATE TABLE t (k TEXT PRIMARY KEY, v TEXT);"
+                            "INSERT INTO t VALUES (NULL, 'a'), ('x', 'c');"),
+             {QStringLiteral("t")});
+  const char* rows = "SELECT group_concat(ifnull(k, '-') || ':' || v, ',') FROM (SELECT * FROM t ORDER BY v)";
+  Bind(QStringLiteral("SELECT k, v FROM t ORDER BY v"), true);
+  // A save first: the connection then waits for other connections' locks.
+  Frame->Grid()->SetCellValue(1, Column("v"), QStringLiteral("d"), true);
+  auto other = MakeOwned<TSlConnection>();
+  other->SetDatabase(Path(QStringLiteral("main.db")));
+  other->Connect();
+  other->ExecSQL(QStringLiteral("BEGIN IMMEDIATE"));
+  other->ExecSQL(QStringLiteral("INSERT INTO t VALUES (NULL, 'b')"));
+  std::thread committer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    other->ExecSQL(QStringLiteral("COMMIT"));
+  });
+  TDataSet* data = Dataset->GetNativeDataset();
+  data->First();
+  ASSERT_TRUE(Field("k")->IsNull());
+  const QString error = ErrorOf([&] { data->Delete(); });
+  committer.join();
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(Value(rows), "-:a,-:b,x:d");
+  EXPECT_FALSE(Connection()->InTransaction());
+}
+
+// A save while the result's rows are still being read (the grid reads them as it scrolls) leaves
+// the rest of them to read: the transaction the save commits does not cut the open read short.
+TEST_F(DataFrameSlTest, ASaveWhileRowsAreStillBeingReadLeavesTheRestToRead) {
+  OpenTables(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT);"
+                            "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 3000)"
+                            " INSERT INTO t SELECT i, 'n' FROM c;"),
+             {QStringLiteral("t")});
+  const auto [before, after] = SaveAndDeleteWhileRowsAreStillBeingRead(
+      Connection(), Metadata.get(), QStringLiteral("SELECT * FROM t ORDER BY id"), QStringLiteral("name"));
+  EXPECT_LT(before, 3000);
+  EXPECT_EQ(after, 2999);
+  EXPECT_EQ(Value("SELECT count(*) || ':' || (SELECT name FROM t WHERE id = 1) FROM t"), "2999:first");
+  EXPECT_FALSE(Connection()->InTransaction());
 }
 
 // A value that does not convert is refused alone: the values typed in the row's other cells stay
@@ -1092,6 +1180,59 @@ TEST_F(DataFramePgTest, AColumnAnotherSessionChangedIsNotOverwritten) {
   data->FieldByName(QStringLiteral("r"))->SetAsVariant(0.25);
   data->Post();
   EXPECT_EQ(Rows(row, columns), QStringList{"0.25|01|2025-01-01 00:00:00.000001|again"});
+}
+
+// The other session changes the row inside a transaction it ends only while the save runs: the
+// save's check reads the row as it was committed, and the UPDATE then waits for the other
+// session's lock. The row stays locked from the check to the UPDATE, so the save meets the change
+// and is refused instead of overwriting it; a save that meets no change still goes through.
+TEST_F(DataFramePgTest, AChangeCommittedWhileTheSaveRunsIsNotOverwritten) {
+  TOwned<TZeosConnection> other = ConnectPostgreSQL();
+  ASSERT_TRUE(other);
+  Bind(QStringLiteral("SELECT * FROM q3data_frame.race"), true);
+  other->ExecSQL(QStringLiteral("BEGIN"));
+  other->ExecSQL(QStringLiteral("UPDATE q3data_frame.race SET note = 'theirs'"));
+  TDataSet* data = Dataset->GetNativeDataset();
+  const QString error = PostWhileAnotherSessionCommits(data, QStringLiteral("note"), QStringLiteral("mine"),
+                                                       [&] { other->ExecSQL(QStringLiteral("COMMIT")); });
+  EXPECT_TRUE(error.contains(QStringLiteral("changed by another session")) &&
+              error.contains(QStringLiteral("id = 1")))
+      << error.toStdString();
+  EXPECT_EQ(data->State(), dsEdit);
+  data->Cancel();
+  EXPECT_EQ(Rows(QStringLiteral("SELECT note FROM q3data_frame.race"), {"note"}), QStringList{"theirs"});
+  // The save left no transaction open that would hold the row from the other session.
+  EXPECT_FALSE(Database->GetHost()->GetConnection()->InTransaction());
+  Bind(QStringLiteral("SELECT * FROM q3data_frame.race"), true);
+  data = Dataset->GetNativeDataset();
+  data->Edit();
+  data->FieldByName(QStringLiteral("note"))->SetAsVariant(QStringLiteral("mine"));
+  data->Post();
+  other->ExecSQL(QStringLiteral("SET lock_timeout = '5s'"));
+  other->ExecSQL(QStringLiteral("UPDATE q3data_frame.race SET note = note || '!'"));
+  EXPECT_EQ(Rows(QStringLiteral("SELECT note FROM q3data_frame.race"), {"note"}), QStringList{"mine!"});
+}
+
+// A save while the rows are still being read leaves the rest to read (see the SQLite case).
+TEST_F(DataFramePgTest, ASaveWhileRowsAreStillBeingReadLeavesTheRestToRead) {
+  TEngConnection* connection = Database->GetHost()->GetConnection();
+  connection->ExecSQL(QStringLiteral(
+      "CREATE TABLE q3data_frame.many AS SELECT i AS id, 'n'::text AS name FROM generate_series(1, 3000) i"));
+  connection->ExecSQL(QStringLiteral("ALTER TABLE q3data_frame.many ADD PRIMARY KEY (id)"));
+  Schema->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+  auto* table =
+      dynamic_cast<TMetaTable*>(Schema->FindMetaChild(QStringLiteral("many"), TMetaTable::ClassRef()));
+  ASSERT_NE(table, nullptr);
+  table->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+  const auto [before, after] = SaveAndDeleteWhileRowsAreStillBeingRead(
+      connection, Metadata.get(), QStringLiteral("SELECT * FROM q3data_frame.many ORDER BY id"),
+      QStringLiteral("name"));
+  EXPECT_LT(before, 3000);
+  EXPECT_EQ(after, 2999);
+  EXPECT_EQ(
+      Rows(QStringLiteral("SELECT count(*)::text || ':' || min(name) AS v FROM q3data_frame.many"), {"v"}),
+      QStringList{"2999:first"});
+  EXPECT_FALSE(connection->InTransaction());
 }
 
 TEST_F(DataFramePgTest, ALookupIntoATableWhoseNameNeedsQuotingIsChosenInTheGridAndInTheInputForm) {
