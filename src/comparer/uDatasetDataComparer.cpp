@@ -6,6 +6,7 @@
 
 #include <QStringBuilder>
 
+#include <pthread.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -63,6 +64,11 @@ class TThreadCpuNote {
  private:
   double* FSeconds;
 };
+
+// Names the calling thread, as top -H, perf and a debugger show it (at most 15 characters).
+void NameThread(const char* name) {
+  pthread_setname_np(pthread_self(), name);
+}
 
 // The cores a comparison needs to read both sides ahead: one for each side's reader and one for
 // the merge (the rows written behind cost little). With fewer, the source is read in place.
@@ -212,7 +218,7 @@ void TakeValue(QVariant& slot, const QVariant& value, TTextStore& texts) {
 // in a row NextRow answers.
 class TReadAheadRows {
  public:
-  TReadAheadRows(TDataSet* dataset, std::vector<TField*> fields, double* cpu)
+  TReadAheadRows(TDataSet* dataset, std::vector<TField*> fields, double* cpu, const char* threadName)
       : FDataSet(dataset),
         FFields(std::move(fields)),
         FColumns(FFields.size()),
@@ -220,7 +226,8 @@ class TReadAheadRows {
     FWidth = FWholeRecords ? size_t(dataset->FieldCount()) : FColumns;
     for (size_t i = 0; i < FColumns; ++i)
       FPositions.push_back(FWholeRecords ? size_t(dataset->IndexOfField(FFields[i])) : i);
-    FThread = std::thread([this, cpu] {
+    FThread = std::thread([this, cpu, threadName] {
+      NameThread(threadName);
       TThreadCpuNote note(cpu);
       Run();
     });
@@ -255,7 +262,11 @@ class TReadAheadRows {
       {
         std::unique_lock lock(FLock);
         if (FBatch) FEmpty.push_back(std::move(FBatch));
-        FRows.wait(lock, [this] { return !FFull.empty(); });
+        if (FFull.empty()) {
+          FMergeWaits = true;
+          FRows.wait(lock, [this] { return FFull.size() >= kWakeMergeAt || FLastQueued; });
+          FMergeWaits = false;
+        }
         FBatch = std::move(FFull.front());
         FFull.pop_front();
         // A reader that waits for room is woken once the queue is half empty, not for each batch:
@@ -276,6 +287,10 @@ class TReadAheadRows {
   // Full batches the reader may hold before it waits for the merge: enough that a reader that lost
   // its core for a while has the merge's next rows ready when it gets it back.
   static constexpr size_t kQueuedBatches = 8;
+  // The merge, once it found no batch and went to sleep, is woken when half the queue is full (or
+  // the last batch is in), not for each batch: each wake-up made the scheduler put the merge on the
+  // reader's core and take that core from the reader for a while.
+  static constexpr size_t kWakeMergeAt = kQueuedBatches / 2;
 
   struct TBatch {
     // The rows read whole (a record per row, kept from one use of the batch to the next)...
@@ -314,11 +329,14 @@ class TReadAheadRows {
         batch->Error = std::current_exception();
       }
       const bool last = batch->End || batch->Error;
+      bool wake;
       {
         std::lock_guard lock(FLock);
         FFull.push_back(std::move(batch));
+        FLastQueued = last;
+        wake = FMergeWaits && (last || FFull.size() >= kWakeMergeAt);
       }
-      FRows.notify_one();
+      if (wake) FRows.notify_one();
       if (last) return;
     }
   }
@@ -375,6 +393,8 @@ class TReadAheadRows {
   // The merge waits on FRows for a full batch, the reader on FRoom for room in the queue.
   std::condition_variable FRows, FRoom;
   bool FReaderWaits = false;
+  bool FMergeWaits = false;
+  bool FLastQueued = false;
   std::deque<std::unique_ptr<TBatch>> FFull;
   std::vector<std::unique_ptr<TBatch>> FEmpty;
   bool FStop = false;
@@ -399,6 +419,7 @@ class TDatasetDataComparer::TRowWriter {
   // The thread's processor time goes into cpu (when given) as it ends.
   TRowWriter(TWrite write, double* cpu) : FWrite(std::move(write)) {
     FThread = std::thread([this, cpu] {
+      NameThread("compare writer");
       TThreadCpuNote note(cpu);
       Run();
     });
@@ -547,7 +568,10 @@ class TDatasetDataComparer::TSide {
         FWallClock(std::move(wallClock)) {
     FWallClock.resize(FFields.size());
     FLocal.resize(FFields.size());
-    if (readAhead) FReader = std::make_unique<TReadAheadRows>(FDataSet, FFields, readerCpu);
+    if (readAhead)
+      FReader = std::make_unique<TReadAheadRows>(
+          FDataSet, FFields, readerCpu,
+          name == QLatin1String("source") ? "compare source" : "compare target");
   }
 
   // Takes the first row. Apart from the constructor, so that both sides' readers are under way
