@@ -218,11 +218,15 @@ void TakeValue(QVariant& slot, const QVariant& value, TTextStore& texts) {
 // in a row NextRow answers.
 class TReadAheadRows {
  public:
-  TReadAheadRows(TDataSet* dataset, std::vector<TField*> fields, double* cpu, const char* threadName)
+  // The merge, once it found no batch and went to sleep, is woken when wakeMergeAt batches are
+  // full (or the last one is in).
+  TReadAheadRows(TDataSet* dataset, std::vector<TField*> fields, double* cpu, const char* threadName,
+                 size_t wakeMergeAt)
       : FDataSet(dataset),
         FFields(std::move(fields)),
         FColumns(FFields.size()),
-        FWholeRecords(dataset->GetUniDirectional()) {
+        FWholeRecords(dataset->GetUniDirectional()),
+        FWakeMergeAt(std::clamp<size_t>(wakeMergeAt, 1, kQueuedBatches)) {
     FWidth = FWholeRecords ? size_t(dataset->FieldCount()) : FColumns;
     for (size_t i = 0; i < FColumns; ++i)
       FPositions.push_back(FWholeRecords ? size_t(dataset->IndexOfField(FFields[i])) : i);
@@ -242,6 +246,10 @@ class TReadAheadRows {
   }
   TReadAheadRows(const TReadAheadRows&) = delete;
   TReadAheadRows& operator=(const TReadAheadRows&) = delete;
+
+  // Full batches the reader may hold before it waits for the merge: enough that a reader that lost
+  // its core for a while has the merge's next rows ready when it gets it back.
+  static constexpr size_t kQueuedBatches = 8;
 
   // Where the value of each given field lies in a row of NextRow.
   const std::vector<size_t>& Positions() const { return FPositions; }
@@ -264,7 +272,7 @@ class TReadAheadRows {
         if (FBatch) FEmpty.push_back(std::move(FBatch));
         if (FFull.empty()) {
           FMergeWaits = true;
-          FRows.wait(lock, [this] { return FFull.size() >= kWakeMergeAt || FLastQueued; });
+          FRows.wait(lock, [this] { return FFull.size() >= FWakeMergeAt || FLastQueued; });
           FMergeWaits = false;
         }
         FBatch = std::move(FFull.front());
@@ -284,13 +292,6 @@ class TReadAheadRows {
   // each, spread over the heap: larger batches made the reader wait for memory, most behind ODBC).
   // A hand-over costs a lock, not a wake-up, while the other thread is busy.
   static constexpr int kRowsPerBatch = 1024;
-  // Full batches the reader may hold before it waits for the merge: enough that a reader that lost
-  // its core for a while has the merge's next rows ready when it gets it back.
-  static constexpr size_t kQueuedBatches = 8;
-  // The merge, once it found no batch and went to sleep, is woken when half the queue is full (or
-  // the last batch is in), not for each batch: each wake-up made the scheduler put the merge on the
-  // reader's core and take that core from the reader for a while.
-  static constexpr size_t kWakeMergeAt = kQueuedBatches / 2;
 
   struct TBatch {
     // The rows read whole (a record per row, kept from one use of the batch to the next)...
@@ -334,7 +335,7 @@ class TReadAheadRows {
         std::lock_guard lock(FLock);
         FFull.push_back(std::move(batch));
         FLastQueued = last;
-        wake = FMergeWaits && (last || FFull.size() >= kWakeMergeAt);
+        wake = FMergeWaits && (last || FFull.size() >= FWakeMergeAt);
       }
       if (wake) FRows.notify_one();
       if (last) return;
@@ -384,6 +385,7 @@ class TReadAheadRows {
   std::vector<TField*> FFields;
   size_t FColumns;
   const bool FWholeRecords;
+  const size_t FWakeMergeAt;
   // The values in a row of a batch, and where each given field's lies among them.
   size_t FWidth = 0;
   std::vector<size_t> FPositions;
@@ -559,8 +561,9 @@ class TDatasetDataComparer::TSide {
  public:
   // The side's name ("source", "target") goes into the message of a read that fails. The reader's
   // processor time goes into readerCpu when read ahead.
-  TSide(const QString& name, TDataSet* dataset, std::vector<TField*> fields, bool readAhead, double* readerCpu,
-        std::vector<char> wallClock = {})
+  // wakeMergeAt: see TReadAheadRows.
+  TSide(const QString& name, TDataSet* dataset, std::vector<TField*> fields, bool readAhead,
+        double* readerCpu, size_t wakeMergeAt, std::vector<char> wallClock = {})
       : FName(name),
         FDataSet(dataset),
         FFields(std::move(fields)),
@@ -570,8 +573,8 @@ class TDatasetDataComparer::TSide {
     FLocal.resize(FFields.size());
     if (readAhead)
       FReader = std::make_unique<TReadAheadRows>(
-          FDataSet, FFields, readerCpu,
-          name == QLatin1String("source") ? "compare source" : "compare target");
+          FDataSet, FFields, readerCpu, name == QLatin1String("source") ? "compare source" : "compare target",
+          wakeMergeAt);
   }
 
   // Takes the first row. Apart from the constructor, so that both sides' readers are under way
@@ -1082,11 +1085,18 @@ void TDatasetDataComparer::Merge(IDataRepository* sourceOnly, IDataRepository* t
   // itself stays on this thread. Freeing the sides stops the readers on every way out (the end, a
   // stop, an error).
   const bool sourceAhead = FReadAhead && UsableCores() >= kCoresToReadBothSidesAhead;
-  TSide target(QStringLiteral("target"), FTarget, std::move(targetFields), FReadAhead, &readerCpu[0]);
+  // With both sides read ahead, a reader wakes the merge once half its queue is full, not for each
+  // batch: each wake-up let the scheduler put the merge on the reader's core and take that core from
+  // the reader for a while (counted: half the context switches and preemptions of the readers).
+  // With the source read in place on the merge's thread (two cores), the target's reader wakes it
+  // for each batch: waking it by halves made that reader dearer there.
+  const size_t wakeMergeAt = sourceAhead ? TReadAheadRows::kQueuedBatches / 2 : 1;
+  TSide target(QStringLiteral("target"), FTarget, std::move(targetFields), FReadAhead, &readerCpu[0],
+               wakeMergeAt);
   std::vector<char> wallClock;
   for (const TColumn& column : FColumns) wallClock.push_back(column.SourceWallClock);
   TSide source(QStringLiteral("source"), FSource, std::move(sourceFields), sourceAhead, &readerCpu[1],
-               std::move(wallClock));
+               wakeMergeAt, std::move(wallClock));
   FThreadsUsed += (FReadAhead ? 1 : 0) + (sourceAhead ? 1 : 0);
   target.Start();
   source.Start();
