@@ -6,6 +6,7 @@
 
 #include <QStringBuilder>
 
+#include <pthread.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -63,6 +64,11 @@ class TThreadCpuNote {
  private:
   double* FSeconds;
 };
+
+// Names the calling thread, as top -H, perf and a debugger show it (at most 15 characters).
+void NameThread(const char* name) {
+  pthread_setname_np(pthread_self(), name);
+}
 
 // The cores a comparison needs to read both sides ahead: one for each side's reader and one for
 // the merge (the rows written behind cost little). With fewer, the source is read in place.
@@ -212,15 +218,20 @@ void TakeValue(QVariant& slot, const QVariant& value, TTextStore& texts) {
 // in a row NextRow answers.
 class TReadAheadRows {
  public:
-  TReadAheadRows(TDataSet* dataset, std::vector<TField*> fields, double* cpu)
+  // The merge, once it found no batch and went to sleep, is woken when wakeMergeAt batches are
+  // full (or the last one is in).
+  TReadAheadRows(TDataSet* dataset, std::vector<TField*> fields, double* cpu, const char* threadName,
+                 size_t wakeMergeAt)
       : FDataSet(dataset),
         FFields(std::move(fields)),
         FColumns(FFields.size()),
-        FWholeRecords(dataset->GetUniDirectional()) {
+        FWholeRecords(dataset->GetUniDirectional()),
+        FWakeMergeAt(std::clamp<size_t>(wakeMergeAt, 1, kQueuedBatches)) {
     FWidth = FWholeRecords ? size_t(dataset->FieldCount()) : FColumns;
     for (size_t i = 0; i < FColumns; ++i)
       FPositions.push_back(FWholeRecords ? size_t(dataset->IndexOfField(FFields[i])) : i);
-    FThread = std::thread([this, cpu] {
+    FThread = std::thread([this, cpu, threadName] {
+      NameThread(threadName);
       TThreadCpuNote note(cpu);
       Run();
     });
@@ -235,6 +246,10 @@ class TReadAheadRows {
   }
   TReadAheadRows(const TReadAheadRows&) = delete;
   TReadAheadRows& operator=(const TReadAheadRows&) = delete;
+
+  // Full batches the reader may hold before it waits for the merge: enough that a reader that lost
+  // its core for a while has the merge's next rows ready when it gets it back.
+  static constexpr size_t kQueuedBatches = 8;
 
   // Where the value of each given field lies in a row of NextRow.
   const std::vector<size_t>& Positions() const { return FPositions; }
@@ -255,7 +270,11 @@ class TReadAheadRows {
       {
         std::unique_lock lock(FLock);
         if (FBatch) FEmpty.push_back(std::move(FBatch));
-        FRows.wait(lock, [this] { return !FFull.empty(); });
+        if (FFull.empty()) {
+          FMergeWaits = true;
+          FRows.wait(lock, [this] { return FFull.size() >= FWakeMergeAt || FLastQueued; });
+          FMergeWaits = false;
+        }
         FBatch = std::move(FFull.front());
         FFull.pop_front();
         // A reader that waits for room is woken once the queue is half empty, not for each batch:
@@ -273,9 +292,6 @@ class TReadAheadRows {
   // each, spread over the heap: larger batches made the reader wait for memory, most behind ODBC).
   // A hand-over costs a lock, not a wake-up, while the other thread is busy.
   static constexpr int kRowsPerBatch = 1024;
-  // Full batches the reader may hold before it waits for the merge: enough that a reader that lost
-  // its core for a while has the merge's next rows ready when it gets it back.
-  static constexpr size_t kQueuedBatches = 8;
 
   struct TBatch {
     // The rows read whole (a record per row, kept from one use of the batch to the next)...
@@ -314,11 +330,14 @@ class TReadAheadRows {
         batch->Error = std::current_exception();
       }
       const bool last = batch->End || batch->Error;
+      bool wake;
       {
         std::lock_guard lock(FLock);
         FFull.push_back(std::move(batch));
+        FLastQueued = last;
+        wake = FMergeWaits && (last || FFull.size() >= FWakeMergeAt);
       }
-      FRows.notify_one();
+      if (wake) FRows.notify_one();
       if (last) return;
     }
   }
@@ -366,6 +385,7 @@ class TReadAheadRows {
   std::vector<TField*> FFields;
   size_t FColumns;
   const bool FWholeRecords;
+  const size_t FWakeMergeAt;
   // The values in a row of a batch, and where each given field's lies among them.
   size_t FWidth = 0;
   std::vector<size_t> FPositions;
@@ -375,6 +395,8 @@ class TReadAheadRows {
   // The merge waits on FRows for a full batch, the reader on FRoom for room in the queue.
   std::condition_variable FRows, FRoom;
   bool FReaderWaits = false;
+  bool FMergeWaits = false;
+  bool FLastQueued = false;
   std::deque<std::unique_ptr<TBatch>> FFull;
   std::vector<std::unique_ptr<TBatch>> FEmpty;
   bool FStop = false;
@@ -399,6 +421,7 @@ class TDatasetDataComparer::TRowWriter {
   // The thread's processor time goes into cpu (when given) as it ends.
   TRowWriter(TWrite write, double* cpu) : FWrite(std::move(write)) {
     FThread = std::thread([this, cpu] {
+      NameThread("compare writer");
       TThreadCpuNote note(cpu);
       Run();
     });
@@ -538,8 +561,9 @@ class TDatasetDataComparer::TSide {
  public:
   // The side's name ("source", "target") goes into the message of a read that fails. The reader's
   // processor time goes into readerCpu when read ahead.
-  TSide(const QString& name, TDataSet* dataset, std::vector<TField*> fields, bool readAhead, double* readerCpu,
-        std::vector<char> wallClock = {})
+  // wakeMergeAt: see TReadAheadRows.
+  TSide(const QString& name, TDataSet* dataset, std::vector<TField*> fields, bool readAhead,
+        double* readerCpu, size_t wakeMergeAt, std::vector<char> wallClock = {})
       : FName(name),
         FDataSet(dataset),
         FFields(std::move(fields)),
@@ -547,7 +571,10 @@ class TDatasetDataComparer::TSide {
         FWallClock(std::move(wallClock)) {
     FWallClock.resize(FFields.size());
     FLocal.resize(FFields.size());
-    if (readAhead) FReader = std::make_unique<TReadAheadRows>(FDataSet, FFields, readerCpu);
+    if (readAhead)
+      FReader = std::make_unique<TReadAheadRows>(
+          FDataSet, FFields, readerCpu, name == QLatin1String("source") ? "compare source" : "compare target",
+          wakeMergeAt);
   }
 
   // Takes the first row. Apart from the constructor, so that both sides' readers are under way
@@ -1058,11 +1085,18 @@ void TDatasetDataComparer::Merge(IDataRepository* sourceOnly, IDataRepository* t
   // itself stays on this thread. Freeing the sides stops the readers on every way out (the end, a
   // stop, an error).
   const bool sourceAhead = FReadAhead && UsableCores() >= kCoresToReadBothSidesAhead;
-  TSide target(QStringLiteral("target"), FTarget, std::move(targetFields), FReadAhead, &readerCpu[0]);
+  // With both sides read ahead, a reader wakes the merge once half its queue is full, not for each
+  // batch: each wake-up let the scheduler put the merge on the reader's core and take that core from
+  // the reader for a while (counted: half the context switches and preemptions of the readers).
+  // With the source read in place on the merge's thread (two cores), the target's reader wakes it
+  // for each batch: waking it by halves made that reader dearer there.
+  const size_t wakeMergeAt = sourceAhead ? TReadAheadRows::kQueuedBatches / 2 : 1;
+  TSide target(QStringLiteral("target"), FTarget, std::move(targetFields), FReadAhead, &readerCpu[0],
+               wakeMergeAt);
   std::vector<char> wallClock;
   for (const TColumn& column : FColumns) wallClock.push_back(column.SourceWallClock);
   TSide source(QStringLiteral("source"), FSource, std::move(sourceFields), sourceAhead, &readerCpu[1],
-               std::move(wallClock));
+               wakeMergeAt, std::move(wallClock));
   FThreadsUsed += (FReadAhead ? 1 : 0) + (sourceAhead ? 1 : 0);
   target.Start();
   source.Start();
