@@ -87,4 +87,20 @@ TEST_F(MyCreateScriptReplay, FractionsOfASecondKeepTheirDigits) {
             "2024-05-06 07:08:09.123|12:34:56.654321|2024-05-06 07:08:09.45|2024-05-06 07:08:09|01:02:03");
 }
 
+TEST_F(MyCreateScriptReplay, TheScriptsMakeTablesShowCreateTableDescribesAlike) {
+  Scratch = Connect(QStringLiteral("my26_scratch"));
+  TMetaObjectList* tables = static_cast<TMyNameSpace*>(Database->GetDefaultNameSpace())->GetTables();
+  tables->Refresh(rfRows, TMetadataFilter());
+  for (const QString& name : {QString::fromUtf8("my26_P\u00e4rent"), QStringLiteral("my26 Child")}) {
+    auto* table = dynamic_cast<TMyTable*>(tables->FindObject(name));
+    ASSERT_NE(table, nullptr) << name.toStdString();
+    table->RefreshFully();
+    QString script;
+    table->GetCreateScript(script);
+    SCOPED_TRACE(script.toStdString());
+    ASSERT_NO_THROW(Scratch->GetHost()->ExecBatchText(script, false));
+    EXPECT_EQ(Shape(ShowCreate(Scratch.get(), name)), Shape(ShowCreate(Database.get(), name)));
+  }
+}
+
 }  // namespace
