@@ -34,7 +34,11 @@ const char* const FixtureScript =
     "CREATE UNIQUE INDEX ix_u ON %1.\"Order\" (parent DESC, \"select\");"
     "INSERT INTO %1.\"Order\" (amount) VALUES (1), (2);"
     "CREATE TABLE %1.counted (id serial PRIMARY KEY, v text);"
-    "INSERT INTO %1.counted (v) VALUES ('a'), ('b'), ('c');";
+    "INSERT INTO %1.counted (v) VALUES ('a'), ('b'), ('c');"
+    // Bodies that end in a dollar sign or hold the tags a script would pick first.
+    "CREATE PROCEDURE %1.\"Tail $\"(a integer) LANGUAGE sql AS $p$SELECT $a$x;$a$$p$;"
+    "CREATE PROCEDURE %1.tags() LANGUAGE sql AS $p$SELECT '$$' || $body$y$body$ || 'a$body'$p$;"
+    "CREATE FUNCTION %1.f_tail() RETURNS text LANGUAGE sql AS $p$SELECT $b$z$$b$$p$;";
 const char* const TableNames[] = {"P\u00e4rent \"Q\"", "Order", "counted"};
 
 class PgCreateScriptReplay : public PgScratchSchemaTest {
@@ -106,6 +110,31 @@ TEST_F(PgCreateScriptReplay, TheScriptsMakeTablesTheCatalogDescribesAlike) {
   EXPECT_EQ(Catalog(u"pg26_dst"_s).join(u'\n').toStdString(),
             Catalog(u"pg26_src"_s).join(u'\n').toStdString())
       << qPrintable(scripts.join(u"\n\n"_s));
+}
+
+// A routine's script quotes its body with a tag the body does not hold, also where the body ends in
+// a dollar sign that would run into the closing tag.
+TEST_F(PgCreateScriptReplay, RoutineBodiesWithDollarSignsRunBackUnchanged) {
+  QStringList scripts;
+  for (TMetaObjectList* list : {Schema->GetProcedures(), Schema->GetFunctions()})
+    for (int i = 0; i < list->GetCount(); ++i) {
+      QString script;
+      list->GetMetaItem(i)->GetCreateScript(script);
+      scripts << script.replace(u"pg26_src."_s, u"pg26_dst."_s);
+    }
+  ASSERT_EQ(scripts.size(), 3);
+  Exec(u"DROP SCHEMA IF EXISTS pg26_dst CASCADE; CREATE SCHEMA pg26_dst;"_s);
+  for (const QString& script : scripts) {
+    SCOPED_TRACE(script.toStdString());
+    ASSERT_NO_THROW(Exec(script));
+  }
+  // A function's body stands on lines of its own between the tags.
+  const QString bodies =
+      u"SELECT p.proname || ' ' || p.prokind::text || ' ' || pg_get_function_arguments(p.oid) || ' [' || "
+      u"btrim(p.prosrc, E'\\r\\n') || ']' AS d FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+      u"WHERE n.nspname = '%1' ORDER BY 1"_s;
+  EXPECT_EQ(Rows(bodies.arg(u"pg26_dst"_s), {u"d"_s}).join(u'\n').toStdString(),
+            Rows(bodies.arg(u"pg26_src"_s), {u"d"_s}).join(u'\n').toStdString());
 }
 
 }  // namespace
