@@ -810,8 +810,12 @@ char SlAffinity(const QString& declared) {
 // store it as a number that cannot hold all its digits: a decimal text with more than 15
 // significant digits (a long integer among them) stored as REAL, a text with leading zeros (a code
 // such as '00123', which would become 123), or an integer beyond 2^53 in a REAL column. Empty when
-// the affinity stores no text as a number. Trailing zeros ('1.10') are no digits lost.
+// the affinity stores no text as a number. Trailing zeros ('1.10') are no digits lost. A TEXT
+// affinity stores a REAL as the text SQLite writes for it, which may hold fewer digits than the
+// value: lost when that text reads back as another number.
 QString LosesDigitsCondition(const QString& value, char affinity) {
+  if (affinity == 'T')
+    return QStringLiteral("(typeof(%1) = 'real' AND CAST(CAST(%1 AS TEXT) AS REAL) <> %1)").arg(value);
   if (affinity != 'I' && affinity != 'N' && affinity != 'R') return QString();
   const QString text = QStringLiteral("trim(%1)").arg(value);
   QString condition =

@@ -211,3 +211,38 @@ TEST_F(SlRecreateDataTest, ATypeChangeThatWouldLoseDigitsIsRefused) {
   ASSERT_TRUE(n->SaveChanges(true));
   EXPECT_EQ(Value("SELECT group_concat(quote(small) || quote(zero), ',') FROM n"), "1.10.0,2.0-0.5,NULLNULL");
 }
+
+// A REAL made TEXT is stored as the text SQLite writes for it, which may hold fewer digits than the
+// value (0.1234567890123456789 becomes '0.123456789012346'): such a change is refused with the table
+// kept, or, where the text holds every digit, the text reads back as the very same value. Values
+// whose text is exact go through.
+TEST_F(SlRecreateDataTest, ARealColumnMadeTextKeepsEveryDigitOrIsRefused) {
+  Open(
+      "CREATE TABLE r (id INTEGER PRIMARY KEY, ratio REAL, plain REAL);\n"
+      "INSERT INTO r VALUES (1, 0.1234567890123456789, 1.5), (2, 2.5, 1e300), (3, NULL, -0.25);");
+  const std::string before = Value("SELECT group_concat(sql, ';') FROM sqlite_master");
+  TSlTable* r = Table("r");
+  ASSERT_NE(r, nullptr);
+  r->FindSlField("ratio")->GetSlDataType()->SetTypeText("TEXT");
+  bool saved = false;
+  try {
+    saved = r->SaveChanges(true);
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().contains("ratio") && e.Message().contains("losing digits"))
+        << e.Message().toStdString();
+  }
+  if (saved) {
+    EXPECT_EQ(Value("SELECT CAST(ratio AS REAL) = 0.1234567890123456789 FROM r WHERE id = 1"), "1");
+  } else {
+    EXPECT_EQ(Value("SELECT group_concat(sql, ';') FROM sqlite_master"), before);
+    EXPECT_EQ(Value("SELECT typeof(ratio) || (ratio = 0.1234567890123456789) FROM r WHERE id = 1"), "real1");
+  }
+  r = Table("r");
+  ASSERT_NE(r, nullptr);
+  r->FindSlField("plain")->GetSlDataType()->SetTypeText("VARCHAR(20)");
+  ASSERT_TRUE(r->SaveChanges(true));
+  EXPECT_EQ(
+      Value("SELECT group_concat(CAST(plain AS REAL) = CASE id WHEN 1 THEN 1.5 WHEN 2 THEN 1e300 ELSE -0.25 "
+            "END, ',') FROM r"),
+      "1,1,1");
+}
