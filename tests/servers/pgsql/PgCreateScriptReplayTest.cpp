@@ -137,4 +137,77 @@ TEST_F(PgCreateScriptReplay, RoutineBodiesWithDollarSignsRunBackUnchanged) {
             Rows(bodies.arg(u"pg26_src"_s), {u"d"_s}).join(u'\n').toStdString());
 }
 
+// Domains (with their checks), sequences, views and a table's triggers, loaded as the DDL page loads
+// them: the scripts remake what the catalog describes, a sequence going on from the value it would
+// give next.
+TEST_F(PgCreateScriptReplay, DomainsSequencesViewsAndTriggersRunBackEqual) {
+  Exec(
+      u"CREATE DOMAIN pg26_src.\"Pos \"\"D\"\"\" AS numeric(8,3) DEFAULT 1.5 NOT NULL "
+      u"CONSTRAINT \"ck ;\" CHECK (VALUE > 0 AND VALUE::text <> ';');"
+      u"CREATE DOMAIN pg26_src.code AS varchar(5) COLLATE \"C\" DEFAULT 'a''b' CHECK (VALUE ~ '^[a-z'']+$');"
+      u"CREATE SEQUENCE pg26_src.\"Seq Q\" INCREMENT BY 7 MINVALUE -100 START WITH -50 CACHE 3 CYCLE;"
+      u"SELECT nextval('pg26_src.\"Seq Q\"'), nextval('pg26_src.\"Seq Q\"');"
+      u"CREATE FUNCTION pg26_src.stamp() RETURNS trigger LANGUAGE plpgsql AS $f$BEGIN RETURN NEW; END$f$;"
+      u"CREATE TRIGGER \"When ;\" BEFORE UPDATE OF \"select\", amount ON pg26_src.\"Order\" FOR EACH ROW "
+      u"WHEN (OLD.amount IS DISTINCT FROM NEW.amount) EXECUTE FUNCTION pg26_src.stamp();"_s);
+  Schema->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+  QStringList scripts;
+  for (TMetaObjectList* list : {Schema->GetDomains(), Schema->GetGenerators(), Schema->GetFunctions()})
+    for (int i = 0; i < list->GetCount(); ++i) {
+      TMetaObject* object = list->GetMetaItem(i);
+      // A table's own sequences come with its script.
+      if (object->GetName().endsWith(u"_seq"_s)) continue;
+      // As the object's DDL page loads it.
+      object->RefreshFully();
+      QString script;
+      object->GetCreateScript(script);
+      scripts << script;
+    }
+  for (const char* name : TableNames) {
+    auto* table =
+        dynamic_cast<TPgTable*>(Schema->FindMetaChild(QString::fromUtf8(name), TMetaTable::ClassRef()));
+    ASSERT_NE(table, nullptr) << name;
+    table->RefreshFully();
+    QString script;
+    table->GetCreateScript(script);
+    scripts << script;
+  }
+  scripts.replaceInStrings(u"pg26_src."_s, u"pg26_dst."_s);
+  Exec(u"DROP SCHEMA IF EXISTS pg26_dst CASCADE; CREATE SCHEMA pg26_dst;"_s);
+  for (const QString& script : scripts) {
+    SCOPED_TRACE(script.toStdString());
+    ASSERT_NO_THROW(Exec(script));
+  }
+  const QString catalog =
+      u"SELECT d FROM ("
+      u"SELECT 'domain ' || t.typname || ' ' || format_type(t.typbasetype, t.typtypmod) || ' ' || "
+      u"t.typnotnull::text || ' ' || coalesce(t.typdefault, '-') || ' ' || coalesce(co.collname, '-') AS d "
+      u"FROM pg_type t JOIN pg_namespace n ON n.oid = t.typnamespace LEFT JOIN pg_collation co ON "
+      u"co.oid = t.typcollation WHERE n.nspname = '%1' AND t.typtype = 'd' "
+      u"UNION ALL SELECT 'check ' || t.typname || ' ' || c.conname || ' ' || pg_get_constraintdef(c.oid) "
+      u"FROM pg_constraint c JOIN pg_type t ON t.oid = c.contypid JOIN pg_namespace n ON n.oid = "
+      u"t.typnamespace WHERE n.nspname = '%1' "
+      u"UNION ALL SELECT 'sequence ' || c.relname || ' ' || s.seqincrement || ' ' || s.seqmin || ' ' || "
+      u"s.seqmax || ' ' || s.seqcache || ' ' || s.seqcycle::text FROM pg_sequence s JOIN pg_class c ON "
+      u"c.oid = s.seqrelid JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = '%1' AND "
+      u"c.relname NOT LIKE '%\\_seq' "
+      u"UNION ALL SELECT 'view ' || c.relname || ' ' || pg_get_viewdef(c.oid) || ' ' || "
+      u"coalesce(array_to_string(ARRAY(SELECT unnest(c.reloptions) ORDER BY 1), ','), '-') FROM pg_class c "
+      u"JOIN pg_namespace n ON n.oid = "
+      u"c.relnamespace WHERE n.nspname = '%1' AND c.relkind = 'v' "
+      u"UNION ALL SELECT 'trigger ' || pg_get_triggerdef(g.oid) FROM pg_trigger g JOIN pg_class c ON c.oid = "
+      u"g.tgrelid JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = '%1' AND NOT g.tgisinternal"
+      u") s ORDER BY d COLLATE \"C\""_s;
+  QStringList source = Rows(catalog.arg(u"pg26_src"_s), {u"d"_s});
+  QStringList copy = Rows(catalog.arg(u"pg26_dst"_s), {u"d"_s});
+  source.replaceInStrings(u"pg26_src."_s, u"<schema>."_s);
+  copy.replaceInStrings(u"pg26_dst."_s, u"<schema>."_s);
+  EXPECT_EQ(copy.join(u'\n').toStdString(), source.join(u'\n').toStdString())
+      << scripts.join(u"\n\n"_s).toStdString();
+  // The copy starts where the original goes on for a new session: after the values it has handed
+  // out or cached.
+  EXPECT_EQ(Value(u"SELECT nextval('pg26_dst.\"Seq Q\"')"_s),
+            Value(u"SELECT pg_sequence_last_value('pg26_src.\"Seq Q\"'::regclass) + 7"_s));
+}
+
 }  // namespace
