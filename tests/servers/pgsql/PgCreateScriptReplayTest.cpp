@@ -149,7 +149,10 @@ TEST_F(PgCreateScriptReplay, DomainsSequencesViewsAndTriggersRunBackEqual) {
       u"SELECT nextval('pg26_src.\"Seq Q\"'), nextval('pg26_src.\"Seq Q\"');"
       u"CREATE FUNCTION pg26_src.stamp() RETURNS trigger LANGUAGE plpgsql AS $f$BEGIN RETURN NEW; END$f$;"
       u"CREATE TRIGGER \"When ;\" BEFORE UPDATE OF \"select\", amount ON pg26_src.\"Order\" FOR EACH ROW "
-      u"WHEN (OLD.amount IS DISTINCT FROM NEW.amount) EXECUTE FUNCTION pg26_src.stamp();"_s);
+      u"WHEN (OLD.amount IS DISTINCT FROM NEW.amount) EXECUTE FUNCTION pg26_src.stamp();"
+      u"CREATE VIEW pg26_src.\"Big ;View\" AS SELECT \"Id\", amount * 2 AS \"twice\", 'a;''b' AS lit "
+      u"FROM pg26_src.\"Order\" WHERE amount > 1 WITH LOCAL CHECK OPTION;"
+      u"ALTER VIEW pg26_src.\"Big ;View\" SET (security_barrier = true);"_s);
   Schema->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
   QStringList scripts;
   for (TMetaObjectList* list : {Schema->GetDomains(), Schema->GetGenerators(), Schema->GetFunctions()})
@@ -172,6 +175,12 @@ TEST_F(PgCreateScriptReplay, DomainsSequencesViewsAndTriggersRunBackEqual) {
     table->GetCreateScript(script);
     scripts << script;
   }
+  auto* view = Schema->FindMetaChild(u"Big ;View"_s, TMetaView::ClassRef());
+  ASSERT_NE(view, nullptr);
+  view->RefreshFully();
+  QString viewScript;
+  view->GetCreateScript(viewScript);
+  scripts << viewScript;
   scripts.replaceInStrings(u"pg26_src."_s, u"pg26_dst."_s);
   Exec(u"DROP SCHEMA IF EXISTS pg26_dst CASCADE; CREATE SCHEMA pg26_dst;"_s);
   for (const QString& script : scripts) {
