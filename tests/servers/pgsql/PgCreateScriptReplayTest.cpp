@@ -55,6 +55,21 @@ class PgCreateScriptReplay : public PgScratchSchemaTest {
     if (Database) Exec(u"DROP SCHEMA IF EXISTS pg26_dst CASCADE;"_s);
     PgScratchSchemaTest::TearDown();
   }
+  // The scripts, moved to schema pg26_dst, run there afresh; false (with the failing script said)
+  // when one fails.
+  bool Replay(QStringList& scripts) {
+    scripts.replaceInStrings(u"pg26_src."_s, u"pg26_dst."_s);
+    Exec(u"DROP SCHEMA IF EXISTS pg26_dst CASCADE; CREATE SCHEMA pg26_dst;"_s);
+    for (const QString& script : scripts) {
+      try {
+        Exec(script);
+      } catch (const Exception& e) {
+        ADD_FAILURE() << e.Message().toStdString() << "\n" << script.toStdString();
+        return false;
+      }
+    }
+    return true;
+  }
   // What the catalog says of a schema's tables, without the schema's name.
   QStringList Catalog(const QString& schema) {
     QStringList rows = Rows(
@@ -100,13 +115,9 @@ TEST_F(PgCreateScriptReplay, TheScriptsMakeTablesTheCatalogDescribesAlike) {
     table->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
     QString script;
     table->GetCreateScript(script);
-    scripts << script.replace(u"pg26_src."_s, u"pg26_dst."_s);
+    scripts << script;
   }
-  Exec(u"DROP SCHEMA IF EXISTS pg26_dst CASCADE; CREATE SCHEMA pg26_dst;"_s);
-  for (const QString& script : scripts) {
-    SCOPED_TRACE(script.toStdString());
-    ASSERT_NO_THROW(Exec(script));
-  }
+  ASSERT_TRUE(Replay(scripts));
   EXPECT_EQ(Catalog(u"pg26_dst"_s).join(u'\n').toStdString(),
             Catalog(u"pg26_src"_s).join(u'\n').toStdString())
       << qPrintable(scripts.join(u"\n\n"_s));
@@ -120,14 +131,10 @@ TEST_F(PgCreateScriptReplay, RoutineBodiesWithDollarSignsRunBackUnchanged) {
     for (int i = 0; i < list->GetCount(); ++i) {
       QString script;
       list->GetMetaItem(i)->GetCreateScript(script);
-      scripts << script.replace(u"pg26_src."_s, u"pg26_dst."_s);
+      scripts << script;
     }
   ASSERT_EQ(scripts.size(), 3);
-  Exec(u"DROP SCHEMA IF EXISTS pg26_dst CASCADE; CREATE SCHEMA pg26_dst;"_s);
-  for (const QString& script : scripts) {
-    SCOPED_TRACE(script.toStdString());
-    ASSERT_NO_THROW(Exec(script));
-  }
+  ASSERT_TRUE(Replay(scripts));
   // A function's body stands on lines of its own between the tags.
   const QString bodies =
       u"SELECT p.proname || ' ' || p.prokind::text || ' ' || pg_get_function_arguments(p.oid) || ' [' || "
@@ -181,12 +188,7 @@ TEST_F(PgCreateScriptReplay, DomainsSequencesViewsAndTriggersRunBackEqual) {
   QString viewScript;
   view->GetCreateScript(viewScript);
   scripts << viewScript;
-  scripts.replaceInStrings(u"pg26_src."_s, u"pg26_dst."_s);
-  Exec(u"DROP SCHEMA IF EXISTS pg26_dst CASCADE; CREATE SCHEMA pg26_dst;"_s);
-  for (const QString& script : scripts) {
-    SCOPED_TRACE(script.toStdString());
-    ASSERT_NO_THROW(Exec(script));
-  }
+  ASSERT_TRUE(Replay(scripts));
   const QString catalog =
       u"SELECT d FROM ("
       u"SELECT 'domain ' || t.typname || ' ' || format_type(t.typbasetype, t.typtypmod) || ' ' || "
