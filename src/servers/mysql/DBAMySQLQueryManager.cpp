@@ -163,7 +163,7 @@ class TManagerForInformationSchemaUsage : public TMySQLMetaDataManager {
                    {QStringLiteral("INDEX_NAME"), c.Index},
                    {QStringLiteral("TABLE_NAME"), c.Table}},
                   QStringLiteral("TABLE_SCHEMA"));
-    if (c.FullDetails()) c.Builder.AddField(QStringLiteral("SUB_PART"));
+    if (c.FullDetails()) c.Builder.AddFields({QStringLiteral("SUB_PART"), QStringLiteral("COLLATION")});
   }
   void GetForeignKeysQuery(TMyQueryContext& c) const override {
     c.Builder.SetDistinct(true);

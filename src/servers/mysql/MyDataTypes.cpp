@@ -75,10 +75,12 @@ const std::vector<TMyDataTypeFacts>& TypeTable() {
       B("VARCHAR", 43, 0, F::String, 8).Size(1, 65535, 20, -2).Traits(true, true, true, true),
       B("NVARCHAR", 45, k401, F::String, 9).Size(1, 21844, 20, -2).Traits(false, true, true, true),
       B("VARBINARY", 42, 0, F::String, 8).Size(1, 65535, 20, -2).Traits(false, true, true, true),
-      B("DATETIME", 9, 0, F::DateTime, 15).Traits(false, true, true, true),
+      // The size of DATETIME, TIME and TIMESTAMP is their digits of a second's fraction (0-6): a
+      // script without it would make a column that cuts every value to whole seconds.
+      B("DATETIME", 9, 0, F::DateTime, 15).Size(0, 6, 0, 0).Traits(false, true, true, true),
       B("DATE", 8, 0, F::DateTime, 13).Traits(false, true, true, true),
-      B("TIME", 37, 0, F::DateTime, 14).Traits(false, true, true, true),
-      B("TIMESTAMP", 38, 0, F::DateTime, 16).Traits(false, true, true, true),
+      B("TIME", 37, 0, F::DateTime, 14).Size(0, 6, 0, 0).Traits(false, true, true, true),
+      B("TIMESTAMP", 38, 0, F::DateTime, 16).Size(0, 6, 0, 0).Traits(false, true, true, true),
       B("YEAR", 44, 0, F::Integer, 2).Size(1, 255, 6, 6).Numeric(true).Traits(false, true, true, false),
       B("BIT", 3, 0, F::Bit, 0).Size(1, 64, 1, 1).Traits(false, true, true, false),
       B("TINYINT", 40, 0, F::Integer, 1).Size(1, 255, 4, 4).Numeric(true).Traits(false, true, true, false),

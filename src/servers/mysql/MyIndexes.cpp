@@ -83,6 +83,13 @@ void TMyIndexPart::GetColumnText(QString& text) {
   text += length;
 }
 
+void TMyIndexPart::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaIndexPart::LoadFromQuery(query, flags);
+  if (query->FieldExists(QStringLiteral("COLLATION")))
+    SetSortOrder(query->GetString(QStringLiteral("COLLATION")).trimmed() == u"D" ? soDescending
+                                                                                 : soAscending);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // TMyIndex
 

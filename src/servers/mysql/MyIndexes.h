@@ -89,6 +89,10 @@ class TMyIndexPart : public TMetaIndexPart {
   }
   // The column followed directly by the prefix length: `name`(10).
   void GetColumnText(QString& text) override;
+  // Every version takes DESC after an index column; those that keep it (MariaDB 10.8, MySQL 8.0)
+  // report it in the catalog, so a descending part is written only where the server keeps one.
+  bool SupportsSortOrder() override { return true; }
+  void LoadFromQuery(TEngQuery* query, int flags) override;
 };
 
 // --- Indexes

@@ -339,8 +339,11 @@ void TPgQueryManager::TClassMethods::GetViewsQuery(TMetaObject* object, TMetaDat
   if (!AsPgDatabase(metaDatabase, database)) return;
   QString select =
       FormatStandardColumns(QStringLiteral("c"), QStringLiteral("rel"), QStringLiteral("pg_class"));
-  if (flags & (rfRows | 4))
+  if (flags & (rfRows | 4)) {
     AppendSelectItem(select, QStringLiteral("pg_get_viewdef(c.oid)"), QStringLiteral("def"));
+    // The view's options (check_option, security_barrier, ...): its script writes them back.
+    if (database->AtLeast(8, 2)) AppendSelectItem(select, QStringLiteral("reloptions"), QString());
+  }
   text = RelationQuery(database, object, TMetaView::StaticClass(), select, QString(),
                        QStringLiteral("c.relkind = 'v'"), TMetadataFilter(), true);
 }

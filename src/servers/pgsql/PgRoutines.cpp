@@ -432,11 +432,14 @@ QStringList ParameterLines(TMetaCustomProcedure* routine) {
   return lines;
 }
 
-// A dollar-quote tag the body does not hold: $$, else $body$, $body1$, ...
+// A dollar-quote tag the body does not hold: $$, else $body$, $body1$, ... The closing tag may
+// follow the body directly, so a body ending in a dollar sign ($a$x$a$) must not run into it: the
+// first place the tag occurs in the body and the closing tag together is the closing tag itself.
 QString DollarTag(const QString& body) {
-  if (!body.contains(QStringLiteral("$$"))) return QStringLiteral("$$");
+  const auto fits = [&body](const QString& tag) { return (body + tag).indexOf(tag) == body.size(); };
+  if (fits(QStringLiteral("$$"))) return QStringLiteral("$$");
   QString tag = QStringLiteral("$body$");
-  for (int n = 1; body.contains(tag); ++n) tag = QStringLiteral("$body%1$").arg(n);
+  for (int n = 1; !fits(tag); ++n) tag = QStringLiteral("$body%1$").arg(n);
   return tag;
 }
 

@@ -426,6 +426,8 @@ class TPgDomain : public TMetaDomain {
   struct TClassMethods : TMetaDomain::TClassMethods {
     // The domain's checks: a list refresh with child lists loads them with one query.
     void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
+    // A full refresh (the DDL page's) loads the checks too: the CREATE script writes them.
+    int GetFullRefreshFlags() const override { return rfRows | rfChildren; }
   };
   VG_OBJECT(TPgDomain, TMetaDomain)
  public:

@@ -88,6 +88,54 @@ void TPgView::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaView::LoadFromQuery(query, flags);
   if (!(flags & (rfRows | 4))) return;
   SetQueryText(LayOutPgViewText(this, query->GetString(QStringLiteral("def"))));
+  FOptions.clear();
+  FCheckOptionKind.clear();
+  if (!query->FieldExists(QStringLiteral("reloptions"))) return;
+  // The server's text of the array: {name=value,...}; a value holds no comma.
+  QString options = query->GetString(QStringLiteral("reloptions")).trimmed();
+  if (options.startsWith(u'{') && options.endsWith(u'}')) options = options.mid(1, options.size() - 2);
+  for (QString option : options.split(u',', Qt::SkipEmptyParts)) {
+    option = option.trimmed();
+    if (option.startsWith(u'"') && option.endsWith(u'"')) option = option.mid(1, option.size() - 2);
+    const qsizetype equal = option.indexOf(u'=');
+    if (equal > 0 && option.left(equal).compare(QLatin1String("check_option"), Qt::CaseInsensitive) == 0)
+      FCheckOptionKind = option.mid(equal + 1).toUpper();
+    else
+      FOptions << option;
+  }
+}
+
+void TPgView::GetDefinitionClause(int position, QString& text) {
+  TMetaView::GetDefinitionClause(position, text);
+  if (position != 1 || FOptions.isEmpty()) return;
+  TMetaDatabase* database = GetDatabase();
+  if (!database) return;
+  QStringList options;
+  for (const QString& option : FOptions) {
+    const qsizetype equal = option.indexOf(u'=');
+    const QString name = equal < 0 ? option : option.left(equal);
+    // Names and values as the server spells them, quoted so that none reads as SQL of its own.
+    options << database->QuoteIdentifier(name) +
+                   (equal < 0 ? QString()
+                              : QStringLiteral("='") + database->QuoteStringLiteral(option.mid(equal + 1)) +
+                                    QLatin1Char('\''));
+  }
+  text += QStringLiteral("WITH (%1)\r\n").arg(options.join(QStringLiteral(", ")));
+}
+
+void TPgView::GetCheckOptionClause(QString& text) {
+  if (FCheckOptionKind == u"LOCAL" || FCheckOptionKind == u"CASCADED")
+    text = QStringLiteral("WITH %1 CHECK OPTION").arg(FCheckOptionKind);
+  else
+    TMetaView::GetCheckOptionClause(text);
+}
+
+void TPgView::Assign(TObject* source) {
+  TMetaView::Assign(source);
+  if (auto* other = dynamic_cast<TPgView*>(source); other && other != this) {
+    FOptions = other->FOptions;
+    FCheckOptionKind = other->FCheckOptionKind;
+  }
 }
 
 void TPgView::GetTypeKeyword(int purpose, QString& text) {

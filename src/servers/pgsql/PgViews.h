@@ -44,6 +44,15 @@ class TPgView : public TMetaView {
   bool IsUpdatable() override { return true; }
   bool SupportsRules() override { return true; }
   bool SupportsTriggers() override { return IsServerVersion(9, 1, 0, 0); }
+  // The loaded options: "WITH (security_barrier=true, ...)" after the name, and
+  // "WITH LOCAL CHECK OPTION" or "WITH CASCADED CHECK OPTION" after the query.
+  void GetDefinitionClause(int position, QString& text) override;
+  void GetCheckOptionClause(QString& text) override;
+  void Assign(TObject* source) override;
+
+ private:
+  QStringList FOptions;      // name=value, the check option left out
+  QString FCheckOptionKind;  // LOCAL, CASCADED or empty
 };
 
 // Change detail of a materialized view's tablespace.

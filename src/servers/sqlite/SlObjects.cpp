@@ -807,10 +807,15 @@ char SlAffinity(const QString& declared) {
 }
 
 // The condition, on the column's value in the copy, under which the new type's affinity would
-// store it as a REAL that cannot hold all its digits: a decimal text with more than 15 significant
-// digits (a long integer among them), or an integer beyond 2^53 in a REAL column. Empty when the
-// affinity stores no text or integer as REAL. Trailing zeros ('1.10') are no digits lost.
+// store it as a number that cannot hold all its digits: a decimal text with more than 15
+// significant digits (a long integer among them) stored as REAL, a text with leading zeros (a code
+// such as '00123', which would become 123), or an integer beyond 2^53 in a REAL column. Empty when
+// the affinity stores no text as a number. Trailing zeros ('1.10') are no digits lost. A TEXT
+// affinity stores a REAL as the text SQLite writes for it, which may hold fewer digits than the
+// value: lost when that text reads back as another number.
 QString LosesDigitsCondition(const QString& value, char affinity) {
+  if (affinity == 'T')
+    return QStringLiteral("(typeof(%1) = 'real' AND CAST(CAST(%1 AS TEXT) AS REAL) <> %1)").arg(value);
   if (affinity != 'I' && affinity != 'N' && affinity != 'R') return QString();
   const QString text = QStringLiteral("trim(%1)").arg(value);
   QString condition =
@@ -820,6 +825,10 @@ QString LosesDigitsCondition(const QString& value, char affinity) {
           .arg(value, text,
                affinity == 'R' ? QString()
                                : QStringLiteral(" AND typeof(CAST(%1 AS NUMERIC)) = 'real'").arg(text));
+  condition += QStringLiteral(
+                   " OR (typeof(%1) = 'text' AND %2 NOT GLOB '*[^0-9.+-]*' AND ltrim(%2, '+-') GLOB "
+                   "'0[0-9]*')")
+                   .arg(value, text);
   if (affinity == 'R')
     condition +=
         QStringLiteral(" OR (typeof(%1) = 'integer' AND CAST(CAST(%1 AS REAL) AS INTEGER) <> %1)").arg(value);

@@ -338,6 +338,14 @@ void TfmGetDump::SetDataset(TDataSet* dataset) {
       if (field && field->GetName() == name) return field->GetImageIndex();
     return kNoFieldImage;
   };
+  // A generated column takes no value: an INSERT naming it fails on reload into the table it came
+  // from. It starts unselected, as a read-only field does.
+  const auto isGenerated = [&sourceFields](const QString& name) {
+    for (TMetaObject* object : sourceFields)
+      if (auto* field = dynamic_cast<TMetaField*>(object); field && field->GetName() == name)
+        return field->IsComputed();
+    return false;
+  };
   FController->BeginUpdate();
   FFieldDefs.BeginUpdate();
   FFieldDefs.Clear();
@@ -346,7 +354,7 @@ void TfmGetDump::SetDataset(TDataSet* dataset) {
     TField* field = dataset->Fields(i);
     auto* def = new TSQLDumpFieldDef(field->FieldName(), imageOf(field->FieldName()));
     FFieldDefs.Add(def);
-    added.emplace_back(def, !field->ReadOnly());
+    added.emplace_back(def, !field->ReadOnly() && !isGenerated(field->FieldName()));
   }
   FFieldDefs.EndUpdate();
   FController->EndUpdate();

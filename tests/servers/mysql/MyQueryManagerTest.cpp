@@ -130,15 +130,15 @@ const TGolden Goldens[] = {
     {kIndexParts,
      kList,
      {V5_0, V5_1_11, V5_1_12, V5_7, V8_0},
-     "SELECT COLUMN_NAME AS name, INDEX_NAME AS contname, TABLE_NAME AS contcontname, SUB_PART FROM "
-     "information_schema.STATISTICS WHERE (TABLE_SCHEMA = 'd') ORDER BY TABLE_NAME, INDEX_NAME, "
+     "SELECT COLUMN_NAME AS name, INDEX_NAME AS contname, TABLE_NAME AS contcontname, SUB_PART, COLLATION "
+     "FROM information_schema.STATISTICS WHERE (TABLE_SCHEMA = 'd') ORDER BY TABLE_NAME, INDEX_NAME, "
      "SEQ_IN_INDEX"},
     {kIndexParts, kOne, {V3_23, V4_1}, "SHOW INDEX FROM t"},
     {kIndexParts,
      kOne,
      {V5_0, V5_1_11, V5_1_12, V5_7, V8_0},
-     "SELECT COLUMN_NAME AS name, INDEX_NAME AS contname, TABLE_NAME AS contcontname, SUB_PART FROM "
-     "information_schema.STATISTICS WHERE (TABLE_SCHEMA = 'd') AND (TABLE_NAME = 't') AND "
+     "SELECT COLUMN_NAME AS name, INDEX_NAME AS contname, TABLE_NAME AS contcontname, SUB_PART, COLLATION "
+     "FROM information_schema.STATISTICS WHERE (TABLE_SCHEMA = 'd') AND (TABLE_NAME = 't') AND "
      "(INDEX_NAME = 'i') AND (COLUMN_NAME = 'c')"},
     {kForeignKeys, kList, {V3_23, V4_1}, ""},
     {kForeignKeys,

@@ -116,8 +116,8 @@ const TGolden Goldens[] = {
      {{9, 4}, {10, 0}, {15, 0}},
      "SELECT c.oid AS oid, c.relname AS name, c.relnamespace AS ContOID, pg_get_userbyid(c.relowner) AS "
      "owner, "
-     "obj_description(c.oid, 'pg_class') AS description, pg_get_viewdef(c.oid) AS def FROM pg_class c WHERE "
-     "(c.relkind = 'v') AND (c.oid > 13000) ORDER BY ContOID, c.relname"},
+     "obj_description(c.oid, 'pg_class') AS description, pg_get_viewdef(c.oid) AS def, reloptions FROM "
+     "pg_class c WHERE (c.relkind = 'v') AND (c.oid > 13000) ORDER BY ContOID, c.relname"},
     {kMViews,
      {{9, 4}, {10, 0}, {15, 0}},
      "SELECT c.oid AS oid, c.relname AS name, c.relnamespace AS ContOID, pg_get_userbyid(c.relowner) AS "

@@ -164,20 +164,25 @@ TEST_F(SlRecreateDataTest, ARenameThatWouldBreakATriggerOrAViewIsRefused) {
 }
 
 // A type change whose new affinity would store values as numbers that cannot hold all their digits
-// (a long integer in text or an integer beyond 2^53 becoming REAL) is refused before the table is
-// touched; a change that only drops a trailing zero ('1.10' to 1.1) goes through.
+// (a long integer in text, an integer beyond 2^53 becoming REAL, a code with leading zeros such as
+// '00123' becoming 123) is refused before the table is touched; a change that only drops a trailing
+// zero ('1.10' to 1.1) goes through, and so do zeros that are the number's own ('0', '0.5').
 TEST_F(SlRecreateDataTest, ATypeChangeThatWouldLoseDigitsIsRefused) {
   Open(
-      "CREATE TABLE n (id INTEGER PRIMARY KEY, \"big one\" TEXT, small TEXT, count INTEGER);\n"
-      "INSERT INTO n VALUES (1, '12345678901234567890', '1.10', 9007199254740993),\n"
-      "  (2, '-0.12345678901234567', ' 2 ', 5), (3, NULL, NULL, NULL);");
+      "CREATE TABLE n (id INTEGER PRIMARY KEY, \"big one\" TEXT, small TEXT, count INTEGER, zip TEXT,\n"
+      "  zero TEXT);\n"
+      "INSERT INTO n VALUES (1, '12345678901234567890', '1.10', 9007199254740993, '00123', '0'),\n"
+      "  (2, '-0.12345678901234567', ' 2 ', 5, '123', '-0.5'), (3, NULL, NULL, NULL, NULL, NULL);\n"
+      "CREATE TABLE signed (id INTEGER PRIMARY KEY, code TEXT);\n"
+      "INSERT INTO signed VALUES (1, ' -007');");
   const std::string before = Value("SELECT group_concat(sql, ';') FROM sqlite_master");
-  const std::string rows =
-      Value("SELECT group_concat(quote(\"big one\") || quote(small) || quote(count), ',') FROM n");
+  const std::string rows = Value(
+      "SELECT group_concat(quote(\"big one\") || quote(small) || quote(count) || quote(zip), ',') FROM n");
   const struct {
     const char* Column;
     const char* Type;
-  } refused[] = {{"big one", "INTEGER"}, {"big one", "DOUBLE"}, {"count", "REAL"}};
+  } refused[] = {{"big one", "INTEGER"}, {"big one", "DOUBLE"}, {"count", "REAL"},
+                 {"zip", "INTEGER"},     {"zip", "NUMERIC(5)"}, {"zip", "FLOAT"}};
   for (const auto& c : refused) {
     TSlTable* n = Table("n");
     ASSERT_NE(n, nullptr);
@@ -191,11 +196,53 @@ TEST_F(SlRecreateDataTest, ATypeChangeThatWouldLoseDigitsIsRefused) {
           << e.Message().toStdString();
     }
     EXPECT_EQ(Value("SELECT group_concat(sql, ';') FROM sqlite_master"), before);
-    EXPECT_EQ(Value("SELECT group_concat(quote(\"big one\") || quote(small) || quote(count), ',') FROM n"),
+    EXPECT_EQ(Value("SELECT group_concat(quote(\"big one\") || quote(small) || quote(count) || quote(zip), "
+                    "',') FROM n"),
               rows);
   }
+  TSlTable* signedCodes = Table("signed");
+  ASSERT_NE(signedCodes, nullptr);
+  signedCodes->FindSlField("code")->GetSlDataType()->SetTypeText("INT");
+  EXPECT_ANY_THROW(signedCodes->SaveChanges(true));
+  EXPECT_EQ(Value("SELECT quote(code) FROM signed"), "' -007'");
   TSlTable* n = Table("n");
   n->FindSlField("small")->GetSlDataType()->SetTypeText("REAL");
+  n->FindSlField("zero")->GetSlDataType()->SetTypeText("REAL");
   ASSERT_TRUE(n->SaveChanges(true));
-  EXPECT_EQ(Value("SELECT group_concat(quote(small), ',') FROM n"), "1.1,2.0,NULL");
+  EXPECT_EQ(Value("SELECT group_concat(quote(small) || quote(zero), ',') FROM n"), "1.10.0,2.0-0.5,NULLNULL");
+}
+
+// A REAL made TEXT is stored as the text SQLite writes for it, which may hold fewer digits than the
+// value (0.1234567890123456789 becomes '0.123456789012346'): such a change is refused with the table
+// kept, or, where the text holds every digit, the text reads back as the very same value. Values
+// whose text is exact go through.
+TEST_F(SlRecreateDataTest, ARealColumnMadeTextKeepsEveryDigitOrIsRefused) {
+  Open(
+      "CREATE TABLE r (id INTEGER PRIMARY KEY, ratio REAL, plain REAL);\n"
+      "INSERT INTO r VALUES (1, 0.1234567890123456789, 1.5), (2, 2.5, 1e300), (3, NULL, -0.25);");
+  const std::string before = Value("SELECT group_concat(sql, ';') FROM sqlite_master");
+  TSlTable* r = Table("r");
+  ASSERT_NE(r, nullptr);
+  r->FindSlField("ratio")->GetSlDataType()->SetTypeText("TEXT");
+  bool saved = false;
+  try {
+    saved = r->SaveChanges(true);
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().contains("ratio") && e.Message().contains("losing digits"))
+        << e.Message().toStdString();
+  }
+  if (saved) {
+    EXPECT_EQ(Value("SELECT CAST(ratio AS REAL) = 0.1234567890123456789 FROM r WHERE id = 1"), "1");
+  } else {
+    EXPECT_EQ(Value("SELECT group_concat(sql, ';') FROM sqlite_master"), before);
+    EXPECT_EQ(Value("SELECT typeof(ratio) || (ratio = 0.1234567890123456789) FROM r WHERE id = 1"), "real1");
+  }
+  r = Table("r");
+  ASSERT_NE(r, nullptr);
+  r->FindSlField("plain")->GetSlDataType()->SetTypeText("VARCHAR(20)");
+  ASSERT_TRUE(r->SaveChanges(true));
+  EXPECT_EQ(
+      Value("SELECT group_concat(CAST(plain AS REAL) = CASE id WHEN 1 THEN 1.5 WHEN 2 THEN 1e300 ELSE -0.25 "
+            "END, ',') FROM r"),
+      "1,1,1");
 }

@@ -1445,6 +1445,49 @@ TEST_F(PgEditorDataCommandsOnServer, AStoppedOrFailedGetSQLDumpLeavesNoFileAndKe
   }
 }
 
+// A generated column takes no value: the dump leaves it out unless the user picks it, so that the
+// script reloads into the table it came from (or one made by that table's script).
+TEST_F(PgEditorDataCommandsOnServer, GetSQLDumpLeavesGeneratedColumnsOutAndReloads) {
+  Exec(
+      QStringLiteral("CREATE TABLE a11_ed.gen (id integer PRIMARY KEY, amount numeric(6,2), "
+                     "doubled numeric GENERATED ALWAYS AS (amount * 2) STORED, note text);"
+                     "INSERT INTO a11_ed.gen (id, amount, note) VALUES (1, 1.25, 'a;b'), (2, NULL, NULL);"));
+  Schema->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+  auto* table = dynamic_cast<TPgTable*>(Schema->FindMetaChild(QStringLiteral("gen"), TMetaTable::ClassRef()));
+  ASSERT_NE(table, nullptr);
+  table->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+  TOwned<TEngDataset> rows;
+  auto wizard = DumpWizard(Database.get(), rows, QStringLiteral("SELECT * FROM a11_ed.gen ORDER BY id"),
+                           QStringLiteral("gen"), std::make_shared<TTableDumpContext>(table));
+  TfmGetDump* raw = wizard.get();
+  ASSERT_EQ(raw->GetFieldDefCount(), 4);
+  EXPECT_TRUE(raw->IsFieldDefSelected(raw->FindFieldDef(QStringLiteral("amount"))));
+  EXPECT_FALSE(raw->IsFieldDefSelected(raw->FindFieldDef(QStringLiteral("doubled"))));
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("gen.sql"));
+  GoToLastPage(raw);
+  raw->GetCreateTableCheck()->setChecked(false);
+  raw->GetOutputFrame()->SetSaveToFile(true);
+  raw->GetOutputFrame()->SetFileName(file);
+  raw->OnProgressFormCreated = [](TfmOperationProgress* progress) { CloseProgressWhenDone(progress); };
+  raw->GetReadyAction()->trigger();
+  ASSERT_TRUE(raw->WasFinished());
+  QFile read(file);
+  ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+  const QString script = QString::fromUtf8(read.readAll());
+  const QString before =
+      Value(QStringLiteral("SELECT string_agg(concat_ws('|', id, amount, doubled, note), ',' "
+                           "ORDER BY id) FROM a11_ed.gen"));
+  Exec(QStringLiteral("DELETE FROM a11_ed.gen;"));
+  ASSERT_NO_THROW(Exec(QStringLiteral("SET search_path TO a11_ed, public;\n") + script))
+      << script.toStdString();
+  Exec(QStringLiteral("RESET search_path;"));
+  EXPECT_EQ(
+      Value(QStringLiteral("SELECT string_agg(concat_ws('|', id, amount, doubled, note), ',' ORDER BY id) "
+                           "FROM a11_ed.gen")),
+      before);
+}
+
 TEST_F(PgEditorDataCommandsOnServer, GetSQLDumpPagesFollowTheirRules) {
   Exec(QStringLiteral("CREATE TABLE a11_ed.src (id integer, \"Name\" text, \"odd \"\"col\" numeric(4,1))"));
   Schema->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
