@@ -248,3 +248,46 @@ TEST_F(SQLiteReportTest, CancellingStopsTheRunAndLeavesNoPages) {
     EXPECT_FALSE(bool(pdfWriter.OnProgressStep));
   }
 }
+
+TEST_F(SQLiteReportTest, ObjectsWhosePageNamesMeetKeepPagesOfTheirOwn) {
+  // Page names join the parent's and the object's names with "_" and stand "?" for "5": an index
+  // "item_idx" of the table "order" and an index "idx" of "order_item" would meet in one name, as
+  // would the tables "a?b" and "a5b".
+  Open(
+      "CREATE TABLE \"order\" (id INTEGER, only_in_order INTEGER);\n"
+      "CREATE TABLE order_item (id INTEGER, only_in_order_item INTEGER);\n"
+      "CREATE INDEX item_idx ON \"order\"(only_in_order);\n"
+      "CREATE INDEX idx ON order_item(only_in_order_item);\n"
+      "CREATE TABLE \"a?b\" (only_in_question INTEGER);\n"
+      "CREATE TABLE a5b (only_in_five INTEGER);\n");
+  TSQLiteDatabaseReport report;
+  BuildHtml(report);
+
+  // The pages linked from a page, by the link texts; each object gets a page of its own, and its
+  // page shows that object.
+  const auto linkedPages = [&](const QString& from, const QStringList& names) {
+    QStringList pages;
+    const QString html = Page(from);
+    for (const QString& name : names) {
+      const QRegularExpression link(QStringLiteral("<a href=\"([^\"]+)\">%1</a>")
+                                        .arg(QRegularExpression::escape(name.toHtmlEscaped())));
+      const QString target = link.match(html).captured(1);
+      EXPECT_FALSE(target.isEmpty()) << name.toStdString() << " not linked from " << from.toStdString();
+      pages << QDir::cleanPath(QFileInfo(from).path() + "/" + target);
+    }
+    return pages;
+  };
+  const QStringList tables = linkedPages("Tables/Index.html", {"a?b", "a5b", "order", "order_item"});
+  EXPECT_NE(tables[0].toStdString(), tables[1].toStdString());
+  EXPECT_NE(tables[2].toStdString(), tables[3].toStdString());
+  EXPECT_TRUE(Page(tables[0]).contains("only_in_question"));
+  EXPECT_FALSE(Page(tables[0]).contains("only_in_five"));
+  EXPECT_TRUE(Page(tables[1]).contains("only_in_five"));
+  const QString itemIdx = linkedPages(tables[2], {"item_idx"}).first();
+  const QString idx = linkedPages(tables[3], {"idx"}).first();
+  EXPECT_NE(itemIdx.toStdString(), idx.toStdString());
+  EXPECT_EQ(RowCells(Page(itemIdx), "Field List:"), QStringList({"Field List:", "only_in_order"}));
+  EXPECT_EQ(RowCells(Page(idx), "Field List:"), QStringList({"Field List:", "only_in_order_item"}));
+  // Each index page links the table the index belongs to.
+  EXPECT_TRUE(Page(idx).contains(">order_item</a>")) << Page(idx).toStdString();
+}
