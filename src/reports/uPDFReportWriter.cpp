@@ -324,7 +324,9 @@ void TPDFReportWriter::Finish() {
   const bool painted = FPainter->end();
   FPainter.reset();
   FPdf.reset();
-  if (!painted || !FFile->commit()) {
+  // The file's last bytes reach the disk at the flush; a commit alone would take a failed flush
+  // for success and put a file cut short in the former file's place.
+  if (!painted || !FFile->flush() || !FFile->commit()) {
     const QString error = FFile->errorString();
     FFile.reset();
     throw EReportWriteError(QStringLiteral("Cannot write the report file \"%1\": %2").arg(FFileName, error));

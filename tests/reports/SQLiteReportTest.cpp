@@ -10,6 +10,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <map>
+
 namespace {
 
 const char* kSchema =
@@ -290,4 +295,121 @@ TEST_F(SQLiteReportTest, ObjectsWhosePageNamesMeetKeepPagesOfTheirOwn) {
   EXPECT_EQ(RowCells(Page(idx), "Field List:"), QStringList({"Field List:", "only_in_order_item"}));
   // Each index page links the table the index belongs to.
   EXPECT_TRUE(Page(idx).contains(">order_item</a>")) << Page(idx).toStdString();
+}
+
+namespace {
+
+// The files below the folder with their bytes.
+std::map<QString, QByteArray> FilesOf(const QString& folder) {
+  std::map<QString, QByteArray> files;
+  QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    files[QDir(folder).relativeFilePath(path)] = file.readAll();
+  }
+  return files;
+}
+
+// The files of the folder that are not whole: a page that does not end as every page ends, any
+// other file that differs from the whole run's (the pages carry the time they were made).
+QStringList CutShort(const std::map<QString, QByteArray>& files, const std::map<QString, QByteArray>& whole) {
+  QStringList names;
+  for (const auto& [name, bytes] : files) {
+    const bool ok = name.endsWith(".html") ? bytes.endsWith("</html>\r\n") && whole.contains(name)
+                                           : whole.contains(name) && whole.at(name) == bytes;
+    if (!ok) names << name;
+  }
+  return names;
+}
+
+// While it lives, no file of this process grows beyond the size: a full disk, as a writer meets it.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &FOld);
+    FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = FOld;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &FOld);
+    std::signal(SIGXFSZ, FOldHandler);
+  }
+
+ private:
+  rlimit FOld{};
+  void (*FOldHandler)(int) = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SQLiteReportTest, AReportThatCannotBeWrittenLeavesNoFileCutShort) {
+  // A view whose page is far larger than the files the disk still takes.
+  Open("CREATE VIEW big AS SELECT '" + QStringLiteral("xxxxxxxxx ").repeated(3000) + "' AS n;\n" + kSchema);
+  {
+    TSQLiteDatabaseReport report;
+    BuildHtml(report);
+  }
+  const auto before = FilesOf(Folder());
+  ASSERT_GT(before.at("Views/View_public_big_0.html").size(), 20000);
+
+  // The same report again when the disk is full: it fails, and the former files stay whole.
+  {
+    TSQLiteDatabaseReport report;
+    report.ReportedObject = Database;
+    report.RootPageName = "main";
+    report.OutputFolder = Folder();
+    THTMLReportWriter writer(TSynHTMLExporter::Create);
+    FileSizeLimit full(20000);
+    EXPECT_THROW(report.Build(&writer), Exception);
+  }
+  const auto after = FilesOf(Folder());
+  EXPECT_EQ(CutShort(after, before).join(", ").toStdString(), "");
+  EXPECT_EQ(after.size(), before.size());
+  EXPECT_TRUE(after.at("Views/View_public_big_0.html") == before.at("Views/View_public_big_0.html"));
+
+  // A new folder on a disk too full for even a picture: the run fails and leaves no picture cut
+  // short, so that the next run, with room again, writes it whole.
+  const QString other = out.filePath("other");
+  for (const rlim_t room : {rlim_t(20), rlim_t(RLIM_INFINITY)}) {
+    TSQLiteDatabaseReport report;
+    report.ReportedObject = Database;
+    report.RootPageName = "main";
+    report.OutputFolder = other;
+    THTMLReportWriter writer(TSynHTMLExporter::Create);
+    if (room != RLIM_INFINITY) {
+      FileSizeLimit full(room);
+      EXPECT_THROW(report.Build(&writer), Exception);
+    } else {
+      EXPECT_TRUE(report.Build(&writer));
+    }
+  }
+  EXPECT_EQ(CutShort(FilesOf(other), before).join(", ").toStdString(), "");
+  EXPECT_EQ(FilesOf(other).size(), before.size());
+
+  // The PDF file: a failed run leaves the former file as it was, whether the disk fills early or
+  // only for the file's last bytes.
+  const QString pdfFolder = out.filePath("pdf");
+  const auto buildPdf = [&](rlim_t room) {
+    TSQLiteDatabaseReport report;
+    report.ReportedObject = Database;
+    report.RootPageName = "main";
+    report.OutputFolder = pdfFolder;
+    TPDFReportWriter writer;
+    FileSizeLimit full(room);
+    report.Build(&writer);
+  };
+  buildPdf(RLIM_INFINITY);
+  const QByteArray pdf = ReadFile(pdfFolder + "/main.pdf");
+  ASSERT_GT(pdf.size(), 2000);
+  for (const rlim_t room : {rlim_t(2000), rlim_t(pdf.size() - 1000)}) {
+    SCOPED_TRACE(room);
+    EXPECT_THROW(buildPdf(room), Exception);
+    const QByteArray after = ReadFile(pdfFolder + "/main.pdf");
+    EXPECT_TRUE(after == pdf) << "the former file of " << pdf.size() << " bytes became " << after.size();
+    EXPECT_EQ(QDir(pdfFolder).entryList(QDir::Files), QStringList({"main.pdf"}));
+  }
 }
