@@ -124,6 +124,29 @@ TEST_F(ReportDesignerTest, AReportFileReadsBackToTheSameLayout) {
   EXPECT_EQ(loaded.SaveToBytes(), saved);
 }
 
+TEST_F(ReportDesignerTest, TextsReadBackWithTheirLineBreaksTabsAndBlanks) {
+  // Texts the user typed, kept as typed: Windows line breaks, tabs, blanks at either end, in
+  // memos, the script and the properties.
+  const QString text = QStringLiteral("  first line\r\n\tsecond\rthird\n  ");
+  TDesignedReport report;
+  TReportBand* band = report.AddBand(TReportBandKind::ReportTitle, 10);
+  band->Memos.push_back({QStringLiteral("Memo1"), QRectF(0, 0, 50, 6), text});
+  report.ScriptText = text;
+  report.Properties.push_back(std::make_unique<TCustomReportProperty>(QStringLiteral("Note"), text));
+  const QByteArray saved = report.SaveToBytes();
+  TDesignedReport loaded;
+  QBuffer buffer;
+  buffer.setData(saved);
+  buffer.open(QIODevice::ReadOnly);
+  loaded.LoadFromStream(&buffer);
+  ASSERT_EQ(loaded.Bands.size(), 1u);
+  ASSERT_EQ(loaded.Bands[0].Memos.size(), 1u);
+  EXPECT_EQ(loaded.Bands[0].Memos[0].Text.toStdString(), text.toStdString());
+  EXPECT_EQ(loaded.ScriptText.toStdString(), text.toStdString());
+  ASSERT_EQ(loaded.Properties.size(), 1u);
+  EXPECT_EQ(loaded.Properties[0]->Value.toStdString(), text.toStdString());
+}
+
 TEST_F(ReportDesignerTest, DamagedReportFilesAreRefusedAndTheReportStaysAsItWas) {
   const struct {
     const char* what;
