@@ -232,6 +232,31 @@ TEST_F(ReportDesignerTest, AMasterBandOverATablePreviewsItsRowsPageByPageAndRelo
   EXPECT_EQ(window->GetPreview()->GetPageCount(), 4);
 }
 
+TEST_F(ReportDesignerTest, ValuesPrintAsTheDatabaseHoldsThem) {
+  // Every digit of a 64-bit integer and of a number (SQLite keeps DECIMAL values as REAL), a
+  // time's fraction, and an empty text that is no NULL.
+  Open(
+      "CREATE TABLE vals (id INTEGER PRIMARY KEY, big BIGINT, num DECIMAL(38,10), ts TIMESTAMP, txt TEXT);\n"
+      "INSERT INTO vals VALUES (1, 9223372036854775807, '1234567.12345678', "
+      "'2024-01-02 03:04:05.123456', NULL);\n"
+      "INSERT INTO vals VALUES (2, -9223372036854775808, '-0.1000000001', '2024-01-02 03:04:05', '');\n");
+  TSlTable* vals = Table(QStringLiteral("vals"));
+  ASSERT_NE(vals, nullptr);
+  auto window = Window(Database);
+  window->AddDataSourceFor(vals);
+  const QString dataSet = window->GetDataSource(0)->GetReportDataSet()->UserName;
+  TfrmReportDesigner* designer = window->GetDesigner();
+  designer->AddBand(TReportBandKind::MasterData, dataSet);
+  TReportMemo* memo = designer->AddFieldMemo(dataSet, QStringLiteral("big"));
+  memo->Text = QStringLiteral("[%1.\"big\"]|[%1.\"num\"]|[%1.\"ts\"]|<[%1.\"txt\"]>").arg(dataSet);
+  window->ShowPreview();
+  const TDesignedReport& report = *designer->GetReport();
+  ASSERT_EQ(report.PreparedPageCount(), 1);
+  EXPECT_EQ(Texts(report, 0).join("\n").toStdString(),
+            "9223372036854775807|1234567.12345678|2024-01-02 03:04:05.123456|<>\n"
+            "-9223372036854775808|-0.1000000001|2024-01-02 03:04:05|<>");
+}
+
 TEST_F(ReportDesignerTest, OrdersBecomeTheDetailOfCustomersByTheForeignKey) {
   Open(Schema({"Ann", "Bob"}, 5));
   TSlTable* customers = Table(QStringLiteral("customers"));
