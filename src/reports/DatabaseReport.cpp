@@ -1007,6 +1007,11 @@ TMetaObject* TDatabaseReport::FindOwnerObject(TMetaObject* object) {
   return users ? users->FindObject(object->GetOwner()) : nullptr;
 }
 
+namespace {
+// Bytes of a page's name: a file name of 255 bytes less room for "_<number>" and ".html".
+constexpr qsizetype kMaxPageNameBytes = 230;
+}  // namespace
+
 TReportPage* TDatabaseReport::AddObjectPage(TMetaObject* object, bool reuseExisting) {
   if (!object || !object->IsVisible()) return nullptr;
   TMetaObjectList* ownerList = object->GetOwnerMetaList();
@@ -1017,7 +1022,20 @@ TReportPage* TDatabaseReport::AddObjectPage(TMetaObject* object, bool reuseExist
       return it->second;
   // A name another page of the folder has already would make both pages one file: the later
   // object's page takes a number.
-  const QString baseName = GetObjectPageName(object);
+  // A page is a file: its name is cut to what a file name holds (255 bytes with the extension and
+  // a number), and the number below keeps names cut alike apart.
+  QString baseName = GetObjectPageName(object);
+  if (baseName.toUtf8().size() > kMaxPageNameBytes) {
+    qsizetype used = 0;
+    qsizetype end = 0;
+    while (end < baseName.size()) {
+      const qsizetype step = baseName.at(end).isHighSurrogate() && end + 1 < baseName.size() ? 2 : 1;
+      used += baseName.mid(end, step).toUtf8().size();
+      if (used > kMaxPageNameBytes) break;
+      end += step;
+    }
+    baseName.truncate(end);
+  }
   QString name = baseName;
   for (int n = 2; Document.Pages.FindByNameAndFolder(name, subFolder); ++n)
     name = QStringLiteral("%1_%2").arg(baseName).arg(n);
