@@ -97,14 +97,17 @@ TEST_F(ReportDesignerTest, AReportFileReadsBackToTheSameLayout) {
   TDesignedReport report;
   report.PaperWidth = 215.9;
   report.LeftMargin = 12.5;
+  // Texts as typed: mark-up characters, Windows line breaks, tabs, blanks at either end.
+  const QString typed = QStringLiteral("  first line\r\n\tsecond\rthird\n  ");
   TReportBand* title = report.AddBand(TReportBandKind::ReportTitle, 12.25);
   title->Memos.push_back({QStringLiteral("Memo1"), QRectF(1.5, 2, 80, 7), QStringLiteral("Café <&> \"Ω\""),
                           QStringLiteral("Courier New"), 14, true, true});
+  title->Memos.push_back({QStringLiteral("Memo3"), QRectF(0, 8, 80, 7), typed});
   TReportBand* master = report.AddBand(TReportBandKind::MasterData, 8, QStringLiteral("main.orders"));
   master->Memos.push_back({QStringLiteral("Memo2"), QRectF(0, 0, 30, 6), QStringLiteral("[main.orders.\"id\"]")});
   report.AddBand(TReportBandKind::DetailData, 6, QStringLiteral("main.lines"));
-  report.ScriptText = QStringLiteral("begin end.");
-  report.Properties.push_back(std::make_unique<TCustomReportProperty>(QStringLiteral("Author"), QStringLiteral("Ann")));
+  report.ScriptText = typed;
+  report.Properties.push_back(std::make_unique<TCustomReportProperty>(QStringLiteral("Author"), typed));
   report.BindDataSet(QStringLiteral("main.orders"), nullptr);
   report.BindDataSet(QStringLiteral("main.lines"), nullptr);
 
@@ -120,31 +123,9 @@ TEST_F(ReportDesignerTest, AReportFileReadsBackToTheSameLayout) {
   ASSERT_EQ(loaded.DataSets().size(), 2u);
   EXPECT_EQ(loaded.DataSets()[1].Name, QStringLiteral("main.lines"));
   ASSERT_EQ(loaded.Properties.size(), 1u);
-  EXPECT_EQ(loaded.Properties[0]->Value, QStringLiteral("Ann"));
+  EXPECT_EQ(loaded.Properties[0]->Value.toStdString(), typed.toStdString());
+  EXPECT_EQ(loaded.ScriptText.toStdString(), typed.toStdString());
   EXPECT_EQ(loaded.SaveToBytes(), saved);
-}
-
-TEST_F(ReportDesignerTest, TextsReadBackWithTheirLineBreaksTabsAndBlanks) {
-  // Texts the user typed, kept as typed: Windows line breaks, tabs, blanks at either end, in
-  // memos, the script and the properties.
-  const QString text = QStringLiteral("  first line\r\n\tsecond\rthird\n  ");
-  TDesignedReport report;
-  TReportBand* band = report.AddBand(TReportBandKind::ReportTitle, 10);
-  band->Memos.push_back({QStringLiteral("Memo1"), QRectF(0, 0, 50, 6), text});
-  report.ScriptText = text;
-  report.Properties.push_back(std::make_unique<TCustomReportProperty>(QStringLiteral("Note"), text));
-  const QByteArray saved = report.SaveToBytes();
-  TDesignedReport loaded;
-  QBuffer buffer;
-  buffer.setData(saved);
-  buffer.open(QIODevice::ReadOnly);
-  loaded.LoadFromStream(&buffer);
-  ASSERT_EQ(loaded.Bands.size(), 1u);
-  ASSERT_EQ(loaded.Bands[0].Memos.size(), 1u);
-  EXPECT_EQ(loaded.Bands[0].Memos[0].Text.toStdString(), text.toStdString());
-  EXPECT_EQ(loaded.ScriptText.toStdString(), text.toStdString());
-  ASSERT_EQ(loaded.Properties.size(), 1u);
-  EXPECT_EQ(loaded.Properties[0]->Value.toStdString(), text.toStdString());
 }
 
 TEST_F(ReportDesignerTest, DamagedReportFilesAreRefusedAndTheReportStaysAsItWas) {

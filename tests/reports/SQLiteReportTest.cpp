@@ -1,6 +1,7 @@
 // The SQLite documentation report of a real SQLite file, written as HTML pages (checked by libxml2's
 // HTML parser) and as a PDF file (read back by pdftotext).
 
+#include "FileSizeLimit.h"
 #include "ReportTestSupport.h"
 #include "SQLiteDatabaseReport.h"
 #include "SQLiteTestSupport.h"
@@ -11,9 +12,6 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <map>
 
 namespace {
@@ -325,26 +323,6 @@ QStringList CutShort(const std::map<QString, QByteArray>& files, const std::map<
   return names;
 }
 
-// While it lives, no file of this process grows beyond the size: a full disk, as a writer meets it.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &FOld);
-    FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = FOld;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &FOld);
-    std::signal(SIGXFSZ, FOldHandler);
-  }
-
- private:
-  rlimit FOld{};
-  void (*FOldHandler)(int) = nullptr;
-};
-
 }  // namespace
 
 TEST_F(SQLiteReportTest, AReportThatCannotBeWrittenLeavesNoFileCutShort) {
@@ -364,7 +342,7 @@ TEST_F(SQLiteReportTest, AReportThatCannotBeWrittenLeavesNoFileCutShort) {
     report.RootPageName = "main";
     report.OutputFolder = Folder();
     THTMLReportWriter writer(TSynHTMLExporter::Create);
-    FileSizeLimit full(20000);
+    TFileSizeLimit full(20000);
     EXPECT_THROW(report.Build(&writer), Exception);
   }
   const auto after = FilesOf(Folder());
@@ -382,7 +360,7 @@ TEST_F(SQLiteReportTest, AReportThatCannotBeWrittenLeavesNoFileCutShort) {
     report.OutputFolder = other;
     THTMLReportWriter writer(TSynHTMLExporter::Create);
     if (room != RLIM_INFINITY) {
-      FileSizeLimit full(room);
+      TFileSizeLimit full(room);
       EXPECT_THROW(report.Build(&writer), Exception);
     } else {
       EXPECT_TRUE(report.Build(&writer));
@@ -400,7 +378,7 @@ TEST_F(SQLiteReportTest, AReportThatCannotBeWrittenLeavesNoFileCutShort) {
     report.RootPageName = "main";
     report.OutputFolder = pdfFolder;
     TPDFReportWriter writer;
-    FileSizeLimit full(room);
+    TFileSizeLimit full(room);
     report.Build(&writer);
   };
   buildPdf(RLIM_INFINITY);
