@@ -275,7 +275,9 @@ TMetaDatabase* TDatabaseReport::GetReportedDatabase() const {
 
 QString TDatabaseReport::GetReportPageName(TVGObject* object) {
   auto* meta = dynamic_cast<TMetaObject*>(object);
-  return meta ? GetObjectPageName(meta) : QString();
+  if (!meta) return QString();
+  const TReportPage* page = GetObjectPage(meta, false);
+  return page ? page->Name : GetObjectPageName(meta);
 }
 
 void TDatabaseReport::SetCancelled(bool value) {
@@ -308,6 +310,7 @@ bool TDatabaseReport::Build(TReportWriter* writer) {
     RootPage = nullptr;
     Document.ClearPages();
     FListCaptions.clear();
+    FObjectPages.clear();
     FUnionLists.clear();
     BuildDocument();
   } catch (...) {
@@ -632,14 +635,15 @@ void TDatabaseReport::RemovePropertyRow(TReportPage* page, const QString& captio
 
 TReportPage* TDatabaseReport::GetObjectPage(TMetaObject* object, bool create) {
   if (!object) return nullptr;
-  if (TReportPage* page = Document.Pages.FindByName(GetObjectPageName(object))) return page;
+  if (const auto it = FObjectPages.find(object); it != FObjectPages.end()) return it->second;
   return create ? AddObjectPage(object, false) : nullptr;
 }
 
 TReportPage* TDatabaseReport::FindObjectPage(TMetaObject* object, const QString& subFolder, bool create) {
   if (!object) return nullptr;
-  if (TReportPage* page = Document.Pages.FindByNameAndFolder(GetObjectPageName(object), subFolder))
-    return page;
+  if (const auto it = FObjectPages.find(object);
+      it != FObjectPages.end() && it->second->SubFolder == subFolder)
+    return it->second;
   return create ? AddObjectPage(object, false) : nullptr;
 }
 
@@ -967,8 +971,7 @@ void TDatabaseReport::FillListTable(TReportPage* page, TMetaObjectList* list, bo
       TMetaObject* parent = object->GetParentObject();
       TReportPage* schemaPage = nullptr;
       if (!dynamic_cast<TMetaNameSpace*>(object))
-        if (TMetaObject* schema = object->GetNameSpace())
-          schemaPage = Document.Pages.FindByName(GetObjectPageName(schema));
+        if (TMetaObject* schema = object->GetNameSpace()) schemaPage = GetObjectPage(schema, false);
       const QString parentName = parent ? parent->GetFullName(0, false) : QString();
       if (schemaPage)
         TReportTableCell::CreateLinked(row, schemaPage, parentName);
@@ -1004,13 +1007,38 @@ TMetaObject* TDatabaseReport::FindOwnerObject(TMetaObject* object) {
   return users ? users->FindObject(object->GetOwner()) : nullptr;
 }
 
+namespace {
+// Bytes of a page's name: a file name of 255 bytes less room for "_<number>" and ".html".
+constexpr qsizetype kMaxPageNameBytes = 230;
+}  // namespace
+
 TReportPage* TDatabaseReport::AddObjectPage(TMetaObject* object, bool reuseExisting) {
   if (!object || !object->IsVisible()) return nullptr;
   TMetaObjectList* ownerList = object->GetOwnerMetaList();
   const QString subFolder = ownerList ? ListCaption(ownerList) : QString();
-  const QString name = GetObjectPageName(object);
   if (reuseExisting)
-    if (TReportPage* page = Document.Pages.FindByNameAndFolder(name, subFolder)) return page;
+    if (const auto it = FObjectPages.find(object);
+        it != FObjectPages.end() && it->second->SubFolder == subFolder)
+      return it->second;
+  // A name another page of the folder has already would make both pages one file: the later
+  // object's page takes a number.
+  // A page is a file: its name is cut to what a file name holds (255 bytes with the extension and
+  // a number), and the number below keeps names cut alike apart.
+  QString baseName = GetObjectPageName(object);
+  if (baseName.toUtf8().size() > kMaxPageNameBytes) {
+    qsizetype used = 0;
+    qsizetype end = 0;
+    while (end < baseName.size()) {
+      const qsizetype step = baseName.at(end).isHighSurrogate() && end + 1 < baseName.size() ? 2 : 1;
+      used += baseName.mid(end, step).toUtf8().size();
+      if (used > kMaxPageNameBytes) break;
+      end += step;
+    }
+    baseName.truncate(end);
+  }
+  QString name = baseName;
+  for (int n = 2; Document.Pages.FindByNameAndFolder(name, subFolder); ++n)
+    name = QStringLiteral("%1_%2").arg(baseName).arg(n);
 
   auto* table = new TReportTable;
   table->Name = QStringLiteral("ParamTable");
@@ -1022,13 +1050,13 @@ TReportPage* TDatabaseReport::AddObjectPage(TMetaObject* object, bool reuseExist
   page->Elements.AddNewLine();
   page->Elements.Add(table);
   page->PropertyTable = table;
+  FObjectPages.emplace(object, page);
 
   TMetaDatabase* database = object->GetDatabase();
   if (database && database->HasNameSpaces() && !dynamic_cast<TMetaNameSpace*>(object)) {
     TMetaObject* schema = object->GetNameSpace();
     if (schema && IsReported(schema->GetObjectClass()))
-      AddPropertyRow(page, schema->GetKindCaption(), schema->GetName(),
-                     Document.Pages.FindByName(GetObjectPageName(schema)));
+      AddPropertyRow(page, schema->GetKindCaption(), schema->GetName(), GetObjectPage(schema, false));
   }
   if (object->HasOwner() && !object->GetOwner().isEmpty()) {
     TMetaObject* owner = FindOwnerObject(object);

@@ -267,6 +267,10 @@ class TDatabaseReport {
 
   std::vector<TOwned<TMetaObjectList>> FUnionLists;
   std::map<const TMetaObjectList*, QString> FListCaptions;
+  // The page of each reported object. Page names are made from names with characters replaced and
+  // joined by "_", so two objects can meet in one name; the page an object got is found here, never
+  // by its name.
+  std::map<const TMetaObject*, TReportPage*> FObjectPages;
 };
 
 // The report classes of the server modules by class name (what an object-properties factory names

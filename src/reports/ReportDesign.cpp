@@ -33,6 +33,16 @@ QString Number(double value) {
 
 const QString kRoot = QStringLiteral("VGReport");
 
+// Element text as typed: a reader turns a carriage return written as it stands into a line feed,
+// so each one is written as a character reference.
+void WriteKeptCharacters(QXmlStreamWriter& xml, const QString& text) {
+  const QStringList parts = text.split(QLatin1Char('\r'));
+  for (qsizetype i = 0; i < parts.size(); ++i) {
+    if (i > 0) xml.writeEntityReference(QStringLiteral("#13"));
+    if (!parts[i].isEmpty()) xml.writeCharacters(parts[i]);
+  }
+}
+
 // Reads the report file's elements into a new layout; the report is changed only when all of it
 // was read.
 class TReportFileReader {
@@ -267,13 +277,17 @@ void TDesignedReport::SaveToStream(QIODevice* stream) const {
       xml.writeAttribute(QStringLiteral("FontSize"), Number(memo.FontSize));
       xml.writeAttribute(QStringLiteral("Bold"), memo.Bold ? QStringLiteral("1") : QStringLiteral("0"));
       xml.writeAttribute(QStringLiteral("Frame"), memo.Frame ? QStringLiteral("1") : QStringLiteral("0"));
-      xml.writeCharacters(memo.Text);
+      WriteKeptCharacters(xml, memo.Text);
       xml.writeEndElement();
     }
     xml.writeEndElement();
   }
   xml.writeEndElement();
-  if (!ScriptText.isEmpty()) xml.writeTextElement(QStringLiteral("Script"), ScriptText);
+  if (!ScriptText.isEmpty()) {
+    xml.writeStartElement(QStringLiteral("Script"));
+    WriteKeptCharacters(xml, ScriptText);
+    xml.writeEndElement();
+  }
   for (const auto& property : Properties) {
     xml.writeStartElement(QStringLiteral("CustomProperty"));
     xml.writeAttribute(QStringLiteral("Name"), property->Name);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <functional>
@@ -225,8 +226,10 @@ QString TReportPicture::SaveToFolder(const QString& folder) {
   const QString fileName = Name + QLatin1Char('.') + Picture->Extension;
   const QString path = QDir(folder).filePath(fileName);
   if (!QFileInfo::exists(path)) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Picture->Data) != Picture->Data.size())
+    // A file of this name is taken as the picture from now on, so it only ever appears whole.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(Picture->Data) != Picture->Data.size() ||
+        !file.flush() || !file.commit())
       throw EReportPictureError(
           QStringLiteral("Cannot write the picture file \"%1\": %2").arg(path, file.errorString()));
   }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFont>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QUrl>
 
 // ---------------------------------------------------------------------------------------------------
@@ -245,9 +246,11 @@ void THTMLReportWriter::WritePage(TReportPage* page) {
 namespace {
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
-      !file.flush())
+  // Written beside the file and put in its place only when whole: a full disk leaves the former
+  // file as it was, never one cut short.
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
+      !file.commit())
     throw EReportWriteError(
         QStringLiteral("Cannot write the report file \"%1\": %2").arg(path, file.errorString()));
 }

@@ -60,9 +60,9 @@ class TFlow {
           if (token.trimmed().isEmpty()) continue;
         }
         // A word wider than the line is cut where the line ends.
-        while (metrics.horizontalAdvance(token.trimmed()) > Room() - FLineX && token.size() > 1) {
-          int fit = token.size() - 1;
-          while (fit > 1 && metrics.horizontalAdvance(token.left(fit)) > Room() - FLineX) --fit;
+        while (token.size() > 1) {
+          const int fit = FitCount(token, metrics, Room() - FLineX);
+          if (fit >= token.trimmed().size()) break;
           Append(token.left(fit), font, color, metrics);
           token = token.mid(fit);
           EndLine();
@@ -178,6 +178,28 @@ class TFlow {
     atom.Rect = QRectF(FLineX, 0, width, metrics.height());
     FLineX += width;
     FLine.push_back(std::move(atom));
+  }
+
+  // How many leading characters of the text fit into the width, at least one and never half of a
+  // surrogate pair. Only the characters up to the width are measured: a word of many thousand
+  // characters (a long literal in a view's body) is cut line by line in time proportional to it.
+  static int FitCount(const QString& text, const QFontMetricsF& metrics, qreal width) {
+    const auto next = [&](int at) {
+      return at + (text.at(at).isHighSurrogate() && at + 1 < text.size() ? 2 : 1);
+    };
+    int fit = 0;
+    qreal sum = 0;
+    while (fit < text.size()) {
+      const int end = next(fit);
+      const qreal advance = metrics.horizontalAdvance(text.mid(fit, end - fit));
+      if (sum + advance > width) break;
+      sum += advance;
+      fit = end;
+    }
+    // Kerning can make the run wider than its characters' sum.
+    while (fit > 1 && metrics.horizontalAdvance(text.left(fit)) > width) --fit;
+    if (fit > 0 && fit < text.size() && text.at(fit).isLowSurrogate()) --fit;
+    return fit > 0 ? fit : next(0);
   }
 
   QFont FBase;
@@ -324,7 +346,9 @@ void TPDFReportWriter::Finish() {
   const bool painted = FPainter->end();
   FPainter.reset();
   FPdf.reset();
-  if (!painted || !FFile->commit()) {
+  // The file's last bytes reach the disk at the flush; a commit alone would take a failed flush
+  // for success and put a file cut short in the former file's place.
+  if (!painted || !FFile->flush() || !FFile->commit()) {
     const QString error = FFile->errorString();
     FFile.reset();
     throw EReportWriteError(QStringLiteral("Cannot write the report file \"%1\": %2").arg(FFileName, error));

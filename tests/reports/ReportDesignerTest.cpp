@@ -97,14 +97,17 @@ TEST_F(ReportDesignerTest, AReportFileReadsBackToTheSameLayout) {
   TDesignedReport report;
   report.PaperWidth = 215.9;
   report.LeftMargin = 12.5;
+  // Texts as typed: mark-up characters, Windows line breaks, tabs, blanks at either end.
+  const QString typed = QStringLiteral("  first line\r\n\tsecond\rthird\n  ");
   TReportBand* title = report.AddBand(TReportBandKind::ReportTitle, 12.25);
   title->Memos.push_back({QStringLiteral("Memo1"), QRectF(1.5, 2, 80, 7), QStringLiteral("Café <&> \"Ω\""),
                           QStringLiteral("Courier New"), 14, true, true});
+  title->Memos.push_back({QStringLiteral("Memo3"), QRectF(0, 8, 80, 7), typed});
   TReportBand* master = report.AddBand(TReportBandKind::MasterData, 8, QStringLiteral("main.orders"));
   master->Memos.push_back({QStringLiteral("Memo2"), QRectF(0, 0, 30, 6), QStringLiteral("[main.orders.\"id\"]")});
   report.AddBand(TReportBandKind::DetailData, 6, QStringLiteral("main.lines"));
-  report.ScriptText = QStringLiteral("begin end.");
-  report.Properties.push_back(std::make_unique<TCustomReportProperty>(QStringLiteral("Author"), QStringLiteral("Ann")));
+  report.ScriptText = typed;
+  report.Properties.push_back(std::make_unique<TCustomReportProperty>(QStringLiteral("Author"), typed));
   report.BindDataSet(QStringLiteral("main.orders"), nullptr);
   report.BindDataSet(QStringLiteral("main.lines"), nullptr);
 
@@ -120,7 +123,8 @@ TEST_F(ReportDesignerTest, AReportFileReadsBackToTheSameLayout) {
   ASSERT_EQ(loaded.DataSets().size(), 2u);
   EXPECT_EQ(loaded.DataSets()[1].Name, QStringLiteral("main.lines"));
   ASSERT_EQ(loaded.Properties.size(), 1u);
-  EXPECT_EQ(loaded.Properties[0]->Value, QStringLiteral("Ann"));
+  EXPECT_EQ(loaded.Properties[0]->Value.toStdString(), typed.toStdString());
+  EXPECT_EQ(loaded.ScriptText.toStdString(), typed.toStdString());
   EXPECT_EQ(loaded.SaveToBytes(), saved);
 }
 
@@ -207,6 +211,31 @@ TEST_F(ReportDesignerTest, AMasterBandOverATablePreviewsItsRowsPageByPageAndRelo
   EXPECT_EQ(window->GetDesigner()->GetReport()->SaveToBytes(), layout);
   window->ShowPreview();
   EXPECT_EQ(window->GetPreview()->GetPageCount(), 4);
+}
+
+TEST_F(ReportDesignerTest, ValuesPrintAsTheDatabaseHoldsThem) {
+  // Every digit of a 64-bit integer and of a number (SQLite keeps DECIMAL values as REAL), a
+  // time's fraction, and an empty text that is no NULL.
+  Open(
+      "CREATE TABLE vals (id INTEGER PRIMARY KEY, big BIGINT, num DECIMAL(38,10), ts TIMESTAMP, txt TEXT);\n"
+      "INSERT INTO vals VALUES (1, 9223372036854775807, '1234567.12345678', "
+      "'2024-01-02 03:04:05.123456', NULL);\n"
+      "INSERT INTO vals VALUES (2, -9223372036854775808, '-0.1000000001', '2024-01-02 03:04:05', '');\n");
+  TSlTable* vals = Table(QStringLiteral("vals"));
+  ASSERT_NE(vals, nullptr);
+  auto window = Window(Database);
+  window->AddDataSourceFor(vals);
+  const QString dataSet = window->GetDataSource(0)->GetReportDataSet()->UserName;
+  TfrmReportDesigner* designer = window->GetDesigner();
+  designer->AddBand(TReportBandKind::MasterData, dataSet);
+  TReportMemo* memo = designer->AddFieldMemo(dataSet, QStringLiteral("big"));
+  memo->Text = QStringLiteral("[%1.\"big\"]|[%1.\"num\"]|[%1.\"ts\"]|<[%1.\"txt\"]>").arg(dataSet);
+  window->ShowPreview();
+  const TDesignedReport& report = *designer->GetReport();
+  ASSERT_EQ(report.PreparedPageCount(), 1);
+  EXPECT_EQ(Texts(report, 0).join("\n").toStdString(),
+            "9223372036854775807|1234567.12345678|2024-01-02 03:04:05.123456|<>\n"
+            "-9223372036854775808|-0.1000000001|2024-01-02 03:04:05|<>");
 }
 
 TEST_F(ReportDesignerTest, OrdersBecomeTheDetailOfCustomersByTheForeignKey) {

@@ -1,6 +1,7 @@
 // The SQLite documentation report of a real SQLite file, written as HTML pages (checked by libxml2's
 // HTML parser) and as a PDF file (read back by pdftotext).
 
+#include "FileSizeLimit.h"
 #include "ReportTestSupport.h"
 #include "SQLiteDatabaseReport.h"
 #include "SQLiteTestSupport.h"
@@ -9,6 +10,9 @@
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
+
+#include <map>
 
 namespace {
 
@@ -246,5 +250,183 @@ TEST_F(SQLiteReportTest, CancellingStopsTheRunAndLeavesNoPages) {
     // The writer keeps no handlers of the report.
     EXPECT_FALSE(bool(html.OnStage));
     EXPECT_FALSE(bool(pdfWriter.OnProgressStep));
+  }
+}
+
+TEST_F(SQLiteReportTest, ObjectsWhosePageNamesMeetKeepPagesOfTheirOwn) {
+  // Page names join the parent's and the object's names with "_" and stand "?" for "5": an index
+  // "item_idx" of the table "order" and an index "idx" of "order_item" would meet in one name, as
+  // would the tables "a?b" and "a5b".
+  Open(
+      "CREATE TABLE \"order\" (id INTEGER, only_in_order INTEGER);\n"
+      "CREATE TABLE order_item (id INTEGER, only_in_order_item INTEGER);\n"
+      "CREATE INDEX item_idx ON \"order\"(only_in_order);\n"
+      "CREATE INDEX idx ON order_item(only_in_order_item);\n"
+      "CREATE TABLE \"a?b\" (only_in_question INTEGER);\n"
+      "CREATE TABLE a5b (only_in_five INTEGER);\n");
+  TSQLiteDatabaseReport report;
+  BuildHtml(report);
+
+  // The pages linked from a page, by the link texts; each object gets a page of its own, and its
+  // page shows that object.
+  const auto linkedPages = [&](const QString& from, const QStringList& names) {
+    QStringList pages;
+    const QString html = Page(from);
+    for (const QString& name : names) {
+      const QRegularExpression link(QStringLiteral("<a href=\"([^\"]+)\">%1</a>")
+                                        .arg(QRegularExpression::escape(name.toHtmlEscaped())));
+      const QString target = link.match(html).captured(1);
+      EXPECT_FALSE(target.isEmpty()) << name.toStdString() << " not linked from " << from.toStdString();
+      pages << QDir::cleanPath(QFileInfo(from).path() + "/" + target);
+    }
+    return pages;
+  };
+  const QStringList tables = linkedPages("Tables/Index.html", {"a?b", "a5b", "order", "order_item"});
+  EXPECT_NE(tables[0].toStdString(), tables[1].toStdString());
+  EXPECT_NE(tables[2].toStdString(), tables[3].toStdString());
+  EXPECT_TRUE(Page(tables[0]).contains("only_in_question"));
+  EXPECT_FALSE(Page(tables[0]).contains("only_in_five"));
+  EXPECT_TRUE(Page(tables[1]).contains("only_in_five"));
+  const QString itemIdx = linkedPages(tables[2], {"item_idx"}).first();
+  const QString idx = linkedPages(tables[3], {"idx"}).first();
+  EXPECT_NE(itemIdx.toStdString(), idx.toStdString());
+  EXPECT_EQ(RowCells(Page(itemIdx), "Field List:"), QStringList({"Field List:", "only_in_order"}));
+  EXPECT_EQ(RowCells(Page(idx), "Field List:"), QStringList({"Field List:", "only_in_order_item"}));
+  // Each index page links the table the index belongs to.
+  EXPECT_TRUE(Page(idx).contains(">order_item</a>")) << Page(idx).toStdString();
+}
+
+namespace {
+
+// The files below the folder with their bytes.
+std::map<QString, QByteArray> FilesOf(const QString& folder) {
+  std::map<QString, QByteArray> files;
+  QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    files[QDir(folder).relativeFilePath(path)] = file.readAll();
+  }
+  return files;
+}
+
+// The files of the folder that are not whole: a page that does not end as every page ends, any
+// other file that differs from the whole run's (the pages carry the time they were made).
+QStringList CutShort(const std::map<QString, QByteArray>& files, const std::map<QString, QByteArray>& whole) {
+  QStringList names;
+  for (const auto& [name, bytes] : files) {
+    const bool ok = name.endsWith(".html") ? bytes.endsWith("</html>\r\n") && whole.contains(name)
+                                           : whole.contains(name) && whole.at(name) == bytes;
+    if (!ok) names << name;
+  }
+  return names;
+}
+
+}  // namespace
+
+TEST_F(SQLiteReportTest, AReportThatCannotBeWrittenLeavesNoFileCutShort) {
+  // A view whose page is far larger than the files the disk still takes.
+  Open("CREATE VIEW big AS SELECT '" + QStringLiteral("xxxxxxxxx ").repeated(3000) + "' AS n;\n" + kSchema);
+  {
+    TSQLiteDatabaseReport report;
+    BuildHtml(report);
+  }
+  const auto before = FilesOf(Folder());
+  ASSERT_GT(before.at("Views/View_public_big_0.html").size(), 20000);
+
+  // The same report again when the disk is full: it fails, and the former files stay whole.
+  {
+    TSQLiteDatabaseReport report;
+    report.ReportedObject = Database;
+    report.RootPageName = "main";
+    report.OutputFolder = Folder();
+    THTMLReportWriter writer(TSynHTMLExporter::Create);
+    TFileSizeLimit full(20000);
+    EXPECT_THROW(report.Build(&writer), Exception);
+  }
+  const auto after = FilesOf(Folder());
+  EXPECT_EQ(CutShort(after, before).join(", ").toStdString(), "");
+  EXPECT_EQ(after.size(), before.size());
+  EXPECT_TRUE(after.at("Views/View_public_big_0.html") == before.at("Views/View_public_big_0.html"));
+
+  // A new folder on a disk too full for even a picture: the run fails and leaves no picture cut
+  // short, so that the next run, with room again, writes it whole.
+  const QString other = out.filePath("other");
+  for (const rlim_t room : {rlim_t(20), rlim_t(RLIM_INFINITY)}) {
+    TSQLiteDatabaseReport report;
+    report.ReportedObject = Database;
+    report.RootPageName = "main";
+    report.OutputFolder = other;
+    THTMLReportWriter writer(TSynHTMLExporter::Create);
+    if (room != RLIM_INFINITY) {
+      TFileSizeLimit full(room);
+      EXPECT_THROW(report.Build(&writer), Exception);
+    } else {
+      EXPECT_TRUE(report.Build(&writer));
+    }
+  }
+  EXPECT_EQ(CutShort(FilesOf(other), before).join(", ").toStdString(), "");
+  EXPECT_EQ(FilesOf(other).size(), before.size());
+
+  // The PDF file: a failed run leaves the former file as it was, whether the disk fills early or
+  // only for the file's last bytes.
+  const QString pdfFolder = out.filePath("pdf");
+  const auto buildPdf = [&](rlim_t room) {
+    TSQLiteDatabaseReport report;
+    report.ReportedObject = Database;
+    report.RootPageName = "main";
+    report.OutputFolder = pdfFolder;
+    TPDFReportWriter writer;
+    TFileSizeLimit full(room);
+    report.Build(&writer);
+  };
+  buildPdf(RLIM_INFINITY);
+  const QByteArray pdf = ReadFile(pdfFolder + "/main.pdf");
+  ASSERT_GT(pdf.size(), 2000);
+  for (const rlim_t room : {rlim_t(2000), rlim_t(pdf.size() - 1000)}) {
+    SCOPED_TRACE(room);
+    EXPECT_THROW(buildPdf(room), Exception);
+    const QByteArray after = ReadFile(pdfFolder + "/main.pdf");
+    EXPECT_TRUE(after == pdf) << "the former file of " << pdf.size() << " bytes became " << after.size();
+    EXPECT_EQ(QDir(pdfFolder).entryList(QDir::Files), QStringList({"main.pdf"}));
+  }
+}
+
+TEST_F(SQLiteReportTest, PdfWrapsAWordLongerThanManyLinesWhole) {
+  // A view whose body holds one word of 20000 characters: the PDF cuts it line by line, and every
+  // character of it is there, in its order.
+  const QString word = QStringLiteral("0123456789").repeated(1999) + QStringLiteral("abcdefghiZ");
+  Open("CREATE VIEW long_word AS SELECT '" + word + "' AS w;");
+  TSQLiteDatabaseReport report;
+  report.ReportedObject = View("long_word");
+  report.RootPageName = "long_word";
+  report.OutputFolder = Folder();
+  TPDFReportWriter writer;
+  ASSERT_TRUE(report.Build(&writer));
+  // The pages' text without their running footers (the note and the page number).
+  QString text;
+  for (QString page : PdfPages(Folder() + "/long_word.pdf"))
+    text += page.remove(QRegularExpression(QStringLiteral("Generated by[^\\n]*\\s+\\d+\\s*$")));
+  text.remove(QRegularExpression(QStringLiteral("\\s")));
+  EXPECT_TRUE(text.contains("SELECT'" + word + "'ASw")) << text.left(400).toStdString();
+}
+
+TEST_F(SQLiteReportTest, ObjectsWithNamesLongerThanAFileNameGetPagesOfTheirOwn) {
+  // Two tables whose names (300 characters, non-ASCII) differ only at their ends: a page file name
+  // holds at most 255 bytes.
+  const QString stem = QStringLiteral("ü").repeated(150) + QStringLiteral("x").repeated(148);
+  Open(QStringLiteral("CREATE TABLE \"%1_a\" (col_a INTEGER);\nCREATE TABLE \"%1_b\" (col_b INTEGER);")
+           .arg(stem));
+  TSQLiteDatabaseReport report;
+  BuildHtml(report);
+  const QString list = Page("Tables/Index.html");
+  for (const QString& end : {QStringLiteral("a"), QStringLiteral("b")}) {
+    const QRegularExpression link(QStringLiteral("<a href=\"([^\"]+)\">%1_%2</a>").arg(stem, end));
+    const QString target = link.match(list).captured(1);
+    ASSERT_FALSE(target.isEmpty()) << end.toStdString();
+    const QString page = Page("Tables/" + QUrl::fromPercentEncoding(target.toUtf8()));
+    EXPECT_TRUE(page.contains("col_" + end)) << end.toStdString();
+    EXPECT_TRUE(page.contains(stem + "_" + end)) << "the name stands whole on its page";
   }
 }
