@@ -468,10 +468,10 @@ TEST(ConnectionOptions, ALoginTypedIntoTheTunnelAddressIsASecret) {
   o.GetHTTPTunnelOptions()->SetURL("https://web:Tunnel&Pw@tunnel.example.org/t.php");
   TStorageItem item("source");
   o.Store(&item);
-  EXPECT_FALSE(Dump(&item).contains("Tunnel&Pw")) << Dump(&item);
+  EXPECT_FALSE(Dump(&item).contains("Tunnel&Pw")) << Dump(&item).toStdString();
   EXPECT_TRUE(Dump(&item).contains("url=https://web@tunnel.example.org/t.php url_password=" +
                                    ScrambleText("Tunnel&Pw")))
-      << Dump(&item);
+      << Dump(&item).toStdString();
   TTestServerOptions loaded;
   loaded.Restore(&item);
   EXPECT_EQ(loaded.GetHTTPTunnelOptions()->GetURL(), "https://web:Tunnel&Pw@tunnel.example.org/t.php");
