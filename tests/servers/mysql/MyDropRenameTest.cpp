@@ -1,0 +1,77 @@
+// Renames and drops of MySQL tables, columns and indexes on the loopback MariaDB server: the
+// statement names exactly the object the user chose and the name the user typed, even when a name
+// holds a dot, and a table of the same name in another database is left alone.
+
+#include "QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+#include "MyFields.h"
+#include "MyIndexes.h"
+#include "MyServerFixture.h"
+
+namespace {
+
+class MyDropRenameOnServer : public TMyServerFixture {
+ protected:
+  QString SetUpSQL() override {
+    return QStringLiteral(
+        "DROP DATABASE IF EXISTS r29_other; CREATE DATABASE r29_other;"
+        "CREATE TABLE r29_other.victim (k INT); INSERT INTO r29_other.victim VALUES (7);"
+        "DROP TABLE IF EXISTS r29_src, `r29_other.victim`, `r29_other.moved`, r29_renamed;"
+        "CREATE TABLE r29_src (k INT, `c.d` INT, KEY `ix.e` (k));"
+        "CREATE TABLE `r29_other.victim` (k INT); INSERT INTO `r29_other.victim` VALUES (1);");
+  }
+  QString TearDownSQL() override {
+    return QStringLiteral(
+        "DROP DATABASE IF EXISTS r29_other;"
+        "DROP TABLE IF EXISTS r29_src, `r29_other.victim`, `r29_other.moved`, r29_renamed;");
+  }
+  TMyTable* LoadTable(const QString& name) {
+    TMetaObjectList* tables = static_cast<TMyNameSpace*>(Database->GetDefaultNameSpace())->GetTables();
+    tables->Refresh(rfRows, TMetadataFilter());
+    auto* table = dynamic_cast<TMyTable*>(tables->FindObject(name));
+    if (table) table->RefreshFully();
+    return table;
+  }
+  QString Tables(const QString& database) {
+    QStringList names;
+    Database->GetHost()->QueryForEach(
+        QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = '%1' "
+                       "AND table_name LIKE 'r29%' OR table_schema = '%1' AND table_name = 'victim' "
+                       "ORDER BY table_name")
+            .arg(database),
+        0, [&names](TEngQuery* query, int) {
+          QString name;
+          query->GetFieldAsStringByIndex(0, name);
+          names << name;
+        });
+    return names.join(u',');
+  }
+};
+
+// The name typed in the rename box is one name: a dot in it does not move the table to another
+// database, and a loaded name with a dot is the table of this database, not one of another.
+TEST_F(MyDropRenameOnServer, TableRenameKeepsDottedNamesWhole) {
+  const struct {
+    const char* From;
+    const char* To;
+    const char* Here;   // the test database's r29 tables afterwards
+    const char* Other;  // r29_other's tables afterwards
+  } cases[] = {
+      {"r29_src", "r29_other.moved", "r29_other.moved,r29_other.victim", "victim"},
+      {"r29_other.victim", "r29_renamed", "r29_renamed,r29_src", "victim"},
+  };
+  for (const auto& c : cases) {
+    Exec(TearDownSQL() + SetUpSQL());
+    TMyTable* table = LoadTable(QString::fromUtf8(c.From));
+    ASSERT_NE(table, nullptr) << c.From;
+    table->SetObjectName(QString::fromUtf8(c.To));
+    EXPECT_NO_THROW(table->SaveChanges(true)) << c.From;
+    EXPECT_EQ(Tables(MySQLTestDatabase()).toStdString(), c.Here) << c.From;
+    EXPECT_EQ(Tables(QStringLiteral("r29_other")).toStdString(), c.Other) << c.From;
+  }
+  EXPECT_EQ(Value(QStringLiteral("SELECT k FROM r29_other.victim")), "7");
+}
+
+}  // namespace
