@@ -74,4 +74,34 @@ TEST_F(MyDropRenameOnServer, TableRenameKeepsDottedNamesWhole) {
   EXPECT_EQ(Value(QStringLiteral("SELECT k FROM r29_other.victim")), "7");
 }
 
+// A column or index whose name holds a dot is renamed and dropped like any other.
+TEST_F(MyDropRenameOnServer, DottedColumnAndIndexNamesRename) {
+  TMyTable* table = LoadTable(QStringLiteral("r29_src"));
+  ASSERT_NE(table, nullptr);
+  auto* column = dynamic_cast<TMyField*>(table->GetFields()->FindObject(QStringLiteral("c.d")));
+  ASSERT_NE(column, nullptr);
+  column->SetObjectName(QStringLiteral("c.x"));
+  auto* index = dynamic_cast<TMyIndex*>(table->GetIndexes()->FindObject(QStringLiteral("ix.e")));
+  ASSERT_NE(index, nullptr);
+  index->SetObjectName(QStringLiteral("ix.f"));
+  EXPECT_NO_THROW(table->SaveChanges(true));
+  const QString columns = QStringLiteral(
+      "SELECT GROUP_CONCAT(column_name ORDER BY ordinal_position) FROM information_schema.columns "
+      "WHERE table_schema = DATABASE() AND table_name = 'r29_src'");
+  const QString indexes = QStringLiteral(
+      "SELECT GROUP_CONCAT(DISTINCT index_name) FROM information_schema.statistics "
+      "WHERE table_schema = DATABASE() AND table_name = 'r29_src'");
+  EXPECT_EQ(Value(columns).toStdString(), "k,c.x");
+  EXPECT_EQ(Value(indexes).toStdString(), "ix.f");
+
+  // Dropped from the table's index list.
+  table = LoadTable(QStringLiteral("r29_src"));
+  ASSERT_NE(table, nullptr);
+  index = dynamic_cast<TMyIndex*>(table->GetIndexes()->FindObject(QStringLiteral("ix.f")));
+  ASSERT_NE(index, nullptr);
+  index->MarkDeleted(0);
+  EXPECT_NO_THROW(table->SaveChanges(true));
+  EXPECT_EQ(Value(indexes).toStdString(), "");
+}
+
 }  // namespace
