@@ -20,7 +20,8 @@ class MyDropRenameOnServer : public TMyServerFixture {
         "CREATE TABLE r29_other.victim (k INT); INSERT INTO r29_other.victim VALUES (7);"
         "DROP TABLE IF EXISTS r29_src, `r29_other.victim`, `r29_other.moved`, r29_renamed;"
         "CREATE TABLE r29_src (k INT, `c.d` INT, KEY `ix.e` (k));"
-        "CREATE TABLE `r29_other.victim` (k INT); INSERT INTO `r29_other.victim` VALUES (1);");
+        "CREATE TABLE `r29_other.victim` (k INT); INSERT INTO `r29_other.victim` VALUES (1);"
+        "CREATE TRIGGER r29_trg BEFORE INSERT ON r29_src FOR EACH ROW SET NEW.k = NEW.k + 1;");
   }
   QString TearDownSQL() override {
     return QStringLiteral(
@@ -102,6 +103,27 @@ TEST_F(MyDropRenameOnServer, DottedColumnAndIndexNamesRename) {
   index->MarkDeleted(0);
   EXPECT_NO_THROW(table->SaveChanges(true));
   EXPECT_EQ(Value(indexes).toStdString(), "");
+}
+
+// Dropped from its own window: an index or trigger is dropped on the server and nothing else.
+TEST_F(MyDropRenameOnServer, IndexAndTriggerDropFromTheirWindow) {
+  TMyTable* table = LoadTable(QStringLiteral("r29_src"));
+  ASSERT_NE(table, nullptr);
+  TMetaObject* index = table->GetIndexes()->FindObject(QStringLiteral("ix.e"));
+  ASSERT_NE(index, nullptr);
+  EXPECT_NO_THROW(EXPECT_TRUE(index->DropAndFree(false)));
+  EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM information_schema.statistics WHERE table_schema = "
+                                 "DATABASE() AND table_name = 'r29_src'"))
+                .toStdString(),
+            "0");
+  TMetaObject* trigger = table->GetTriggers()->FindObject(QStringLiteral("r29_trg"));
+  ASSERT_NE(trigger, nullptr);
+  EXPECT_NO_THROW(EXPECT_TRUE(trigger->DropAndFree(false)));
+  EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM information_schema.triggers WHERE trigger_schema = "
+                                 "DATABASE() AND trigger_name = 'r29_trg'"))
+                .toStdString(),
+            "0");
+  EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM r29_src")).toStdString(), "0");
 }
 
 }  // namespace
