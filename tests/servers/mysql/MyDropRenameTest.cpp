@@ -28,13 +28,6 @@ class MyDropRenameOnServer : public TMyServerFixture {
         "DROP DATABASE IF EXISTS r29_other;"
         "DROP TABLE IF EXISTS r29_src, `r29_other.victim`, `r29_other.moved`, r29_renamed;");
   }
-  TMyTable* LoadTable(const QString& name) {
-    TMetaObjectList* tables = static_cast<TMyNameSpace*>(Database->GetDefaultNameSpace())->GetTables();
-    tables->Refresh(rfRows, TMetadataFilter());
-    auto* table = dynamic_cast<TMyTable*>(tables->FindObject(name));
-    if (table) table->RefreshFully();
-    return table;
-  }
   QString Tables(const QString& database) {
     QStringList names;
     Database->GetHost()->QueryForEach(
@@ -109,20 +102,24 @@ TEST_F(MyDropRenameOnServer, DottedColumnAndIndexNamesRename) {
 TEST_F(MyDropRenameOnServer, IndexAndTriggerDropFromTheirWindow) {
   TMyTable* table = LoadTable(QStringLiteral("r29_src"));
   ASSERT_NE(table, nullptr);
-  TMetaObject* index = table->GetIndexes()->FindObject(QStringLiteral("ix.e"));
-  ASSERT_NE(index, nullptr);
-  EXPECT_NO_THROW(EXPECT_TRUE(index->DropAndFree(false)));
-  EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM information_schema.statistics WHERE table_schema = "
-                                 "DATABASE() AND table_name = 'r29_src'"))
-                .toStdString(),
-            "0");
-  TMetaObject* trigger = table->GetTriggers()->FindObject(QStringLiteral("r29_trg"));
-  ASSERT_NE(trigger, nullptr);
-  EXPECT_NO_THROW(EXPECT_TRUE(trigger->DropAndFree(false)));
-  EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM information_schema.triggers WHERE trigger_schema = "
-                                 "DATABASE() AND trigger_name = 'r29_trg'"))
-                .toStdString(),
-            "0");
+  const struct {
+    TMetaObjectList* List;
+    const char* Name;
+    const char* Count;  // how many of its kind the table has on the server
+  } cases[] = {
+      {table->GetIndexes(), "ix.e",
+       "SELECT COUNT(*) FROM information_schema.statistics WHERE table_schema = DATABASE() AND "
+       "table_name = 'r29_src'"},
+      {table->GetTriggers(), "r29_trg",
+       "SELECT COUNT(*) FROM information_schema.triggers WHERE trigger_schema = DATABASE() AND "
+       "event_object_table = 'r29_src'"},
+  };
+  for (const auto& c : cases) {
+    TMetaObject* object = c.List->FindObject(QString::fromUtf8(c.Name));
+    ASSERT_NE(object, nullptr) << c.Name;
+    EXPECT_NO_THROW(EXPECT_TRUE(object->DropAndFree(false))) << c.Name;
+    EXPECT_EQ(Value(QString::fromUtf8(c.Count)).toStdString(), "0") << c.Name;
+  }
   EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM r29_src")).toStdString(), "0");
 }
 
