@@ -69,7 +69,7 @@ TEST_F(MyDropRenameOnServer, TableRenameKeepsDottedNamesWhole) {
 }
 
 // A column or index whose name holds a dot is renamed and dropped like any other.
-TEST_F(MyDropRenameOnServer, DottedColumnAndIndexNamesRename) {
+TEST_F(MyDropRenameOnServer, DottedColumnAndIndexNamesRenameAndDrop) {
   TMyTable* table = LoadTable(QStringLiteral("r29_src"));
   ASSERT_NE(table, nullptr);
   auto* column = dynamic_cast<TMyField*>(table->GetFields()->FindObject(QStringLiteral("c.d")));
