@@ -250,7 +250,9 @@ void TMetaObject::ExecuteDDL(const QString& script) {
   THost* host = GetHost();
   if (!host) return;
   const bool useTransaction = UseTransaction();
-  const bool unsafe = IsUnsafeRecreate();
+  // A drop recreates nothing: a deleted object (one DropAndFree drops) has no definition to keep
+  // or restore, whatever pending recreate its deletion looks like.
+  const bool unsafe = !IsDeleted() && IsUnsafeRecreate();
   QString typeKeyword;
   if (unsafe) {
     GetTypeKeyword(kpGeneral, typeKeyword);

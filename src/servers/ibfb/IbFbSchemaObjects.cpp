@@ -18,6 +18,12 @@ QString QuotedName(TMetaObject* object) {
   return QuotedName(object, object->GetName());
 }
 
+// The name the server knows the object by: a new name typed in its window is not the server's
+// until the rename is saved, and may be another object's.
+QString ServerName(TMetaObject* object) {
+  return object->GetLoadedName().isEmpty() ? object->GetName() : object->GetLoadedName();
+}
+
 // The text without its first keyword (letter case ignored), trimmed.
 QString WithoutKeyword(const QString& text, const QString& keyword) {
   const QRegularExpression pattern(QStringLiteral("\\b%1\\b").arg(keyword),
@@ -160,12 +166,12 @@ void TIbFbDomain::GetAlterPropertyScript(TModifyItem* item, QString& text) {
 }
 
 void TIbFbDomain::GetRenameScript(QString& text) {
-  const QString loaded = GetLoadedName().isEmpty() ? GetName() : GetLoadedName();
-  text = QStringLiteral("ALTER DOMAIN %1\r\n  TO %2;\r\n").arg(QuotedName(this, loaded), QuotedName(this));
+  text = QStringLiteral("ALTER DOMAIN %1\r\n  TO %2;\r\n")
+             .arg(QuotedName(this, ServerName(this)), QuotedName(this));
 }
 
 void TIbFbDomain::GetDropScript(QString& text, bool) {
-  text = QStringLiteral("DROP DOMAIN ") + QuotedName(this) + u';';
+  text = QStringLiteral("DROP DOMAIN ") + QuotedName(this, ServerName(this)) + u';';
 }
 
 void TIbFbDomain::GetCommentStatement(QString& text) {
@@ -255,12 +261,12 @@ void TIbFbGenerator::GetAlterScript(QString& text) {
 void TIbFbGenerator::GetDropScript(QString& text, bool) {
   TIbFbDatabase* database = IbFbDatabaseOf(this);
   if (database && database->SupportsSequences())
-    text = QStringLiteral("DROP SEQUENCE %1;").arg(QuotedName(this));
+    text = QStringLiteral("DROP SEQUENCE %1;").arg(QuotedName(this, ServerName(this)));
   else if (database && database->SupportsDropGenerator())
-    text = QStringLiteral("DROP GENERATOR %1;").arg(QuotedName(this));
+    text = QStringLiteral("DROP GENERATOR %1;").arg(QuotedName(this, ServerName(this)));
   else
     text = QStringLiteral("DELETE FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = '%1';")
-               .arg(EscapeQuotes(GetLoadedName().isEmpty() ? GetName() : GetLoadedName()));
+               .arg(EscapeQuotes(ServerName(this)));
 }
 
 QString TIbFbGenerator::GetFullCaption(int mode, bool includeParents) {
@@ -302,7 +308,7 @@ void TIbFbException::GetAlterPropertyScript(TModifyItem* item, QString& text) {
 }
 
 void TIbFbException::GetDropScript(QString& text, bool) {
-  text = QStringLiteral("DROP EXCEPTION %1;").arg(QuotedName(this));
+  text = QStringLiteral("DROP EXCEPTION %1;").arg(QuotedName(this, ServerName(this)));
 }
 
 void TIbFbException::GetCommentStatement(QString& text) {

@@ -177,8 +177,8 @@ void TMyCustomField::GetAlterScript(QString& text) {
   const QString loaded = GetLoadedName();
   if (!loaded.isEmpty() && loaded != GetName()) {
     statement = QStringLiteral("ALTER TABLE %1\r\n  CHANGE %2 %3 %4")
-                    .arg(table->GetDisplayName(1), database->QuoteQualifiedName(loaded),
-                         database->QuoteQualifiedName(GetName()), definition);
+                    .arg(table->GetDisplayName(1), database->QuoteIdentifier(loaded),
+                         database->QuoteIdentifier(GetName()), definition);
   } else if (HasOwnChanges()) {
     statement = QStringLiteral("ALTER TABLE %1\r\n  MODIFY %2 %3")
                     .arg(table->GetDisplayName(1), GetDisplayName(0), definition);

@@ -116,7 +116,7 @@ void TMyIndex::GetDropScript(QString& text, bool cascade) {
     QString keyword;
     GetTypeKeyword(0, keyword);
     text = QStringLiteral("ALTER TABLE %1\r\n   DROP %2 %3")
-               .arg(table->GetDisplayName(1), keyword, GetDatabase()->QuoteQualifiedName(GetLoadedName()));
+               .arg(table->GetDisplayName(1), keyword, GetDatabase()->QuoteIdentifier(GetLoadedName()));
   }
   if (!text.endsWith(u';')) text += u';';
 }
@@ -128,9 +128,10 @@ void TMyIndex::GetRenameScript(QString& text) {
     return;
   }
   TMetaDatabase* database = GetDatabase();
+  // Each name is one identifier: a dot in it does not name another database's table.
   text = QStringLiteral("ALTER TABLE %1\r\n  RENAME INDEX %2 TO %3;")
-             .arg(database->QuoteQualifiedName(table->GetName()),
-                  database->QuoteQualifiedName(GetLoadedName()), database->QuoteQualifiedName(GetName()));
+             .arg(database->QuoteIdentifier(table->GetName()), database->QuoteIdentifier(GetLoadedName()),
+                  database->QuoteIdentifier(GetName()));
 }
 
 void TMyIndex::StoreOriginalState() {

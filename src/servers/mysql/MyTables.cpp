@@ -520,8 +520,10 @@ void RunMyTableChangeStrictly(TMetaObject* object, const std::function<void()>& 
 
 void TMyTable::GetRenameScript(QString& text) {
   TMetaDatabase* database = GetDatabase();
-  text = QStringLiteral("RENAME TABLE %1 TO %2")
-             .arg(database->QuoteQualifiedName(GetLoadedName()), database->QuoteQualifiedName(GetName()));
+  // Each name is one identifier: a dot in a table's name must not make it a table of another
+  // database (renaming that one, or moving this one there). The display name keeps the loaded
+  // name while the rename is pending.
+  text = QStringLiteral("RENAME TABLE %1 TO %2").arg(GetDisplayName(1), database->QuoteIdentifier(GetName()));
   if (!text.endsWith(u';')) text += u';';
 }
 

@@ -317,16 +317,21 @@ void TMyUser::GetDropScript(QString& text, bool) {
   text.clear();
   const QString terminator = StatementTerminatorOf(this);
   const int version = GetServerVersion();
+  // The account the server holds: a new name typed in the window is not saved yet and may be
+  // another account's.
+  QString user = FUserName, host = FHostName;
+  if (!IsNew() && !GetLoadedName().isEmpty()) SplitAccountName(GetLoadedName(), user, host, false);
   if (AtLeast(version, 5, 0, 0) || InheritsFrom(TMyUser_ForVersion_5::StaticClass())) {
-    text = QStringLiteral("DROP USER ") + GetQuotedAccount() + terminator;
+    text = QStringLiteral("DROP USER ") + Literal(user) + u'@' + Literal(host) + terminator;
     return;
   }
   const bool cast = AtLeast(version, 4, 0, 0) || InheritsFrom(TMyUser_ForVersion_4::StaticClass());
   QStringList statements;
   for (const char* table : {"mysql.columns_priv", "mysql.tables_priv", "mysql.db", "mysql.user"})
-    statements << (cast ? QStringLiteral("DELETE FROM %1 WHERE CAST(User AS CHAR) = %2 AND CAST(Host AS CHAR) = %3")
+    statements << (cast ? QStringLiteral(
+                              "DELETE FROM %1 WHERE CAST(User AS CHAR) = %2 AND CAST(Host AS CHAR) = %3")
                         : QStringLiteral("DELETE FROM %1 WHERE User = %2 AND Host = %3"))
-                          .arg(QLatin1String(table), Literal(FUserName), Literal(FHostName)) +
+                          .arg(QLatin1String(table), Literal(user), Literal(host)) +
                       terminator;
   text = statements.join(QStringLiteral("\r\n\r\n"));
 }

@@ -1262,5 +1262,9 @@ void TPgDomainCheck::GetDefinition(QString& text) {
 }
 
 void TPgDomainCheck::GetDropScript(QString& text, bool) {
-  text = AlterDomain(this) + QStringLiteral(" DROP CONSTRAINT ") + Quoted(this, GetName()) + Terminator(this);
+  // The name the server holds: a new name typed for the check is not saved yet and may be
+  // another check's.
+  QString name;
+  GetOriginalName(name);
+  text = AlterDomain(this) + QStringLiteral(" DROP CONSTRAINT ") + Quoted(this, name) + Terminator(this);
 }

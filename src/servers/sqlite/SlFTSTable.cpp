@@ -144,7 +144,8 @@ void TSlFTSTable::GetDefinition(QString& text) {
 
 void TSlFTSTable::GetRenameScript(QString& text) {
   TMetaDatabase* database = GetDatabase();
-  const QString newName = database ? database->QuoteQualifiedName(GetName()) : GetName();
+  // The typed name is one identifier, dots and all: RENAME TO takes no schema.
+  const QString newName = database ? database->QuoteIdentifier(GetName()) : GetName();
   text = QStringLiteral("ALTER TABLE %1\r\n  RENAME TO %2;").arg(GetDisplayName(1), newName);
 }
 

@@ -47,6 +47,15 @@ class TMyServerFixture : public ::testing::Test {
     return value;
   }
 
+  // The test database's tables refreshed, then the named one loaded fully; null when none is.
+  TMyTable* LoadTable(const QString& name) {
+    TMetaObjectList* tables = static_cast<TMyNameSpace*>(Database->GetDefaultNameSpace())->GetTables();
+    tables->Refresh(rfRows, TMetadataFilter());
+    auto* table = dynamic_cast<TMyTable*>(tables->FindObject(name));
+    if (table) table->RefreshFully();
+    return table;
+  }
+
   TMyKindScope Kind;
   TOwned<TMyServer> Server;
   TOwned<TMyDatabase> Database;

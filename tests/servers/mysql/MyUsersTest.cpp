@@ -171,6 +171,19 @@ TEST_F(MyUsers, ANewAccountIsCreatedLockedRenamedAndDropped) {
   EXPECT_EQ(Find(Renamed() + "@%"), nullptr);
 }
 
+// An account renamed in its window and then dropped before the save is dropped itself: the
+// account of the typed name, which exists too, stays.
+TEST_F(MyUsers, ADropWithAPendingRenameDropsTheLoadedAccount) {
+  Exec(QStringLiteral("CREATE USER 'm6new%1'@'%'; CREATE USER 'm6ren%1'@'%';").arg(Suffix()));
+  TMyUser* user = Find(Made() + "@%");
+  ASSERT_NE(user, nullptr);
+  ASSERT_TRUE(user->CanRename());
+  user->SetObjectName(Renamed());
+  EXPECT_NO_THROW(EXPECT_TRUE(user->DropAndFree(false)));
+  EXPECT_EQ(Find(Made() + "@%"), nullptr);
+  EXPECT_NE(Find(Renamed() + "@%"), nullptr);
+}
+
 // "NAME" of each granted server privilege of the account, read anew.
 QStringList Granted(TMyUser* user) {
   TMetaObjectList* permissions = user->GetPermissions();

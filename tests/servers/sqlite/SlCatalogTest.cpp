@@ -332,6 +332,45 @@ TEST_F(SlCatalogTest, UsersOfAnAuthenticatedDatabase) {
   EXPECT_EQ(LoadedAdminFlags(), QList<bool>({false}));
 }
 
+// A table of an attached file is dropped in that file: main's table of the same name stays. A
+// full-text table renamed to a name with a dot keeps the name whole.
+TEST_F(SlCatalogTest, DropAndRenameNameTheirOwnTable) {
+  const QString one = NewDatabase("one.db");
+  {
+    auto c = MakeOwned<TSlConnection>();
+    c->SetDatabase(one);
+    c->Connect();
+    c->RunScriptText(QStringLiteral("CREATE TABLE t1 (x);"));
+  }
+  Open("CREATE TABLE t1 (y); INSERT INTO t1 VALUES (7); CREATE VIRTUAL TABLE docs USING fts4(title);",
+       {{one, "a1"}});
+  TMetaObject* schema = Database->GetCurrentNameSpace();
+  TOwned<TSlAttachedDatabases> databases = MakeOwned<TSlAttachedDatabases>(schema);
+  databases->SetItemClass(TSlAttachedDatabase::ClassRef());
+  schema->AddChildList(databases.get());
+  databases->Refresh(rfList, TMetadataFilter());
+  schema->RemoveChildList(databases.get());
+  auto* attached = dynamic_cast<TSlAttachedDatabase*>(databases->FindObject("a1"));
+  ASSERT_NE(attached, nullptr);
+  attached->GetTables()->Refresh(rfList, TMetadataFilter());
+  TMetaObject* table = attached->GetTables()->FindObject("t1");
+  ASSERT_NE(table, nullptr);
+  EXPECT_NO_THROW(EXPECT_TRUE(table->DropAndFree(false)));
+  EXPECT_TRUE(Rows("SELECT name FROM a1.sqlite_master WHERE name = 't1'").isEmpty());
+  EXPECT_EQ(Column(Rows("SELECT y FROM main.t1"), "y"), QStringList({"7"}));
+
+  TSlFTSTables* list = static_cast<TSlNameSpace*>(schema)->GetFTSTables();
+  list->Refresh(rfList, TMetadataFilter());
+  TMetaObject* docs = list->FindObject("docs");
+  ASSERT_NE(docs, nullptr);
+  docs->SetObjectName("main.docs2");
+  EXPECT_NO_THROW(docs->SaveChanges(true));
+  EXPECT_EQ(Column(Rows("SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE '%docs%' AND "
+                        "sql LIKE 'CREATE VIRTUAL%'"),
+                   "name"),
+            QStringList({"main.docs2"}));
+}
+
 TEST_F(SlCatalogTest, DropDeletesTheConnectedFileOnlyWhenAsked) {
   Open("CREATE TABLE t (x);");
   const QString path = Database->GetConnectionOptions()->GetDatabase();

@@ -50,13 +50,6 @@ class MyTableFramesOnServer : public TMyServerFixture {
     return QStringLiteral(
         "DROP DATABASE IF EXISTS my4_scratch; DROP TABLE IF EXISTS my4_orders, `my4_o``dd'n`, my4_ranged;");
   }
-  TMyTable* LoadTable(const QString& name) {
-    TMetaObjectList* tables = static_cast<TMyNameSpace*>(Database->GetDefaultNameSpace())->GetTables();
-    tables->Refresh(rfRows, TMetadataFilter());
-    auto* table = dynamic_cast<TMyTable*>(tables->FindObject(name));
-    if (table) table->RefreshFully();
-    return table;
-  }
 };
 
 }  // namespace
