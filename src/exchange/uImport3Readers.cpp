@@ -976,8 +976,9 @@ void ExcelClassifyFormat(int id, const QString& code, bool& isDate, bool& timeOn
 }
 
 QString ExcelSerialText(double serial, bool timeOnly, bool date1904) {
-  // Days since 1899-12-30 (the epoch that absorbs the workbook's 1900 leap-year day), or since
-  // 1904-01-01 in the 1904 date system; the fraction of a day rounded to milliseconds.
+  // Days since 1899-12-30 from March 1900 on (the epoch that absorbs the 1900 system's leap-year
+  // day), or since 1904-01-01 in the 1904 date system; the fraction of a day rounded to
+  // milliseconds.
   double days = std::floor(serial);
   qint64 ms = qint64(std::llround((serial - days) * 86400000.0));
   if (ms >= 86400000) {
@@ -988,7 +989,14 @@ QString ExcelSerialText(double serial, bool timeOnly, bool date1904) {
   QString timeText = time.toString(QStringLiteral("HH:mm:ss"));
   if (time.msec()) timeText += u'.' + QStringLiteral("%1").arg(time.msec(), 3, 10, QLatin1Char('0'));
   if (timeOnly && days == 0) return timeText;
-  const QDate epoch = date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
+  // The 1900 system counts a 29 February 1900 as its day 60: the days before it count from
+  // 1899-12-31, and day 60 itself is no date to store.
+  if (!date1904 && days == 60)
+    throw EConvertError(QStringLiteral("The date serial %1 is 29 February 1900, a day the calendar lacks")
+                            .arg(ImportNumberText(serial)));
+  const QDate epoch = date1904                ? QDate(1904, 1, 1)
+                      : days > 0 && days < 60 ? QDate(1899, 12, 31)
+                                              : QDate(1899, 12, 30);
   const QString dateText = epoch.addDays(qint64(days)).toString(Qt::ISODate);
   return ms == 0 ? dateText : dateText + u' ' + timeText;
 }
@@ -1004,9 +1012,17 @@ std::vector<TQImport3Xlsx::TSheet> TQImport3Xlsx::ReadWorkbook(zip_t* archive) {
       targets.insert(rels.attributes().value(QLatin1String("Id")).toString(),
                      rels.attributes().value(QLatin1String("Target")).toString());
   std::vector<TSheet> sheets;
+  FDate1904 = false;
   QXmlStreamReader workbook(ReadZipEntry(archive, QStringLiteral("xl/workbook.xml"), FileName));
   while (!workbook.atEnd()) {
-    if (workbook.readNext() != QXmlStreamReader::StartElement || workbook.name() != u"sheet") continue;
+    if (workbook.readNext() != QXmlStreamReader::StartElement) continue;
+    if (workbook.name() == u"workbookPr") {
+      // Workbooks made on older Macs count their date serials from 1904.
+      const QStringView system = workbook.attributes().value(QLatin1String("date1904"));
+      FDate1904 = system == u"1" || system == u"true";
+      continue;
+    }
+    if (workbook.name() != u"sheet") continue;
     QString id;
     for (const QXmlStreamAttribute& a : workbook.attributes())
       if (a.name() == u"id") id = a.value().toString();
@@ -1121,7 +1137,7 @@ QString TQImport3Xlsx::CellText(const QString& type, const QString& style, const
   bool ok = false;
   const double serial = raw.toDouble(&ok);
   if (!ok) return raw;
-  return ExcelSerialText(serial, FTimeOnlyStyles[size_t(styleIndex)], false);
+  return ExcelSerialText(serial, FTimeOnlyStyles[size_t(styleIndex)], FDate1904);
 }
 
 bool TQImport3Xlsx::ReadRecord(qint64& lineNumber) {

@@ -395,6 +395,38 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
   EXPECT_THROW(ImportColumn(reader, QStringLiteral("A")), EInvalidXML);
 }
 
+TEST_F(ExchangeFilesTest, XlsxDatesReadAsTheWorkbooksDateSystemWrites) {
+  // A real writer's workbooks: the 1904 date system counts its serials from 1904-01-01, and the
+  // 1900 system's serials before March 1900 count from 1900-01-01 as day 1 (its day 60 is the
+  // 29 February 1900 the system pretends there was).
+  const char* script = R"(import sys, datetime, openpyxl
+from openpyxl.utils.datetime import CALENDAR_MAC_1904
+wb = openpyxl.Workbook()
+if sys.argv[2] == "1904":
+    wb.epoch = CALENDAR_MAC_1904
+ws = wb.active
+for v in [datetime.date(2024, 2, 29), datetime.datetime(2024, 2, 29, 13, 14, 15), datetime.date(1900, 1, 1),
+          datetime.date(1900, 2, 28), datetime.date(1900, 3, 1), datetime.date(1904, 1, 2)]:
+    ws.append([v])
+wb.save(sys.argv[1])
+)";
+  for (const QString system : {QStringLiteral("1900"), QStringLiteral("1904")}) {
+    SCOPED_TRACE(system.toStdString());
+    const QString file = dir.filePath(QStringLiteral("dates%1.xlsx").arg(system));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                                {QStringLiteral("-c"), QString::fromUtf8(script), file, system}),
+              0);
+    TQImport3Xlsx reader;
+    reader.FileName = file;
+    EXPECT_EQ(ImportColumn(reader, QStringLiteral("A")),
+              (QStringList{"2024-02-29", "2024-02-29 13:14:15", "1900-01-01", "1900-02-28", "1900-03-01",
+                           "1904-01-02"}));
+  }
+  // The 1900 system's day 60 stands for no date: it fails instead of becoming a day next to it.
+  EXPECT_THROW(ExcelSerialText(60, false, false), EConvertError);
+  EXPECT_EQ(ExcelSerialText(60, false, true), QStringLiteral("1904-03-01"));
+}
+
 TEST_F(ExchangeFilesTest, DifWritesInfinitiesAsTextNotAsNumbers) {
   // SQLite reads 1e999 as an infinite double.
   TExportEngine engine;
