@@ -549,6 +549,43 @@ TEST_F(ExchangeFilesTest, ImportedTimesKeepTheirTimeZone) {
                          QStringLiteral("3|2024-05-31 23:00:00.000000|08:00:00+09")}));
 }
 
+TEST_F(ExchangeFilesTest, AValueAMariaDBSessionWithoutStrictModeWouldCutFailsItsRow) {
+  if (!HasMySQLTestServer()) GTEST_SKIP() << "no MariaDB test server";
+  TMyConnectionOptions options;
+  SetMySQLTestOptions(&options);
+  auto my = MakeOwned<TMyConnection>();
+  my->ApplyOptions(&options);
+  my->Connect();
+  // A server set up without the strict modes stores such values cut or zeroed, with a warning.
+  my->ExecSQL(QStringLiteral("set session sql_mode = ''"));
+  my->ExecSQL(QStringLiteral("drop table if exists exchange_files_cut"));
+  my->ExecSQL(QStringLiteral("create table exchange_files_cut (id int, code varchar(5), amount decimal(6,2))"));
+  const auto drop = qScopeGuard([&] { my->ExecSQL(QStringLiteral("drop table exchange_files_cut")); });
+  const QString file = WriteFile(QStringLiteral("cut.csv"),
+                                 "1,abcde,1234.5\n"
+                                 "2,abcdefgh,1.25\n"
+                                 "3,ab,123456789\n"
+                                 "4,xy,-0.01\n");
+  TImportTargetColumns columns;
+  columns.Add(QStringLiteral("id"), ftInteger, QStringLiteral("1"));
+  columns.Add(QStringLiteral("code"), ftString, QStringLiteral("2"));
+  columns.Add(QStringLiteral("amount"), ftFMTBcd, QStringLiteral("3"));
+  TVGVersion version;
+  TMyExtractImp myImp(&version, nullptr);
+  TImportEngine engine;
+  const TImportRunResult result =
+      ImportCsv(engine, my.get(), &myImp, columns, QStringLiteral("exchange_files_cut"), file);
+  EXPECT_EQ(result.Written, 2);
+  EXPECT_EQ(result.Failed, 2);
+  const QString errors = engine.GetErrors().join(u'\n');
+  EXPECT_TRUE(errors.contains(QStringLiteral("Source record number: 2"))) << errors.toStdString();
+  EXPECT_TRUE(errors.contains(QStringLiteral("column 'code'"))) << errors.toStdString();
+  EXPECT_TRUE(errors.contains(QStringLiteral("Source record number: 3"))) << errors.toStdString();
+  EXPECT_TRUE(errors.contains(QStringLiteral("column 'amount'"))) << errors.toStdString();
+  EXPECT_EQ(QueryRows(my.get(), QStringLiteral("select id, code, amount from exchange_files_cut order by id")),
+            (QStringList{QStringLiteral("1|abcde|1234.50"), QStringLiteral("4|xy|-0.01")}));
+}
+
 TEST_F(ExchangeFilesTest, ABatchTheServerRefusesAtCommitFailsTheImport) {
   auto pg = ConnectOwnPostgreSQLDatabase(QStringLiteral("_exchange"));
   if (!pg) GTEST_SKIP() << "no PostgreSQL test server";
