@@ -586,6 +586,62 @@ TEST_F(ExchangeFilesTest, AValueAMariaDBSessionWithoutStrictModeWouldCutFailsIts
             (QStringList{QStringLiteral("1|abcde|1234.50"), QStringLiteral("4|xy|-0.01")}));
 }
 
+TEST_F(ExchangeFilesTest, PostgreSQLRowsGoThroughAWorkbookAndBackDigitForDigit) {
+  // Values a spreadsheet's doubles cannot hold, codes and texts a spreadsheet would take for
+  // numbers or formulas, and dates and times its serials would move: exported and imported back,
+  // each lands as it was.
+  auto pg = ConnectOwnPostgreSQLDatabase(QStringLiteral("_exchange"));
+  if (!pg) GTEST_SKIP() << "no PostgreSQL test server";
+  const QString columnsSql = QStringLiteral(
+      "id integer, d38 numeric(38,10), n20 numeric(30,20), big bigint, code varchar(10), formula text, "
+      "born date, at timestamp(6)");
+  pg->ExecSQL(QStringLiteral("drop table if exists exchange_files_book_src, exchange_files_book_dst"));
+  pg->ExecSQL(QStringLiteral("create table exchange_files_book_src (%1)").arg(columnsSql));
+  pg->ExecSQL(QStringLiteral("create table exchange_files_book_dst (%1)").arg(columnsSql));
+  const auto drop = qScopeGuard(
+      [&] { pg->ExecSQL(QStringLiteral("drop table exchange_files_book_src, exchange_files_book_dst")); });
+  pg->ExecSQL(QStringLiteral(
+      "insert into exchange_files_book_src values "
+      "(1, 1234567890123456789012345678.0123456789, 1234567890.12345678901234567890, 9007199254740993, "
+      "'00123', "
+      "'=1+2', '1850-01-01', '1850-03-04 05:06:07.123456'), "
+      "(2, -0.0000000001, 0.00000000000000000001, -9223372036854775808, '0', '@SUM(A1)', '1900-02-28', "
+      "'2024-02-29 23:59:59.999999'), "
+      "(3, null, null, null, '', '-1', null, null), (4, 0, 0, 0, '+1', '+x', '0001-01-01', '1899-12-30 "
+      "00:00:00')"));
+  auto dataset = pg->CreateDataset();
+  dataset->SetSQL(QStringLiteral("select * from exchange_files_book_src order by id"));
+  dataset->SetUniDirectional(true);
+  dataset->Execute(emOpen);
+  ASSERT_FALSE(dataset->HasError()) << dataset->GetLastErrorMessage().toStdString();
+  const QString file = dir.filePath(QStringLiteral("book.xlsx"));
+  TExportEngine exporter;
+  exporter.Execute(int(TDataExportType::Excel2007), dataset->GetNativeDataset(), file);
+  dataset->Close();
+
+  TImportTargetColumns columns;
+  const std::pair<const char*, TFieldType> targets[] = {
+      {"id", ftInteger},  {"d38", ftFMTBcd},   {"n20", ftFMTBcd}, {"big", ftLargeint},
+      {"code", ftString}, {"formula", ftMemo}, {"born", ftDate},  {"at", ftDateTime}};
+  for (int i = 0; i < int(std::size(targets)); ++i)
+    columns.Add(QString::fromLatin1(targets[i].first), targets[i].second, QString(QChar(u'A' + i)));
+  // A workbook's empty cell is an empty text: the code column keeps it as one, the others as NULL.
+  columns.Find(QStringLiteral("code"))->EmptyValuesAsNull = false;
+  TVGVersion version;
+  TPgExtractImp pgImp(&version, nullptr);
+  TImportEngine engine;
+  engine.GetOptions()->SkipCount = 1;
+  engine.SetColumnMap(&columns);
+  const TImportRunResult result =
+      RunImport(iskStatements, &engine, pg.get(), nullptr, nullptr, &pgImp, &columns,
+                QStringLiteral("exchange_files_book_dst"), 0, teUTF8, QString(), QString(), file, itXLSX);
+  EXPECT_TRUE(result.Succeeded()) << engine.GetErrors().join(u'\n').toStdString();
+  EXPECT_EQ(result.Written, 4);
+  const QString all = QStringLiteral("select * from %1 order by id");
+  EXPECT_EQ(QueryRows(pg.get(), all.arg(QStringLiteral("exchange_files_book_dst"))),
+            QueryRows(pg.get(), all.arg(QStringLiteral("exchange_files_book_src"))));
+}
+
 TEST_F(ExchangeFilesTest, ABatchTheServerRefusesAtCommitFailsTheImport) {
   auto pg = ConnectOwnPostgreSQLDatabase(QStringLiteral("_exchange"));
   if (!pg) GTEST_SKIP() << "no PostgreSQL test server";
