@@ -352,7 +352,7 @@ void TQImport3::PostToDataSet(TQImportRow& row) {
   for (const TQImportRow::TValue& value : row.Values) {
     TField* field = DataSet->FindField(value.Name);
     if (!field) continue;
-    if (value.Missing || Formats.NullValues.contains(value.Text, Qt::CaseInsensitive)) {
+    if (value.Missing || Formats.NullValues.contains(value.Text)) {
       field->Clear();
       continue;
     }

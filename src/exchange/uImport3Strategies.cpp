@@ -97,8 +97,9 @@ bool TQImportRowExtractSource::GetIsNull(int index) const {
     const TFieldType type = GetColumnDef(index)->DataType;
     return !IsTextValueType(type) || FEmptyAsNull[size_t(index)];
   }
+  // A null text is a marker as written: a name "Null" or a note "null" is data.
   for (const QString& nullText : FFormats->NullValues)
-    if (!nullText.isEmpty() && text.compare(nullText, Qt::CaseInsensitive) == 0) return true;
+    if (!nullText.isEmpty() && text == nullText) return true;
   return false;
 }
 
