@@ -642,6 +642,63 @@ TEST_F(ExchangeFilesTest, PostgreSQLRowsGoThroughAWorkbookAndBackDigitForDigit) 
             QueryRows(pg.get(), all.arg(QStringLiteral("exchange_files_book_src"))));
 }
 
+TEST_F(ExchangeFilesTest, PostgreSQLRowsGoThroughACsvFileAndBackWithNullAndEmptyApart) {
+  // The delimiter, quotes and line breaks inside texts, a decimal comma, the empty text next to
+  // NULL written as a stated marker: the file read back gives every row as it was.
+  auto pg = ConnectOwnPostgreSQLDatabase(QStringLiteral("_exchange"));
+  if (!pg) GTEST_SKIP() << "no PostgreSQL test server";
+  const QString columnsSql =
+      QStringLiteral("id integer, t text, n numeric(30,20), big bigint, at timestamp(6)");
+  pg->ExecSQL(QStringLiteral("drop table if exists exchange_files_csv_src, exchange_files_csv_dst"));
+  pg->ExecSQL(QStringLiteral("create table exchange_files_csv_src (%1)").arg(columnsSql));
+  pg->ExecSQL(QStringLiteral("create table exchange_files_csv_dst (%1)").arg(columnsSql));
+  const auto drop = qScopeGuard(
+      [&] { pg->ExecSQL(QStringLiteral("drop table exchange_files_csv_src, exchange_files_csv_dst")); });
+  pg->ExecSQL(QStringLiteral(
+      "insert into exchange_files_csv_src values "
+      "(1, 'a;b \"c\"' || chr(13) || chr(10) || 'd', 1234567890.12345678901234567890, 9223372036854775807, "
+      "'1850-03-04 05:06:07.123456'), (2, '', -0.00000000000000000001, -1, '2024-02-29 23:59:59.999999'), "
+      "(3, null, null, null, null), (4, 'Grüße 東京 NULL null', 0, 0, '0001-01-01 00:00:00')"));
+  auto dataset = pg->CreateDataset();
+  dataset->SetSQL(QStringLiteral("select * from exchange_files_csv_src order by id"));
+  dataset->SetUniDirectional(true);
+  dataset->Execute(emOpen);
+  ASSERT_FALSE(dataset->HasError()) << dataset->GetLastErrorMessage().toStdString();
+  const QString file = dir.filePath(QStringLiteral("rows.csv"));
+  TExportEngine exporter;
+  PlainFormats(exporter);
+  exporter.DataFormats()->SetDecimalSeparator(u',');
+  exporter.DataFormats()->SetFloatFormat(QStringLiteral("0.##"));
+  exporter.DataFormats()->SetNullString(QStringLiteral("\\N"));
+  exporter.CSVOptions()->SetDelimiter(u';');
+  exporter.Options()->AllowCaptions = false;
+  exporter.Execute(int(TDataExportType::CSV), dataset->GetNativeDataset(), file);
+  dataset->Close();
+
+  TImportTargetColumns columns;
+  const std::pair<const char*, TFieldType> targets[] = {
+      {"id", ftInteger}, {"t", ftMemo}, {"n", ftFMTBcd}, {"big", ftLargeint}, {"at", ftDateTime}};
+  for (int i = 0; i < int(std::size(targets)); ++i)
+    columns.Add(QString::fromLatin1(targets[i].first), targets[i].second, QString::number(i + 1));
+  columns.Find(QStringLiteral("t"))->EmptyValuesAsNull = false;
+  TVGVersion version;
+  TPgExtractImp pgImp(&version, nullptr);
+  TImportEngine engine;
+  engine.GetCSVOptions()->SetDelimiter(u';');
+  engine.GetDataFormats()->SetDecimalSeparator(u',');
+  engine.GetDataFormats()->SetNullString(QStringLiteral("\\N"));
+  engine.GetOptions()->SkipCount = 0;
+  engine.SetColumnMap(&columns);
+  const TImportRunResult result =
+      RunImport(iskStatements, &engine, pg.get(), nullptr, nullptr, &pgImp, &columns,
+                QStringLiteral("exchange_files_csv_dst"), 0, teUTF8, QString(), QString(), file, itCSV);
+  EXPECT_TRUE(result.Succeeded()) << engine.GetErrors().join(u'\n').toStdString();
+  EXPECT_EQ(result.Written, 4);
+  const QString all = QStringLiteral("select * from %1 order by id");
+  EXPECT_EQ(QueryRows(pg.get(), all.arg(QStringLiteral("exchange_files_csv_dst"))),
+            QueryRows(pg.get(), all.arg(QStringLiteral("exchange_files_csv_src"))));
+}
+
 TEST_F(ExchangeFilesTest, ABatchTheServerRefusesAtCommitFailsTheImport) {
   auto pg = ConnectOwnPostgreSQLDatabase(QStringLiteral("_exchange"));
   if (!pg) GTEST_SKIP() << "no PostgreSQL test server";
