@@ -954,15 +954,25 @@ QString LettersOfColumn(int index) {
 }  // namespace
 
 // Whether a number format shows a date or a time: the built-in date formats, or a custom format
-// with date or time letters outside quotes and brackets.
+// with date or time letters outside quotes, brackets and escapes.
 void ExcelClassifyFormat(int id, const QString& code, bool& isDate, bool& timeOnly) {
   isDate = (id >= 14 && id <= 22) || (id >= 45 && id <= 47);
   timeOnly = (id >= 18 && id <= 21) || (id >= 45 && id <= 47);
   if (code.isEmpty()) return;
-  bool quoted = false, bracket = false, date = false, time = false;
+  bool quoted = false, bracket = false, date = false, time = false, literal = false;
   for (const QChar c : code) {
+    // The character after a backslash is shown as it is, the one after "_" is a space of its
+    // width and the one after "*" fills the cell: a unit such as 0\ \d or 0_s is no date part.
+    if (literal) {
+      literal = false;
+      continue;
+    }
     if (c == u'"') quoted = !quoted;
     if (quoted) continue;
+    if (c == u'\\' || c == u'_' || c == u'*') {
+      literal = true;
+      continue;
+    }
     if (c == u'[') bracket = true;
     if (c == u']') bracket = false;
     if (bracket) continue;

@@ -422,6 +422,24 @@ wb.save(sys.argv[1])
               (QStringList{"2024-02-29", "2024-02-29 13:14:15", "1900-01-01", "1900-02-28", "1900-03-01",
                            "1904-01-02"}));
   }
+  // Numbers whose format shows a unit after them ("5 d", "12 mm", "3 s") are numbers: the
+  // escaped or filler letters are no date or time parts.
+  const char* units = R"(import sys, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+for v, f in [(5, '0\\ \\d'), (12.5, '0.0\\ \\m\\m'), (3, '0_s'), (7, '0*h'), (45000, 'yyyy\\-mm\\-dd')]:
+    ws.append([v])
+    ws.cell(ws.max_row, 1).number_format = f
+wb.save(sys.argv[1])
+)";
+  const QString unitsFile = dir.filePath(QStringLiteral("units.xlsx"));
+  ASSERT_EQ(QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                              {QStringLiteral("-c"), QString::fromUtf8(units), unitsFile}),
+            0);
+  TQImport3Xlsx unitsReader;
+  unitsReader.FileName = unitsFile;
+  EXPECT_EQ(ImportColumn(unitsReader, QStringLiteral("A")),
+            (QStringList{"5", "12.5", "3", "7", "2023-03-15"}));
   // The 1900 system's day 60 stands for no date: it fails instead of becoming a day next to it.
   EXPECT_THROW(ExcelSerialText(60, false, false), EConvertError);
   EXPECT_EQ(ExcelSerialText(60, false, true), QStringLiteral("1904-03-01"));
