@@ -28,10 +28,11 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <limits>
-#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -498,6 +499,16 @@ static QStringList QueryRows(TEngConnection* connection, const QString& sql) {
   return rows;
 }
 
+// A session on the MariaDB test server.
+static TOwned<TMyConnection> ConnectMariaDB() {
+  TMyConnectionOptions options;
+  SetMySQLTestOptions(&options);
+  auto my = MakeOwned<TMyConnection>();
+  my->ApplyOptions(&options);
+  my->Connect();
+  return my;
+}
+
 static TImportRunResult ImportCsv(TImportEngine& engine, TEngConnection* connection, TExtractImp* extractImp,
                                   TImportTargetColumns& columns, const QString& table, const QString& file) {
   engine.GetCSVOptions()->SetDelimiter(u',');
@@ -532,11 +543,7 @@ TEST_F(ExchangeFilesTest, ImportedTimesKeepTheirTimeZone) {
   // MariaDB's DATETIME and TIME take no offset: those rows fail, rather than being stored as
   // another instant.
   if (HasMySQLTestServer()) {
-    TMyConnectionOptions options;
-    SetMySQLTestOptions(&options);
-    auto my = MakeOwned<TMyConnection>();
-    my->ApplyOptions(&options);
-    my->Connect();
+    auto my = ConnectMariaDB();
     my->ExecSQL(QStringLiteral("drop table if exists exchange_files_zones"));
     my->ExecSQL(QStringLiteral("create table exchange_files_zones (id int, at datetime(6), t time)"));
     const auto drop = qScopeGuard([&] { my->ExecSQL(QStringLiteral("drop table exchange_files_zones")); });
@@ -569,11 +576,7 @@ TEST_F(ExchangeFilesTest, ImportedTimesKeepTheirTimeZone) {
 
 TEST_F(ExchangeFilesTest, AValueAMariaDBSessionWithoutStrictModeWouldCutFailsItsRow) {
   if (!HasMySQLTestServer()) GTEST_SKIP() << "no MariaDB test server";
-  TMyConnectionOptions options;
-  SetMySQLTestOptions(&options);
-  auto my = MakeOwned<TMyConnection>();
-  my->ApplyOptions(&options);
-  my->Connect();
+  auto my = ConnectMariaDB();
   // A server set up without the strict modes stores such values cut or zeroed, with a warning.
   my->ExecSQL(QStringLiteral("set session sql_mode = ''"));
   my->ExecSQL(QStringLiteral("drop table if exists exchange_files_cut"));
@@ -604,117 +607,120 @@ TEST_F(ExchangeFilesTest, AValueAMariaDBSessionWithoutStrictModeWouldCutFailsIts
             (QStringList{QStringLiteral("1|abcde|1234.50"), QStringLiteral("4|xy|-0.01")}));
 }
 
+namespace {
+
+// A PostgreSQL table's rows exported to a file and imported back into a copy of the table: the
+// two tables' rows, as the server shows them. Target columns map to the file's columns in order
+// ("A", "B"... for a workbook, "1", "2"... for a text file).
+struct TPgRoundTrip {
+  QString Name;        // prefix of the two tables
+  QString ColumnsSql;  // their columns
+  QString Values;      // the source rows
+  std::vector<std::pair<QString, TFieldType>> Targets;
+  TDataExportType ExportType;
+  int ImportType;
+  std::function<void(TExportEngine&)> SetUpExport = [](TExportEngine&) {};
+  std::function<void(TImportEngine&, TImportTargetColumns&)> SetUpImport = [](TImportEngine&,
+                                                                              TImportTargetColumns&) {};
+};
+
+void ExpectRoundTrip(const TPgRoundTrip& trip, const QString& file) {
+  auto pg = ConnectOwnPostgreSQLDatabase(QStringLiteral("_exchange"));
+  if (!pg) GTEST_SKIP() << "no PostgreSQL test server";
+  const QString src = trip.Name + QStringLiteral("_src"), dst = trip.Name + QStringLiteral("_dst");
+  pg->ExecSQL(QStringLiteral("drop table if exists %1, %2").arg(src, dst));
+  pg->ExecSQL(QStringLiteral("create table %1 (%2)").arg(src, trip.ColumnsSql));
+  pg->ExecSQL(QStringLiteral("create table %1 (%2)").arg(dst, trip.ColumnsSql));
+  const auto drop = qScopeGuard([&] { pg->ExecSQL(QStringLiteral("drop table %1, %2").arg(src, dst)); });
+  pg->ExecSQL(QStringLiteral("insert into %1 values %2").arg(src, trip.Values));
+  auto dataset = pg->CreateDataset();
+  dataset->SetSQL(QStringLiteral("select * from %1 order by id").arg(src));
+  dataset->SetUniDirectional(true);
+  dataset->Execute(emOpen);
+  ASSERT_FALSE(dataset->HasError()) << dataset->GetLastErrorMessage().toStdString();
+  TExportEngine exporter;
+  trip.SetUpExport(exporter);
+  exporter.Execute(int(trip.ExportType), dataset->GetNativeDataset(), file);
+  dataset->Close();
+
+  TImportTargetColumns columns;
+  const bool workbook = trip.ImportType == itXLSX;
+  for (int i = 0; i < int(trip.Targets.size()); ++i)
+    columns.Add(trip.Targets[size_t(i)].first, trip.Targets[size_t(i)].second,
+                workbook ? QString(QChar(u'A' + i)) : QString::number(i + 1));
+  TVGVersion version;
+  TPgExtractImp pgImp(&version, nullptr);
+  TImportEngine engine;
+  engine.GetOptions()->SkipCount = workbook ? 1 : 0;
+  trip.SetUpImport(engine, columns);
+  engine.SetColumnMap(&columns);
+  const TImportRunResult result =
+      RunImport(iskStatements, &engine, pg.get(), nullptr, nullptr, &pgImp, &columns, dst, 0, teUTF8,
+                QString(), QString(), file, trip.ImportType);
+  EXPECT_TRUE(result.Succeeded()) << engine.GetErrors().join(u'\n').toStdString();
+  const QString all = QStringLiteral("select * from %1 order by id");
+  const QStringList expected = QueryRows(pg.get(), all.arg(src));
+  EXPECT_EQ(result.Written, expected.size());
+  EXPECT_EQ(QueryRows(pg.get(), all.arg(dst)), expected);
+}
+
+}  // namespace
+
 TEST_F(ExchangeFilesTest, PostgreSQLRowsGoThroughAWorkbookAndBackDigitForDigit) {
   // Values a spreadsheet's doubles cannot hold, codes and texts a spreadsheet would take for
   // numbers or formulas, and dates and times its serials would move: exported and imported back,
   // each lands as it was.
-  auto pg = ConnectOwnPostgreSQLDatabase(QStringLiteral("_exchange"));
-  if (!pg) GTEST_SKIP() << "no PostgreSQL test server";
-  const QString columnsSql = QStringLiteral(
+  TPgRoundTrip trip;
+  trip.Name = QStringLiteral("exchange_files_book");
+  trip.ColumnsSql = QStringLiteral(
       "id integer, d38 numeric(38,10), n20 numeric(30,20), big bigint, code varchar(10), formula text, "
       "born date, at timestamp(6)");
-  pg->ExecSQL(QStringLiteral("drop table if exists exchange_files_book_src, exchange_files_book_dst"));
-  pg->ExecSQL(QStringLiteral("create table exchange_files_book_src (%1)").arg(columnsSql));
-  pg->ExecSQL(QStringLiteral("create table exchange_files_book_dst (%1)").arg(columnsSql));
-  const auto drop = qScopeGuard(
-      [&] { pg->ExecSQL(QStringLiteral("drop table exchange_files_book_src, exchange_files_book_dst")); });
-  pg->ExecSQL(QStringLiteral(
-      "insert into exchange_files_book_src values "
+  trip.Values = QStringLiteral(
       "(1, 1234567890123456789012345678.0123456789, 1234567890.12345678901234567890, 9007199254740993, "
-      "'00123', "
-      "'=1+2', '1850-01-01', '1850-03-04 05:06:07.123456'), "
+      "'00123', '=1+2', '1850-01-01', '1850-03-04 05:06:07.123456'), "
       "(2, -0.0000000001, 0.00000000000000000001, -9223372036854775808, '0', '@SUM(A1)', '1900-02-28', "
       "'2024-02-29 23:59:59.999999'), "
-      "(3, null, null, null, '', '-1', null, null), (4, 0, 0, 0, '+1', '+x', '0001-01-01', '1899-12-30 "
-      "00:00:00')"));
-  auto dataset = pg->CreateDataset();
-  dataset->SetSQL(QStringLiteral("select * from exchange_files_book_src order by id"));
-  dataset->SetUniDirectional(true);
-  dataset->Execute(emOpen);
-  ASSERT_FALSE(dataset->HasError()) << dataset->GetLastErrorMessage().toStdString();
-  const QString file = dir.filePath(QStringLiteral("book.xlsx"));
-  TExportEngine exporter;
-  exporter.Execute(int(TDataExportType::Excel2007), dataset->GetNativeDataset(), file);
-  dataset->Close();
-
-  TImportTargetColumns columns;
-  const std::pair<const char*, TFieldType> targets[] = {
-      {"id", ftInteger},  {"d38", ftFMTBcd},   {"n20", ftFMTBcd}, {"big", ftLargeint},
-      {"code", ftString}, {"formula", ftMemo}, {"born", ftDate},  {"at", ftDateTime}};
-  for (int i = 0; i < int(std::size(targets)); ++i)
-    columns.Add(QString::fromLatin1(targets[i].first), targets[i].second, QString(QChar(u'A' + i)));
-  // A workbook's empty cell is an empty text: the code column keeps it as one, the others as NULL.
-  columns.Find(QStringLiteral("code"))->EmptyValuesAsNull = false;
-  TVGVersion version;
-  TPgExtractImp pgImp(&version, nullptr);
-  TImportEngine engine;
-  engine.GetOptions()->SkipCount = 1;
-  engine.SetColumnMap(&columns);
-  const TImportRunResult result =
-      RunImport(iskStatements, &engine, pg.get(), nullptr, nullptr, &pgImp, &columns,
-                QStringLiteral("exchange_files_book_dst"), 0, teUTF8, QString(), QString(), file, itXLSX);
-  EXPECT_TRUE(result.Succeeded()) << engine.GetErrors().join(u'\n').toStdString();
-  EXPECT_EQ(result.Written, 4);
-  const QString all = QStringLiteral("select * from %1 order by id");
-  EXPECT_EQ(QueryRows(pg.get(), all.arg(QStringLiteral("exchange_files_book_dst"))),
-            QueryRows(pg.get(), all.arg(QStringLiteral("exchange_files_book_src"))));
+      "(3, null, null, null, '', '-1', null, null), "
+      "(4, 0, 0, 0, '+1', '+x', '0001-01-01', '1899-12-30 00:00:00')");
+  trip.Targets = {{"id", ftInteger},  {"d38", ftFMTBcd},   {"n20", ftFMTBcd}, {"big", ftLargeint},
+                  {"code", ftString}, {"formula", ftMemo}, {"born", ftDate},  {"at", ftDateTime}};
+  trip.ExportType = TDataExportType::Excel2007;
+  trip.ImportType = itXLSX;
+  trip.SetUpImport = [](TImportEngine&, TImportTargetColumns& columns) {
+    // A workbook's empty cell is an empty text: the code column keeps it as one, the others as NULL.
+    columns.Find(QStringLiteral("code"))->EmptyValuesAsNull = false;
+  };
+  ExpectRoundTrip(trip, dir.filePath(QStringLiteral("book.xlsx")));
 }
 
 TEST_F(ExchangeFilesTest, PostgreSQLRowsGoThroughACsvFileAndBackWithNullAndEmptyApart) {
-  // The delimiter, quotes and line breaks inside texts, a decimal comma, the empty text next to
-  // NULL written as a stated marker: the file read back gives every row as it was.
-  auto pg = ConnectOwnPostgreSQLDatabase(QStringLiteral("_exchange"));
-  if (!pg) GTEST_SKIP() << "no PostgreSQL test server";
-  const QString columnsSql =
-      QStringLiteral("id integer, t text, n numeric(30,20), big bigint, at timestamp(6)");
-  pg->ExecSQL(QStringLiteral("drop table if exists exchange_files_csv_src, exchange_files_csv_dst"));
-  pg->ExecSQL(QStringLiteral("create table exchange_files_csv_src (%1)").arg(columnsSql));
-  pg->ExecSQL(QStringLiteral("create table exchange_files_csv_dst (%1)").arg(columnsSql));
-  const auto drop = qScopeGuard(
-      [&] { pg->ExecSQL(QStringLiteral("drop table exchange_files_csv_src, exchange_files_csv_dst")); });
-  pg->ExecSQL(QStringLiteral(
-      "insert into exchange_files_csv_src values "
+  // The delimiter, quotes and line breaks inside texts, a decimal comma, and the empty text next
+  // to NULL written as a stated marker: the file read back gives every row as it was.
+  TPgRoundTrip trip;
+  trip.Name = QStringLiteral("exchange_files_csv");
+  trip.ColumnsSql = QStringLiteral("id integer, t text, n numeric(30,20), big bigint, at timestamp(6)");
+  trip.Values = QStringLiteral(
       "(1, 'a;b \"c\"' || chr(13) || chr(10) || 'd', 1234567890.12345678901234567890, 9223372036854775807, "
       "'1850-03-04 05:06:07.123456'), (2, '', -0.00000000000000000001, -1, '2024-02-29 23:59:59.999999'), "
-      "(3, null, null, null, null), (4, 'Grüße 東京 NULL null', 0, 0, '0001-01-01 00:00:00')"));
-  auto dataset = pg->CreateDataset();
-  dataset->SetSQL(QStringLiteral("select * from exchange_files_csv_src order by id"));
-  dataset->SetUniDirectional(true);
-  dataset->Execute(emOpen);
-  ASSERT_FALSE(dataset->HasError()) << dataset->GetLastErrorMessage().toStdString();
-  const QString file = dir.filePath(QStringLiteral("rows.csv"));
-  TExportEngine exporter;
-  PlainFormats(exporter);
-  exporter.DataFormats()->SetDecimalSeparator(u',');
-  exporter.DataFormats()->SetFloatFormat(QStringLiteral("0.##"));
-  exporter.DataFormats()->SetNullString(QStringLiteral("\\N"));
-  exporter.CSVOptions()->SetDelimiter(u';');
-  exporter.Options()->AllowCaptions = false;
-  exporter.Execute(int(TDataExportType::CSV), dataset->GetNativeDataset(), file);
-  dataset->Close();
-
-  TImportTargetColumns columns;
-  const std::pair<const char*, TFieldType> targets[] = {
-      {"id", ftInteger}, {"t", ftMemo}, {"n", ftFMTBcd}, {"big", ftLargeint}, {"at", ftDateTime}};
-  for (int i = 0; i < int(std::size(targets)); ++i)
-    columns.Add(QString::fromLatin1(targets[i].first), targets[i].second, QString::number(i + 1));
-  columns.Find(QStringLiteral("t"))->EmptyValuesAsNull = false;
-  TVGVersion version;
-  TPgExtractImp pgImp(&version, nullptr);
-  TImportEngine engine;
-  engine.GetCSVOptions()->SetDelimiter(u';');
-  engine.GetDataFormats()->SetDecimalSeparator(u',');
-  engine.GetDataFormats()->SetNullString(QStringLiteral("\\N"));
-  engine.GetOptions()->SkipCount = 0;
-  engine.SetColumnMap(&columns);
-  const TImportRunResult result =
-      RunImport(iskStatements, &engine, pg.get(), nullptr, nullptr, &pgImp, &columns,
-                QStringLiteral("exchange_files_csv_dst"), 0, teUTF8, QString(), QString(), file, itCSV);
-  EXPECT_TRUE(result.Succeeded()) << engine.GetErrors().join(u'\n').toStdString();
-  EXPECT_EQ(result.Written, 4);
-  const QString all = QStringLiteral("select * from %1 order by id");
-  EXPECT_EQ(QueryRows(pg.get(), all.arg(QStringLiteral("exchange_files_csv_dst"))),
-            QueryRows(pg.get(), all.arg(QStringLiteral("exchange_files_csv_src"))));
+      "(3, null, null, null, null), (4, 'Grüße 東京 NULL null', 0, 0, '0001-01-01 00:00:00')");
+  trip.Targets = {{"id", ftInteger}, {"t", ftMemo}, {"n", ftFMTBcd}, {"big", ftLargeint}, {"at", ftDateTime}};
+  trip.ExportType = TDataExportType::CSV;
+  trip.ImportType = itCSV;
+  trip.SetUpExport = [](TExportEngine& exporter) {
+    PlainFormats(exporter);
+    exporter.DataFormats()->SetDecimalSeparator(u',');
+    exporter.DataFormats()->SetFloatFormat(QStringLiteral("0.##"));
+    exporter.DataFormats()->SetNullString(QStringLiteral("\\N"));
+    exporter.CSVOptions()->SetDelimiter(u';');
+    exporter.Options()->AllowCaptions = false;
+  };
+  trip.SetUpImport = [](TImportEngine& engine, TImportTargetColumns& columns) {
+    engine.GetCSVOptions()->SetDelimiter(u';');
+    engine.GetDataFormats()->SetDecimalSeparator(u',');
+    engine.GetDataFormats()->SetNullString(QStringLiteral("\\N"));
+    columns.Find(QStringLiteral("t"))->EmptyValuesAsNull = false;
+  };
+  ExpectRoundTrip(trip, dir.filePath(QStringLiteral("rows.csv")));
 }
 
 TEST_F(ExchangeFilesTest, ABatchTheServerRefusesAtCommitFailsTheImport) {
