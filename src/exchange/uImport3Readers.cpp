@@ -1171,6 +1171,7 @@ bool TQImport3Xlsx::ReadRecord(qint64& lineNumber) {
       const QString type = FXml->attributes().value(QLatin1String("t")).toString();
       const QString style = FXml->attributes().value(QLatin1String("s")).toString();
       QString raw;
+      bool formula = false;
       while (!FXml->atEnd()) {
         const auto inner = FXml->readNext();
         if (inner == QXmlStreamReader::EndElement && FXml->name() == u"c") break;
@@ -1179,8 +1180,17 @@ bool TQImport3Xlsx::ReadRecord(qint64& lineNumber) {
           raw = FXml->readElementText();
         else if (FXml->name() == u"t")
           raw += FXml->readElementText();
+        else if (FXml->name() == u"f")
+          formula = true;
       }
       if (column.isEmpty()) continue;
+      // A formula stored without its result (writers that do not compute) has no value to read;
+      // only a text formula's result may be empty.
+      if (formula && raw.isEmpty() && type != u"str")
+        throw EConvertError(QStringLiteral("The workbook \"%1\" holds a formula without its computed value "
+                                           "in cell %2%3; open and save it in a spreadsheet program first")
+                                .arg(FileName, column)
+                                .arg(FRow));
       FKeys << column;
       FValues.insert(column, CellText(type, style, raw));
     }

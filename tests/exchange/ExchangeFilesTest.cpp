@@ -396,6 +396,31 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
   EXPECT_THROW(ImportColumn(reader, QStringLiteral("A")), EInvalidXML);
 }
 
+TEST_F(ExchangeFilesTest, XlsxFormulaWithoutItsComputedValueFailsNamingTheCell) {
+  // Writers that are no spreadsheet program store formulas without their results: the cell's
+  // value is unknown, not empty, and the sheet is not read as if it were.
+  const QString file = dir.filePath(QStringLiteral("formulas.xlsx"));
+  const char* script = R"(import sys, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.append([2, 'plain'])
+ws.append([3, '=A1*2'])
+wb.save(sys.argv[1])
+)";
+  ASSERT_EQ(QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                              {QStringLiteral("-c"), QString::fromUtf8(script), file}),
+            0);
+  TQImport3Xlsx reader;
+  reader.FileName = file;
+  try {
+    ImportColumn(reader, QStringLiteral("A"));
+    ADD_FAILURE() << "the sheet was read";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("B2")) && e.Message().contains(file))
+        << e.Message().toStdString();
+  }
+}
+
 TEST_F(ExchangeFilesTest, XlsxDatesReadAsTheWorkbooksDateSystemWrites) {
   // A real writer's workbooks: the 1904 date system counts its serials from 1904-01-01, and the
   // 1900 system's serials before March 1900 count from 1900-01-01 as day 1 (its day 60 is the
