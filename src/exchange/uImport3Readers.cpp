@@ -352,7 +352,7 @@ void TQImport3::PostToDataSet(TQImportRow& row) {
   for (const TQImportRow::TValue& value : row.Values) {
     TField* field = DataSet->FindField(value.Name);
     if (!field) continue;
-    if (value.Missing || Formats.NullValues.contains(value.Text, Qt::CaseInsensitive)) {
+    if (value.Missing || Formats.NullValues.contains(value.Text)) {
       field->Clear();
       continue;
     }
@@ -954,15 +954,25 @@ QString LettersOfColumn(int index) {
 }  // namespace
 
 // Whether a number format shows a date or a time: the built-in date formats, or a custom format
-// with date or time letters outside quotes and brackets.
+// with date or time letters outside quotes, brackets and escapes.
 void ExcelClassifyFormat(int id, const QString& code, bool& isDate, bool& timeOnly) {
   isDate = (id >= 14 && id <= 22) || (id >= 45 && id <= 47);
   timeOnly = (id >= 18 && id <= 21) || (id >= 45 && id <= 47);
   if (code.isEmpty()) return;
-  bool quoted = false, bracket = false, date = false, time = false;
+  bool quoted = false, bracket = false, date = false, time = false, literal = false;
   for (const QChar c : code) {
+    // The character after a backslash is shown as it is, the one after "_" is a space of its
+    // width and the one after "*" fills the cell: a unit such as 0\ \d or 0_s is no date part.
+    if (literal) {
+      literal = false;
+      continue;
+    }
     if (c == u'"') quoted = !quoted;
     if (quoted) continue;
+    if (c == u'\\' || c == u'_' || c == u'*') {
+      literal = true;
+      continue;
+    }
     if (c == u'[') bracket = true;
     if (c == u']') bracket = false;
     if (bracket) continue;
@@ -976,8 +986,9 @@ void ExcelClassifyFormat(int id, const QString& code, bool& isDate, bool& timeOn
 }
 
 QString ExcelSerialText(double serial, bool timeOnly, bool date1904) {
-  // Days since 1899-12-30 (the epoch that absorbs the workbook's 1900 leap-year day), or since
-  // 1904-01-01 in the 1904 date system; the fraction of a day rounded to milliseconds.
+  // Days since 1899-12-30 from March 1900 on (the epoch that absorbs the 1900 system's leap-year
+  // day), or since 1904-01-01 in the 1904 date system; the fraction of a day rounded to
+  // milliseconds.
   double days = std::floor(serial);
   qint64 ms = qint64(std::llround((serial - days) * 86400000.0));
   if (ms >= 86400000) {
@@ -988,7 +999,14 @@ QString ExcelSerialText(double serial, bool timeOnly, bool date1904) {
   QString timeText = time.toString(QStringLiteral("HH:mm:ss"));
   if (time.msec()) timeText += u'.' + QStringLiteral("%1").arg(time.msec(), 3, 10, QLatin1Char('0'));
   if (timeOnly && days == 0) return timeText;
-  const QDate epoch = date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
+  // The 1900 system counts a 29 February 1900 as its day 60: the days before it count from
+  // 1899-12-31, and day 60 itself is no date to store.
+  if (!date1904 && days == 60)
+    throw EConvertError(QStringLiteral("The date serial %1 is 29 February 1900, a day the calendar lacks")
+                            .arg(ImportNumberText(serial)));
+  const QDate epoch = date1904                ? QDate(1904, 1, 1)
+                      : days > 0 && days < 60 ? QDate(1899, 12, 31)
+                                              : QDate(1899, 12, 30);
   const QString dateText = epoch.addDays(qint64(days)).toString(Qt::ISODate);
   return ms == 0 ? dateText : dateText + u' ' + timeText;
 }
@@ -1004,9 +1022,17 @@ std::vector<TQImport3Xlsx::TSheet> TQImport3Xlsx::ReadWorkbook(zip_t* archive) {
       targets.insert(rels.attributes().value(QLatin1String("Id")).toString(),
                      rels.attributes().value(QLatin1String("Target")).toString());
   std::vector<TSheet> sheets;
+  FDate1904 = false;
   QXmlStreamReader workbook(ReadZipEntry(archive, QStringLiteral("xl/workbook.xml"), FileName));
   while (!workbook.atEnd()) {
-    if (workbook.readNext() != QXmlStreamReader::StartElement || workbook.name() != u"sheet") continue;
+    if (workbook.readNext() != QXmlStreamReader::StartElement) continue;
+    if (workbook.name() == u"workbookPr") {
+      // Workbooks made on older Macs count their date serials from 1904.
+      const QStringView system = workbook.attributes().value(QLatin1String("date1904"));
+      FDate1904 = system == u"1" || system == u"true";
+      continue;
+    }
+    if (workbook.name() != u"sheet") continue;
     QString id;
     for (const QXmlStreamAttribute& a : workbook.attributes())
       if (a.name() == u"id") id = a.value().toString();
@@ -1121,7 +1147,7 @@ QString TQImport3Xlsx::CellText(const QString& type, const QString& style, const
   bool ok = false;
   const double serial = raw.toDouble(&ok);
   if (!ok) return raw;
-  return ExcelSerialText(serial, FTimeOnlyStyles[size_t(styleIndex)], false);
+  return ExcelSerialText(serial, FTimeOnlyStyles[size_t(styleIndex)], FDate1904);
 }
 
 bool TQImport3Xlsx::ReadRecord(qint64& lineNumber) {
@@ -1145,6 +1171,7 @@ bool TQImport3Xlsx::ReadRecord(qint64& lineNumber) {
       const QString type = FXml->attributes().value(QLatin1String("t")).toString();
       const QString style = FXml->attributes().value(QLatin1String("s")).toString();
       QString raw;
+      bool formula = false;
       while (!FXml->atEnd()) {
         const auto inner = FXml->readNext();
         if (inner == QXmlStreamReader::EndElement && FXml->name() == u"c") break;
@@ -1153,8 +1180,17 @@ bool TQImport3Xlsx::ReadRecord(qint64& lineNumber) {
           raw = FXml->readElementText();
         else if (FXml->name() == u"t")
           raw += FXml->readElementText();
+        else if (FXml->name() == u"f")
+          formula = true;
       }
       if (column.isEmpty()) continue;
+      // A formula stored without its result (writers that do not compute) has no value to read;
+      // only a text formula's result may be empty.
+      if (formula && raw.isEmpty() && type != u"str")
+        throw EConvertError(QStringLiteral("The workbook \"%1\" holds a formula without its computed value "
+                                           "in cell %2%3; open and save it in a spreadsheet program first")
+                                .arg(FileName, column)
+                                .arg(FRow));
       FKeys << column;
       FValues.insert(column, CellText(type, style, raw));
     }

@@ -349,6 +349,7 @@ class TQImport3Xlsx : public TQImport3 {
   QStringList FSharedStrings;
   std::vector<bool> FDateStyles;  // by cell style index
   std::vector<bool> FTimeOnlyStyles;
+  bool FDate1904 = false;  // the workbook's date serials count from 1904-01-01
   QByteArray FSheetXml;
   std::unique_ptr<class QXmlStreamReader> FXml;
   QHash<QString, QString> FValues;

@@ -2,6 +2,8 @@
 
 #include "DBACoreHost.h"
 #include "StringProcs.h"
+#include "ZDbcMySql.h"
+#include "ZeosConnection.h"
 #include "uDataFields.h"
 #include "uFieldTypeKinds.h"
 #include "uFileUtils.h"
@@ -10,6 +12,27 @@
 #include <QScopeGuard>
 
 namespace {
+
+// A MySQL or MariaDB session without the strict modes stores a text past its column's width cut,
+// and a number out of its column's range as the nearest it holds, with a warning only: such a
+// row fails with the server's warnings (they name the column), as a strict session's would.
+// Notes (a decimal rounded to its column's scale, as every server rounds) leave the row be.
+void RaiseMySQLWarnings(TEngConnection* connection) {
+  auto* zeos = dynamic_cast<TZeosConnection*>(connection);
+  auto* my = zeos ? dynamic_cast<IZMySQLConnection*>(zeos->GetDbcConnection()) : nullptr;
+  if (!my || my->GetWarningCount() == 0) return;
+  std::unique_ptr<IZResultSet> rs = my->ExecuteQuery(QStringLiteral("SHOW WARNINGS"));
+  const int level = rs->FindColumn(QStringLiteral("Level"));
+  const int message = rs->FindColumn(QStringLiteral("Message"));
+  QStringList messages;
+  while (rs->Next())
+    if (level < 0 || rs->GetString(level).compare(QStringLiteral("Note"), Qt::CaseInsensitive) != 0)
+      messages << (message >= 0 ? rs->GetString(message) : QStringLiteral("a warning"));
+  rs->Close();
+  if (!messages.isEmpty())
+    throw Exception(
+        QStringLiteral("The server changed the row's values: %1").arg(messages.join(QStringLiteral("; "))));
+}
 
 const QString kSavepoint = QStringLiteral("VG_IMPORT_ROW");
 
@@ -74,8 +97,9 @@ bool TQImportRowExtractSource::GetIsNull(int index) const {
     const TFieldType type = GetColumnDef(index)->DataType;
     return !IsTextValueType(type) || FEmptyAsNull[size_t(index)];
   }
+  // A null text is a marker as written: a name "Null" or a note "null" is data.
   for (const QString& nullText : FFormats->NullValues)
-    if (!nullText.isEmpty() && text.compare(nullText, Qt::CaseInsensitive) == 0) return true;
+    if (!nullText.isEmpty() && text == nullText) return true;
   return false;
 }
 
@@ -263,6 +287,7 @@ void TCustomInsertImportStrategy::ProcessRow(const TQImportRow& row, int rowCoun
   query->SetSQL(FStatement);
   query->Params().Assign(params);
   query->Execute();
+  RaiseMySQLWarnings(FConnection);
   if (FInSavepoint) {
     FInSavepoint = false;
     FConnection->ExecSQL(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);

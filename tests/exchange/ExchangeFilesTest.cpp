@@ -28,10 +28,11 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <limits>
-#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -395,6 +396,81 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
   EXPECT_THROW(ImportColumn(reader, QStringLiteral("A")), EInvalidXML);
 }
 
+TEST_F(ExchangeFilesTest, XlsxFormulaWithoutItsComputedValueFailsNamingTheCell) {
+  // Writers that are no spreadsheet program store formulas without their results: the cell's
+  // value is unknown, not empty, and the sheet is not read as if it were.
+  const QString file = dir.filePath(QStringLiteral("formulas.xlsx"));
+  const char* script = R"(import sys, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.append([2, 'plain'])
+ws.append([3, '=A1*2'])
+wb.save(sys.argv[1])
+)";
+  ASSERT_EQ(QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                              {QStringLiteral("-c"), QString::fromUtf8(script), file}),
+            0);
+  TQImport3Xlsx reader;
+  reader.FileName = file;
+  try {
+    ImportColumn(reader, QStringLiteral("A"));
+    ADD_FAILURE() << "the sheet was read";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("B2")) && e.Message().contains(file))
+        << e.Message().toStdString();
+  }
+}
+
+TEST_F(ExchangeFilesTest, XlsxDatesReadAsTheWorkbooksDateSystemWrites) {
+  // A real writer's workbooks: the 1904 date system counts its serials from 1904-01-01, and the
+  // 1900 system's serials before March 1900 count from 1900-01-01 as day 1 (its day 60 is the
+  // 29 February 1900 the system pretends there was).
+  const char* script = R"(import sys, datetime, openpyxl
+from openpyxl.utils.datetime import CALENDAR_MAC_1904
+wb = openpyxl.Workbook()
+if sys.argv[2] == "1904":
+    wb.epoch = CALENDAR_MAC_1904
+ws = wb.active
+for v in [datetime.date(2024, 2, 29), datetime.datetime(2024, 2, 29, 13, 14, 15), datetime.date(1900, 1, 1),
+          datetime.date(1900, 2, 28), datetime.date(1900, 3, 1), datetime.date(1904, 1, 2)]:
+    ws.append([v])
+wb.save(sys.argv[1])
+)";
+  for (const QString system : {QStringLiteral("1900"), QStringLiteral("1904")}) {
+    SCOPED_TRACE(system.toStdString());
+    const QString file = dir.filePath(QStringLiteral("dates%1.xlsx").arg(system));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                                {QStringLiteral("-c"), QString::fromUtf8(script), file, system}),
+              0);
+    TQImport3Xlsx reader;
+    reader.FileName = file;
+    EXPECT_EQ(ImportColumn(reader, QStringLiteral("A")),
+              (QStringList{"2024-02-29", "2024-02-29 13:14:15", "1900-01-01", "1900-02-28", "1900-03-01",
+                           "1904-01-02"}));
+  }
+  // Numbers whose format shows a unit after them ("5 d", "12 mm", "3 s") are numbers: the
+  // escaped or filler letters are no date or time parts.
+  const char* units = R"(import sys, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+for v, f in [(5, '0\\ \\d'), (12.5, '0.0\\ \\m\\m'), (3, '0_s'), (7, '0*h'), (45000, 'yyyy\\-mm\\-dd')]:
+    ws.append([v])
+    ws.cell(ws.max_row, 1).number_format = f
+wb.save(sys.argv[1])
+)";
+  const QString unitsFile = dir.filePath(QStringLiteral("units.xlsx"));
+  ASSERT_EQ(QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                              {QStringLiteral("-c"), QString::fromUtf8(units), unitsFile}),
+            0);
+  TQImport3Xlsx unitsReader;
+  unitsReader.FileName = unitsFile;
+  EXPECT_EQ(ImportColumn(unitsReader, QStringLiteral("A")),
+            (QStringList{"5", "12.5", "3", "7", "2023-03-15"}));
+  // The 1900 system's day 60 stands for no date: it fails instead of becoming a day next to it.
+  EXPECT_THROW(ExcelSerialText(60, false, false), EConvertError);
+  EXPECT_EQ(ExcelSerialText(60, false, true), QStringLiteral("1904-03-01"));
+}
+
 TEST_F(ExchangeFilesTest, DifWritesInfinitiesAsTextNotAsNumbers) {
   // SQLite reads 1e999 as an infinite double.
   TExportEngine engine;
@@ -448,6 +524,16 @@ static QStringList QueryRows(TEngConnection* connection, const QString& sql) {
   return rows;
 }
 
+// A session on the MariaDB test server.
+static TOwned<TMyConnection> ConnectMariaDB() {
+  TMyConnectionOptions options;
+  SetMySQLTestOptions(&options);
+  auto my = MakeOwned<TMyConnection>();
+  my->ApplyOptions(&options);
+  my->Connect();
+  return my;
+}
+
 static TImportRunResult ImportCsv(TImportEngine& engine, TEngConnection* connection, TExtractImp* extractImp,
                                   TImportTargetColumns& columns, const QString& table, const QString& file) {
   engine.GetCSVOptions()->SetDelimiter(u',');
@@ -482,11 +568,7 @@ TEST_F(ExchangeFilesTest, ImportedTimesKeepTheirTimeZone) {
   // MariaDB's DATETIME and TIME take no offset: those rows fail, rather than being stored as
   // another instant.
   if (HasMySQLTestServer()) {
-    TMyConnectionOptions options;
-    SetMySQLTestOptions(&options);
-    auto my = MakeOwned<TMyConnection>();
-    my->ApplyOptions(&options);
-    my->Connect();
+    auto my = ConnectMariaDB();
     my->ExecSQL(QStringLiteral("drop table if exists exchange_files_zones"));
     my->ExecSQL(QStringLiteral("create table exchange_files_zones (id int, at datetime(6), t time)"));
     const auto drop = qScopeGuard([&] { my->ExecSQL(QStringLiteral("drop table exchange_files_zones")); });
@@ -515,6 +597,155 @@ TEST_F(ExchangeFilesTest, ImportedTimesKeepTheirTimeZone) {
             (QStringList{QStringLiteral("1|2024-06-01 10:00:00.000000|12:00:00+02"),
                          QStringLiteral("2|2024-06-02 05:00:00.123456|23:30:00.5+00"),
                          QStringLiteral("3|2024-05-31 23:00:00.000000|08:00:00+09")}));
+}
+
+TEST_F(ExchangeFilesTest, AValueAMariaDBSessionWithoutStrictModeWouldCutFailsItsRow) {
+  if (!HasMySQLTestServer()) GTEST_SKIP() << "no MariaDB test server";
+  auto my = ConnectMariaDB();
+  // A server set up without the strict modes stores such values cut or zeroed, with a warning.
+  my->ExecSQL(QStringLiteral("set session sql_mode = ''"));
+  my->ExecSQL(QStringLiteral("drop table if exists exchange_files_cut"));
+  my->ExecSQL(QStringLiteral("create table exchange_files_cut (id int, code varchar(5), amount decimal(6,2))"));
+  const auto drop = qScopeGuard([&] { my->ExecSQL(QStringLiteral("drop table exchange_files_cut")); });
+  const QString file = WriteFile(QStringLiteral("cut.csv"),
+                                 "1,abcde,1234.5\n"
+                                 "2,abcdefgh,1.25\n"
+                                 "3,ab,123456789\n"
+                                 "4,xy,-0.01\n");
+  TImportTargetColumns columns;
+  columns.Add(QStringLiteral("id"), ftInteger, QStringLiteral("1"));
+  columns.Add(QStringLiteral("code"), ftString, QStringLiteral("2"));
+  columns.Add(QStringLiteral("amount"), ftFMTBcd, QStringLiteral("3"));
+  TVGVersion version;
+  TMyExtractImp myImp(&version, nullptr);
+  TImportEngine engine;
+  const TImportRunResult result =
+      ImportCsv(engine, my.get(), &myImp, columns, QStringLiteral("exchange_files_cut"), file);
+  EXPECT_EQ(result.Written, 2);
+  EXPECT_EQ(result.Failed, 2);
+  const QString errors = engine.GetErrors().join(u'\n');
+  EXPECT_TRUE(errors.contains(QStringLiteral("Source record number: 2"))) << errors.toStdString();
+  EXPECT_TRUE(errors.contains(QStringLiteral("column 'code'"))) << errors.toStdString();
+  EXPECT_TRUE(errors.contains(QStringLiteral("Source record number: 3"))) << errors.toStdString();
+  EXPECT_TRUE(errors.contains(QStringLiteral("column 'amount'"))) << errors.toStdString();
+  EXPECT_EQ(QueryRows(my.get(), QStringLiteral("select id, code, amount from exchange_files_cut order by id")),
+            (QStringList{QStringLiteral("1|abcde|1234.50"), QStringLiteral("4|xy|-0.01")}));
+}
+
+namespace {
+
+// A PostgreSQL table's rows exported to a file and imported back into a copy of the table: the
+// two tables' rows, as the server shows them. Target columns map to the file's columns in order
+// ("A", "B"... for a workbook, "1", "2"... for a text file).
+struct TPgRoundTrip {
+  QString Name;        // prefix of the two tables
+  QString ColumnsSql;  // their columns
+  QString Values;      // the source rows
+  std::vector<std::pair<QString, TFieldType>> Targets;
+  TDataExportType ExportType;
+  int ImportType;
+  std::function<void(TExportEngine&)> SetUpExport = [](TExportEngine&) {};
+  std::function<void(TImportEngine&, TImportTargetColumns&)> SetUpImport = [](TImportEngine&,
+                                                                              TImportTargetColumns&) {};
+};
+
+void ExpectRoundTrip(const TPgRoundTrip& trip, const QString& file) {
+  auto pg = ConnectOwnPostgreSQLDatabase(QStringLiteral("_exchange"));
+  if (!pg) GTEST_SKIP() << "no PostgreSQL test server";
+  const QString src = trip.Name + QStringLiteral("_src"), dst = trip.Name + QStringLiteral("_dst");
+  pg->ExecSQL(QStringLiteral("drop table if exists %1, %2").arg(src, dst));
+  pg->ExecSQL(QStringLiteral("create table %1 (%2)").arg(src, trip.ColumnsSql));
+  pg->ExecSQL(QStringLiteral("create table %1 (%2)").arg(dst, trip.ColumnsSql));
+  const auto drop = qScopeGuard([&] { pg->ExecSQL(QStringLiteral("drop table %1, %2").arg(src, dst)); });
+  pg->ExecSQL(QStringLiteral("insert into %1 values %2").arg(src, trip.Values));
+  auto dataset = pg->CreateDataset();
+  dataset->SetSQL(QStringLiteral("select * from %1 order by id").arg(src));
+  dataset->SetUniDirectional(true);
+  dataset->Execute(emOpen);
+  ASSERT_FALSE(dataset->HasError()) << dataset->GetLastErrorMessage().toStdString();
+  TExportEngine exporter;
+  trip.SetUpExport(exporter);
+  exporter.Execute(int(trip.ExportType), dataset->GetNativeDataset(), file);
+  dataset->Close();
+
+  TImportTargetColumns columns;
+  const bool workbook = trip.ImportType == itXLSX;
+  for (int i = 0; i < int(trip.Targets.size()); ++i)
+    columns.Add(trip.Targets[size_t(i)].first, trip.Targets[size_t(i)].second,
+                workbook ? QString(QChar(u'A' + i)) : QString::number(i + 1));
+  TVGVersion version;
+  TPgExtractImp pgImp(&version, nullptr);
+  TImportEngine engine;
+  engine.GetOptions()->SkipCount = workbook ? 1 : 0;
+  trip.SetUpImport(engine, columns);
+  engine.SetColumnMap(&columns);
+  const TImportRunResult result =
+      RunImport(iskStatements, &engine, pg.get(), nullptr, nullptr, &pgImp, &columns, dst, 0, teUTF8,
+                QString(), QString(), file, trip.ImportType);
+  EXPECT_TRUE(result.Succeeded()) << engine.GetErrors().join(u'\n').toStdString();
+  const QString all = QStringLiteral("select * from %1 order by id");
+  const QStringList expected = QueryRows(pg.get(), all.arg(src));
+  EXPECT_EQ(result.Written, expected.size());
+  EXPECT_EQ(QueryRows(pg.get(), all.arg(dst)), expected);
+}
+
+}  // namespace
+
+TEST_F(ExchangeFilesTest, PostgreSQLRowsGoThroughAWorkbookAndBackDigitForDigit) {
+  // Values a spreadsheet's doubles cannot hold, codes and texts a spreadsheet would take for
+  // numbers or formulas, and dates and times its serials would move: exported and imported back,
+  // each lands as it was.
+  TPgRoundTrip trip;
+  trip.Name = QStringLiteral("exchange_files_book");
+  trip.ColumnsSql = QStringLiteral(
+      "id integer, d38 numeric(38,10), n20 numeric(30,20), big bigint, code varchar(10), formula text, "
+      "born date, at timestamp(6)");
+  trip.Values = QStringLiteral(
+      "(1, 1234567890123456789012345678.0123456789, 1234567890.12345678901234567890, 9007199254740993, "
+      "'00123', '=1+2', '1850-01-01', '1850-03-04 05:06:07.123456'), "
+      "(2, -0.0000000001, 0.00000000000000000001, -9223372036854775808, '0', '@SUM(A1)', '1900-02-28', "
+      "'2024-02-29 23:59:59.999999'), "
+      "(3, null, null, null, '', '-1', null, null), "
+      "(4, 0, 0, 0, '+1', '+x', '0001-01-01', '1899-12-30 00:00:00')");
+  trip.Targets = {{"id", ftInteger},  {"d38", ftFMTBcd},   {"n20", ftFMTBcd}, {"big", ftLargeint},
+                  {"code", ftString}, {"formula", ftMemo}, {"born", ftDate},  {"at", ftDateTime}};
+  trip.ExportType = TDataExportType::Excel2007;
+  trip.ImportType = itXLSX;
+  trip.SetUpImport = [](TImportEngine&, TImportTargetColumns& columns) {
+    // A workbook's empty cell is an empty text: the code column keeps it as one, the others as NULL.
+    columns.Find(QStringLiteral("code"))->EmptyValuesAsNull = false;
+  };
+  ExpectRoundTrip(trip, dir.filePath(QStringLiteral("book.xlsx")));
+}
+
+TEST_F(ExchangeFilesTest, PostgreSQLRowsGoThroughACsvFileAndBackWithNullAndEmptyApart) {
+  // The delimiter, quotes and line breaks inside texts, a decimal comma, and the empty text next
+  // to NULL written as a stated marker: the file read back gives every row as it was.
+  TPgRoundTrip trip;
+  trip.Name = QStringLiteral("exchange_files_csv");
+  trip.ColumnsSql = QStringLiteral("id integer, t text, n numeric(30,20), big bigint, at timestamp(6)");
+  trip.Values = QStringLiteral(
+      "(1, 'a;b \"c\"' || chr(13) || chr(10) || 'd', 1234567890.12345678901234567890, 9223372036854775807, "
+      "'1850-03-04 05:06:07.123456'), (2, '', -0.00000000000000000001, -1, '2024-02-29 23:59:59.999999'), "
+      "(3, null, null, null, null), (4, 'Grüße 東京 NULL null', 0, 0, '0001-01-01 00:00:00')");
+  trip.Targets = {{"id", ftInteger}, {"t", ftMemo}, {"n", ftFMTBcd}, {"big", ftLargeint}, {"at", ftDateTime}};
+  trip.ExportType = TDataExportType::CSV;
+  trip.ImportType = itCSV;
+  trip.SetUpExport = [](TExportEngine& exporter) {
+    PlainFormats(exporter);
+    exporter.DataFormats()->SetDecimalSeparator(u',');
+    exporter.DataFormats()->SetFloatFormat(QStringLiteral("0.##"));
+    exporter.DataFormats()->SetNullString(QStringLiteral("\\N"));
+    exporter.CSVOptions()->SetDelimiter(u';');
+    exporter.Options()->AllowCaptions = false;
+  };
+  trip.SetUpImport = [](TImportEngine& engine, TImportTargetColumns& columns) {
+    engine.GetCSVOptions()->SetDelimiter(u';');
+    engine.GetDataFormats()->SetDecimalSeparator(u',');
+    engine.GetDataFormats()->SetNullString(QStringLiteral("\\N"));
+    columns.Find(QStringLiteral("t"))->EmptyValuesAsNull = false;
+  };
+  ExpectRoundTrip(trip, dir.filePath(QStringLiteral("rows.csv")));
 }
 
 TEST_F(ExchangeFilesTest, ABatchTheServerRefusesAtCommitFailsTheImport) {

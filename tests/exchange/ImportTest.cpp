@@ -926,6 +926,19 @@ TEST_F(ImportTest, XlsxWrittenByTheExportReadsBackIntoSQLite) {
             "1|Müller & <Co>|<null>|1234.5|1970-01-31/2|  two  |<null>|-0.25|<null>");
 }
 
+TEST_F(ImportTest, OnlyTheNullTextItselfIsNull) {
+  // The null texts are markers: a name "Null" or a note "null" are data, only "NULL" (the null
+  // text as written) and the empty value mean none.
+  const QString file = FilePath(QStringLiteral("nulls.csv"));
+  WriteFile(file, "id,name,note,amount,born\n1,Null,null,NULL,\n2,NULL,nUlL,,\n");
+  auto side = OpenSide(QStringLiteral("sqlite"));
+  const TImportRunResult result = Import(*side, file, teUTF8);
+  EXPECT_TRUE(result.Succeeded()) << Engine.GetErrors().join(u'\n').toStdString();
+  EXPECT_EQ(side->Rows(QStringLiteral("id, name, note, amount, born")),
+            (QStringList{QStringLiteral("1|Null|null|<null>|<null>"),
+                         QStringLiteral("2|<null>|nUlL|<null>|<null>")}));
+}
+
 TEST_F(ImportTest, AQuoteNeverClosedIsAnErrorWithItsLine) {
   const QString file = FilePath(QStringLiteral("open.csv"));
   WriteFile(file,
