@@ -9,7 +9,11 @@ TPgPublicGrantee::TPgPublicGrantee(TVGObject* parent) : TMetaUser(parent) {
 }
 
 void TPgGrant::GetGranteeClause(QString& text) {
-  if (dynamic_cast<TPgPublicGrantee*>(GetGrantee())) {
+  // The keyword PUBLIC, for the pseudo-grantee and the predefined group of old servers; never a
+  // role that is merely named so.
+  TMetaObject* grantee = GetGrantee();
+  if (dynamic_cast<TPgPublicGrantee*>(grantee) ||
+      (grantee && grantee->InheritsFrom(TPgGroup::StaticClass()) && grantee->IsPredefined())) {
     text = QStringLiteral("PUBLIC");
     return;
   }

@@ -51,7 +51,8 @@ class PgGrants : public PgScratchSchemaTest {
   void TearDown() override {
     if (Database)
       Exec(QStringLiteral(
-               "DROP SCHEMA IF EXISTS m4_grants CASCADE; DROP ROLE IF EXISTS %1; DROP ROLE IF EXISTS %2;")
+               "DROP SCHEMA IF EXISTS m4_grants CASCADE; DROP ROLE IF EXISTS %1; DROP ROLE IF EXISTS %2; "
+               "DROP ROLE IF EXISTS \"PUBLIC\";")
                .arg(kRole, kPasswordRole));
     PgScratchSchemaTest::TearDown();
   }
@@ -185,6 +186,40 @@ TEST_F(PgGrants, EditedGrantStatesAreAppliedOnTheServer) {
   EXPECT_EQ(Snapshot().filter(QStringLiteral("t to m4")).join("\n").toStdString(),
             "t to m4 gr\"ant'ee: SELECT=Granted, UPDATE=Granted, DELETE=Granted With Grant Option, "
             "TRUNCATE=Granted With Grant Option");
+}
+
+// A role may be named "PUBLIC" (only the lower-case name is reserved): its grants are written to
+// that role, never to the keyword PUBLIC, which would reach every role of the server.
+TEST_F(PgGrants, ARoleNamedPublicInCapitalsIsNotEveryone) {
+  Exec(
+      QStringLiteral("DROP ROLE IF EXISTS \"PUBLIC\"; CREATE ROLE \"PUBLIC\" NOLOGIN;"
+                     "GRANT DELETE ON m4_grants.t TO \"PUBLIC\";"));
+  Load();
+  // Who holds what on the table by grantee OID: 0 is PUBLIC.
+  const auto held = [&] {
+    return Value(
+               QStringLiteral(
+                   "SELECT string_agg(h, ', ' ORDER BY h) FROM (SELECT CASE e.grantee WHEN 0 THEN 'everyone' "
+                   "ELSE r.rolname END || ' ' || e.privilege_type AS h FROM pg_class c "
+                   "CROSS JOIN LATERAL aclexplode(c.relacl) e LEFT JOIN pg_roles r ON r.oid = e.grantee "
+                   "WHERE c.oid = 'm4_grants.t'::regclass AND (e.grantee = 0 OR r.rolname = 'PUBLIC')) x"))
+        .toStdString();
+  };
+  ASSERT_EQ(held(), "PUBLIC DELETE, everyone SELECT");
+  TMetaGrant* role = nullptr;
+  TMetaObjectList* grants = Objects()[0]->GetObjectGrants();
+  for (int i = 0; i < grants->GetCount(); ++i)
+    if (auto* grant = static_cast<TMetaGrant*>(grants->GetItem(i));
+        !dynamic_cast<TPgPublicGrantee*>(grant->GetGrantee()) && grant->GetGrantee()->GetName() == u"PUBLIC")
+      role = grant;
+  ASSERT_NE(role, nullptr);
+  EXPECT_EQ(GrantStatesText(role).toStdString(), "DELETE=Granted");
+  role->SetPrivilegeState(pgpDelete, gsNonGranted);
+  role->SetPrivilegeState(pgpInsert, gsGranted);
+  QString script;
+  role->GetApplyScript(script);
+  Exec(script);
+  EXPECT_EQ(held(), "PUBLIC INSERT, everyone SELECT") << script.toStdString();
 }
 
 // The password is sent as a literal that reads back exactly (quotes, a backslash, a colon and a
