@@ -1488,16 +1488,20 @@ void TPgQueryManager::TClassMethods::GetObjectGrantsQuery(TMetaObject* object, Q
     const TClass* Kind;
     const char* Prefix;
     const char* Catalog;
+    // Where the server's defaults give PUBLIC privileges (CONNECT and TEMPORARY on a database,
+    // USAGE of a language, EXECUTE of a function): the kind and owner column for acldefault.
+    const char* DefaultKind;
+    const char* Owner;
   };
   static const TAclCatalog catalogs[] = {
-      {TMetaDatabase::StaticClass(), "dat", "pg_database"},
-      {TMetaNameSpace::StaticClass(), "nsp", "pg_namespace"},
-      {TMetaLanguage::StaticClass(), "lan", "pg_language"},
-      {TMetaTable::StaticClass(), "rel", "pg_class"},
-      {TMetaView::StaticClass(), "rel", "pg_class"},
-      {TMetaGenerator::StaticClass(), "rel", "pg_class"},
-      {TMetaFunction::StaticClass(), "pro", "pg_proc"},
-      {TMetaTableSpace::StaticClass(), "spc", "pg_tablespace"},
+      {TMetaDatabase::StaticClass(), "dat", "pg_database", "d", "datdba"},
+      {TMetaNameSpace::StaticClass(), "nsp", "pg_namespace", nullptr, nullptr},
+      {TMetaLanguage::StaticClass(), "lan", "pg_language", "l", "lanowner"},
+      {TMetaTable::StaticClass(), "rel", "pg_class", nullptr, nullptr},
+      {TMetaView::StaticClass(), "rel", "pg_class", nullptr, nullptr},
+      {TMetaGenerator::StaticClass(), "rel", "pg_class", nullptr, nullptr},
+      {TMetaFunction::StaticClass(), "pro", "pg_proc", "f", "proowner"},
+      {TMetaTableSpace::StaticClass(), "spc", "pg_tablespace", nullptr, nullptr},
   };
   // A column's grants are in its own ACL, found by its table and name.
   if (object->InheritsFrom(TMetaField::StaticClass())) {
@@ -1513,8 +1517,15 @@ void TPgQueryManager::TClassMethods::GetObjectGrantsQuery(TMetaObject* object, Q
   if (object->GetOID() <= 0) return;
   for (const TAclCatalog& catalog : catalogs) {
     if (!object->InheritsFrom(catalog.Kind)) continue;
-    text = QStringLiteral("SELECT %1acl AS acl FROM %2 WHERE (oid = %3)")
-               .arg(QLatin1String(catalog.Prefix), QLatin1String(catalog.Catalog), Number(object->GetOID()));
+    // An object nobody granted anything on has no ACL, yet holds the server's defaults: without
+    // them its grants would show none, while PUBLIC may execute or connect (from 9.2).
+    QString acl = QLatin1String(catalog.Prefix) + QStringLiteral("acl");
+    TPgDatabase* database = nullptr;
+    if (catalog.DefaultKind && AsPgDatabase(object->GetDatabase(), database) && database->AtLeast(9, 2))
+      acl = QStringLiteral("COALESCE(%1, acldefault('%2', %3))")
+                .arg(acl, QLatin1String(catalog.DefaultKind), QLatin1String(catalog.Owner));
+    text = QStringLiteral("SELECT %1 AS acl FROM %2 WHERE (oid = %3)")
+               .arg(acl, QLatin1String(catalog.Catalog), Number(object->GetOID()));
     return;
   }
 }

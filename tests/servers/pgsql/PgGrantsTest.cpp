@@ -188,6 +188,37 @@ TEST_F(PgGrants, EditedGrantStatesAreAppliedOnTheServer) {
             "TRUNCATE=Granted With Grant Option");
 }
 
+// An object nobody granted anything on has no ACL in the catalog: it holds the server's default
+// privileges (EXECUTE of a function for PUBLIC, the owner's own), which are shown, and revoking
+// PUBLIC's takes them away on the server.
+TEST_F(PgGrants, DefaultPrivilegesOfAnObjectWithoutACLAreShownAndRevocable) {
+  Exec(QStringLiteral("CREATE FUNCTION m4_grants.g() RETURNS integer LANGUAGE sql AS 'SELECT 1';"));
+  Load();
+  TMetaObject* function = Schema->GetFunctions()->FindObject("g");
+  ASSERT_NE(function, nullptr);
+  TMetaObjectList* grants = function->GetObjectGrants();
+  ASSERT_NE(grants, nullptr);
+  QStringList rows;
+  TMetaGrant* forPublic = nullptr;
+  for (int i = 0; i < grants->GetCount(); ++i) {
+    auto* grant = static_cast<TMetaGrant*>(grants->GetItem(i));
+    const QString grantee = grant->GetGrantee()->GetName();
+    rows << (grantee == PgTestUser() ? QStringLiteral("owner") : grantee) + QStringLiteral(": ") +
+                GrantStatesText(grant);
+    if (dynamic_cast<TPgPublicGrantee*>(grant->GetGrantee())) forPublic = grant;
+  }
+  rows.sort();
+  EXPECT_EQ(rows.join("\n").toStdString(), "PUBLIC: EXECUTE=Granted\nowner: EXECUTE=Granted");
+  ASSERT_NE(forPublic, nullptr);
+  forPublic->SetPrivilegeState(FindPrivilegeKind(Database.get(), QStringLiteral("EXECUTE")), gsNonGranted);
+  QString script;
+  forPublic->GetApplyScript(script);
+  Exec(script);
+  EXPECT_EQ(
+      Value(QStringLiteral("SELECT has_function_privilege('public', 'm4_grants.g()', 'EXECUTE')::text")),
+      QStringLiteral("false"));
+}
+
 // A role may be named "PUBLIC" (only the lower-case name is reserved): its grants are written to
 // that role, never to the keyword PUBLIC, which would reach every role of the server.
 TEST_F(PgGrants, ARoleNamedPublicInCapitalsIsNotEveryone) {
