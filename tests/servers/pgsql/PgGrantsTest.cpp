@@ -52,7 +52,8 @@ class PgGrants : public PgScratchSchemaTest {
     if (Database)
       Exec(QStringLiteral(
                "DROP SCHEMA IF EXISTS m4_grants CASCADE; DROP ROLE IF EXISTS %1; DROP ROLE IF EXISTS %2; "
-               "DROP ROLE IF EXISTS \"PUBLIC\";")
+               "DROP ROLE IF EXISTS \"PUBLIC\"; "
+               "DROP ROLE IF EXISTS \"m4 middle\";")
                .arg(kRole, kPasswordRole));
     PgScratchSchemaTest::TearDown();
   }
@@ -219,6 +220,46 @@ TEST_F(PgGrants, DefaultPrivilegesOfAnObjectWithoutACLAreShownAndRevocable) {
       QStringLiteral("false"));
 }
 
+// A REVOKE takes away only what the revoking role granted: a privilege the grantee holds from
+// another grantor stays on the server, the statement succeeds all the same, and that is reported.
+TEST_F(PgGrants, ARevokeTheServerDoesNotCarryOutIsReported) {
+  Exec(QStringLiteral(
+           "DROP ROLE IF EXISTS \"m4 middle\"; CREATE ROLE \"m4 middle\" NOLOGIN;"
+           "GRANT USAGE ON SCHEMA m4_grants TO \"m4 middle\";"
+           "GRANT DELETE ON m4_grants.t TO \"m4 middle\" WITH GRANT OPTION; GRANT \"m4 middle\" TO "
+           "CURRENT_USER;"
+           "SET ROLE \"m4 middle\"; GRANT DELETE ON m4_grants.t TO %1 WITH GRANT OPTION; RESET ROLE;")
+           .arg(kRole));
+  Load();
+  TMetaObjectList* grants = Objects()[0]->GetObjectGrants();
+  TMetaGrant* grant = nullptr;
+  for (int i = 0; i < grants->GetCount(); ++i)
+    if (static_cast<TMetaGrant*>(grants->GetItem(i))->GetGrantee()->GetName() == u"m4 gr\"ant'ee")
+      grant = static_cast<TMetaGrant*>(grants->GetItem(i));
+  ASSERT_NE(grant, nullptr);
+  // Revoked: SELECT, which the owner granted, and DELETE, which the middle role granted.
+  grant->SetPrivilegeState(pgpSelect, gsNonGranted);
+  grant->SetPrivilegeState(pgpDelete, gsNonGranted);
+  try {
+    grant->ApplyChanges();
+    ADD_FAILURE() << "a revoke the server did not carry out passed for done";
+  } catch (const Exception& error) {
+    EXPECT_EQ(
+        error.Message().toStdString(),
+        "\"m4 gr\"ant'ee\" still holds DELETE (granted by \"m4 middle\") on m4_grants.t: a privilege is "
+        "revoked only by the role that granted it (or a superuser acting as that role)");
+  }
+  // What the owner granted is gone.
+  EXPECT_EQ(Snapshot().filter(QStringLiteral("t to m4 gr")).join("\n").toStdString(),
+            "t to m4 gr\"ant'ee: INSERT=Granted, UPDATE=Granted With Grant Option, "
+            "DELETE=Granted With Grant Option, TRUNCATE=Granted With Grant Option");
+  Exec(QStringLiteral(
+           "SET ROLE \"m4 middle\"; REVOKE DELETE ON m4_grants.t FROM %1; RESET ROLE;"
+           "REVOKE ALL ON m4_grants.t FROM \"m4 middle\"; REVOKE ALL ON SCHEMA m4_grants FROM \"m4 middle\";"
+           "DROP ROLE \"m4 middle\";")
+           .arg(kRole));
+}
+
 // A role may be named "PUBLIC" (only the lower-case name is reserved): its grants are written to
 // that role, never to the keyword PUBLIC, which would reach every role of the server.
 TEST_F(PgGrants, ARoleNamedPublicInCapitalsIsNotEveryone) {
@@ -289,6 +330,11 @@ TEST_F(PgGrants, APasswordChangeLogsInAndAppearsInNoTrace) {
   };
   EXPECT_TRUE(loginWith(password));
   EXPECT_FALSE(loginWith(QStringLiteral("old")));
+  // Letters beyond ASCII arrive as typed.
+  const QString accented = QStringLiteral("p\u00e4ss \u00df\u20ac\\'");
+  user->ChangePassword(accented);
+  EXPECT_TRUE(loginWith(accented));
+  EXPECT_FALSE(loginWith(QStringLiteral("p\u00e4ss \u00df\u20ac")));
   Exec(QStringLiteral("DROP ROLE %1;").arg(quoted));
 }
 
