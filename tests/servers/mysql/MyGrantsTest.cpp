@@ -169,6 +169,11 @@ TEST_F(MyGrants, APasswordChangeLogsInAndAppearsInNoTrace) {
   };
   EXPECT_TRUE(loginWith(password));
   EXPECT_FALSE(loginWith(QStringLiteral("old")));
+  // Letters beyond ASCII arrive as typed.
+  const QString accented = QStringLiteral("p\u00e4ss \u00df\u20ac\\'");
+  user->ChangePassword(accented);
+  EXPECT_TRUE(loginWith(accented));
+  EXPECT_FALSE(loginWith(QStringLiteral("p\u00e4ss \u00df\u20ac")));
   Exec(QStringLiteral("DROP USER 'm4 pw''u\"ser'@'%';"));
 }
 
