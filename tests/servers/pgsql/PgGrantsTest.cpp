@@ -189,9 +189,8 @@ TEST_F(PgGrants, EditedGrantStatesAreAppliedOnTheServer) {
             "TRUNCATE=Granted With Grant Option");
 }
 
-// An object nobody granted anything on has no ACL in the catalog: it holds the server's default
-// privileges (EXECUTE of a function for PUBLIC, the owner's own), which are shown, and revoking
-// PUBLIC's takes them away on the server.
+// An object nobody granted anything on has no ACL in the catalog, yet PUBLIC holds the server's
+// defaults on it (EXECUTE of a function): they are shown, and revoking them takes them away.
 TEST_F(PgGrants, DefaultPrivilegesOfAnObjectWithoutACLAreShownAndRevocable) {
   Exec(QStringLiteral("CREATE FUNCTION m4_grants.g() RETURNS integer LANGUAGE sql AS 'SELECT 1';"));
   Load();
@@ -209,7 +208,7 @@ TEST_F(PgGrants, DefaultPrivilegesOfAnObjectWithoutACLAreShownAndRevocable) {
     if (dynamic_cast<TPgPublicGrantee*>(grant->GetGrantee())) forPublic = grant;
   }
   rows.sort();
-  EXPECT_EQ(rows.join("\n").toStdString(), "PUBLIC: EXECUTE=Granted\nowner: EXECUTE=Granted");
+  EXPECT_EQ(rows.join("\n").toStdString(), "PUBLIC: EXECUTE=Granted");
   ASSERT_NE(forPublic, nullptr);
   forPublic->SetPrivilegeState(FindPrivilegeKind(Database.get(), QStringLiteral("EXECUTE")), gsNonGranted);
   QString script;

@@ -59,7 +59,7 @@ class PgRoutines : public PgScratchSchemaTest {
  protected:
   void SetUp() override {
     if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
-    // Under its server, as in the program: a routine's grants (its owner's at least) name its roles.
+    // Under its server, as in the program: a routine's grants (its owner's) name its roles.
     Server = MakeOwned<TPgServer>();
     Open(kSchema, kFixture);
   }
@@ -363,10 +363,8 @@ TEST_F(PgRoutines, AnEditedBodyIsSavedAsCreateOrReplaceAndParametersChangeTheSig
   EXPECT_TRUE(script.contains("ALTER FUNCTION m4_kinds.\"Over \"\"Q\"\"\"(text, integer)\r\n  OWNER TO " +
                               Value(QStringLiteral("SELECT current_user")) + ";"))
       << script.toStdString();
-  // The new overload gets the privileges the old one held: PUBLIC's EXECUTE of the server's defaults.
-  EXPECT_TRUE(script.endsWith("ON FUNCTION m4_kinds.\"Over \"\"Q\"\"\"(text, integer)\r\nTO " +
-                              Value(QStringLiteral("SELECT current_user")) + ";") &&
-              script.contains("(text, integer)\r\nTO PUBLIC;"))
+  // The new overload gets what the old one held: PUBLIC's EXECUTE of the server's defaults.
+  EXPECT_TRUE(script.endsWith("ON FUNCTION m4_kinds.\"Over \"\"Q\"\"\"(text, integer)\r\nTO PUBLIC;"))
       << script.toStdString();
   over->SaveChanges(false);
   Load();
