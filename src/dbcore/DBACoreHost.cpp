@@ -38,8 +38,11 @@ void TAddToStringsStrategy::ProcessRecord(TEngQuery* query) {
 namespace {
 
 const QString kMask = QStringLiteral("***");
-// A quoted value in single or double quotes, doubled quotes inside.
-#define VG_QUOTED R"('(?:[^']|'')*'|"(?:[^"]|"")*")"
+// A quoted value in single or double quotes, doubled quotes inside. MySQL and MariaDB also escape
+// a quote with a backslash: that form is tried first, so such a literal is masked whole and not cut
+// at its escaped quote (where it reads on as the standard form, more is masked, never less); the
+// standard form stays for a value that ends in a backslash.
+#define VG_QUOTED R"('(?:[^'\\]|''|\\.)*'|"(?:[^"\\]|""|\\.)*"|'(?:[^']|'')*'|"(?:[^"]|"")*")"
 
 const std::vector<QRegularExpression>& MaskPatterns() {
   static const auto options = QRegularExpression::CaseInsensitiveOption;

@@ -215,6 +215,29 @@ TEST_F(PgGrantMatrixTest, ARefusedGrantReportsTheServersMessageAndShowsTheServer
     if (Frame->GetRowObject(*it)) EXPECT_NE(Frame->GetCellText(*it, Select), u"Granted");
 }
 
+// A REVOKE of a privilege another role granted succeeds on the server and changes nothing: the
+// frame reports it and shows the privilege still granted.
+TEST_F(PgGrantMatrixTest, ARevokeTheServerLeavesUndoneIsReportedAndStillShownGranted) {
+  Exec(QStringLiteral(
+           "GRANT USAGE ON SCHEMA a10_grants TO %2;"
+           "GRANT SELECT ON a10_grants.\"Odd Tab\"\"le\" TO %2 WITH GRANT OPTION; GRANT %2 TO CURRENT_USER;"
+           "SET ROLE %2; GRANT SELECT ON a10_grants.\"Odd Tab\"\"le\" TO %1; RESET ROLE;")
+           .arg(kPgRole, kPgRole2));
+  MakeFrame();
+  ASSERT_EQ(Frame->GetCellText(Frame->FindRow(Grantee), Select), u"Granted");
+  Frame->FocusCell(Frame->FindRow(Grantee), Frame->GetPrivilegeColumn(Select));
+  Frame->SetCellState(gsNonGranted);
+  EXPECT_EQ(Has(kPgRoleName, "SELECT"), u"true");
+  ASSERT_EQ(Errors.size(), 1);
+  EXPECT_TRUE(Errors[0].contains(u"still holds SELECT (granted by \"a10 second\")"))
+      << Errors[0].toStdString();
+  EXPECT_EQ(Frame->GetCellText(Frame->FindRow(Grantee), Select), u"Granted");
+  Exec(QStringLiteral(
+           "SET ROLE %2; REVOKE SELECT ON a10_grants.\"Odd Tab\"\"le\" FROM %1; RESET ROLE;"
+           "REVOKE ALL ON a10_grants.\"Odd Tab\"\"le\" FROM %2; REVOKE ALL ON SCHEMA a10_grants FROM %2;")
+           .arg(kPgRole, kPgRole2));
+}
+
 TEST_F(PgGrantMatrixTest, ActiveGrantsListTheSchemasTablesWithTheGranteesStates) {
   Exec(QStringLiteral("GRANT SELECT ON a10_grants.plain TO %1 WITH GRANT OPTION;").arg(kPgRole));
   Active.reset(new TfrmActiveGrants());

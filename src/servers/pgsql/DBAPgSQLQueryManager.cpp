@@ -1491,16 +1491,21 @@ void TPgQueryManager::TClassMethods::GetObjectGrantsQuery(TMetaObject* object, Q
     const TClass* Kind;
     const char* Prefix;
     const char* Catalog;
+    // What the server's defaults give PUBLIC on an object nobody granted anything on (CONNECT and
+    // TEMPORARY on a database, USAGE of a trusted language, EXECUTE of a function), as ACL items.
+    const char* PublicDefault;
   };
   static const TAclCatalog catalogs[] = {
-      {TMetaDatabase::StaticClass(), "dat", "pg_database"},
-      {TMetaNameSpace::StaticClass(), "nsp", "pg_namespace"},
-      {TMetaLanguage::StaticClass(), "lan", "pg_language"},
-      {TMetaTable::StaticClass(), "rel", "pg_class"},
-      {TMetaView::StaticClass(), "rel", "pg_class"},
-      {TMetaGenerator::StaticClass(), "rel", "pg_class"},
-      {TMetaFunction::StaticClass(), "pro", "pg_proc"},
-      {TMetaTableSpace::StaticClass(), "spc", "pg_tablespace"},
+      {TMetaDatabase::StaticClass(), "dat", "pg_database",
+       "ARRAY[makeaclitem(0, datdba, 'CONNECT', false), makeaclitem(0, datdba, 'TEMPORARY', false)]"},
+      {TMetaNameSpace::StaticClass(), "nsp", "pg_namespace", nullptr},
+      {TMetaLanguage::StaticClass(), "lan", "pg_language",
+       "CASE WHEN lanpltrusted THEN ARRAY[makeaclitem(0, lanowner, 'USAGE', false)] END"},
+      {TMetaTable::StaticClass(), "rel", "pg_class", nullptr},
+      {TMetaView::StaticClass(), "rel", "pg_class", nullptr},
+      {TMetaGenerator::StaticClass(), "rel", "pg_class", nullptr},
+      {TMetaFunction::StaticClass(), "pro", "pg_proc", "ARRAY[makeaclitem(0, proowner, 'EXECUTE', false)]"},
+      {TMetaTableSpace::StaticClass(), "spc", "pg_tablespace", nullptr},
   };
   // A column's grants are in its own ACL, found by its table and name.
   if (object->InheritsFrom(TMetaField::StaticClass())) {
@@ -1516,8 +1521,15 @@ void TPgQueryManager::TClassMethods::GetObjectGrantsQuery(TMetaObject* object, Q
   if (object->GetOID() <= 0) return;
   for (const TAclCatalog& catalog : catalogs) {
     if (!object->InheritsFrom(catalog.Kind)) continue;
-    text = QStringLiteral("SELECT %1acl AS acl FROM %2 WHERE (oid = %3)")
-               .arg(QLatin1String(catalog.Prefix), QLatin1String(catalog.Catalog), Number(object->GetOID()));
+    // An object nobody granted anything on has no ACL, yet PUBLIC holds the server's defaults on
+    // it: without them its grants would show none while everyone may execute or connect. (The
+    // owner's own privileges stay implicit, as they were.)
+    QString acl = QLatin1String(catalog.Prefix) + QStringLiteral("acl");
+    TPgDatabase* database = nullptr;
+    if (catalog.PublicDefault && AsPgDatabase(object->GetDatabase(), database) && database->AtLeast(9, 0))
+      acl = QStringLiteral("COALESCE(%1, %2)").arg(acl, QLatin1String(catalog.PublicDefault));
+    text = QStringLiteral("SELECT %1 AS acl FROM %2 WHERE (oid = %3)")
+               .arg(acl, QLatin1String(catalog.Catalog), Number(object->GetOID()));
     return;
   }
 }

@@ -500,9 +500,10 @@ bool TPgDatabase::NeedsQuoting(const QString& name) {
   if (name == u"-") return false;
   if (const qsizetype brackets = name.indexOf(QLatin1String("[]")); brackets >= 0)
     return NeedsQuoting(QString(name).remove(brackets, 2).trimmed());
-  // The grantee PUBLIC is a keyword written as it stands; a name in any other mixed case (a table
-  // "Public") is quoted like every mixed-case name, or it would read as the schema or table public.
-  if (name.isEmpty() || name == u"public" || name == u"PUBLIC") return false;
+  // The schema public needs no quotes. A name PUBLIC or Public (a role may be named so) is quoted
+  // like every name with capitals: unquoted it would be the keyword PUBLIC, every role of the
+  // server, or the schema public. The grantee PUBLIC itself is written by its grant.
+  if (name.isEmpty() || name == u"public") return false;
   if (IsQuotedPgIdentifier(name)) return false;
   if (IsPgWord(name)) return true;
   TCharSet start, rest;

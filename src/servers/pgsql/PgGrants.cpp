@@ -1,5 +1,6 @@
 #include "PgGrants.h"
 
+#include "DBAPgSQLQueryManager.h"
 #include "MetaGrantLoading.h"
 #include "PgDatabase.h"
 #include "PgObjects.h"
@@ -9,7 +10,11 @@ TPgPublicGrantee::TPgPublicGrantee(TVGObject* parent) : TMetaUser(parent) {
 }
 
 void TPgGrant::GetGranteeClause(QString& text) {
-  if (dynamic_cast<TPgPublicGrantee*>(GetGrantee())) {
+  // The keyword PUBLIC, for the pseudo-grantee and the predefined group of old servers; never a
+  // role that is merely named so.
+  TMetaObject* grantee = GetGrantee();
+  if (dynamic_cast<TPgPublicGrantee*>(grantee) ||
+      (grantee && grantee->InheritsFrom(TPgGroup::StaticClass()) && grantee->IsPredefined())) {
     text = QStringLiteral("PUBLIC");
     return;
   }
@@ -33,4 +38,42 @@ void TPgGrant::GetPrivilegeKeyword(int kind, QString& text) {
   TMetaGrant::GetPrivilegeKeyword(kind, text);
   if (auto* field = dynamic_cast<TMetaField*>(GetGrantObject()))
     text += QStringLiteral(" (") + field->GetDisplayName(0) + u')';
+}
+
+void TPgGrant::ApplyChanges() {
+  TMetaObject* grantee = GetGrantee();
+  TMetaObject* object = GetGrantObject();
+  const TPrivilegeSet revoked = GetLoadedPrivileges() & ~GetPrivileges();
+  const TPrivilegeSet revokedOptions = GetLoadedGrantOptions() & ~GetGrantOptions();
+  TMetaGrant::ApplyChanges();
+  auto* database = dynamic_cast<TPgDatabase*>(GetDatabase());
+  if ((!revoked && !revokedOptions) || !grantee || !object || !database || !database->AtLeast(9, 0)) return;
+  QString aclQuery;
+  TPgQueryManager::ClassRef()->GetObjectGrantsQuery(object, aclQuery);
+  if (aclQuery.isEmpty()) return;
+  const bool isPublic = dynamic_cast<TPgPublicGrantee*>(grantee) != nullptr;
+  const QString sql = QStringLiteral(
+                          "SELECT e.privilege_type, e.is_grantable, g.rolname AS grantor FROM (%1) a "
+                          "CROSS JOIN LATERAL aclexplode(a.acl) e LEFT JOIN pg_roles r ON r.oid = e.grantee "
+                          "LEFT JOIN pg_roles g ON g.oid = e.grantor WHERE %2 ORDER BY 1, 3")
+                          .arg(aclQuery, isPublic ? QStringLiteral("e.grantee = 0")
+                                                  : QStringLiteral("r.rolname = ") +
+                                                        database->QuotePgLiteral(grantee->GetName()));
+  QStringList kept;
+  database->GetHost()->QueryForEach(sql, 0, [&](TEngQuery* query, int) {
+    const QString privilege = query->GetString(QStringLiteral("privilege_type"));
+    const int kind = FindPrivilegeKind(database, privilege);
+    if (kind < 0) return;
+    const TPrivilegeSet bit = Bit(kind);
+    const QString grantor = query->GetString(QStringLiteral("grantor"));
+    if (revoked & bit)
+      kept << QStringLiteral("%1 (granted by \"%2\")").arg(privilege, grantor);
+    else if ((revokedOptions & bit) && query->GetBoolean(QStringLiteral("is_grantable")))
+      kept << QStringLiteral("the grant option of %1 (granted by \"%2\")").arg(privilege, grantor);
+  });
+  if (kept.isEmpty()) return;
+  throw EDatabaseError(
+      QStringLiteral("\"%1\" still holds %2 on %3: a privilege is revoked only by the role "
+                     "that granted it (or a superuser acting as that role)")
+          .arg(grantee->GetName(), kept.join(QStringLiteral(", ")), object->GetFullName(0, true)));
 }

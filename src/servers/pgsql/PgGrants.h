@@ -23,6 +23,10 @@ class TPgGrant : public TMetaGrant {
   void GetObjectClause(QString& text) override;
   // The privilege's keyword, followed by the column in parentheses for a column's grant.
   void GetPrivilegeKeyword(int kind, QString& text) override;
+  // Runs the statements, then reads the object's list again: a REVOKE takes away only what the
+  // revoking role granted and succeeds silently otherwise, so a privilege (or grant option) the
+  // grantee still holds from another grantor is reported, never taken for revoked.
+  void ApplyChanges() override;
 };
 
 // The PUBLIC pseudo-role: not in the role list, never created or dropped.

@@ -255,10 +255,9 @@ QString TPgUserMapping::Target() {
   QString user;
   GetOriginalName(user);
   TMetaObject* server = GetParentObject();
-  // The catalog names a mapping for PUBLIC "public"; no role can be named so.
-  const QString userText = user.compare(QLatin1String("public"), Qt::CaseInsensitive) == 0
-                               ? QStringLiteral("PUBLIC")
-                               : Identifier(database, user);
+  // The catalog names a mapping for PUBLIC "public"; no role can be named so (a role "PUBLIC" can).
+  const QString userText =
+      user == QLatin1String("public") ? QStringLiteral("PUBLIC") : Identifier(database, user);
   QString serverName;
   if (server) server->GetOriginalName(serverName);
   return QStringLiteral("\r\n  FOR %1\r\n  SERVER %2").arg(userText, Identifier(database, serverName));

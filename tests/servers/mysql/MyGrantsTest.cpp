@@ -20,7 +20,7 @@ const QString kDropObjects = QStringLiteral(
     "DROP VIEW IF EXISTS m4_gv; DROP TABLE IF EXISTS m4_gt; DROP TABLE IF EXISTS m4_og; DROP PROCEDURE IF EXISTS m4_gp;\n");
 const QString kDropGrantees = QStringLiteral(
     "DROP ROLE IF EXISTS 'm4 r''o\"le'; DROP USER IF EXISTS 'm4 u''x'@'%';\n"
-    "DROP USER IF EXISTS 'm4 pw''u\"ser'@'%';\n");
+    "DROP USER IF EXISTS 'm4 pw''u\"ser'@'%'; DROP USER IF EXISTS 'm4 typed'@'localhost';\n");
 
 class MyGrants : public TMyServerFixture {
  protected:
@@ -169,7 +169,32 @@ TEST_F(MyGrants, APasswordChangeLogsInAndAppearsInNoTrace) {
   };
   EXPECT_TRUE(loginWith(password));
   EXPECT_FALSE(loginWith(QStringLiteral("old")));
+  // Letters beyond ASCII arrive as typed.
+  const QString accented = QStringLiteral("p\u00e4ss \u00df\u20ac\\'");
+  user->ChangePassword(accented);
+  EXPECT_TRUE(loginWith(accented));
+  EXPECT_FALSE(loginWith(QStringLiteral("p\u00e4ss \u00df\u20ac")));
   Exec(QStringLiteral("DROP USER 'm4 pw''u\"ser'@'%';"));
+}
+
+// Account statements typed in an editor run on the connection as they stand: a password literal
+// with a backslash-escaped quote is masked whole in the SQL monitor, not cut at that quote.
+TEST_F(MyGrants, ATypedPasswordWithAnEscapedQuoteIsMaskedWhole) {
+  TEngConnection* connection = Database->GetHost()->GetConnection();
+  const QStringList traced = TracedWhile(connection, [&] {
+    connection->ExecSQL(
+        QStringLiteral("CREATE USER 'm4 typed'@'localhost' IDENTIFIED BY 'fi\\'rst sEcret1'"));
+    connection->ExecSQL(
+        QStringLiteral("ALTER USER 'm4 typed'@'localhost' IDENTIFIED BY \"se\\\"cond sEcret2\""));
+    connection->ExecSQL(
+        QStringLiteral("SET PASSWORD FOR 'm4 typed'@'localhost' = PASSWORD('th\\'ird sEcret3')"));
+  });
+  ASSERT_EQ(traced.size(), 3);
+  for (const QString& line : traced)
+    EXPECT_FALSE(line.contains(QStringLiteral("sEcret"))) << line.toStdString();
+  // What follows the literal is still shown.
+  EXPECT_TRUE(traced[2].endsWith(QStringLiteral("= PASSWORD(***) -> OK"))) << traced[2].toStdString();
+  Exec(QStringLiteral("DROP USER 'm4 typed'@'localhost';"));
 }
 
 // SHOW GRANTS lines as a 4.x server writes them: which object each one grants on.

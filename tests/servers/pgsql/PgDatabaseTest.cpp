@@ -25,7 +25,7 @@ TEST_F(PgDialect, NamesAreQuotedWhereTheServerWouldFoldOrRefuseThem) {
     const char* name;
     bool quoted;
   } cases[] = {
-      {"Sales", true},  {"sales", false},    {"public", false},  {"Public", true},     {"PUBLIC", false},
+      {"Sales", true},  {"sales", false},    {"public", false},  {"Public", true},     {"PUBLIC", true},
       {"-", false},     {"_x1", false},      {"1st", true},      {"order", true},      {"my col", true},
       {"int4[]", true}, {"amount[]", false}, {"Amount[]", true}, {"\"Sales\"", false}, {"süß", true},
       {"a\"b", true},   {"", false},

@@ -101,12 +101,16 @@ TEST_F(PgDependencyQueries, GrantsByObjectKind) {
   sequence->SetOID(17100);
   tree.Database->SetOID(16384);
   const std::pair<TMetaObject*, const char*> cases[] = {
-      {tree.Database.get(), "SELECT datacl AS acl FROM pg_database WHERE (oid = 16384)"},
+      {tree.Database.get(),
+       "SELECT COALESCE(datacl, ARRAY[makeaclitem(0, datdba, 'CONNECT', false), makeaclitem(0, datdba, "
+       "'TEMPORARY', false)]) AS acl FROM pg_database WHERE (oid = 16384)"},
       {tree.Schema, "SELECT nspacl AS acl FROM pg_namespace WHERE (oid = 16400)"},
       {tree.Table.get(), "SELECT relacl AS acl FROM pg_class WHERE (oid = 16500)"},
       {tree.MView.get(), "SELECT relacl AS acl FROM pg_class WHERE (oid = 16700)"},
       {sequence.get(), "SELECT relacl AS acl FROM pg_class WHERE (oid = 17100)"},
-      {function.get(), "SELECT proacl AS acl FROM pg_proc WHERE (oid = 17000)"},
+      {function.get(),
+       "SELECT COALESCE(proacl, ARRAY[makeaclitem(0, proowner, 'EXECUTE', false)]) AS acl FROM pg_proc "
+       "WHERE (oid = 17000)"},
       // Kinds without an ACL of their own.
       {tree.Index.get(), ""},
   };

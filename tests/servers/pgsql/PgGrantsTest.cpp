@@ -51,7 +51,9 @@ class PgGrants : public PgScratchSchemaTest {
   void TearDown() override {
     if (Database)
       Exec(QStringLiteral(
-               "DROP SCHEMA IF EXISTS m4_grants CASCADE; DROP ROLE IF EXISTS %1; DROP ROLE IF EXISTS %2;")
+               "DROP SCHEMA IF EXISTS m4_grants CASCADE; DROP ROLE IF EXISTS %1; DROP ROLE IF EXISTS %2; "
+               "DROP ROLE IF EXISTS \"PUBLIC\"; "
+               "DROP ROLE IF EXISTS \"m4 middle\";")
                .arg(kRole, kPasswordRole));
     PgScratchSchemaTest::TearDown();
   }
@@ -187,6 +189,110 @@ TEST_F(PgGrants, EditedGrantStatesAreAppliedOnTheServer) {
             "TRUNCATE=Granted With Grant Option");
 }
 
+// An object nobody granted anything on has no ACL in the catalog, yet PUBLIC holds the server's
+// defaults on it (EXECUTE of a function): they are shown, and revoking them takes them away.
+TEST_F(PgGrants, DefaultPrivilegesOfAnObjectWithoutACLAreShownAndRevocable) {
+  Exec(QStringLiteral("CREATE FUNCTION m4_grants.g() RETURNS integer LANGUAGE sql AS 'SELECT 1';"));
+  Load();
+  TMetaObject* function = Schema->GetFunctions()->FindObject("g");
+  ASSERT_NE(function, nullptr);
+  TMetaObjectList* grants = function->GetObjectGrants();
+  ASSERT_NE(grants, nullptr);
+  QStringList rows;
+  TMetaGrant* forPublic = nullptr;
+  for (int i = 0; i < grants->GetCount(); ++i) {
+    auto* grant = static_cast<TMetaGrant*>(grants->GetItem(i));
+    const QString grantee = grant->GetGrantee()->GetName();
+    rows << (grantee == PgTestUser() ? QStringLiteral("owner") : grantee) + QStringLiteral(": ") +
+                GrantStatesText(grant);
+    if (dynamic_cast<TPgPublicGrantee*>(grant->GetGrantee())) forPublic = grant;
+  }
+  rows.sort();
+  EXPECT_EQ(rows.join("\n").toStdString(), "PUBLIC: EXECUTE=Granted");
+  ASSERT_NE(forPublic, nullptr);
+  forPublic->SetPrivilegeState(FindPrivilegeKind(Database.get(), QStringLiteral("EXECUTE")), gsNonGranted);
+  QString script;
+  forPublic->GetApplyScript(script);
+  Exec(script);
+  EXPECT_EQ(
+      Value(QStringLiteral("SELECT has_function_privilege('public', 'm4_grants.g()', 'EXECUTE')::text")),
+      QStringLiteral("false"));
+}
+
+// A REVOKE takes away only what the revoking role granted: a privilege the grantee holds from
+// another grantor stays on the server, the statement succeeds all the same, and that is reported.
+TEST_F(PgGrants, ARevokeTheServerDoesNotCarryOutIsReported) {
+  Exec(QStringLiteral(
+           "DROP ROLE IF EXISTS \"m4 middle\"; CREATE ROLE \"m4 middle\" NOLOGIN;"
+           "GRANT USAGE ON SCHEMA m4_grants TO \"m4 middle\";"
+           "GRANT DELETE ON m4_grants.t TO \"m4 middle\" WITH GRANT OPTION; GRANT \"m4 middle\" TO "
+           "CURRENT_USER;"
+           "SET ROLE \"m4 middle\"; GRANT DELETE ON m4_grants.t TO %1 WITH GRANT OPTION; RESET ROLE;")
+           .arg(kRole));
+  Load();
+  TMetaObjectList* grants = Objects()[0]->GetObjectGrants();
+  TMetaGrant* grant = nullptr;
+  for (int i = 0; i < grants->GetCount(); ++i)
+    if (static_cast<TMetaGrant*>(grants->GetItem(i))->GetGrantee()->GetName() == u"m4 gr\"ant'ee")
+      grant = static_cast<TMetaGrant*>(grants->GetItem(i));
+  ASSERT_NE(grant, nullptr);
+  // Revoked: SELECT, which the owner granted, and DELETE, which the middle role granted.
+  grant->SetPrivilegeState(pgpSelect, gsNonGranted);
+  grant->SetPrivilegeState(pgpDelete, gsNonGranted);
+  try {
+    grant->ApplyChanges();
+    ADD_FAILURE() << "a revoke the server did not carry out passed for done";
+  } catch (const Exception& error) {
+    EXPECT_EQ(
+        error.Message().toStdString(),
+        "\"m4 gr\"ant'ee\" still holds DELETE (granted by \"m4 middle\") on m4_grants.t: a privilege is "
+        "revoked only by the role that granted it (or a superuser acting as that role)");
+  }
+  // What the owner granted is gone.
+  EXPECT_EQ(Snapshot().filter(QStringLiteral("t to m4 gr")).join("\n").toStdString(),
+            "t to m4 gr\"ant'ee: INSERT=Granted, UPDATE=Granted With Grant Option, "
+            "DELETE=Granted With Grant Option, TRUNCATE=Granted With Grant Option");
+  Exec(QStringLiteral(
+           "SET ROLE \"m4 middle\"; REVOKE DELETE ON m4_grants.t FROM %1; RESET ROLE;"
+           "REVOKE ALL ON m4_grants.t FROM \"m4 middle\"; REVOKE ALL ON SCHEMA m4_grants FROM \"m4 middle\";"
+           "DROP ROLE \"m4 middle\";")
+           .arg(kRole));
+}
+
+// A role may be named "PUBLIC" (only the lower-case name is reserved): its grants are written to
+// that role, never to the keyword PUBLIC, which would reach every role of the server.
+TEST_F(PgGrants, ARoleNamedPublicInCapitalsIsNotEveryone) {
+  Exec(
+      QStringLiteral("DROP ROLE IF EXISTS \"PUBLIC\"; CREATE ROLE \"PUBLIC\" NOLOGIN;"
+                     "GRANT DELETE ON m4_grants.t TO \"PUBLIC\";"));
+  Load();
+  // Who holds what on the table by grantee OID: 0 is PUBLIC.
+  const auto held = [&] {
+    return Value(
+               QStringLiteral(
+                   "SELECT string_agg(h, ', ' ORDER BY h) FROM (SELECT CASE e.grantee WHEN 0 THEN 'everyone' "
+                   "ELSE r.rolname END || ' ' || e.privilege_type AS h FROM pg_class c "
+                   "CROSS JOIN LATERAL aclexplode(c.relacl) e LEFT JOIN pg_roles r ON r.oid = e.grantee "
+                   "WHERE c.oid = 'm4_grants.t'::regclass AND (e.grantee = 0 OR r.rolname = 'PUBLIC')) x"))
+        .toStdString();
+  };
+  ASSERT_EQ(held(), "PUBLIC DELETE, everyone SELECT");
+  TMetaGrant* role = nullptr;
+  TMetaObjectList* grants = Objects()[0]->GetObjectGrants();
+  for (int i = 0; i < grants->GetCount(); ++i)
+    if (auto* grant = static_cast<TMetaGrant*>(grants->GetItem(i));
+        !dynamic_cast<TPgPublicGrantee*>(grant->GetGrantee()) && grant->GetGrantee()->GetName() == u"PUBLIC")
+      role = grant;
+  ASSERT_NE(role, nullptr);
+  EXPECT_EQ(GrantStatesText(role).toStdString(), "DELETE=Granted");
+  role->SetPrivilegeState(pgpDelete, gsNonGranted);
+  role->SetPrivilegeState(pgpInsert, gsGranted);
+  QString script;
+  role->GetApplyScript(script);
+  Exec(script);
+  EXPECT_EQ(held(), "PUBLIC INSERT, everyone SELECT") << script.toStdString();
+}
+
 // The password is sent as a literal that reads back exactly (quotes, a backslash, a colon and a
 // question mark), the role logs in with it, and the SQL monitor never shows it.
 TEST_F(PgGrants, APasswordChangeLogsInAndAppearsInNoTrace) {
@@ -223,6 +329,11 @@ TEST_F(PgGrants, APasswordChangeLogsInAndAppearsInNoTrace) {
   };
   EXPECT_TRUE(loginWith(password));
   EXPECT_FALSE(loginWith(QStringLiteral("old")));
+  // Letters beyond ASCII arrive as typed.
+  const QString accented = QStringLiteral("p\u00e4ss \u00df\u20ac\\'");
+  user->ChangePassword(accented);
+  EXPECT_TRUE(loginWith(accented));
+  EXPECT_FALSE(loginWith(QStringLiteral("p\u00e4ss \u00df\u20ac")));
   Exec(QStringLiteral("DROP ROLE %1;").arg(quoted));
 }
 

@@ -175,6 +175,26 @@ TEST_F(PgRemoteAccess, ObjectsLoadWithEveryPropertyAndTheirScriptsRecreateThem) 
   EXPECT_EQ(Snapshot().toStdString(), loaded.toStdString());
 }
 
+// A mapping for a role named "PUBLIC" in capitals is that role's, not the mapping for PUBLIC.
+TEST_F(PgRemoteAccess, AMappingForARoleNamedPublicKeepsItsRole) {
+  Exec(QStringLiteral("DROP ROLE IF EXISTS \"PUBLIC\"; CREATE ROLE \"PUBLIC\" NOLOGIN;"
+                      "CREATE USER MAPPING FOR \"PUBLIC\" SERVER %1 OPTIONS (user 'cap');")
+           .arg(QuotePgIdentifier(kPlain)));
+  QString script;
+  LoadServer(kPlain)->GetCreateScript(script);
+  const auto mappings = [&] {
+    return Value(QStringLiteral("SELECT string_agg(usename, ',' ORDER BY usename) FROM pg_user_mappings "
+                                "WHERE srvname = %1")
+                     .arg(Database->QuotePgLiteral(kPlain)))
+        .toStdString();
+  };
+  EXPECT_EQ(mappings(), "PUBLIC");
+  Exec(QStringLiteral("DROP SERVER %1 CASCADE;").arg(QuotePgIdentifier(kPlain)));
+  Exec(script);
+  EXPECT_EQ(mappings(), "PUBLIC") << script.toStdString();
+  Exec(QStringLiteral("DROP SERVER %1 CASCADE; DROP ROLE \"PUBLIC\";").arg(QuotePgIdentifier(kPlain)));
+}
+
 TEST_F(PgRemoteAccess, OptionEditsAreAppliedAsDifferencesAndPasswordsAreMasked) {
   const QString me = qEnvironmentVariable("DB2PCP_TEST_PG_USER");
   TPgForeignServer* server = LoadServer(kServer);

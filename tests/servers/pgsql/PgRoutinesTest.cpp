@@ -59,6 +59,8 @@ class PgRoutines : public PgScratchSchemaTest {
  protected:
   void SetUp() override {
     if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+    // Under its server, as in the program: a routine's grants (its owner's) name its roles.
+    Server = MakeOwned<TPgServer>();
     Open(kSchema, kFixture);
   }
   void Load() {
@@ -358,8 +360,11 @@ TEST_F(PgRoutines, AnEditedBodyIsSavedAsCreateOrReplaceAndParametersChangeTheSig
   QString script;
   over->GetApplyScript(script);
   EXPECT_TRUE(script.startsWith("DROP FUNCTION m4_kinds.\"Over \"\"Q\"\"\"(text);")) << script.toStdString();
-  EXPECT_TRUE(script.endsWith("ALTER FUNCTION m4_kinds.\"Over \"\"Q\"\"\"(text, integer)\r\n  OWNER TO " +
+  EXPECT_TRUE(script.contains("ALTER FUNCTION m4_kinds.\"Over \"\"Q\"\"\"(text, integer)\r\n  OWNER TO " +
                               Value(QStringLiteral("SELECT current_user")) + ";"))
+      << script.toStdString();
+  // The new overload gets what the old one held: PUBLIC's EXECUTE of the server's defaults.
+  EXPECT_TRUE(script.endsWith("ON FUNCTION m4_kinds.\"Over \"\"Q\"\"\"(text, integer)\r\nTO PUBLIC;"))
       << script.toStdString();
   over->SaveChanges(false);
   Load();

@@ -231,7 +231,7 @@ TEST_F(PgTablesOnServer, TablesLoadWithTheirCatalogProperties) {
   TPgTable* mixedCase = Table("Public");
   ASSERT_NE(mixedCase, nullptr);
   EXPECT_EQ(mixedCase->GetDisplayName(1), u"pg5_t.\"Public\"");
-  EXPECT_EQ(Database->QuoteIdentifier(u"PUBLIC"_s), u"PUBLIC");
+  EXPECT_EQ(Database->QuoteIdentifier(u"PUBLIC"_s), u"\"PUBLIC\"");
 }
 
 TEST_F(PgTablesOnServer, AParentIsReadWithoutItsChildrenAndAPartitionedTableWithItsPartitions) {
