@@ -1331,9 +1331,13 @@ TEST_F(PgEditorDataCommandsOnServer, GetSQLDumpToTheScriptEditorOpensTheScriptMo
   ASSERT_NE(window, nullptr);
   Others << window;
   EXPECT_TRUE(window->IsModified());
-  EXPECT_EQ(window->GetEditFrame()->GetEditorText().split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts),
-            QStringList({"BEGIN TRANSACTION;", "INSERT INTO t (id, \"name\") VALUES (1, 'one');",
-                         "INSERT INTO t (id, \"name\") VALUES (2, 'it''s');", "COMMIT;"}));
+  QStringList lines =
+      window->GetEditFrame()->GetEditorText().split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
+  // The script first sets the session's money format, so amounts reload as they were written.
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_TRUE(lines.takeFirst().startsWith(QLatin1String("SET lc_monetary = '")));
+  EXPECT_EQ(lines, QStringList({"BEGIN TRANSACTION;", "INSERT INTO t (id, \"name\") VALUES (1, 'one');",
+                                "INSERT INTO t (id, \"name\") VALUES (2, 'it''s');", "COMMIT;"}));
 }
 
 namespace {
