@@ -19,9 +19,11 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -107,6 +109,7 @@ TfrmDataComparisonMappings::TfrmDataComparisonMappings(QWidget* owner, TAutoMapp
   FPairsGrid->DisableSortingAndFiltering();
   FPairsGrid->GetGrid()->OnEditButtonClick = [this](TfrmcxGrid*, TField*, int) { EditFilter(); };
   tablesRow->addWidget(FPairsGrid, 1);
+  FitPairRowsToWarnings();
   pnlTableMappingButtons = new QWidget(pnlTables);
   pnlTableMappingButtons->setObjectName(QStringLiteral("pnlTableMappingButtons"));
   auto* tableButtons = new QVBoxLayout(pnlTableMappingButtons);
@@ -215,6 +218,32 @@ void TfrmDataComparisonMappings::CurrentPairChanged() {
 
 void TfrmDataComparisonMappings::ReloadCurrentPair() {
   if (TDataComparisonPair* pair = FColumnsController->GetPair()) FPairsController->RefreshObject(pair);
+}
+
+void TfrmDataComparisonMappings::FitPairRowsToWarnings() {
+  // A pair's warnings are one line each and tell why the pair cannot be compared: its row grows
+  // to show every line, and goes back to the grid's usual height when they are gone.
+  TfrmcxGrid* grid = FPairsGrid->GetGrid();
+  TDataSetGridModel* model = grid->GetModel();
+  const auto fit = [grid, model](int first, int last) {
+    QTableView* view = grid->GetView();
+    const int column = grid->FindColumnOfField(QStringLiteral("warnings"));
+    const int usual = view->verticalHeader()->defaultSectionSize();
+    for (int row = first; row <= last && column >= 0; ++row) {
+      const int lines = int(model->CellText(row, column).count(u'\n')) + 1;
+      const int height = std::max(usual, lines * view->fontMetrics().lineSpacing() + 8);
+      if (view->rowHeight(row) != height) view->setRowHeight(row, height);
+    }
+  };
+  const auto fitAll = [model, fit] { fit(0, model->rowCount() - 1); };
+  connect(model, &QAbstractItemModel::modelReset, this, fitAll);
+  connect(model, &QAbstractItemModel::layoutChanged, this, fitAll);
+  connect(model, &QAbstractItemModel::rowsInserted, this,
+          [fit](const QModelIndex&, int first, int last) { fit(first, last); });
+  connect(model, &QAbstractItemModel::dataChanged, this,
+          [fit](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+            fit(topLeft.row(), bottomRight.row());
+          });
 }
 
 void TfrmDataComparisonMappings::RefreshPairs() {

@@ -18,7 +18,9 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +171,36 @@ TEST_F(MappingPagesTest, ChoosingASourceTableMapsItsColumnsAndTheWarningsFollow)
   page->RefreshPairs();
   EXPECT_TRUE(orders->HasErrors());
   EXPECT_TRUE(PairCell(*page, 0, "warnings").startsWith("Objects to compare have no key columns\r\n"));
+}
+
+// A pair's warnings are one line each: its row grows to show every line (they tell why a pair
+// cannot be compared), and shrinks back when the warnings go; a row of one line keeps the grid's
+// usual height.
+TEST_F(MappingPagesTest, APairsRowIsTallEnoughForEachLineOfItsWarnings) {
+  DB2_REQUIRE_STANDIN_ENV();
+  ASSERT_TRUE(OpenSides());
+  TDataComparisonPair* orders = AddPair(TargetOrders);
+  AddPair(TargetCodes);
+  auto page = MakePage();
+  page->show();
+  QTableView* view = page->GetPairsGrid()->GetGrid()->GetView();
+  const int usual = view->verticalHeader()->defaultSectionSize();
+  const int lineSpacing = view->fontMetrics().lineSpacing();
+  EXPECT_EQ(view->rowHeight(0), usual);
+
+  page->LocatePair(orders);
+  ASSERT_TRUE(SetPairCell(*page, 0, "source_table", SourceOrders->GetQualifiedName()));
+  ASSERT_EQ(PairCell(*page, 0, "warnings").count(QStringLiteral("\r\n")), 2);
+  QCoreApplication::processEvents();
+  EXPECT_GE(view->rowHeight(0), 3 * lineSpacing);
+  EXPECT_EQ(view->rowHeight(1), usual);
+  SaveGrab(page.get(), QStringLiteral("mapping-page-warnings"));
+
+  orders->SetSourceTable(nullptr);
+  page->RefreshPairs();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(PairCell(*page, 0, "warnings").toStdString(), "Table mapping is not defined");
+  EXPECT_EQ(view->rowHeight(0), usual);
 }
 
 TEST_F(MappingPagesTest, AKeyOfKindsTheServersOrderDifferentlyIsACriticalErrorOfItsPair) {
