@@ -980,6 +980,24 @@ TEST_F(DataComparerWizardTest, ThePairsGridShowsWholeTableNamesAtTheSmallestSize
   Wizard->grab().save(QDir(folder).filePath(QStringLiteral("smallest-differences-names.png")));
 }
 
+// A pair whose comparison the server refuses (here a source filter naming no column of the table)
+// is named in the error box: the server's message alone does not say which of the pairs failed.
+TEST_F(DataComparerWizardTest, AComparisonErrorNamesThePairThatFailed) {
+  MakeWizard();
+  LoadThroughTheMenu(ProjectFile());
+  Wizard->GetNextAction()->trigger();
+  Wizard->GetNextAction()->trigger();
+  ASSERT_EQ(ActivePage(), Wizard->GetComparisonPairsPage()) << AskedTexts().join(" | ").toStdString();
+  PairOf("DEMO.PRODUCTS")->SetSourceFilter(QStringLiteral("no_such_column = 1"));
+  Prompts.ClearAsked();
+  Wizard->GetNextAction()->trigger();
+  EXPECT_NE(ActivePage(), Wizard->GetViewDifferencesPage());
+  const QStringList asked = AskedTexts();
+  ASSERT_FALSE(asked.isEmpty());
+  EXPECT_TRUE(asked.first().contains(QStringLiteral("DEMO.PRODUCTS"))) << asked.join(" | ").toStdString();
+  EXPECT_TRUE(asked.first().contains(QStringLiteral("no_such_column"))) << asked.join(" | ").toStdString();
+}
+
 // A picture of every page, filled from the demo project: into DB2PCP_SCREENS_DIR when set
 // (scripts/screens), else into the test's output folder.
 TEST_F(DataComparerWizardTest, APictureOfEveryPage) {
