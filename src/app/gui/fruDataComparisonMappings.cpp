@@ -20,17 +20,41 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <vector>
 
 namespace {
+
+// Shows a pair's whole warnings as the tooltip of its warnings cell: the column is seldom wide
+// enough for the sentences, and the grid shares its width out equally.
+class TWarningsTooltip : public QObject {
+ public:
+  TWarningsTooltip(TfrmcxGrid* grid, QObject* parent) : QObject(parent), FGrid(grid) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::ToolTip) return false;
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = FGrid->GetView()->indexAt(help->pos());
+    if (!index.isValid() || index.column() != FGrid->FindColumnOfField(QStringLiteral("warnings")))
+      return false;
+    QString text = FGrid->GetModel()->CellText(index.row(), index.column());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QToolTip::showText(help->globalPos(), text, qobject_cast<QWidget*>(watched),
+                       FGrid->GetView()->visualRect(index));
+    return true;
+  }
+
+ private:
+  TfrmcxGrid* FGrid;
+};
 
 QPushButton* AddActionPushButton(QWidget* panel, QAction* action, const char* name) {
   auto* button = new QPushButton(panel);
@@ -235,6 +259,7 @@ void TfrmDataComparisonMappings::FitPairRowsToWarnings() {
       if (view->rowHeight(row) != height) view->setRowHeight(row, height);
     }
   };
+  grid->GetView()->viewport()->installEventFilter(new TWarningsTooltip(grid, this));
   const auto fitAll = [model, fit] { fit(0, model->rowCount() - 1); };
   connect(model, &QAbstractItemModel::modelReset, this, fitAll);
   connect(model, &QAbstractItemModel::layoutChanged, this, fitAll);

@@ -19,8 +19,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QTableView>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -195,6 +197,18 @@ TEST_F(MappingPagesTest, APairsRowIsTallEnoughForEachLineOfItsWarnings) {
   EXPECT_GE(view->rowHeight(0), 3 * lineSpacing);
   EXPECT_EQ(view->rowHeight(1), usual);
   SaveGrab(page.get(), QStringLiteral("mapping-page-warnings"));
+  // The column is narrower than the sentences: hovering the cell shows them whole.
+  {
+    TfrmcxGrid* grid = page->GetPairsGrid()->GetGrid();
+    const QRect cell =
+        view->visualRect(grid->GetModel()->index(0, grid->FindColumnOfField(QStringLiteral("warnings"))));
+    QHelpEvent hover(QEvent::ToolTip, cell.center(), view->viewport()->mapToGlobal(cell.center()));
+    QCoreApplication::sendEvent(view->viewport(), &hover);
+    EXPECT_EQ(
+        QToolTip::text().toStdString(),
+        PairCell(*page, 0, "warnings").replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toStdString());
+    QToolTip::hideText();
+  }
 
   orders->SetSourceTable(nullptr);
   page->RefreshPairs();
