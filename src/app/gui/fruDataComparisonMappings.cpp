@@ -19,16 +19,42 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTableView>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <vector>
 
 namespace {
+
+// Shows a pair's whole warnings as the tooltip of its warnings cell: the column is seldom wide
+// enough for the sentences, and the grid shares its width out equally.
+class TWarningsTooltip : public QObject {
+ public:
+  TWarningsTooltip(TfrmcxGrid* grid, QObject* parent) : QObject(parent), FGrid(grid) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::ToolTip) return false;
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = FGrid->GetView()->indexAt(help->pos());
+    if (!index.isValid() || index.column() != FGrid->FindColumnOfField(QStringLiteral("warnings")))
+      return false;
+    QString text = FGrid->GetModel()->CellText(index.row(), index.column());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QToolTip::showText(help->globalPos(), text, qobject_cast<QWidget*>(watched),
+                       FGrid->GetView()->visualRect(index));
+    return true;
+  }
+
+ private:
+  TfrmcxGrid* FGrid;
+};
 
 QPushButton* AddActionPushButton(QWidget* panel, QAction* action, const char* name) {
   auto* button = new QPushButton(panel);
@@ -107,6 +133,7 @@ TfrmDataComparisonMappings::TfrmDataComparisonMappings(QWidget* owner, TAutoMapp
   FPairsGrid->DisableSortingAndFiltering();
   FPairsGrid->GetGrid()->OnEditButtonClick = [this](TfrmcxGrid*, TField*, int) { EditFilter(); };
   tablesRow->addWidget(FPairsGrid, 1);
+  FitPairRowsToWarnings();
   pnlTableMappingButtons = new QWidget(pnlTables);
   pnlTableMappingButtons->setObjectName(QStringLiteral("pnlTableMappingButtons"));
   auto* tableButtons = new QVBoxLayout(pnlTableMappingButtons);
@@ -215,6 +242,33 @@ void TfrmDataComparisonMappings::CurrentPairChanged() {
 
 void TfrmDataComparisonMappings::ReloadCurrentPair() {
   if (TDataComparisonPair* pair = FColumnsController->GetPair()) FPairsController->RefreshObject(pair);
+}
+
+void TfrmDataComparisonMappings::FitPairRowsToWarnings() {
+  // A pair's warnings are one line each and tell why the pair cannot be compared: its row grows
+  // to show every line, and goes back to the grid's usual height when they are gone.
+  TfrmcxGrid* grid = FPairsGrid->GetGrid();
+  TDataSetGridModel* model = grid->GetModel();
+  const auto fit = [grid, model](int first, int last) {
+    QTableView* view = grid->GetView();
+    const int column = grid->FindColumnOfField(QStringLiteral("warnings"));
+    const int usual = view->verticalHeader()->defaultSectionSize();
+    for (int row = first; row <= last && column >= 0; ++row) {
+      const int lines = int(model->CellText(row, column).count(u'\n')) + 1;
+      const int height = std::max(usual, lines * view->fontMetrics().lineSpacing() + 8);
+      if (view->rowHeight(row) != height) view->setRowHeight(row, height);
+    }
+  };
+  grid->GetView()->viewport()->installEventFilter(new TWarningsTooltip(grid, this));
+  const auto fitAll = [model, fit] { fit(0, model->rowCount() - 1); };
+  connect(model, &QAbstractItemModel::modelReset, this, fitAll);
+  connect(model, &QAbstractItemModel::layoutChanged, this, fitAll);
+  connect(model, &QAbstractItemModel::rowsInserted, this,
+          [fit](const QModelIndex&, int first, int last) { fit(first, last); });
+  connect(model, &QAbstractItemModel::dataChanged, this,
+          [fit](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+            fit(topLeft.row(), bottomRight.row());
+          });
 }
 
 void TfrmDataComparisonMappings::RefreshPairs() {

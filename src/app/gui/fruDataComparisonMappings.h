@@ -79,6 +79,7 @@ class TfrmDataComparisonMappings : public TfrmBase {
   // Asks the question while the flag is on; the flag becomes the negation of the box. False: No.
   bool Confirm(bool& flag, const char* key, const char* question);
   void CurrentPairChanged();
+  void FitPairRowsToWarnings();
   void MapPairColumns(TDataComparisonPair* pair);
   void ReloadCurrentPair();
   void PairsControllerChanged(TObject* sender);

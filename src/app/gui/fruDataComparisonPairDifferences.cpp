@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
@@ -229,6 +230,7 @@ TfrmDataComparisonPairDifferences::TfrmDataComparisonPairDifferences(QWidget* ow
     menu.exec(pairsView->viewport()->mapToGlobal(at));
   });
   pairsRow->addWidget(FPairsFrame, 1);
+  FitCountColumns();
   pnlButtons = NewButtonColumn(pnlPairs, "pnlButtons");
   buUpdate = AddPushButton(pnlButtons, aUpdate, "buUpdate");
   buUpdateAll =
@@ -412,6 +414,25 @@ void TfrmDataComparisonPairDifferences::chHideIdenticalObjectsClick() {
   FController->SetHideIdentical(chHideIdenticalObjects->isChecked());
   ShowCurrentPairDifferences();
   alFrame->UpdateActions();
+}
+
+void TfrmDataComparisonPairDifferences::FitCountColumns() {
+  // The grid shares its width out equally; the counts take only the room their numbers and
+  // captions need, so the table names beside them are not cut. The sections are made anew with
+  // the columns, so the widths are set again then.
+  TfrmcxGrid* grid = FPairsFrame->GetPresentation()->GetGrid();
+  QHeaderView* header = grid->GetView()->horizontalHeader();
+  const auto fit = [grid, header] {
+    for (const QString* name : {&kDifferentCount, &kSourceOnlyCount, &kTargetOnlyCount, &kIdenticalCount}) {
+      const int column = grid->FindColumnOfField(*name);
+      if (column >= 0 && column < header->count())
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+  };
+  fit();
+  connect(header, &QHeaderView::sectionCountChanged, this, fit);
+  connect(grid->GetModel(), &QAbstractItemModel::modelReset, this, fit);
+  connect(grid->GetModel(), &QAbstractItemModel::layoutChanged, this, fit);
 }
 
 void TfrmDataComparisonPairDifferences::SetVisibleSets(int flags) {

@@ -113,6 +113,7 @@ class TfrmDataComparisonPairDifferences : public TfrmBase {
 
  private:
   void alFrameUpdate(QAction* action);
+  void FitCountColumns();
   // Ticks or unticks every row of the set of the shown storage; a negative kind: all three sets
   // that are synchronized.
   void SetIncluded(int kind, bool value);

@@ -8,6 +8,19 @@
 namespace {
 constexpr int kMargin = 12;
 constexpr int kTableImageIndex = 2;  // of the large image list
+
+// A name wider than its label (long schema and table names) is cut in the middle, keeping the
+// schema and the table's end; the whole name is the tooltip. Progress comes often: a name already
+// shown is not measured again.
+void ShowTableName(QLabel* label, const QString& name) {
+  static const char* const kShownName = "shownTableName";
+  const QVariant shownName = label->property(kShownName);
+  if (shownName.isValid() && shownName.toString() == name) return;
+  label->setProperty(kShownName, name);
+  const QString shown = label->fontMetrics().elidedText(name, Qt::ElideMiddle, label->contentsRect().width());
+  label->setText(shown);
+  label->setToolTip(shown == name ? QString() : name);
+}
 }  // namespace
 
 TfrmPairProgress::TfrmPairProgress(QWidget* owner, ILocalizerPtr localizer, int iconIndex, const QString& title)
@@ -73,8 +86,8 @@ QLabel* TfrmPairProgress::AddCounter(const QString& name, int side) {
 void TfrmPairProgress::UpdateProgress(int position, TPropertySuite* info, qint64 elapsed) {
   TfrmModernProgress::UpdateProgress(position, info, elapsed);
   if (info) {
-    laSourceTable->setText(info->GetValue(QStringLiteral("sourceTableName")));
-    laTargetTable->setText(info->GetValue(QStringLiteral("targetTableName")));
+    ShowTableName(laSourceTable, info->GetValue(QStringLiteral("sourceTableName")));
+    ShowTableName(laTargetTable, info->GetValue(QStringLiteral("targetTableName")));
   }
   laTimeElapsed->setText(Localize(QStringLiteral("langTimeElapsed"), QStringLiteral("Time elapsed: %s"))
                              .replace(QStringLiteral("%s"), FormatElapsedTime(elapsed)));

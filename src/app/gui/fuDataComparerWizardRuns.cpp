@@ -204,7 +204,10 @@ void TfmDataComparerWizard::CompareSelection(const std::vector<TDataComparisonPa
   operation->SetOnError([this](TCompareDataOperation*, TDataComparisonPair* pair, const QString& message) {
     RunOnMainThread([this, pair, message] {
       FCompareFailed = true;
-      ShowErrorMessage(message);
+      // The server's message seldom says which table it refused: the box names the pair.
+      ShowErrorMessage(Localize("langPairComparisonFailed", "Comparison of %1 with %2 failed:")
+                           .arg(pair->GetSourceName(), pair->GetTargetName()) +
+                       QStringLiteral("\r\n") + message);
       FMappingPage->LocatePair(pair);
     });
   });

@@ -30,6 +30,7 @@
 #include "fruDataComparisonPairDifferences.h"
 #include "fruDataComparisonPairs.h"
 #include "fruEdit.h"
+#include "fruFileName.h"
 #include "fruGetDumpFrames.h"
 #include "fruMetaObjectCollection.h"
 #include "fruMultiFileExportDefaults.h"
@@ -62,6 +63,7 @@
 #include "uProgramWindows.h"
 #include "uServerEnvironmentManager.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -70,14 +72,17 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
-#include <QTest>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -864,6 +869,133 @@ TEST_F(DataComparerWizardTest, TheProgramsFormManagerOpensTheSQLWindows) {
   EXPECT_FALSE(original.isEmpty());
   EXPECT_EQ(sqlite(copy, QString(), select), original);
   environments->ActivateTarget();
+}
+
+// Enter in a field of the synchronization options (the script's or the log's file name) must not
+// press Ready: with "Synchronize databases" on, that would change the target unasked. Nor does the
+// Ready button become the form's default on any page.
+TEST_F(DataComparerWizardTest, EnterInAFieldOfTheFinishPageDoesNotSynchronize) {
+  MakeWizard();
+  LoadThroughTheMenu(ProjectFile());
+  int readies = 0;
+  QObject::connect(Wizard->GetReadyAction(), &QAction::triggered, [&] { ++readies; });
+  for (int page = 0; page < 4; ++page) {
+    EXPECT_FALSE(Wizard->GetReadyButton()->isDefault()) << "page " << page;
+    Wizard->GetNextAction()->trigger();
+  }
+  ASSERT_EQ(ActivePage(), Wizard->GetFinishPage()) << AskedTexts().join(" | ").toStdString();
+  TfrmDataComparerOptions* options = Wizard->GetOptionsPage();
+  options->SetSyncIntoDatabase(true);
+  options->SetSaveScript(true);
+  options->SetLoggingEnabled(true);
+  Wizard->UpdateWizardActions();
+  ASSERT_TRUE(Wizard->GetReadyAction()->isEnabled());
+  const QString customersBefore = TargetRows("CUSTOMERS", "ID");
+  for (TfrmFileName* field : {options->frmTargetScriptFileName, options->frmLogFileName}) {
+    field->GetEdit()->setFocus();
+    QCoreApplication::processEvents();
+    QTest::keyClick(field->GetEdit(), Qt::Key_Return);
+    QTest::keyClick(field->GetEdit(), Qt::Key_Enter);
+    EXPECT_FALSE(Wizard->GetReadyButton()->isDefault());
+  }
+  EXPECT_EQ(readies, 0);
+  EXPECT_EQ(TargetRows("CUSTOMERS", "ID"), customersBefore);
+}
+
+// At the smallest size the window can be given, every visible control of every page and of the
+// button row lies inside the window, and no push button is narrower than its caption.
+TEST_F(DataComparerWizardTest, EveryPageKeepsItsControlsInsideTheWindowAtTheSmallestSize) {
+  QString folder = qEnvironmentVariable("DB2PCP_SCREENS_DIR");
+  if (folder.isEmpty()) folder = QStringLiteral(TEST_OUTPUT_DIR "/wizard");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  MakeWizard();
+  LoadThroughTheMenu(ProjectFile());
+  const QSize smallest = Wizard->minimumSize().expandedTo(Wizard->minimumSizeHint());
+  Wizard->resize(smallest);
+  const char* names[] = {"connections", "target-tables", "table-mapping", "differences",
+                         "synchronization-options"};
+  for (const char* name : names) {
+    QCoreApplication::processEvents();
+    Wizard->resize(smallest);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Wizard->grab().save(
+        QDir(folder).filePath(QStringLiteral("smallest-%1.png").arg(QLatin1String(name)))));
+    const QRect window = Wizard->rect();
+    for (QWidget* widget : Wizard->findChildren<QWidget*>()) {
+      if (!widget->isVisible() || widget->isWindow()) continue;
+      // Widgets inside scroll areas may scroll out of sight; the check is for laid-out controls.
+      if (qobject_cast<QAbstractScrollArea*>(widget->parentWidget()) ||
+          widget->parentWidget()->objectName() == "qt_scrollarea_viewport")
+        continue;
+      const QRect inWindow(widget->mapTo(Wizard.get(), QPoint(0, 0)), widget->size());
+      EXPECT_TRUE(window.contains(inWindow))
+          << name << ": " << widget->metaObject()->className() << " " << widget->objectName().toStdString()
+          << " at " << inWindow.x() << "," << inWindow.y() << " " << inWindow.width() << "x"
+          << inWindow.height() << " outside " << window.width() << "x" << window.height();
+      if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        const int needed = button->fontMetrics().horizontalAdvance(button->text().remove(u'&'));
+        EXPECT_GE(button->width(), needed) << name << ": " << button->text().toStdString();
+      }
+    }
+    if (ActivePage() == Wizard->GetFinishPage()) break;
+    Wizard->GetNextAction()->trigger();
+  }
+  EXPECT_EQ(ActivePage(), Wizard->GetFinishPage()) << AskedTexts().join(" | ").toStdString();
+}
+
+// At the window's smallest size the differences page's pairs grid shows the table names whole
+// (beside their two pictures): the count columns take the room their numbers need, not an equal
+// share of the grid.
+TEST_F(DataComparerWizardTest, ThePairsGridShowsWholeTableNamesAtTheSmallestSize) {
+  MakeWizard();
+  LoadThroughTheMenu(ProjectFile());
+  Wizard->resize(Wizard->minimumSize().expandedTo(Wizard->minimumSizeHint()));
+  for (int page = 0; page < 3; ++page) Wizard->GetNextAction()->trigger();
+  ASSERT_EQ(ActivePage(), Wizard->GetViewDifferencesPage()) << AskedTexts().join(" | ").toStdString();
+  QCoreApplication::processEvents();
+  TfrmcxGrid* grid = Wizard->GetDifferencesPage()->GetPairsFrame()->GetPresentation()->GetGrid();
+  QTableView* view = grid->GetView();
+  ASSERT_EQ(grid->GetModel()->rowCount(), 2);
+  for (const char* field : {"source", "target"}) {
+    const int column = grid->FindColumnOfField(QLatin1String(field));
+    ASSERT_GE(column, 0) << field;
+    for (int row = 0; row < 2; ++row) {
+      const QString text = grid->GetModel()->CellText(row, column);
+      const int needed = view->fontMetrics().horizontalAdvance(text) + 2 * 16 + 12;  // two 16-pixel pictures
+      EXPECT_GE(view->columnWidth(column), needed) << field << " " << text.toStdString();
+    }
+  }
+  // The counts still show whole, their captions too.
+  for (TField* field : {Wizard->GetDifferencesPage()->GetPairsController()->GetDifferentCountField(),
+                        Wizard->GetDifferencesPage()->GetPairsController()->GetSourceOnlyCountField(),
+                        Wizard->GetDifferencesPage()->GetPairsController()->GetTargetOnlyCountField()}) {
+    const int column = grid->FindColumnOfField(field->FieldName());
+    ASSERT_GE(column, 0);
+    const QString caption = grid->GetModel()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    EXPECT_GE(view->columnWidth(column), view->horizontalHeader()->fontMetrics().horizontalAdvance(caption))
+        << caption.toStdString();
+  }
+  const QString folder = QStringLiteral(TEST_OUTPUT_DIR "/wizard");
+  QDir().mkpath(folder);
+  Wizard->grab().save(QDir(folder).filePath(QStringLiteral("smallest-differences-names.png")));
+}
+
+// A pair whose comparison the server refuses (here a source filter naming no column of the table)
+// is named in the error box: the server's message alone does not say which of the pairs failed.
+TEST_F(DataComparerWizardTest, AComparisonErrorNamesThePairThatFailed) {
+  MakeWizard();
+  LoadThroughTheMenu(ProjectFile());
+  Wizard->GetNextAction()->trigger();
+  Wizard->GetNextAction()->trigger();
+  ASSERT_EQ(ActivePage(), Wizard->GetComparisonPairsPage()) << AskedTexts().join(" | ").toStdString();
+  PairOf("DEMO.PRODUCTS")->SetSourceFilter(QStringLiteral("no_such_column = 1"));
+  Prompts.ClearAsked();
+  Wizard->GetNextAction()->trigger();
+  EXPECT_NE(ActivePage(), Wizard->GetViewDifferencesPage());
+  const QStringList asked = AskedTexts();
+  ASSERT_FALSE(asked.isEmpty());
+  EXPECT_TRUE(asked.first().contains(QStringLiteral("DEMO.PRODUCTS"))) << asked.join(" | ").toStdString();
+  EXPECT_TRUE(asked.first().contains(QStringLiteral("no_such_column"))) << asked.join(" | ").toStdString();
 }
 
 // A picture of every page, filled from the demo project: into DB2PCP_SCREENS_DIR when set

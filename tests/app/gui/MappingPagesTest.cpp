@@ -18,7 +18,11 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QTableView>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +173,48 @@ TEST_F(MappingPagesTest, ChoosingASourceTableMapsItsColumnsAndTheWarningsFollow)
   page->RefreshPairs();
   EXPECT_TRUE(orders->HasErrors());
   EXPECT_TRUE(PairCell(*page, 0, "warnings").startsWith("Objects to compare have no key columns\r\n"));
+}
+
+// A pair's warnings are one line each: its row grows to show every line (they tell why a pair
+// cannot be compared), and shrinks back when the warnings go; a row of one line keeps the grid's
+// usual height.
+TEST_F(MappingPagesTest, APairsRowIsTallEnoughForEachLineOfItsWarnings) {
+  DB2_REQUIRE_STANDIN_ENV();
+  ASSERT_TRUE(OpenSides());
+  TDataComparisonPair* orders = AddPair(TargetOrders);
+  AddPair(TargetCodes);
+  auto page = MakePage();
+  page->show();
+  QTableView* view = page->GetPairsGrid()->GetGrid()->GetView();
+  const int usual = view->verticalHeader()->defaultSectionSize();
+  const int lineSpacing = view->fontMetrics().lineSpacing();
+  EXPECT_EQ(view->rowHeight(0), usual);
+
+  page->LocatePair(orders);
+  ASSERT_TRUE(SetPairCell(*page, 0, "source_table", SourceOrders->GetQualifiedName()));
+  ASSERT_EQ(PairCell(*page, 0, "warnings").count(QStringLiteral("\r\n")), 2);
+  QCoreApplication::processEvents();
+  EXPECT_GE(view->rowHeight(0), 3 * lineSpacing);
+  EXPECT_EQ(view->rowHeight(1), usual);
+  SaveGrab(page.get(), QStringLiteral("mapping-page-warnings"));
+  // The column is narrower than the sentences: hovering the cell shows them whole.
+  {
+    TfrmcxGrid* grid = page->GetPairsGrid()->GetGrid();
+    const QRect cell =
+        view->visualRect(grid->GetModel()->index(0, grid->FindColumnOfField(QStringLiteral("warnings"))));
+    QHelpEvent hover(QEvent::ToolTip, cell.center(), view->viewport()->mapToGlobal(cell.center()));
+    QCoreApplication::sendEvent(view->viewport(), &hover);
+    EXPECT_EQ(
+        QToolTip::text().toStdString(),
+        PairCell(*page, 0, "warnings").replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toStdString());
+    QToolTip::hideText();
+  }
+
+  orders->SetSourceTable(nullptr);
+  page->RefreshPairs();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(PairCell(*page, 0, "warnings").toStdString(), "Table mapping is not defined");
+  EXPECT_EQ(view->rowHeight(0), usual);
 }
 
 TEST_F(MappingPagesTest, AKeyOfKindsTheServersOrderDifferentlyIsACriticalErrorOfItsPair) {

@@ -74,6 +74,31 @@ TEST(SynchronizationProgressFrame, ShowsTheStatementsWritten) {
   SaveGrab(&frame, QStringLiteral("synchronization-progress"));
 }
 
+// Names longer than the frame is wide (a long schema and a 60-character table name) are cut with
+// an ellipsis inside their label and shown whole in its tooltip, on every frame of a pair.
+TEST(ComparisonProgressFrame, ALongTableNameIsCutWithAnEllipsisAndShownWholeInItsTooltip) {
+  const QString source = QStringLiteral("accounting_archive.") + QString(60, u'S');
+  const QString target = QStringLiteral("DB2ADMIN.") + QString(60, u'T');
+  TfrmDataComparisonProgress comparison(nullptr, GetNullLocalizer());
+  TfrmDifferencesTransferringProgress synchronization(nullptr, GetNullLocalizer());
+  TPropertySuite info;
+  info.SetValue(QStringLiteral("sourceTableName"), source);
+  info.SetValue(QStringLiteral("targetTableName"), target);
+  for (TfrmPairProgress* frame : std::initializer_list<TfrmPairProgress*>{&comparison, &synchronization}) {
+    frame->show();
+    frame->UpdateProgress(1, &info, 0);
+    for (const auto& [label, name] :
+         {std::pair{frame->laSourceTable, source}, std::pair{frame->laTargetTable, target}}) {
+      EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+          << label->text().toStdString();
+      EXPECT_TRUE(label->text().contains(QChar(0x2026))) << label->text().toStdString();
+      EXPECT_EQ(label->toolTip(), name);
+      EXPECT_TRUE(frame->rect().contains(label->geometry()));
+    }
+  }
+  SaveGrab(&comparison, QStringLiteral("comparison-progress-long-names"));
+}
+
 TEST(ComparisonProgressFrame, AWorkerFloodOfProgressEventsLeavesTheEventLoopResponsive) {
   constexpr int kEvents = 100000;
   auto operation = std::make_shared<TProgressFloodOperation>(kEvents);
