@@ -78,7 +78,7 @@ void RegisterDataImportWindow() {
         for (int i = 0; i < columns.Count(); ++i) columns.Item(i)->EmptyValuesAsNull = emptyValuesAsNull;
         std::unique_ptr<TBulkInsertAbility> ability =
             into.Manager->CreateBulkInsertAbility(database->CanBulkInsert());
-        TDeleteTableEmptier emptier(into.Connection, into.Table);
+        TDeleteTableEmptier emptier(into.Connection, table, objectName, into.Table);
         TDataImportTarget importTarget;
         importTarget.Connection = into.Connection;
         importTarget.ExtractImp = into.ExtractImp.get();
