@@ -49,6 +49,9 @@ void WriteSettings(const QString& key, TStorageItem* node) {
 struct TImportTable {
   TImportTable(TMetaDatabase* database, TMetaObject* target, const QString& objectName) {
     VG_ASSERT(database && database->GetHost(), "uDataImportWindow: the database has no host");
+    // Connected through the host, which puts the database the tree shows back in place where a
+    // script window sharing the connection switched it (the wizard is modal: it stays so).
+    database->GetHost()->SetConnected(true);
     Connection = database->GetHost()->GetConnection();
     Manager = GetClassManager();
     VG_ASSERT(Manager, "uDataImportWindow: no current class manager");
