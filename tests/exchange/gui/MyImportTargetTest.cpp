@@ -5,22 +5,15 @@
 #include "../../servers/mysql/MyServerFixture.h"
 #include "DBACoreFormManager.h"
 #include "DBAWindowRegistry.h"
+#include "ImportWizardRun.h"
 #include "PromptService.h"
 #include "QStringPrinter.h"
-#include "fruGeneralImportOptions.h"
-#include "fruImportColumns.h"
 #include "fruImportOptionsController.h"
-#include "fruImportSourceFileName.h"
-#include "fuDataImport.h"
-#include "fuOperationProgress.h"
 #include "uDataImportWindow.h"
 #include "uRegistry.h"
 
-#include <QCheckBox>
 #include <QFile>
-#include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QUuid>
 
 namespace {
@@ -67,21 +60,9 @@ TEST_F(MyImportTargetTest, ImportAndEmptyTargetReachTheChosenTable) {
   // What a script window sharing the connection runs.
   Database->GetHost()->GetConnection()->ExecSQL(QStringLiteral("USE r35i_other"));
   WhenModal<TfmDataImport>([&file](TfmDataImport* wizard) {
-    wizard->GetGeneralOptions()->GetSourceFrame()->SetFileName(file);
-    wizard->GetHeaderBox()->setChecked(true);
-    wizard->GoNext();
-    wizard->GetColumnsFrame()->AutoFillByName();
-    wizard->GoNext();
-    wizard->GetOptionsController()->GetActionOptions()->SetEmptyTarget(true);
-    wizard->OnProgressFormCreated = [](TfmOperationProgress* form) {
-      auto* closer = new QTimer(form);
-      QObject::connect(closer, &QTimer::timeout, form, [form] {
-        if (form->IsFinished()) form->buCancelClick();
-      });
-      closer->start(20);
-    };
-    wizard->GetReadyAction()->trigger();
-    wizard->GetCancelButton()->click();
+    RunImportWizard(wizard, file, [](TfmDataImport* w) {
+      w->GetOptionsController()->GetActionOptions()->SetEmptyTarget(true);
+    });
   });
   EXPECT_TRUE(WindowMaker<TDBAFormManager::TImportWizardMaker>(QStringLiteral("TfmDataImport"),
                                                                QStringLiteral("Data import"))(
