@@ -1,5 +1,6 @@
 #include "fuDataImport.h"
 
+#include "MetaFieldContainer.h"
 #include "StringProcs.h"
 #include "WizardInfoPanel.h"
 #include "WizardPageControl.h"
@@ -46,8 +47,18 @@ qint64 NowMs() {
 }
 }  // namespace
 
+TDeleteTableEmptier::TDeleteTableEmptier(TEngConnection* connection, TMetaObject* target,
+                                         const QString& objectName, const QString& sqlTableName)
+    : TDeleteTableEmptier(connection, sqlTableName) {
+  auto* container = dynamic_cast<TMetaFieldContainer*>(target);
+  if (!container || container->GetName() != objectName) return;
+  QString statement;
+  container->GetDeleteAllSQL(false, statement);
+  if (!statement.isEmpty()) FStatement = statement;
+}
+
 void TDeleteTableEmptier::Empty() {
-  ExecuteStatement(FConnection, QStringLiteral("DELETE FROM ") + FTable);
+  ExecuteStatement(FConnection, FStatement);
 }
 
 TfmDataImport::TfmDataImport(QWidget* owner, const TDataImportTarget& target, ILocalizerPtr localizer,

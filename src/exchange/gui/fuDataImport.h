@@ -43,6 +43,7 @@ class TfmOperationProgress;
 class TfrmGeneralImportOptions;
 class TfrmImportColumns;
 class TfrmImportProgress;
+class TMetaObject;
 
 // Empties the target before a run.
 class ITableEmptier {
@@ -56,13 +57,18 @@ class ITableEmptier {
 class TDeleteTableEmptier : public ITableEmptier {
  public:
   TDeleteTableEmptier(TEngConnection* connection, const QString& sqlTableName)
-      : FConnection(connection), FTable(sqlTableName) {}
+      : FConnection(connection), FStatement(QStringLiteral("DELETE FROM ") + sqlTableName) {}
+  // A table or view of the metadata model named objectName empties with the model's own
+  // statement, which reaches its rows only (a PostgreSQL inheritance parent's, not its
+  // children's); any other target with DELETE FROM sqlTableName.
+  TDeleteTableEmptier(TEngConnection* connection, TMetaObject* target, const QString& objectName,
+                      const QString& sqlTableName);
   bool CanEmpty() override { return FConnection != nullptr; }
   void Empty() override;
 
  private:
   TEngConnection* FConnection;
-  QString FTable;
+  QString FStatement;
 };
 
 // What the wizard imports into.

@@ -49,6 +49,9 @@ void WriteSettings(const QString& key, TStorageItem* node) {
 struct TImportTable {
   TImportTable(TMetaDatabase* database, TMetaObject* target, const QString& objectName) {
     VG_ASSERT(database && database->GetHost(), "uDataImportWindow: the database has no host");
+    // Connected through the host, which puts the database the tree shows back in place where a
+    // script window sharing the connection switched it (the wizard is modal: it stays so).
+    database->GetHost()->SetConnected(true);
     Connection = database->GetHost()->GetConnection();
     Manager = GetClassManager();
     VG_ASSERT(Manager, "uDataImportWindow: no current class manager");
@@ -78,7 +81,7 @@ void RegisterDataImportWindow() {
         for (int i = 0; i < columns.Count(); ++i) columns.Item(i)->EmptyValuesAsNull = emptyValuesAsNull;
         std::unique_ptr<TBulkInsertAbility> ability =
             into.Manager->CreateBulkInsertAbility(database->CanBulkInsert());
-        TDeleteTableEmptier emptier(into.Connection, into.Table);
+        TDeleteTableEmptier emptier(into.Connection, table, objectName, into.Table);
         TDataImportTarget importTarget;
         importTarget.Connection = into.Connection;
         importTarget.ExtractImp = into.ExtractImp.get();

@@ -75,6 +75,15 @@ void TMyHost::DoConnect() {
       IsServerVersion(5, 1, 15, 0, false) && TableExists(QStringLiteral("mysql"), QStringLiteral("servers"));
 }
 
+void TMyHost::SetConnected(bool value) {
+  THost::SetConnected(value);
+  const QString own = GetDatabaseName();
+  TEngConnection* connection = GetConnection();
+  if (!value || own.isEmpty() || !connection || !connection->GetConnected()) return;
+  if (connection->GetSingleValue(QStringLiteral("SELECT DATABASE()")) != own)
+    connection->ExecSQL(QStringLiteral("USE ") + QuoteMySQLIdentifier(own));
+}
+
 void TMyHost::GetDatabaseNames(QStringList& strings, bool) {
   strings.clear();
   GetConnection()->GetValueList(QStringLiteral("SHOW DATABASES"), QStringLiteral("Database"), strings);

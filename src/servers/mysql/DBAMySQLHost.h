@@ -49,6 +49,10 @@ class TMyHost : public THost {
   // The packed numbers of GetSupportedVersions, in the same order.
   static QList<int> GetSupportedVersionNumbers();
   bool SupportsDDLTransactions() override { return false; }
+  // Connected, the host's database is the current one again: a script window sharing the
+  // connection may have run USE, and the model's statements (every script runs after this call)
+  // name tables without their database.
+  void SetConnected(bool value) override;
   // The "Database" column of SHOW DATABASES.
   void GetDatabaseNames(QStringList& strings, bool onlyConnectable) override;
   // The inherited refresh, then the character sets when none are loaded.

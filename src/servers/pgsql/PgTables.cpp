@@ -464,6 +464,10 @@ void TPgTable::GetEmptySelectSQL(QString& text) {
   GetDataContainer()->GetStructureSelect(GetReadTableName(), text);
 }
 
+void TPgTable::GetDeleteAllSQL(bool truncate, QString& text) {
+  GetDataContainer()->GetClearStatement(GetReadTableName(), false, truncate, text);
+}
+
 void TPgTable::GetCountSQL(QString& text) {
   text = QStringLiteral("SELECT COUNT(*) FROM %1").arg(GetReadTableName());
 }

@@ -139,6 +139,10 @@ class TPgTable : public TMetaTable {
   void GetSelectAllSQL(QString& text) override;
   void GetEmptySelectSQL(QString& text) override;
   void GetCountSQL(QString& text) override;
+  // The table's own rows, as read above: ONLY for a plain table, so that emptying an inheritance
+  // parent never deletes its children's rows (tables the user did not choose); a partitioned table
+  // is emptied with its partitions, whose rows are its rows (and TRUNCATE ONLY is an error there).
+  void GetDeleteAllSQL(bool truncate, QString& text) override;
   void GetSelectRowRangeSQL(int count, int offset, QString& text) override;
 
  private:

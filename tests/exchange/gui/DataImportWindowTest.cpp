@@ -3,6 +3,7 @@
 #include "../../gui/GuiTestSupport.h"
 #include "DBACoreFormManager.h"
 #include "DBAWindowRegistry.h"
+#include "ImportWizardRun.h"
 #include "PromptService.h"
 #include "QStringPrinter.h"
 #include "SQLiteTestSupport.h"
@@ -56,23 +57,7 @@ TEST_F(DataImportWindowTest, TheWizardImportsIntoTheTableAndKeepsItsSettingsUnde
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write("id;Full Name\n1;Ann\n2;\n");
   }
-  const bool ok = OpenWizard([&file](TfmDataImport* wizard) {
-    wizard->GetGeneralOptions()->GetSourceFrame()->SetFileName(file);
-    wizard->GetHeaderBox()->setChecked(true);
-    wizard->GoNext();
-    wizard->GetColumnsFrame()->AutoFillByName();
-    wizard->GoNext();
-    wizard->OnProgressFormCreated = [](TfmOperationProgress* form) {
-      auto* closer = new QTimer(form);
-      QObject::connect(closer, &QTimer::timeout, form, [form] {
-        if (form->IsFinished()) form->buCancelClick();
-      });
-      closer->start(20);
-    };
-    wizard->GetReadyAction()->trigger();
-    // Done: Cancel has become Close, which closes with OK.
-    wizard->GetCancelButton()->click();
-  });
+  const bool ok = OpenWizard([&file](TfmDataImport* wizard) { RunImportWizard(wizard, file); });
   EXPECT_TRUE(ok);
   EXPECT_TRUE(prompts.Asked().isEmpty()) << prompts.Asked().value(0).Dialog.GetContent().toStdString();
   EXPECT_EQ(Value(QStringLiteral("SELECT group_concat(id || ':' || coalesce(\"Full Name\", '<null>'), ',') "

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "MyFields.h"
 #include "MyIndexes.h"
 #include "MyServerFixture.h"
@@ -121,6 +123,98 @@ TEST_F(MyDropRenameOnServer, IndexAndTriggerDropFromTheirWindow) {
     EXPECT_EQ(Value(QString::fromUtf8(c.Count)).toStdString(), "0") << c.Name;
   }
   EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM r29_src")).toStdString(), "0");
+}
+
+// A script window that shares the tree's connection may have run USE on it: what the tree drops,
+// renames or empties is still the chosen database's object, and the same-named table of the
+// database the script chose keeps its rows.
+class MyStatementsAfterUseOnServer : public TMyServerFixture {
+ protected:
+  QString SetUpSQL() override {
+    return QStringLiteral(
+        "DROP DATABASE IF EXISTS r35_other; CREATE DATABASE r35_other;"
+        "CREATE TABLE r35_other.r35_t (k INT, c INT); INSERT INTO r35_other.r35_t VALUES (7, 8);"
+        "CREATE TRIGGER r35_other.r35_trg BEFORE INSERT ON r35_other.r35_t FOR EACH ROW SET NEW.k = NEW.k;"
+        "DROP TABLE IF EXISTS r35_t, r35_moved;"
+        "CREATE TABLE r35_t (k INT, c INT); INSERT INTO r35_t VALUES (1, 2);"
+        "CREATE TRIGGER r35_trg BEFORE INSERT ON r35_t FOR EACH ROW SET NEW.k = NEW.k;");
+  }
+  QString TearDownSQL() override {
+    return QStringLiteral("DROP DATABASE IF EXISTS r35_other; DROP TABLE IF EXISTS r35_t, r35_moved;");
+  }
+  // The other database's r35_t as "rows/columns/triggers"; "gone" when the table is.
+  QString Other() {
+    try {
+      return Value(QStringLiteral(
+          "SELECT CONCAT((SELECT COUNT(*) FROM r35_other.r35_t), '/',"
+          " (SELECT COUNT(*) FROM information_schema.columns WHERE table_schema = 'r35_other' AND"
+          "  table_name = 'r35_t'), '/',"
+          " (SELECT COUNT(*) FROM information_schema.triggers WHERE trigger_schema = 'r35_other'))"));
+    } catch (...) {
+      return QStringLiteral("gone");
+    }
+  }
+  // The query with %1 the test database as a string literal and %2 as an identifier: the session
+  // may be in another database.
+  QString Here(const QString& sql) {
+    const QString name = MySQLTestDatabase();
+    return Value(QString(sql)
+                     .replace(QStringLiteral("%1"), u'\'' + name + u'\'')
+                     .replace(QStringLiteral("%2"), u'`' + name + u'`'));
+  }
+};
+
+TEST_F(MyStatementsAfterUseOnServer, ReachOnlyTheChosenDatabase) {
+  const QString rows = QStringLiteral(
+      "SELECT COUNT(*) FROM information_schema.tables t WHERE table_schema = %1 AND table_name = 'r35_t' "
+      "AND EXISTS (SELECT 1 FROM %2.r35_t)");
+  const struct {
+    const char* What;
+    std::function<void(TMyTable*)> Run;
+    QString Check;  // on the test database
+    const char* Expected;
+  } cases[] = {
+      {"drop", [](TMyTable* t) { EXPECT_TRUE(t->DropAndFree(false)); },
+       QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = %1 AND "
+                      "table_name = 'r35_t'"),
+       "0"},
+      {"delete all", [](TMyTable* t) { t->EmptyTable(false); }, rows, "0"},
+      {"truncate", [](TMyTable* t) { t->EmptyTable(true); }, rows, "0"},
+      {"rename",
+       [](TMyTable* t) {
+         t->SetObjectName(QStringLiteral("r35_moved"));
+         t->SaveChanges(true);
+       },
+       QStringLiteral(
+           "SELECT GROUP_CONCAT(table_name) FROM information_schema.tables WHERE table_schema = %1 "
+           "AND table_name LIKE 'r35%'"),
+       "r35_moved"},
+      {"drop column",
+       [](TMyTable* t) {
+         t->GetFields()->FindObject(QStringLiteral("c"))->MarkDeleted(0);
+         t->SaveChanges(true);
+       },
+       QStringLiteral(
+           "SELECT GROUP_CONCAT(column_name) FROM information_schema.columns WHERE table_schema = %1 "
+           "AND table_name = 'r35_t'"),
+       "k"},
+      {"drop trigger",
+       [](TMyTable* t) {
+         EXPECT_TRUE(t->GetTriggers()->FindObject(QStringLiteral("r35_trg"))->DropAndFree(false));
+       },
+       QStringLiteral("SELECT COUNT(*) FROM information_schema.triggers WHERE trigger_schema = %1"), "0"},
+  };
+  for (const auto& c : cases) {
+    Exec(TearDownSQL() + SetUpSQL());
+    TMyTable* table = LoadTable(QStringLiteral("r35_t"));
+    ASSERT_NE(table, nullptr) << c.What;
+    // What a script window on the shared connection runs.
+    Database->GetHost()->GetConnection()->ExecSQL(QStringLiteral("USE r35_other"));
+    EXPECT_NO_THROW(c.Run(table)) << c.What;
+    Database->GetHost()->GetConnection()->ExecSQL(QStringLiteral("USE ") + MySQLTestDatabase());
+    EXPECT_EQ(Here(c.Check).toStdString(), c.Expected) << c.What;
+    EXPECT_EQ(Other().toStdString(), "1/2/1") << c.What;
+  }
 }
 
 }  // namespace
