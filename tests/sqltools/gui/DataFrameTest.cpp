@@ -29,8 +29,10 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +144,53 @@ TEST_F(DataFrameSlTest, AnEditedCellChangesExactlyItsRowAndDeletesAndInsertsGoBy
   Field("name")->SetAsVariant(QStringLiteral("new"));
   data->Post();
   EXPECT_EQ(Value("SELECT name FROM t WHERE id = 7"), "new");
+}
+
+// A cell editor opened on a BLOB, a multi-line text or a NULL and left with Enter, without a
+// keystroke, changes nothing: neither the placeholder the cell shows for a BLOB, nor a re-read of
+// the text, nor an empty text for NULL goes back into the field.
+TEST_F(DataFrameSlTest, LeavingAnUntouchedCellEditorOfABlobOrTextWritesNothing) {
+  OpenTables(
+      QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, data BLOB, note TEXT);"
+                     "INSERT INTO t VALUES (1, X'00FF80C3280A0D41', 'one\ntwo\r\nthree'), (2, NULL, NULL);"),
+      {QStringLiteral("t")});
+  Bind(QStringLiteral("SELECT id, data, note FROM t ORDER BY id"), true);
+  ASSERT_FALSE(Frame->IsReadOnly()) << Frame->GetReadOnlyReason().toStdString();
+  QTableView* view = Frame->Grid()->GetView();
+  for (int row : {0, 1})
+    for (const char* name : {"data", "note"}) {
+      SCOPED_TRACE(std::string(name) + " in row " + std::to_string(row));
+      const QModelIndex index = view->model()->index(row, Column(name));
+      view->setCurrentIndex(index);
+      view->edit(index);
+      QWidget* editor = view->indexWidget(index);
+      ASSERT_NE(editor, nullptr);
+      // What Enter does: the delegate hands the editor's value to the model and closes it.
+      QMetaObject::invokeMethod(view, "commitData", Q_ARG(QWidget*, editor));
+      QMetaObject::invokeMethod(view, "closeEditor", Q_ARG(QWidget*, editor),
+                                Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+      TDataSet* data = Dataset->GetNativeDataset();
+      if (data->State() == dsEdit) data->Post();
+      EXPECT_TRUE(Errors.isEmpty()) << Errors.join(u'\n').toStdString();
+    }
+  EXPECT_EQ(Value("SELECT hex(data) FROM t WHERE id = 1"), "00FF80C3280A0D41");
+  EXPECT_EQ(Value("SELECT typeof(data) FROM t WHERE id = 1"), "blob");
+  EXPECT_EQ(Value("SELECT note = 'one' || char(10) || 'two' || char(13, 10) || 'three' FROM t WHERE id = 1"),
+            "1");
+  EXPECT_EQ(Value("SELECT typeof(data) || ',' || typeof(note) FROM t WHERE id = 2"), "null,null");
+
+  // A typed value is written.
+  const QModelIndex note = view->model()->index(1, Column("note"));
+  view->setCurrentIndex(note);
+  view->edit(note);
+  auto* line = qobject_cast<QLineEdit*>(view->indexWidget(note));
+  ASSERT_NE(line, nullptr);
+  QTest::keyClicks(line, QStringLiteral("typed"));
+  QMetaObject::invokeMethod(view, "commitData", Q_ARG(QWidget*, line));
+  QMetaObject::invokeMethod(view, "closeEditor", Q_ARG(QWidget*, line),
+                            Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+  Dataset->GetNativeDataset()->Post();
+  EXPECT_EQ(Value("SELECT note FROM t WHERE id = 2"), "typed");
 }
 
 TEST_F(DataFrameSlTest, TheNavigatorsBookmarkFindsItsRecordAfterRowsGoAndSaysWhenItIsGone) {
