@@ -31,6 +31,8 @@
 
 namespace {
 
+const char* const kWindowsLineBreaks = "WindowsLineBreaks";
+
 // The BLOB editor of a binary column: a read-only summary with a button that opens the BLOB
 // editor window (also on a double click).
 class TBlobFieldBox : public QWidget {
@@ -290,7 +292,8 @@ QWidget* TfmcxDataInputForm::CreateEditor(TColumnInfo* info, TField* field, QWid
         memo->setReadOnly(readOnly);
         memo->installEventFilter(this);
         connect(memo, &QPlainTextEdit::textChanged, this, [this, name, memo] {
-          if (!FLoading) EditorChanged(name, memo->toPlainText());
+          if (!FLoading)
+            EditorChanged(name, PlainTextOfMemo(memo, memo->property(kWindowsLineBreaks).toBool()));
         });
         return memo;
       } else {
@@ -448,7 +451,11 @@ void TfmcxDataInputForm::LoadValues() {
       else
         edit->setDateTime(edit->minimumDateTime());
     } else if (auto* memo = qobject_cast<QPlainTextEdit*>(item.Editor)) {
-      memo->setPlainText(null ? QString() : field->GetAsString());
+      const QString text = null ? QString() : field->GetAsString();
+      // The memo keeps lines apart by "\n" alone: a text written with Windows line breaks gets
+      // them back when it is typed in.
+      memo->setProperty(kWindowsLineBreaks, text.contains(QLatin1String("\r\n")));
+      memo->setPlainText(text);
     } else if (auto* combo = qobject_cast<QComboBox*>(item.Editor);
                combo && combo->property("CheckListDelimiter").isValid()) {
       const QString value = null ? QString() : field->GetAsString();
