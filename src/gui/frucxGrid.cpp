@@ -1922,6 +1922,9 @@ void TcxGridEditorDelegate::setEditorData(QWidget* editor, const QModelIndex& in
   } else if (auto* popup = qobject_cast<TcxVGPopupEdit*>(editor)) {
     popup->GetEdit()->setText(value.toString());
   } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+    // A line editor cuts its text at 32767 characters unless told otherwise: a long text would be
+    // posted cut short after the first keystroke.
+    line->setMaxLength(std::numeric_limits<int>::max());
     line->setText(value.isNull() ? QString() : FFrame->GetModel()->CellText(index.row(), index.column()));
     // What the editor showed: leaving it unchanged must not write that text back - it is no
     // exact copy of every value (a BLOB shows a placeholder, NULL an empty text).

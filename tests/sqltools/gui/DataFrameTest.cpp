@@ -148,11 +148,12 @@ TEST_F(DataFrameSlTest, AnEditedCellChangesExactlyItsRowAndDeletesAndInsertsGoBy
 
 // A cell editor opened on a BLOB, a multi-line text or a NULL and left with Enter, without a
 // keystroke, changes nothing: neither the placeholder the cell shows for a BLOB, nor a re-read of
-// the text, nor an empty text for NULL goes back into the field.
+// the text, nor an empty text for NULL goes back into the field. A typed value is written whole.
 TEST_F(DataFrameSlTest, LeavingAnUntouchedCellEditorOfABlobOrTextWritesNothing) {
   OpenTables(
       QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, data BLOB, note TEXT);"
-                     "INSERT INTO t VALUES (1, X'00FF80C3280A0D41', 'one\ntwo\r\nthree'), (2, NULL, NULL);"),
+                     "INSERT INTO t VALUES (1, X'00FF80C3280A0D41', 'one\ntwo\r\nthree'), (2, NULL, NULL);"
+                            "INSERT INTO t VALUES (3, NULL, replace(hex(zeroblob(20000)), '0', 'x'));"),
       {QStringLiteral("t")});
   Bind(QStringLiteral("SELECT id, data, note FROM t ORDER BY id"), true);
   ASSERT_FALSE(Frame->IsReadOnly()) << Frame->GetReadOnlyReason().toStdString();
@@ -191,6 +192,20 @@ TEST_F(DataFrameSlTest, LeavingAnUntouchedCellEditorOfABlobOrTextWritesNothing) 
                             Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
   Dataset->GetNativeDataset()->Post();
   EXPECT_EQ(Value("SELECT note FROM t WHERE id = 2"), "typed");
+
+  // A text longer than a line editor holds by default is edited whole, not cut at its limit.
+  const QModelIndex longNote = view->model()->index(2, Column("note"));
+  view->setCurrentIndex(longNote);
+  view->edit(longNote);
+  line = qobject_cast<QLineEdit*>(view->indexWidget(longNote));
+  ASSERT_NE(line, nullptr);
+  line->end(false);
+  QTest::keyClicks(line, QStringLiteral("!"));
+  QMetaObject::invokeMethod(view, "commitData", Q_ARG(QWidget*, line));
+  QMetaObject::invokeMethod(view, "closeEditor", Q_ARG(QWidget*, line),
+                            Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+  Dataset->GetNativeDataset()->Post();
+  EXPECT_EQ(Value("SELECT length(note) || ' ' || substr(note, -2) FROM t WHERE id = 3"), "40001 x!");
 }
 
 TEST_F(DataFrameSlTest, TheNavigatorsBookmarkFindsItsRecordAfterRowsGoAndSaysWhenItIsGone) {
