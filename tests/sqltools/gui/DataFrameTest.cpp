@@ -206,6 +206,23 @@ TEST_F(DataFrameSlTest, LeavingAnUntouchedCellEditorOfABlobOrTextWritesNothing) 
                             Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
   Dataset->GetNativeDataset()->Post();
   EXPECT_EQ(Value("SELECT length(note) || ' ' || substr(note, -2) FROM t WHERE id = 3"), "40001 x!");
+
+  // Bytes typed as text take one character per byte: a character beyond one byte is refused and
+  // named, never stored as "?".
+  const QModelIndex blob = view->model()->index(0, Column("data"));
+  view->setCurrentIndex(blob);
+  view->edit(blob);
+  line = qobject_cast<QLineEdit*>(view->indexWidget(blob));
+  ASSERT_NE(line, nullptr);
+  line->selectAll();
+  line->insert(QStringLiteral("\u20ac1"));  // as typed: QTest types ASCII only
+  QMetaObject::invokeMethod(view, "commitData", Q_ARG(QWidget*, line));
+  QMetaObject::invokeMethod(view, "closeEditor", Q_ARG(QWidget*, line),
+                            Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+  if (Dataset->GetNativeDataset()->State() == dsEdit) Dataset->GetNativeDataset()->Post();
+  EXPECT_EQ(Value("SELECT hex(data) FROM t WHERE id = 1"), "00FF80C3280A0D41");
+  ASSERT_EQ(Errors.size(), 1);
+  EXPECT_TRUE(Errors[0].contains(u"data")) << Errors[0].toStdString();
 }
 
 TEST_F(DataFrameSlTest, TheNavigatorsBookmarkFindsItsRecordAfterRowsGoAndSaysWhenItIsGone) {
