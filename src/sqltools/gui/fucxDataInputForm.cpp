@@ -100,6 +100,7 @@ TfmcxDataInputForm::TfmcxDataInputForm(QWidget* owner, ILocalizerPtr localizer, 
   sbData = new QScrollArea(pnlEditors);
   sbData->setObjectName(QStringLiteral("sbData"));
   sbData->setWidgetResizable(true);
+  sbData->viewport()->installEventFilter(this);
   FEditorsHost = new QWidget(sbData);
   sbData->setWidget(FEditorsHost);
   editorsLayout->addWidget(sbData);
@@ -207,8 +208,16 @@ void TfmcxDataInputForm::BuildEditors() {
   if (!FColumnInfos || !FDataSet) return;
   const QFontMetrics metrics(font());
   FLabelWidth = 0;
-  for (int i = 0; i < FColumnInfos->GetCount(); ++i)
-    FLabelWidth = qMax(FLabelWidth, metrics.horizontalAdvance(FColumnInfos->GetItem(i)->Caption));
+  const QString showEditor =
+      FLocalizer->LocalizeString(QStringLiteral("langShowEditor"), QStringLiteral("Show editor"));
+  for (int i = 0; i < FColumnInfos->GetCount(); ++i) {
+    const TColumnInfo* info = FColumnInfos->GetItem(i);
+    FLabelWidth = qMax(FLabelWidth, metrics.horizontalAdvance(info->Caption));
+    // The "Show editor" link below a memo's caption shares the captions' column: the editors
+    // start right of it, not over it.
+    if (info->EditorKind == cekBlob && info->BlobPaintStyle == 1)
+      FLabelWidth = qMax(FLabelWidth, metrics.horizontalAdvance(showEditor));
+  }
   int top = 8;
   const int width = qMax(120, FEditorsHost->width() - FLabelWidth - 32);
   for (int i = 0; i < FColumnInfos->GetCount(); ++i) {
@@ -218,7 +227,11 @@ void TfmcxDataInputForm::BuildEditors() {
     QWidget* editor = CreateEditor(info, field, FEditorsHost);
     editor->setObjectName(QStringLiteral("ed") + field->FieldName());
     editor->move(FLabelWidth + 24, top);
-    editor->resize(width, editor->sizeHint().height() * (editor->inherits("QPlainTextEdit") ? 3 : 1));
+    // A memo shows six lines; its own size hint is several times that.
+    const int height = editor->inherits("QPlainTextEdit")
+                           ? metrics.lineSpacing() * 6 + 2 * static_cast<QFrame*>(editor)->frameWidth() + 8
+                           : editor->sizeHint().height();
+    editor->resize(width, height);
     auto* label = new QLabel(info->Caption, FEditorsHost);
     label->move(16, top + 3);
     label->adjustSize();
@@ -234,9 +247,7 @@ void TfmcxDataInputForm::BuildEditors() {
     }
     QLabel* link = nullptr;
     if (info->EditorKind == cekBlob && info->BlobPaintStyle == 1) {
-      link = new QLabel(QStringLiteral("<a href=\"#\">%1</a>")
-                            .arg(FLocalizer->LocalizeString(QStringLiteral("langShowEditor"), QStringLiteral("Show editor"))),
-                        FEditorsHost);
+      link = new QLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(showEditor), FEditorsHost);
       link->setObjectName(QStringLiteral("lnk") + field->FieldName());
       link->setProperty("FieldIndex", field->Index());
       link->move(16, top + 21);
@@ -607,6 +618,12 @@ void TfmcxDataInputForm::showEvent(QShowEvent* event) {
 void TfmcxDataInputForm::resizeEvent(QResizeEvent* event) {
   TfmAppBase::resizeEvent(event);
   WidenEditors();
+}
+
+bool TfmcxDataInputForm::eventFilter(QObject* watched, QEvent* event) {
+  // The editors fit the visible width, also when the scroll bar comes or goes.
+  if (watched == sbData->viewport() && event->type() == QEvent::Resize) WidenEditors();
+  return TfmAppBase::eventFilter(watched, event);
 }
 
 bool ExecuteDataInputForm(QWidget* owner, TColumnInfoList* columnInfos, TDataSet* dataset) {

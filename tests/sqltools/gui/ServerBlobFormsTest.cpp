@@ -383,6 +383,9 @@ TEST(DataInputFormTest, TypingInTheMemoKeepsTheRestOfTheTextAsItWas) {
   memo->moveCursor(QTextCursor::End);
   QTest::keyClicks(memo, QStringLiteral("!"));
   ASSERT_EQ(table.State(), dsEdit);
+  form.show();
+  QApplication::processEvents();
+  form.grab().save(ScreenshotPath("data-input-form-memo-typed.png"));
   form.aPostExecute();
   EXPECT_EQ(table.FieldByName(QStringLiteral("notes"))->GetAsString(), u"one\r\ntwo\u00a0three\u2028four!");
 }
