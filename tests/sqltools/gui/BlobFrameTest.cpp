@@ -499,6 +499,7 @@ TEST_F(BlobTable, AFileLoadedIntoATextFieldIsReadByItsMarkOrAsUtf8OrOneCharacter
       {"latin1", QByteArray("caf\xe9 \xff"), QString::fromLatin1("caf\xe9 \xff")},
       {"utf8", text.toUtf8(), text},
       {"utf8-bom", QByteArray("\xef\xbb\xbf") + text.toUtf8(), text},
+      {"empty", QByteArray(), QLatin1String("")},
       {"utf16le-bom",
        QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2),
        text},
@@ -517,9 +518,19 @@ TEST_F(BlobTable, AFileLoadedIntoATextFieldIsReadByItsMarkOrAsUtf8OrOneCharacter
       file.write(c.Bytes);
       file.close();
       frame->LoadFromFile(in);
+      if (page == bvkText && row == 7) frame->grab().save(ScreenshotPath("blob-frame-text-utf8-file.png"));
       Table.Post();
       EXPECT_EQ(Stored(row, "notes").toString(), c.Expected);
+      EXPECT_FALSE(Stored(row, "notes").isNull());
     }
+  // Binary: an empty file is an empty value, not NULL.
+  AddRow(++row, QVariant());
+  auto frame = MakeFrame();
+  const QString empty = dir.filePath(QStringLiteral("empty"));
+  frame->LoadFromFile(empty);
+  Table.Post();
+  EXPECT_FALSE(Stored(row).isNull());
+  EXPECT_EQ(Stored(row).toByteArray(), QByteArray());
 }
 
 TEST_F(BlobTable, AReadOnlyFrameNeverStartsAnEdit) {
