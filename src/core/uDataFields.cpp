@@ -327,8 +327,18 @@ QVariant TTimeField::ConvertValue(const QVariant& value) const {
 
 QVariant TBinaryField::ConvertValue(const QVariant& value) const {
   if (value.typeId() == QMetaType::QByteArray) return value;
-  if (value.typeId() == QMetaType::QString)
-    return FUTF8Text ? value.toString().toUtf8() : value.toString().toLatin1();
+  if (value.typeId() == QMetaType::QString) {
+    const QString text = value.toString();
+    if (FUTF8Text) return text.toUtf8();
+    // One byte per character: a character beyond one byte has no byte to become, and is refused
+    // rather than stored as "?".
+    for (qsizetype i = 0; i < text.size(); ++i)
+      if (text[i].unicode() > 0xFF)
+        throw EConvertError(QStringLiteral("The character \"%1\" cannot be stored in the binary field '%2': "
+                                           "each character must be a single byte")
+                                .arg(text.mid(i, text[i].isHighSurrogate() ? 2 : 1), FieldName()));
+    return text.toLatin1();
+  }
   RaiseConvertError(value, "binary");
 }
 
@@ -340,12 +350,15 @@ QString TBinaryField::GetAsString() const {
 }
 
 void TBinaryField::SetAsString(const QString& value) {
-  SetAsVariant(FUTF8Text ? value.toUtf8() : value.toLatin1());
+  // Through ConvertValue, which refuses a character that has no single byte.
+  SetAsVariant(value);
 }
 
 QVariant TMemoField::ConvertValue(const QVariant& value) const {
   if (value.typeId() == QMetaType::QString) return value;
-  if (value.typeId() == QMetaType::QByteArray) return QString::fromUtf8(value.toByteArray());
+  // Bytes (a file loaded into the field) are UTF-8 text when they are valid UTF-8, else one
+  // character per byte: no byte is lost to a replacement character.
+  if (value.typeId() == QMetaType::QByteArray) return DecodeUTF8OrLatin1(value.toByteArray());
   return VariantToFieldText(value);
 }
 

@@ -1903,6 +1903,10 @@ QWidget* TcxGridEditorDelegate::createEditor(QWidget* parent, const QStyleOption
   }
 }
 
+namespace {
+const char* const kShownTextProperty = "GridEditorShownText";
+}  // namespace
+
 void TcxGridEditorDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
   const QVariant value = index.data(Qt::EditRole);
   if (auto* checkCombo = qobject_cast<TcxVGCheckComboBox*>(editor)) {
@@ -1918,7 +1922,13 @@ void TcxGridEditorDelegate::setEditorData(QWidget* editor, const QModelIndex& in
   } else if (auto* popup = qobject_cast<TcxVGPopupEdit*>(editor)) {
     popup->GetEdit()->setText(value.toString());
   } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+    // A line editor cuts its text at 32767 characters unless told otherwise: a long text would be
+    // posted cut short after the first keystroke.
+    line->setMaxLength(std::numeric_limits<int>::max());
     line->setText(value.isNull() ? QString() : FFrame->GetModel()->CellText(index.row(), index.column()));
+    // What the editor showed: leaving it unchanged must not write that text back - it is no
+    // exact copy of every value (a BLOB shows a placeholder, NULL an empty text).
+    line->setProperty(kShownTextProperty, line->text());
   } else {
     QStyledItemDelegate::setEditorData(editor, index);
   }
@@ -1936,6 +1946,9 @@ void TcxGridEditorDelegate::setModelData(QWidget* editor, QAbstractItemModel* mo
   } else if (auto* popup = qobject_cast<TcxVGPopupEdit*>(editor)) {
     value = popup->GetEdit()->text();
   } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+    if (const QVariant shown = line->property(kShownTextProperty);
+        shown.isValid() && shown.toString() == line->text())
+      return;
     const TGridColumn& column = FFrame->GetColumn(index.column());
     TDataSet* dataset = FFrame->GetDataSet();
     TField* field = dataset && column.FieldIndex >= 0 ? dataset->Fields(column.FieldIndex) : nullptr;

@@ -135,6 +135,35 @@ TEST(TransferBLOBTest, ImportLoadsMatchingFilesAndTheDefaultFile) {
             (QList<QVariant>{QByteArray("from file"), QByteArray("default"), QByteArray("default")}));
 }
 
+// A file imported into a text column is its text: UTF-8 when its bytes are UTF-8, else one
+// character per byte; no byte becomes a replacement character. Exported again, a UTF-8 text gives
+// the same bytes back.
+TEST(TransferBLOBTest, ImportIntoATextColumnKeepsEveryCharacterOfTheFile) {
+  QTemporaryDir temp;
+  TDataSet data;
+  TField* id = CreateFieldOfType(&data, ftInteger, "ID", "Id", true);
+  TField* memo = CreateFieldOfType(&data, ftMemo, "NOTES", "Notes", true);
+  data.Open();
+  for (int i : {1, 2}) {
+    data.Append();
+    id->SetAsInteger(i);
+    data.Post();
+  }
+  SaveTextFile(temp.filePath("1.txt"), QByteArray("caf\xe9 \xff"));
+  SaveTextFile(temp.filePath("2.txt"), QStringLiteral("Grüße €").toUtf8());
+  data.First();
+  TImportBLOBOperation operation(&data);
+  operation.SetFileNameTemplate("%ID%.txt");
+  operation.SetFieldName("NOTES");
+  operation.SetDirectory(temp.path());
+  operation.Execute();
+  data.First();
+  EXPECT_EQ(memo->GetAsString(), QString::fromLatin1("caf\xe9 \xff"));
+  data.Next();
+  EXPECT_EQ(memo->GetAsString(), u"Grüße €");
+  EXPECT_EQ(memo->GetAsBytes(), QStringLiteral("Grüße €").toUtf8());
+}
+
 TEST(TransferBLOBTest, RefusesBadParametersAndStopsWhenCancelled) {
   QTemporaryDir temp;
   BlobTable table;

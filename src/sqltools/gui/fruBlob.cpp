@@ -8,6 +8,7 @@
 #include "fruPDFViewer.h"
 #include "fruSynEditImp.h"
 #include "uDataSet.h"
+#include "uEncodingUtils.h"
 #include "uException.h"
 #include "uLocalizer.h"
 #include "uRegistry.h"
@@ -84,6 +85,27 @@ QStringList DialogFilters(const QString& filter) {
 
 bool IsWideTextField(const TField* field) {
   return field && field->InheritsFrom(TWideMemoField::StaticClass());
+}
+
+bool IsTextField(const TField* field) {
+  return field && field->InheritsFrom(TMemoField::StaticClass());
+}
+
+// The text of a file loaded into a text field: a byte-order mark names its encoding (UTF-8,
+// UTF-16 or UTF-32; the mark is no part of the text), else the bytes are UTF-8 when they are
+// valid UTF-8, else one character per byte - the text view's rule, so no byte is lost to a
+// replacement character. A file whose mark does not match its bytes is refused.
+QString TextOfFile(const QByteArray& bytes, const QString& fileName) {
+  const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(bytes);
+  if (!marked) return DecodeUTF8OrLatin1(bytes);
+  QStringDecoder decoder(*marked);
+  QString text = decoder.decode(bytes);
+  if (decoder.hasError())
+    throw EConvertError(
+        QStringLiteral("The file %1 starts with the byte-order mark of %2 but its bytes are not "
+                       "text in that encoding")
+            .arg(fileName, QLatin1String(QStringConverter::nameForEncoding(*marked))));
+  return text;
 }
 
 // A picture is decoded only up to this size; larger values show as no picture.
@@ -314,6 +336,8 @@ void TfrmBlob::LoadFromField() {
     // Bytes are shared with the field, not copied; text is kept as the UTF-8 the text view
     // reads back.
     FBuffer = value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
+    // A text value's UTF-8 is valid; a binary value's reading is settled by the text view.
+    FTextUtf8 = true;
     FBufferNull = false;
     FBufferChanged = false;
     ShowBuffer(GetActivePage());
@@ -398,6 +422,7 @@ void TfrmBlob::StoreView(int page) {
       if (frmHexEditor->IsModified()) {
         FReactToChanges = true;
         FBuffer = frmHexEditor->IsEmpty() ? QByteArray() : frmHexEditor->SaveToBuffer();
+        if (IsTextField(GetField())) FTextUtf8 = FBuffer.isValidUtf8();
         FBufferNull = false;
         FBufferChanged = true;
         frmHexEditor->Reset();
@@ -424,6 +449,7 @@ void TfrmBlob::StoreView(int page) {
       if (FImageEdited && !FImage.isNull()) {
         const QByteArray format = FPicture->GetDefaultExtension().toLatin1();
         FBuffer = PictureBytes(FImage, format.isEmpty() ? "PNG" : format.constData());
+        if (IsTextField(GetField())) FTextUtf8 = FBuffer.isValidUtf8();
         FBufferNull = false;
         FBufferChanged = true;
         FImageEdited = false;
@@ -583,7 +609,11 @@ void TfrmBlob::LoadFromFile(const QString& fileName) {
   QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError || bytes.size() != file.size())
     throw EFileError(QStringLiteral("Cannot read the file %1 whole: %2").arg(fileName, file.errorString()));
+  // A text field takes text: the file is decoded here by a stated rule and kept as the UTF-8 a
+  // text value is held in, whichever view is showing.
+  if (IsTextField(GetField())) bytes = TextOfFile(bytes, fileName).toUtf8();
   FBuffer = std::move(bytes);
+  if (IsTextField(GetField())) FTextUtf8 = true;
   FBufferNull = false;
   FBufferChanged = true;
   FReactToChanges = true;

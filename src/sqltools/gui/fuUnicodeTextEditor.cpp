@@ -1,6 +1,7 @@
 #include "fuUnicodeTextEditor.h"
 
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 TfmUnicodeTextEditor::TfmUnicodeTextEditor(QWidget* owner, ILocalizerPtr localizer)
@@ -21,8 +22,14 @@ TfmUnicodeTextEditor::TfmUnicodeTextEditor(QWidget* owner, ILocalizerPtr localiz
 
 TfmUnicodeTextEditor::~TfmUnicodeTextEditor() = default;
 
+QString PlainTextOfMemo(const QPlainTextEdit* memo, bool windowsLineBreaks) {
+  QString text = memo->document()->toRawText();
+  text.replace(QChar::ParagraphSeparator, windowsLineBreaks ? QStringLiteral("\r\n") : QStringLiteral("\n"));
+  return text;
+}
+
 QString TfmUnicodeTextEditor::GetText() const {
-  return memo->toPlainText();
+  return PlainTextOfMemo(memo);
 }
 
 void TfmUnicodeTextEditor::SetText(const QString& text) {
@@ -55,8 +62,7 @@ bool EditUnicodeText(QWidget* owner, ILocalizerPtr localizer, QString& text, con
   dialog.SetText(text);
   dialog.SetReadOnly(readOnly);
   if (!dialog.Execute() || readOnly) return false;
-  QString edited = dialog.GetText();
-  if (crlf) edited.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+  const QString edited = PlainTextOfMemo(dialog.memo, crlf);
   if (edited == text) return false;
   text = edited;
   return true;

@@ -22,6 +22,11 @@ class TfmUnicodeTextEditor : public TfmCoreOkDialog {
   QPlainTextEdit* memo;
 };
 
+// The text of a plain-text memo as it was set or typed. toPlainText() turns no-break spaces into
+// spaces and line separators into line breaks, which would change a value the user did not touch;
+// here only the breaks between lines become "\n" - and "\r\n" when windowsLineBreaks is set.
+QString PlainTextOfMemo(const QPlainTextEdit* memo, bool windowsLineBreaks = false);
+
 // The caption, or "Text editor" when it is empty. True, with the text replaced, only when the user
 // confirms with OK, the editor is not read-only and the text changed.
 bool EditUnicodeText(QWidget* owner, ILocalizerPtr localizer, QString& text, const QString& caption,

@@ -31,6 +31,8 @@
 
 namespace {
 
+const char* const kWindowsLineBreaks = "WindowsLineBreaks";
+
 // The BLOB editor of a binary column: a read-only summary with a button that opens the BLOB
 // editor window (also on a double click).
 class TBlobFieldBox : public QWidget {
@@ -98,6 +100,7 @@ TfmcxDataInputForm::TfmcxDataInputForm(QWidget* owner, ILocalizerPtr localizer, 
   sbData = new QScrollArea(pnlEditors);
   sbData->setObjectName(QStringLiteral("sbData"));
   sbData->setWidgetResizable(true);
+  sbData->viewport()->installEventFilter(this);
   FEditorsHost = new QWidget(sbData);
   sbData->setWidget(FEditorsHost);
   editorsLayout->addWidget(sbData);
@@ -205,8 +208,16 @@ void TfmcxDataInputForm::BuildEditors() {
   if (!FColumnInfos || !FDataSet) return;
   const QFontMetrics metrics(font());
   FLabelWidth = 0;
-  for (int i = 0; i < FColumnInfos->GetCount(); ++i)
-    FLabelWidth = qMax(FLabelWidth, metrics.horizontalAdvance(FColumnInfos->GetItem(i)->Caption));
+  const QString showEditor =
+      FLocalizer->LocalizeString(QStringLiteral("langShowEditor"), QStringLiteral("Show editor"));
+  for (int i = 0; i < FColumnInfos->GetCount(); ++i) {
+    const TColumnInfo* info = FColumnInfos->GetItem(i);
+    FLabelWidth = qMax(FLabelWidth, metrics.horizontalAdvance(info->Caption));
+    // The "Show editor" link below a memo's caption shares the captions' column: the editors
+    // start right of it, not over it.
+    if (info->EditorKind == cekBlob && info->BlobPaintStyle == 1)
+      FLabelWidth = qMax(FLabelWidth, metrics.horizontalAdvance(showEditor));
+  }
   int top = 8;
   const int width = qMax(120, FEditorsHost->width() - FLabelWidth - 32);
   for (int i = 0; i < FColumnInfos->GetCount(); ++i) {
@@ -216,7 +227,11 @@ void TfmcxDataInputForm::BuildEditors() {
     QWidget* editor = CreateEditor(info, field, FEditorsHost);
     editor->setObjectName(QStringLiteral("ed") + field->FieldName());
     editor->move(FLabelWidth + 24, top);
-    editor->resize(width, editor->sizeHint().height() * (editor->inherits("QPlainTextEdit") ? 3 : 1));
+    // A memo shows six lines; its own size hint is several times that.
+    const int height = editor->inherits("QPlainTextEdit")
+                           ? metrics.lineSpacing() * 6 + 2 * static_cast<QFrame*>(editor)->frameWidth() + 8
+                           : editor->sizeHint().height();
+    editor->resize(width, height);
     auto* label = new QLabel(info->Caption, FEditorsHost);
     label->move(16, top + 3);
     label->adjustSize();
@@ -232,9 +247,7 @@ void TfmcxDataInputForm::BuildEditors() {
     }
     QLabel* link = nullptr;
     if (info->EditorKind == cekBlob && info->BlobPaintStyle == 1) {
-      link = new QLabel(QStringLiteral("<a href=\"#\">%1</a>")
-                            .arg(FLocalizer->LocalizeString(QStringLiteral("langShowEditor"), QStringLiteral("Show editor"))),
-                        FEditorsHost);
+      link = new QLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(showEditor), FEditorsHost);
       link->setObjectName(QStringLiteral("lnk") + field->FieldName());
       link->setProperty("FieldIndex", field->Index());
       link->move(16, top + 21);
@@ -290,7 +303,8 @@ QWidget* TfmcxDataInputForm::CreateEditor(TColumnInfo* info, TField* field, QWid
         memo->setReadOnly(readOnly);
         memo->installEventFilter(this);
         connect(memo, &QPlainTextEdit::textChanged, this, [this, name, memo] {
-          if (!FLoading) EditorChanged(name, memo->toPlainText());
+          if (!FLoading)
+            EditorChanged(name, PlainTextOfMemo(memo, memo->property(kWindowsLineBreaks).toBool()));
         });
         return memo;
       } else {
@@ -448,7 +462,11 @@ void TfmcxDataInputForm::LoadValues() {
       else
         edit->setDateTime(edit->minimumDateTime());
     } else if (auto* memo = qobject_cast<QPlainTextEdit*>(item.Editor)) {
-      memo->setPlainText(null ? QString() : field->GetAsString());
+      const QString text = null ? QString() : field->GetAsString();
+      // The memo keeps lines apart by "\n" alone: a text written with Windows line breaks gets
+      // them back when it is typed in.
+      memo->setProperty(kWindowsLineBreaks, text.contains(QLatin1String("\r\n")));
+      memo->setPlainText(text);
     } else if (auto* combo = qobject_cast<QComboBox*>(item.Editor);
                combo && combo->property("CheckListDelimiter").isValid()) {
       const QString value = null ? QString() : field->GetAsString();
@@ -600,6 +618,12 @@ void TfmcxDataInputForm::showEvent(QShowEvent* event) {
 void TfmcxDataInputForm::resizeEvent(QResizeEvent* event) {
   TfmAppBase::resizeEvent(event);
   WidenEditors();
+}
+
+bool TfmcxDataInputForm::eventFilter(QObject* watched, QEvent* event) {
+  // The editors fit the visible width, also when the scroll bar comes or goes.
+  if (watched == sbData->viewport() && event->type() == QEvent::Resize) WidenEditors();
+  return TfmAppBase::eventFilter(watched, event);
 }
 
 bool ExecuteDataInputForm(QWidget* owner, TColumnInfoList* columnInfos, TDataSet* dataset) {

@@ -82,6 +82,7 @@ class TfmcxDataInputForm : public TfmAppBase {
  protected:
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildEditors();

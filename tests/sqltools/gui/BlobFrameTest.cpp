@@ -486,6 +486,53 @@ TEST_F(BlobTable, LoadingAFileReplacesTheValueAndSavingWritesItBack) {
   EXPECT_EQ(frame->GetLoadFilter(bvkHex), u"All files (*.*)|*.*");
 }
 
+// A file loaded into a text field becomes text by one rule, whichever view is showing: its
+// byte-order mark names the encoding (the mark is no part of the text), else UTF-8 when the bytes
+// are UTF-8, else one character per byte. No byte turns into a replacement character.
+TEST_F(BlobTable, AFileLoadedIntoATextFieldIsReadByItsMarkOrAsUtf8OrOneCharacterPerByte) {
+  const QString text = QStringLiteral("Grüße \u20ac\n\u00e9");
+  const struct {
+    const char* Name;
+    QByteArray Bytes;
+    QString Expected;
+  } cases[] = {
+      {"latin1", QByteArray("caf\xe9 \xff"), QString::fromLatin1("caf\xe9 \xff")},
+      {"utf8", text.toUtf8(), text},
+      {"utf8-bom", QByteArray("\xef\xbb\xbf") + text.toUtf8(), text},
+      {"empty", QByteArray(), QLatin1String("")},
+      {"utf16le-bom",
+       QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2),
+       text},
+  };
+  QTemporaryDir dir;
+  int row = 0;
+  for (int page : {int(bvkHex), int(bvkText)})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(QStringLiteral("%1 on page %2").arg(QLatin1String(c.Name)).arg(page).toStdString());
+      AddRow(++row, QVariant(), QStringLiteral("old"));
+      auto frame = MakeFrame(QStringLiteral("notes"));
+      frame->SetActivePage(page);
+      const QString in = dir.filePath(QLatin1String(c.Name));
+      QFile file(in);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(c.Bytes);
+      file.close();
+      frame->LoadFromFile(in);
+      if (page == bvkText && row == 7) frame->grab().save(ScreenshotPath("blob-frame-text-utf8-file.png"));
+      Table.Post();
+      EXPECT_EQ(Stored(row, "notes").toString(), c.Expected);
+      EXPECT_FALSE(Stored(row, "notes").isNull());
+    }
+  // Binary: an empty file is an empty value, not NULL.
+  AddRow(++row, QVariant());
+  auto frame = MakeFrame();
+  const QString empty = dir.filePath(QStringLiteral("empty"));
+  frame->LoadFromFile(empty);
+  Table.Post();
+  EXPECT_FALSE(Stored(row).isNull());
+  EXPECT_EQ(Stored(row).toByteArray(), QByteArray());
+}
+
 TEST_F(BlobTable, AReadOnlyFrameNeverStartsAnEdit) {
   AddRow(1, QByteArray("abc"));
   auto frame = MakeFrame();

@@ -30,8 +30,10 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +147,67 @@ TEST_F(DataFrameSlTest, AnEditedCellChangesExactlyItsRowAndDeletesAndInsertsGoBy
   Field("name")->SetAsVariant(QStringLiteral("new"));
   data->Post();
   EXPECT_EQ(Value("SELECT name FROM t WHERE id = 7"), "new");
+}
+
+// A cell editor opened on a BLOB, a multi-line text or a NULL and left with Enter, without a
+// keystroke, changes nothing: neither the placeholder the cell shows for a BLOB, nor a re-read of
+// the text, nor an empty text for NULL goes back into the field. A typed value is written whole.
+TEST_F(DataFrameSlTest, LeavingAnUntouchedCellEditorOfABlobOrTextWritesNothing) {
+  OpenTables(
+      QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, data BLOB, note TEXT);"
+                     "INSERT INTO t VALUES (1, X'00FF80C3280A0D41', 'one\ntwo\r\nthree'), (2, NULL, NULL);"
+                     "INSERT INTO t VALUES (3, NULL, replace(hex(zeroblob(20000)), '0', 'x'));"),
+      {QStringLiteral("t")});
+  Bind(QStringLiteral("SELECT id, data, note FROM t ORDER BY id"), true);
+  ASSERT_FALSE(Frame->IsReadOnly()) << Frame->GetReadOnlyReason().toStdString();
+  QTableView* view = Frame->Grid()->GetView();
+  // Opens the cell's editor, lets the user act on it, then does what Enter does: the delegate hands
+  // the editor's value to the model and closes it; a row left in edit mode is posted.
+  auto editCell = [&](int row, const char* name, const std::function<void(QLineEdit*)>& act) {
+    const QModelIndex index = view->model()->index(row, Column(name));
+    view->setCurrentIndex(index);
+    view->edit(index);
+    auto* line = qobject_cast<QLineEdit*>(view->indexWidget(index));
+    ASSERT_NE(line, nullptr);
+    act(line);
+    QMetaObject::invokeMethod(view, "commitData", Q_ARG(QWidget*, line));
+    QMetaObject::invokeMethod(view, "closeEditor", Q_ARG(QWidget*, line),
+                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    TDataSet* data = Dataset->GetNativeDataset();
+    if (data->State() == dsEdit) data->Post();
+  };
+  for (int row : {0, 1})
+    for (const char* name : {"data", "note"}) {
+      SCOPED_TRACE(std::string(name) + " in row " + std::to_string(row));
+      editCell(row, name, [](QLineEdit*) {});
+      EXPECT_TRUE(Errors.isEmpty()) << Errors.join(u'\n').toStdString();
+    }
+  EXPECT_EQ(Value("SELECT hex(data) FROM t WHERE id = 1"), "00FF80C3280A0D41");
+  EXPECT_EQ(Value("SELECT typeof(data) FROM t WHERE id = 1"), "blob");
+  EXPECT_EQ(Value("SELECT note = 'one' || char(10) || 'two' || char(13, 10) || 'three' FROM t WHERE id = 1"),
+            "1");
+  EXPECT_EQ(Value("SELECT typeof(data) || ',' || typeof(note) FROM t WHERE id = 2"), "null,null");
+
+  // A typed value is written.
+  editCell(1, "note", [](QLineEdit* line) { QTest::keyClicks(line, QStringLiteral("typed")); });
+  EXPECT_EQ(Value("SELECT note FROM t WHERE id = 2"), "typed");
+
+  // A text longer than a line editor holds by default is edited whole, not cut at its limit.
+  editCell(2, "note", [](QLineEdit* line) {
+    line->end(false);
+    QTest::keyClicks(line, QStringLiteral("!"));
+  });
+  EXPECT_EQ(Value("SELECT length(note) || ' ' || substr(note, -2) FROM t WHERE id = 3"), "40001 x!");
+
+  // Bytes typed as text take one character per byte: a character beyond one byte is refused and
+  // named, never stored as "?".
+  editCell(0, "data", [](QLineEdit* line) {
+    line->selectAll();
+    line->insert(QStringLiteral("\u20ac1"));  // as typed: QTest types ASCII only
+  });
+  EXPECT_EQ(Value("SELECT hex(data) FROM t WHERE id = 1"), "00FF80C3280A0D41");
+  ASSERT_EQ(Errors.size(), 1);
+  EXPECT_TRUE(Errors[0].contains(u"data")) << Errors[0].toStdString();
 }
 
 TEST_F(DataFrameSlTest, TheNavigatorsBookmarkFindsItsRecordAfterRowsGoAndSaysWhenItIsGone) {

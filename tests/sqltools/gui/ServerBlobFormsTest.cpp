@@ -21,12 +21,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QStandardItemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 
@@ -350,6 +352,42 @@ TEST(UnicodeTextEditorTest, WindowsLineBreaksOfAnUntouchedTextAreNoChange) {
   EXPECT_EQ(text, u"one\r\ntwo");
   EXPECT_TRUE(RunUnicodeEditor(text, false, QStringLiteral("one\ntwo\nthree"), true));
   EXPECT_EQ(text, u"one\r\ntwo\r\nthree");
+}
+
+// A no-break space, a line separator and a tab are characters of the text, not layout: showing
+// them must not turn them into a space or a line break.
+TEST(UnicodeTextEditorTest, NoBreakSpacesAndLineSeparatorsOfAnUntouchedTextAreNoChange) {
+  const QString original = QStringLiteral("a\u00a0b\u2028c\td\r\ne");
+  QString text = original;
+  EXPECT_FALSE(RunUnicodeEditor(text, false, QString(), true));
+  EXPECT_EQ(text, original);
+}
+
+// The input form's memo: a keystroke changes that place only; the rest of the text keeps its
+// Windows line breaks and no-break spaces.
+TEST(DataInputFormTest, TypingInTheMemoKeepsTheRestOfTheTextAsItWas) {
+  TDataSet table;
+  table.AddField(std::make_unique<TIntegerField>(QStringLiteral("id")));
+  table.AddField(std::make_unique<TMemoField>(QStringLiteral("notes")));
+  table.Open();
+  table.Append();
+  table.FieldByName(QStringLiteral("id"))->SetAsInteger(1);
+  table.FieldByName(QStringLiteral("notes"))->SetAsString(QStringLiteral("one\r\ntwo\u00a0three\u2028four"));
+  table.Post();
+  TColumnInfoList infos;
+  for (int i = 0; i < table.FieldCount(); ++i) infos.AddField(table.Fields(i)->Description(), false);
+  TfmcxDataInputForm form(nullptr, GetCurrentLocalizer(), &infos, &table);
+  form.AfterConstruction();
+  auto* memo = qobject_cast<QPlainTextEdit*>(form.GetEditors()[1].Editor);
+  ASSERT_NE(memo, nullptr);
+  memo->moveCursor(QTextCursor::End);
+  QTest::keyClicks(memo, QStringLiteral("!"));
+  ASSERT_EQ(table.State(), dsEdit);
+  form.show();
+  QApplication::processEvents();
+  form.grab().save(ScreenshotPath("data-input-form-memo-typed.png"));
+  form.aPostExecute();
+  EXPECT_EQ(table.FieldByName(QStringLiteral("notes"))->GetAsString(), u"one\r\ntwo\u00a0three\u2028four!");
 }
 
 }  // namespace
