@@ -247,17 +247,43 @@ void TTransferDifferenceOperation::Finish() {
   }
 }
 
+QStringList TTransferDifferenceOperation::PairsLeft() const {
+  QStringList left = FCutPairs;
+  for (size_t i = FPairsReached; i < FPairs.size(); ++i) {
+    TDifferencesStorage* storage = FStorages->GetStorage(FPairs[i]);
+    const bool hasRows = !storage || storage->GetSourceOnlyRows()->GetRecordCount() > 0 ||
+                         storage->GetTargetOnlyRows()->GetRecordCount() > 0 ||
+                         storage->GetDifferentRows()->GetRecordCount() > 0;
+    if (hasRows) left << FPairs[i]->GetTargetName();
+  }
+  return left;
+}
+
+void TTransferDifferenceOperation::NoteIncomplete(const QString& reason) {
+  const QStringList left = PairsLeft();
+  // The reason may run over several lines: each is a comment line of its own.
+  QString note;
+  for (const QString& line : QString(reason).replace(sCRLF, QStringLiteral("\n")).split(u'\n'))
+    note +=
+        (note.isEmpty() ? QStringLiteral("-- ERROR: the script is incomplete: ") : QStringLiteral("-- ")) +
+        CommentText(line) + sCRLF;
+  // A table named here may hold part of its differences on the target (whole blocks).
+  if (!left.isEmpty())
+    note += QStringLiteral("-- Tables not synchronized whole: ") +
+            CommentText(left.join(QStringLiteral(", "))) + sCRLF;
+  // The log first: a script the disk refuses still leaves the log saying what was not done.
+  if (!left.isEmpty())
+    WriteLog(QStringLiteral("Tables not synchronized whole: %1").arg(left.join(QStringLiteral(", "))) +
+             sCRLF + sCRLF);
+  WriteScript(note);
+}
+
 void TTransferDifferenceOperation::FailRun(const QString& message) {
   FSucceeded = false;
   // A failure outside a statement (a commit the target refused, the log that could not be
   // written) would leave a script that reads as a finished synchronization.
   try {
-    QString note =
-        QStringLiteral("-- ERROR: the script is incomplete: the synchronization failed with this error:") +
-        sCRLF;
-    for (const QString& line : QString(message).replace(sCRLF, QStringLiteral("\n")).split(u'\n'))
-      note += QStringLiteral("-- ") + CommentText(line) + sCRLF;
-    WriteScript(note);
+    NoteIncomplete(QStringLiteral("the synchronization failed with this error:\n") + message);
   } catch (...) {
     // The error on its way out is the one to report.
   }
@@ -272,6 +298,8 @@ void TTransferDifferenceOperation::FailRun(const QString& message) {
 void TTransferDifferenceOperation::Execute() {
   FStopped.store(false);
   FSucceeded = true;
+  FPairsReached = 0;
+  FCutPairs.clear();
   if (FWriteScript) {
     FScript = std::make_unique<QFile>(FScriptFileName);
     if (!FScript->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -322,12 +350,19 @@ void TTransferDifferenceOperation::Execute() {
                            FAfterEachTableScript, targetObject);
             throw;
           }
+          // A stop or a skipped table left some of the pair's statements unwritten.
+          if (FStopped.load() || FPairAborted) FCutPairs << pair->GetTargetName();
           RunTableScript(QStringLiteral("Executing after transferring each table script."),
                          FAfterEachTableScript, targetObject);
         }
+        ++FPairsReached;
         if (FStopped.load()) break;
       }
     }
+    if (FStopped.load() || !FCutPairs.isEmpty())
+      NoteIncomplete(FStopped.load()
+                         ? QStringLiteral("the synchronization was stopped before its end")
+                         : QStringLiteral("tables were skipped after a statement the target rejected"));
   } catch (const Exception& error) {
     FailRun(error.Message());
     throw;

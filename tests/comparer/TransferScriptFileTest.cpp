@@ -3,6 +3,7 @@
 // script the disk cannot take fails the run.
 #include "DB2ExtractImp.h"
 #include "MetaObject.h"
+#include "SlExtractImp.h"
 #include "TransferRunTest.h"
 #include "uDataComparisonPair.h"
 #include "uTransferDifferenceOperation.h"
@@ -64,6 +65,64 @@ TEST_F(TransferScriptFileTest, AScriptTheDiskCannotTakeFailsTheRun) {
     EXPECT_TRUE(error.Message().contains(QStringLiteral("/dev/full"))) << error.Message().toStdString();
   }
   EXPECT_FALSE(op.Succeeded());
+}
+
+}  // namespace
+
+namespace {
+
+// A run that does not write every statement it was given - stopped by the user, ended by an abort
+// answer, or a table left after a rejected statement - leaves a script that says it is incomplete,
+// not one that reads like a whole synchronization.
+class StoppedTransferScriptTest : public TransferRunTest {};
+
+TEST_F(StoppedTransferScriptTest, AScriptCutShortSaysItIsIncomplete) {
+  TMetaFieldContainer* source =
+      OpenSQLiteSource(QStringLiteral("CREATE TABLE SRC (ID INTEGER PRIMARY KEY, NAME TEXT);"
+                                      "CREATE TABLE TGT (ID INTEGER PRIMARY KEY, NAME TEXT);"
+                                      "CREATE TABLE TGT2 (ID INTEGER PRIMARY KEY, NAME TEXT);"),
+                       QStringLiteral("SRC"));
+  ASSERT_NE(source, nullptr);
+  {
+    TCurrentKind kind(SQLiteKind.get());
+    AddTransferPair(source, SQLiteObject(QStringLiteral("TGT")), {1, 2, 3});
+    AddTransferPair(source, SQLiteObject(QStringLiteral("TGT2")), {10});
+  }
+  TEngConnection* target = source->GetHost()->GetConnection();
+  const QString incomplete = QStringLiteral("-- ERROR: the script is incomplete");
+  struct TCase {
+    const char* Name;
+    bool Cancel;
+    TBehaviourOnTransferError Answer;
+    bool Complete;
+  };
+  for (const TCase& c : {TCase{"whole run", false, TBehaviourOnTransferError::boteSkipRow, true},
+                         TCase{"a rejected row skipped", false, TBehaviourOnTransferError::boteSkipRow, true},
+                         TCase{"cancelled", true, TBehaviourOnTransferError::boteSkipRow, false},
+                         TCase{"table skipped", false, TBehaviourOnTransferError::boteSkipTable, false},
+                         TCase{"aborted", false, TBehaviourOnTransferError::boteAbort, false}}) {
+    SCOPED_TRACE(c.Name);
+    target->ExecSQL(QStringLiteral("DELETE FROM TGT"));
+    target->ExecSQL(QStringLiteral("DELETE FROM TGT2"));
+    // The second row meets a key the target already holds, but in the whole run.
+    if (QLatin1String(c.Name) != QLatin1String("whole run"))
+      target->ExecSQL(QStringLiteral("INSERT INTO TGT VALUES (2, 'old')"));
+    auto op = MakeOperation(target, true, true, TExtractImpClass::Of<TSlExtractImp>(),
+                            QStringLiteral("Product 1.0"));
+    if (c.Cancel)
+      op->SetOnRecordTransferred([](auto* sender, TDataComparisonPair*, int done, int) {
+        if (done == 2) sender->Cancel();
+      });
+    ExecuteAnswering(op.get(), c.Answer);
+    const QString script = ScriptText();
+    EXPECT_EQ(script.contains(incomplete), !c.Complete) << script.toStdString();
+    if (!c.Complete) {
+      EXPECT_FALSE(op->Succeeded());
+      // The note names the tables the script does not hold whole.
+      EXPECT_TRUE(script.mid(script.indexOf(incomplete)).contains(Pairs[0]->GetTargetName()))
+          << script.toStdString();
+    }
+  }
 }
 
 }  // namespace
