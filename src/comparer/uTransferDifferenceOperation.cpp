@@ -282,14 +282,20 @@ void TTransferDifferenceOperation::FailRun(const QString& message) {
   FSucceeded = false;
   // A failure outside a statement (a commit the target refused, the log that could not be
   // written) would leave a script that reads as a finished synchronization.
+  bool logged = false;
+  try {
+    WriteLog(RunErrorLogText(message));
+    logged = true;
+  } catch (...) {
+    // The error on its way out is the one to report.
+  }
   try {
     NoteIncomplete(QStringLiteral("the synchronization failed with this error:\n") + message);
   } catch (...) {
     // The error on its way out is the one to report.
   }
   try {
-    WriteLog(RunErrorLogText(message));
-    Finish();
+    if (logged) Finish();
   } catch (...) {
     // The error on its way out is the one to report.
   }
