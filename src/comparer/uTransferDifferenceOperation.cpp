@@ -15,10 +15,14 @@
 #include "uPropertySuite.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 
 namespace {
@@ -132,7 +136,10 @@ TTransferDifferenceOperation::TTransferDifferenceOperation(
   };
 }
 
-TTransferDifferenceOperation::~TTransferDifferenceOperation() = default;
+TTransferDifferenceOperation::~TTransferDifferenceOperation() {
+  // A run that could not finish its log still leaves its script, with its note, under its name.
+  CloseScript();
+}
 
 void TTransferDifferenceOperation::WriteLog(const QString& text) {
   if (FLog == nullptr) return;
@@ -235,16 +242,34 @@ void TTransferDifferenceOperation::Finish() {
   if (FOnAfterTransferScript) FOnAfterTransferScript(this);
   RunUserScript(FAfterTransferScript);
   WriteLog(QStringLiteral("Synchronization completed at %1.").arg(NowText()) + sCRLF);
-  if (FScript) {
-    const bool flushed = FScript->flush();
-    FScript->close();
-    const bool failed = !flushed || FScript->error() != QFileDevice::NoError;
-    const QString reason = FScript->errorString();
-    FScript.reset();
-    if (failed)
-      throw EFileError(
-          QStringLiteral("Cannot write the synchronization script %1: %2").arg(FScriptFileName, reason));
+  const QString problem = CloseScript();
+  if (!problem.isEmpty())
+    throw EFileError(
+        QStringLiteral("Cannot write the synchronization script %1: %2").arg(FScriptFileName, problem));
+}
+
+QString TTransferDifferenceOperation::CloseScript() {
+  if (!FScript) return QString();
+  const bool flushed = FScript->flush();
+  FScript->close();
+  const bool failed = !flushed || FScript->error() != QFileDevice::NoError;
+  QString reason = FScript->errorString();
+  FScript.reset();
+  if (FScriptPartName.isEmpty()) return failed ? reason : QString();
+  const QString part = FScriptPartName;
+  FScriptPartName.clear();
+  // A script the disk did not take whole never takes the script's name.
+  if (failed) {
+    QFile::remove(part);
+    return reason;
   }
+  // rename(2) replaces the earlier file in one step; QFile::rename would not replace it.
+  if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(FScriptFileName).constData()) != 0) {
+    reason = QString::fromLocal8Bit(std::strerror(errno));
+    QFile::remove(part);
+    return reason;
+  }
+  return QString();
 }
 
 QStringList TTransferDifferenceOperation::PairsLeft() const {
@@ -307,10 +332,19 @@ void TTransferDifferenceOperation::Execute() {
   FPairsReached = 0;
   FCutPairs.clear();
   if (FWriteScript) {
-    FScript = std::make_unique<QFile>(FScriptFileName);
-    if (!FScript->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // The script is written under a name of its own and takes its name when closed: a run killed
+    // on the way (SIGKILL, a machine stopping) leaves no cut script that reads as a whole one, and
+    // the earlier script of that name stays. A device (/dev/stdout) or a link is written in place.
+    const QFileInfo info(FScriptFileName);
+    const bool inPlace = info.isSymLink() || (info.exists() && !info.isFile());
+    FScriptPartName = inPlace ? QString() : FScriptFileName + QStringLiteral(".incomplete");
+    // A file left by a killed run goes; removing it follows no link.
+    if (!inPlace) QFile::remove(FScriptPartName);
+    FScript = std::make_unique<QFile>(inPlace ? FScriptFileName : FScriptPartName);
+    if (!FScript->open(QIODevice::WriteOnly | (inPlace ? QIODevice::Truncate : QIODevice::NewOnly))) {
       const QString reason = FScript->errorString();
       FScript.reset();
+      FScriptPartName.clear();
       FSucceeded = false;
       const QString message =
           QStringLiteral("Cannot create the synchronization script %1: %2").arg(FScriptFileName, reason);

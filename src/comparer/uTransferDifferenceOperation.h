@@ -161,6 +161,8 @@ class TTransferDifferenceOperation : public ICancellableOperation {
   void RunTableScript(const QString& logLine, const QString& text, const QString& targetObject);
   void TransferOnePair(TDataComparisonPair* pair, TDifferencesStorage* storage, const QString& targetObject);
   void Finish();
+  // Closes the script and gives it its name; answers why it failed, empty when it did not.
+  QString CloseScript();
   // An error ends the run: it is logged, then the run finishes as usual (the error goes on).
   void FailRun(const QString& message);
   // The script and the log of a run cut short say which tables it did not write whole.
@@ -199,6 +201,8 @@ class TTransferDifferenceOperation : public ICancellableOperation {
   size_t FPairsReached = 0;
   QStringList FCutPairs;
   std::unique_ptr<QFile> FScript;
+  // The name the script is written under until it is closed; empty when written in place.
+  QString FScriptPartName;
   bool FSucceeded = true;
   std::atomic<bool> FStopped{false};
   std::unique_ptr<TPropertySuite> FProgressValues;

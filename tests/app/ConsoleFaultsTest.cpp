@@ -478,3 +478,33 @@ TEST_F(ConsoleFaultsTest, AnInterruptDuringALongReadEndsTheRunPromptly) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace console_run;
+
+// A run killed outright (SIGKILL, a machine stopping) in the middle of a synchronization cannot
+// write the incomplete note: its script must not be found under the script's name, where it would
+// read as a whole synchronization.
+TEST_F(ConsoleFaultsTest, AKilledRunLeavesNoCutScriptUnderTheScriptsName) {
+  DB2_REQUIRE_STANDIN_ENV();
+  const QString project = NumberedRowsProject(20000);
+  ASSERT_FALSE(project.isEmpty());
+  QProcess process;
+  StartProgram(process, {project, Arg("-console"), Arg("-sync_db"), Arg("-sync_script"), Arg("out.sql")});
+  QElapsedTimer waited;
+  waited.start();
+  while (process.state() != QProcess::NotRunning && TargetCount() == 0 && waited.elapsed() < 300000)
+    process.waitForFinished(20);
+  ASSERT_EQ(process.state(), QProcess::Running) << "the run ended before the signal";
+  ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
+  const TProgramRun run = WaitForProgram(process);
+  EXPECT_EQ(run.ExitCode, -1);
+  EXPECT_GT(TargetCount(), 0);
+  EXPECT_FALSE(QFile::exists(PathOf(Arg("out.sql"))))
+      << ReadText(PathOf(Arg("out.sql"))).right(300).toStdString();
+  // What was written stays, under a name that says what it is.
+  EXPECT_TRUE(ReadText(PathOf(Arg("out.sql.incomplete"))).contains(Arg("INSERT INTO")));
+}
+
+}  // namespace
