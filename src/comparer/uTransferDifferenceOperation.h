@@ -21,6 +21,8 @@
 // - A run that stops before its end (a cancel, an abort or skip-table answer, a failing script
 //   answered with abort, an exception) ends its script with an error comment and its log with a
 //   line naming the tables it did not synchronize whole; PairsLeft() answers them.
+// - The script is written as "<name>.incomplete" and takes its name when closed: a run killed on
+//   the way leaves the earlier script of that name as it was. Devices and links are written in place.
 // - Log lines end in CRLF (once or twice) and are written as UTF-8, so names outside Latin-1 stay
 //   readable; the script is UTF-8 without a byte-order mark. Nothing is logged without a log device.
 // - A row that cannot be synchronized as it is (a value no DB2 literal can carry, on the script;
