@@ -263,6 +263,8 @@ QString TTransferDifferenceOperation::CloseScript() {
     QFile::remove(part);
     return reason;
   }
+  // The earlier script's permissions stay (a user who made it private keeps it private).
+  if (QFileInfo::exists(FScriptFileName)) QFile::setPermissions(part, QFile::permissions(FScriptFileName));
   // rename(2) replaces the earlier file in one step; QFile::rename would not replace it.
   if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(FScriptFileName).constData()) != 0) {
     reason = QString::fromLocal8Bit(std::strerror(errno));
