@@ -498,7 +498,10 @@ TEST_F(ConsoleRunTest, AFailureAfterTheLogIsOpenReachesTheLog) {
        QStringLiteral("no/such/folder/out.sql"), QStringLiteral("-log"), QStringLiteral("run.log")});
   EXPECT_EQ(run.ExitCode, 1);
   const QString error = QStringLiteral("Cannot create the synchronization script no/such/folder/out.sql: ");
-  EXPECT_TRUE(run.Err.startsWith(error)) << run.Err.toStdString();
+  // The table the run did not synchronize is named before the error that ended it.
+  EXPECT_TRUE(run.Err.startsWith(
+      QStringLiteral("Tables not synchronized whole: %1\n%2").arg(FTarget->GetQualifiedName(), error)))
+      << run.Err.toStdString();
   const QString log = ReadText(PathOf(QStringLiteral("run.log")));
   EXPECT_TRUE(log.contains(QStringLiteral("Synchronization error:\r\n    ") + error)) << log.toStdString();
   EXPECT_EQ(TargetTable(), kTargetRows);
