@@ -577,7 +577,20 @@ void TDataComparerConsoleRunner::RunTransfer() {
   operation.SetAfterTransferScript(FAfterTransferScript);
   operation.SetBeforeEachTableScript(FBeforeEachTableScript);
   operation.SetAfterEachTableScript(FAfterEachTableScript);
-  operation.Execute();
+  // A run cut short says on standard error, as in the log, which tables it did not finish; the
+  // error that ended it comes last.
+  const auto reportLeft = [this, &operation] {
+    const QStringList left = operation.PairsLeft();
+    if (!left.isEmpty())
+      ReportMessage(QStringLiteral("Tables not synchronized whole: %1").arg(left.join(QStringLiteral(", "))));
+  };
+  try {
+    operation.Execute();
+  } catch (...) {
+    reportLeft();
+    throw;
+  }
+  reportLeft();
   FSuccess = operation.Succeeded();
 }
 

@@ -15,10 +15,14 @@
 #include "uPropertySuite.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 
 namespace {
@@ -132,7 +136,10 @@ TTransferDifferenceOperation::TTransferDifferenceOperation(
   };
 }
 
-TTransferDifferenceOperation::~TTransferDifferenceOperation() = default;
+TTransferDifferenceOperation::~TTransferDifferenceOperation() {
+  // A run that could not finish its log still leaves its script, with its note, under its name.
+  CloseScript();
+}
 
 void TTransferDifferenceOperation::WriteLog(const QString& text) {
   if (FLog == nullptr) return;
@@ -235,35 +242,87 @@ void TTransferDifferenceOperation::Finish() {
   if (FOnAfterTransferScript) FOnAfterTransferScript(this);
   RunUserScript(FAfterTransferScript);
   WriteLog(QStringLiteral("Synchronization completed at %1.").arg(NowText()) + sCRLF);
-  if (FScript) {
-    const bool flushed = FScript->flush();
-    FScript->close();
-    const bool failed = !flushed || FScript->error() != QFileDevice::NoError;
-    const QString reason = FScript->errorString();
-    FScript.reset();
-    if (failed)
-      throw EFileError(
-          QStringLiteral("Cannot write the synchronization script %1: %2").arg(FScriptFileName, reason));
+  const QString problem = CloseScript();
+  if (!problem.isEmpty())
+    throw EFileError(
+        QStringLiteral("Cannot write the synchronization script %1: %2").arg(FScriptFileName, problem));
+}
+
+QString TTransferDifferenceOperation::CloseScript() {
+  if (!FScript) return QString();
+  const bool flushed = FScript->flush();
+  FScript->close();
+  const bool failed = !flushed || FScript->error() != QFileDevice::NoError;
+  QString reason = FScript->errorString();
+  FScript.reset();
+  if (FScriptPartName.isEmpty()) return failed ? reason : QString();
+  const QString part = FScriptPartName;
+  FScriptPartName.clear();
+  // A script the disk did not take whole never takes the script's name.
+  if (failed) {
+    QFile::remove(part);
+    return reason;
   }
+  // The earlier script's permissions stay (a user who made it private keeps it private).
+  if (QFileInfo::exists(FScriptFileName)) QFile::setPermissions(part, QFile::permissions(FScriptFileName));
+  // rename(2) replaces the earlier file in one step; QFile::rename would not replace it.
+  if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(FScriptFileName).constData()) != 0) {
+    reason = QString::fromLocal8Bit(std::strerror(errno));
+    QFile::remove(part);
+    return reason;
+  }
+  return QString();
+}
+
+QStringList TTransferDifferenceOperation::PairsLeft() const {
+  QStringList left = FCutPairs;
+  for (size_t i = FPairsReached; i < FPairs.size(); ++i) {
+    TDifferencesStorage* storage = FStorages->GetStorage(FPairs[i]);
+    const bool hasRows = !storage || storage->GetSourceOnlyRows()->GetRecordCount() > 0 ||
+                         storage->GetTargetOnlyRows()->GetRecordCount() > 0 ||
+                         storage->GetDifferentRows()->GetRecordCount() > 0;
+    if (hasRows) left << FPairs[i]->GetTargetName();
+  }
+  return left;
+}
+
+void TTransferDifferenceOperation::NoteIncomplete(const QString& reason) {
+  const QStringList left = PairsLeft();
+  // The reason may run over several lines: each is a comment line of its own.
+  QString note;
+  for (const QString& line : QString(reason).replace(sCRLF, QStringLiteral("\n")).split(u'\n'))
+    note +=
+        (note.isEmpty() ? QStringLiteral("-- ERROR: the script is incomplete: ") : QStringLiteral("-- ")) +
+        CommentText(line) + sCRLF;
+  // A table named here may hold part of its differences on the target (whole blocks).
+  if (!left.isEmpty())
+    note += QStringLiteral("-- Tables not synchronized whole: ") +
+            CommentText(left.join(QStringLiteral(", "))) + sCRLF;
+  // The log first: a script the disk refuses still leaves the log saying what was not done.
+  if (!left.isEmpty())
+    WriteLog(QStringLiteral("Tables not synchronized whole: %1").arg(left.join(QStringLiteral(", "))) +
+             sCRLF + sCRLF);
+  WriteScript(note);
 }
 
 void TTransferDifferenceOperation::FailRun(const QString& message) {
   FSucceeded = false;
   // A failure outside a statement (a commit the target refused, the log that could not be
   // written) would leave a script that reads as a finished synchronization.
+  bool logged = false;
   try {
-    QString note =
-        QStringLiteral("-- ERROR: the script is incomplete: the synchronization failed with this error:") +
-        sCRLF;
-    for (const QString& line : QString(message).replace(sCRLF, QStringLiteral("\n")).split(u'\n'))
-      note += QStringLiteral("-- ") + CommentText(line) + sCRLF;
-    WriteScript(note);
+    WriteLog(RunErrorLogText(message));
+    logged = true;
   } catch (...) {
     // The error on its way out is the one to report.
   }
   try {
-    WriteLog(RunErrorLogText(message));
-    Finish();
+    NoteIncomplete(QStringLiteral("the synchronization failed with this error:\n") + message);
+  } catch (...) {
+    // The error on its way out is the one to report.
+  }
+  try {
+    if (logged) Finish();
   } catch (...) {
     // The error on its way out is the one to report.
   }
@@ -272,11 +331,22 @@ void TTransferDifferenceOperation::FailRun(const QString& message) {
 void TTransferDifferenceOperation::Execute() {
   FStopped.store(false);
   FSucceeded = true;
+  FPairsReached = 0;
+  FCutPairs.clear();
   if (FWriteScript) {
-    FScript = std::make_unique<QFile>(FScriptFileName);
-    if (!FScript->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // The script is written under a name of its own and takes its name when closed: a run killed
+    // on the way (SIGKILL, a machine stopping) leaves no cut script that reads as a whole one, and
+    // the earlier script of that name stays. A device (/dev/stdout) or a link is written in place.
+    const QFileInfo info(FScriptFileName);
+    const bool inPlace = info.isSymLink() || (info.exists() && !info.isFile());
+    FScriptPartName = inPlace ? QString() : FScriptFileName + QStringLiteral(".incomplete");
+    // A file left by a killed run goes; removing it follows no link.
+    if (!inPlace) QFile::remove(FScriptPartName);
+    FScript = std::make_unique<QFile>(inPlace ? FScriptFileName : FScriptPartName);
+    if (!FScript->open(QIODevice::WriteOnly | (inPlace ? QIODevice::Truncate : QIODevice::NewOnly))) {
       const QString reason = FScript->errorString();
       FScript.reset();
+      FScriptPartName.clear();
       FSucceeded = false;
       const QString message =
           QStringLiteral("Cannot create the synchronization script %1: %2").arg(FScriptFileName, reason);
@@ -322,12 +392,19 @@ void TTransferDifferenceOperation::Execute() {
                            FAfterEachTableScript, targetObject);
             throw;
           }
+          // A stop or a skipped table left some of the pair's statements unwritten.
+          if (FStopped.load() || FPairAborted) FCutPairs << pair->GetTargetName();
           RunTableScript(QStringLiteral("Executing after transferring each table script."),
                          FAfterEachTableScript, targetObject);
         }
+        ++FPairsReached;
         if (FStopped.load()) break;
       }
     }
+    if (FStopped.load() || !FCutPairs.isEmpty())
+      NoteIncomplete(FStopped.load()
+                         ? QStringLiteral("the synchronization was stopped before its end")
+                         : QStringLiteral("tables were skipped after a statement the target rejected"));
   } catch (const Exception& error) {
     FailRun(error.Message());
     throw;

@@ -18,6 +18,11 @@
 //   line; then Succeeded() is false and the exception goes on to the caller. The log never reads
 //   as a clean run when the run failed, and the script then ends with an error comment saying
 //   that it is incomplete.
+// - A run that stops before its end (a cancel, an abort or skip-table answer, a failing script
+//   answered with abort, an exception) ends its script with an error comment and its log with a
+//   line naming the tables it did not synchronize whole; PairsLeft() answers them.
+// - The script is written as "<name>.incomplete" and takes its name when closed: a run killed on
+//   the way leaves the earlier script of that name as it was. Devices and links are written in place.
 // - Log lines end in CRLF (once or twice) and are written as UTF-8, so names outside Latin-1 stay
 //   readable; the script is UTF-8 without a byte-order mark. Nothing is logged without a log device.
 // - A row that cannot be synchronized as it is (a value no DB2 literal can carry, on the script;
@@ -140,6 +145,9 @@ class TTransferDifferenceOperation : public ICancellableOperation {
 
   TDataComparisonPair* GetCurrentPair() const { return FCurrentPair; }
   TPropertySuite* GetProgressValues() const { return FProgressValues.get(); }
+  // After Execute: the target names of the pairs with differences the run did not write whole (the
+  // one it stopped in, skipped tables, those it never reached); empty after a whole run.
+  QStringList PairsLeft() const;
 
  private:
   // The transferrer's row event: counts and reports the row.
@@ -155,8 +163,12 @@ class TTransferDifferenceOperation : public ICancellableOperation {
   void RunTableScript(const QString& logLine, const QString& text, const QString& targetObject);
   void TransferOnePair(TDataComparisonPair* pair, TDifferencesStorage* storage, const QString& targetObject);
   void Finish();
+  // Closes the script and gives it its name; answers why it failed, empty when it did not.
+  QString CloseScript();
   // An error ends the run: it is logged, then the run finishes as usual (the error goes on).
   void FailRun(const QString& message);
+  // The script and the log of a run cut short say which tables it did not write whole.
+  void NoteIncomplete(const QString& reason);
   void ReportProgress(bool force);
 
   std::vector<TDataComparisonPair*> FPairs;
@@ -187,7 +199,12 @@ class TTransferDifferenceOperation : public ICancellableOperation {
   int FRowsProcessed = 0;
   int FRowsInPair = 0;
   bool FPairAborted = false;
+  // The pairs before this index were dealt with; of those, FCutPairs were not written whole.
+  size_t FPairsReached = 0;
+  QStringList FCutPairs;
   std::unique_ptr<QFile> FScript;
+  // The name the script is written under until it is closed; empty when written in place.
+  QString FScriptPartName;
   bool FSucceeded = true;
   std::atomic<bool> FStopped{false};
   std::unique_ptr<TPropertySuite> FProgressValues;

@@ -434,3 +434,77 @@ TEST_F(ConsoleFaultsTest, AFullDiskFailsTheRunAndLeavesNoScriptLookingComplete) 
 }
 
 }  // namespace
+
+namespace {
+
+using namespace console_run;
+
+// Ctrl+C in the middle of a long read (a million source rows) ends the run within seconds, not
+// when the read is done: the run fails, says why, and synchronizes nothing.
+TEST_F(ConsoleFaultsTest, AnInterruptDuringALongReadEndsTheRunPromptly) {
+  DB2_REQUIRE_STANDIN_ENV();
+  PG_REQUIRE_SERVER();
+  TMetaFieldContainer* source = OpenPgSource(
+      Arg("CREATE TABLE \"ITEMS\" (\"ID\" INTEGER PRIMARY KEY, \"NAME\" VARCHAR(40), \"PRICE\" NUMERIC(31,2),"
+          " \"STAMP\" TIMESTAMP(6));"
+          "INSERT INTO \"ITEMS\" SELECT i, 'row ' || i, 1.25, NULL FROM generate_series(1, 1000000) AS i;"),
+      Arg("ITEMS"));
+  FTarget = OpenDB2Target({kTarget[0]}, Arg("ITEMS"));
+  ASSERT_TRUE(source && FTarget);
+  const QString project = WriteProject(source, FTarget, Arg("PostgreSQL"), PgSourceOptions());
+  const QString logFile = PathOf(Arg("run.log"));
+  QProcess process;
+  StartProgram(process, {project, Arg("-console"), Arg("-sync_db"), Arg("-sync_script"), Arg("out.sql"),
+                         Arg("-log"), Arg("run.log")});
+  // The log is open once both sides are connected; the read is well under way two seconds later.
+  QElapsedTimer waited;
+  waited.start();
+  while (process.state() != QProcess::NotRunning && !QFile::exists(logFile) && waited.elapsed() < 300000)
+    process.waitForFinished(20);
+  process.waitForFinished(2000);
+  ASSERT_EQ(process.state(), QProcess::Running) << "the run ended before the signal";
+  QElapsedTimer stopping;
+  stopping.start();
+  ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+  const TProgramRun run = WaitForProgram(process);
+  EXPECT_LT(stopping.elapsed(), 10000) << "the run went on reading after Ctrl+C";
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_TRUE(run.Err.endsWith(Arg("The run was interrupted by SIGINT\n"))) << run.Err.toStdString();
+  const QString log = ReadText(logFile);
+  EXPECT_TRUE(log.contains(Arg("The run was interrupted by SIGINT"))) << log.toStdString();
+  EXPECT_FALSE(log.contains(Arg("Synchronization between"))) << log.toStdString();
+  EXPECT_EQ(TargetCount(), 0);
+  EXPECT_FALSE(QFile::exists(PathOf(Arg("out.sql"))));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace console_run;
+
+// A run killed outright (SIGKILL, a machine stopping) in the middle of a synchronization cannot
+// write the incomplete note: its script must not be found under the script's name, where it would
+// read as a whole synchronization.
+TEST_F(ConsoleFaultsTest, AKilledRunLeavesNoCutScriptUnderTheScriptsName) {
+  DB2_REQUIRE_STANDIN_ENV();
+  const QString project = NumberedRowsProject(20000);
+  ASSERT_FALSE(project.isEmpty());
+  QProcess process;
+  StartProgram(process, {project, Arg("-console"), Arg("-sync_db"), Arg("-sync_script"), Arg("out.sql")});
+  QElapsedTimer waited;
+  waited.start();
+  while (process.state() != QProcess::NotRunning && TargetCount() == 0 && waited.elapsed() < 300000)
+    process.waitForFinished(20);
+  ASSERT_EQ(process.state(), QProcess::Running) << "the run ended before the signal";
+  ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
+  const TProgramRun run = WaitForProgram(process);
+  EXPECT_EQ(run.ExitCode, -1);
+  EXPECT_GT(TargetCount(), 0);
+  EXPECT_FALSE(QFile::exists(PathOf(Arg("out.sql"))))
+      << ReadText(PathOf(Arg("out.sql"))).right(300).toStdString();
+  // What was written stays, under a name that says what it is.
+  EXPECT_TRUE(ReadText(PathOf(Arg("out.sql.incomplete"))).contains(Arg("INSERT INTO")));
+}
+
+}  // namespace

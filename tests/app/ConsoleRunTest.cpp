@@ -4,6 +4,7 @@
 // the DB2-only statement tails (the in-process tests install a statement filter instead).
 #include "ConsoleRun.h"
 
+#include <QDir>
 #include <QStandardPaths>
 
 namespace {
@@ -258,10 +259,16 @@ TEST_F(ConsoleRunTest, AnInterruptedRunKeepsOnlyWholeBlocksAndFails) {
     // The signal comes once the first block is stored, while later ones are being written;
     // otherwise as soon as the run has opened its log, while the pair is being compared.
     bool DuringSynchronization;
+    // The differences kept in a file of the temporary folder, which the run removes on its way out.
+    bool DiskStorage = false;
   };
-  for (const TCase& c : {TCase{SIGINT, true}, TCase{SIGTERM, true}, TCase{SIGINT, false}}) {
-    SCOPED_TRACE(testing::Message() << c.Signal
-                                    << (c.DuringSynchronization ? " synchronizing" : " comparing"));
+  const QString temporary = PathOf(QStringLiteral("tmp"));
+  ASSERT_TRUE(QDir().mkpath(temporary));
+  FEnvironment.insert(QStringLiteral("TMPDIR"), temporary);
+  for (const TCase& c :
+       {TCase{SIGINT, true}, TCase{SIGTERM, true}, TCase{SIGINT, false}, TCase{SIGTERM, true, true}}) {
+    SCOPED_TRACE(testing::Message() << c.Signal << (c.DuringSynchronization ? " synchronizing" : " comparing")
+                                    << (c.DiskStorage ? " on disk" : ""));
     TMetaFieldContainer* sourceTable = OpenSQLiteSource(source, QStringLiteral("ITEMS"));
     FTarget = OpenDB2Target({kTarget[0]}, QStringLiteral("ITEMS"));
     ASSERT_TRUE(sourceTable && FTarget);
@@ -271,8 +278,10 @@ TEST_F(ConsoleRunTest, AnInterruptedRunKeepsOnlyWholeBlocksAndFails) {
     const QString count = QStringLiteral("SELECT count(*) FROM \"CMP_PAIRS\".\"ITEMS\"");
     const QString logFile = PathOf(QStringLiteral("run.log"));
     QProcess process;
-    StartProgram(process, {project, QStringLiteral("-console"), QStringLiteral("-sync_db"),
-                           QStringLiteral("-log"), QStringLiteral("run.log")});
+    QStringList arguments = {project, QStringLiteral("-console"), QStringLiteral("-sync_db"),
+                             QStringLiteral("-log"), QStringLiteral("run.log")};
+    if (c.DiskStorage) arguments << QStringLiteral("-dst") << QStringLiteral("0");
+    StartProgram(process, arguments);
     const auto due = [&] {
       return c.DuringSynchronization ? TargetRows(count).value(0).toInt() > 0 : QFile::exists(logFile);
     };
@@ -296,10 +305,16 @@ TEST_F(ConsoleRunTest, AnInterruptedRunKeepsOnlyWholeBlocksAndFails) {
       EXPECT_EQ(stored % 1000, 0) << stored << " rows stored: a block was cut";
       EXPECT_TRUE(log.contains(QStringLiteral("Synchronization error:\r\n    ") + interrupted))
           << log.toStdString();
+      // The table cut short is named as not synchronized whole, in the log and on standard error.
+      const QString left = QStringLiteral("Tables not synchronized whole: ") + FTarget->GetQualifiedName();
+      EXPECT_TRUE(log.contains(left + QStringLiteral("\r\n"))) << log.toStdString();
+      EXPECT_TRUE(run.Err.contains(left + u'\n')) << run.Err.toStdString();
     } else {
       EXPECT_EQ(stored, 0);
       EXPECT_FALSE(log.contains(QLatin1String("Synchronization"))) << log.toStdString();
     }
+    // No copy of the compared rows stays behind in the temporary folder.
+    EXPECT_EQ(QDir(temporary).entryList(QDir::Files | QDir::Hidden), QStringList());
     // The database objects of this round go before the next round's.
     TearDown();
     QFile::remove(file);
@@ -483,7 +498,10 @@ TEST_F(ConsoleRunTest, AFailureAfterTheLogIsOpenReachesTheLog) {
        QStringLiteral("no/such/folder/out.sql"), QStringLiteral("-log"), QStringLiteral("run.log")});
   EXPECT_EQ(run.ExitCode, 1);
   const QString error = QStringLiteral("Cannot create the synchronization script no/such/folder/out.sql: ");
-  EXPECT_TRUE(run.Err.startsWith(error)) << run.Err.toStdString();
+  // The table the run did not synchronize is named before the error that ended it.
+  EXPECT_TRUE(run.Err.startsWith(
+      QStringLiteral("Tables not synchronized whole: %1\n%2").arg(FTarget->GetQualifiedName(), error)))
+      << run.Err.toStdString();
   const QString log = ReadText(PathOf(QStringLiteral("run.log")));
   EXPECT_TRUE(log.contains(QStringLiteral("Synchronization error:\r\n    ") + error)) << log.toStdString();
   EXPECT_EQ(TargetTable(), kTargetRows);

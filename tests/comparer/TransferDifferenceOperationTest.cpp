@@ -274,6 +274,7 @@ TEST_F(TransferDifferenceOperationTest, AnExceptionDuringTheRunStillFinishesTheL
   EXPECT_TRUE(LogText().endsWith(
       RunErrorLogText(QStringLiteral("The pair %1 - %2 has no comparison result")
                           .arg(Pairs[0]->GetSourceName(), Pairs[0]->GetTargetName())) +
+      QStringLiteral("Tables not synchronized whole: %1\r\n\r\n").arg(Pairs[0]->GetTargetName()) +
       QStringLiteral("Executing after transferring script.\r\n\r\nSynchronization completed at <time>.\r\n")))
       << LogText().toStdString();
 }
