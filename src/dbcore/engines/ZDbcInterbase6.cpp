@@ -1095,7 +1095,8 @@ QByteArray TZInterbase6ResultSet::ReadBlob(int column) {
 QString TZInterbase6ResultSet::ColumnText(int column, const char* data, qsizetype size) const {
   const int charset = TextCharacterSet(FSQLDA->Var(column));
   const bool none = charset == ibCharsetNone;
-  if (!none && FConnection->GetCharacterSet() == u"NONE") {
+  const TZIBCharacterSet* client = FConnection->FCharacterSet;
+  if (!none && client && client->Id == ibCharsetNone) {
     // A client of character set NONE gets every column's text untranslated, in the column's own
     // character set.
     const TZIBCharacterSet* cs = FindIBCharacterSetById(charset);
