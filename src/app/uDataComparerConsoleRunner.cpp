@@ -288,10 +288,12 @@ bool TDataComparerConsoleRunner::Execute() {
     CheckOutputFiles();
     ReadConnectionOptions(project);
     CheckOutputsAgainstDatabases();
-    RemovePreviousOutputs();
     ConnectAndRefresh();
     LoadPairs(project);
     ReadScripts(project);
+    // Only a run that got this far has outputs of its own to put in their place: one that could
+    // not connect leaves the previous run's log and script as they were.
+    RemovePreviousOutputs();
   }
 
   const TInterruptGuard interruptions;

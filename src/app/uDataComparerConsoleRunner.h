@@ -110,8 +110,8 @@ class TDataComparerConsoleRunner {
   void CheckOutputFiles() const;
   // Raises EFileError when the log or the script would overwrite a side's database file (SQLite).
   void CheckOutputsAgainstDatabases() const;
-  // Removes the log and the script a previous run left, so that a run failing before it writes
-  // them leaves nothing that reads as its output.
+  // Removes the log and the script a previous run left once this run has connected, so that a
+  // run failing before it writes them leaves nothing that reads as its output.
   void RemovePreviousOutputs() const;
   void ReadConnectionOptions(const TDataComparerProjectFile& project);
   void SetUpSourceEnvironment(const TDataComparerProjectFile& project);

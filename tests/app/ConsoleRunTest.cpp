@@ -423,9 +423,12 @@ TEST_F(ConsoleRunTest, ASideThatCannotConnectFailsTheRunBeforeAnyLog) {
                                         {QStringLiteral("login"), QStringLiteral("nobody")},
                                         {QStringLiteral("password"), ScrambleText(secret)},
                                         {QStringLiteral("database"), QStringLiteral("nothing")}});
-  // What a previous run left is no output of this one.
-  WriteFile(QStringLiteral("run.log"), QStringLiteral("Synchronization completed at yesterday.\r\n"));
-  WriteFile(QStringLiteral("out.sql"), QStringLiteral("DELETE FROM \"ITEMS\";\r\nCOMMIT;\r\n"));
+  // What a previous run left stays as it was: a run that never connected has nothing to put in
+  // its place.
+  const QString oldLog = QStringLiteral("Synchronization completed at yesterday.\r\n");
+  const QString oldScript = QStringLiteral("DELETE FROM \"ITEMS\";\r\nCOMMIT;\r\n");
+  WriteFile(QStringLiteral("run.log"), oldLog);
+  WriteFile(QStringLiteral("out.sql"), oldScript);
   const TProgramRun run = RunProgram({project, QStringLiteral("-console"), QStringLiteral("-sync_db"),
                                       QStringLiteral("-sync_script"), QStringLiteral("out.sql"),
                                       QStringLiteral("-log"), QStringLiteral("run.log")});
@@ -433,8 +436,8 @@ TEST_F(ConsoleRunTest, ASideThatCannotConnectFailsTheRunBeforeAnyLog) {
   EXPECT_TRUE(run.Err.startsWith(QStringLiteral("Failed to establish connection to source database: ")))
       << run.Err.toStdString();
   EXPECT_FALSE(run.Err.contains(secret));
-  EXPECT_FALSE(QFile::exists(PathOf(QStringLiteral("run.log"))));
-  EXPECT_FALSE(QFile::exists(PathOf(QStringLiteral("out.sql"))));
+  EXPECT_EQ(ReadText(PathOf(QStringLiteral("run.log"))), oldLog);
+  EXPECT_EQ(ReadText(PathOf(QStringLiteral("out.sql"))), oldScript);
   EXPECT_EQ(TargetTable(), kTargetRows);
 }
 
