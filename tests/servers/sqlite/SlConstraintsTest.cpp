@@ -234,6 +234,55 @@ TEST_F(SlConstraintsTest, RecreateKeepsConstraintsIndexesTriggersAndData) {
                   .contains("new.a > 5"));
 }
 
+// The indexes SQLite makes for UNIQUE and PRIMARY KEY constraints (sqlite_autoindex_*) are the
+// constraints of the table's own text: its script carries them there, never as CREATE INDEX under
+// the reserved name, and a copy made from the script refuses the duplicates the original refuses.
+TEST_F(SlConstraintsTest, TheScriptOfATableKeepsItsUniqueConstraintsWithoutTheirAutomaticIndexes) {
+  Open(
+      "CREATE TABLE u (k TEXT PRIMARY KEY, code TEXT NOT NULL UNIQUE, a INT, b INT, note TEXT, "
+      "CONSTRAINT u_ab UNIQUE (a, b));\n"
+      "CREATE INDEX u_a ON u (a);");
+  TSlTable* u = Full("u");
+  ASSERT_NE(u, nullptr);
+  int constraints = 0;
+  for (int i = 0; i < u->GetIndexes()->GetCount(); ++i) {
+    auto* index = dynamic_cast<TSlIndex*>(u->GetIndexes()->GetItem(i));
+    ASSERT_NE(index, nullptr);
+    SCOPED_TRACE(index->GetName().toStdString());
+    if (!index->GetName().startsWith(QLatin1String("sqlite_autoindex_"))) continue;
+    ++constraints;
+    EXPECT_TRUE(index->IsConstraint() && index->IsSystem());
+  }
+  EXPECT_EQ(constraints, 3);
+  QString script;
+  u->GetCreateScript(script);
+  EXPECT_FALSE(script.contains(QLatin1String("sqlite_autoindex"), Qt::CaseInsensitive))
+      << script.toStdString();
+  const QString copy = NewDatabaseWithScript(QStringLiteral("copy.db"), script);
+  auto c = MakeOwned<TSlConnection>();
+  c->SetDatabase(copy);
+  c->Connect();
+  EXPECT_EQ(c->GetSingleValue("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'u'"),
+            "4");
+  const auto refusesDuplicates = [](TEngConnection* connection) {
+    connection->ExecSQL("INSERT INTO u (k, code, a, b) VALUES ('k1', 'c1', 1, 1)");
+    for (const char* duplicate : {"INSERT INTO u (k, code, a, b) VALUES ('k1', 'c2', 2, 2)",
+                                  "INSERT INTO u (k, code, a, b) VALUES ('k2', 'c1', 2, 2)",
+                                  "INSERT INTO u (k, code, a, b) VALUES ('k2', 'c2', 1, 1)"}) {
+      SCOPED_TRACE(duplicate);
+      EXPECT_ANY_THROW(connection->ExecSQL(QString::fromLatin1(duplicate)));
+    }
+    EXPECT_EQ(connection->GetSingleValue("SELECT count(*) FROM u"), "1");
+  };
+  refusesDuplicates(c.get());
+
+  // Dropping a column recreates the table: the constraints and the plain index are there again.
+  u->FindSlField("note")->MarkDeleted(0);
+  ASSERT_TRUE(u->SaveChanges(true));
+  EXPECT_EQ(Value("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'u'"), "4");
+  refusesDuplicates(Connection());
+}
+
 TEST_F(SlConstraintsTest, BrokenViewLoadsMarkedAndSaveClearsTheMark) {
   Open("CREATE TABLE g (x INT);\nCREATE VIEW bv AS SELECT x FROM g;\nDROP TABLE g;");
   TSlView* view = View("bv");
