@@ -230,4 +230,34 @@ TEST_F(PgViewsOnServer, RulesAndTriggersLoadAndRecreateWithTheView) {
             "1");
 }
 
+// A view's check option and its other options come from the server, stay in its script and
+// survive a change of its query, which drops and creates the view again: rows the view would
+// not show are still refused through it.
+TEST_F(PgViewsOnServer, TheCheckOptionSurvivesAQueryChange) {
+  Exec(QStringLiteral(
+      "CREATE VIEW pg5_v.\"Checked\" WITH (security_barrier = true) AS SELECT id, \"Select\" FROM "
+      "pg5_v.\"Order\" WHERE id > 0 WITH CASCADED CHECK OPTION;"
+      "CREATE VIEW pg5_v.\"Local\" AS SELECT id FROM pg5_v.\"Checked\" WHERE id < 100 WITH LOCAL CHECK "
+      "OPTION;"));
+  const QString options = QStringLiteral(
+      "SELECT array_to_string(ARRAY(SELECT unnest(reloptions) ORDER BY 1), ',') FROM pg_class WHERE oid = "
+      "'pg5_v.\"Checked\"'::regclass");
+  EXPECT_EQ(Value(options), "check_option=cascaded,security_barrier=true");
+  const std::string created = Definition(Load<TPgView>("Checked").get());
+  EXPECT_NE(created.find("WITH CASCADED CHECK OPTION"), std::string::npos) << created;
+  EXPECT_NE(Definition(Load<TPgView>("Local").get()).find("WITH LOCAL CHECK OPTION"), std::string::npos);
+
+  auto view = LoadWithChildren(Load<TPgView>("Checked"));
+  view->SetQueryText(QStringLiteral("SELECT id, \"Select\" FROM pg5_v.\"Order\" WHERE id > 10"));
+  QString recreate;
+  view->GetAlterScript(recreate);
+  // The dependent view goes with the drop; the user's script for it is the server's concern.
+  Exec(QStringLiteral("DROP VIEW pg5_v.\"Local\";"));
+  Exec(recreate);
+  EXPECT_EQ(Value(options), "check_option=cascaded,security_barrier=true") << recreate.toStdString();
+  EXPECT_ANY_THROW(Exec(QStringLiteral("INSERT INTO pg5_v.\"Checked\" (id) VALUES (5);")));
+  Exec(QStringLiteral("INSERT INTO pg5_v.\"Checked\" (id) VALUES (11);"));
+  EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM pg5_v.\"Order\"")), "1");
+}
+
 }  // namespace
