@@ -231,12 +231,14 @@ QString DB2StorageClauses(TDB2Storage* storage, TDB2TableOptions* options, bool 
   if (!storage || !options) return text;
   // CREATE TABLE knows only DATA CAPTURE CHANGES; the longvar form comes through ALTER.
   if (options->GetDataCapture() == 2) Join(text, QStringLiteral("DATA CAPTURE CHANGES"), kIndent);
+  // Tablespace names are identifiers: a delimited one (mixed case, blanks) keeps its quotes.
+  TMetaObject* owner = storage->GetOwnerObject();
   if (!storage->DataTableSpace.isEmpty())
-    Join(text, QStringLiteral("IN ") + storage->DataTableSpace, kIndent);
+    Join(text, QStringLiteral("IN ") + DB2QuotedName(owner, storage->DataTableSpace), kIndent);
   if (!storage->IndexTableSpace.isEmpty() && storage->IndexTableSpace != storage->DataTableSpace)
-    Join(text, QStringLiteral("INDEX IN ") + storage->IndexTableSpace, kIndent);
+    Join(text, QStringLiteral("INDEX IN ") + DB2QuotedName(owner, storage->IndexTableSpace), kIndent);
   if (!storage->LongTableSpace.isEmpty())
-    Join(text, QStringLiteral("LONG IN ") + storage->LongTableSpace, kIndent);
+    Join(text, QStringLiteral("LONG IN ") + DB2QuotedName(owner, storage->LongTableSpace), kIndent);
   QString compression;
   if (options->RowCompression && serverVersion9) compression = QStringLiteral("COMPRESS YES ");
   if (options->GetValueCompression())

@@ -527,6 +527,20 @@ TEST_F(DB2TablesTest, MixedCaseAndReservedTableNamesLoadAndQuote) {
   EXPECT_EQ(rename, u"RENAME TABLE SOUTH.\"ORDER\"\r\n  TO \"Orders\"");
 }
 
+// Tablespace names are identifiers: one made with a delimited name (mixed case, a blank, a quote)
+// is written quoted, or DB2 would fold it to another tablespace or refuse the statement.
+TEST_F(DB2TablesTest, TablespaceClausesQuoteTheirNames) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TDB2Table* emp = Table(QStringLiteral("HR"), QStringLiteral("EMP"));
+  ASSERT_NE(emp, nullptr);
+  emp->GetStorage()->DataTableSpace = QStringLiteral("Data Space");
+  emp->GetStorage()->IndexTableSpace = QStringLiteral("ixspace");
+  emp->GetStorage()->LongTableSpace = QStringLiteral("LOB\"S");
+  QString text;
+  emp->GetTableOptionsClause(text);
+  EXPECT_EQ(text.toStdString(), "IN \"Data Space\"\r\n  INDEX IN \"ixspace\"\r\n  LONG IN \"LOB\"\"S\"");
+}
+
 TEST_F(DB2TablesTest, MaterializedQueryTableLoadsItsFullSelect) {
   DB2_REQUIRE_STANDIN_ENV();
   TMetaObject* north = Schema(QStringLiteral("NORTH"));
