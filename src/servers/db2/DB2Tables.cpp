@@ -6,6 +6,7 @@
 #include "MetaField.h"
 #include "MetaSQLText.h"
 #include "ModifyList.h"
+#include "StringProcs.h"
 #include "uVersion.h"
 
 namespace {
@@ -279,6 +280,33 @@ void TDB2Table::Assign(TObject* source) {
 void TDB2Table::GetAlterPropertyScript(TModifyItem* item, QString& text) {
   TMetaTable::GetAlterPropertyScript(item, text);
   Join(text, FOptions->GetAlterStatement(item), QStringLiteral("\r\n\r\n"));
+}
+
+namespace {
+
+// DB2 puts a table into reorg pending state after these column changes (REORG-recommended
+// operations); in that state it refuses nearly every statement until REORG TABLE has run.
+bool NeedsReorganization(TMetaTable* table) {
+  TMetaObjectList* fields = table->GetFields();
+  for (int i = 0; fields && i < fields->GetCount(); ++i) {
+    auto* field = dynamic_cast<TMetaField*>(fields->GetItem(i));
+    if (!field || field->IsNew()) continue;
+    if (field->IsDeleted() || field->HasChangeDetail(2)) return true;
+    if (field->HasChangeDetail(mdFieldFlags) && field->IsNotNullChanged()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void TDB2Table::GetApplyScript(QString& text) {
+  TMetaTable::GetApplyScript(text);
+  if (text.isEmpty() || IsNew() || IsDeleted() || !NeedsReorganization(this)) return;
+  // REORG is a command, not a statement: the administrative procedure runs it. The table name is
+  // inside a string literal there.
+  AppendParagraph(text, QStringLiteral("CALL SYSPROC.ADMIN_CMD(%1)")
+                                .arg(QuoteSQLString(QStringLiteral("REORG TABLE ") + GetDisplayName(1))) +
+                            StatementTerminatorOf(this));
 }
 
 void TDB2Table::GetRenameScript(QString& text) {

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // Through the DB2 class manager the program hands to start-up.
@@ -539,6 +541,65 @@ TEST_F(DB2TablesTest, TablespaceClausesQuoteTheirNames) {
   QString text;
   emp->GetTableOptionsClause(text);
   EXPECT_EQ(text.toStdString(), "IN \"Data Space\"\r\n  INDEX IN \"ixspace\"\r\n  LONG IN \"LOB\"\"S\"");
+}
+
+// DB2 leaves a table in reorg pending state, closed to nearly every statement, after dropping a
+// column or changing a column's type or nullability: the script that does so reorganizes the table
+// once at its end. Other changes need no reorganization.
+TEST_F(DB2TablesTest, ColumnChangesThatLeaveTheTableReorgPendingEndInOneReorg) {
+  DB2_REQUIRE_STANDIN_ENV();
+  Exec(QStringLiteral("DROP TABLE IF EXISTS \"HR\".\"RV42_O'Reorg\""));
+  Exec(
+      QStringLiteral("CREATE TABLE \"HR\".\"RV42_O'Reorg\" (\"ID\" INTEGER NOT NULL, \"A\" INTEGER, "
+                     "\"B\" INTEGER, \"C\" INTEGER NOT NULL, \"D\" INTEGER)"));
+  struct Cleanup {
+    DB2TablesTest* Test;
+    ~Cleanup() { Test->Exec(QStringLiteral("DROP TABLE IF EXISTS \"HR\".\"RV42_O'Reorg\"")); }
+  } cleanup{this};
+  // The table's name is inside a string literal there: its quote is doubled.
+  const QString reorg =
+      QStringLiteral("CALL SYSPROC.ADMIN_CMD('REORG TABLE HR.\"RV42_O''Reorg\"')") + Terminator();
+  const auto field = [](TDB2Table* table, const char* name) {
+    return dynamic_cast<TDB2Field*>(table->GetFields()->FindObject(QLatin1String(name)));
+  };
+  struct Case {
+    const char* change;
+    std::function<void(TDB2Table*)> apply;
+    bool reorganizes;
+  };
+  const Case cases[] = {
+      {"type", [&](TDB2Table* t) { field(t, "A")->SetDataTypeName(QStringLiteral("BIGINT")); }, true},
+      {"not null", [&](TDB2Table* t) { field(t, "B")->SetNotNull(true); }, true},
+      {"nullable", [&](TDB2Table* t) { field(t, "C")->SetNotNull(false); }, true},
+      {"drop", [&](TDB2Table* t) { field(t, "D")->MarkDeleted(0); }, true},
+      {"all at once",
+       [&](TDB2Table* t) {
+         field(t, "A")->SetDataTypeName(QStringLiteral("BIGINT"));
+         field(t, "B")->SetNotNull(true);
+         field(t, "D")->MarkDeleted(0);
+       },
+       true},
+      {"default", [&](TDB2Table* t) { field(t, "A")->SetDefaultValue(QStringLiteral("7")); }, false},
+      {"table option", [](TDB2Table* t) { t->GetTableOptions()->SetVolatile(true); }, false},
+  };
+  for (const Case& c : cases) {
+    TDB2Table* table = Table(QStringLiteral("HR"), QStringLiteral("RV42_O'Reorg"));
+    ASSERT_NE(table, nullptr) << c.change;
+    ASSERT_NE(field(table, "D"), nullptr) << c.change;
+    ASSERT_FALSE(field(table, "D")->IsDeleted()) << c.change;
+    c.apply(table);
+    QString script;
+    table->GetApplyScript(script);
+    ASSERT_FALSE(script.isEmpty()) << c.change;
+    if (c.reorganizes) {
+      // After every ALTER, once.
+      EXPECT_TRUE(script.endsWith(reorg)) << c.change << "\n" << script.toStdString();
+      EXPECT_EQ(script.count(u"REORG"), 1) << c.change;
+    } else {
+      EXPECT_FALSE(script.contains(u"REORG")) << c.change << "\n" << script.toStdString();
+    }
+    table->CancelChanges();
+  }
 }
 
 TEST_F(DB2TablesTest, MaterializedQueryTableLoadsItsFullSelect) {
