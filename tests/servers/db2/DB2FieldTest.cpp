@@ -345,6 +345,49 @@ TEST_F(DB2FieldTest, CatalogRowsGiveGenerationAndOptions) {
   EXPECT_EQ(link->GetDataLinkOptions()->OnUnlink, 1);
 }
 
+namespace {
+
+// An identity column of DECIMAL(p,0), which DB2 allows beside the integer types, as the catalog
+// row of a column gives it.
+void LoadDecimalIdentity(TEngConnection* connection, TDB2Field* field, int precision, int scale,
+                         const char* start, const char* increment, const std::string& minimum,
+                         const std::string& maximum) {
+  TOwned<TEngQuery> query = connection->CreateQuery();
+  query->SetSQL(
+      QStringLiteral("SELECT 'C' AS name, 'SYSIBM' AS source_schema, 'DECIMAL' AS source_name, %1 AS "
+                     "length, %2 AS scale, 0 AS codepage, 'N' AS is_primary, 'N' AS nulls, NULL AS "
+                     "\"DEFAULT\", NULL AS text, 'Y' AS identity, 'A' AS generated, NULL AS "
+                     "scope_tabschema, NULL AS scope_tabname, CAST(%3 AS NUMERIC(31,0)) AS start, "
+                     "CAST(%4 AS NUMERIC(31,0)) AS increment, CAST(%5 AS NUMERIC(31,0)) AS minvalue, "
+                     "CAST(%6 AS NUMERIC(31,0)) AS maxvalue, 20 AS cache, 'N' AS cycle, "
+                     "'N' AS \"ORDER\"")
+          .arg(precision)
+          .arg(scale)
+          .arg(QLatin1String(start), QLatin1String(increment), QString::fromStdString(minimum),
+               QString::fromStdString(maximum)));
+  query->Open();
+  field->LoadRow(query.get(), 1);
+}
+
+}  // namespace
+
+// Its values are DB2's to make: the synchronization leaves it out of INSERT and UPDATE, and the
+// column's definition keeps the identity. A DECIMAL with a scale takes no identity.
+TEST_F(DB2FieldTest, DecimalIdentityColumnsLoadAsIdentity) {
+  TOwned<TDB2Connection> connection = ConnectDB2StandIn();
+  DB2_REQUIRE_STANDIN(connection);
+  TDB2Field* field = Field("DECIMAL");
+  LoadDecimalIdentity(connection.get(), field, 15, 0, "1", "1", "1", std::string(15, '9'));
+  EXPECT_TRUE(field->IsAutoIncrement());
+  EXPECT_TRUE(field->IsAlwaysGenerated());
+  EXPECT_EQ(Definition(field),
+            "DECIMAL(15) NOT NULL GENERATED ALWAYS AS IDENTITY(\r\n    MAXVALUE 999999999999999)");
+  EXPECT_TRUE(field->CanBeIdentity());
+  field->SetPrecision(2);
+  EXPECT_FALSE(field->CanBeIdentity());
+  EXPECT_THROW(field->SetGeneration(gmIdentity, QString()), Exception);
+}
+
 TEST_F(DB2FieldTest, DataLinkFeatures) {
   TDB2DataLinkOptions options;
   options.ParseFeatures(QStringLiteral("NFAFFY"));
