@@ -388,6 +388,39 @@ TEST_F(DB2FieldTest, DecimalIdentityColumnsLoadAsIdentity) {
   EXPECT_THROW(field->SetGeneration(gmIdentity, QString()), Exception);
 }
 
+// Past 18 digits a DECIMAL identity's bounds go beyond 64 bits: DB2 keeps the type's own limit
+// (31 nines for DECIMAL(31,0)) where no bound was given, which is no bound to write. Another value
+// beyond 64 bits is refused by name rather than read as 0 (MAXVALUE 0 below START 1).
+TEST_F(DB2FieldTest, DecimalIdentityBoundsBeyond64BitsKeepTheirMeaning) {
+  TOwned<TDB2Connection> connection = ConnectDB2StandIn();
+  DB2_REQUIRE_STANDIN(connection);
+  struct Case {
+    int precision;
+    const char* start;
+    const char* increment;
+    std::string minimum, maximum;
+    const char* definition;
+  } const cases[] = {
+      {31, "1", "1", "1", std::string(31, '9'), "DECIMAL(31) NOT NULL GENERATED ALWAYS AS IDENTITY"},
+      {25, "-1", "-1", "-" + std::string(25, '9'), "-1",
+       "DECIMAL(25) NOT NULL GENERATED ALWAYS AS IDENTITY(\r\n    START WITH -1\r\n    MAXVALUE -1\r\n"
+       "    INCREMENT BY -1)"},
+  };
+  for (const Case& c : cases) {
+    TDB2Field* field = Field("DECIMAL");
+    LoadDecimalIdentity(connection.get(), field, c.precision, 0, c.start, c.increment, c.minimum, c.maximum);
+    EXPECT_EQ(Definition(field), c.definition) << c.precision;
+  }
+  TDB2Field* field = Field("DECIMAL");
+  try {
+    LoadDecimalIdentity(connection.get(), field, 31, 0, "1", "1", "1", "100000000000000000000");
+    ADD_FAILURE() << "a maximum beyond 64 bits was read as " << Definition(field);
+  } catch (const Exception& error) {
+    EXPECT_TRUE(error.Message().contains(u"MAXVALUE")) << error.Message().toStdString();
+    EXPECT_TRUE(error.Message().contains(u"100000000000000000000")) << error.Message().toStdString();
+  }
+}
+
 TEST_F(DB2FieldTest, DataLinkFeatures) {
   TDB2DataLinkOptions options;
   options.ParseFeatures(QStringLiteral("NFAFFY"));
