@@ -602,6 +602,51 @@ TEST_F(DB2TablesTest, ColumnChangesThatLeaveTheTableReorgPendingEndInOneReorg) {
   }
 }
 
+// A table read from the catalog is written back as it was made: columns in their catalog order,
+// names with lower case and quotes, a default holding a quote kept verbatim, a check's text, a
+// two-column key in its own order and a foreign key's delete rule.
+TEST_F(DB2TablesTest, CatalogTableIsWrittenBackAsMade) {
+  DB2_REQUIRE_STANDIN_ENV();
+  const auto drop = [this] {
+    Exec(QStringLiteral("DROP TABLE IF EXISTS \"HR\".\"RV42_Child\""));
+    Exec(QStringLiteral("DROP TABLE IF EXISTS \"HR\".\"RV42_PARENT\""));
+  };
+  drop();
+  struct Cleanup {
+    std::function<void()> Drop;
+    ~Cleanup() { Drop(); }
+  } cleanup{drop};
+  Exec(
+      QStringLiteral("CREATE TABLE \"HR\".\"RV42_PARENT\" (\"X\" INTEGER NOT NULL, \"Y\" INTEGER NOT NULL, "
+                     "CONSTRAINT \"RV42_PK\" PRIMARY KEY (\"Y\", \"X\"))"));
+  Exec(QStringLiteral(
+      "CREATE TABLE \"HR\".\"RV42_Child\" (\"Z\" INTEGER NOT NULL, \"Name\" VARCHAR(20) DEFAULT 'O''Brien', "
+      "\"O'Col\" DECIMAL(31,7), \"A\" INTEGER, \"B\" INTEGER, "
+      "CONSTRAINT \"RV42_CK\" CHECK (\"Name\" <> 'x''y'), "
+      "CONSTRAINT \"RV42_FK\" FOREIGN KEY (\"B\", \"A\") REFERENCES \"HR\".\"RV42_PARENT\" (\"Y\", \"X\") "
+      "ON DELETE CASCADE)"));
+  TDB2Table* parent = Table(QStringLiteral("HR"), QStringLiteral("RV42_PARENT"));
+  ASSERT_NE(parent, nullptr);
+  QString text;
+  parent->GetCreateTableScript(false, true, text, true, true, true);
+  EXPECT_TRUE(text.contains(u"PRIMARY KEY (Y, X)")) << text.toStdString();
+  TDB2Table* child = Table(QStringLiteral("HR"), QStringLiteral("RV42_Child"));
+  ASSERT_NE(child, nullptr);
+  child->GetCreateTableScript(false, true, text, true, true, true);
+  EXPECT_TRUE(
+      text.startsWith(u"CREATE TABLE HR.\"RV42_Child\" (\r\n  Z        INTEGER NOT NULL,\r\n"
+                      u"  \"Name\"   VARCHAR(20) DEFAULT 'O''Brien',\r\n"
+                      u"  \"O'Col\"  DECIMAL(31,7),\r\n  A        INTEGER,\r\n  B        INTEGER,\r\n"))
+      << text.toStdString();
+  // Each foreign-key column stays paired with its parent-key column (DB2 takes the parent key's
+  // columns in any order that corresponds to the foreign key's).
+  EXPECT_TRUE(
+      text.contains(u"FOREIGN KEY (A, B)\r\n    REFERENCES HR.RV42_PARENT(X, Y)\r\n    ON DELETE CASCADE") ||
+      text.contains(u"FOREIGN KEY (B, A)\r\n    REFERENCES HR.RV42_PARENT(Y, X)\r\n    ON DELETE CASCADE"))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(u"'x''y'")) << text.toStdString();
+}
+
 TEST_F(DB2TablesTest, MaterializedQueryTableLoadsItsFullSelect) {
   DB2_REQUIRE_STANDIN_ENV();
   TMetaObject* north = Schema(QStringLiteral("NORTH"));
