@@ -6,6 +6,8 @@
 #include "uException.h"
 #include "uParserFactory.h"
 
+#include <algorithm>
+
 int CodeIndex(const QString& text, const QString& letters) {
   if (text.size() != 1) return 0;
   return int(letters.indexOf(text.at(0))) + 1;
@@ -181,7 +183,7 @@ TVGDisplayPropertiesClass TDB2IdentityOptions::TClassMethods::GetDisplayProperti
 
 namespace {
 
-// An identity value of the row: NULL or a missing column reads 0. A DECIMAL identity's values may
+// An identity value of the row: NULL, a missing column or no number reads 0. A DECIMAL identity's values may
 // go beyond 64 bits: the type's own limit in a bound (10^p - 1, signed), which DB2 keeps where no
 // bound was given, answers typeLimit; any other such value raises rather than being read as 0.
 qint64 IdentityValue(TCustomObjectProperties* options, TEngQuery* query, const QString& column,
@@ -193,9 +195,12 @@ qint64 IdentityValue(TCustomObjectProperties* options, TEngQuery* query, const Q
   const QString whole = WithoutZeroFraction(text);
   const qint64 value = whole.toLongLong(&ok);
   if (ok) return value;
+  const QStringView digits = QStringView(whole).mid(whole.startsWith(u'-') ? 1 : 0);
+  // What is no number at all reads 0, as a missing value does.
+  if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); }))
+    return 0;
   auto* field = dynamic_cast<TMetaField*>(options->GetOwnerObject());
   const qint32 precision = field ? field->GetTypeSize() : 0;
-  const QStringView digits = QStringView(whole).mid(whole.startsWith(u'-') ? 1 : 0);
   if (typeLimit && precision > 0 && digits == QString(precision, u'9')) {
     *typeLimit = true;
     return 0;
