@@ -523,3 +523,30 @@ TEST_F(DB2FieldStandInTest, RowChangeAndPeriodColumnsLoadAsAlwaysGenerated) {
   EXPECT_EQ(AlwaysGenerated("SOUTH", "STAFF"), "");
   EXPECT_EQ(AlwaysGenerated("NORTH", "STAFF"), "ID");
 }
+
+// An implicitly hidden column (left out of SELECT * and of INSERT without a column list) is
+// written back hidden: made visible, it would change what every such statement reads and needs.
+TEST_F(DB2FieldStandInTest, ImplicitlyHiddenColumnsStayHidden) {
+  TOwned<TDB2Connection> connection = ConnectDB2StandIn();
+  DB2_REQUIRE_STANDIN(connection);
+  const auto drop = [&connection] {
+    connection->ExecSQL(
+        QStringLiteral("DELETE FROM public.db2_column_options WHERE tabschema = 'HR' AND "
+                       "tabname = 'RV42_HIDDEN'"));
+    connection->ExecSQL(QStringLiteral("DROP TABLE IF EXISTS \"HR\".\"RV42_HIDDEN\""));
+  };
+  drop();
+  struct Cleanup {
+    std::function<void()> Drop;
+    ~Cleanup() { Drop(); }
+  } cleanup{drop};
+  connection->ExecSQL(
+      QStringLiteral("CREATE TABLE \"HR\".\"RV42_HIDDEN\" (\"ID\" INTEGER NOT NULL, \"AUDIT\" VARCHAR(10))"));
+  connection->ExecSQL(QStringLiteral(
+      "INSERT INTO public.db2_column_options VALUES ('HR', 'RV42_HIDDEN', 'AUDIT', 'IMPLICITLY HIDDEN')"));
+  Db->GetHost()->SetServerVersion(11010000);
+  EXPECT_EQ(Columns("HR", "RV42_HIDDEN"),
+            (std::vector<std::string>{"ID:INTEGER NOT NULL", "AUDIT:VARCHAR(10) IMPLICITLY HIDDEN"}));
+  // Hidden is not generated: the synchronization writes it like any other column.
+  EXPECT_EQ(AlwaysGenerated("HR", "RV42_HIDDEN"), "");
+}
