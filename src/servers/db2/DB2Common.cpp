@@ -3,7 +3,10 @@
 #include "DB2DisplayProperties.h"
 #include "MetaDatabase.h"
 #include "MetaField.h"
+#include "uException.h"
 #include "uParserFactory.h"
+
+#include <algorithm>
 
 int CodeIndex(const QString& text, const QString& letters) {
   if (text.size() != 1) return 0;
@@ -104,14 +107,21 @@ int DB2RowInteger(TEngQuery* query, const QString& name) {
   return ok ? value : 0;
 }
 
-qint64 DB2RowInt64(TEngQuery* query, const QString& name) {
-  bool ok = false;
-  // DECIMAL(31,0) catalog columns arrive as "100" or "100.0" depending on the driver.
-  QString text = RowText(query, name);
+namespace {
+
+// DECIMAL(31,0) catalog columns arrive as "100" or "100.0" depending on the driver.
+QString WithoutZeroFraction(QString text) {
   if (const qsizetype dot = text.indexOf(u'.');
       dot >= 0 && QStringView(text).mid(dot + 1).count(u'0') == text.size() - dot - 1)
     text.truncate(dot);
-  const qint64 value = text.toLongLong(&ok);
+  return text;
+}
+
+}  // namespace
+
+qint64 DB2RowInt64(TEngQuery* query, const QString& name) {
+  bool ok = false;
+  const qint64 value = WithoutZeroFraction(RowText(query, name)).toLongLong(&ok);
   return ok ? value : 0;
 }
 
@@ -171,17 +181,50 @@ TVGDisplayPropertiesClass TDB2IdentityOptions::TClassMethods::GetDisplayProperti
   return TDB2IdentityOptionsDisplayProperties::ClassRef();
 }
 
+namespace {
+
+// An identity value of the row: NULL, a missing column or no number reads 0. A DECIMAL identity's values may
+// go beyond 64 bits: the type's own limit in a bound (10^p - 1, signed), which DB2 keeps where no
+// bound was given, answers typeLimit; any other such value raises rather than being read as 0.
+qint64 IdentityValue(TCustomObjectProperties* options, TEngQuery* query, const QString& column,
+                     bool* typeLimit = nullptr) {
+  if (typeLimit) *typeLimit = false;
+  const QString text = DB2RowText(query, column);
+  if (text.isEmpty()) return 0;
+  bool ok = false;
+  const QString whole = WithoutZeroFraction(text);
+  const qint64 value = whole.toLongLong(&ok);
+  if (ok) return value;
+  const QStringView digits = QStringView(whole).mid(whole.startsWith(u'-') ? 1 : 0);
+  // What is no number at all reads 0, as a missing value does.
+  if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); }))
+    return 0;
+  auto* field = dynamic_cast<TMetaField*>(options->GetOwnerObject());
+  const qint32 precision = field ? field->GetTypeSize() : 0;
+  if (typeLimit && precision > 0 && digits == QString(precision, u'9')) {
+    *typeLimit = true;
+    return 0;
+  }
+  throw EConvertError(
+      QStringLiteral("Identity column %1: the catalog's %2 '%3' is not a whole number of at most 64 bits")
+          .arg(field ? field->GetName() : QString(), column, text));
+}
+
+}  // namespace
+
 void TDB2IdentityOptions::LoadIdentityFromQuery(TEngQuery* query) {
-  SetStart(DB2RowInt64(query, QStringLiteral("START")));
-  SetIncrement(DB2RowInt64(query, QStringLiteral("INCREMENT")));
-  SetMinValue(DB2RowInt64(query, QStringLiteral("MINVALUE")));
-  SetMaxValue(DB2RowInt64(query, QStringLiteral("MAXVALUE")));
+  bool noMinValue = false;
+  bool noMaxValue = false;
+  SetStart(IdentityValue(this, query, QStringLiteral("START")));
+  SetIncrement(IdentityValue(this, query, QStringLiteral("INCREMENT")));
+  SetMinValue(IdentityValue(this, query, QStringLiteral("MINVALUE"), &noMinValue));
+  SetMaxValue(IdentityValue(this, query, QStringLiteral("MAXVALUE"), &noMaxValue));
   SetCache(DB2RowInteger(query, QStringLiteral("CACHE")));
   SetCycle(DB2RowIs(query, QStringLiteral("CYCLE"), "Y"));
   SetOrder(DB2RowIs(query, QStringLiteral("ORDER"), "Y"));
   // The catalog holds the bounds in force; only the defaults are left unwritten.
-  FNoMinValue = IsDefaultMinValue();
-  FNoMaxValue = IsDefaultMaxValue();
+  FNoMinValue = noMinValue || IsDefaultMinValue();
+  FNoMaxValue = noMaxValue || IsDefaultMaxValue();
   // DB2 keeps 0 for NO CACHE (older catalogs 1); CACHE takes no value below 2.
   FNoCache = FCache <= 1;
 }

@@ -92,6 +92,11 @@ const TDB2DataTypeState& UserTypeState() {
 }
 
 constexpr int kTimestampCode = 402;
+
+// DECIMAL, DEC, NUMERIC and NUM.
+bool IsExactDecimal(const TDB2DataTypeState& state) {
+  return state.Code >= 9 && state.Code <= 12;
+}
 constexpr int kXmlCode = 600;
 
 QString Joined(const QString& schema, const QString& name) {
@@ -214,7 +219,9 @@ IDB2DataTypeInfo* TDB2DataType::GetTypeInfo() {
 
 bool TDB2DataType::AllowsIdentity() {
   const TDB2DataTypeState& state = GetTypeState();
-  if (state.BuiltIn) return state.IdentityAllowed;
+  // DB2 takes an identity on a DECIMAL of scale 0 too (DECIMAL(31,0) keys are common); read as a
+  // plain column it would lose its identity in scripts and be written to by INSERTs DB2 refuses.
+  if (state.BuiltIn) return state.IdentityAllowed || (IsExactDecimal(state) && GetPrecision() == 0);
   IDB2DataTypeInfo* info = GetTypeInfo();
   return info && info->AllowsIdentity();
 }

@@ -232,6 +232,7 @@ void TDB2Field::GetColumnDefinition(QString& text) {
     AppendWithSeparator(text, QStringLiteral("INLINE LENGTH %1").arg(FInlineLength), blank);
   if (FCompressSystemDefault) AppendWithSeparator(text, QStringLiteral("COMPRESS SYSTEM DEFAULT"), blank);
   AppendWithSeparator(text, GetGenerationClause(), blank);
+  if (FImplicitlyHidden) AppendWithSeparator(text, QStringLiteral("IMPLICITLY HIDDEN"), blank);
 }
 
 void TDB2Field::GetCommentStatement(QString& text) {
@@ -327,6 +328,8 @@ void TDB2Field::LoadFromQuery(TEngQuery* query, int flags) {
           FGenerationText = SystemGenerationText(kind);
     }
   }
+  // A list row keeps what the last detail row said.
+  if ((flags & 1) && has("HIDDEN")) FImplicitlyHidden = DB2RowIs(query, QStringLiteral("HIDDEN"), "I");
   if (has("GENERATED")) FGeneratedByDefault = DB2RowIs(query, QStringLiteral("GENERATED"), "D");
   if (has("COMPRESS")) FCompressSystemDefault = DB2RowIs(query, QStringLiteral("COMPRESS"), "S");
   // The identity columns are NULL for a column that is no identity.
@@ -348,6 +351,7 @@ void TDB2Field::Assign(TObject* source) {
   FInlineLength = other->FInlineLength;
   SetCompressSystemDefault(other->FCompressSystemDefault);
   FIsDataLink = other->FIsDataLink;
+  FImplicitlyHidden = other->FImplicitlyHidden;
   if (other->FGenerationMethod != FGenerationMethod || other->FGenerationText != FGenerationText)
     AddModification(ckProperty, GetName(), mdDB2Generation);
   FGenerationMethod = other->FGenerationMethod;
@@ -368,6 +372,7 @@ void TDB2Field::SaveToKeeper(TVGObjectKeeper* keeper) {
   kept->GeneratedByDefault = FGeneratedByDefault;
   kept->CompressSystemDefault = FCompressSystemDefault;
   kept->InlineLength = FInlineLength;
+  kept->ImplicitlyHidden = FImplicitlyHidden;
   kept->Logged = FLOBOptions->GetLogged();
   kept->Compact = FLOBOptions->GetCompact();
   kept->ScopeTableName = FScopeTableName;
@@ -386,6 +391,7 @@ void TDB2Field::LoadFromKeeper(TVGObjectKeeper* keeper) {
       FGeneratedByDefault = kept->GeneratedByDefault;
       SetCompressSystemDefault(kept->CompressSystemDefault);
       FInlineLength = kept->InlineLength;
+      FImplicitlyHidden = kept->ImplicitlyHidden;
       FLOBOptions->SetLogged(kept->Logged);
       FLOBOptions->SetCompact(kept->Compact);
       FScopeTableName = kept->ScopeTableName;

@@ -95,6 +95,8 @@ class TDB2Field : public TMetaField {
   void SetGeneratedByDefault(bool value) { FGeneratedByDefault = value; }
   bool GetCompressSystemDefault() const { return FCompressSystemDefault; }
   void SetCompressSystemDefault(bool value);
+  // IMPLICITLY HIDDEN: left out of SELECT * and of INSERT without a column list.
+  bool IsImplicitlyHidden() const { return FImplicitlyHidden; }
   int GetInlineLength() const { return FInlineLength; }
   void SetInlineLength(int value) { FInlineLength = value; }
   bool IsDataLink() const { return FIsDataLink; }
@@ -148,6 +150,7 @@ class TDB2Field : public TMetaField {
   int FInlineLength = 0;
   bool FCompressSystemDefault = false;
   bool FIsDataLink = false;
+  bool FImplicitlyHidden = false;
   QString FScopeTableName;
   QString FScopeSchema;
   QString FGenerationText;
@@ -171,6 +174,7 @@ class TDB2FieldKeeper : public TMetaFieldKeeper {
   bool GeneratedByDefault = false;
   bool CompressSystemDefault = false;
   int InlineLength = 0;
+  bool ImplicitlyHidden = false;
   bool Logged = true;
   bool Compact = false;
   QString ScopeTableName;

@@ -6,6 +6,7 @@
 #include "MetaField.h"
 #include "MetaSQLText.h"
 #include "ModifyList.h"
+#include "StringProcs.h"
 #include "uVersion.h"
 
 namespace {
@@ -231,12 +232,14 @@ QString DB2StorageClauses(TDB2Storage* storage, TDB2TableOptions* options, bool 
   if (!storage || !options) return text;
   // CREATE TABLE knows only DATA CAPTURE CHANGES; the longvar form comes through ALTER.
   if (options->GetDataCapture() == 2) Join(text, QStringLiteral("DATA CAPTURE CHANGES"), kIndent);
+  // Tablespace names are identifiers: a delimited one (mixed case, blanks) keeps its quotes.
+  TMetaObject* owner = storage->GetOwnerObject();
   if (!storage->DataTableSpace.isEmpty())
-    Join(text, QStringLiteral("IN ") + storage->DataTableSpace, kIndent);
+    Join(text, QStringLiteral("IN ") + DB2QuotedName(owner, storage->DataTableSpace), kIndent);
   if (!storage->IndexTableSpace.isEmpty() && storage->IndexTableSpace != storage->DataTableSpace)
-    Join(text, QStringLiteral("INDEX IN ") + storage->IndexTableSpace, kIndent);
+    Join(text, QStringLiteral("INDEX IN ") + DB2QuotedName(owner, storage->IndexTableSpace), kIndent);
   if (!storage->LongTableSpace.isEmpty())
-    Join(text, QStringLiteral("LONG IN ") + storage->LongTableSpace, kIndent);
+    Join(text, QStringLiteral("LONG IN ") + DB2QuotedName(owner, storage->LongTableSpace), kIndent);
   QString compression;
   if (options->RowCompression && serverVersion9) compression = QStringLiteral("COMPRESS YES ");
   if (options->GetValueCompression())
@@ -277,6 +280,33 @@ void TDB2Table::Assign(TObject* source) {
 void TDB2Table::GetAlterPropertyScript(TModifyItem* item, QString& text) {
   TMetaTable::GetAlterPropertyScript(item, text);
   Join(text, FOptions->GetAlterStatement(item), QStringLiteral("\r\n\r\n"));
+}
+
+namespace {
+
+// DB2 puts a table into reorg pending state after these column changes (REORG-recommended
+// operations); in that state it refuses nearly every statement until REORG TABLE has run.
+bool NeedsReorganization(TMetaTable* table) {
+  TMetaObjectList* fields = table->GetFields();
+  for (int i = 0; fields && i < fields->GetCount(); ++i) {
+    auto* field = dynamic_cast<TMetaField*>(fields->GetItem(i));
+    if (!field || field->IsNew()) continue;
+    if (field->IsDeleted() || field->HasChangeDetail(2)) return true;
+    if (field->HasChangeDetail(mdFieldFlags) && field->IsNotNullChanged()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void TDB2Table::GetApplyScript(QString& text) {
+  TMetaTable::GetApplyScript(text);
+  if (text.isEmpty() || IsNew() || IsDeleted() || !NeedsReorganization(this)) return;
+  // REORG is a command, not a statement: the administrative procedure runs it. The table name is
+  // inside a string literal there.
+  AppendParagraph(text, QStringLiteral("CALL SYSPROC.ADMIN_CMD(%1)")
+                                .arg(QuoteSQLString(QStringLiteral("REORG TABLE ") + GetDisplayName(1))) +
+                            StatementTerminatorOf(this));
 }
 
 void TDB2Table::GetRenameScript(QString& text) {

@@ -153,6 +153,9 @@ class TDB2Table : public TMetaTable {
 
   void Assign(TObject* source) override;
   void GetAlterPropertyScript(TModifyItem* item, QString& text) override;
+  // The framework's script; a table whose columns are dropped or change type or nullability is
+  // reorganized at the end, which DB2 requires before the table can be used again.
+  void GetApplyScript(QString& text) override;
   void GetRenameScript(QString& text) override;
   void LoadFromQuery(TEngQuery* query, int flags) override;
   bool SupportsTriggers() override { return true; }

@@ -772,10 +772,13 @@ void M::GetFieldsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectCl
                         {QStringLiteral("COMPRESS"), QStringLiteral("DEFAULT"), QStringLiteral("GENERATED"),
                          QStringLiteral("TEXT"), QStringLiteral("IDENTITY"), QStringLiteral("LOGGED"),
                          QStringLiteral("COMPACT")});
-    // The values DB2 makes itself besides identity and expression: row-change timestamps since
-    // 9.5, row-begin, row-end and transaction-start-ID columns since 10.1.
-    if (db->IsServerVersion(9, 5, 0, 0))
+    // The values DB2 makes itself besides identity and expression: row-begin, row-end and
+    // transaction-start-ID columns since 10.1.
+    // Row-change timestamps and implicitly hidden columns since 9.5.
+    if (db->IsServerVersion(9, 5, 0, 0)) {
       AddField(b, QStringLiteral("C.ROWCHANGETIMESTAMP"), QStringLiteral("ROWCHANGETIMESTAMP"));
+      AddField(b, QStringLiteral("C.HIDDEN"), QStringLiteral("HIDDEN"));
+    }
     if (db->IsServerVersion(10, 1, 0, 0))
       AddSelfNamedColumns(
           b, QStringLiteral("C"),

@@ -93,7 +93,8 @@ TEST_F(DB2DataTypeTest, CapabilitiesAndGeneration) {
   } const cases[] = {
       {"SMALLINT", true, true, true, false, false, true, false},
       {"BIGINT", true, true, true, false, false, true, false},
-      {"DECIMAL", true, true, false, false, false, false, true},
+      // DB2 takes an identity on a DECIMAL of scale 0 (a bare DECIMAL is DECIMAL(5,0)).
+      {"DECIMAL", true, true, true, false, false, false, true},
       {"VARCHAR", true, true, false, false, true, false, false},
       {"LONG VARCHAR", true, false, false, false, true, false, false},
       {"CLOB", true, false, false, true, true, false, false},

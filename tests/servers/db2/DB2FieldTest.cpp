@@ -345,6 +345,82 @@ TEST_F(DB2FieldTest, CatalogRowsGiveGenerationAndOptions) {
   EXPECT_EQ(link->GetDataLinkOptions()->OnUnlink, 1);
 }
 
+namespace {
+
+// An identity column of DECIMAL(p,0), which DB2 allows beside the integer types, as the catalog
+// row of a column gives it.
+void LoadDecimalIdentity(TEngConnection* connection, TDB2Field* field, int precision, int scale,
+                         const char* start, const char* increment, const std::string& minimum,
+                         const std::string& maximum) {
+  TOwned<TEngQuery> query = connection->CreateQuery();
+  query->SetSQL(
+      QStringLiteral("SELECT 'C' AS name, 'SYSIBM' AS source_schema, 'DECIMAL' AS source_name, %1 AS "
+                     "length, %2 AS scale, 0 AS codepage, 'N' AS is_primary, 'N' AS nulls, NULL AS "
+                     "\"DEFAULT\", NULL AS text, 'Y' AS identity, 'A' AS generated, NULL AS "
+                     "scope_tabschema, NULL AS scope_tabname, CAST(%3 AS NUMERIC(31,0)) AS start, "
+                     "CAST(%4 AS NUMERIC(31,0)) AS increment, CAST(%5 AS NUMERIC(31,0)) AS minvalue, "
+                     "CAST(%6 AS NUMERIC(31,0)) AS maxvalue, 20 AS cache, 'N' AS cycle, "
+                     "'N' AS \"ORDER\"")
+          .arg(precision)
+          .arg(scale)
+          .arg(QLatin1String(start), QLatin1String(increment), QString::fromStdString(minimum),
+               QString::fromStdString(maximum)));
+  query->Open();
+  field->LoadRow(query.get(), 1);
+}
+
+}  // namespace
+
+// Its values are DB2's to make: the synchronization leaves it out of INSERT and UPDATE, and the
+// column's definition keeps the identity. A DECIMAL with a scale takes no identity.
+TEST_F(DB2FieldTest, DecimalIdentityColumnsLoadAsIdentity) {
+  TOwned<TDB2Connection> connection = ConnectDB2StandIn();
+  DB2_REQUIRE_STANDIN(connection);
+  TDB2Field* field = Field("DECIMAL");
+  LoadDecimalIdentity(connection.get(), field, 15, 0, "1", "1", "1", std::string(15, '9'));
+  EXPECT_TRUE(field->IsAutoIncrement());
+  EXPECT_TRUE(field->IsAlwaysGenerated());
+  EXPECT_EQ(Definition(field),
+            "DECIMAL(15) NOT NULL GENERATED ALWAYS AS IDENTITY(\r\n    MAXVALUE 999999999999999)");
+  EXPECT_TRUE(field->CanBeIdentity());
+  field->SetPrecision(2);
+  EXPECT_FALSE(field->CanBeIdentity());
+  EXPECT_THROW(field->SetGeneration(gmIdentity, QString()), Exception);
+}
+
+// Past 18 digits a DECIMAL identity's bounds go beyond 64 bits: DB2 keeps the type's own limit
+// (31 nines for DECIMAL(31,0)) where no bound was given, which is no bound to write. Another value
+// beyond 64 bits is refused by name rather than read as 0 (MAXVALUE 0 below START 1).
+TEST_F(DB2FieldTest, DecimalIdentityBoundsBeyond64BitsKeepTheirMeaning) {
+  TOwned<TDB2Connection> connection = ConnectDB2StandIn();
+  DB2_REQUIRE_STANDIN(connection);
+  struct Case {
+    int precision;
+    const char* start;
+    const char* increment;
+    std::string minimum, maximum;
+    const char* definition;
+  } const cases[] = {
+      {31, "1", "1", "1", std::string(31, '9'), "DECIMAL(31) NOT NULL GENERATED ALWAYS AS IDENTITY"},
+      {25, "-1", "-1", "-" + std::string(25, '9'), "-1",
+       "DECIMAL(25) NOT NULL GENERATED ALWAYS AS IDENTITY(\r\n    START WITH -1\r\n    MAXVALUE -1\r\n"
+       "    INCREMENT BY -1)"},
+  };
+  for (const Case& c : cases) {
+    TDB2Field* field = Field("DECIMAL");
+    LoadDecimalIdentity(connection.get(), field, c.precision, 0, c.start, c.increment, c.minimum, c.maximum);
+    EXPECT_EQ(Definition(field), c.definition) << c.precision;
+  }
+  TDB2Field* field = Field("DECIMAL");
+  try {
+    LoadDecimalIdentity(connection.get(), field, 31, 0, "1", "1", "1", "100000000000000000000");
+    ADD_FAILURE() << "a maximum beyond 64 bits was read as " << Definition(field);
+  } catch (const Exception& error) {
+    EXPECT_TRUE(error.Message().contains(u"MAXVALUE")) << error.Message().toStdString();
+    EXPECT_TRUE(error.Message().contains(u"100000000000000000000")) << error.Message().toStdString();
+  }
+}
+
 TEST_F(DB2FieldTest, DataLinkFeatures) {
   TDB2DataLinkOptions options;
   options.ParseFeatures(QStringLiteral("NFAFFY"));
@@ -446,4 +522,31 @@ TEST_F(DB2FieldStandInTest, RowChangeAndPeriodColumnsLoadAsAlwaysGenerated) {
   // An identity by default is no such column; one ALWAYS is.
   EXPECT_EQ(AlwaysGenerated("SOUTH", "STAFF"), "");
   EXPECT_EQ(AlwaysGenerated("NORTH", "STAFF"), "ID");
+}
+
+// An implicitly hidden column (left out of SELECT * and of INSERT without a column list) is
+// written back hidden: made visible, it would change what every such statement reads and needs.
+TEST_F(DB2FieldStandInTest, ImplicitlyHiddenColumnsStayHidden) {
+  TOwned<TDB2Connection> connection = ConnectDB2StandIn();
+  DB2_REQUIRE_STANDIN(connection);
+  const auto drop = [&connection] {
+    connection->ExecSQL(
+        QStringLiteral("DELETE FROM public.db2_column_options WHERE tabschema = 'HR' AND "
+                       "tabname = 'RV42_HIDDEN'"));
+    connection->ExecSQL(QStringLiteral("DROP TABLE IF EXISTS \"HR\".\"RV42_HIDDEN\""));
+  };
+  drop();
+  struct Cleanup {
+    std::function<void()> Drop;
+    ~Cleanup() { Drop(); }
+  } cleanup{drop};
+  connection->ExecSQL(
+      QStringLiteral("CREATE TABLE \"HR\".\"RV42_HIDDEN\" (\"ID\" INTEGER NOT NULL, \"AUDIT\" VARCHAR(10))"));
+  connection->ExecSQL(QStringLiteral(
+      "INSERT INTO public.db2_column_options VALUES ('HR', 'RV42_HIDDEN', 'AUDIT', 'IMPLICITLY HIDDEN')"));
+  Db->GetHost()->SetServerVersion(11010000);
+  EXPECT_EQ(Columns("HR", "RV42_HIDDEN"),
+            (std::vector<std::string>{"ID:INTEGER NOT NULL", "AUDIT:VARCHAR(10) IMPLICITLY HIDDEN"}));
+  // Hidden is not generated: the synchronization writes it like any other column.
+  EXPECT_EQ(AlwaysGenerated("HR", "RV42_HIDDEN"), "");
 }

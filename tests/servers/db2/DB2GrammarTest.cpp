@@ -35,6 +35,25 @@ TEST(DB2StatementParser, SplitsAtTheTerminatorWithPositions) {
   }
 }
 
+// A value or name holding the terminator (a default 'a@b', a mail address in a comment, a quoted
+// name) stays inside its statement: cut there, the rest would run as a statement of its own.
+TEST(DB2StatementParser, TheTerminatorInsideLiteralsNamesAndCommentsDoesNotCut) {
+  TDBADB2StatementParser parser;
+  const QString script =
+      "CREATE TABLE HR.\"A@B\" (C VARCHAR(10) DEFAULT 'x@y', D VARCHAR(5) DEFAULT 'O''B@')@\r\n"
+      "-- written by ops@example.com\r\n"
+      "COMMENT ON TABLE HR.\"A@B\" IS 'mail: a@b /* not a comment */'@\r\n"
+      "/* block @ comment */ DROP TABLE HR.\"A@B\"@";
+  parser.Parse(script);
+  ASSERT_EQ(parser.GetCount(), 3);
+  EXPECT_EQ(parser.GetStatement(0)->GetText(),
+            "CREATE TABLE HR.\"A@B\" (C VARCHAR(10) DEFAULT 'x@y', D VARCHAR(5) DEFAULT 'O''B@')");
+  EXPECT_TRUE(parser.GetStatement(1)->GetText().endsWith("IS 'mail: a@b /* not a comment */'"))
+      << parser.GetStatement(1)->GetText().toStdString();
+  EXPECT_TRUE(parser.GetStatement(2)->GetText().endsWith("DROP TABLE HR.\"A@B\""))
+      << parser.GetStatement(2)->GetText().toStdString();
+}
+
 TEST(DB2StatementParser, ClassifiesTheDB2ObjectKinds) {
   struct Case {
     const char* sql;

@@ -128,7 +128,13 @@ TEST_F(DB2Schemas, DistinctTypesLoadAndScript) {
   type->SetObjectName("NORTH.MONEY");
   EXPECT_EQ(type->GetTypeInfo(), static_cast<IDB2DataTypeInfo*>(money));
   EXPECT_FALSE(type->IsStructuredUserType());
-  TDB2DataType* source = TDB2DataType::GetProbeDataType("DECIMAL");
+  // The source type with its scale: DECIMAL(9,2) takes no identity.
+  auto decimal = TMetaDataType::Make(TDB2DataType::ClassRef(), Db);
+  auto* source = static_cast<TDB2DataType*>(decimal.get());
+  source->SetObjectName("DECIMAL");
+  source->SetSize(9);
+  source->SetPrecision(2);
+  EXPECT_FALSE(source->AllowsIdentity());
   EXPECT_EQ(type->AllowsDefault(), source->AllowsDefault());
   EXPECT_EQ(type->AllowsIdentity(), source->AllowsIdentity());
   EXPECT_EQ(type->AllowsFormula(), source->AllowsFormula());

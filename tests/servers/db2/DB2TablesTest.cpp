@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // Through the DB2 class manager the program hands to start-up.
@@ -525,6 +527,124 @@ TEST_F(DB2TablesTest, MixedCaseAndReservedTableNamesLoadAndQuote) {
   order->SetObjectName(QStringLiteral("Orders"));
   order->GetRenameScript(rename);
   EXPECT_EQ(rename, u"RENAME TABLE SOUTH.\"ORDER\"\r\n  TO \"Orders\"");
+}
+
+// Tablespace names are identifiers: one made with a delimited name (mixed case, a blank, a quote)
+// is written quoted, or DB2 would fold it to another tablespace or refuse the statement.
+TEST_F(DB2TablesTest, TablespaceClausesQuoteTheirNames) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TDB2Table* emp = Table(QStringLiteral("HR"), QStringLiteral("EMP"));
+  ASSERT_NE(emp, nullptr);
+  emp->GetStorage()->DataTableSpace = QStringLiteral("Data Space");
+  emp->GetStorage()->IndexTableSpace = QStringLiteral("ixspace");
+  emp->GetStorage()->LongTableSpace = QStringLiteral("LOB\"S");
+  QString text;
+  emp->GetTableOptionsClause(text);
+  EXPECT_EQ(text.toStdString(), "IN \"Data Space\"\r\n  INDEX IN \"ixspace\"\r\n  LONG IN \"LOB\"\"S\"");
+}
+
+// DB2 leaves a table in reorg pending state, closed to nearly every statement, after dropping a
+// column or changing a column's type or nullability: the script that does so reorganizes the table
+// once at its end. Other changes need no reorganization.
+TEST_F(DB2TablesTest, ColumnChangesThatLeaveTheTableReorgPendingEndInOneReorg) {
+  DB2_REQUIRE_STANDIN_ENV();
+  Exec(QStringLiteral("DROP TABLE IF EXISTS \"HR\".\"RV42_O'Reorg\""));
+  Exec(
+      QStringLiteral("CREATE TABLE \"HR\".\"RV42_O'Reorg\" (\"ID\" INTEGER NOT NULL, \"A\" INTEGER, "
+                     "\"B\" INTEGER, \"C\" INTEGER NOT NULL, \"D\" INTEGER)"));
+  struct Cleanup {
+    DB2TablesTest* Test;
+    ~Cleanup() { Test->Exec(QStringLiteral("DROP TABLE IF EXISTS \"HR\".\"RV42_O'Reorg\"")); }
+  } cleanup{this};
+  // The table's name is inside a string literal there: its quote is doubled.
+  const QString reorg =
+      QStringLiteral("CALL SYSPROC.ADMIN_CMD('REORG TABLE HR.\"RV42_O''Reorg\"')") + Terminator();
+  const auto field = [](TDB2Table* table, const char* name) {
+    return dynamic_cast<TDB2Field*>(table->GetFields()->FindObject(QLatin1String(name)));
+  };
+  struct Case {
+    const char* change;
+    std::function<void(TDB2Table*)> apply;
+    bool reorganizes;
+  };
+  const Case cases[] = {
+      {"type", [&](TDB2Table* t) { field(t, "A")->SetDataTypeName(QStringLiteral("BIGINT")); }, true},
+      {"not null", [&](TDB2Table* t) { field(t, "B")->SetNotNull(true); }, true},
+      {"nullable", [&](TDB2Table* t) { field(t, "C")->SetNotNull(false); }, true},
+      {"drop", [&](TDB2Table* t) { field(t, "D")->MarkDeleted(0); }, true},
+      {"all at once",
+       [&](TDB2Table* t) {
+         field(t, "A")->SetDataTypeName(QStringLiteral("BIGINT"));
+         field(t, "B")->SetNotNull(true);
+         field(t, "D")->MarkDeleted(0);
+       },
+       true},
+      {"default", [&](TDB2Table* t) { field(t, "A")->SetDefaultValue(QStringLiteral("7")); }, false},
+      {"table option", [](TDB2Table* t) { t->GetTableOptions()->SetVolatile(true); }, false},
+  };
+  for (const Case& c : cases) {
+    TDB2Table* table = Table(QStringLiteral("HR"), QStringLiteral("RV42_O'Reorg"));
+    ASSERT_NE(table, nullptr) << c.change;
+    ASSERT_NE(field(table, "D"), nullptr) << c.change;
+    ASSERT_FALSE(field(table, "D")->IsDeleted()) << c.change;
+    c.apply(table);
+    QString script;
+    table->GetApplyScript(script);
+    ASSERT_FALSE(script.isEmpty()) << c.change;
+    if (c.reorganizes) {
+      // After every ALTER, once.
+      EXPECT_TRUE(script.endsWith(reorg)) << c.change << "\n" << script.toStdString();
+      EXPECT_EQ(script.count(u"REORG"), 1) << c.change;
+    } else {
+      EXPECT_FALSE(script.contains(u"REORG")) << c.change << "\n" << script.toStdString();
+    }
+    table->CancelChanges();
+  }
+}
+
+// A table read from the catalog is written back as it was made: columns in their catalog order,
+// names with lower case and quotes, a default holding a quote kept verbatim, a check's text, a
+// two-column key in its own order and a foreign key's delete rule.
+TEST_F(DB2TablesTest, CatalogTableIsWrittenBackAsMade) {
+  DB2_REQUIRE_STANDIN_ENV();
+  const auto drop = [this] {
+    Exec(QStringLiteral("DROP TABLE IF EXISTS \"HR\".\"RV42_Child\""));
+    Exec(QStringLiteral("DROP TABLE IF EXISTS \"HR\".\"RV42_PARENT\""));
+  };
+  drop();
+  struct Cleanup {
+    std::function<void()> Drop;
+    ~Cleanup() { Drop(); }
+  } cleanup{drop};
+  Exec(
+      QStringLiteral("CREATE TABLE \"HR\".\"RV42_PARENT\" (\"X\" INTEGER NOT NULL, \"Y\" INTEGER NOT NULL, "
+                     "CONSTRAINT \"RV42_PK\" PRIMARY KEY (\"Y\", \"X\"))"));
+  Exec(QStringLiteral(
+      "CREATE TABLE \"HR\".\"RV42_Child\" (\"Z\" INTEGER NOT NULL, \"Name\" VARCHAR(20) DEFAULT 'O''Brien', "
+      "\"O'Col\" DECIMAL(31,7), \"A\" INTEGER, \"B\" INTEGER, "
+      "CONSTRAINT \"RV42_CK\" CHECK (\"Name\" <> 'x''y'), "
+      "CONSTRAINT \"RV42_FK\" FOREIGN KEY (\"B\", \"A\") REFERENCES \"HR\".\"RV42_PARENT\" (\"Y\", \"X\") "
+      "ON DELETE CASCADE)"));
+  TDB2Table* parent = Table(QStringLiteral("HR"), QStringLiteral("RV42_PARENT"));
+  ASSERT_NE(parent, nullptr);
+  QString text;
+  parent->GetCreateTableScript(false, true, text, true, true, true);
+  EXPECT_TRUE(text.contains(u"PRIMARY KEY (Y, X)")) << text.toStdString();
+  TDB2Table* child = Table(QStringLiteral("HR"), QStringLiteral("RV42_Child"));
+  ASSERT_NE(child, nullptr);
+  child->GetCreateTableScript(false, true, text, true, true, true);
+  EXPECT_TRUE(
+      text.startsWith(u"CREATE TABLE HR.\"RV42_Child\" (\r\n  Z        INTEGER NOT NULL,\r\n"
+                      u"  \"Name\"   VARCHAR(20) DEFAULT 'O''Brien',\r\n"
+                      u"  \"O'Col\"  DECIMAL(31,7),\r\n  A        INTEGER,\r\n  B        INTEGER,\r\n"))
+      << text.toStdString();
+  // Each foreign-key column stays paired with its parent-key column (DB2 takes the parent key's
+  // columns in any order that corresponds to the foreign key's).
+  EXPECT_TRUE(
+      text.contains(u"FOREIGN KEY (A, B)\r\n    REFERENCES HR.RV42_PARENT(X, Y)\r\n    ON DELETE CASCADE") ||
+      text.contains(u"FOREIGN KEY (B, A)\r\n    REFERENCES HR.RV42_PARENT(Y, X)\r\n    ON DELETE CASCADE"))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(u"'x''y'")) << text.toStdString();
 }
 
 TEST_F(DB2TablesTest, MaterializedQueryTableLoadsItsFullSelect) {
