@@ -43,42 +43,60 @@ constexpr int kSQLiteBusyTimeoutMs = 5000;
 }  // namespace
 
 // The transaction a row's check and its write share, so that no other session's change lands
-// between them. Inside a transaction the user runs, that one is used and left open; one of its
-// own is committed by Commit and rolled back when an error passes. The HTTP tunnel has no
-// transactions (each statement commits on its own): there the check and the write stay two
-// statements, as the tunnel allows no better.
+// between them. One of its own is committed by Commit and rolled back when an error passes. Inside
+// a transaction the user runs, that one is used and left open, the save's statements under a
+// savepoint: a save that fails part-way takes back only what it wrote, and on PostgreSQL the
+// failed statement no longer aborts the user's transaction (whose work a COMMIT would then throw
+// away). The HTTP tunnel has no transactions (each statement commits on its own): there the check
+// and the write stay two statements, as the tunnel allows no better.
 class TWriteTransaction {
  public:
-  TWriteTransaction(TEngConnection* connection, TRowLock lock)
-      : FConnection(connection),
-        FOwn(connection && !connection->IsHTTPTunneling() && !connection->InTransaction()) {
-    if (!FOwn) return;
+  TWriteTransaction(TEngConnection* connection, TRowLock lock) : FConnection(connection) {
+    if (!connection || connection->IsHTTPTunneling()) return;
+    if (connection->InTransaction()) {
+      // Servers not known here may spell savepoints otherwise; the four known ones share this form.
+      if (lock == TRowLock::None) return;
+      connection->ExecSQL(QStringLiteral("SAVEPOINT ") + kSavepoint);
+      FSavepoint = true;
+      return;
+    }
     if (lock == TRowLock::Immediate) {
       connection->ExecSQL(QStringLiteral("PRAGMA busy_timeout = %1").arg(kSQLiteBusyTimeoutMs));
       connection->ExecSQL(QStringLiteral("BEGIN IMMEDIATE"));
     } else {
       connection->StartTransaction();
     }
+    FOwn = true;
   }
   TWriteTransaction(const TWriteTransaction&) = delete;
   TWriteTransaction& operator=(const TWriteTransaction&) = delete;
   ~TWriteTransaction() {
-    if (!FOwn) return;
     try {
-      FConnection->Rollback();
+      if (FOwn) {
+        FConnection->Rollback();
+      } else if (FSavepoint) {
+        FConnection->ExecSQL(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepoint);
+        FConnection->ExecSQL(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
+      }
     } catch (...) {
       // The error that ended the save is the one the user sees; nothing of it was committed.
     }
   }
   void Commit() {
-    if (!FOwn) return;
-    FOwn = false;
-    FConnection->Commit();
+    if (FOwn) {
+      FOwn = false;
+      FConnection->Commit();
+    } else if (FSavepoint) {
+      FSavepoint = false;
+      FConnection->ExecSQL(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
+    }
   }
 
  private:
+  static constexpr QLatin1StringView kSavepoint{"db2pcp_row_save"};
   TEngConnection* FConnection;
-  bool FOwn;
+  bool FOwn = false;
+  bool FSavepoint = false;
 };
 
 namespace {

@@ -59,7 +59,7 @@ class TEngTableRowWriter : public IEngRowWriter {
  private:
   // The key condition: "k = :kN" joined by " AND " ("k IS NULL" for a NULL value).
   QString KeyCondition(const TDataRecord& values, std::vector<std::pair<QString, QVariant>>& params) const;
-  // Begins the transaction a row's check and write share (none of its own inside the user's);
+  // Begins the transaction a row's check and write share (a savepoint inside the user's own);
   // a failure to begin names the row (verb: "update", ...).
   void BeginWrite(std::optional<TWriteTransaction>& transaction, const TDataRecord& values,
                   const char* verb) const;

@@ -1276,6 +1276,50 @@ TEST_F(DataFramePgTest, AChangeCommittedWhileTheSaveRunsIsNotOverwritten) {
   EXPECT_EQ(Rows(QStringLiteral("SELECT note FROM q3data_frame.race"), {"note"}), QStringList{"mine!"});
 }
 
+// The user has a transaction open on the grid's connection (autocommit off, or BEGIN in a script
+// window). A save the server refuses takes back only its own statements: the user's earlier work
+// in that transaction stays, the transaction stays open and usable, and COMMIT keeps it. A save
+// that succeeds stays inside the user's transaction: the user's ROLLBACK takes it back.
+TEST_F(DataFramePgTest, ASaveInsideTheUsersTransactionLeavesThatTransactionAsItWas) {
+  TEngConnection* connection = Database->GetHost()->GetConnection();
+  const QString exact =
+      QStringLiteral("SELECT id, amount::text AS amount, note FROM q3data_frame.exact ORDER BY id");
+  const QStringList exactColumns{"id", "amount", "note"};
+  const QStringList exactBefore = Rows(exact, exactColumns);
+  Bind(QStringLiteral("SELECT * FROM q3data_frame.exact ORDER BY id"), true);
+  TDataSet* data = Dataset->GetNativeDataset();
+  connection->ExecSQL(QStringLiteral("BEGIN"));
+  connection->ExecSQL(QStringLiteral("INSERT INTO q3data_frame.loose VALUES (2, 'mine')"));
+  data->Edit();
+  data->FieldByName(QStringLiteral("note"))->SetAsVariant(QStringLiteral("b"));
+  // numeric(38,10) holds no 40-digit number: the UPDATE fails on the server.
+  data->FieldByName(QStringLiteral("amount"))->SetAsVariant(QStringLiteral("1e40"));
+  QString error;
+  try {
+    data->Post();
+  } catch (const EDatabaseError& e) {
+    error = e.Message();
+  }
+  EXPECT_TRUE(error.contains(QStringLiteral("nothing was written"))) << error.toStdString();
+  EXPECT_EQ(data->State(), dsEdit);
+  data->Cancel();
+  ASSERT_TRUE(connection->InTransaction());
+  // The transaction is not aborted: the user's next statement runs, and COMMIT keeps both rows.
+  EXPECT_NO_THROW(connection->ExecSQL(QStringLiteral("INSERT INTO q3data_frame.loose VALUES (3, 'more')")));
+  connection->ExecSQL(QStringLiteral("COMMIT"));
+  EXPECT_EQ(Rows(QStringLiteral("SELECT a, b FROM q3data_frame.loose ORDER BY a"), {"a", "b"}),
+            (QStringList{"1|x", "2|mine", "3|more"}));
+  EXPECT_EQ(Rows(exact, exactColumns), exactBefore);
+
+  connection->ExecSQL(QStringLiteral("BEGIN"));
+  data->Edit();
+  data->FieldByName(QStringLiteral("note"))->SetAsVariant(QStringLiteral("b"));
+  data->Post();
+  EXPECT_TRUE(connection->InTransaction());
+  connection->ExecSQL(QStringLiteral("ROLLBACK"));
+  EXPECT_EQ(Rows(exact, exactColumns), exactBefore);
+}
+
 // A save while the rows are still being read leaves the rest to read (see the SQLite case).
 TEST_F(DataFramePgTest, ASaveWhileRowsAreStillBeingReadLeavesTheRestToRead) {
   TEngConnection* connection = Database->GetHost()->GetConnection();
