@@ -437,7 +437,12 @@ void TfrmData::CreateActions() {
               if (OnImportFromClipboardRequested) OnImportFromClipboardRequested(this);
             });
   AddAction(QStringLiteral("aCopyCellValue"), QStringLiteral("Copy cell value"), QString(), [this] {
-    if (TField* field = FocusedField()) QApplication::clipboard()->setText(field->GetAsString());
+    TField* field = FocusedField();
+    if (!field) return;
+    const QVariant value = field->GetAsVariant();
+    QApplication::clipboard()->setText(value.typeId() == QMetaType::QByteArray
+                                           ? CopiedBytesText(field, value.toByteArray())
+                                           : field->GetAsString());
   });
   AddAction(QStringLiteral("aSelectAll"), QStringLiteral("Select all"), QString(),
             [this] { FGrid->SelectAll(); });

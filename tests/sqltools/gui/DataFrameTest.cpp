@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QDir>
 #include <QHeaderView>
 #include <QImage>
@@ -208,6 +209,27 @@ TEST_F(DataFrameSlTest, LeavingAnUntouchedCellEditorOfABlobOrTextWritesNothing) 
   EXPECT_EQ(Value("SELECT hex(data) FROM t WHERE id = 1"), "00FF80C3280A0D41");
   ASSERT_EQ(Errors.size(), 1);
   EXPECT_TRUE(Errors[0].contains(u"data")) << Errors[0].toStdString();
+}
+
+// Copying rows or a cell of a binary column puts the bytes on the clipboard as hexadecimal digits
+// after "0x": never the "(BLOB)" the cell shows, nor one character per byte (where a 0 byte cuts
+// the text short in most programs pasted into, and other bytes turn into unrelated letters). Text
+// columns are copied as their text, NULL as the grid shows it.
+TEST_F(DataFrameSlTest, CopiedRowsAndCellsOfABinaryColumnGiveTheBytesNotAPlaceholder) {
+  OpenTables(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, data BLOB, note TEXT);"
+                            "INSERT INTO t VALUES (1, X'00FF80C3280A41', 'caf\u00e9'), (2, NULL, 'x');"),
+             {QStringLiteral("t")});
+  Bind(QStringLiteral("SELECT id, data, note FROM t ORDER BY id"), true);
+  TfrmcxGrid* grid = Frame->Grid();
+  QClipboard* clipboard = QApplication::clipboard();
+  grid->FocusCell(0, Column("data"));
+  Frame->CopyToClipboard();
+  EXPECT_EQ(clipboard->text(), QStringLiteral("1\t0x00FF80C3280A41\tcaf\u00e9"));
+  Frame->findChild<QAction*>(QStringLiteral("aCopyCellValue"))->trigger();
+  EXPECT_EQ(clipboard->text(), QStringLiteral("0x00FF80C3280A41"));
+  grid->SelectAll();
+  Frame->CopyToClipboard();
+  EXPECT_EQ(clipboard->text(), QStringLiteral("1\t0x00FF80C3280A41\tcaf\u00e9\n2\t\tx"));
 }
 
 TEST_F(DataFrameSlTest, TheNavigatorsBookmarkFindsItsRecordAfterRowsGoAndSaysWhenItIsGone) {
