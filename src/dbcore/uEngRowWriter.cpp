@@ -218,20 +218,30 @@ void TEngTableRowWriter::UpdateRow(const TDataRecord& oldValues, TDataRecord& ne
   if (rows == 0 && CountRows(oldValues) == 1) rows = 1;
   CheckOneRow(rows, "update");
   TDataRecord stored = newValues;
-  ReadBackColumns(changed, stored);
+  const bool readBack = ReadBackColumns(changed, stored);
   transaction->Commit();
   newValues = std::move(stored);
+  // The server changed the one row meant, so the save stands; but the grid cannot show what the
+  // server holds, and must not let the typed values pass for it unsaid.
+  if (!readBack && FOnNotice)
+    FOnNotice(QStringLiteral("The row of %1 with %2 was saved, but it could not be read back by its key: a "
+                             "trigger may have changed its key, or the row is no longer visible to this "
+                             "session. The grid shows the values as typed; refresh the data to see the row "
+                             "as the server holds it.")
+                  .arg(FQuotedTable, KeyText(newValues)));
 }
 
-void TEngTableRowWriter::ReadBackColumns(const std::vector<const TEngRowWriterColumn*>& columns,
+bool TEngTableRowWriter::ReadBackColumns(const std::vector<const TEngRowWriterColumn*>& columns,
                                          TDataRecord& newValues) {
   // The row keeps the values as stored (10.50 typed into a NUMERIC of SQLite is 10.5 there): the
   // next edit then finds its columns unchanged, and the grid shows what the server holds.
   TOwned<TEngQuery> query = OpenColumns(columns, newValues, false);
-  if (!query->GetEof())
+  const bool found = !query->GetEof();
+  if (found)
     for (size_t i = 0; i < columns.size(); ++i)
       newValues[size_t(columns[i]->FieldIndex)] = query->GetFieldValue(int(i));
   query->Close();
+  return found;
 }
 
 QString TEngTableRowWriter::KeyText(const TDataRecord& values) const {

@@ -391,6 +391,28 @@ TEST_F(DataFrameSlTest, ASaveWhileAnotherConnectionHoldsTheWriteLockWaitsThenRef
   EXPECT_EQ(Value("SELECT name FROM t"), "mine");
 }
 
+// A trigger moves the saved row to another key, so the save's read-back finds no row: the save
+// stays (the server took it and changed one row), and the grid says that what the server holds
+// could not be read back instead of showing the typed values as if they were stored.
+TEST_F(DataFrameSlTest, ASavedRowThatCannotBeReadBackIsKeptAndSaysSo) {
+  OpenTables(
+      QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT); INSERT INTO t VALUES (1, 'a');"
+                     "CREATE TRIGGER t_move AFTER UPDATE OF name ON t"
+                     " BEGIN UPDATE t SET id = id + 100 WHERE id = new.id; END;"),
+      {QStringLiteral("t")});
+  Bind(QStringLiteral("SELECT * FROM t"));
+  TDataSet* data = Dataset->GetNativeDataset();
+  data->Edit();
+  Field("name")->SetAsVariant(QStringLiteral("b"));
+  data->Post();
+  QApplication::processEvents();
+  EXPECT_EQ(data->State(), dsBrowse);
+  EXPECT_EQ(Value("SELECT id || name FROM t"), "101b");
+  ASSERT_EQ(Errors.size(), 1);
+  EXPECT_TRUE(Errors[0].contains(QStringLiteral("could not be read back")) && Errors[0].contains(u"id = 1"))
+      << Errors[0].toStdString();
+}
+
 // A value the server stores in another form than typed (a NUMERIC typed with a trailing zero, a
 // number typed into a TEXT column of a table read as text) is edited again without being taken for
 // another session's change.
