@@ -43,42 +43,60 @@ constexpr int kSQLiteBusyTimeoutMs = 5000;
 }  // namespace
 
 // The transaction a row's check and its write share, so that no other session's change lands
-// between them. Inside a transaction the user runs, that one is used and left open; one of its
-// own is committed by Commit and rolled back when an error passes. The HTTP tunnel has no
-// transactions (each statement commits on its own): there the check and the write stay two
-// statements, as the tunnel allows no better.
+// between them. One of its own is committed by Commit and rolled back when an error passes. Inside
+// a transaction the user runs, that one is used and left open, the save's statements under a
+// savepoint: a save that fails part-way takes back only what it wrote, and on PostgreSQL the
+// failed statement no longer aborts the user's transaction (whose work a COMMIT would then throw
+// away). The HTTP tunnel has no transactions (each statement commits on its own): there the check
+// and the write stay two statements, as the tunnel allows no better.
 class TWriteTransaction {
  public:
-  TWriteTransaction(TEngConnection* connection, TRowLock lock)
-      : FConnection(connection),
-        FOwn(connection && !connection->IsHTTPTunneling() && !connection->InTransaction()) {
-    if (!FOwn) return;
+  TWriteTransaction(TEngConnection* connection, TRowLock lock) : FConnection(connection) {
+    if (!connection || connection->IsHTTPTunneling()) return;
+    if (connection->InTransaction()) {
+      // Servers not known here may spell savepoints otherwise; the four known ones share this form.
+      if (lock == TRowLock::None) return;
+      connection->ExecSQL(QStringLiteral("SAVEPOINT ") + kSavepoint);
+      FSavepoint = true;
+      return;
+    }
     if (lock == TRowLock::Immediate) {
       connection->ExecSQL(QStringLiteral("PRAGMA busy_timeout = %1").arg(kSQLiteBusyTimeoutMs));
       connection->ExecSQL(QStringLiteral("BEGIN IMMEDIATE"));
     } else {
       connection->StartTransaction();
     }
+    FOwn = true;
   }
   TWriteTransaction(const TWriteTransaction&) = delete;
   TWriteTransaction& operator=(const TWriteTransaction&) = delete;
   ~TWriteTransaction() {
-    if (!FOwn) return;
     try {
-      FConnection->Rollback();
+      if (FOwn) {
+        FConnection->Rollback();
+      } else if (FSavepoint) {
+        FConnection->ExecSQL(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepoint);
+        FConnection->ExecSQL(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
+      }
     } catch (...) {
       // The error that ended the save is the one the user sees; nothing of it was committed.
     }
   }
   void Commit() {
-    if (!FOwn) return;
-    FOwn = false;
-    FConnection->Commit();
+    if (FOwn) {
+      FOwn = false;
+      FConnection->Commit();
+    } else if (FSavepoint) {
+      FSavepoint = false;
+      FConnection->ExecSQL(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
+    }
   }
 
  private:
+  static constexpr QLatin1StringView kSavepoint{"db2pcp_row_save"};
   TEngConnection* FConnection;
-  bool FOwn;
+  bool FOwn = false;
+  bool FSavepoint = false;
 };
 
 namespace {
@@ -200,20 +218,30 @@ void TEngTableRowWriter::UpdateRow(const TDataRecord& oldValues, TDataRecord& ne
   if (rows == 0 && CountRows(oldValues) == 1) rows = 1;
   CheckOneRow(rows, "update");
   TDataRecord stored = newValues;
-  ReadBackColumns(changed, stored);
+  const bool readBack = ReadBackColumns(changed, stored);
   transaction->Commit();
   newValues = std::move(stored);
+  // The server changed the one row meant, so the save stands; but the grid cannot show what the
+  // server holds, and must not let the typed values pass for it unsaid.
+  if (!readBack && FOnNotice)
+    FOnNotice(QStringLiteral("The row of %1 with %2 was saved, but it could not be read back by its key: a "
+                             "trigger may have changed its key, or the row is no longer visible to this "
+                             "session. The grid shows the values as typed; refresh the data to see the row "
+                             "as the server holds it.")
+                  .arg(FQuotedTable, KeyText(newValues)));
 }
 
-void TEngTableRowWriter::ReadBackColumns(const std::vector<const TEngRowWriterColumn*>& columns,
+bool TEngTableRowWriter::ReadBackColumns(const std::vector<const TEngRowWriterColumn*>& columns,
                                          TDataRecord& newValues) {
   // The row keeps the values as stored (10.50 typed into a NUMERIC of SQLite is 10.5 there): the
   // next edit then finds its columns unchanged, and the grid shows what the server holds.
   TOwned<TEngQuery> query = OpenColumns(columns, newValues, false);
-  if (!query->GetEof())
+  const bool found = !query->GetEof();
+  if (found)
     for (size_t i = 0; i < columns.size(); ++i)
       newValues[size_t(columns[i]->FieldIndex)] = query->GetFieldValue(int(i));
   query->Close();
+  return found;
 }
 
 QString TEngTableRowWriter::KeyText(const TDataRecord& values) const {

@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -51,6 +52,10 @@ class TEngTableRowWriter : public IEngRowWriter {
   void InsertRow(const TDataRecord& values) override;
   void DeleteRow(const TDataRecord& values) override;
 
+  // Told after a save of what the user must know of it that is no failure: the row was written,
+  // but what the server holds could not be read back.
+  void SetOnNotice(std::function<void(const QString& message)> handler) { FOnNotice = std::move(handler); }
+
   const QString& GetQuotedTable() const { return FQuotedTable; }
   const std::vector<TEngRowWriterColumn>& GetColumns() const { return FColumns; }
   // The text of the last statement run (empty before the first).
@@ -59,7 +64,7 @@ class TEngTableRowWriter : public IEngRowWriter {
  private:
   // The key condition: "k = :kN" joined by " AND " ("k IS NULL" for a NULL value).
   QString KeyCondition(const TDataRecord& values, std::vector<std::pair<QString, QVariant>>& params) const;
-  // Begins the transaction a row's check and write share (none of its own inside the user's);
+  // Begins the transaction a row's check and write share (a savepoint inside the user's own);
   // a failure to begin names the row (verb: "update", ...).
   void BeginWrite(std::optional<TWriteTransaction>& transaction, const TDataRecord& values,
                   const char* verb) const;
@@ -73,8 +78,9 @@ class TEngTableRowWriter : public IEngRowWriter {
   // transaction when lock is set and the server locks rows.
   TOwned<TEngQuery> OpenColumns(const std::vector<const TEngRowWriterColumn*>& columns,
                                 const TDataRecord& keyValues, bool lock) const;
-  // Puts the values the server stored for the changed columns into newValues.
-  void ReadBackColumns(const std::vector<const TEngRowWriterColumn*>& columns, TDataRecord& newValues);
+  // Puts the values the server stored for the changed columns into newValues; false (newValues
+  // left as they are) when no row holds their key.
+  bool ReadBackColumns(const std::vector<const TEngRowWriterColumn*>& columns, TDataRecord& newValues);
   // The key of the row for messages: "k = value" joined by ", ".
   QString KeyText(const TDataRecord& values) const;
   // The rows that hold the key of the values now.
@@ -94,6 +100,7 @@ class TEngTableRowWriter : public IEngRowWriter {
   // Appended to the SELECT that checks a row before it is written, to lock it (" FOR UPDATE");
   // empty where the server has no row locks.
   QString FLockClause;
+  std::function<void(const QString& message)> FOnNotice;
 };
 
 // A writer for the dataset's rows, or null with the reason why they cannot be written back.

@@ -1509,8 +1509,13 @@ void TfrmcxGrid::CopyToClipboard() {
   std::sort(rows.begin(), rows.end());
   for (int row : rows) {
     QStringList cells;
-    for (int c = 0; c < GetColumnCount(); ++c)
-      if (!FView->isColumnHidden(c)) cells << FModel->CellText(row, c);
+    for (int c = 0; c < GetColumnCount(); ++c) {
+      if (FView->isColumnHidden(c)) continue;
+      const QVariant value = FModel->CellValue(row, c);
+      cells << (value.typeId() == QMetaType::QByteArray
+                    ? CopiedBytesText(GetDataSet()->Fields(GetColumn(c).FieldIndex), value.toByteArray())
+                    : FModel->CellText(row, c));
+    }
     lines << cells.join(u'\t');
   }
   QGuiApplication::clipboard()->setText(lines.join(u'\n'));

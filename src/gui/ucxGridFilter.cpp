@@ -1,5 +1,6 @@
 #include "ucxGridFilter.h"
 
+#include "uDataFields.h"
 #include "uException.h"
 #include "uLocalizer.h"
 #include "vgDialogs.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringDecoder>
 #include <QVBoxLayout>
 
 namespace {
@@ -127,6 +129,15 @@ QString GridValueText(const QVariant& value) {
     default:
       return value.toString();
   }
+}
+
+QString CopiedBytesText(const TField* field, const QByteArray& bytes) {
+  if (const auto* binary = dynamic_cast<const TBinaryField*>(field); binary && binary->UTF8Text()) {
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(bytes);
+    if (!decoder.hasError()) return text;
+  }
+  return QStringLiteral("0x") + QString::fromLatin1(bytes.toHex().toUpper());
 }
 
 // --- Filter

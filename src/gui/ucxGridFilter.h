@@ -24,6 +24,11 @@ class QGridLayout;
 // A cell value as the grid writes it: date-times in ISO form with milliseconds, Booleans as
 // "True" and "False", bytes as UTF-8 text.
 QString GridValueText(const QVariant& value);
+// The text a copy of a field's bytes puts on the clipboard: the value itself, never what a cell
+// shows in its place ("(BLOB)") nor one character per byte (a 0 byte cuts the text short where it
+// is pasted, and other bytes become unrelated letters). Bytes that hold no text go as hexadecimal
+// digits after "0x"; a field whose bytes hold UTF-8 text gives its text when they are valid UTF-8.
+QString CopiedBytesText(const TField* field, const QByteArray& bytes);
 
 enum TGridFilterOperator {
   gfoEqual,

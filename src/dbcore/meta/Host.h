@@ -86,6 +86,11 @@ class THost : public TVGObject {
   virtual bool GetConnected();
   // Nothing when unchanged; True connects with server bookkeeping, False disconnects.
   virtual void SetConnected(bool value);
+  // The database the connection's unqualified names resolve in, where statements can switch it
+  // (USE); empty where they cannot. A window sharing the host's connection keeps its own with these
+  // across the host's statements, which switch back to the host's database.
+  virtual QString GetSessionDatabase() { return {}; }
+  virtual void SelectSessionDatabase(const QString& /*name*/) {}
   TEngConnection* GetConnection() const;
   TConnectionOptions* GetConnectionOptions() const;
   TConnectionManager* GetConnectionManager() const { return FConnectionManager.get(); }

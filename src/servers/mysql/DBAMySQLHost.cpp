@@ -80,8 +80,19 @@ void TMyHost::SetConnected(bool value) {
   const QString own = GetDatabaseName();
   TEngConnection* connection = GetConnection();
   if (!value || own.isEmpty() || !connection || !connection->GetConnected()) return;
-  if (connection->GetSingleValue(QStringLiteral("SELECT DATABASE()")) != own)
-    connection->ExecSQL(QStringLiteral("USE ") + QuoteMySQLIdentifier(own));
+  if (GetSessionDatabase() != own) SelectSessionDatabase(own);
+}
+
+QString TMyHost::GetSessionDatabase() {
+  TEngConnection* connection = GetConnection();
+  if (!connection || !connection->GetConnected()) return {};
+  return connection->GetSingleValue(QStringLiteral("SELECT DATABASE()"));
+}
+
+void TMyHost::SelectSessionDatabase(const QString& name) {
+  TEngConnection* connection = GetConnection();
+  if (name.isEmpty() || !connection || !connection->GetConnected()) return;
+  connection->ExecSQL(QStringLiteral("USE ") + QuoteMySQLIdentifier(name));
 }
 
 void TMyHost::GetDatabaseNames(QStringList& strings, bool) {

@@ -53,6 +53,9 @@ class TMyHost : public THost {
   // connection may have run USE, and the model's statements (every script runs after this call)
   // name tables without their database.
   void SetConnected(bool value) override;
+  // SELECT DATABASE() and USE on the host's connection.
+  QString GetSessionDatabase() override;
+  void SelectSessionDatabase(const QString& name) override;
   // The "Database" column of SHOW DATABASES.
   void GetDatabaseNames(QStringList& strings, bool onlyConnectable) override;
   // The inherited refresh, then the character sets when none are loaded.

@@ -35,11 +35,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPrinter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -437,7 +439,12 @@ void TfrmData::CreateActions() {
               if (OnImportFromClipboardRequested) OnImportFromClipboardRequested(this);
             });
   AddAction(QStringLiteral("aCopyCellValue"), QStringLiteral("Copy cell value"), QString(), [this] {
-    if (TField* field = FocusedField()) QApplication::clipboard()->setText(field->GetAsString());
+    TField* field = FocusedField();
+    if (!field) return;
+    const QVariant value = field->GetAsVariant();
+    QApplication::clipboard()->setText(value.typeId() == QMetaType::QByteArray
+                                           ? CopiedBytesText(field, value.toByteArray())
+                                           : field->GetAsString());
   });
   AddAction(QStringLiteral("aSelectAll"), QStringLiteral("Select all"), QString(),
             [this] { FGrid->SelectAll(); });
@@ -861,6 +868,12 @@ void TfrmData::UpdateReadOnly(bool ownerReadOnly) {
       reason = QStringLiteral(
           "The columns of the result are not known in the catalog, so its rows cannot be "
           "written back.");
+    if (auto* table = dynamic_cast<TEngTableRowWriter*>(writer.get())) {
+      // Shown once the post is over: the dataset is still posting when the writer tells it.
+      table->SetOnNotice([frame = QPointer<TfrmData>(this)](const QString& message) {
+        if (frame) QTimer::singleShot(0, frame, [frame, message] { frame->ShowError(message); });
+      });
+    }
     if (writer && native) {
       native->SetRowWriter(writer);
     } else {

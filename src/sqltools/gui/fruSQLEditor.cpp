@@ -179,6 +179,7 @@ void TfrmSQLEditor::SetDatabase(TMetaDatabase* database) {
 void TfrmSQLEditor::InitConnection() {
   CloseResults();
   FRetriever.reset();
+  FSessionDatabase.clear();
   if (!FConnectionManager) return;
   TLogicalConnection* connection = nullptr;
   if (FUseMainConnection) {
@@ -278,6 +279,10 @@ void TfrmSQLEditor::ExecuteText(const QString& text, int mode, int baseOffset) {
   const bool threaded = RunsOnSecondaryConnection();
   TDBAFormManager* manager = GetFormManager();
   bool first = true;
+  // The host's own connection is shared with the tree, whose statements switch it back to the
+  // host's database: the editor's statements go on where its own last run left the session.
+  THost* host = FUseMainConnection && FDatabase ? FDatabase->GetHost() : nullptr;
+  int firstRun = -1;
   FRetriever->Acquire();
   try {
     for (int i = 0; i < count; ++i) {
@@ -292,6 +297,7 @@ void TfrmSQLEditor::ExecuteText(const QString& text, int mode, int baseOffset) {
       }
       if (first) {
         first = false;
+        firstRun = i;
         ClearErrorLine();
         FModifiedSinceExecution = false;
         PrepareResultArea();
@@ -307,6 +313,17 @@ void TfrmSQLEditor::ExecuteText(const QString& text, int mode, int baseOffset) {
         engine->CheckConnection();
       else
         connection->Connect();
+      if (host && i == firstRun && !FSessionDatabase.isEmpty() &&
+          host->GetSessionDatabase() != FSessionDatabase) {
+        try {
+          host->SelectSessionDatabase(FSessionDatabase);
+        } catch (Exception& e) {
+          e.SetMessage(QStringLiteral("The database %1 the editor's statements were switched to cannot be "
+                                      "selected again, so nothing was run.\n%2")
+                           .arg(FSessionDatabase, e.Message()));
+          throw;
+        }
+      }
       engine->SetExplicitTransactions(engine->IsTransactionModeFixed() ? true : !FAutoCommit);
       TfrmSQLResult* result = ProvideResultFrame(connection, i);
       result->SetStatement(statement);
@@ -330,6 +347,7 @@ void TfrmSQLEditor::ExecuteText(const QString& text, int mode, int baseOffset) {
     FRetriever->Release();
     throw;
   }
+  if (host && !first) FSessionDatabase = host->GetSessionDatabase();
   FRetriever->Release();
 }
 

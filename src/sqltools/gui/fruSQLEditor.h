@@ -160,6 +160,10 @@ class TfrmSQLEditor : public TfrmDBALocalized {
   bool FMessageClosed = false;
   TConnectionManager* FConnectionManager = nullptr;
   bool FUseMainConnection = false;
+  // On the host's own connection: the database the editor's statements left the session in (a
+  // USE among them), selected again before its next run, since the host's own statements switch
+  // back to the host's database meanwhile.
+  QString FSessionDatabase;
   std::unique_ptr<TSingleConnectionRetriever> FRetriever;
   const TConnectionFactory* FFactory = nullptr;
   TEngDatasetMetadata* FDatasetMetadata = nullptr;

@@ -8,6 +8,7 @@
 #include "LookupPicks.h"
 #include "MyServerFixture.h"
 
+#include <QClipboard>
 #include <QTabBar>
 
 #include <gtest/gtest.h>
@@ -239,6 +240,18 @@ TEST_F(DataFrameMyTest, ASaveWhileRowsAreStillBeingReadLeavesTheRestToRead) {
             2999);
   EXPECT_EQ(Value(QStringLiteral("SELECT CONCAT(COUNT(*), ':', MIN(t)) FROM q3look_many")), u"2999:first");
   EXPECT_FALSE(connection->InTransaction());
+}
+
+// A copied row gives a VARBINARY's bytes as hexadecimal digits and a TEXT column, whose UTF-8 the
+// server hands over as bytes, as its text.
+TEST_F(DataFrameMyTest, ACopiedRowGivesBinaryBytesAsHexAndTextAsText) {
+  Metadata = LoadMetadata("q3look_exact");
+  ASSERT_TRUE(Metadata);
+  Exec(QStringLiteral("UPDATE q3look_exact SET note = 'caf\u00e9' WHERE data IS NOT NULL"));
+  Bind(QStringLiteral("SELECT data, note FROM q3look_exact WHERE data IS NOT NULL"));
+  Frame->Grid()->FocusCell(0, 0);
+  Frame->CopyToClipboard();
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("0x00FF10\tcaf\u00e9"));
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QDir>
 #include <QHeaderView>
 #include <QImage>
@@ -210,6 +211,27 @@ TEST_F(DataFrameSlTest, LeavingAnUntouchedCellEditorOfABlobOrTextWritesNothing) 
   EXPECT_TRUE(Errors[0].contains(u"data")) << Errors[0].toStdString();
 }
 
+// Copying rows or a cell of a binary column puts the bytes on the clipboard as hexadecimal digits
+// after "0x": never the "(BLOB)" the cell shows, nor one character per byte (where a 0 byte cuts
+// the text short in most programs pasted into, and other bytes turn into unrelated letters). Text
+// columns are copied as their text, NULL as the grid shows it.
+TEST_F(DataFrameSlTest, CopiedRowsAndCellsOfABinaryColumnGiveTheBytesNotAPlaceholder) {
+  OpenTables(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, data BLOB, note TEXT);"
+                            "INSERT INTO t VALUES (1, X'00FF80C3280A41', 'caf\u00e9'), (2, NULL, 'x');"),
+             {QStringLiteral("t")});
+  Bind(QStringLiteral("SELECT id, data, note FROM t ORDER BY id"), true);
+  TfrmcxGrid* grid = Frame->Grid();
+  QClipboard* clipboard = QApplication::clipboard();
+  grid->FocusCell(0, Column("data"));
+  Frame->CopyToClipboard();
+  EXPECT_EQ(clipboard->text(), QStringLiteral("1\t0x00FF80C3280A41\tcaf\u00e9"));
+  Frame->findChild<QAction*>(QStringLiteral("aCopyCellValue"))->trigger();
+  EXPECT_EQ(clipboard->text(), QStringLiteral("0x00FF80C3280A41"));
+  grid->SelectAll();
+  Frame->CopyToClipboard();
+  EXPECT_EQ(clipboard->text(), QStringLiteral("1\t0x00FF80C3280A41\tcaf\u00e9\n2\t\tx"));
+}
+
 TEST_F(DataFrameSlTest, TheNavigatorsBookmarkFindsItsRecordAfterRowsGoAndSaysWhenItIsGone) {
   OpenTables(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT);"
                             "INSERT INTO t VALUES (1, 'a'), (2, 'b'), (3, 'c'), (4, 'd');"),
@@ -367,6 +389,28 @@ TEST_F(DataFrameSlTest, ASaveWhileAnotherConnectionHoldsTheWriteLockWaitsThenRef
   // Once the lock is gone the same edit saves.
   data->Post();
   EXPECT_EQ(Value("SELECT name FROM t"), "mine");
+}
+
+// A trigger moves the saved row to another key, so the save's read-back finds no row: the save
+// stays (the server took it and changed one row), and the grid says that what the server holds
+// could not be read back instead of showing the typed values as if they were stored.
+TEST_F(DataFrameSlTest, ASavedRowThatCannotBeReadBackIsKeptAndSaysSo) {
+  OpenTables(
+      QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT); INSERT INTO t VALUES (1, 'a');"
+                     "CREATE TRIGGER t_move AFTER UPDATE OF name ON t"
+                     " BEGIN UPDATE t SET id = id + 100 WHERE id = new.id; END;"),
+      {QStringLiteral("t")});
+  Bind(QStringLiteral("SELECT * FROM t"));
+  TDataSet* data = Dataset->GetNativeDataset();
+  data->Edit();
+  Field("name")->SetAsVariant(QStringLiteral("b"));
+  data->Post();
+  QApplication::processEvents();
+  EXPECT_EQ(data->State(), dsBrowse);
+  EXPECT_EQ(Value("SELECT id || name FROM t"), "101b");
+  ASSERT_EQ(Errors.size(), 1);
+  EXPECT_TRUE(Errors[0].contains(QStringLiteral("could not be read back")) && Errors[0].contains(u"id = 1"))
+      << Errors[0].toStdString();
 }
 
 // A value the server stores in another form than typed (a NUMERIC typed with a trailing zero, a
@@ -1274,6 +1318,50 @@ TEST_F(DataFramePgTest, AChangeCommittedWhileTheSaveRunsIsNotOverwritten) {
   other->ExecSQL(QStringLiteral("SET lock_timeout = '5s'"));
   other->ExecSQL(QStringLiteral("UPDATE q3data_frame.race SET note = note || '!'"));
   EXPECT_EQ(Rows(QStringLiteral("SELECT note FROM q3data_frame.race"), {"note"}), QStringList{"mine!"});
+}
+
+// The user has a transaction open on the grid's connection (autocommit off, or BEGIN in a script
+// window). A save the server refuses takes back only its own statements: the user's earlier work
+// in that transaction stays, the transaction stays open and usable, and COMMIT keeps it. A save
+// that succeeds stays inside the user's transaction: the user's ROLLBACK takes it back.
+TEST_F(DataFramePgTest, ASaveInsideTheUsersTransactionLeavesThatTransactionAsItWas) {
+  TEngConnection* connection = Database->GetHost()->GetConnection();
+  const QString exact =
+      QStringLiteral("SELECT id, amount::text AS amount, note FROM q3data_frame.exact ORDER BY id");
+  const QStringList exactColumns{"id", "amount", "note"};
+  const QStringList exactBefore = Rows(exact, exactColumns);
+  Bind(QStringLiteral("SELECT * FROM q3data_frame.exact ORDER BY id"), true);
+  TDataSet* data = Dataset->GetNativeDataset();
+  connection->ExecSQL(QStringLiteral("BEGIN"));
+  connection->ExecSQL(QStringLiteral("INSERT INTO q3data_frame.loose VALUES (2, 'mine')"));
+  data->Edit();
+  data->FieldByName(QStringLiteral("note"))->SetAsVariant(QStringLiteral("b"));
+  // numeric(38,10) holds no 40-digit number: the UPDATE fails on the server.
+  data->FieldByName(QStringLiteral("amount"))->SetAsVariant(QStringLiteral("1e40"));
+  QString error;
+  try {
+    data->Post();
+  } catch (const EDatabaseError& e) {
+    error = e.Message();
+  }
+  EXPECT_TRUE(error.contains(QStringLiteral("nothing was written"))) << error.toStdString();
+  EXPECT_EQ(data->State(), dsEdit);
+  data->Cancel();
+  ASSERT_TRUE(connection->InTransaction());
+  // The transaction is not aborted: the user's next statement runs, and COMMIT keeps both rows.
+  EXPECT_NO_THROW(connection->ExecSQL(QStringLiteral("INSERT INTO q3data_frame.loose VALUES (3, 'more')")));
+  connection->ExecSQL(QStringLiteral("COMMIT"));
+  EXPECT_EQ(Rows(QStringLiteral("SELECT a, b FROM q3data_frame.loose ORDER BY a"), {"a", "b"}),
+            (QStringList{"1|x", "2|mine", "3|more"}));
+  EXPECT_EQ(Rows(exact, exactColumns), exactBefore);
+
+  connection->ExecSQL(QStringLiteral("BEGIN"));
+  data->Edit();
+  data->FieldByName(QStringLiteral("note"))->SetAsVariant(QStringLiteral("b"));
+  data->Post();
+  EXPECT_TRUE(connection->InTransaction());
+  connection->ExecSQL(QStringLiteral("ROLLBACK"));
+  EXPECT_EQ(Rows(exact, exactColumns), exactBefore);
 }
 
 // A save while the rows are still being read leaves the rest to read (see the SQLite case).

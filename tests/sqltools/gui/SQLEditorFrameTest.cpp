@@ -62,7 +62,9 @@ QStringList Messages(TfrmSQLResult* result) {
 // prompt service that records what the frame tells the user.
 class TEditorHarness {
  public:
-  explicit TEditorHarness(TMetaDatabase* database)
+  // With useMainConnection, the frame runs on the database's own connection (the grids' shared
+  // connection option).
+  explicit TEditorHarness(TMetaDatabase* database, bool useMainConnection = false)
       : Manager(static_cast<TDBACoreClassManager*>(GetCurrentClassManager())), Prompts(&Answers) {
     Frame.reset(new TfrmSQLEditor(nullptr, &Search, TTextEditorFrameClass::Of<TfrmDBASynEditContainer>(),
                                   GetNullLocalizer(), true));
@@ -70,7 +72,7 @@ class TEditorHarness {
     Frame->SetFormManager(&Manager);
     Frame->resize(900, 600);
     Frame->show();
-    Frame->BindDatabase(database, database->GetHost()->GetConnectionManager(), false, nullptr,
+    Frame->BindDatabase(database, database->GetHost()->GetConnectionManager(), useMainConnection, nullptr,
                         database->GetHost()->GetConnectionManager()->GetFactory());
   }
   ~TEditorHarness() {
@@ -325,7 +327,9 @@ class SQLEditorFrameMyTest : public TMyServerFixture {
                           "INSERT INTO a10_my_t VALUES (1, 'one'), (2, 'two'), (3, 'three');");
   }
   QString TearDownSQL() override {
-    return QStringLiteral("DROP TABLE IF EXISTS a10_my_t;DROP PROCEDURE IF EXISTS a10_my_p;");
+    return QStringLiteral(
+        "DROP TABLE IF EXISTS a10_my_t;DROP PROCEDURE IF EXISTS a10_my_p;DROP DATABASE IF EXISTS "
+        "a10_my_other;");
   }
 };
 
@@ -371,6 +375,31 @@ TEST_F(SQLEditorFrameMyTest, DelimiterCommandsSteerTheSplittingAndNeverReachTheS
         << i << ": " << Messages(frame->Results(i)).join(u'|').toStdString();
   ASSERT_NE(frame->Results(2)->GetDataSet(), nullptr);
   EXPECT_EQ(frame->Results(2)->GetDataSet()->Fields(0)->GetAsString(), u"x;y");
+}
+
+// On the database's own connection (the grids' shared connection on), a USE run in the editor
+// stays the editor's database: an action from the tree, whose statements put the connection back
+// on the tree's database, no longer moves the editor's next statements there unseen.
+TEST_F(SQLEditorFrameMyTest, AUseRunInTheEditorOnTheSharedConnectionOutlastsAnActionFromTheTree) {
+  Exec(
+      QStringLiteral("CREATE DATABASE a10_my_other;"
+                     "CREATE TABLE a10_my_other.a10_my_t (id INT NOT NULL PRIMARY KEY, name VARCHAR(10));"));
+  TEditorHarness editor(Database.get(), true);
+  TfrmSQLEditor* frame = editor.Frame.get();
+  frame->SetEditorText(QStringLiteral("USE a10_my_other"));
+  frame->ExecuteAll();
+  // What emptying a table from the tree runs, through the database's host.
+  Exec(QStringLiteral("DELETE FROM a10_my_t WHERE id = 3"));
+  frame->SetEditorText(QStringLiteral("insert into a10_my_t values (7, 'editor')"));
+  frame->ExecuteAll();
+  ASSERT_EQ(frame->ResultCount(), 1);
+  EXPECT_FALSE(frame->Results(0)->HasError()) << Messages(frame->Results(0)).join(u'|').toStdString();
+  EXPECT_EQ(Value(QStringLiteral("SELECT GROUP_CONCAT(id) FROM a10_my_other.a10_my_t")), u"7");
+  EXPECT_EQ(
+      Value(
+          QStringLiteral("SELECT GROUP_CONCAT(id ORDER BY id) FROM `%1`.a10_my_t").arg(MySQLTestDatabase())),
+      u"1,2");
+  EXPECT_TRUE(editor.Told().isEmpty()) << editor.Told().join(u'\n').toStdString();
 }
 
 }  // namespace
