@@ -980,6 +980,36 @@ TEST_F(PgEditorDataCommandsOnServer, GenerateQueryOpensTheSelectWithTheGridsFilt
   EXPECT_EQ(result->GetRecordCount(), grid->GetModel()->rowCount());
 }
 
+// The generated query filters the column the grid filtered: a mixed-case "Name" beside its
+// lower-case namesake.
+TEST_F(PgEditorDataCommandsOnServer, GenerateQueryFiltersTheMixedCaseColumnTheGridFiltered) {
+  Exec(
+      QStringLiteral("CREATE TABLE a11_ed.\"Mixed\" (id integer PRIMARY KEY, \"Name\" text, name text);"
+                     "INSERT INTO a11_ed.\"Mixed\" VALUES (1, 'A', 'B'), (2, 'B', 'A'), (3, 'B', 'A')"));
+  auto* editor = EditRows("Mixed");
+  ASSERT_NE(editor, nullptr);
+  TfrmcxGrid* grid = Result(editor)->GetGrid();
+  TDataSet* data = Result(editor)->GetDataSet();
+  ASSERT_TRUE(MoveTo(data, QStringLiteral("id"), 1));
+  grid->GetView()->setCurrentIndex(
+      grid->GetModel()->index(data->RecNo() - 1, grid->FindColumnOfField(QStringLiteral("Name"))));
+  grid->FilterByFocusedValue();
+  ASSERT_EQ(grid->GetModel()->rowCount(), 1);
+
+  editor->aGenerateQuery->trigger();
+  auto* window = dynamic_cast<TfmSQLEditor*>(editor->GetGeneratedQueryWindow());
+  ASSERT_NE(window, nullptr);
+  Others << window;
+  QString text;
+  window->GetSQLText(text);
+  window->Execute();
+  TfrmSQLResult* result = window->ActiveFrame()->GetActiveResult();
+  ASSERT_NE(result, nullptr);
+  for (int i = 0; i < 200 && result->IsBusy(); ++i) QTest::qWait(25);
+  EXPECT_FALSE(result->IsFailed()) << result->GetErrorText().toStdString();
+  EXPECT_EQ(result->GetRecordCount(), 1) << text.toStdString();
+}
+
 TEST_F(PgEditorDataCommandsOnServer, TheGridLayoutComesBackWhenTheTableIsOpenedAgain) {
   Exec(QStringLiteral("INSERT INTO a11_ed.t VALUES (1, 'one')"));
   auto* editor = EditRows("t");
