@@ -1104,8 +1104,10 @@ bool TDBAFormManager::ExecuteImportWizard(QWidget* owner, TMetaDatabase* databas
 bool TDBAFormManager::ExecuteDumpWizard(TMetaObject* object, TDataSet* dataset) {
   TSQLDumpSource source;
   if (object) {
-    source.TableName = object->GetObjectName();
     source.Database = object->GetDatabase();
+    // One identifier, though it holds a dot: the wizard reads its table name as a qualified name.
+    source.TableName =
+        source.Database ? source.Database->QuoteIdentifier(object->GetObjectName()) : object->GetObjectName();
   }
   if (dataset && dataset->Active()) source.RecordCount = dataset->RecordCount();
   // Profiles keep no dump folder yet: the wizard starts in its own.

@@ -1058,7 +1058,12 @@ void TfmDBCompileObject::ExportData() {
 }
 
 void TfmDBCompileObject::GetDump() {
-  if (IsDataReady()) FDataView->GetDump(GetObject()->GetName());
+  if (!IsDataReady()) return;
+  // The wizard reads its table name as a qualified name: the object's own name, holding a dot or
+  // capitals, goes to it quoted as one identifier.
+  const QString name = GetObject()->GetName();
+  TMetaDatabase* database = GetDatabase();
+  FDataView->GetDump(database ? database->QuoteIdentifier(name) : name);
 }
 
 void TfmDBCompileObject::PrintData() {

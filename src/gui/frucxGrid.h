@@ -338,8 +338,9 @@ class TfrmcxGrid : public TfrmBase {
   const TGridFilter& GetFilter() const { return FFilter; }
   TGridFilter& GetFilter() { return FFilter; }
   bool IsFiltered() const { return FFilter.IsFiltering(); }
-  // The filter as an SQL condition; empty without a filter.
-  QString GetFilterText() const { return FFilter.GetFilterText(); }
+  // The filter as an SQL condition (names and texts as the quoting writes them); empty without a
+  // filter.
+  QString GetFilterText(const TSQLQuoting& quoting = {}) const { return FFilter.GetFilterText(quoting); }
   void SetFilterCaseInsensitive(bool value);
   // The filter builder is about to show (tests and owners can drive it).
   std::function<void(TfrmcxGrid*, TfmGridFilterBuilder*)> OnFilterDialogShown;

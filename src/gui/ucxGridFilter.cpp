@@ -244,7 +244,8 @@ QString TGridFilter::OperatorText(TGridFilterOperator op) {
   return QString();
 }
 
-QString TGridFilter::QuoteName(const QString& name) {
+QString TGridFilter::QuoteName(const QString& name, const TSQLQuoting& quoting) {
+  if (quoting.Name) return quoting.Name(name);
   static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
   if (plain.match(name).hasMatch()) return name;
   QString quoted = name;
@@ -252,7 +253,7 @@ QString TGridFilter::QuoteName(const QString& name) {
   return u'"' + quoted + u'"';
 }
 
-QString TGridFilter::Literal(const QVariant& value) {
+QString TGridFilter::Literal(const QVariant& value, const TSQLQuoting& quoting) {
   if (value.isNull()) return QStringLiteral("NULL");
   switch (value.typeId()) {
     case QMetaType::Int:
@@ -269,24 +270,25 @@ QString TGridFilter::Literal(const QVariant& value) {
       return value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     default: {
       QString text = GridValueText(value);
+      if (quoting.Text) return quoting.Text(text);
       text.replace(u'\'', QStringLiteral("''"));
       return u'\'' + text + u'\'';
     }
   }
 }
 
-QString TGridFilter::GetFilterText() const {
+QString TGridFilter::GetFilterText(const TSQLQuoting& quoting) const {
   if (!IsFiltering()) return QString();
   QStringList parts;
   for (size_t i = 0; i < FConditions.size(); ++i) {
     const TGridFilterCondition& condition = FConditions[i];
-    QString part = QuoteName(condition.FieldName) + u' ' + OperatorText(condition.Operator);
+    QString part = QuoteName(condition.FieldName, quoting) + u' ' + OperatorText(condition.Operator);
     if (condition.Operator != gfoIsNull && condition.Operator != gfoIsNotNull) {
       // The typed value once prepared, so a number typed as text is written as a number.
       const QVariant value = i < FBound.size() ? FBound[i].Value : condition.Value;
       const bool pattern = condition.Operator == gfoLike || condition.Operator == gfoNotLike;
       const QVariant shown = pattern ? QVariant(GridValueText(condition.Value)) : value;
-      part += u' ' + Literal(condition.Value.isNull() ? QVariant() : shown);
+      part += u' ' + Literal(condition.Value.isNull() ? QVariant() : shown, quoting);
     }
     parts << part;
   }

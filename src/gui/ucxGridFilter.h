@@ -3,10 +3,12 @@
 // view applies to the rows it shows. The dataset itself is neither filtered nor copied: the view
 // keeps the indexes of the records that pass and reads the rows from the dataset as it scrolls.
 //
-// The filter also answers its text as an SQL condition, which callers append to a WHERE clause:
-// a field name that is no plain identifier is double-quoted (inner quotes doubled), and values are
-// written as literals (text in single quotes with inner quotes doubled, numbers bare, date-times
-// in ISO form), so no cell value can change what the statement does.
+// The filter also answers its text as an SQL condition, which callers append to a WHERE clause.
+// Callers that know the server pass its dialect's quoting, so a name is written as that server
+// reads it (backquotes on MySQL, quotes around a mixed-case PostgreSQL name) and a text with its
+// escapes; without it a field name that is no plain identifier is double-quoted (inner quotes
+// doubled) and a text is put in single quotes with inner quotes doubled. Numbers are bare and
+// date-times in ISO form, so no cell value can change what the statement does.
 //
 // The filter builder dialog edits a filter over the fields of a dataset. GUI thread only.
 
@@ -16,6 +18,7 @@
 #include <QRegularExpression>
 #include <QVariant>
 
+#include <functional>
 #include <vector>
 
 class QComboBox;
@@ -53,6 +56,12 @@ struct TGridFilterCondition {
   QString DisplayText;
 };
 
+// How a server writes a name (as one identifier) and a text (the whole literal, quotes included).
+struct TSQLQuoting {
+  std::function<QString(const QString&)> Name;
+  std::function<QString(const QString&)> Text;
+};
+
 class TGridFilter {
  public:
   void Clear();
@@ -76,12 +85,13 @@ class TGridFilter {
   bool Matches(const TDataRecord& record) const;
 
   // The conditions as SQL, e.g. "NAME = 'Ann' AND ID > 3"; empty when not filtering.
-  QString GetFilterText() const;
+  QString GetFilterText(const TSQLQuoting& quoting = {}) const;
   static QString OperatorText(TGridFilterOperator op);
-  // A field name as SQL: bare when a plain identifier, else double-quoted.
-  static QString QuoteName(const QString& name);
-  // A value as an SQL literal.
-  static QString Literal(const QVariant& value);
+  // A field name as SQL: the quoting's own form; without one bare when a plain identifier, else
+  // double-quoted.
+  static QString QuoteName(const QString& name, const TSQLQuoting& quoting = {});
+  // A value as an SQL literal (texts in the quoting's own form).
+  static QString Literal(const QVariant& value, const TSQLQuoting& quoting = {});
 
  private:
   struct TBound {

@@ -5,6 +5,8 @@
 
 #include "DBACoreFormManager.h"
 #include "MetaTable.h"
+#include "MyServerFixture.h"
+#include "MyViews.h"
 #include "PgScratchSchema.h"
 #include "PgViews.h"
 #include "PromptService.h"
@@ -286,6 +288,49 @@ TEST_F(PgCreateViewWizardTest, AJoinedViewWithColumnsOfTheSameNameReturnsEveryVa
             "(a12view.orders.customer_id = a12view.customers.id)\r\nWHERE \r\na12view.orders.amount > 5.005");
   EXPECT_EQ(Rows("SELECT * FROM a12view.order_lines ORDER BY 1", {"id", "amount", "id_1", "name"}),
             QStringList({"10|19.99|1|Ann", "11|5.01|2|Bob", "12|1234567890.12|1|Ann"}));
+  wizard->TakeNewObject();
+}
+
+// On MariaDB a text value of the filter is one literal of the session: a backslash and a quote in
+// it reach the view as typed, and the column named by a reserved word is quoted.
+class MyCreateViewWizardTest : public TMyServerFixture {
+ protected:
+  QString SetUpSQL() override {
+    return QStringLiteral(
+        "DROP VIEW IF EXISTS q40view_v; DROP TABLE IF EXISTS `q40 view src`;"
+        "CREATE TABLE `q40 view src` (id INT PRIMARY KEY, `order` VARCHAR(20));"
+        "INSERT INTO `q40 view src` VALUES (1, 'C:\\\\x''s'), (2, 'C:x''s'), (3, 'y');");
+  }
+  QString TearDownSQL() override {
+    return QStringLiteral("DROP VIEW IF EXISTS q40view_v; DROP TABLE IF EXISTS `q40 view src`;");
+  }
+};
+
+TEST_F(MyCreateViewWizardTest, ATextFilterValueWithABackslashAndAQuoteSelectsItsOwnRow) {
+  RegisterObjectPropertiesFrames();
+  RegisterSQLEditFrames();
+  TDBAFormManager manager(static_cast<TDBACoreClassManager*>(GetCurrentClassManager()));
+  TScriptedPromptService prompts;
+  TPromptServiceScope scope(&prompts);
+  TMyTable* table = LoadTable(QStringLiteral("q40 view src"));
+  ASSERT_NE(table, nullptr);
+  auto wizard = CreateForm<TfmCreateViewWiz>();
+  wizard->SetFormManager(&manager);
+  wizard->SetObjectClass(TMyView::ClassRef());
+  wizard->SetRoot(Database.get());
+  wizard->edObjectName->setEditText("q40view_v");
+  wizard->GoNext();
+  Pick(wizard.get(), table, {"id", "order"});
+  WalkWithFilter(wizard.get(), [&] {
+    int column = -1;
+    for (int i = 0; i < wizard->GetFilterColumnCount(); ++i)
+      if (wizard->GetFilterColumnLabel(i).endsWith(QStringLiteral("order"))) column = i;
+    ASSERT_GE(column, 0);
+    wizard->AddCondition(column, "=", "C:\\x's");
+  });
+  wizard->Ready();
+  ASSERT_EQ(wizard->GetModalResult(), mrOk) << Asked(prompts);
+  EXPECT_EQ(Value(QStringLiteral("SELECT GROUP_CONCAT(id ORDER BY id) FROM q40view_v")), u"1");
   wizard->TakeNewObject();
 }
 

@@ -382,16 +382,20 @@ class ComparerSidesTest : public ::testing::Test {
       const QStringList names = TargetRows(
           QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = '%1'"
                          " AND table_name = '%2' ORDER BY ordinal_position")
-              .arg(schema, name));
+              .arg(schema, QString(name).replace(u'\'', QStringLiteral("''"))));
+      // Names as one identifier each, a double quote in them doubled.
+      const auto quoted = [](const QString& text) {
+        return u'"' + QString(text).replace(u'"', QStringLiteral("\"\"")) + u'"';
+      };
       QStringList columns;
       for (const QString& column : names)
-        columns << QStringLiteral("\"%1\" AS \"%2\"").arg(column, Folded(column));
+        columns << quoted(column) + QStringLiteral(" AS ") + quoted(Folded(column));
       // The quoted upper-case spelling too, for statements that quote every column name.
       for (const QString& column : names)
-        if (Folded(column) != column) columns << QStringLiteral("\"%1\"").arg(column);
+        if (Folded(column) != column) columns << quoted(column);
       const QString select =
-          QStringLiteral(" AS SELECT %1 FROM \"%2\".\"%3\"").arg(columns.join(u','), schema, name);
-      TargetExec(QStringLiteral("CREATE VIEW %1.\"%2\"").arg(schema.toLower(), Folded(name)) + select);
+          QStringLiteral(" AS SELECT %1 FROM \"%2\".%3").arg(columns.join(u','), schema, quoted(name));
+      TargetExec(QStringLiteral("CREATE VIEW %1.").arg(schema.toLower()) + quoted(Folded(name)) + select);
     }
     return DB2Object(table);
   }

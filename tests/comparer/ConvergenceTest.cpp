@@ -543,6 +543,57 @@ TEST_F(ConvergenceTest, FirebirdCharKeysScaledComputedColumnsAndNoneTextConverge
   ConvergeBothWays(FbKind.get(), ReconnectFbSource(c.ClientEncoding, c.SourceTable), Convergence(c));
 }
 
+// A table whose name holds a dot, a blank and quotes, with columns named by reserved words, with
+// quotes, a non-Latin letter and the table's own name, read from each server kind (PostgreSQL: in
+// a schema of the table's name) and synchronized into the DB2 target of the same names.
+TEST_F(ConvergenceTest, AwkwardTableAndColumnNamesOfEachServerKindConverge) {
+  DB2_REQUIRE_STANDIN_ENV();
+  const QString table = QStringLiteral("Order.x 'q'");
+  const TConvergence c{
+      {QStringLiteral(
+           "CREATE TABLE \"Order.x 'q'\" (\"key\" INTEGER NOT NULL PRIMARY KEY, \"user\" VARCHAR(10),"
+           " \"a\"\"b\" VARCHAR(10), \"\u00c4rger\" VARCHAR(10), \"a`b\" VARCHAR(10),"
+           " \"Order.x 'q'\" VARCHAR(10))"),
+       QStringLiteral("INSERT INTO \"Order.x 'q'\" VALUES (1, 'old', 'q1', '\u00e41', 's1', 'o1'),"
+                      " (3, 'x', 'x', 'x', 'x', 'x')")},
+      table,
+      {1, 1, 1},
+      QStringLiteral("SELECT concat_ws('|', \"key\", \"user\", \"a\"\"b\", \"\u00c4rger\", \"a`b\","
+                     " \"Order.x 'q'\") FROM \"CMP_PAIRS\".\"Order.x 'q'\" ORDER BY 1"),
+      {QStringLiteral("1|u1|q1|\u00e41|s1|o1"), QStringLiteral("2|u2|q\"2|\u00e42|it's|o2")}};
+  const QString columns = QStringLiteral(
+      "(\"key\" INTEGER NOT NULL PRIMARY KEY, \"user\" VARCHAR(10), \"a\"\"b\" VARCHAR(10),"
+      " \"\u00c4rger\" VARCHAR(10), \"a`b\" VARCHAR(10), \"Order.x 'q'\" VARCHAR(10))");
+  const QString rows = QStringLiteral(
+      " VALUES (1, 'u1', 'q1', '\u00e41', 's1', 'o1'), (2, 'u2', 'q\"2', '\u00e42', 'it''s', 'o2')");
+  if (HasPostgreSQLTestServer()) {
+    SCOPED_TRACE("PostgreSQL");
+    TMetaFieldContainer* source = OpenPgSource(
+        QStringLiteral("CREATE TABLE \"Order.x 'q'\" %1; INSERT INTO \"Order.x 'q'\"%2;").arg(columns, rows),
+        table);
+    ConvergeBothWays(PgKind.get(), source, c);
+  }
+  if (HasMySQLTestServer()) {
+    SCOPED_TRACE("MariaDB");
+    TMetaFieldContainer* source = OpenMySource(
+        {QStringLiteral("CREATE TABLE `Order.x 'q'` (`key` INTEGER NOT NULL PRIMARY KEY, `user` VARCHAR(10),"
+                        " `a\"b` VARCHAR(10), `\u00c4rger` VARCHAR(10), `a``b` VARCHAR(10),"
+                        " `Order.x 'q'` VARCHAR(10)) CHARACTER SET utf8mb4"),
+         QStringLiteral("INSERT INTO `Order.x 'q'`") + rows},
+        {QStringLiteral("`Order.x 'q'`")}, table);
+    ConvergeBothWays(MyKind.get(), source, c);
+  }
+  if (HasFirebirdTestServer()) {
+    SCOPED_TRACE("Firebird");
+    TMetaFieldContainer* source = OpenFbSource(
+        {QStringLiteral("CREATE TABLE \"Order.x 'q'\" ") + columns,
+         QStringLiteral("INSERT INTO \"Order.x 'q'\" VALUES (1, 'u1', 'q1', '\u00e41', 's1', 'o1')"),
+         QStringLiteral("INSERT INTO \"Order.x 'q'\" VALUES (2, 'u2', 'q\"2', '\u00e42', 'it''s', 'o2')")},
+        table);
+    ConvergeBothWays(FbKind.get(), source, c);
+  }
+}
+
 // The same sources through the HTTP tunnel's scripts (scripts/services/httptunnel): their tables
 // are listed and read through the tunnel, and the target converges as with a direct source.
 TEST_F(ConvergenceTest, SourcesThroughTheHttpTunnelConvergeByScriptAndDirectly) {

@@ -802,4 +802,50 @@ TEST_F(SynchronizationRoadTest, AValueTheTargetColumnWouldCutFailsItsRow) {
   }
 }
 
+// A table and columns named as DBAs meet them - a dot, a blank and a CJK letter in the table's name,
+// reserved words, quotes and a non-Latin letter in the columns' - are synchronized on both roads
+// as one identifier each: the target ends up holding the source's rows.
+TEST_F(SynchronizationRoadTest, AwkwardTableAndColumnNamesAreSynchronizedAsOneIdentifierEach) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TMetaFieldContainer* source = OpenSQLiteSource(
+      QStringLiteral("CREATE TABLE \"Order.x \u8868\" (\"key.id\" INTEGER PRIMARY KEY, \"user\" TEXT,"
+                     " \"a\"\"b\" TEXT, \"\u00c4rger\" TEXT, \"a'b\" TEXT, \"select\" TEXT);"
+                     "INSERT INTO \"Order.x \u8868\" VALUES (1, 'u1', 'q1', '\u00e41', 's1', 'new'),"
+                     " (2, 'u2', 'q\"2', '\u00e42', 'it''s', 'n2')"),
+      QStringLiteral("Order.x \u8868"));
+  ASSERT_TRUE(source);
+  const QString targetRows = QStringLiteral(
+      "SELECT concat_ws('|', \"key.id\", \"user\", \"a\"\"b\", \"\u00c4rger\", \"a'b\", \"select\") FROM"
+      " \"CMP_PAIRS\".\"Order.x \u8868\" ORDER BY 1");
+  for (TRoad road : {TRoad::Script, TRoad::Direct}) {
+    SCOPED_TRACE(RoadName(road));
+    TMetaFieldContainer* target = OpenDB2Target(
+        {QStringLiteral("CREATE TABLE \"Order.x \u8868\" (\"key.id\" INTEGER NOT NULL PRIMARY KEY,"
+                        " \"user\" VARCHAR(10), \"a\"\"b\" VARCHAR(10), \"\u00c4rger\" VARCHAR(10),"
+                        " \"a'b\" VARCHAR(10), \"select\" VARCHAR(10))"),
+         QStringLiteral("INSERT INTO \"Order.x \u8868\" VALUES (1, 'u1', 'q1', '\u00e41', 's1', 'old'),"
+                        " (3, 'x', 'x', 'x', 'x', 'x')")},
+        QStringLiteral("Order.x \u8868"));
+    ASSERT_TRUE(target);
+    TOwned<TDataComparisonPair> pair = MakePair(source, target);
+    CompareInto(pair.get(), false);
+    ASSERT_EQ(Storages.size(), 1u);
+    EXPECT_EQ(Storages.front()->GetSourceOnlyRows()->GetRecordCount(), 1);
+    EXPECT_EQ(Storages.front()->GetTargetOnlyRows()->GetRecordCount(), 1);
+    EXPECT_EQ(Storages.front()->GetDifferentRows()->GetRecordCount(), 1);
+    TEngConnection* connection = target->GetHost()->GetConnection();
+
+    const TRun run = Synchronize({pair.get()}, road, connection);
+    EXPECT_TRUE(run.Succeeded) << run.Error.toStdString() << run.Log.toStdString();
+    EXPECT_TRUE(run.Asked.isEmpty()) << run.Asked.join(u'\n').toStdString();
+    if (road == TRoad::Script) {
+      TCurrentKind kind(DB2Kind.get());
+      EXPECT_NO_THROW(connection->RunScriptText(run.Script)) << run.Script.toStdString();
+    }
+    EXPECT_EQ(TargetRows(targetRows), (QStringList{QStringLiteral("1|u1|q1|\u00e41|s1|new"),
+                                                   QStringLiteral("2|u2|q\"2|\u00e42|it's|n2")}));
+    Storages.clear();
+  }
+}
+
 }  // namespace

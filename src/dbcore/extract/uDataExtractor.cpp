@@ -145,14 +145,15 @@ QString TSequenceBlobFileNameGeneratorStrategy::GetBlobFolderName(const QString&
 QString TSequenceBlobFileNameGeneratorStrategy::GetBlobFileName(const QString& tableName,
                                                                 TExtractSource* source, int columnIndex) {
   const QString columnName = source->GetColumnDef(columnIndex)->Name;
-  const QString key = tableName + columnName;
-  auto it = FCounters.find(key);
+  // Numbered per folder: columns whose names give one folder name ("a b" and "a.b") share its
+  // numbers, so one never writes over the other's file.
+  const QString folder = GetBlobFolderName(tableName, columnName);
+  auto it = FCounters.find(folder);
   if (it == FCounters.end())
-    it = FCounters.insert(key, FFirstNumber);
+    it = FCounters.insert(folder, FFirstNumber);
   else
     ++it.value();
-  return AddFileExtension(CombinePath(GetBlobFolderName(tableName, columnName), QString::number(it.value())),
-                          QStringLiteral("bin"));
+  return AddFileExtension(CombinePath(folder, QString::number(it.value())), QStringLiteral("bin"));
 }
 
 // ---------------------------------------------------------------------------------------------

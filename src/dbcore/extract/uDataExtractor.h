@@ -79,7 +79,7 @@ class TSequenceBlobFileNameGeneratorStrategy : public TGenerateBlobFileNameStrat
   QString GetBlobFileName(const QString& tableName, TExtractSource* source, int columnIndex) override;
 
  private:
-  QHash<QString, int> FCounters;  // by table name followed by column name
+  QHash<QString, int> FCounters;  // by BLOB folder name
   int FUnused;
   int FFirstNumber;
 };

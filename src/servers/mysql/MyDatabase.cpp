@@ -382,7 +382,7 @@ QString TMyDatabase::QuoteStringLiteral(const QString& text) {
   if (!connection || connection->GetEscapeMode() == TMySQLEscapeMode::Backslash)
     quoted.replace(u'\\', QStringLiteral("\\\\"));
   quoted.replace(u'\'', QStringLiteral("''"));
-  return u'\'' + quoted + u'\'';
+  return quoted;
 }
 
 QString TMyDatabase::GetCharacterSetName() {

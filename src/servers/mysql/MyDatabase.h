@@ -234,7 +234,8 @@ class TMyDatabase : public TMetaDatabase, public IMyNationalDefaults {
   bool CanCreateViewFromSQL() override { return true; }
   int GetMaxIdentifierLength() { return 64; }
   // The text with single quotes doubled and, unless the session reads backslashes plainly,
-  // backslashes doubled: the literal reads back as the text.
+  // backslashes doubled: between single quotes the literal reads back as the text. No enclosing
+  // quotes, as every server kind's: the callers add them.
   QString QuoteStringLiteral(const QString& text) override;
   void GetDataTypeNames(TWideStrings* strings) override;
   // The data-type names of the server version in editor order (STRING, INTEGER, REAL, DECIMAL

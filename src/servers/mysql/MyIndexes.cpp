@@ -179,6 +179,7 @@ class TForeignKeyTokenizer {
   // False at the end of the text.
   bool Next(QString& token) {
     FLast = FPos;
+    FQuoted = false;
     token.clear();
     const qsizetype n = FText.size();
     while (FPos < n && FText[FPos].unicode() <= 32) ++FPos;
@@ -186,6 +187,7 @@ class TForeignKeyTokenizer {
     static const QString delimiters = QStringLiteral(".,/\\;:(){}[]*+-<=>!~");
     const QChar first = FText[FPos];
     if (first == u'\'' || first == u'"' || first == u'`') {
+      FQuoted = true;
       ++FPos;
       while (FPos < n) {
         const QChar c = FText[FPos++];
@@ -217,11 +219,14 @@ class TForeignKeyTokenizer {
     return true;
   }
   void PushBack() { FPos = FLast; }
+  // The token read last was quoted: a dot in it is part of the name.
+  bool WasQuoted() const { return FQuoted; }
 
  private:
   const QString& FText;
   qsizetype FPos = 0;
   qsizetype FLast = 0;
+  bool FQuoted = false;
 };
 
 bool Is(const QString& token, const char* word) {
@@ -261,14 +266,17 @@ void ReadClause(TForeignKeyTokenizer& tokens, TForeignMetaData& entry) {
   QString name;
   tokens.Next(name);
   if (name.trimmed().isEmpty()) tokens.Next(name);
+  bool quoted = tokens.WasQuoted();
   QString ahead;
   if (tokens.Next(ahead) && ahead == u".") {
     entry.ReferencedDatabase = name;
     tokens.Next(name);
+    quoted = tokens.WasQuoted();
   } else {
     tokens.PushBack();
   }
-  const qsizetype dot = name.indexOf(u'.');
+  // Only an unquoted name is split at its dot; a quoted one is one name, dots included.
+  const qsizetype dot = quoted ? -1 : name.indexOf(u'.');
   if (dot >= 0 && entry.ReferencedDatabase.isEmpty()) {
     entry.ReferencedDatabase = name.left(dot);
     name = name.mid(dot + 1);

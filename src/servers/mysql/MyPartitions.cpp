@@ -49,10 +49,10 @@ void TMyPartitionManager::Refresh(const QString& tableName) {
   QString sql = QStringLiteral(
                     "SELECT P.PARTITION_METHOD, P.PARTITION_EXPRESSION, P.TABLE_NAME FROM "
                     "information_schema.PARTITIONS P WHERE NOT P.PARTITION_METHOD IS NULL and "
-                    "P.PARTITION_ORDINAL_POSITION = 1 AND P.TABLE_SCHEMA = %1")
+                    "P.PARTITION_ORDINAL_POSITION = 1 AND P.TABLE_SCHEMA = '%1'")
                     .arg(FDatabase->QuoteStringLiteral(FDatabase->GetCatalogName()));
   if (!tableName.isEmpty())
-    sql += QStringLiteral(" AND P.TABLE_NAME = %1").arg(FDatabase->QuoteStringLiteral(tableName));
+    sql += QStringLiteral(" AND P.TABLE_NAME = '%1'").arg(FDatabase->QuoteStringLiteral(tableName));
   FDatabase->GetHost()->QueryForEach(sql, 0, [this](TEngQuery* query, int) {
     FEntries.push_back({query->GetString(QStringLiteral("PARTITION_METHOD")),
                         query->GetString(QStringLiteral("PARTITION_EXPRESSION")),

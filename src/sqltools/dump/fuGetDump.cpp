@@ -314,7 +314,8 @@ void TfmGetDump::SetTableName(const QString& name) {
   if (name == edTableName->text()) return;
   edTableName->setText(name);
   if (name.isEmpty() || !FOutputFrame->GetFileName().isEmpty()) return;
-  QString file = name;
+  // The file takes the name without the quotes that keep it one identifier.
+  QString file = FDatabase->SplitQualifiedName(name).join(u'.');
   if (!QDir::isAbsolutePath(file)) {
     while (file.startsWith(u'\\') || file.startsWith(u'/')) file.remove(0, 1);
     if (!FDumpFolder.isEmpty()) file = QDir(FDumpFolder).filePath(file);
@@ -439,7 +440,11 @@ void TfmGetDump::UpdateWizardButtons() {
 
 QString TfmGetDump::QuoteTableName(const QString& name) {
   if (IsNativeImpSelected()) return FDatabase->QuoteQualifiedName(name);
-  return frmExtractImps->SelectedImp()->QuoteIdentifier(name);
+  // The parts as the database separates them, a quoted part keeping its dots, each quoted as the
+  // other server's identifier.
+  QStringList parts;
+  for (const QString& part : FDatabase->SplitQualifiedName(name)) parts << QuoteColumnName(part);
+  return parts.join(u'.');
 }
 
 QString TfmGetDump::QuoteColumnName(const QString& name) {

@@ -1125,8 +1125,15 @@ void TfrmData::DeleteSelectedRecords() {
   UpdateCounters();
 }
 
+TSQLQuoting DialectQuoting(TMetaDatabase* database) {
+  if (!database) return {};
+  return {[database](const QString& name) { return database->QuoteIdentifier(name); },
+          [database](const QString& text) { return u'\'' + database->QuoteStringLiteral(text) + u'\''; }};
+}
+
 QString TfrmData::CopyFilterAsSQL() {
-  QString text = FormatCheckCondition(FGrid->GetFilterText());
+  // A name or a text written as another server reads it filters another column or other rows.
+  QString text = FormatCheckCondition(FGrid->GetFilterText(DialectQuoting(FDatabase)));
   if (!text.trimmed().isEmpty()) text = QStringLiteral("WHERE\r\n") + text;
   return text;
 }

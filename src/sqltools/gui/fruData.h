@@ -27,6 +27,7 @@
 #include "uEditCommands.h"
 #include "uLimitNavigator.h"
 #include "uStorer.h"
+#include "ucxGridFilter.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -57,6 +58,10 @@ class TfrmLimitNavigator;
 class TfrmModernInfoPanel;
 class TfrmcxGrid;
 class TfrmData;
+
+// The grid filter's names and texts as the database's dialect writes them; standard SQL without a
+// database.
+TSQLQuoting DialectQuoting(TMetaDatabase* database);
 
 // ---------------------------------------------------------------------------------------------------
 // Foreign-key lookups

@@ -758,7 +758,7 @@ void TfrmSQLResult::RestoreGridLayout(const QString& key) {
 }
 
 QString TfrmSQLResult::GetFilterText() const {
-  return HasDataset() ? FGrid->GetFilterText() : QString();
+  return HasDataset() ? FGrid->GetFilterText(DialectQuoting(FDatabase)) : QString();
 }
 
 void TfrmSQLResult::AttachDatasetEvents() {

@@ -511,6 +511,39 @@ TEST(BulkInsertDataExtractor, WritesLinesAndBlobFiles) {
   EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).absoluteFilePath(QStringLiteral("../T_DATA_values"))));
 }
 
+// Two BLOB columns whose names meet in one folder name ("a b" and "a.b" both give "a_b") keep a
+// file each: the second no longer writes over the first one's file.
+TEST(BulkInsertDataExtractor, ColumnsWhoseNamesMeetInOneFolderKeepTheirOwnFiles) {
+  QTemporaryDir dir;
+  auto data = MakeOwned<TDataSet>();
+  CreateFieldOfType(data.get(), ftBlob, QStringLiteral("a b"), QString(), true);
+  CreateFieldOfType(data.get(), ftBlob, QStringLiteral("a.b"), QString(), true);
+  data->Open();
+  data->Append();
+  data->Fields(0)->SetAsBytes("first");
+  data->Fields(1)->SetAsBytes("second");
+  data->Post();
+  data->First();
+  TDatasetExtractSource source(data.get(), 1);
+  source.AddColumn(QStringLiteral("a b"), ftBlob, QStringLiteral("\"a b\""), false);
+  source.AddColumn(QStringLiteral("a.b"), ftBlob, QStringLiteral("\"a.b\""), false);
+  TFileBlobImp g;
+  TSequenceBlobFileNameGeneratorStrategy strategy(0, 1);
+  TBulkInsertDataExtractor extractor(&g, &strategy, dir.path());
+  TOutput out;
+  extractor.Extract(&source, &out, QStringLiteral("T"), teUTF8);
+  const QStringList files = Text(out).trimmed().split(u';');
+  ASSERT_EQ(files.size(), 2) << Text(out).toStdString();
+  QByteArray contents[2];
+  for (int i = 0; i < 2; ++i) {
+    QFile file(dir.filePath(QString(files[i]).remove(u'"')));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << files[i].toStdString();
+    contents[i] = file.readAll();
+  }
+  EXPECT_EQ(contents[0], QByteArray("first")) << Text(out).toStdString();
+  EXPECT_EQ(contents[1], QByteArray("second")) << Text(out).toStdString();
+}
+
 TEST(BulkInsertDataExtractor, AFileNameOutsideTheFolderIsRefused) {
   class TEscapingStrategy : public TGenerateBlobFileNameStrategy {
    public:

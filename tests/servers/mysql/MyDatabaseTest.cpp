@@ -35,7 +35,7 @@ TEST_F(MyDialect, NamesLiteralsAndScripts) {
   EXPECT_EQ(db->QuoteIdentifier(QStringLiteral("my `db`")), "`my ``db```");
   EXPECT_FALSE(db->NeedsQuoting(QStringLiteral("orders_2")));
   EXPECT_EQ(db->GetMaxIdentifierLength(), 64);
-  EXPECT_EQ(db->QuoteStringLiteral(QStringLiteral("it's C:\\")), "'it''s C:\\\\'");
+  EXPECT_EQ(db->QuoteStringLiteral(QStringLiteral("it's C:\\")), "it''s C:\\\\") << "no enclosing quotes";
   QString text;
   db->GetCommentClause(QStringLiteral("a 'b'"), text);
   EXPECT_EQ(text, "COMMENT 'a \\'b\\''");

@@ -5,6 +5,8 @@
 
 #include "QStringPrinter.h"
 
+#include <QScopeGuard>
+
 #include <gtest/gtest.h>
 
 #include "DBAMySQLHost.h"
@@ -391,6 +393,25 @@ TEST_F(MyTablesOnServer, PartitionedTablesLoadTheirPartitioning) {
             "PARTITION BY HASH (`id`) (\r\n    PARTITION p0,\r\n    PARTITION q1,\r\n    PARTITION p2\r\n)");
   EXPECT_EQ(Database->GetPartitionManager()->GetMethod(QStringLiteral("MY3_RANGED")), "RANGE");
   EXPECT_EQ(Database->GetPartitionManager()->GetMethod(QStringLiteral("my3_parent")), QString());
+}
+
+// The foreign key of the server's own CREATE TABLE text references a table whose name holds a dot
+// as that one table, not as a table of a database named by the part before the dot.
+TEST_F(MyTablesOnServer, AForeignKeyToATableNamedWithADotReferencesThatTable) {
+  Exec(
+      QStringLiteral("DROP TABLE IF EXISTS `q40 fk child`, `q40.fk parent`;"
+                     "CREATE TABLE `q40.fk parent` (id INT PRIMARY KEY) ENGINE=InnoDB;"
+                     "CREATE TABLE `q40 fk child` (id INT PRIMARY KEY, p INT,"
+                     " CONSTRAINT q40_fk FOREIGN KEY (p) REFERENCES `q40.fk parent` (id)) ENGINE=InnoDB;"));
+  const auto drop =
+      qScopeGuard([this] { Exec(QStringLiteral("DROP TABLE IF EXISTS `q40 fk child`, `q40.fk parent`;")); });
+  TMyTable* child = LoadTable(Database.get(), QStringLiteral("q40 fk child"));
+  ASSERT_NE(child, nullptr);
+  QString text;
+  child->GetServerDefinition(text);
+  TForeignMetaDataList list;
+  ParseForeignKeyClauses(text, list);
+  EXPECT_EQ(Describe(list).toStdString(), "q40_fk|p||q40.fk parent|id|1|1") << text.toStdString();
 }
 
 TEST_F(MyTablesOnServer, FrameworkSelectReadsAMixedCaseTableInKeyOrder) {

@@ -9,6 +9,7 @@
 #include "MyServerFixture.h"
 
 #include <QClipboard>
+#include <QScopeGuard>
 #include <QTabBar>
 
 #include <gtest/gtest.h>
@@ -101,6 +102,29 @@ TEST_F(DataFrameMyTest, ALookupIntoATableWhoseNameNeedsQuotingIsChosenInTheGridA
   EXPECT_EQ(Value(QStringLiteral("SELECT GROUP_CONCAT(id, ':', k ORDER BY id) FROM q3look_item")), u"10:3,11:1");
   EXPECT_EQ(ChooseLookupInInputForm(Frame.get(), 1, QStringLiteral("k"), 1, "DataInputFormLookupMy.png"), u"2");
   EXPECT_EQ(Value(QStringLiteral("SELECT GROUP_CONCAT(id, ':', k ORDER BY id) FROM q3look_item")), u"10:3,11:2");
+}
+
+// The grid's filter copied as an SQL condition names each column and writes each value as the
+// server reads them: a blank, a reserved word or a quote in the name, a backslash in the value.
+TEST_F(DataFrameMyTest, TheFilterCopiedAsSQLFindsTheRowsTheGridShows) {
+  Exec(QStringLiteral(
+      "DROP TABLE IF EXISTS q3filter_awk;"
+      "CREATE TABLE q3filter_awk (id INT PRIMARY KEY, `a b` VARCHAR(20), `order` VARCHAR(20), `it's` "
+      "VARCHAR(20));"
+      "INSERT INTO q3filter_awk VALUES (1, 'C:\\\\x', 'one', 'it''s'), (2, 'C:x', 'two', 'y');"));
+  const auto drop = qScopeGuard([this] { Exec(QStringLiteral("DROP TABLE IF EXISTS q3filter_awk;")); });
+  Metadata = GetClassManager()->ClassMethods()->CreateDatasetMetadata(Database.get());
+  Bind(QStringLiteral("SELECT * FROM q3filter_awk ORDER BY id"));
+  for (const char* column : {"a b", "order", "it's"}) {
+    SCOPED_TRACE(column);
+    Frame->Grid()->FocusCell(0, Frame->Grid()->FindColumnOfField(QString::fromUtf8(column)));
+    Frame->Grid()->FilterByFocusedValue();
+    const QString where = Frame->CopyFilterAsSQL();
+    QString ids;
+    EXPECT_NO_THROW(ids = Value(QStringLiteral("SELECT GROUP_CONCAT(id) FROM q3filter_awk ") + where))
+        << where.toStdString();
+    EXPECT_EQ(ids, u"1") << where.toStdString();
+  }
 }
 
 // 3000 rows in the first set (more than one network packet) and 2 in the second.

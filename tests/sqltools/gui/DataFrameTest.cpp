@@ -1249,6 +1249,27 @@ TEST_F(DataFramePgTest, AnEditChangesOnlyItsRowAndEveryValueStaysExact) {
 // A second session changes the row between the read and the save: the edited column it changed is
 // not overwritten; edits of a REAL, a bytea and a timestamptz find their row while the other
 // session's change to another column stays.
+// The grid's filter copied as an SQL condition names the filtered column as the server reads it: a
+// mixed-case name beside its lower-case namesake, a reserved word, a blank.
+TEST_F(DataFramePgTest, TheFilterCopiedAsSQLFindsTheRowsTheGridShows) {
+  Exec(QStringLiteral(
+      "CREATE TABLE q3data_frame.fcase (id int PRIMARY KEY, \"Name\" text, name text, \"order\" text,"
+      " \"a b\" text);"
+      "INSERT INTO q3data_frame.fcase VALUES (1, 'A', 'B', 'o1', 'C:\\x'), (2, 'B', 'A', 'o2', 'it''s');"));
+  Bind(QStringLiteral("SELECT * FROM q3data_frame.fcase ORDER BY id"), false);
+  for (const char* column : {"Name", "order", "a b"}) {
+    SCOPED_TRACE(column);
+    Frame->Grid()->FocusCell(0, Frame->Grid()->FindColumnOfField(QString::fromUtf8(column)));
+    Frame->Grid()->FilterByFocusedValue();
+    const QString where = Frame->CopyFilterAsSQL();
+    QString ids;
+    EXPECT_NO_THROW(
+        ids = Value(QStringLiteral("SELECT string_agg(id::text, ',') FROM q3data_frame.fcase ") + where))
+        << where.toStdString();
+    EXPECT_EQ(ids, u"1") << where.toStdString();
+  }
+}
+
 TEST_F(DataFramePgTest, AColumnAnotherSessionChangedIsNotOverwritten) {
   TOwned<TZeosConnection> other = ConnectPostgreSQL();
   ASSERT_TRUE(other);

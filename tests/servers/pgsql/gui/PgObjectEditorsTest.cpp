@@ -980,6 +980,36 @@ TEST_F(PgEditorDataCommandsOnServer, GenerateQueryOpensTheSelectWithTheGridsFilt
   EXPECT_EQ(result->GetRecordCount(), grid->GetModel()->rowCount());
 }
 
+// The generated query filters the column the grid filtered: a mixed-case "Name" beside its
+// lower-case namesake.
+TEST_F(PgEditorDataCommandsOnServer, GenerateQueryFiltersTheMixedCaseColumnTheGridFiltered) {
+  Exec(
+      QStringLiteral("CREATE TABLE a11_ed.\"Mixed\" (id integer PRIMARY KEY, \"Name\" text, name text);"
+                     "INSERT INTO a11_ed.\"Mixed\" VALUES (1, 'A', 'B'), (2, 'B', 'A'), (3, 'B', 'A')"));
+  auto* editor = EditRows("Mixed");
+  ASSERT_NE(editor, nullptr);
+  TfrmcxGrid* grid = Result(editor)->GetGrid();
+  TDataSet* data = Result(editor)->GetDataSet();
+  ASSERT_TRUE(MoveTo(data, QStringLiteral("id"), 1));
+  grid->GetView()->setCurrentIndex(
+      grid->GetModel()->index(data->RecNo() - 1, grid->FindColumnOfField(QStringLiteral("Name"))));
+  grid->FilterByFocusedValue();
+  ASSERT_EQ(grid->GetModel()->rowCount(), 1);
+
+  editor->aGenerateQuery->trigger();
+  auto* window = dynamic_cast<TfmSQLEditor*>(editor->GetGeneratedQueryWindow());
+  ASSERT_NE(window, nullptr);
+  Others << window;
+  QString text;
+  window->GetSQLText(text);
+  window->Execute();
+  TfrmSQLResult* result = window->ActiveFrame()->GetActiveResult();
+  ASSERT_NE(result, nullptr);
+  for (int i = 0; i < 200 && result->IsBusy(); ++i) QTest::qWait(25);
+  EXPECT_FALSE(result->IsFailed()) << result->GetErrorText().toStdString();
+  EXPECT_EQ(result->GetRecordCount(), 1) << text.toStdString();
+}
+
 TEST_F(PgEditorDataCommandsOnServer, TheGridLayoutComesBackWhenTheTableIsOpenedAgain) {
   Exec(QStringLiteral("INSERT INTO a11_ed.t VALUES (1, 'one')"));
   auto* editor = EditRows("t");
@@ -1302,6 +1332,53 @@ TEST_F(PgEditorDataCommandsOnServer, GetSQLDumpRebuildsTheTableAndItsAwkwardRows
   const QString rows = RowsOf(PgTestDatabase(), QStringLiteral("a11_ed.t"));
   EXPECT_EQ(rows.count(u'\n'), 3);
   EXPECT_EQ(RowsOf(empty.Name, QStringLiteral("t")), rows);
+}
+
+// A table whose name holds a dot and capitals is dumped under that one name, with the native
+// dialect and with another server's: the script runs back into an empty database.
+TEST_F(PgEditorDataCommandsOnServer, GetSQLDumpOfATableNamedWithADotNamesThatTable) {
+  Exec(
+      QStringLiteral("CREATE TABLE a11_ed.\"Order.x\" (id integer PRIMARY KEY, \"order\" text);"
+                     "INSERT INTO a11_ed.\"Order.x\" VALUES (1, 'one'), (2, 'it''s')"));
+  RegisterGetDumpWindow();
+  auto unregister = qScopeGuard([] { UnregisterGetDumpWindow(); });
+  auto* editor = EditRows("Order.x");
+  ASSERT_NE(editor, nullptr);
+  QTemporaryDir dir;
+  for (const char* dialect : {"Native (PostgreSQL)", "SQLite"}) {
+    SCOPED_TRACE(dialect);
+    const QString file = dir.filePath(QStringLiteral("%1.sql").arg(QLatin1String(dialect).left(6)));
+    bool shown = false;
+    WhenModal<TfmGetDump>([&](TfmGetDump* wizard) {
+      shown = true;
+      GoToLastPage(wizard);
+      QComboBox* imps = wizard->GetExtractImpsFrame()->cbExtractImps;
+      imps->setCurrentIndex(imps->findText(QLatin1String(dialect)));
+      ASSERT_EQ(imps->currentText(), QLatin1String(dialect));
+      wizard->GetOptionsFrame()->SetUseMultiInsert(false);
+      wizard->GetCreateTableCheck()->setChecked(true);
+      wizard->GetOutputFrame()->SetSaveToFile(true);
+      wizard->GetOutputFrame()->SetFileName(file);
+      wizard->GetOutputFrame()->SetEncodingIndex(int(teUTF8));
+      wizard->OnProgressFormCreated = [](TfmOperationProgress* progress) {
+        CloseProgressWhenDone(progress, nullptr);
+      };
+      wizard->GetReadyAction()->trigger();
+    });
+    editor->aGetDump->trigger();
+    ASSERT_TRUE(shown);
+    QFile read(file);
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly)) << file.toStdString();
+    const QString script = QString::fromUtf8(read.readAll());
+    EXPECT_EQ(script.count(QStringLiteral("INSERT INTO \"Order.x\" (")), 2) << script.toStdString();
+    if (QLatin1String(dialect).startsWith(u"Native")) {
+      TEmptyDatabase empty;
+      const QString error = empty.Run(file);
+      ASSERT_TRUE(error.isEmpty()) << error.toStdString() << "\n" << script.toStdString();
+      EXPECT_EQ(RowsOf(empty.Name, QStringLiteral("\"Order.x\"")),
+                RowsOf(PgTestDatabase(), QStringLiteral("a11_ed.\"Order.x\"")));
+    }
+  }
 }
 
 TEST_F(PgEditorDataCommandsOnServer, GetSQLDumpToTheScriptEditorOpensTheScriptModified) {
