@@ -889,3 +889,36 @@ TEST_F(ComparisonGuardsTest, KeysOfOneFamilyButDifferentTypesMeetByValue) {
         << error.toStdString();
   }
 }
+
+namespace {
+
+// PostgreSQL's time 24:00:00 is a DB2 TIME too, but the differences keep a time of day, which ends
+// at 23:59:59.999999: such a row fails its pair naming pair, key and column, and the target keeps
+// every row as it was, instead of the time arriving as 00:00:00 or the row being dropped.
+TEST_F(ComparisonGuardsTest, APostgreSQLTimeOf24HoursFailsItsPairByKeyAndColumn) {
+  DB2_REQUIRE_STANDIN_ENV();
+  if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+  TMetaFieldContainer* source =
+      OpenPgSource(QStringLiteral("CREATE TABLE \"T\" (\"ID\" INTEGER PRIMARY KEY, \"V\" TIME, \"W\" TEXT);"
+                                  "INSERT INTO \"T\" VALUES (1, '10:00:00', 'a'), (2, '24:00:00', 'b');"),
+                   QStringLiteral("T"));
+  TMetaFieldContainer* target = OpenDB2Target(
+      {QStringLiteral(
+           "CREATE TABLE \"T\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"V\" TIME, \"W\" VARCHAR(5))"),
+       QStringLiteral("INSERT INTO \"T\" VALUES (1, '10:00:00', 'x'), (2, '23:00:00', 'b')")},
+      QStringLiteral("T"));
+  ASSERT_TRUE(source && target);
+  const QString rows =
+      QStringLiteral("SELECT concat_ws('|', \"ID\", \"V\", \"W\") FROM \"CMP_PAIRS\".\"T\" ORDER BY 1");
+  const QStringList before = TargetRows(rows);
+  auto pair = MakePair(source, target);
+  QString error;
+  TOwned<TDifferencesStorage> storage = Compare(pair.get(), PgKind.get(), &error);
+  EXPECT_FALSE(storage);
+  EXPECT_TRUE(error.startsWith(QStringLiteral(
+      "Pair cmp_pairs_src.T -> CMP_PAIRS.T: the row with key (ID = 2) cannot be kept: column V: '24:00:00'")))
+      << error.toStdString();
+  EXPECT_EQ(TargetRows(rows), before);
+}
+
+}  // namespace
