@@ -1,27 +1,24 @@
 #include "SQLiteODBCDataContainerImp.h"
 
+#include "DBAADOEngine.h"
 #include "MetaField.h"
 
 namespace {
 
-bool CanHoldRealColumn(const TMetaField* field) {
+// A floating column outside the primary key: a key column keeps the driver's own reading, as the
+// comparer orders a key by the kind its field has (read as text, 10.5 would come before 9.5).
+bool IsFloatColumn(const TMetaField* field) {
   // The data type is made on first use, hence the cast; reading it changes nothing.
-  TMetaDataType* type = field ? const_cast<TMetaField*>(field)->GetDataType() : nullptr;
-  return !type || TSQLiteODBCDataContainerImp::CanHoldReal(type->GetName());
+  auto* column = const_cast<TMetaField*>(field);
+  auto* type = dynamic_cast<TADODataType*>(column ? column->GetDataType() : nullptr);
+  return type && type->IsBinaryFloatType() && !column->IsPrimaryKey();
 }
 
 }  // namespace
 
-bool TSQLiteODBCDataContainerImp::CanHoldReal(const QString& declaredType) {
-  // SQLite's affinity rules, in their order: INT first, then the text names.
-  const QString name = declaredType.toUpper();
-  if (name.contains(u"INT")) return true;
-  return !(name.contains(u"CHAR") || name.contains(u"CLOB") || name.contains(u"TEXT"));
-}
-
 QString TSQLiteODBCDataContainerImp::GetComparisonSelectTerm(const QString& quotedColumn,
                                                              const TMetaField* field) {
-  if (!CanHoldRealColumn(field)) return quotedColumn;
+  if (!IsFloatColumn(field)) return quotedColumn;
   // 15, 16 or 17 significant digits, the fewest that read back as the same double ('!' lets
   // SQLite's printf write more than 16).
   const auto digits = [&quotedColumn](int count) {
@@ -35,7 +32,7 @@ QString TSQLiteODBCDataContainerImp::GetComparisonSelectTerm(const QString& quot
 
 TOrderString TSQLiteODBCDataContainerImp::GetComparisonOrderTerm(const QString& quotedColumn,
                                                                  const TMetaField* field) {
-  if (!CanHoldRealColumn(field)) return TSQLiteDataContainerImp::GetComparisonOrderTerm(quotedColumn, field);
+  if (!IsFloatColumn(field)) return TSQLiteDataContainerImp::GetComparisonOrderTerm(quotedColumn, field);
   // A bare name would stand for the select list's term of that name; the unary plus makes it the
   // column's own value, in the column's order.
   return TSQLiteDataContainerImp::GetComparisonOrderTerm(QStringLiteral("+") + quotedColumn, field);
