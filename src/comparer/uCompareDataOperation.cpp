@@ -1,5 +1,6 @@
 #include "uCompareDataOperation.h"
 
+#include "DBAADOEngine.h"
 #include "DBACoreHost.h"
 #include "Host.h"
 #include "MetaDataType.h"
@@ -33,8 +34,8 @@ TOwned<TEngDataset> OpenSide(TMetaFieldContainer* object, const QString& sql) {
 }
 
 // The kind the comparer reads a column's values as, from the column's declared type. Drivers deliver
-// CHAR, DATE, TIME and exact decimals as plain text fields; read as text, a CHAR's padding would
-// count and a date would differ from the same date of a real date field. ftUnknown leaves the
+// CHAR, DATE, TIME, exact decimals and some floating values as plain text fields; read as text, a CHAR's
+// padding would count and a date would differ from the same date of a real date field. ftUnknown leaves the
 // field's own type. Booleans are left to the field: a one-byte integer declared as Boolean would
 // make 2 equal 1.
 TFieldType DeclaredFieldType(TMetaField* column) {
@@ -47,6 +48,8 @@ TFieldType DeclaredFieldType(TMetaField* column) {
                                                     "NATIONAL CHARACTER", "GRAPHIC"}))
     return ftFixedChar;
   if (!type->IsFloatType() && type->NameIsOneOf({"NUMERIC", "DECIMAL", "DEC", "NUMBER"})) return ftFMTBcd;
+  // A floating column that a generic source reads as the text of every digit (SQLite through ODBC).
+  if (auto* ado = dynamic_cast<TADODataType*>(type); ado && ado->IsBinaryFloatType()) return ftFloat;
   return ftUnknown;
 }
 

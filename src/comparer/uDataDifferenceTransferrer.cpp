@@ -58,14 +58,18 @@ QHash<QString, TColumnLimits> TargetColumnLimits(TComparisonFieldMappings* mappi
     TComparisonFieldMapping* mapping = mappings->GetItem(i);
     TMetaField* column = mapping->GetTargetColumn();
     TMetaDataType* type = column ? column->GetDataType() : nullptr;
-    if (!type || !type->IsBuiltIn()) continue;
+    auto* db2 = dynamic_cast<TDB2DataType*>(type);
+    // DECFLOAT is no built-in type of the type table; its digits come from the catalog.
+    const int decFloatDigits = db2 ? db2->GetDecFloatDigits() : 0;
+    if (!type || (!type->IsBuiltIn() && decFloatDigits <= 0)) continue;
     TColumnLimits limits;
-    if (type->NameIsOneOf({"DECIMAL", "DEC", "NUMERIC", "NUM"})) {
+    if (decFloatDigits > 0) {
+      limits.DecFloatDigits = decFloatDigits;
+    } else if (type->NameIsOneOf({"DECIMAL", "DEC", "NUMERIC", "NUM"})) {
       limits.Scale = std::max(0, type->GetPrecision());
       limits.Precision = std::max(0, type->GetSize());
     } else if (type->IsNamed(QStringLiteral("TIMESTAMP"))) {
       // Without digits read from the catalog: DB2's default of six.
-      auto* db2 = dynamic_cast<TDB2DataType*>(type);
       limits.FractionDigits = db2 && db2->GetTimestampDigits() >= 0 ? db2->GetTimestampDigits() : 6;
     } else if (type->IsNamed(QStringLiteral("DATE"))) {
       limits.DateOnly = true;
@@ -75,8 +79,11 @@ QHash<QString, TColumnLimits> TargetColumnLimits(TComparisonFieldMappings* mappi
     } else if (type->NameIsOneOf({"VARCHAR", "CHARACTER VARYING", "CHAR VARYING"}) && type->GetSize() > 0) {
       limits.Length = type->GetSize();
       // DB2 gives the length of a VARCHAR in the bytes of its code page: UTF-8 in a Unicode database.
-      auto* db2 = dynamic_cast<TDB2DataType*>(type);
       limits.LengthInBytes = db2 && db2->GetCodePage() == u"1208";
+    } else if (type->IsNamed(QStringLiteral("VARGRAPHIC")) && type->GetSize() > 0) {
+      // And of a VARGRAPHIC in two-byte units: UTF-16 in a Unicode database.
+      limits.Length = type->GetSize();
+      limits.LengthInUtf16Units = db2 && db2->GetCodePage() == u"1200";
     } else {
       continue;
     }
@@ -97,14 +104,48 @@ void CheckFractionDigits(const TExtractDateTime& value, int digits, const QStrin
             .arg(shown.isEmpty() ? value.DateTimeText() : shown));
 }
 
+namespace {
+
+// The significant digits of a decimal number text (no leading or trailing zeros) and the place of
+// the point among them, the exponent applied; false for a text that is no decimal number.
+bool SignificantDigits(const QString& text, QString& all, qint64& point) {
+  static const QRegularExpression number(
+      QStringLiteral(R"(^\s*[+-]?(\d*)(?:\.(\d*))?(?:[eE]([+-]?\d{1,6}))?\s*$)"));
+  const QRegularExpressionMatch match = number.match(text);
+  if (!match.hasMatch() || (match.capturedLength(1) == 0 && match.capturedLength(2) == 0)) return false;
+  all = match.captured(1) + match.captured(2);
+  point = match.capturedLength(1) + match.captured(3).toLongLong();
+  while (!all.isEmpty() && all.front() == u'0') {
+    all.remove(0, 1);
+    --point;
+  }
+  while (!all.isEmpty() && all.back() == u'0') all.chop(1);
+  return true;
+}
+
+}  // namespace
+
+void CheckDecFloatDigits(const QString& text, int digits) {
+  QString all;
+  qint64 point = 0;
+  if (!SignificantDigits(text, all, point) || all.isEmpty()) return;
+  // The largest exponent of the first digit, and the smallest of the last (subnormals included).
+  const qint64 maxExponent = digits > 16 ? 6144 : 384;
+  const qint64 minExponent = digits > 16 ? -6176 : -398;
+  if (all.size() > digits || point - 1 > maxExponent || point - all.size() < minExponent)
+    throw EConvertError(
+        QStringLiteral("%1 has more digits than DECFLOAT(%2) holds: the target would round or refuse it")
+            .arg(text.trimmed())
+            .arg(digits));
+}
+
 void CheckDecimalDigits(const QString& text, const TDecimalDigits& digits) {
   const QString typeName = digits.Precision > 0
                                ? QStringLiteral("DECIMAL(%1,%2)").arg(digits.Precision).arg(digits.Scale)
                                : QStringLiteral("a DECIMAL of scale %1").arg(digits.Scale);
-  static const QRegularExpression number(
-      QStringLiteral(R"(^\s*[+-]?(\d*)(?:\.(\d*))?(?:[eE]([+-]?\d{1,6}))?\s*$)"));
-  const QRegularExpressionMatch match = number.match(text);
-  if (!match.hasMatch() || (match.capturedLength(1) == 0 && match.capturedLength(2) == 0)) {
+  QString all;
+  qint64 point = 0;
+  if (!SignificantDigits(text, all, point)) {
     // NaN and the infinities of a PostgreSQL numeric have no DECIMAL value at all.
     QString word = text.trimmed().toLower();
     if (word.startsWith(u'+') || word.startsWith(u'-')) word.remove(0, 1);
@@ -112,14 +153,6 @@ void CheckDecimalDigits(const QString& text, const TDecimalDigits& digits) {
       throw EConvertError(QStringLiteral("%1 is no number %2 holds").arg(text.trimmed(), typeName));
     return;
   }
-  // The significant digits and the place of the point among them, the exponent applied.
-  QString all = match.captured(1) + match.captured(2);
-  qint64 point = match.capturedLength(1) + match.captured(3).toLongLong();
-  while (!all.isEmpty() && all.front() == u'0') {
-    all.remove(0, 1);
-    --point;
-  }
-  while (!all.isEmpty() && all.back() == u'0') all.chop(1);
   if (all.isEmpty()) return;
   const qint64 after = std::max<qint64>(all.size() - point, 0);
   if (after > digits.Scale)
@@ -195,14 +228,23 @@ class TTargetExtractSource : public TDatasetExtractSource {
     const auto limits = FLimits.constFind(TargetNames.value(index));
     if (limits != FLimits.constEnd() && limits->Scale >= 0)
       CheckDecimalDigits(text, {limits->Precision, limits->Scale});
-    return text;
+    return CheckedDecFloat(index, text);
   }
 
   QString GetAsString(int index) const override {
-    return CheckedLength(index, TDatasetExtractSource::GetAsString(index));
+    return CheckedDecFloat(index, CheckedLength(index, TDatasetExtractSource::GetAsString(index)));
   }
   QString GetAsWideString(int index) const override {
-    return CheckedLength(index, TDatasetExtractSource::GetAsWideString(index));
+    return CheckedDecFloat(index, CheckedLength(index, TDatasetExtractSource::GetAsWideString(index)));
+  }
+
+  // A number for a DECFLOAT column, which the server would round to its digits without a word
+  // (the driver reads a DECFLOAT as text, so the value may come as any of these).
+  QString CheckedDecFloat(int index, const QString& text) const {
+    const auto limits = FLimits.constFind(TargetNames.value(index));
+    if (limits != FLimits.constEnd() && limits->DecFloatDigits > 0)
+      CheckDecFloatDigits(text, limits->DecFloatDigits);
+    return text;
   }
 
   // A value of a single-precision column as the column holds it: a driver may give a REAL's 0.1 as
@@ -222,6 +264,13 @@ class TTargetExtractSource : public TDatasetExtractSource {
       throw EConvertError(QStringLiteral("The text of %1 characters is longer than the target column's %2")
                               .arg(characters)
                               .arg(limits->Length));
+    // A character beyond the BMP takes two units of a VARGRAPHIC's length.
+    if (limits->LengthInUtf16Units && text.size() > limits->Length)
+      throw EConvertError(
+          QStringLiteral("The text of %1 characters takes %2 UTF-16 units, more than the target column's %3")
+              .arg(characters)
+              .arg(text.size())
+              .arg(limits->Length));
     if (!limits->LengthInBytes) return text;
     // A text that fits in characters may not in bytes: the server refuses it, or cuts the blanks
     // beyond the length without a word.
@@ -237,6 +286,8 @@ class TTargetExtractSource : public TDatasetExtractSource {
 
   double GetAsFloat(int index) const override {
     const double value = TDatasetExtractSource::GetAsFloat(index);
+    if (std::isfinite(value))
+      CheckedDecFloat(index, QString::number(value, 'g', QLocale::FloatingPointShortest));
     if (!FSinglePrecisionColumns.contains(TargetNames.value(index))) return value;
     const float single = static_cast<float>(value);
     // Beyond a float's range the value goes as it is, for the server to refuse.

@@ -34,8 +34,9 @@
 //     The session zone of neither side shifts a value. A zone that cannot be read raises
 //     EConvertError instead of writing a wrong instant.
 //   - A value beyond what its target column holds (SetColumnLimits: a DECIMAL's digits, none for
-//     NaN and the infinities, a TIMESTAMP's fraction digits, a DATE's day, a TIME's time of day, a
-//     VARCHAR's length, in bytes of UTF-8 in a Unicode database) fails its row with EConvertError
+//     NaN and the infinities, a DECFLOAT's significant digits, a TIMESTAMP's fraction digits, a
+//     DATE's day, a TIME's time of day, a VARCHAR's length, in bytes of UTF-8 in a Unicode database,
+//     a VARGRAPHIC's, in UTF-16 units there) fails its row with EConvertError
 //     on both roads: the server would cut or round it without a word, and the target would never
 //     equal the source.
 //   - A value of a single-precision column (SetSinglePrecisionColumns: a REAL) is written as the
@@ -114,6 +115,11 @@ struct TColumnLimits {
   int Length = 0;
   // Length counts bytes of UTF-8: a VARCHAR of a Unicode (UTF-8) DB2 database.
   bool LengthInBytes = false;
+  // Length counts UTF-16 units (a character beyond the BMP takes two): a VARGRAPHIC of a Unicode
+  // DB2 database (code page 1200).
+  bool LengthInUtf16Units = false;
+  // Significant digits of a DECFLOAT(16) or DECFLOAT(34); 0: not such a column.
+  int DecFloatDigits = 0;
 };
 // The limits of the target columns of the mappings that have any, by target column name: what
 // SetColumnLimits wants for the pair.
@@ -129,6 +135,11 @@ struct TDecimalDigits {
 // then only the scale is checked), and for NaN and the infinities; any other text that is no
 // decimal number passes, for the server to judge.
 void CheckDecimalDigits(const QString& text, const TDecimalDigits& digits);
+// Raises EConvertError when the number text has more significant digits than a DECFLOAT of that
+// many digits holds (16 or 34; leading and trailing zeros are no digits lost), or a magnitude beyond
+// its exponents, which DB2 would round or refuse; NaN, the infinities and any text that is no
+// decimal number pass, for the server to judge.
+void CheckDecFloatDigits(const QString& text, int digits);
 // Raises EConvertError when the date-time has more fraction digits of a second (trailing zeros
 // aside) than the column holds; the message shows the value as `shown`, or its own text.
 void CheckFractionDigits(const TExtractDateTime& value, int digits, const QString& shown = {});

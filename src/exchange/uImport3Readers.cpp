@@ -3,6 +3,7 @@
 #include "uDataSet.h"
 #include "uEncodingUtils.h"
 #include "uExtractSource.h"
+#include "uFieldTypeKinds.h"
 #include "uPropertySuite.h"
 
 #include <QFile>
@@ -11,6 +12,8 @@
 #include <QXmlStreamReader>
 
 #include <zip.h>
+
+#include <algorithm>
 
 #include <cmath>
 #include <cstring>
@@ -213,7 +216,16 @@ QVariant TimeVariant(const QVariant& date, const QTime& time, const QString& fra
 
 }  // namespace
 
+QByteArray TQImportValueConverter::ToBytes(const QString& text) {
+  const bool hex =
+      !text.isEmpty() && text.size() % 2 == 0 && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+      });
+  return hex ? QByteArray::fromHex(text.toLatin1()) : text.toUtf8();
+}
+
 QVariant TQImportValueConverter::ToVariant(const QString& text, TFieldType dataType) const {
+  if (IsBinaryFieldType(dataType)) return ToBytes(text);
   switch (dataType) {
     case ftSmallint:
     case ftInteger:

@@ -77,6 +77,10 @@ class TQImportValueConverter {
   // The value for a field of the type as QVariant (previews). Times keep their fraction of a
   // second: to the millisecond in QTime, as ISO text when it has more digits than that.
   QVariant ToVariant(const QString& text, TFieldType dataType) const;
+  // The bytes of a text for a binary field: two hexadecimal digits a byte, as the exports write
+  // binary values into text files and cells; any other text (an odd count, other characters) by
+  // its UTF-8. An empty text is an empty value.
+  static QByteArray ToBytes(const QString& text);
 
  private:
   QString CleanNumber(const QString& text) const;

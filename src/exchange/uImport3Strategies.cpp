@@ -159,7 +159,7 @@ bool TQImportRowExtractSource::GetAsBoolean(int index) const {
 
 QByteArray TQImportRowExtractSource::GetAsBytes(int index) const {
   if (const TQImportRow::TValue* value = ValueAt(index); value && value->Binary) return value->Bytes;
-  return GetAsString(index).toUtf8();
+  return TQImportValueConverter::ToBytes(GetAsString(index));
 }
 
 QString TQImportRowExtractSource::GetAsDecimalText(int index) const {

@@ -593,6 +593,48 @@ TEST_F(ComparisonGuardsTest, ASQLiteValueOfAnotherKindThanItsColumnIsComparedThr
       {QString::fromUtf8("1|3.5|caf\xC3\xA9"), QStringLiteral("2|7|a"), QStringLiteral("3|1e+30|b")});
 }
 
+// SQLite ODBC writes every REAL it reads as text of 15 significant digits: 0.1 + 0.2
+// (0.30000000000000004) arrived as 0.3 and was taken for equal to a target's 0.3, and a source-only
+// row reached the target rounded. Read through ODBC, the REALs of a floating column keep all their
+// digits, as the native module reads them; texts and NULL stay what they are.
+TEST_F(ComparisonGuardsTest, ASQLiteRealThroughODBCKeepsAllItsDigits) {
+  DB2_REQUIRE_STANDIN_ENV();
+  ASSERT_TRUE(OpenSQLiteSource(
+      QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, R REAL, D DOUBLE, S TEXT);"
+                     "INSERT INTO T VALUES (1, 0.1 + 0.2, 0.1 + 0.2, 'a'), (2, 1e-300 / 3, 7, '0.3'),"
+                     " (3, 123456789.12345679, NULL, NULL), (4, -2.0, 0.1, 'b');"),
+      QStringLiteral("T")));
+  TMetaFieldContainer* source =
+      OpenODBCSource(SQLiteODBCConnectionString(), QString(), QString(), QString(), QStringLiteral("T"));
+  Converge(
+      ODBCKind.get(), source,
+      {QStringLiteral("CREATE TABLE \"T\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"R\" DOUBLE PRECISION,"
+                      " \"D\" DECIMAL(31,17), \"S\" VARCHAR(20))"),
+       QStringLiteral("INSERT INTO \"T\" VALUES (1, 0.3, 0.3, 'a'), (2, 3.33333333333333e-301, 7, '0.3'),"
+                      " (3, 123456789.123457, NULL, NULL)")},
+      QStringLiteral("T"), {1, 0, 3},
+      QStringLiteral(
+          "SELECT concat_ws('|', \"ID\", \"R\", \"D\", \"S\") FROM \"CMP_PAIRS\".\"T\" ORDER BY \"ID\""),
+      {QStringLiteral("1|0.30000000000000004|0.30000000000000004|a"),
+       QStringLiteral("2|3.3333333333333334e-301|7.00000000000000000|0.3"),
+       QStringLiteral("3|123456789.12345679"), QStringLiteral("4|-2|0.10000000000000000|b")});
+  // A REAL primary key is read as the driver gives it and ordered by its value (9.5 before 10.5).
+  ASSERT_TRUE(OpenSQLiteSource(
+      QStringLiteral("CREATE TABLE K (R REAL PRIMARY KEY, N INTEGER, V REAL);"
+                     "INSERT INTO K VALUES (10.5, 1, 0.1 + 0.2), (9.5, 2, 0.5), (0.25, 3, 1);"),
+      QStringLiteral("K")));
+  source = OpenODBCSource(SQLiteODBCConnectionString(), QString(), QString(), QString(), QStringLiteral("K"));
+  Converge(
+      ODBCKind.get(), source,
+      {QStringLiteral("CREATE TABLE \"K\" (\"R\" DOUBLE PRECISION NOT NULL PRIMARY KEY, \"N\" INTEGER,"
+                      " \"V\" DOUBLE PRECISION)"),
+       QStringLiteral("INSERT INTO \"K\" VALUES (10.5, 1, 0.3), (9.5, 2, 0.5)")},
+      QStringLiteral("K"), {1, 0, 1},
+      QStringLiteral("SELECT concat_ws('|', \"R\", \"N\", \"V\") FROM \"CMP_PAIRS\".\"K\" ORDER BY \"R\""),
+      {QStringLiteral("0.25|3|1"), QStringLiteral("9.5|2|0.5"),
+       QStringLiteral("10.5|1|0.30000000000000004")});
+}
+
 // A source read through its ODBC driver that fails after rows came (psqlODBC reads a server
 // cursor in blocks: the division by zero of the last row arrives after the first blocks) fails the
 // pair with the driver's error: the rows read so far are never taken for the whole table, which
@@ -862,3 +904,36 @@ TEST_F(ComparisonGuardsTest, KeysOfOneFamilyButDifferentTypesMeetByValue) {
         << error.toStdString();
   }
 }
+
+namespace {
+
+// PostgreSQL's time 24:00:00 is a DB2 TIME too, but the differences keep a time of day, which ends
+// at 23:59:59.999999: such a row fails its pair naming pair, key and column, and the target keeps
+// every row as it was, instead of the time arriving as 00:00:00 or the row being dropped.
+TEST_F(ComparisonGuardsTest, APostgreSQLTimeOf24HoursFailsItsPairByKeyAndColumn) {
+  DB2_REQUIRE_STANDIN_ENV();
+  if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+  TMetaFieldContainer* source =
+      OpenPgSource(QStringLiteral("CREATE TABLE \"T\" (\"ID\" INTEGER PRIMARY KEY, \"V\" TIME, \"W\" TEXT);"
+                                  "INSERT INTO \"T\" VALUES (1, '10:00:00', 'a'), (2, '24:00:00', 'b');"),
+                   QStringLiteral("T"));
+  TMetaFieldContainer* target = OpenDB2Target(
+      {QStringLiteral(
+           "CREATE TABLE \"T\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"V\" TIME, \"W\" VARCHAR(5))"),
+       QStringLiteral("INSERT INTO \"T\" VALUES (1, '10:00:00', 'x'), (2, '23:00:00', 'b')")},
+      QStringLiteral("T"));
+  ASSERT_TRUE(source && target);
+  const QString rows =
+      QStringLiteral("SELECT concat_ws('|', \"ID\", \"V\", \"W\") FROM \"CMP_PAIRS\".\"T\" ORDER BY 1");
+  const QStringList before = TargetRows(rows);
+  auto pair = MakePair(source, target);
+  QString error;
+  TOwned<TDifferencesStorage> storage = Compare(pair.get(), PgKind.get(), &error);
+  EXPECT_FALSE(storage);
+  EXPECT_TRUE(error.startsWith(QStringLiteral(
+      "Pair cmp_pairs_src.T -> CMP_PAIRS.T: the row with key (ID = 2) cannot be kept: column V: '24:00:00'")))
+      << error.toStdString();
+  EXPECT_EQ(TargetRows(rows), before);
+}
+
+}  // namespace

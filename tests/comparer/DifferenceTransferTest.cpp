@@ -463,6 +463,24 @@ TEST(DecimalDigitsTest, AValueIsRefusedOnlyWhenADigitWouldBeLost) {
   }
 }
 
+// What a DECFLOAT holds: 16 or 34 significant digits whatever zeros stand around them, exponents
+// down to the smallest subnormal and up to the largest finite value, NaN and the infinities.
+TEST(DecimalDigitsTest, ADecFloatRefusesOnlyWhatItWouldRoundOrCouldNotHold) {
+  for (const char* fits :
+       {"9999999999999999", "-0.000000000000000000001234567890123456", "1234567890123456e300",
+        "9.999999999999999e384", "1e-398", "0", "NaN", "-Infinity", "abc"}) {
+    SCOPED_TRACE(fits);
+    EXPECT_NO_THROW(CheckDecFloatDigits(QString::fromLatin1(fits), 16));
+  }
+  for (const char* refused : {"12345678901234567", "1.0000000000000001", "1e385", "1e-399", "12e-399"}) {
+    SCOPED_TRACE(refused);
+    EXPECT_THROW(CheckDecFloatDigits(QString::fromLatin1(refused), 16), EConvertError);
+  }
+  EXPECT_NO_THROW(CheckDecFloatDigits(QStringLiteral("1234567890123456789012345678901234e6110"), 34));
+  EXPECT_THROW(CheckDecFloatDigits(QStringLiteral("12345678901234567890123456789012345"), 34), EConvertError);
+  EXPECT_THROW(CheckDecFloatDigits(QStringLiteral("1e-6177"), 34), EConvertError);
+}
+
 // An offset with seconds (local mean time before standard time) reads as a date-time, but no path
 // shifts the instant by its minutes alone: made UTC, it is refused rather than moved 32 seconds off.
 TEST(TargetDateTimeTest, AnOffsetWithSecondsIsReadButNeverShiftedByItsMinutesAlone) {

@@ -9,6 +9,7 @@
 #include "uCompareDataOperation.h"
 #include "uDataComparerOptions.h"
 #include "uDataComparisonPair.h"
+#include "uDataDifferenceTransferrer.h"
 #include "uDatasetDataComparer.h"
 #include "uDifferencesStorage.h"
 #include "uPairToDifferencesStorageMap.h"
@@ -845,6 +846,112 @@ TEST_F(SynchronizationRoadTest, AwkwardTableAndColumnNamesAreSynchronizedAsOneId
     EXPECT_EQ(TargetRows(targetRows), (QStringList{QStringLiteral("1|u1|q1|\u00e41|s1|new"),
                                                    QStringLiteral("2|u2|q\"2|\u00e42|it's|n2")}));
     Storages.clear();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Reloads the column's type from a catalog row of SYSCAT.COLUMNS as DB2 gives it for a type the
+// stand-in has not: the comparison still reads the stand-in's own column.
+void LoadTypeFromCatalogRow(TMetaFieldContainer* table, const QString& column, const QString& typeName,
+                            int length, const QString& codePage) {
+  TOwned<TEngQuery> row = table->GetHost()->GetConnection()->CreateQuery();
+  row->SetSQL(QStringLiteral("SELECT 'SYSIBM' AS \"SOURCE_SCHEMA\", '%1' AS \"SOURCE_NAME\","
+                             " '' AS \"TARGET_TYPESCHEMA\", '' AS \"TARGET_TYPENAME\", %2 AS \"LENGTH\","
+                             " 0 AS \"SCALE\", '%3' AS \"CODEPAGE\"")
+                  .arg(typeName)
+                  .arg(length)
+                  .arg(codePage));
+  row->Open();
+  ColumnOf(table, column)->GetDataType()->LoadFromQuery(row.get(), 0);
+}
+
+// A DECFLOAT(16) or (34) column rounds a number of more significant digits, and a VARGRAPHIC of a
+// Unicode database counts a character beyond the BMP as two of its length and cuts blanks beyond
+// it, all without a word: such a value fails its row by key and column on both roads, and the
+// target keeps its row. The limits come from the catalog rows (DECFLOAT by its length of 8 or 16
+// bytes, VARGRAPHIC by its length and code page 1200).
+TEST_F(SynchronizationRoadTest, ADecFloatOrVarGraphicTheTargetWouldRoundOrCutFailsItsRow) {
+  DB2_REQUIRE_STANDIN_ENV();
+  const struct {
+    const char* Value;
+    const char* StandInType;
+    const char* TypeName;
+    int Length;
+    const char* CodePage;
+    // What the row fails with; empty: written.
+    const char* Error;
+  } cases[] = {
+      {"'12345678901234567'", "NUMERIC", "DECFLOAT", 8, "0",
+       "12345678901234567 has more digits than DECFLOAT(16) holds: the target would round or refuse it"},
+      {"1.2345678901234567", "NUMERIC", "DECFLOAT", 8, "0",
+       "1.2345678901234567 has more digits than DECFLOAT(16) holds: the target would round or refuse it"},
+      {"'1234567890123456000000'", "NUMERIC", "DECFLOAT", 8, "0", ""},
+      {"'12345678901234567'", "NUMERIC", "DECFLOAT", 16, "0", ""},
+      {"'0.12345678901234567890123456789012345'", "NUMERIC", "DECFLOAT", 16, "0",
+       "0.12345678901234567890123456789012345 has more digits than DECFLOAT(34) holds: the target would "
+       "round or refuse it"},
+      {"'\U0001F600\U0001F600\U0001F600'", "VARCHAR(4)", "VARGRAPHIC", 4, "1200",
+       "The text of 3 characters takes 6 UTF-16 units, more than the target column's 4"},
+      {"'abcd  '", "VARCHAR(6)", "VARGRAPHIC", 4, "1200",
+       "The text of 6 characters is longer than the target column's 4"},
+      {"'\U0001F600\U0001F600'", "VARCHAR(4)", "VARGRAPHIC", 4, "1200", ""},
+  };
+  const QString targetRows = QStringLiteral(
+      "SELECT string_agg(concat_ws('=', \"ID\", '[' || \"V\"::text || ']'), ',' ORDER BY 1) FROM "
+      "\"CMP_PAIRS\".\"G\"");
+  for (const auto& c : cases) {
+    TMetaFieldContainer* source = OpenSQLiteSource(
+        QStringLiteral("CREATE TABLE G (ID INTEGER PRIMARY KEY, V); INSERT INTO G VALUES (1, %1), (2, %1);")
+            .arg(QString::fromUtf8(c.Value)),
+        QStringLiteral("G"));
+    const QString error = QLatin1String(c.Error);
+    for (TRoad road : {TRoad::Script, TRoad::Direct}) {
+      SCOPED_TRACE(std::string(c.Value) + " into " + c.TypeName + "/" + std::to_string(c.Length) + ", " +
+                   RoadName(road));
+      TMetaFieldContainer* target =
+          OpenDB2Target({QStringLiteral("CREATE TABLE \"G\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"V\" %1)")
+                             .arg(QLatin1String(c.StandInType)),
+                         QStringLiteral("INSERT INTO \"G\" VALUES (2, '1')")},
+                        QStringLiteral("G"));
+      ASSERT_TRUE(target);
+      LoadTypeFromCatalogRow(target, QStringLiteral("V"), QLatin1String(c.TypeName), c.Length,
+                             QLatin1String(c.CodePage));
+      const QStringList old = TargetRows(targetRows);
+      TOwned<TDataComparisonPair> pair = MakePair(source, target);
+      const TColumnLimits limits = TargetColumnLimits(pair->GetMappings()).value(QStringLiteral("V"));
+      if (QLatin1String(c.TypeName) == u"DECFLOAT") {
+        EXPECT_EQ(limits.DecFloatDigits, c.Length == 8 ? 16 : 34);
+      } else {
+        EXPECT_EQ(limits.Length, c.Length);
+        EXPECT_TRUE(limits.LengthInUtf16Units);
+      }
+      CompareInto(pair.get(), false);
+      ASSERT_EQ(Storages.size(), 1u);
+      const TRun run = Synchronize({pair.get()}, road, target->GetHost()->GetConnection());
+      EXPECT_TRUE(run.Error.isEmpty()) << run.Error.toStdString();
+      if (road == TRoad::Script) {
+        TCurrentKind kind(DB2Kind.get());
+        target->GetHost()->GetConnection()->RunScriptText(run.Script);
+      }
+      if (error.isEmpty()) {
+        EXPECT_TRUE(run.Succeeded) << run.Log.toStdString();
+        EXPECT_EQ(DifferencesAgain(pair.get()), (QStringList{QString(), QString(), QString()}));
+        continue;
+      }
+      EXPECT_FALSE(run.Succeeded);
+      for (const QString& row :
+           {QStringLiteral("(\"ID\" = 1) was not inserted"), QStringLiteral("(\"ID\" = 2) was not updated")})
+        EXPECT_TRUE(run.Log.contains(QStringLiteral("The row of CMP_PAIRS.G with key ") + row +
+                                     QStringLiteral(": column \"V\": ") + error))
+            << row.toStdString() << "\n"
+            << run.Log.toStdString();
+      EXPECT_EQ(TargetRows(targetRows), old);
+      EXPECT_EQ(DifferencesAgain(pair.get()),
+                (QStringList{QStringLiteral("1"), QString(), QStringLiteral("2")}));
+    }
   }
 }
 

@@ -878,3 +878,33 @@ TEST(ImportValuesTest, AWallClockTimeInTheLocalZonesSpringGapReads) {
   EXPECT_EQ(time, QTime(2, 30));
   EXPECT_EQ(zone, QStringLiteral("+05:30"));
 }
+
+TEST_F(ExchangeFilesTest, BinaryValuesGoThroughTextFilesAndBackByteForByte) {
+  // The exports write a binary value as two hexadecimal digits a byte: imported back into the
+  // binary column each lands as the bytes it was (zero bytes, line breaks, the delimiter, bytes that
+  // are no UTF-8), not as the bytes of its digits. In a CSV file the empty value and NULL stay
+  // apart; a workbook writes both as an empty cell, so it carries no empty value here.
+  for (const bool workbook : {false, true}) {
+    SCOPED_TRACE(workbook ? "xlsx" : "csv");
+    TPgRoundTrip trip;
+    trip.Name = QStringLiteral("exchange_files_bin");
+    trip.ColumnsSql = QStringLiteral("id integer, b bytea");
+    trip.Values = QStringLiteral("(1, '\\x00ff0d0a3b22c3'), (3, null), (4, '\\x4142')") +
+                  (workbook ? QString() : QStringLiteral(", (2, '')"));
+    trip.Targets = {{"id", ftInteger}, {"b", ftBlob}};
+    trip.ExportType = workbook ? TDataExportType::Excel2007 : TDataExportType::CSV;
+    trip.ImportType = workbook ? itXLSX : itCSV;
+    if (!workbook) {
+      trip.SetUpExport = [](TExportEngine& exporter) {
+        PlainFormats(exporter);
+        exporter.DataFormats()->SetNullString(QStringLiteral("\\N"));
+        exporter.Options()->AllowCaptions = false;
+      };
+      trip.SetUpImport = [](TImportEngine& engine, TImportTargetColumns& columns) {
+        engine.GetDataFormats()->SetNullString(QStringLiteral("\\N"));
+        columns.Find(QStringLiteral("b"))->EmptyValuesAsNull = false;
+      };
+    }
+    ExpectRoundTrip(trip, dir.filePath(workbook ? QStringLiteral("bin.xlsx") : QStringLiteral("bin.csv")));
+  }
+}

@@ -405,6 +405,8 @@ void TDB2DataType::LoadFromQuery(TEngQuery* query, int flags) {
   SetSize(HasSize() ? length : 0);
   SetPrecision(HasPrecision() ? scale : 0);
   FTimestampDigits = GetTypeState().Code == kTimestampCode ? scale : -1;
+  // DECFLOAT is no type of the table: its digits come from its length, which the size does not keep.
+  FDecFloatDigits = IsNamed(QStringLiteral("DECFLOAT")) ? (length == 8 ? 16 : 34) : 0;
   FCodePage = query->GetString(QStringLiteral("CODEPAGE")).trimmed();
   FBitData = FCodePage == u"0" && AllowsBitData();
   FLOBUnit = 0;
@@ -425,6 +427,7 @@ void TDB2DataType::Assign(TObject* source) {
   FReference = other->FReference;
   FCodePage = other->FCodePage;
   FTimestampDigits = other->FTimestampDigits;
+  FDecFloatDigits = other->FDecFloatDigits;
 }
 
 void TDB2DataType::SaveToKeeper(TVGObjectKeeper* keeper) {

@@ -127,6 +127,9 @@ class TDB2DataType : public TMetaDataType {
   // The fractional-second digits of a TIMESTAMP; -1 for the server's default.
   qint32 GetTimestampDigits() const { return FTimestampDigits; }
   void SetTimestampDigits(qint32 value);
+  // The significant digits a DECFLOAT column holds (16 or 34, by the catalog's length of 8 or 16
+  // bytes); 0 for every other type.
+  qint32 GetDecFloatDigits() const { return FDecFloatDigits; }
 
   // --- Capabilities
   bool HasLOBUnit() { return GetTypeState().HasLOBUnit; }
@@ -191,6 +194,7 @@ class TDB2DataType : public TMetaDataType {
   TOwned<TDB2DataTypeEnum> FTypeEnum;
   QString FCodePage;
   qint32 FTimestampDigits = -1;
+  qint32 FDecFloatDigits = 0;
   int FLOBUnit = 0;
   bool FReference = false;
   bool FBitData = false;

@@ -20,7 +20,7 @@
 #include "OraExtractImp.h"
 #include "PgExtractImp.h"
 #include "PgSQLDataContainerImp.h"
-#include "SQLiteDataContainerImp.h"
+#include "SQLiteODBCDataContainerImp.h"
 #include "SlExtractImp.h"
 #include "uAdoSQLFormatterEngine.h"
 #include "uCorvaneConnectionOptions.h"
@@ -218,7 +218,7 @@ TDataContainerImpClass M::GetDataContainerImpClass(TMetaObject* object) const {
     if (c->IsMySQL()) return TDataContainerImpClass::Of<TMySQLDataContainerImp>();
     if (!c->IsMSSQL()) {
       if (c->IsPostgreSQL()) return TDataContainerImpClass::Of<TPgSQLDataContainerImp>();
-      if (c->IsSQLite()) return TDataContainerImpClass::Of<TSQLiteDataContainerImp>();
+      if (c->IsSQLite()) return TDataContainerImpClass::Of<TSQLiteODBCDataContainerImp>();
       if (!c->IsOracle()) {
         if (c->IsFirebird()) return TDataContainerImpClass::Of<TFirebirdDataContainerImp>();
         if (!c->IsMaxDB() && c->IsDB2()) return TDataContainerImpClass::Of<TDB2DataContainerImp>();

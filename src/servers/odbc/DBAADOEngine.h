@@ -126,6 +126,9 @@ class TADODataType : public TMetaDataType {
   bool IsIntegerType() override;
   bool IsFloatType() override;
   bool IsSinglePrecisionType() override { return GetEffectiveType() == 4; }
+  // A column of binary floats or doubles by its own code, whatever driver type it is named from
+  // (SQLite ODBC names a REAL column by its "numeric" type).
+  bool IsBinaryFloatType() const { return FADOType == 4 || FADOType == 5; }
   bool IsMoneyType() override { return GetEffectiveType() == 6; }
   bool IsBooleanType() override { return GetEffectiveType() == 11; }
   bool IsDateType() override;

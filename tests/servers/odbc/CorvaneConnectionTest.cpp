@@ -13,7 +13,7 @@
 #include "MyExtractImp.h"
 #include "PgExtractImp.h"
 #include "PgSQLDataContainerImp.h"
-#include "SQLiteDataContainerImp.h"
+#include "SQLiteODBCDataContainerImp.h"
 #include "SlExtractImp.h"
 #include "TestDatabases.h"
 #include "uADO.h"
@@ -63,7 +63,7 @@ const std::vector<TRecognition>& Recognitions() {
        TMySQLDataContainerImp::StaticClass(), false, [](const QString&) { return MySQLTestDatabase(); }},
       {"SQLite", 0, false, false, true, TSQLiteStatementParser::StaticClass(),
        TAdoSQLFormatterEngine::StaticClass(), TSlExtractImp::StaticClass(), TSAGrammar::StaticClass(),
-       TSQLiteDataContainerImp::StaticClass(), true,
+       TSQLiteODBCDataContainerImp::StaticClass(), true,
        [](const QString& dir) { return QDir(dir).filePath(QStringLiteral("odbc.db")); }},
   };
   return list;

@@ -1,0 +1,39 @@
+#include "SQLiteODBCDataContainerImp.h"
+
+#include "DBAADOEngine.h"
+#include "MetaField.h"
+
+namespace {
+
+// A floating column outside the primary key: a key column keeps the driver's own reading, as the
+// comparer orders a key by the kind its field has (read as text, 10.5 would come before 9.5).
+bool IsFloatColumn(const TMetaField* field) {
+  // The data type is made on first use, hence the cast; reading it changes nothing.
+  auto* column = const_cast<TMetaField*>(field);
+  auto* type = dynamic_cast<TADODataType*>(column ? column->GetDataType() : nullptr);
+  return type && type->IsBinaryFloatType() && !column->IsPrimaryKey();
+}
+
+}  // namespace
+
+QString TSQLiteODBCDataContainerImp::GetComparisonSelectTerm(const QString& quotedColumn,
+                                                             const TMetaField* field) {
+  if (!IsFloatColumn(field)) return quotedColumn;
+  // 15, 16 or 17 significant digits, the fewest that read back as the same double ('!' lets
+  // SQLite's printf write more than 16).
+  const auto digits = [&quotedColumn](int count) {
+    return QStringLiteral("printf('%!.%1g', %2)").arg(QString::number(count), quotedColumn);
+  };
+  return QStringLiteral(
+             "(CASE WHEN typeof(%1) <> 'real' THEN %1 WHEN CAST(%2 AS REAL) = %1 THEN %2"
+             " WHEN CAST(%3 AS REAL) = %1 THEN %3 ELSE %4 END) AS %1")
+      .arg(quotedColumn, digits(15), digits(16), digits(17));
+}
+
+TOrderString TSQLiteODBCDataContainerImp::GetComparisonOrderTerm(const QString& quotedColumn,
+                                                                 const TMetaField* field) {
+  if (!IsFloatColumn(field)) return TSQLiteDataContainerImp::GetComparisonOrderTerm(quotedColumn, field);
+  // A bare name would stand for the select list's term of that name; the unary plus makes it the
+  // column's own value, in the column's order.
+  return TSQLiteDataContainerImp::GetComparisonOrderTerm(QStringLiteral("+") + quotedColumn, field);
+}
