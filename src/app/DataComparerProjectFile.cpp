@@ -265,7 +265,13 @@ void TDataComparerProjectFile::SaveToFile(const QString& fileName) const {
   TStorageItem root(sProjectRoot);
   SaveToStorage(&root);
   // The XML storer writes owner-only and replaces the file only once it is complete.
-  TXMLStorer(fileName).Store(&root);
+  try {
+    TXMLStorer(fileName).Store(&root);
+  } catch (const EFileError& error) {
+    // The storer does not say which folder it could not make.
+    if (error.Message().contains(fileName)) throw;
+    throw EFileError(QStringLiteral("Cannot save project file \"%1\": %2").arg(fileName, error.Message()));
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -97,7 +97,8 @@ class TDataComparerProjectFile : public TObject {
   void LoadFromStorage(TStorageItem* root, const QString& fileName = QString());
   // The document as a tree, in the order written; the root is named "pellacor_project".
   void SaveToStorage(TStorageItem* root) const;
-  // Writes the document (owner-only; the file's folders are made when missing).
+  // Writes the document (owner-only; the file's folders are made when missing); a failure raises
+  // EFileError naming the file and leaves an existing file as it was.
   void SaveToFile(const QString& fileName) const;
 
   // --- connection_options

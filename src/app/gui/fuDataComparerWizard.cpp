@@ -1,6 +1,7 @@
 #include "fuDataComparerWizard.h"
 
 #include "DataComparerProjectFile.h"
+#include "GUIApplication.h"
 #include "MetaDatabase.h"
 #include "MetaFieldContainer.h"
 #include "PromptService.h"
@@ -695,10 +696,20 @@ bool TfmDataComparerWizard::SaveProjectAs() {
                                ? static_cast<TLoadedProjectState*>(FState.get())->GetPairsLoaded()
                                : true;
   const bool modified = FState->IsModified();
+  std::unique_ptr<IDataComparerWizardState> state = std::make_unique<TLoadedProjectState>(this, pairsLoaded);
+  state->SetModified(modified);
+  const QString previousFile = FProjectFile;
   FProjectFile = request.FileName;
-  FState = std::make_unique<TLoadedProjectState>(this, pairsLoaded);
-  FState->SetModified(modified);
-  SaveProjectToCurrentFile();
+  std::swap(FState, state);
+  try {
+    SaveProjectToCurrentFile();
+  } catch (...) {
+    // Nothing was saved: the project stays the one it was, under its old name (or none).
+    FProjectFile = previousFile;
+    FState = std::move(state);
+    UpdateCaption();
+    throw;
+  }
   return true;
 }
 
@@ -897,7 +908,16 @@ void TfmDataComparerWizard::RestoreRememberedSettings() {
 }
 
 bool TfmDataComparerWizard::CloseQuery() {
-  return CanCloseProject() && TfmAdvancedWizard::CloseQuery();
+  bool canClose = false;
+  try {
+    canClose = CanCloseProject();
+  } catch (...) {
+    // The save asked for on closing failed: the window stays with the project unsaved. Raised on,
+    // the error would reach the close event as accepted and the window would close all the same.
+    HandleCurrentException(this);
+    return false;
+  }
+  return canClose && TfmAdvancedWizard::CloseQuery();
 }
 
 void TfmDataComparerWizard::DoClose() {

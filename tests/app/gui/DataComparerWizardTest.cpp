@@ -627,6 +627,37 @@ TEST_F(DataComparerWizardTest, ClosingAModifiedNewProjectAsksToSaveAndACancelled
             0);
 }
 
+// A save that fails while the window closes (here: its folder cannot be made, as a file stands in
+// its path) keeps the window and the unsaved project, says which file failed, and leaves the
+// project as it was; a later save to a sound place closes the window.
+TEST_F(DataComparerWizardTest, ASaveThatFailsOnClosingKeepsTheWindowAndTheProject) {
+  MakeWizard();
+  Wizard->GetState()->SetModified(true);
+  {
+    QFile blocker(Path("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  }
+  const QString unwritable = Path("blocker/projects/lost.db2pcp");
+  Prompts.Push(TPromptReply::Press(tdrYes));
+  Prompts.Push(TPromptReply::ChooseFile(unwritable));
+  Wizard->close();
+  EXPECT_TRUE(Wizard->isVisible()) << "the window closed over a project that was not saved";
+  ASSERT_EQ(Prompts.Asked().size(), 3) << AskedTexts().join(" | ").toStdString();
+  EXPECT_TRUE(AskedTexts().last().contains(Path("blocker/projects"))) << AskedTexts().last().toStdString();
+  // Still the unsaved new project: no file name taken over from the failed save.
+  EXPECT_TRUE(Wizard->GetState()->IsModified());
+  EXPECT_TRUE(Wizard->windowTitle().endsWith(QStringLiteral(" - New project *")))
+      << Wizard->windowTitle().toStdString();
+  EXPECT_TRUE(Wizard->GetProjectFile().isEmpty()) << Wizard->GetProjectFile().toStdString();
+
+  const QString saved = Path("saved.db2pcp");
+  Prompts.Push(TPromptReply::Press(tdrYes));
+  Prompts.Push(TPromptReply::ChooseFile(saved));
+  Wizard->close();
+  EXPECT_FALSE(Wizard->isVisible());
+  EXPECT_TRUE(QFileInfo(saved).isFile());
+}
+
 // The Languages submenu lists the built-in language and the installed ones with the chosen one
 // checked; choosing one says it takes effect at the next start and stores it.
 TEST_F(DataComparerWizardTest, TheLanguagesMenuStoresTheChoiceForTheNextStart) {
