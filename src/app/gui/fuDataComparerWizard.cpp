@@ -737,6 +737,8 @@ void TfmDataComparerWizard::OpenRecentProject(const QString& fileName) {
                          .replace(QStringLiteral("%s"), ShortenFileName(fileName, 64)));
     return;
   }
+  // As "Load project..." does: changes not saved are the user's to keep or drop.
+  if (!CanCloseProject()) return;
   LoadProject(fileName);
 }
 

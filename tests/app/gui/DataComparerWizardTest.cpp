@@ -658,6 +658,28 @@ TEST_F(DataComparerWizardTest, ASaveThatFailsOnClosingKeepsTheWindowAndTheProjec
   EXPECT_TRUE(QFileInfo(saved).isFile());
 }
 
+// A recent project chosen over unsaved changes asks first, as "Load project..." does: Cancel keeps
+// the changed project, No drops the changes and opens the chosen one.
+TEST_F(DataComparerWizardTest, ARecentProjectOpenedOverUnsavedChangesAsksFirst) {
+  const QString other = Path("examples/other.db2pcp");
+  ASSERT_TRUE(QFile::copy(ProjectFile(), other));
+  MakeWizard();
+  LoadThroughTheMenu(ProjectFile());
+  Wizard->GetState()->SetModified(true);
+  Prompts.ClearAsked();
+  Prompts.Push(TPromptReply::Press(tdrCancel));
+  Wizard->OpenRecentProject(other);
+  EXPECT_EQ(AskedTexts(), QStringList{"Save current project?"});
+  EXPECT_EQ(Wizard->GetProjectFile(), ProjectFile());
+  EXPECT_TRUE(Wizard->GetState()->IsModified());
+
+  Prompts.Push(TPromptReply::Press(tdrNo));
+  Wizard->OpenRecentProject(other);
+  EXPECT_EQ(Wizard->GetProjectFile(), other);
+  EXPECT_FALSE(Wizard->GetState()->IsModified());
+  EXPECT_EQ(ReadAll(ProjectFile()), ReadAll(other)) << "No saved nothing";
+}
+
 // The Languages submenu lists the built-in language and the installed ones with the chosen one
 // checked; choosing one says it takes effect at the next start and stores it.
 TEST_F(DataComparerWizardTest, TheLanguagesMenuStoresTheChoiceForTheNextStart) {
