@@ -22,8 +22,10 @@
 //   file <name> not found.") for a missing file, EFileError for one that cannot be read,
 //   EInvalidXML for one that is not XML, holds no element or is cut short (its root element not
 //   closed at the end, or a NUL character in it), EProjectFileError for a value the
-//   program cannot take (an e-mail mode other than 0, 1, 2; a Boolean that is not one; a
-//   password, pass phrase or key of a side or of the e-mail account that is not stored scrambled)
+//   program cannot take (an e-mail mode other than 0, 1, 2; a Boolean that is not one, among them
+//   a comparison-key flag and the sides' and the e-mail account's TLS and tunnel switches; a port
+//   that is not a number from 0 to 65535; a password, pass phrase or key of a side or of the
+//   e-mail account that is not stored scrambled)
 //   and for a document type that declares entities (refused before the XML is parsed).
 // - The connection options and the pairs stay stored subtrees until a caller loads them into its
 //   objects: the pairs need both databases connected to resolve their tables, and each side's
