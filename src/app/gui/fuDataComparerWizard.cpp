@@ -632,6 +632,8 @@ void TfmDataComparerWizard::LoadProject(const QString& fileName) {
   FState = std::make_unique<TLoadedProjectState>(this, false);
   FState->MarkLoaded();
   FProjectFile = fileName;
+  FSettings->AddRecentProject(QFileInfo(fileName).absoluteFilePath());
+  FillRecentProjects();
   UpdateCaption();
   if (pcWizard->GetActivePage() == tsWelcome) pcWizard->SetActivePage(tsBegin);
   UpdateWizardActions();

@@ -34,6 +34,8 @@
 #include "fruGetDumpFrames.h"
 #include "fruMetaObjectCollection.h"
 #include "fruMultiFileExportDefaults.h"
+#include "fruRecentProjectItem.h"
+#include "fruRecentProjects.h"
 #include "fruRssFeed.h"
 #include "fruSQLEditor.h"
 #include "fruSQLResult.h"
@@ -678,6 +680,16 @@ TEST_F(DataComparerWizardTest, ARecentProjectOpenedOverUnsavedChangesAsksFirst) 
   EXPECT_EQ(Wizard->GetProjectFile(), other);
   EXPECT_FALSE(Wizard->GetState()->IsModified());
   EXPECT_EQ(ReadAll(ProjectFile()), ReadAll(other)) << "No saved nothing";
+}
+
+// A project loaded (not only one saved) is offered again among the recent projects.
+TEST_F(DataComparerWizardTest, ALoadedProjectJoinsTheRecentProjects) {
+  MakeWizard();
+  LoadThroughTheMenu(ProjectFile());
+  QStringList shown;
+  for (TfrmRecentProjectItem* item : Wizard->GetWelcomeContent()->GetRecentProjectsFrame()->GetItemsTopDown())
+    shown << item->GetFileName();
+  EXPECT_TRUE(shown.contains(QFileInfo(ProjectFile()).absoluteFilePath())) << shown.join(" | ").toStdString();
 }
 
 // The Languages submenu lists the built-in language and the installed ones with the chosen one
