@@ -217,6 +217,12 @@ TfmDataComparerWizard::TfmDataComparerWizard(QWidget* owner, int helpContext,
   FState->SetModified(false);
   UpdateCaption();
   FOptionsPage->SetSyncIntoDatabase(true);
+  // The finish page's values are the project's too: a change there is one to save.
+  FOptionsPage->OnUserChange = [this] {
+    if (FLoading) return;
+    FState->SetModified(true);
+    UpdateCaption();
+  };
   FDifferencesPage->SetVisibleSets(GetOperationFlags());
   FRunSucceeded = true;
 }

@@ -682,6 +682,29 @@ TEST_F(DataComparerWizardTest, ARecentProjectOpenedOverUnsavedChangesAsksFirst) 
   EXPECT_EQ(ReadAll(ProjectFile()), ReadAll(other)) << "No saved nothing";
 }
 
+// What the user changes on the finish page belongs to the project: the project is marked changed
+// and closing asks to save it; the values the wizard sets itself while loading mark nothing.
+TEST_F(DataComparerWizardTest, AChangeOnTheFinishPageIsOneToSave) {
+  MakeWizard();
+  LoadThroughTheMenu(ProjectFile());
+  ASSERT_FALSE(Wizard->GetState()->IsModified());
+  TfrmDataComparerOptions* options = Wizard->GetOptionsPage();
+  options->chEnableLogging->click();
+  EXPECT_TRUE(Wizard->GetState()->IsModified());
+  EXPECT_TRUE(Wizard->windowTitle().endsWith(QStringLiteral(" *"))) << Wizard->windowTitle().toStdString();
+
+  Prompts.Push(TPromptReply::Press(tdrNo));  // the changed project is dropped
+  LoadThroughTheMenu(ProjectFile());
+  EXPECT_FALSE(Wizard->GetState()->IsModified());
+  QTest::keyClicks(options->frmLogFileName->GetEdit(), QStringLiteral("x"));
+  EXPECT_TRUE(Wizard->GetState()->IsModified());
+  Prompts.ClearAsked();
+  Prompts.Push(TPromptReply::Press(tdrCancel));
+  Wizard->close();
+  EXPECT_TRUE(Wizard->isVisible());
+  EXPECT_EQ(AskedTexts(), QStringList{"Save current project?"});
+}
+
 // A project loaded (not only one saved) is offered again among the recent projects.
 TEST_F(DataComparerWizardTest, ALoadedProjectJoinsTheRecentProjects) {
   MakeWizard();
