@@ -31,12 +31,12 @@ void AddCopy(TStorageItem* parent, const std::unique_ptr<TStorageItem>& node, co
   child->SetName(name);
 }
 
-[[noreturn]] void RaiseInvalidValue(const QString& fileName, const QString& attribute, const QString& value,
-                                    const QString& expected) {
+[[noreturn]] void RaiseInvalidValue(const QString& fileName, const QString& attribute, const QString& element,
+                                    const QString& value, const QString& expected) {
   throw EProjectFileError(
       QStringLiteral("Invalid project file \"%1\": the attribute \"%2\" of \"%3\" is \"%4\", "
                      "not %5")
-          .arg(fileName, attribute, sProjectOptions, value, expected));
+          .arg(fileName, attribute, element, value, expected));
 }
 
 // The XML reader is lenient with stored files: it closes what a file leaves open and ends the input
@@ -84,6 +84,48 @@ void CheckSecretsDecode(const TStorageItem* node, const QString& fileName, const
               .arg(fileName, owner, value->GetName()));
   }
   for (int i = 0; i < node->GetChildCount(); ++i) CheckSecretsDecode(node->GetChild(i), fileName, owner);
+}
+
+// Values whose misreading changes what a run does rather than failing it. The readers quietly take
+// the default for a value that does not read: a damaged port reaches another server, a damaged key
+// flag compares on other columns, a damaged TLS or tunnel switch sends the login in the clear. A
+// project holding such a value is refused instead.
+bool IsBooleanKey(const QString& name) {
+  static const QStringList names = {QStringLiteral("is_comparison_key"),
+                                    QStringLiteral("use_ssl"),
+                                    QStringLiteral("use_authentication"),
+                                    QStringLiteral("verify_certificate"),
+                                    QStringLiteral("allow_plain_authentication"),
+                                    QStringLiteral("is_windows_auth"),
+                                    QStringLiteral("secure"),
+                                    QStringLiteral("tunneling"),
+                                    QStringLiteral("use_proxy")};
+  return names.contains(name, Qt::CaseInsensitive);
+}
+
+bool IsPortKey(const QString& name) {
+  return name.compare(QLatin1String("port"), Qt::CaseInsensitive) == 0 ||
+         name.compare(QLatin1String("remote_port"), Qt::CaseInsensitive) == 0;
+}
+
+void CheckStoredValues(const TStorageItem* node, const QString& fileName) {
+  const TPropertySuite* values = node->GetProperties();
+  for (int i = 0; i < values->GetCount(); ++i) {
+    const TStorageItemProperty* value = values->GetProperty(i);
+    const QString& name = value->GetName();
+    const QString& text = value->GetValue();
+    QString expected;
+    if (IsBooleanKey(name)) {
+      bool flag = false;
+      if (!TPropertySuite::TextToBool(text, flag)) expected = QStringLiteral("true or false");
+    } else if (IsPortKey(name)) {
+      bool ok = false;
+      const int port = text.toInt(&ok, 10);
+      if (!ok || port < 0 || port > 65535) expected = QStringLiteral("a port number");
+    }
+    if (!expected.isEmpty()) RaiseInvalidValue(fileName, name, node->GetName(), text, expected);
+  }
+  for (int i = 0; i < node->GetChildCount(); ++i) CheckStoredValues(node->GetChild(i), fileName);
 }
 
 void CheckDocumentComplete(const QString& text, TStorageItem* root, const QString& fileName) {
@@ -173,6 +215,7 @@ void TDataComparerProjectFile::LoadFromFile(const QString& fileName) {
 void TDataComparerProjectFile::LoadFromStorage(TStorageItem* root, const QString& fileName) {
   Clear();
   try {
+    CheckStoredValues(root, fileName);
     if (TStorageItem* node = root->FindChild(sProjectConnectionOptions))
       ReadConnectionOptions(node, fileName);
     if (TStorageItem* node = root->FindChild(sProjectPairs)) FPairs = CopyNode(node, sProjectPairs);
@@ -202,7 +245,7 @@ void TDataComparerProjectFile::ReadOptions(TStorageItem* node, const QString& fi
   const TPropertySuite* values = node->GetProperties();
   if (const TStorageItemProperty* write = values->Find(sProjectWriteSyncIntoDatabase)) {
     if (!TPropertySuite::TextToBool(write->GetValue(), WriteSyncIntoDatabase))
-      RaiseInvalidValue(fileName, sProjectWriteSyncIntoDatabase, write->GetValue(),
+      RaiseInvalidValue(fileName, sProjectWriteSyncIntoDatabase, sProjectOptions, write->GetValue(),
                         QStringLiteral("true or false"));
   }
   SyncFileName = values->GetValue(sProjectSyncFileName);
@@ -214,7 +257,8 @@ void TDataComparerProjectFile::ReadOptions(TStorageItem* node, const QString& fi
     const int mode = sending->GetValue().trimmed().toInt(&ok);
     // A mode the sender does not know would quietly send nothing.
     if (!ok || mode < 0 || mode > 2)
-      RaiseInvalidValue(fileName, sProjectEmailSending, sending->GetValue(), QStringLiteral("0, 1 or 2"));
+      RaiseInvalidValue(fileName, sProjectEmailSending, sProjectOptions, sending->GetValue(),
+                        QStringLiteral("0, 1 or 2"));
     EmailSending = mode;
   }
   if (TStorageItem* settings = node->FindChild(sProjectEmailSettings)) {
@@ -265,7 +309,13 @@ void TDataComparerProjectFile::SaveToFile(const QString& fileName) const {
   TStorageItem root(sProjectRoot);
   SaveToStorage(&root);
   // The XML storer writes owner-only and replaces the file only once it is complete.
-  TXMLStorer(fileName).Store(&root);
+  try {
+    TXMLStorer(fileName).Store(&root);
+  } catch (const EFileError& error) {
+    // The storer does not say which folder it could not make.
+    if (error.Message().contains(fileName)) throw;
+    throw EFileError(QStringLiteral("Cannot save project file \"%1\": %2").arg(fileName, error.Message()));
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------

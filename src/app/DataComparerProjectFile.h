@@ -22,8 +22,10 @@
 //   file <name> not found.") for a missing file, EFileError for one that cannot be read,
 //   EInvalidXML for one that is not XML, holds no element or is cut short (its root element not
 //   closed at the end, or a NUL character in it), EProjectFileError for a value the
-//   program cannot take (an e-mail mode other than 0, 1, 2; a Boolean that is not one; a
-//   password, pass phrase or key of a side or of the e-mail account that is not stored scrambled)
+//   program cannot take (an e-mail mode other than 0, 1, 2; a Boolean that is not one, among them
+//   a comparison-key flag and the sides' and the e-mail account's TLS and tunnel switches; a port
+//   that is not a number from 0 to 65535; a password, pass phrase or key of a side or of the
+//   e-mail account that is not stored scrambled)
 //   and for a document type that declares entities (refused before the XML is parsed).
 // - The connection options and the pairs stay stored subtrees until a caller loads them into its
 //   objects: the pairs need both databases connected to resolve their tables, and each side's
@@ -97,7 +99,8 @@ class TDataComparerProjectFile : public TObject {
   void LoadFromStorage(TStorageItem* root, const QString& fileName = QString());
   // The document as a tree, in the order written; the root is named "pellacor_project".
   void SaveToStorage(TStorageItem* root) const;
-  // Writes the document (owner-only; the file's folders are made when missing).
+  // Writes the document (owner-only; the file's folders are made when missing); a failure raises
+  // EFileError naming the file and leaves an existing file as it was.
   void SaveToFile(const QString& fileName) const;
 
   // --- connection_options

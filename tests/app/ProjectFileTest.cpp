@@ -349,6 +349,21 @@ TEST_F(ProjectFileTest, ReadFailuresNameTheFileAndLeaveNothingHalfRead) {
        "<pellacor_project><connection_options source_server_name=\"SQLite\"/>"
        "<options write_sync_into_database=\"maybe\"/></pellacor_project>",
        "EProjectFileError", "write_sync_into_database"},
+      // Values the readers would take as their defaults: another server's port, a key column
+      // dropped from the key, the e-mail login sent without TLS.
+      {"side's port that is no number",
+       "<pellacor_project><connection_options><target_connection_options host=\"db\" port=\"50001x\"/>"
+       "</connection_options></pellacor_project>",
+       "EProjectFileError", "\"port\" of \"target_connection_options\" is \"50001x\", not a port number"},
+      {"key flag that is no Boolean",
+       "<pellacor_project><data_comparison_pairs><pair source_name=\"A\" target_name=\"B\"><mappings>"
+       "<field_mapping source=\"ID\" target=\"ID\" is_comparison_key=\"ture\"/></mappings></pair>"
+       "</data_comparison_pairs></pellacor_project>",
+       "EProjectFileError", "\"is_comparison_key\" of \"field_mapping\" is \"ture\""},
+      {"e-mail TLS switch that is no Boolean",
+       "<pellacor_project><options log_file_name=\"run.log\" email_sending=\"1\"><email_settings "
+       "host=\"mail\" port=\"465\" use_ssl=\"yes\"/></options></pellacor_project>",
+       "EProjectFileError", "\"use_ssl\" of \"email_settings\" is \"yes\", not true or false"},
       // A file cut short would read as a project with fewer pairs and no options.
       {"cut short inside the pairs",
        "<pellacor_project>\r\n  <data_comparison_pairs>\r\n    <pair source_name=\"A\" "

@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -146,6 +147,21 @@ TfrmDataComparerOptions::TfrmDataComparerOptions(QWidget* owner, ILocalizerPtr l
   frmScriptsTitle->ShowCustomize(true);
   frmScriptsTitle->SetOnCustomizeClick([this] { EditScripts(); });
   frmTargetScriptFileName->SetDialogKind(dkSave);
+
+  // Only what the user does: the wizard sets these values itself when it loads a project.
+  const auto userChange = [this] { NotifyUserChange(); };
+  for (QAbstractButton* box : std::initializer_list<QAbstractButton*>{
+           chWriteSyncronizationIntoDatabase, chWriteSyncronizationIntoFile, chEnableLogging,
+           frmSendEmail->chSendEmail, frmSendEmail->rbAlways, frmSendEmail->rbOnlyOnErrors})
+    connect(box, &QAbstractButton::clicked, this, userChange);
+  for (TfrmFileName* name : {frmTargetScriptFileName, frmLogFileName})
+    connect(name->GetEdit(), &QLineEdit::textEdited, this, userChange);
+  // Connected after the frame's own handler: runs once the e-mail settings dialog has closed.
+  connect(frmSendEmail->buEmailSettings, &QPushButton::clicked, this, userChange);
+}
+
+void TfrmDataComparerOptions::NotifyUserChange() {
+  if (OnUserChange) OnUserChange();
 }
 
 TfrmDataComparerOptions::~TfrmDataComparerOptions() = default;
@@ -274,6 +290,7 @@ void TfrmDataComparerOptions::EditScripts() {
     AfterSyncScript = suite->GetScriptText(1);
     BeforeEachTableScript = suite->GetScriptText(2);
     AfterEachTableScript = suite->GetScriptText(3);
+    NotifyUserChange();
   }
 }
 

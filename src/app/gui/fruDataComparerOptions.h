@@ -17,6 +17,7 @@
 #include "uLocalizer.h"
 #include "uSMTPEmail.h"
 
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -70,6 +71,10 @@ class TfrmDataComparerOptions : public TfrmBase {
   void buReorderClick();
   void cbAutomaticalReorderClick();
 
+  // Runs when the user changes a value the project keeps (a box clicked, a file name typed, the
+  // e-mail settings or the scripts dialog closed); the setters above do not run it.
+  std::function<void()> OnUserChange;
+
   QString BeforeSyncScript;
   QString AfterSyncScript;
   QString BeforeEachTableScript;
@@ -94,6 +99,7 @@ class TfrmDataComparerOptions : public TfrmBase {
   QString Localize(const QString& key, const QString& text) const;
   void CreateNotificationEmail();
   void CreateSendEmailFrame();
+  void NotifyUserChange();
   ILocalizerPtr FLocalizer;
   TSQLEditorFactory FEditorFactory;
   TDataComparisonPairList* FPairs;

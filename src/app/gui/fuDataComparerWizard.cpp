@@ -1,6 +1,7 @@
 #include "fuDataComparerWizard.h"
 
 #include "DataComparerProjectFile.h"
+#include "GUIApplication.h"
 #include "MetaDatabase.h"
 #include "MetaFieldContainer.h"
 #include "PromptService.h"
@@ -216,6 +217,12 @@ TfmDataComparerWizard::TfmDataComparerWizard(QWidget* owner, int helpContext,
   FState->SetModified(false);
   UpdateCaption();
   FOptionsPage->SetSyncIntoDatabase(true);
+  // The finish page's values are the project's too: a change there is one to save.
+  FOptionsPage->OnUserChange = [this] {
+    if (FLoading) return;
+    FState->SetModified(true);
+    UpdateCaption();
+  };
   FDifferencesPage->SetVisibleSets(GetOperationFlags());
   FRunSucceeded = true;
 }
@@ -631,6 +638,8 @@ void TfmDataComparerWizard::LoadProject(const QString& fileName) {
   FState = std::make_unique<TLoadedProjectState>(this, false);
   FState->MarkLoaded();
   FProjectFile = fileName;
+  FSettings->AddRecentProject(QFileInfo(fileName).absoluteFilePath());
+  FillRecentProjects();
   UpdateCaption();
   if (pcWizard->GetActivePage() == tsWelcome) pcWizard->SetActivePage(tsBegin);
   UpdateWizardActions();
@@ -695,10 +704,20 @@ bool TfmDataComparerWizard::SaveProjectAs() {
                                ? static_cast<TLoadedProjectState*>(FState.get())->GetPairsLoaded()
                                : true;
   const bool modified = FState->IsModified();
+  std::unique_ptr<IDataComparerWizardState> state = std::make_unique<TLoadedProjectState>(this, pairsLoaded);
+  state->SetModified(modified);
+  const QString previousFile = FProjectFile;
   FProjectFile = request.FileName;
-  FState = std::make_unique<TLoadedProjectState>(this, pairsLoaded);
-  FState->SetModified(modified);
-  SaveProjectToCurrentFile();
+  std::swap(FState, state);
+  try {
+    SaveProjectToCurrentFile();
+  } catch (...) {
+    // Nothing was saved: the project stays the one it was, under its old name (or none).
+    FProjectFile = previousFile;
+    FState = std::move(state);
+    UpdateCaption();
+    throw;
+  }
   return true;
 }
 
@@ -726,6 +745,8 @@ void TfmDataComparerWizard::OpenRecentProject(const QString& fileName) {
                          .replace(QStringLiteral("%s"), ShortenFileName(fileName, 64)));
     return;
   }
+  // As "Load project..." does: changes not saved are the user's to keep or drop.
+  if (!CanCloseProject()) return;
   LoadProject(fileName);
 }
 
@@ -897,7 +918,16 @@ void TfmDataComparerWizard::RestoreRememberedSettings() {
 }
 
 bool TfmDataComparerWizard::CloseQuery() {
-  return CanCloseProject() && TfmAdvancedWizard::CloseQuery();
+  bool canClose = false;
+  try {
+    canClose = CanCloseProject();
+  } catch (...) {
+    // The save asked for on closing failed: the window stays with the project unsaved. Raised on,
+    // the error would reach the close event as accepted and the window would close all the same.
+    HandleCurrentException(this);
+    return false;
+  }
+  return canClose && TfmAdvancedWizard::CloseQuery();
 }
 
 void TfmDataComparerWizard::DoClose() {

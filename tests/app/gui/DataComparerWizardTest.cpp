@@ -34,6 +34,8 @@
 #include "fruGetDumpFrames.h"
 #include "fruMetaObjectCollection.h"
 #include "fruMultiFileExportDefaults.h"
+#include "fruRecentProjectItem.h"
+#include "fruRecentProjects.h"
 #include "fruRssFeed.h"
 #include "fruSQLEditor.h"
 #include "fruSQLResult.h"
@@ -625,6 +627,92 @@ TEST_F(DataComparerWizardTest, ClosingAModifiedNewProjectAsksToSaveAndACancelled
   EXPECT_EQ(QFileInfo(remembered.first()).permissions() &
                 (QFileDevice::ReadOther | QFileDevice::ReadGroup | QFileDevice::WriteOther | QFileDevice::WriteGroup),
             0);
+}
+
+// A save that fails while the window closes (here: its folder cannot be made, as a file stands in
+// its path) keeps the window and the unsaved project, says which file failed, and leaves the
+// project as it was; a later save to a sound place closes the window.
+TEST_F(DataComparerWizardTest, ASaveThatFailsOnClosingKeepsTheWindowAndTheProject) {
+  MakeWizard();
+  Wizard->GetState()->SetModified(true);
+  {
+    QFile blocker(Path("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  }
+  const QString unwritable = Path("blocker/projects/lost.db2pcp");
+  Prompts.Push(TPromptReply::Press(tdrYes));
+  Prompts.Push(TPromptReply::ChooseFile(unwritable));
+  Wizard->close();
+  EXPECT_TRUE(Wizard->isVisible()) << "the window closed over a project that was not saved";
+  ASSERT_EQ(Prompts.Asked().size(), 3) << AskedTexts().join(" | ").toStdString();
+  EXPECT_TRUE(AskedTexts().last().contains(Path("blocker/projects"))) << AskedTexts().last().toStdString();
+  // Still the unsaved new project: no file name taken over from the failed save.
+  EXPECT_TRUE(Wizard->GetState()->IsModified());
+  EXPECT_TRUE(Wizard->windowTitle().endsWith(QStringLiteral(" - New project *")))
+      << Wizard->windowTitle().toStdString();
+  EXPECT_TRUE(Wizard->GetProjectFile().isEmpty()) << Wizard->GetProjectFile().toStdString();
+
+  const QString saved = Path("saved.db2pcp");
+  Prompts.Push(TPromptReply::Press(tdrYes));
+  Prompts.Push(TPromptReply::ChooseFile(saved));
+  Wizard->close();
+  EXPECT_FALSE(Wizard->isVisible());
+  EXPECT_TRUE(QFileInfo(saved).isFile());
+}
+
+// A recent project chosen over unsaved changes asks first, as "Load project..." does: Cancel keeps
+// the changed project, No drops the changes and opens the chosen one.
+TEST_F(DataComparerWizardTest, ARecentProjectOpenedOverUnsavedChangesAsksFirst) {
+  const QString other = Path("examples/other.db2pcp");
+  ASSERT_TRUE(QFile::copy(ProjectFile(), other));
+  MakeWizard();
+  LoadThroughTheMenu(ProjectFile());
+  Wizard->GetState()->SetModified(true);
+  Prompts.ClearAsked();
+  Prompts.Push(TPromptReply::Press(tdrCancel));
+  Wizard->OpenRecentProject(other);
+  EXPECT_EQ(AskedTexts(), QStringList{"Save current project?"});
+  EXPECT_EQ(Wizard->GetProjectFile(), ProjectFile());
+  EXPECT_TRUE(Wizard->GetState()->IsModified());
+
+  Prompts.Push(TPromptReply::Press(tdrNo));
+  Wizard->OpenRecentProject(other);
+  EXPECT_EQ(Wizard->GetProjectFile(), other);
+  EXPECT_FALSE(Wizard->GetState()->IsModified());
+  EXPECT_EQ(ReadAll(ProjectFile()), ReadAll(other)) << "No saved nothing";
+}
+
+// What the user changes on the finish page belongs to the project: the project is marked changed
+// and closing asks to save it; the values the wizard sets itself while loading mark nothing.
+TEST_F(DataComparerWizardTest, AChangeOnTheFinishPageIsOneToSave) {
+  MakeWizard();
+  LoadThroughTheMenu(ProjectFile());
+  ASSERT_FALSE(Wizard->GetState()->IsModified());
+  TfrmDataComparerOptions* options = Wizard->GetOptionsPage();
+  options->chEnableLogging->click();
+  EXPECT_TRUE(Wizard->GetState()->IsModified());
+  EXPECT_TRUE(Wizard->windowTitle().endsWith(QStringLiteral(" *"))) << Wizard->windowTitle().toStdString();
+
+  Prompts.Push(TPromptReply::Press(tdrNo));  // the changed project is dropped
+  LoadThroughTheMenu(ProjectFile());
+  EXPECT_FALSE(Wizard->GetState()->IsModified());
+  QTest::keyClicks(options->frmLogFileName->GetEdit(), QStringLiteral("x"));
+  EXPECT_TRUE(Wizard->GetState()->IsModified());
+  Prompts.ClearAsked();
+  Prompts.Push(TPromptReply::Press(tdrCancel));
+  Wizard->close();
+  EXPECT_TRUE(Wizard->isVisible());
+  EXPECT_EQ(AskedTexts(), QStringList{"Save current project?"});
+}
+
+// A project loaded (not only one saved) is offered again among the recent projects.
+TEST_F(DataComparerWizardTest, ALoadedProjectJoinsTheRecentProjects) {
+  MakeWizard();
+  LoadThroughTheMenu(ProjectFile());
+  QStringList shown;
+  for (TfrmRecentProjectItem* item : Wizard->GetWelcomeContent()->GetRecentProjectsFrame()->GetItemsTopDown())
+    shown << item->GetFileName();
+  EXPECT_TRUE(shown.contains(QFileInfo(ProjectFile()).absoluteFilePath())) << shown.join(" | ").toStdString();
 }
 
 // The Languages submenu lists the built-in language and the installed ones with the chosen one
