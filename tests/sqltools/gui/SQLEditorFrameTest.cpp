@@ -288,6 +288,24 @@ TEST_F(SQLEditorFrameSQLiteTest, ParameterValuesAreBoundAndACancelSkipsOnlyThatS
   EXPECT_EQ(Frame()->GetParams()->FindParam(QStringLiteral("name"))->Value().toString(), u"x'); drop table t; --");
 }
 
+TEST_F(SQLEditorFrameSQLiteTest, AParameterNobodyGaveAValueFailsTheStatementInsteadOfWritingNull) {
+  // SQLite takes "?", "?1", "@name" and "$name" as parameters too; none of them is asked for, so
+  // none has a value: the statement fails and the row keeps its value.
+  for (const char* sql :
+       {"update t set name = ? where id = 1", "update t set name = ?1 where id = 1",
+        "update t set name = @name where id = 1", "update t set name = $name where id = 1"}) {
+    SCOPED_TRACE(sql);
+    Frame()->SetEditorText(QString::fromLatin1(sql));
+    Frame()->ExecuteAll();
+    ASSERT_EQ(Frame()->ResultCount(), 1);
+    TfrmSQLResult* result = Frame()->Results(0);
+    EXPECT_TRUE(result->HasError()) << Messages(result).join(u'|').toStdString();
+    EXPECT_TRUE(Messages(result).value(0).contains(u"has no value"))
+        << Messages(result).join(u'|').toStdString();
+    EXPECT_EQ(Value(QStringLiteral("select coalesce(name, 'NULL') from t where id = 1")), "one");
+  }
+}
+
 TEST_F(SQLEditorFrameSQLiteTest, AnErrorAfterSomeRowsFailsTheRun) {
   ExpectFailsAfterRows(
       *Editor,
