@@ -427,6 +427,36 @@ TEST_F(SQLEditorFramePgTest, NoticesRaisedWhileTheRowsAreReadShowWithTheResult) 
   EXPECT_EQ(messages.value(messages.size() - 1), u"3000 rows fetched (# sec)");
 }
 
+TEST_F(SQLEditorFramePgTest, ParametersAreBoundBesideEscapeStringsAndAMarkWithoutAValueFails) {
+  if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+  Open(QStringLiteral("r41_param"), QStringLiteral("CREATE SCHEMA r41_param;"
+                                                   "CREATE TABLE r41_param.t (id int PRIMARY KEY, v text);"
+                                                   "INSERT INTO r41_param.t VALUES (1, 'one');"));
+  TEditorHarness editor(Database.get());
+  TfrmSQLEditor* frame = editor.Frame.get();
+  // A quote escaped with a backslash in an escape string neither ends it nor hides the parameter
+  // after it; the mark inside the string stays text.
+  editor.Manager.Typed = {QStringLiteral("12345678901234567890.123456789")};
+  frame->SetEditorText(
+      QStringLiteral("select E'it\\'s :p' as a, :p::numeric(30,9)::text as b, ':p' /* :p */ as c"));
+  frame->ExecuteAll();
+  ASSERT_EQ(frame->ResultCount(), 1);
+  TfrmSQLResult* result = frame->Results(0);
+  ASSERT_FALSE(result->HasError()) << Messages(result).join(u'|').toStdString();
+  EXPECT_EQ(CopiedRows(result).split(u'\t'),
+            QStringList({"it's :p", "12345678901234567890.123456789", ":p"}));
+  // Marks nobody gives a value fail the statement; nothing is written.
+  for (const char* sql :
+       {"update r41_param.t set v = $1 where id = 1", "update r41_param.t set v = ? where id = 1"}) {
+    SCOPED_TRACE(sql);
+    frame->SetEditorText(QString::fromLatin1(sql));
+    frame->ExecuteAll();
+    ASSERT_EQ(frame->ResultCount(), 1);
+    EXPECT_TRUE(frame->Results(0)->HasError()) << Messages(frame->Results(0)).join(u'|').toStdString();
+  }
+  EXPECT_EQ(Value(QStringLiteral("SELECT v FROM r41_param.t WHERE id = 1")), u"one");
+}
+
 class SQLEditorFrameMyTest : public TMyServerFixture {
  protected:
   QString SetUpSQL() override {
@@ -525,6 +555,16 @@ TEST_F(SQLEditorFrameMyTest, TheServersWarningsShowWithTheResult) {
   EXPECT_TRUE(messages.join(u'|').contains(u"3 rows fetched")) << messages.join(u'|').toStdString();
   frame->resize(700, 450);
   frame->grab().save(ScreenshotPath("SQLResultWarningsMariaDB.png"));
+}
+
+TEST_F(SQLEditorFrameMyTest, AMarkWithoutAValueFailsTheStatement) {
+  TEditorHarness editor(Database.get());
+  TfrmSQLEditor* frame = editor.Frame.get();
+  frame->SetEditorText(QStringLiteral("update a10_my_t set name = ? where id = 1"));
+  frame->ExecuteAll();
+  ASSERT_EQ(frame->ResultCount(), 1);
+  EXPECT_TRUE(frame->Results(0)->HasError()) << Messages(frame->Results(0)).join(u'|').toStdString();
+  EXPECT_EQ(Value(QStringLiteral("select name from a10_my_t where id = 1")), u"one");
 }
 
 }  // namespace
