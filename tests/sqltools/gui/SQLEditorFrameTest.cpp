@@ -306,6 +306,16 @@ TEST_F(SQLEditorFrameSQLiteTest, AParameterNobodyGaveAValueFailsTheStatementInst
   }
 }
 
+TEST_F(SQLEditorFrameSQLiteTest, ColumnsOfOneNameShowTheirOwnValues) {
+  Frame()->SetEditorText(
+      QStringLiteral("select id, name, id * 10 as id, upper(name) as name from t where id = 2"));
+  Frame()->ExecuteAll();
+  ASSERT_EQ(Frame()->ResultCount(), 1);
+  TfrmSQLResult* result = Frame()->Results(0);
+  ASSERT_FALSE(result->HasError()) << Messages(result).join(u'|').toStdString();
+  EXPECT_EQ(CopiedRows(result).split(u'\t'), QStringList({"2", "two", "20", "TWO"}));
+}
+
 TEST_F(SQLEditorFrameSQLiteTest, AnErrorAfterSomeRowsFailsTheRun) {
   ExpectFailsAfterRows(
       *Editor,
