@@ -458,18 +458,7 @@ QStringList TDBAFormManager::ParseParamNames(const QString& sql) {
       i = end < 0 ? n : end + 2;
     } else if ((c == u'E' || c == u'e') && next == u'\'' && (i == 0 || !isNameChar(sql[i - 1]))) {
       // An escape string: a backslash takes the next character, a quote among them.
-      for (i += 2; i < n; ++i) {
-        if (sql[i] == u'\\') {
-          ++i;
-        } else if (sql[i] == u'\'') {
-          if (i + 1 < n && sql[i + 1] == u'\'') {
-            ++i;
-            continue;
-          }
-          ++i;
-          break;
-        }
-      }
+      i = EscapeStringEnd(sql, i);
     } else if (c == u'$' && (i == 0 || !isNameChar(sql[i - 1])) && !next.isDigit()) {
       // A dollar-quoted text runs to the same tag ("$$" or "$tag$"); "$1" is a positional marker.
       qsizetype end = i + 1;

@@ -774,6 +774,9 @@ class IServerOutput {
 // The names of the parameters (":name") of an SQL text in order of first appearance, each once
 // (case ignored). Quoted texts and identifiers, comments and "::" casts are passed over.
 QStringList GetSQLParamNames(const QString& sql);
+// The index just after the escape string (E'...', a backslash taking the next character) whose
+// "E" stands at open; the text's end when the string is not closed.
+qsizetype EscapeStringEnd(const QString& sql, qsizetype open);
 
 // A parameter reference in an SQL text: the index of its ":", its length with the ":", its name.
 struct TSQLParamRef {

@@ -24,6 +24,23 @@ bool IsNameChar(QChar c) {
 
 }  // namespace
 
+qsizetype EscapeStringEnd(const QString& sql, qsizetype open) {
+  const qsizetype n = sql.size();
+  qsizetype i = open + 2;
+  for (; i < n; ++i) {
+    if (sql[i] == u'\\') {
+      ++i;
+    } else if (sql[i] == u'\'') {
+      if (i + 1 < n && sql[i + 1] == u'\'') {
+        ++i;
+        continue;
+      }
+      return i + 1;
+    }
+  }
+  return n;
+}
+
 std::vector<TSQLParamRef> FindSQLParamRefs(const QString& sql) {
   std::vector<TSQLParamRef> refs;
   const qsizetype n = sql.size();
@@ -31,7 +48,10 @@ std::vector<TSQLParamRef> FindSQLParamRefs(const QString& sql) {
   while (i < n) {
     const QChar c = sql[i];
     const QChar next = i + 1 < n ? sql[i + 1] : QChar();
-    if (c == u'\'' || c == u'"' || c == u'`') {
+    if ((c == u'E' || c == u'e') && next == u'\'' && (i == 0 || !IsNameChar(sql[i - 1]))) {
+      // The string ends where the server ends it, so a parameter after it is still seen.
+      i = EscapeStringEnd(sql, i);
+    } else if (c == u'\'' || c == u'"' || c == u'`') {
       i = StringProcsDetail::ClosingQuoteIndex(sql, i, c) + 1;
     } else if (c == u'-' && next == u'-') {
       while (i < n && sql[i] != u'\n' && sql[i] != u'\r') ++i;

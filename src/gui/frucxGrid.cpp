@@ -949,7 +949,16 @@ void TfrmcxGrid::CreateViewColumn(TColumnInfo* info, TDataSet* dataset) {
   VG_ASSERT(info, "CreateViewColumn: no description");
   TGridColumn column;
   column.Info = info;
-  TField* field = dataset->FindField(info->FieldName);
+  // A result may hold several columns of one name ("select id, id * 10 as id"): the n-th column
+  // of a name shows the n-th field of that name, never the first one's values again.
+  int earlier = 0;
+  for (const TGridColumn& other : FColumns)
+    if (other.Info && other.Info->FieldName.compare(info->FieldName, Qt::CaseInsensitive) == 0) ++earlier;
+  TField* field = nullptr;
+  for (int i = 0; i < dataset->FieldCount() && !field; ++i)
+    if (dataset->Fields(i)->FieldName().compare(info->FieldName, Qt::CaseInsensitive) == 0 && earlier-- == 0)
+      field = dataset->Fields(i);
+  if (!field) field = dataset->FindField(info->FieldName);
   column.FieldIndex = field ? dataset->IndexOfField(field) : -1;
   ApplyColumnInfo(column);
   if (field && !field->Visible()) column.Visible = false;

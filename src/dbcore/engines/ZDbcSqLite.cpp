@@ -350,17 +350,28 @@ void TZSQLiteConnection::BindParams(sqlite3_stmt* statement, const QVariantList&
 
 void TZSQLiteConnection::BindNamedParams(sqlite3_stmt* statement, const TParams* params,
                                          const QString& logText) {
-  if (!params) return;
-  for (int i = 0; i < params->Count(); ++i) {
-    const TParam* param = params->Items(i);
-    // The library knows the name with its prefix, in the spelling of the text; names compare
-    // without regard to case, as parameter lists do.
-    const int count = sqlite3_bind_parameter_count(statement);
-    for (int index = 1; index <= count; ++index) {
-      const char* name = sqlite3_bind_parameter_name(statement, index);
-      if (name && QString::fromUtf8(name + 1).compare(param->Name(), Qt::CaseInsensitive) == 0)
-        BindValue(statement, index, param->Value(), logText);
+  // Every parameter of the statement takes a value of the list, found by its name: the library
+  // knows the name with its prefix, in the spelling of the text, and names compare without regard
+  // to case, as parameter lists do. One left without a value ("?", "@name" nobody asked for, or
+  // a list that has not got it) fails the statement: the library would take it as NULL and write
+  // that into the rows.
+  const int count = sqlite3_bind_parameter_count(statement);
+  for (int index = 1; index <= count; ++index) {
+    const char* name = sqlite3_bind_parameter_name(statement, index);
+    const TParam* value = nullptr;
+    for (int i = 0; name && params && !value && i < params->Count(); ++i)
+      if (QString::fromUtf8(name + 1).compare(params->Items(i)->Name(), Qt::CaseInsensitive) == 0)
+        value = params->Items(i);
+    if (!value) {
+      // The name belongs to the statement: it is read before the statement goes.
+      const QString message = QStringLiteral("SQL Error: the parameter %1 of the statement has no value")
+                                  .arg(name ? QString::fromUtf8(name) : QStringLiteral("?%1").arg(index));
+      FPlainDriver->Finalize(statement);
+      DriverManager().LogError(TZLoggingCategory::lcBindPrepStmt, FInfo.Protocol, logText, SQLITE_RANGE,
+                               message);
+      throw EZSQLException(message, SQLITE_RANGE);
     }
+    BindValue(statement, index, value->Value(), logText);
   }
 }
 

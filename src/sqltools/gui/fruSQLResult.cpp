@@ -277,6 +277,17 @@ void TfrmSQLResult::StartServerOutput(TEngConnection* connection) {
   }
 }
 
+void TfrmSQLResult::StopServerOutput() {
+  auto* output = FDataset ? dynamic_cast<IServerOutput*>(FDataset->GetConnection()) : nullptr;
+  if (!output) return;
+  try {
+    output->Clear();
+    output->SetEnabled(false);
+  } catch (const std::exception& e) {
+    FMessages->AddMessage(ExceptionMessage(e), 0, kErrorKind);
+  }
+}
+
 void TfrmSQLResult::FetchServerOutput() {
   auto* output = FDataset ? dynamic_cast<IServerOutput*>(FDataset->GetConnection()) : nullptr;
   if (!output) return;
@@ -595,7 +606,10 @@ bool TfrmSQLResult::FetchRows(TDataSet* data) {
 void TfrmSQLResult::RunEnded() {
   if (FCancelRetry) FCancelRetry->stop();
   FElapsedSeconds = double(FTimer.elapsed()) / 1000.0;
-  FetchServerOutput();
+  // The server's output of a result set is read once its rows are: a MariaDB server counts the
+  // warnings of a SELECT (a division by zero that became NULL) only at the end of its rows, and
+  // PostgreSQL's notices of later rows arrive with them.
+  if (!FDataset->IsActive() || FDataset->HasError()) FetchServerOutput();
   if (FDataset->HasError()) FErrorText = FDataset->GetLastErrorMessage();
   if (FOpener->Cancelled() && FErrorText.isEmpty())
     FErrorText = L("langQueryExecutionCanceled", "Query execution canceled");
@@ -617,6 +631,7 @@ void TfrmSQLResult::RunEnded() {
       fetched = FetchRows(data);
       data->First();
     } catch (const std::exception& e) {
+      FetchServerOutput();
       FExecuting = false;
       HideAnimation();
       FErrorText = ExceptionMessage(e);
@@ -627,6 +642,12 @@ void TfrmSQLResult::RunEnded() {
       if (OnFailed) OnFailed(this, FSQL, FErrorText);
       return;
     }
+    // A fetch stopped half-way leaves rows unread on the connection: nothing more is asked of the
+    // server then, the output is only switched off.
+    if (fetched)
+      FetchServerOutput();
+    else
+      StopServerOutput();
     SetAnimationText(L("langPreparingView", "Preparing view..."));
     FAnimationCanCancel = false;
     FAnimation->SetCanCancel(false);

@@ -221,6 +221,8 @@ class TfrmSQLResult : public TfrmDBALocalized {
   // The server's output of the run (notices, warnings, printed lines) into the message panel.
   void StartServerOutput(TEngConnection* connection);
   void FetchServerOutput();
+  // Drops what the server printed and switches its output off, without asking it for more.
+  void StopServerOutput();
   // The run's elapsed seconds with two decimals.
   QString Seconds() const;
 

@@ -3,12 +3,12 @@
 // the row count in its messages, tabs reused and freed, failures marked in the editor, parameters
 // bound from the values the user typed.
 
-#include "SQLWindowSettings.h"
 #include "DBAConnectionManager.h"
 #include "DBACoreFormManager.h"
 #include "MyServerFixture.h"
 #include "PgScratchSchema.h"
 #include "PromptService.h"
+#include "SQLWindowSettings.h"
 #include "SQLiteTestSupport.h"
 #include "Screenshots.h"
 #include "fruDBASynEditContainer.h"
@@ -16,10 +16,13 @@
 #include "fruOutputMessages.h"
 #include "fruSQLEditor.h"
 #include "fruSQLResult.h"
+#include "frucxGrid.h"
 #include "uDataFields.h"
 #include "uDataSet.h"
 #include "uSearchInfo.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTabWidget>
 #include <QTreeWidgetItem>
 
@@ -56,6 +59,13 @@ QStringList Messages(TfrmSQLResult* result) {
   for (int i = 0; i < result->GetMessages()->MessageCount(); ++i)
     list << WithoutSeconds(result->GetMessages()->GetMessageItem(i)->text(0));
   return list;
+}
+
+// Every row of the result grid as the user copies it (tab between cells, one line a row).
+QString CopiedRows(TfrmSQLResult* result) {
+  result->GetGrid()->SelectAll();
+  result->GetGrid()->CopyToClipboard();
+  return QGuiApplication::clipboard()->text();
 }
 
 // An SQL editor frame over a database, with a form manager that types parameter values and a
@@ -105,6 +115,25 @@ class TEditorHarness {
   TPromptServiceScope Prompts;
   std::unique_ptr<TfrmSQLEditor> Frame;
 };
+
+// A statement whose rows come first and whose error comes after them: the run is a failure with
+// the server's error, never a success counting the rows read before it.
+void ExpectFailsAfterRows(TEditorHarness& editor, const QString& sql, const char* error) {
+  TfrmSQLEditor* frame = editor.Frame.get();
+  frame->SetEditorText(sql + QStringLiteral(";\nselect 1"));
+  frame->ExecuteAll();
+  ASSERT_EQ(frame->ResultCount(), 2);
+  TfrmSQLResult* failed = frame->Results(0);
+  const QStringList messages = Messages(failed);
+  EXPECT_TRUE(failed->HasError()) << messages.join(u'|').toStdString();
+  EXPECT_EQ(failed->GetMessageTitle(), u"Error");
+  EXPECT_TRUE(messages.join(u'|').contains(QLatin1String(error), Qt::CaseInsensitive))
+      << messages.join(u'|').toStdString();
+  EXPECT_FALSE(messages.join(u'|').contains(u"rows fetched")) << messages.join(u'|').toStdString();
+  EXPECT_EQ(frame->ResultImage(0), 142);
+  // The next statement still runs.
+  EXPECT_EQ(Messages(frame->Results(1)), QStringList({"1 rows fetched (# sec)"}));
+}
 
 class SQLEditorFrameSQLiteTest : public SlDatabaseFixture {
  protected:
@@ -261,6 +290,56 @@ TEST_F(SQLEditorFrameSQLiteTest, ParameterValuesAreBoundAndACancelSkipsOnlyThatS
   EXPECT_EQ(Frame()->GetParams()->FindParam(QStringLiteral("name"))->Value().toString(), u"x'); drop table t; --");
 }
 
+TEST_F(SQLEditorFrameSQLiteTest, AParameterNobodyGaveAValueFailsTheStatementInsteadOfWritingNull) {
+  // SQLite takes "?", "?1", "@name" and "$name" as parameters too; none of them is asked for, so
+  // none has a value: the statement fails and the row keeps its value.
+  for (const char* sql :
+       {"update t set name = ? where id = 1", "update t set name = ?1 where id = 1",
+        "update t set name = @name where id = 1", "update t set name = $name where id = 1"}) {
+    SCOPED_TRACE(sql);
+    Frame()->SetEditorText(QString::fromLatin1(sql));
+    Frame()->ExecuteAll();
+    ASSERT_EQ(Frame()->ResultCount(), 1);
+    TfrmSQLResult* result = Frame()->Results(0);
+    EXPECT_TRUE(result->HasError()) << Messages(result).join(u'|').toStdString();
+    EXPECT_TRUE(Messages(result).value(0).contains(u"has no value"))
+        << Messages(result).join(u'|').toStdString();
+    EXPECT_EQ(Value(QStringLiteral("select coalesce(name, 'NULL') from t where id = 1")), "one");
+  }
+}
+
+TEST_F(SQLEditorFrameSQLiteTest, ColumnsOfOneNameShowTheirOwnValues) {
+  Frame()->SetEditorText(
+      QStringLiteral("select id, name, id * 10 as id, upper(name) as name from t where id = 2"));
+  Frame()->ExecuteAll();
+  ASSERT_EQ(Frame()->ResultCount(), 1);
+  TfrmSQLResult* result = Frame()->Results(0);
+  ASSERT_FALSE(result->HasError()) << Messages(result).join(u'|').toStdString();
+  EXPECT_EQ(CopiedRows(result).split(u'\t'), QStringList({"2", "two", "20", "TWO"}));
+}
+
+TEST_F(SQLEditorFrameSQLiteTest, AnErrorAfterSomeRowsFailsTheRun) {
+  ExpectFailsAfterRows(
+      *Editor,
+      QStringLiteral("with recursive c(x) as (select 1 union all select x + 1 from c where x < 3000) "
+                     "select x, case when x = 2000 then abs(-9223372036854775807 - 1) else x end from c"),
+      "integer overflow");
+}
+
+TEST_F(SQLEditorFrameSQLiteTest, CopiedRowsKeepEveryDigitAndNull) {
+  Frame()->SetEditorText(
+      QStringLiteral("select 9223372036854775807 as big, -9223372036854775808 as least, "
+                     "'12345678901234567890.123456789' as dec, "
+                     "'2024-02-29 23:59:59.123456' as ts, null as n, x'00ff' as b"));
+  Frame()->ExecuteAll();
+  ASSERT_EQ(Frame()->ResultCount(), 1);
+  ASSERT_FALSE(Frame()->Results(0)->HasError()) << Messages(Frame()->Results(0)).join(u'|').toStdString();
+  const QStringList cells = CopiedRows(Frame()->Results(0)).split(u'\t');
+  ASSERT_GE(cells.size(), 4) << cells.join(u'|').toStdString();
+  EXPECT_EQ(cells.mid(0, 4), QStringList({"9223372036854775807", "-9223372036854775808",
+                                          "12345678901234567890.123456789", "2024-02-29 23:59:59.123456"}));
+}
+
 class SQLEditorFramePgTest : public PgScratchSchemaTest {};
 
 TEST_F(SQLEditorFramePgTest, RunsOnAWorkerAndShowsTheRowCount) {
@@ -319,6 +398,77 @@ TEST_F(SQLEditorFramePgTest, ShowsWhatTheServerPrintsWithTheStatusAndTheServersE
   frame->grab().save(ScreenshotPath("SQLResultError.png"));
 }
 
+TEST_F(SQLEditorFramePgTest, AnErrorAfterSomeRowsFailsTheRun) {
+  if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+  Open(QStringLiteral("r41_rows"), QStringLiteral("CREATE SCHEMA r41_rows;"));
+  TEditorHarness editor(Database.get());
+  ExpectFailsAfterRows(editor, QStringLiteral("select g, 1 / (2000 - g) from generate_series(1, 3000) g"),
+                       "division by zero");
+}
+
+TEST_F(SQLEditorFramePgTest, CopiedRowsKeepEveryDigitTheTimeZoneAndTheMicroseconds) {
+  if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+  Open(QStringLiteral("r41_copy"), QStringLiteral("CREATE SCHEMA r41_copy;"));
+  TEditorHarness editor(Database.get());
+  TfrmSQLEditor* frame = editor.Frame.get();
+  frame->SetEditorText(
+      QStringLiteral("select 9223372036854775807::bigint, 12345678901234567890.123456789::numeric(30,9), "
+                     "timestamp '2024-02-29 23:59:59.123456', time '23:59:59.654321', date '2024-02-29', "
+                     "0.1::float8, true"));
+  frame->ExecuteAll();
+  ASSERT_EQ(frame->ResultCount(), 1);
+  ASSERT_FALSE(frame->Results(0)->HasError()) << Messages(frame->Results(0)).join(u'|').toStdString();
+  EXPECT_EQ(CopiedRows(frame->Results(0)).split(u'\t'),
+            QStringList({"9223372036854775807", "12345678901234567890.123456789",
+                         "2024-02-29 23:59:59.123456", "23:59:59.654321", "2024-02-29", "0.1", "True"}));
+}
+
+TEST_F(SQLEditorFramePgTest, NoticesRaisedWhileTheRowsAreReadShowWithTheResult) {
+  if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+  Open(QStringLiteral("r41_notice"),
+       QStringLiteral("CREATE SCHEMA r41_notice;"
+                      "CREATE FUNCTION r41_notice.f(i int) RETURNS int LANGUAGE plpgsql AS "
+                      "$$ begin if i = 3000 then raise notice 'r41 last row'; end if; return i; end $$;"));
+  TEditorHarness editor(Database.get());
+  TfrmSQLEditor* frame = editor.Frame.get();
+  frame->SetEditorText(QStringLiteral("select r41_notice.f(g) from generate_series(1, 3000) g"));
+  frame->ExecuteAll();
+  ASSERT_EQ(frame->ResultCount(), 1);
+  const QStringList messages = Messages(frame->Results(0));
+  EXPECT_TRUE(messages.join(u'|').contains(u"r41 last row")) << messages.join(u'|').toStdString();
+  EXPECT_EQ(messages.value(messages.size() - 1), u"3000 rows fetched (# sec)");
+}
+
+TEST_F(SQLEditorFramePgTest, ParametersAreBoundBesideEscapeStringsAndAMarkWithoutAValueFails) {
+  if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+  Open(QStringLiteral("r41_param"), QStringLiteral("CREATE SCHEMA r41_param;"
+                                                   "CREATE TABLE r41_param.t (id int PRIMARY KEY, v text);"
+                                                   "INSERT INTO r41_param.t VALUES (1, 'one');"));
+  TEditorHarness editor(Database.get());
+  TfrmSQLEditor* frame = editor.Frame.get();
+  // A quote escaped with a backslash in an escape string neither ends it nor hides the parameter
+  // after it; the mark inside the string stays text.
+  editor.Manager.Typed = {QStringLiteral("12345678901234567890.123456789")};
+  frame->SetEditorText(
+      QStringLiteral("select E'it\\'s :p' as a, :p::numeric(30,9)::text as b, ':p' /* :p */ as c"));
+  frame->ExecuteAll();
+  ASSERT_EQ(frame->ResultCount(), 1);
+  TfrmSQLResult* result = frame->Results(0);
+  ASSERT_FALSE(result->HasError()) << Messages(result).join(u'|').toStdString();
+  EXPECT_EQ(CopiedRows(result).split(u'\t'),
+            QStringList({"it's :p", "12345678901234567890.123456789", ":p"}));
+  // Marks nobody gives a value fail the statement; nothing is written.
+  for (const char* sql :
+       {"update r41_param.t set v = $1 where id = 1", "update r41_param.t set v = ? where id = 1"}) {
+    SCOPED_TRACE(sql);
+    frame->SetEditorText(QString::fromLatin1(sql));
+    frame->ExecuteAll();
+    ASSERT_EQ(frame->ResultCount(), 1);
+    EXPECT_TRUE(frame->Results(0)->HasError()) << Messages(frame->Results(0)).join(u'|').toStdString();
+  }
+  EXPECT_EQ(Value(QStringLiteral("SELECT v FROM r41_param.t WHERE id = 1")), u"one");
+}
+
 class SQLEditorFrameMyTest : public TMyServerFixture {
  protected:
   QString SetUpSQL() override {
@@ -328,8 +478,8 @@ class SQLEditorFrameMyTest : public TMyServerFixture {
   }
   QString TearDownSQL() override {
     return QStringLiteral(
-        "DROP TABLE IF EXISTS a10_my_t;DROP PROCEDURE IF EXISTS a10_my_p;DROP DATABASE IF EXISTS "
-        "a10_my_other;");
+        "DROP TABLE IF EXISTS a10_my_t;DROP TABLE IF EXISTS a10_my_n;DROP PROCEDURE IF EXISTS a10_my_p;"
+        "DROP DATABASE IF EXISTS a10_my_other;");
   }
 };
 
@@ -400,6 +550,59 @@ TEST_F(SQLEditorFrameMyTest, AUseRunInTheEditorOnTheSharedConnectionOutlastsAnAc
           QStringLiteral("SELECT GROUP_CONCAT(id ORDER BY id) FROM `%1`.a10_my_t").arg(MySQLTestDatabase())),
       u"1,2");
   EXPECT_TRUE(editor.Told().isEmpty()) << editor.Told().join(u'\n').toStdString();
+}
+
+TEST_F(SQLEditorFrameMyTest, AnErrorAfterSomeRowsFailsTheRun) {
+  Exec(
+      QStringLiteral("CREATE TABLE a10_my_n (g INT NOT NULL PRIMARY KEY, k INT) ENGINE=InnoDB;"
+                     "INSERT INTO a10_my_n SELECT seq, seq FROM seq_1_to_3000;"
+                     "INSERT INTO a10_my_n VALUES (3001, 2000);"));
+  TEditorHarness editor(Database.get());
+  // Rows stream out before the subquery meets its second row for g = 2000.
+  ExpectFailsAfterRows(
+      editor,
+      QStringLiteral("select g, repeat('x', 100), (select s.g from a10_my_n s where s.k = n.g) "
+                     "from a10_my_n n order by g"),
+      "more than 1 row");
+}
+
+TEST_F(SQLEditorFrameMyTest, CopiedRowsKeepEveryDigitAndTheMicroseconds) {
+  TEditorHarness editor(Database.get());
+  TfrmSQLEditor* frame = editor.Frame.get();
+  frame->SetEditorText(
+      QStringLiteral("select cast(18446744073709551615 as unsigned), cast(-9223372036854775808 as signed), "
+                     "cast('12345678901234567890.123456789' as decimal(30,9)), cast('2024-02-29 "
+                     "23:59:59.123456' as datetime(6)), "
+                     "cast('23:59:59.654321' as time(6))"));
+  frame->ExecuteAll();
+  ASSERT_EQ(frame->ResultCount(), 1);
+  ASSERT_FALSE(frame->Results(0)->HasError()) << Messages(frame->Results(0)).join(u'|').toStdString();
+  EXPECT_EQ(CopiedRows(frame->Results(0)).split(u'\t'),
+            QStringList({"18446744073709551615", "-9223372036854775808", "12345678901234567890.123456789",
+                         "2024-02-29 23:59:59.123456", "23:59:59.654321"}));
+}
+
+TEST_F(SQLEditorFrameMyTest, TheServersWarningsShowWithTheResult) {
+  TEditorHarness editor(Database.get());
+  TfrmSQLEditor* frame = editor.Frame.get();
+  frame->SetEditorText(QStringLiteral("select id, id / 0 from a10_my_t order by id"));
+  frame->ExecuteAll();
+  ASSERT_EQ(frame->ResultCount(), 1);
+  const QStringList messages = Messages(frame->Results(0));
+  EXPECT_TRUE(messages.join(u'|').contains(u"Division by 0")) << messages.join(u'|').toStdString();
+  EXPECT_TRUE(messages.join(u'|').contains(u"3 rows fetched")) << messages.join(u'|').toStdString();
+  frame->resize(700, 450);
+  frame->grab().save(ScreenshotPath("SQLResultWarningsMariaDB.png"));
+}
+
+TEST_F(SQLEditorFrameMyTest, AMarkWithoutAValueFailsTheStatement) {
+  TEditorHarness editor(Database.get());
+  TfrmSQLEditor* frame = editor.Frame.get();
+  frame->SetEditorText(QStringLiteral("update a10_my_t set name = ? where id = 1"));
+  frame->ExecuteAll();
+  ASSERT_EQ(frame->ResultCount(), 1);
+  EXPECT_TRUE(frame->Results(0)->HasError()) << Messages(frame->Results(0)).join(u'|').toStdString();
+  EXPECT_EQ(Value(QStringLiteral("select name from a10_my_t where id = 1")), u"one");
 }
 
 }  // namespace
