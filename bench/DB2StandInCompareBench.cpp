@@ -28,6 +28,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -51,6 +53,9 @@ struct TSides {
   // The least CPU time of a read (its one thread), and the least each of the comparison's threads
   // used in a round (the merge's own, the target's and the source's reader, the rows' writer).
   double SourceCpu = 0, TargetCpu = 0, SourceRecordsCpu = 0, TargetRecordsCpu = 0;
+  // The least CPU time of the target read the readers' way on a thread of its own, alone: what the
+  // comparison's target reader costs without the merge beside it.
+  double TargetThreadCpu = 0;
   std::vector<double> ThreadCpu;
   int Threads = 0;
 };
@@ -166,6 +171,29 @@ void BM_RecordsReadOfEachSide(benchmark::State& state) {
                sides.TargetRecordsSeconds, sides.TargetRecordsCpu);
 }
 
+// The target read the readers' way on a thread of its own, in rounds: the least CPU time of that
+// thread.
+void BM_RecordsReadOfTargetOnThread(benchmark::State& state) {
+  if (!Ready(state)) return;
+  TSides& sides = Sides();
+  auto target = ConnectTarget();
+  qint64 rows = 0;
+  for (auto _ : state) {
+    for (int round = 0; round < kRounds; ++round) {
+      double cpu = 0;
+      std::thread reader([&] {
+        rows = ReadSideRecords(target.get(), TargetSelect(0));
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        cpu = double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+      });
+      reader.join();
+      if (round == 0 || cpu < sides.TargetThreadCpu) sides.TargetThreadCpu = cpu;
+    }
+  }
+  if (rows != kRows) state.SkipWithError("wrong row count");
+}
+
 // One comparison of the rows up to the last id (all for 0) into a disk storage in the folder; the
 // growth of the peak resident memory during it, in MB.
 double Compare(benchmark::State& state, TEngConnection* source, TEngConnection* target, int lastId,
@@ -246,20 +274,25 @@ void BM_CompareIntoDiskStorage(benchmark::State& state) {
       "compare on %d threads (%d cores usable, load average %.1f): %.2f s; the source read alone %.2f s, "
       "the target %.2f s: compare/slower side %.2f, compare/both sides read in turn %.2f; each side read "
       "alone as the comparison's readers take its rows: the source %.2f s, the target %.2f s: "
-      "compare/slower side %.2f; compare/slower side by the faster way %.2f (goal <= 1.1); both sides read in place: compare/slower side %.2f; peak memory growth %.1f MB after 100,000 rows, "
+      "compare/slower side %.2f; compare/slower side by the faster way %.2f (goal <= 1.1); both sides read "
+      "in place: compare/slower side %.2f; peak memory growth %.1f MB after 100,000 rows, "
       "%.1f MB after 1,000,000 (goal: flat); CPU time of the reads: the source %.2f s, the target %.2f s; "
-      "as the comparison's readers take the rows: the source %.2f s, the target %.2f s; of each of the comparison's threads (merge, target reader, source reader, writer): %s s, the "
+      "as the comparison's readers take the rows: the source %.2f s, the target %.2f s (on a thread of its "
+      "own %.2f s); of each of the comparison's threads (merge, target reader, source reader, writer): %s s, "
+      "the "
       "busiest/the slower read %.2f\n",
       sides.Threads, TDatasetDataComparer::UsableCores(), LoadAverage(), sides.CompareSeconds,
       sides.SourceSeconds, sides.TargetSeconds, ratio(sides.CompareSeconds, slower),
       ratio(sides.CompareSeconds, sides.SourceSeconds + sides.TargetSeconds), sides.SourceRecordsSeconds,
       sides.TargetRecordsSeconds, ratio(sides.CompareSeconds, slowerRecords),
-      ratio(sides.CompareSeconds, yardstick), ratio(sides.InPlaceSeconds, slower), sides.PeakSmallMB, sides.PeakFullMB, sides.SourceCpu,
-      sides.TargetCpu, sides.SourceRecordsCpu, sides.TargetRecordsCpu, qPrintable(threads), ratio(busiest, std::max(sides.SourceCpu, sides.TargetCpu)));
+      ratio(sides.CompareSeconds, yardstick), ratio(sides.InPlaceSeconds, slower), sides.PeakSmallMB,
+      sides.PeakFullMB, sides.SourceCpu, sides.TargetCpu, sides.SourceRecordsCpu, sides.TargetRecordsCpu,
+      sides.TargetThreadCpu, qPrintable(threads), ratio(busiest, std::max(sides.SourceCpu, sides.TargetCpu)));
 }
 
 }  // namespace
 
 BENCHMARK(BM_PlainReadOfEachSide)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_RecordsReadOfEachSide)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_RecordsReadOfTargetOnThread)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_CompareIntoDiskStorage)->Iterations(1)->Unit(benchmark::kSecond);

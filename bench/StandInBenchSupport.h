@@ -39,14 +39,16 @@ inline QTemporaryDir& StandInWork() {
 // The stand-in as the ODBC data source of the name, in a throwaway odbcinst.ini and odbc.ini of
 // this process and its children (the machine's ODBC configuration is not read): the PostgreSQL ODBC
 // driver with a server cursor read in blocks, Booleans as Booleans, as the tests' stand-in is
-// configured, and the extra lines given. False when the files cannot be written.
+// configured, and the extra lines given. False when the files cannot be written. The cursor gives
+// 4000 rows a round trip (the tests' 1000): the driver's work per row is less, and the rows it holds
+// stay a few hundred kilobytes.
 inline bool ConfigureStandInDataSource(const QString& dataSource, const QString& extraLines = QString()) {
   QFile driver(StandInWork().filePath(QStringLiteral("odbcinst.ini")));
   QFile sources(StandInWork().filePath(QStringLiteral("odbc.ini")));
   if (!driver.open(QIODevice::WriteOnly) || !sources.open(QIODevice::WriteOnly)) return false;
   driver.write("[db2pcp DB2 stand-in]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so\n");
   sources.write(QStringLiteral("[%1]\nDriver=db2pcp DB2 stand-in\nServername=%2\nPort=%3\nDatabase=%4\n"
-                               "BoolsAsChar=0\nUseDeclareFetch=1\nFetch=1000\n%5")
+                               "BoolsAsChar=0\nUseDeclareFetch=1\nFetch=4000\n%5")
                     .arg(dataSource, StandInSetting("DB2PCP_TEST_PG_HOST"),
                          StandInSetting("DB2PCP_TEST_PG_PORT"), StandInSetting("DB2PCP_TEST_DB2_DATABASE"),
                          extraLines)

@@ -158,6 +158,34 @@ TEST_P(ODBCReadExactnessTest, EveryKindArrivesExactlyAndNullStaysNull) {
       QStringLiteral("b, n, d, f, g, tm, ts"));
 }
 
+// A reader that fetches row after row into one record has each text written over the text the
+// record holds: a decimal, a time stamp or a text longer or shorter than the row's before arrives
+// whole and with nothing of the one before it.
+TEST_P(ODBCReadExactnessTest, TextsReadOverTheRecordsTextsArriveWhole) {
+  if (GetParam() == "SQLite") GTEST_SKIP() << "SQLite keeps its values by what they are, whatever the column";
+  const bool pg = GetParam() == "PostgreSQL";
+  connection->Execute(QStringLiteral("create table %1 (id integer, n numeric(20,6), ts %2, v varchar(30))")
+                          .arg(table, pg ? QStringLiteral("timestamp(6)") : QStringLiteral("datetime(6)")));
+  connection->Execute(
+      QStringLiteral(
+          "insert into %1 values (1, -99999999999999.999999, '2024-02-29 23:59:59.123456', "
+          "'a longer text \u00e9'), (2, 1.5, '2024-03-01 00:00:00', 'b'), "
+          "(3, 12345678.25, '1999-12-31 23:59:59.5', '\u00f1 longer again'), (4, null, null, null)")
+          .arg(table));
+  // MariaDB writes every fraction digit of the column, psqlODBC those the value has.
+  const QString zeros = pg ? QString() : QStringLiteral(".000000");
+  const QString half = pg ? QStringLiteral(".5") : QStringLiteral(".500000");
+  ExpectRead(
+      pg ? QStringLiteral("text") : QStringLiteral("char(5000)"),
+      {QStringLiteral("QString:-99999999999999.999999 | QString:2024-02-29 23:59:59.123456 | "
+                      "QString:a longer text \u00e9"),
+       QStringLiteral("QString:1.500000 | QString:2024-03-01 00:00:00%1 | QString:b").arg(zeros),
+       QStringLiteral("QString:12345678.250000 | QString:1999-12-31 23:59:59%1 | QString:\u00f1 longer again")
+           .arg(half),
+       QStringLiteral("NULL | NULL | NULL")},
+      QStringLiteral("n, ts, v"));
+}
+
 // Amounts the driver's double cannot carry: psqlODBC reports money as a floating-point column,
 // and a numeric of 40 digits as a decimal; each arrives with every digit, never as a rounded
 // amount, or the read fails.

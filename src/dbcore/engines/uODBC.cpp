@@ -1128,10 +1128,16 @@ std::pair<SQLSMALLINT, SQLLEN> CTypeOf(const TODBCColumn& column) {
       return {SQL_C_DOUBLE, 8};
     case ftDate:
       // As text: the date structure has no room for PostgreSQL's infinite and BC dates, years
-      // past 9999 or MariaDB's zero dates, which drivers write into it as other dates.
-      return {SQL_C_WCHAR, (kDateTimeTextChars + 1) * 2};
+      // past 9999 or MariaDB's zero dates, which drivers write into it as other dates. Dates,
+      // times and decimals are written in ASCII, so they are read as 8-bit text: the driver then
+      // copies the server's text rather than converting each value to UTF-16 in a buffer of its
+      // own (ValueOf still reads any other byte as UTF-8).
+      return {SQL_C_CHAR, kDateTimeTextChars + 1};
     case ftFMTBcd:
-      return {SQL_C_WCHAR, column.Size > 0 && column.Size < 200 ? SQLLEN((column.Size + 4) * 2) : 0};
+      // Money keeps UTF-16: its text carries the server's currency sign.
+      if (column.Money)
+        return {SQL_C_WCHAR, column.Size > 0 && column.Size < 200 ? SQLLEN((column.Size + 4) * 2) : 0};
+      return {SQL_C_CHAR, column.Size > 0 && column.Size < 200 ? SQLLEN(column.Size + 4) : 0};
     case ftVarBytes:
       return {SQL_C_BINARY, column.LengthEnforced && column.Size > 0 && column.Size <= kMaxBoundChars
                                 ? SQLLEN(column.Size)
@@ -1144,7 +1150,7 @@ std::pair<SQLSMALLINT, SQLLEN> CTypeOf(const TODBCColumn& column) {
       // A GUID is 36 characters; other texts as declared. Each character may take two UTF-16
       // units (characters outside the basic plane), plus the terminator.
       if (column.SQLType == SQL_GUID) return {SQL_C_WCHAR, (36 + 1) * 2};
-      if (IsTimeOrTimeStampType(column.SQLType)) return {SQL_C_WCHAR, (kDateTimeTextChars + 1) * 2};
+      if (IsTimeOrTimeStampType(column.SQLType)) return {SQL_C_CHAR, kDateTimeTextChars + 1};
       return {SQL_C_WCHAR, column.LengthEnforced && column.Size > 0 && column.Size <= kMaxBoundChars
                                ? SQLLEN((column.Size * 2 + 1) * 2)
                                : 0};
@@ -1300,6 +1306,16 @@ QString MoneyDecimal(const TODBCColumn& column, const QString& text) {
   return (match.capturedLength(1) > 0 ? QStringLiteral("-") : QString()) + digits + u'.' + match.captured(3);
 }
 
+// The bytes of the terminator the driver writes after a value of the C type.
+SQLLEN TerminatorBytes(SQLSMALLINT cType) {
+  return cType == SQL_C_WCHAR ? 2 : cType == SQL_C_CHAR ? 1 : 0;
+}
+
+// Whether values of the C type have a length of their own (and come in pieces when long).
+bool IsVariableCType(SQLSMALLINT cType) {
+  return cType == SQL_C_WCHAR || cType == SQL_C_CHAR || cType == SQL_C_BINARY;
+}
+
 QVariant ValueOf(const TODBCColumn& column, SQLSMALLINT cType, const char* data, SQLLEN length) {
   switch (cType) {
     case SQL_C_BIT:
@@ -1330,7 +1346,9 @@ QVariant ValueOf(const TODBCColumn& column, SQLSMALLINT cType, const char* data,
       }
       return QByteArray(data, qsizetype(length));
     default: {
-      QString text(reinterpret_cast<const QChar*>(data), qsizetype(length) / 2);
+      QString text = cType == SQL_C_CHAR
+                         ? QString::fromUtf8(data, qsizetype(length))
+                         : QString(reinterpret_cast<const QChar*>(data), qsizetype(length) / 2);
       // A GUID in its canonical lower-case form whichever case the driver writes (psqlODBC writes
       // upper case, the server and its native client lower case), so that one value has one text.
       if (column.SQLType == SQL_GUID) text = text.toLower();
@@ -1349,8 +1367,8 @@ QVariant TODBCStatement::ReadBoundValue(int column, int row) {
   const TBinding& b = FBindings[size_t(column)];
   const SQLLEN indicator = b.Indicators[size_t(row)];
   if (indicator == SQL_NULL_DATA) return QVariant();
-  if (b.CType == SQL_C_WCHAR || b.CType == SQL_C_BINARY) {
-    const SQLLEN room = b.CType == SQL_C_WCHAR ? b.ElementSize - 2 : b.ElementSize;
+  if (IsVariableCType(b.CType)) {
+    const SQLLEN room = b.ElementSize - TerminatorBytes(b.CType);
     if (indicator == SQL_NO_TOTAL || indicator > room) return ReadTruncatedValue(column, row);
   }
   return ValueOf(FColumns[size_t(column)], b.CType, b.Buffer.constData() + qsizetype(b.ElementSize) * row,
@@ -1364,16 +1382,29 @@ void TODBCStatement::ReadBoundValueInto(QVariant& slot, int column, int row) {
   // the comparer's batches) then allocates nothing per value. Every other value is made anew.
   const TBinding& b = FBindings[size_t(column)];
   const SQLLEN indicator = b.Indicators[size_t(row)];
-  if (b.CType == SQL_C_WCHAR && indicator >= 0 && indicator <= b.ElementSize - 2 &&
-      FColumns[size_t(column)].SQLType != SQL_GUID && FColumns[size_t(column)].DataType != ftDate &&
-      !FColumns[size_t(column)].Money && slot.typeId() == QMetaType::QString) {
+  const bool wide = b.CType == SQL_C_WCHAR;
+  if ((wide || b.CType == SQL_C_CHAR) && indicator >= 0 &&
+      indicator <= b.ElementSize - TerminatorBytes(b.CType) && FColumns[size_t(column)].SQLType != SQL_GUID &&
+      FColumns[size_t(column)].DataType != ftDate && !FColumns[size_t(column)].Money &&
+      slot.typeId() == QMetaType::QString) {
     auto* text = static_cast<QString*>(slot.data());
-    const qsizetype size = qsizetype(indicator) / 2;
+    const qsizetype size = wide ? qsizetype(indicator) / 2 : qsizetype(indicator);
+    const char* data = b.Buffer.constData() + qsizetype(b.ElementSize) * row;
     if (text->isDetached() && text->capacity() >= size && text->capacity() <= 4 * size + 256) {
       text->resize(size);
-      if (size > 0)
-        std::memcpy(text->data(), b.Buffer.constData() + qsizetype(b.ElementSize) * row, size_t(size) * 2);
-      return;
+      if (wide) {
+        if (size > 0) std::memcpy(text->data(), data, size_t(size) * 2);
+        return;
+      }
+      // 8-bit text widened in place while it is ASCII; anything else is decoded anew below.
+      char16_t* out = reinterpret_cast<char16_t*>(text->data());
+      unsigned char bits = 0;
+      for (qsizetype i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(data[i]);
+        bits |= c;
+        out[i] = c;
+      }
+      if (bits < 0x80) return;
     }
   }
   slot = ReadBoundValue(column, row);
@@ -1402,10 +1433,10 @@ QVariant TODBCStatement::ReadData(int column) {
   const TODBCColumn& c = FColumns[size_t(column)];
   const SQLUSMALLINT number = SQLUSMALLINT(column + 1);
   SQLSMALLINT cType = CTypeOf(c).first;
-  if (cType == SQL_C_WCHAR || cType == SQL_C_BINARY) {
+  if (IsVariableCType(cType)) {
     // Long values come in pieces; a text piece ends with a terminator that is not part of it.
     QByteArray result;
-    const SQLLEN terminator = cType == SQL_C_WCHAR ? 2 : 0;
+    const SQLLEN terminator = TerminatorBytes(cType);
     std::vector<char> piece(static_cast<size_t>(kPieceBytes));
     bool isNull = false;
     while (true) {
