@@ -417,9 +417,12 @@ void TMyForeignKeys::RebuildFromDefinition() {
         key->SetObjectName(entry.ConstraintName);
         key->SetNew(false);
       }
-      key->SetReferencedTableName(entry.ReferencedDatabase.isEmpty()
+      // Each part quoted: a dot or a backquote inside either name is not a separator.
+      TMetaDatabase* database = GetDatabase();
+      key->SetReferencedTableName(entry.ReferencedDatabase.isEmpty() || !database
                                       ? entry.ReferencedTable
-                                      : entry.ReferencedDatabase + u'.' + entry.ReferencedTable);
+                                      : database->QuoteIdentifier(entry.ReferencedDatabase) + u'.' +
+                                            database->QuoteIdentifier(entry.ReferencedTable));
       TMetaForeignKeyParts* parts = key->GetColumns();
       parts->Clear();
       for (qsizetype i = 0; i < entry.Columns.size(); ++i)
