@@ -430,6 +430,11 @@ TEST_F(MyTablesOnServer, KeysRebuiltFromTheDefinitionReferenceATableOfAnotherDat
   ASSERT_NE(child, nullptr);
   auto* keys = dynamic_cast<TMyForeignKeys*>(child->GetForeignKeys());
   ASSERT_NE(keys, nullptr);
+  // Read from the catalog, the key keeps the other database too.
+  ASSERT_NE(keys->FindObject(QStringLiteral("q43_fk")), nullptr);
+  QString loaded;
+  keys->FindObject(QStringLiteral("q43_fk"))->GetDefinition(loaded);
+  EXPECT_TRUE(loaded.contains(QStringLiteral("REFERENCES `q43.other db`.`p.t``x`("))) << loaded.toStdString();
   keys->RebuildFromDefinition();
   TMetaObject* key = keys->FindObject(QStringLiteral("q43_fk"));
   ASSERT_NE(key, nullptr);
