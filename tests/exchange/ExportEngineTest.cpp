@@ -506,6 +506,14 @@ TEST(ExportFormattingTest, FileNamesFromObjectNamesStayInTheFolder) {
                 .toUtf8()
                 .size(),
             255);
+  // A long name is shortened by whole characters: no half of a character outside the basic plane
+  // is left at the cut (it would make an invalid file name).
+  QString emoji;
+  for (int i = 0; i < 300; ++i) emoji += QString::fromUtf8("\xF0\x9F\x98\x80");
+  const QString shortened =
+      ExportFileNameInFolder(folder, emoji, QStringLiteral("csv")).mid(folder.size() + 1);
+  EXPECT_TRUE(QStringView(shortened).isValidUtf16());
+  EXPECT_EQ(shortened, emoji.left(2 * 62) + QStringLiteral(".csv"));
 }
 
 }  // namespace

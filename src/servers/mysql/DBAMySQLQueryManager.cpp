@@ -172,6 +172,7 @@ class TManagerForInformationSchemaUsage : public TMySQLMetaDataManager {
         {{QStringLiteral("CONSTRAINT_NAME"), c.ForeignKey}, {QStringLiteral("TABLE_NAME"), c.Table}},
         QStringLiteral("TABLE_SCHEMA"));
     c.Builder.AddField(QStringLiteral("REFERENCED_TABLE_NAME"), QStringLiteral("referenced_table_name"));
+    c.Builder.AddField(QStringLiteral("REFERENCED_TABLE_SCHEMA"), QStringLiteral("referenced_table_schema"));
     c.Builder.AddIsNotNull(QStringLiteral("REFERENCED_TABLE_NAME"));
   }
   void GetForeignKeyPartsQuery(TMyQueryContext& c) const override {
@@ -287,6 +288,7 @@ class TManager_5_1 : public TManager_5_0 {
         {{QStringLiteral("CONSTRAINT_NAME"), c.ForeignKey}, {QStringLiteral("TABLE_NAME"), c.Table}},
         QStringLiteral("CONSTRAINT_SCHEMA"));
     c.Builder.AddField(QStringLiteral("REFERENCED_TABLE_NAME"), QStringLiteral("referenced_table_name"));
+    c.Builder.AddField(QStringLiteral("UNIQUE_CONSTRAINT_SCHEMA"), QStringLiteral("referenced_table_schema"));
     c.Builder.AddFields({QStringLiteral("UPDATE_RULE"), QStringLiteral("DELETE_RULE")});
   }
   void GetEventsQuery(TMyQueryContext& c) const override {

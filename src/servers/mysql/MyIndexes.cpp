@@ -332,6 +332,16 @@ void ParseForeignKeyClauses(const QString& text, TForeignMetaDataList& list) {
 // ---------------------------------------------------------------------------------------------------
 // Foreign keys
 
+namespace {
+// The referenced table's name as a key keeps it: bare in the key's own database; in another one,
+// database and table each quoted, so a dot or a backquote inside either is no separator.
+QString QualifiedReferencedName(TMetaObject* key, const QString& database, const QString& table) {
+  TMetaDatabase* own = key->GetDatabase();
+  if (database.isEmpty() || !own || database == own->GetName()) return table;
+  return own->QuoteIdentifier(database) + u'.' + own->QuoteIdentifier(table);
+}
+}  // namespace
+
 void TMyForeignKeyPart::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaForeignKeyPart::LoadFromQuery(query, flags);
   if (query->FieldExists(QStringLiteral("REFERENCED_COLUMN_NAME")))
@@ -340,7 +350,9 @@ void TMyForeignKeyPart::LoadFromQuery(TEngQuery* query, int flags) {
 
 void TMyForeignKey::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaForeignKey::LoadFromQuery(query, flags);
-  SetReferencedTableName(query->GetString(QStringLiteral("referenced_table_name")));
+  SetReferencedTableName(QualifiedReferencedName(this,
+                                                 query->GetString(QStringLiteral("referenced_table_schema")),
+                                                 query->GetString(QStringLiteral("referenced_table_name"))));
   if (IsServerVersion(5, 1, 0, 0) && query->FieldExists(QStringLiteral("UPDATE_RULE"))) {
     SetUpdateRule(RuleFromText(query->GetString(QStringLiteral("UPDATE_RULE"))));
     SetDeleteRule(RuleFromText(query->GetString(QStringLiteral("DELETE_RULE"))));
@@ -417,9 +429,8 @@ void TMyForeignKeys::RebuildFromDefinition() {
         key->SetObjectName(entry.ConstraintName);
         key->SetNew(false);
       }
-      key->SetReferencedTableName(entry.ReferencedDatabase.isEmpty()
-                                      ? entry.ReferencedTable
-                                      : entry.ReferencedDatabase + u'.' + entry.ReferencedTable);
+      key->SetReferencedTableName(
+          QualifiedReferencedName(key, entry.ReferencedDatabase, entry.ReferencedTable));
       TMetaForeignKeyParts* parts = key->GetColumns();
       parts->Clear();
       for (qsizetype i = 0; i < entry.Columns.size(); ++i)

@@ -85,6 +85,23 @@ void TPgTrigger::SetFunctionName(const QString& value) {
   if (value == FFunctionName) return;
   PropertyChanged(mdChanged);
   FFunctionName = value;
+  FFunctionSchema.clear();
+  FFunctionBareName.clear();
+}
+
+void TPgTrigger::SplitFunctionName(QString& schema, QString& name) {
+  // The catalog's own parts, while the name is the one loaded: either may hold a dot.
+  if (!FFunctionBareName.isEmpty()) {
+    schema = FFunctionSchema;
+    name = FFunctionBareName;
+    return;
+  }
+  // A name the user typed: a dot inside double quotes is part of the name.
+  TMetaDatabase* database = GetDatabase();
+  const QStringList parts =
+      database ? database->SplitQualifiedName(FFunctionName) : FFunctionName.split(u'.', Qt::KeepEmptyParts);
+  name = parts.value(parts.size() - 1);
+  schema = parts.size() > 1 ? parts[parts.size() - 2] : QString();
 }
 
 TPgTrigger::~TPgTrigger() = default;
@@ -141,9 +158,8 @@ void TPgTrigger::SetArgumentsText(const QString& text) {
 TMetaFunction* TPgTrigger::GetFunction() {
   TMetaDatabase* database = GetDatabase();
   if (!database) return nullptr;
-  const qsizetype dot = FFunctionName.indexOf(u'.');
-  const QString schemaName = dot >= 0 ? FFunctionName.left(dot) : QString();
-  const QString name = dot >= 0 ? FFunctionName.mid(dot + 1) : FFunctionName;
+  QString schemaName, name;
+  SplitFunctionName(schemaName, name);
   auto* schema = dynamic_cast<TMetaNameSpace*>(database->GetNameSpaces()->FindObject(schemaName));
   TMetaObjectList* functions = schema ? schema->GetFunctions() : nullptr;
   if (!functions) return nullptr;
@@ -196,6 +212,8 @@ void TPgTrigger::Assign(TObject* source) {
   SetUpdateColumns(other->FUpdateColumns);
   SetWhenCondition(other->FWhenCondition);
   SetFunctionName(other->FFunctionName);
+  FFunctionSchema = other->FFunctionSchema;
+  FFunctionBareName = other->FFunctionBareName;
   FDeferrable = other->FDeferrable;
   FInitiallyDeferred = other->FInitiallyDeferred;
 }
@@ -208,9 +226,8 @@ QString TPgTrigger::Terminator() {
 
 QString TPgTrigger::FunctionReference() {
   TMetaDatabase* database = GetDatabase();
-  const qsizetype dot = FFunctionName.indexOf(u'.');
-  QString schema = dot >= 0 ? FFunctionName.left(dot) : QString();
-  QString name = dot >= 0 ? FFunctionName.mid(dot + 1) : FFunctionName;
+  QString schema, name;
+  SplitFunctionName(schema, name);
   if (schema.compare(QLatin1String("pg_catalog"), Qt::CaseInsensitive) == 0) schema.clear();
   if (database) {
     name = database->QuoteIdentifier(name);
@@ -325,6 +342,8 @@ void TPgTrigger::LoadFromQuery(TEngQuery* query, int flags) {
   const QString schema = query->GetString(QStringLiteral("procnsp"));
   const QString function = query->GetString(QStringLiteral("proname"));
   FFunctionName = schema.isEmpty() ? function : schema + u'.' + function;
+  FFunctionSchema = schema;
+  FFunctionBareName = function;
   FArguments = SplitPgTriggerArguments(ByteaValue(query, QStringLiteral("tgargs")),
                                        query->GetIntegerDef(QStringLiteral("tgnargs"), 0));
   SetBody(TrimBlankLines(query->GetString(QStringLiteral("procbody"))));

@@ -129,12 +129,17 @@ class TPgTrigger : public TMetaTrigger {
   QString Terminator();
   // The function's quoted name; its schema is left out for pg_catalog.
   QString FunctionReference();
+  // The function's schema (empty when none) and name, unquoted.
+  void SplitFunctionName(QString& schema, QString& name);
 
   TOwned<TPgTriggerColumns> FColumnList;
   QStringList FArguments;
   QStringList FUpdateColumns;
   QString FWhenCondition;
   QString FFunctionName;
+  // The function's schema and name as the catalog gave them, kept while the name is the loaded one.
+  QString FFunctionSchema;
+  QString FFunctionBareName;
   bool FDeferrable = false;
   bool FInitiallyDeferred = false;
 };

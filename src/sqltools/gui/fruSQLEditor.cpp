@@ -313,17 +313,7 @@ void TfrmSQLEditor::ExecuteText(const QString& text, int mode, int baseOffset) {
         engine->CheckConnection();
       else
         connection->Connect();
-      if (host && i == firstRun && !FSessionDatabase.isEmpty() &&
-          host->GetSessionDatabase() != FSessionDatabase) {
-        try {
-          host->SelectSessionDatabase(FSessionDatabase);
-        } catch (Exception& e) {
-          e.SetMessage(QStringLiteral("The database %1 the editor's statements were switched to cannot be "
-                                      "selected again, so nothing was run.\n%2")
-                           .arg(FSessionDatabase, e.Message()));
-          throw;
-        }
-      }
+      if (i == firstRun) SelectSessionDatabaseAgain();
       engine->SetExplicitTransactions(engine->IsTransactionModeFixed() ? true : !FAutoCommit);
       TfrmSQLResult* result = ProvideResultFrame(connection, i);
       result->SetStatement(statement);
@@ -351,6 +341,19 @@ void TfrmSQLEditor::ExecuteText(const QString& text, int mode, int baseOffset) {
   FRetriever->Release();
 }
 
+void TfrmSQLEditor::SelectSessionDatabaseAgain() {
+  THost* host = FUseMainConnection && FDatabase ? FDatabase->GetHost() : nullptr;
+  if (!host || FSessionDatabase.isEmpty() || host->GetSessionDatabase() == FSessionDatabase) return;
+  try {
+    host->SelectSessionDatabase(FSessionDatabase);
+  } catch (Exception& e) {
+    e.SetMessage(QStringLiteral("The database %1 the editor's statements were switched to cannot be "
+                                "selected again, so nothing was run.\n%2")
+                     .arg(FSessionDatabase, e.Message()));
+    throw;
+  }
+}
+
 TfrmSQLResult* TfrmSQLEditor::ProvideResultFrame(TLogicalConnection* connection, int index) {
   if (index < pcResult->count()) {
     if (auto* frame = qobject_cast<TfrmSQLResult*>(pcResult->widget(index))) {
@@ -374,6 +377,9 @@ TfrmSQLResult* TfrmSQLEditor::ProvideResultFrame(TLogicalConnection* connection,
   if (manager && IsWindowRegistered(manager->GetDBAPropertiesFactory()->GetSQLResultFrameClassName(TVGObjectClass())))
     frame = qobject_cast<TfrmSQLResult*>(manager->CreateSQLResultFrame(pcResult, nullptr, TVGObjectClass()));
   if (!frame) frame = CreateFrame<TfrmSQLResult>(pcResult);
+  // A refreshed result runs its statement again outside the editor's run: on the shared
+  // connection, in the database the editor's statements chose.
+  frame->OnBeforeReopen = [this](TfrmSQLResult*) { SelectSessionDatabaseAgain(); };
   frame->Bind(FDatabase, connection, FFactory, FDatasetMetadata);
   {
     TChangeEventOff off(pcResult);

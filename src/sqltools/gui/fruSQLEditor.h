@@ -144,6 +144,9 @@ class TfrmSQLEditor : public TfrmDBALocalized {
  private:
   void EditorTextChanged(TObject* sender);
   TfrmSQLResult* ProvideResultFrame(TLogicalConnection* connection, int index);
+  // On the host's own connection: the database the editor's statements left the session in,
+  // selected again; raises, naming it, when it cannot be.
+  void SelectSessionDatabaseAgain();
   void PrepareResultArea();
   void AfterResult(TfrmSQLResult* result);
   void SyncEditorWithResult();

@@ -477,13 +477,7 @@ void TfrmSQLResult::EnsureConnected() {
       } catch (const std::exception&) {
         // The connect's own error is the one to report.
       }
-      FFailed = true;
-      FErrorText = ExceptionMessage(e);
-      FStatusText.clear();
-      FMessageStays = true;
-      ShowMessageText(FErrorText, kErrorKind);
-      SetMessageVisible(true);
-      if (OnFailed) OnFailed(this, QString(), FErrorText);
+      ReportFailure(QString(), ExceptionMessage(e));
       throw;
     }
   }
@@ -544,8 +538,29 @@ QString TfrmSQLResult::Seconds() const {
   return QString::number(FElapsedSeconds, 'f', 2);
 }
 
+void TfrmSQLResult::ReportFailure(const QString& sql, const QString& error) {
+  FFailed = true;
+  FErrorText = error;
+  FStatusText.clear();
+  FMessageStays = true;
+  ShowMessageText(FErrorText, kErrorKind);
+  SetMessageVisible(true);
+  if (OnFailed) OnFailed(this, sql, FErrorText);
+}
+
 void TfrmSQLResult::Reopen(const QString& sql) {
-  if (OnBeforeReopen) OnBeforeReopen(this);
+  if (OnBeforeReopen) {
+    // What must come first (the session put back on the editor's database) failed: nothing runs,
+    // and the rows of the earlier run do not stay as if they were this one's.
+    try {
+      OnBeforeReopen(this);
+    } catch (const std::exception& e) {
+      Close();
+      FMessages->Clear();
+      ReportFailure(sql, ExceptionMessage(e));
+      return;
+    }
+  }
   // The pages of a container stay: a page is what a reopen runs.
   Run(sql, FLastHasResultSet, nullptr, FLastMode, FLastThreaded);
 }

@@ -208,6 +208,8 @@ class TfrmSQLResult : public TfrmDBALocalized {
   // when the user cancelled the count, which ends the run as cancelled.
   bool CountRows(const QString& countSQL, bool threaded, qint64& total);
   void RunEnded();
+  // The run failed before it started: the error is shown and reported as the run's.
+  void ReportFailure(const QString& sql, const QString& error);
   // Reads the rows of the result, in steps that keep the overlay's Cancel usable on a threaded
   // run; false when the user stopped it.
   bool FetchRows(TDataSet* data);

@@ -145,13 +145,15 @@ const TGolden Goldens[] = {
      kList,
      {V5_0},
      "SELECT DISTINCT CONSTRAINT_NAME AS name, TABLE_NAME AS contname, REFERENCED_TABLE_NAME AS "
-     "referenced_table_name FROM information_schema.KEY_COLUMN_USAGE WHERE (TABLE_SCHEMA = 'd') AND "
+     "referenced_table_name, REFERENCED_TABLE_SCHEMA AS referenced_table_schema FROM "
+     "information_schema.KEY_COLUMN_USAGE WHERE (TABLE_SCHEMA = 'd') AND "
      "(NOT (REFERENCED_TABLE_NAME IS NULL)) ORDER BY TABLE_NAME, CONSTRAINT_NAME"},
     {kForeignKeys,
      kList,
      {V5_1_11, V5_1_12, V5_7, V8_0},
      "SELECT CONSTRAINT_NAME AS name, TABLE_NAME AS contname, REFERENCED_TABLE_NAME AS "
-     "referenced_table_name, UPDATE_RULE, DELETE_RULE FROM "
+     "referenced_table_name, UNIQUE_CONSTRAINT_SCHEMA AS referenced_table_schema, UPDATE_RULE, DELETE_RULE "
+     "FROM "
      "information_schema.REFERENTIAL_CONSTRAINTS WHERE (CONSTRAINT_SCHEMA = 'd') ORDER BY "
      "TABLE_NAME, CONSTRAINT_NAME"},
     {kForeignKeys, kOne, {V3_23, V4_1}, ""},
@@ -159,13 +161,15 @@ const TGolden Goldens[] = {
      kOne,
      {V5_0},
      "SELECT DISTINCT CONSTRAINT_NAME AS name, TABLE_NAME AS contname, REFERENCED_TABLE_NAME AS "
-     "referenced_table_name FROM information_schema.KEY_COLUMN_USAGE WHERE (TABLE_SCHEMA = 'd') AND "
+     "referenced_table_name, REFERENCED_TABLE_SCHEMA AS referenced_table_schema FROM "
+     "information_schema.KEY_COLUMN_USAGE WHERE (TABLE_SCHEMA = 'd') AND "
      "(TABLE_NAME = 't') AND (CONSTRAINT_NAME = 'fk') AND (NOT (REFERENCED_TABLE_NAME IS NULL))"},
     {kForeignKeys,
      kOne,
      {V5_1_11, V5_1_12, V5_7, V8_0},
      "SELECT CONSTRAINT_NAME AS name, TABLE_NAME AS contname, REFERENCED_TABLE_NAME AS "
-     "referenced_table_name, UPDATE_RULE, DELETE_RULE FROM "
+     "referenced_table_name, UNIQUE_CONSTRAINT_SCHEMA AS referenced_table_schema, UPDATE_RULE, DELETE_RULE "
+     "FROM "
      "information_schema.REFERENTIAL_CONSTRAINTS WHERE (CONSTRAINT_SCHEMA = 'd') AND (TABLE_NAME = "
      "'t') AND (CONSTRAINT_NAME = 'fk')"},
     {kForeignKeyParts, kList, {V3_23, V4_1}, ""},

@@ -414,6 +414,41 @@ TEST_F(MyTablesOnServer, AForeignKeyToATableNamedWithADotReferencesThatTable) {
   EXPECT_EQ(Describe(list).toStdString(), "q40_fk|p||q40.fk parent|id|1|1") << text.toStdString();
 }
 
+// Keys rebuilt from the CREATE TABLE text (the oldest servers' path) keep a referenced database and
+// table whose names hold a dot or a backquote apart: the key's script references that table.
+TEST_F(MyTablesOnServer, KeysRebuiltFromTheDefinitionReferenceATableOfAnotherDatabaseWhole) {
+  Exec(QStringLiteral(
+      "DROP TABLE IF EXISTS `q43 fk child`; DROP DATABASE IF EXISTS `q43.other db`;"
+      "CREATE DATABASE `q43.other db`;"
+      "CREATE TABLE `q43.other db`.`p.t``x` (id INT PRIMARY KEY) ENGINE=InnoDB;"
+      "CREATE TABLE `q43 fk child` (id INT PRIMARY KEY, p INT, CONSTRAINT q43_fk FOREIGN KEY (p)"
+      " REFERENCES `q43.other db`.`p.t``x` (id)) ENGINE=InnoDB;"));
+  const auto drop = qScopeGuard([this] {
+    Exec(QStringLiteral("DROP TABLE IF EXISTS `q43 fk child`; DROP DATABASE IF EXISTS `q43.other db`;"));
+  });
+  TMyTable* child = LoadTable(Database.get(), QStringLiteral("q43 fk child"));
+  ASSERT_NE(child, nullptr);
+  auto* keys = dynamic_cast<TMyForeignKeys*>(child->GetForeignKeys());
+  ASSERT_NE(keys, nullptr);
+  // Read from the catalog, the key keeps the other database too.
+  ASSERT_NE(keys->FindObject(QStringLiteral("q43_fk")), nullptr);
+  QString loaded;
+  keys->FindObject(QStringLiteral("q43_fk"))->GetDefinition(loaded);
+  EXPECT_TRUE(loaded.contains(QStringLiteral("REFERENCES `q43.other db`.`p.t``x`("))) << loaded.toStdString();
+  keys->RebuildFromDefinition();
+  TMetaObject* key = keys->FindObject(QStringLiteral("q43_fk"));
+  ASSERT_NE(key, nullptr);
+  QString text;
+  key->GetDefinition(text);
+  EXPECT_TRUE(text.contains(QStringLiteral("REFERENCES `q43.other db`.`p.t``x`("))) << text.toStdString();
+  // The script makes the key again on the server.
+  Exec(QStringLiteral("ALTER TABLE `q43 fk child` DROP FOREIGN KEY q43_fk;"));
+  Exec(text);
+  EXPECT_EQ(Value(QStringLiteral("SELECT CONCAT(REFERENCED_TABLE_SCHEMA, '|', REFERENCED_TABLE_NAME) FROM "
+                                 "information_schema.KEY_COLUMN_USAGE WHERE CONSTRAINT_NAME = 'q43_fk'")),
+            "q43.other db|p.t`x");
+}
+
 TEST_F(MyTablesOnServer, FrameworkSelectReadsAMixedCaseTableInKeyOrder) {
   TMyTable* child = LoadTable(Database.get(), QStringLiteral("My3_Child"));
   ASSERT_NE(child, nullptr);

@@ -154,6 +154,48 @@ TEST_F(PgTriggersOnServer, SwitchingAndBodyEditsAreSaved) {
   }
 }
 
+// A dot inside the function's schema or name is part of the name: the trigger finds and scripts
+// its own function, not one whose name reads the same up to a dot.
+TEST_F(PgTriggersOnServer, AFunctionNameWithDotsStaysWhole) {
+  const QString dotted = QStringLiteral("DROP SCHEMA IF EXISTS \"trig_fix.d\" CASCADE;");
+  Exec(dotted);
+  Exec(
+      QStringLiteral("CREATE SCHEMA \"trig_fix.d\";\n"
+                     "CREATE FUNCTION \"trig_fix.d\".\"fn.x\"() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN "
+                     "RETURN NEW; END$$;\n"
+                     "CREATE FUNCTION trig_fix.\"d.fn.x\"() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN "
+                     "RETURN NULL; END$$;\n"
+                     "CREATE TRIGGER tr_dot BEFORE INSERT ON trig_fix.\"Trig Tab\" FOR EACH ROW\n"
+                     "  EXECUTE FUNCTION \"trig_fix.d\".\"fn.x\"();\n"));
+  auto* other = static_cast<TPgNameSpace*>(Database->GetNameSpaces()->AddNew());
+  other->SetObjectName(QStringLiteral("trig_fix.d"));
+  other->SetOID(
+      Value(QStringLiteral("SELECT oid FROM pg_namespace WHERE nspname = 'trig_fix.d'")).toLongLong());
+  other->SetNew(false);
+  other->CreateChildLists();
+  TPgTable* table = Load();
+  ASSERT_NE(table, nullptr);
+  auto* trigger = dynamic_cast<TPgTrigger*>(table->GetTriggers()->FindObject(QStringLiteral("tr_dot")));
+  ASSERT_NE(trigger, nullptr);
+  TMetaFunction* function = trigger->GetFunction();
+  ASSERT_NE(function, nullptr);
+  EXPECT_EQ(function->GetNameSpace(), other) << function->GetNameSpace()->GetName().toStdString();
+  QString text;
+  trigger->GetDefinition(text);
+  EXPECT_TRUE(text.contains(QStringLiteral("EXECUTE PROCEDURE \"trig_fix.d\".\"fn.x\"();")))
+      << text.toStdString();
+  // The script recreates the trigger on its own function.
+  QString drop;
+  trigger->GetDropScript(drop, false);
+  Exec(drop + u'\n' + text);
+  EXPECT_EQ(
+      Value(QStringLiteral("SELECT p.pronamespace::regnamespace::text || ' ' || p.proname FROM pg_trigger t "
+                           "JOIN pg_proc p ON p.oid = t.tgfoid WHERE t.tgname = 'tr_dot'"))
+          .toStdString(),
+      "\"trig_fix.d\" fn.x");
+  Exec(dotted);
+}
+
 TEST(PgTriggerArguments, TheArgumentTextSplitsIntoItems) {
   const struct {
     const char* Text;

@@ -605,4 +605,38 @@ TEST_F(SQLEditorFrameMyTest, AMarkWithoutAValueFailsTheStatement) {
   EXPECT_EQ(Value(QStringLiteral("select name from a10_my_t where id = 1")), u"one");
 }
 
+// Refreshing one result tab (what the result's page navigator does) runs its statement in the
+// database the editor's USE chose, also after an action from the tree moved the shared connection.
+TEST_F(SQLEditorFrameMyTest, ARefreshedResultOnTheSharedConnectionReadsTheEditorsDatabase) {
+  Exec(
+      QStringLiteral("CREATE DATABASE a10_my_other;"
+                     "CREATE TABLE a10_my_other.a10_my_t (id INT NOT NULL PRIMARY KEY, name VARCHAR(10));"
+                     "INSERT INTO a10_my_other.a10_my_t VALUES (5, 'other');"));
+  TEditorHarness editor(Database.get(), true);
+  TfrmSQLEditor* frame = editor.Frame.get();
+  frame->SetEditorText(QStringLiteral("USE a10_my_other"));
+  frame->ExecuteAll();
+  const QString sql = QStringLiteral("select group_concat(id order by id) from a10_my_t");
+  frame->SetEditorText(sql);
+  frame->ExecuteAll();
+  ASSERT_EQ(frame->ResultCount(), 1);
+  TfrmSQLResult* result = frame->Results(0);
+  ASSERT_TRUE(result->HasResultSet()) << Messages(result).join(u'|').toStdString();
+  EXPECT_EQ(result->GetDataSet()->Fields(0)->GetAsString(), u"5");
+  // What emptying a table from the tree runs, through the database's host.
+  Exec(QStringLiteral("DELETE FROM a10_my_t WHERE id = 3"));
+  result->Reopen(sql);
+  EXPECT_FALSE(result->HasError()) << Messages(result).join(u'|').toStdString();
+  ASSERT_TRUE(result->HasResultSet());
+  EXPECT_EQ(result->GetDataSet()->Fields(0)->GetAsString(), u"5");
+
+  // The editor's database gone, the refresh runs nothing and says why.
+  Exec(QStringLiteral("DROP DATABASE a10_my_other"));
+  Exec(QStringLiteral("DELETE FROM a10_my_t WHERE id = 2"));
+  result->Reopen(sql);
+  EXPECT_TRUE(result->HasError());
+  EXPECT_TRUE(result->GetErrorText().contains(u"a10_my_other")) << result->GetErrorText().toStdString();
+  EXPECT_TRUE(editor.Told().isEmpty()) << editor.Told().join(u'\n').toStdString();
+}
+
 }  // namespace
