@@ -3,11 +3,13 @@
 #include "uVCLUtils.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <QWhatsThis>
 
 namespace {
 
@@ -98,6 +100,26 @@ void TCustomForm::DoShow() {
 void TCustomForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!event->spontaneous()) DoShow();
+}
+
+void TCustomForm::closeEvent(QCloseEvent* event) {
+  // QDialog's own handling, but with the event refused before a close query's error passes on to
+  // the application's handler: the event arrives accepted, and left so Qt would hide the form the
+  // query meant to keep (a window whose save failed on closing would vanish with what it could not
+  // save). Nothing of Qt's own handler stands between the error and that handler.
+  if (isModal() && QWhatsThis::inWhatsThisMode()) QWhatsThis::leaveWhatsThisMode();
+  if (!isVisible()) {
+    event->accept();
+    return;
+  }
+  const QPointer<TCustomForm> self(this);
+  try {
+    reject();
+  } catch (...) {
+    event->ignore();
+    throw;
+  }
+  if (self && isVisible()) event->ignore();
 }
 
 void TCustomForm::keyPressEvent(QKeyEvent* event) {

@@ -4,7 +4,8 @@
 //     or reject() answers mrCancel, accept() mrOk.
 //   - Every close (done, close, a button with a modal result) first asks CloseQuery, while
 //     GetModalResult answers the result the form is closing with; a form that refuses stays open
-//     with the result mrNone. A close that goes ahead runs DoClose, then hides the form.
+//     with the result mrNone. A close that goes ahead runs DoClose, then hides the form. A close
+//     query that raises keeps the form open too (the error goes on to the application's handler).
 //   - Escape clicks the form's cancel button (a button marked with SetButtonCancel that is shown
 //     and enabled); without one it does nothing.
 //   - DoShow runs each time the program shows the form.
@@ -57,6 +58,7 @@ class TCustomForm : public QDialog {
 
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   bool FClosing = false;

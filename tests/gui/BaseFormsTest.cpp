@@ -1,6 +1,7 @@
 // The base forms and the form storer: how a window gets its caption, help, appearance, translation
 // and placement, built and driven as the program does.
 #include "../core/SettingsTestSupport.h"
+#include "GUIApplication.h"
 #include "GuiTestSupport.h"
 #include "TaskDialogUtils.h"
 #include "VGMisc.h"
@@ -17,6 +18,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -101,7 +103,10 @@ class TStepForm : public TfmAppBase, public IPlacementStoredForm {
     Note("after show, focus " + (focusWidget() ? focusWidget()->objectName() : ""));
   }
   QWidget* GetDefaultFocusControl() override { return Edit; }
-  void DoCloseQuery(bool& canClose) override { canClose = AllowClose; }
+  void DoCloseQuery(bool& canClose) override {
+    if (FailCloseQuery) throw Exception("The project could not be saved");
+    canClose = AllowClose;
+  }
   int GetHelpContextId() override { return HelpContextId; }
 
   bool CanRestorePlacement() override { return true; }
@@ -126,6 +131,7 @@ class TStepForm : public TfmAppBase, public IPlacementStoredForm {
   IFormStorerPtr Storer;
   bool AllowClose = true;
   bool FailSave = false;
+  bool FailCloseQuery = false;
   int HelpContextId = 0;
 };
 
@@ -266,6 +272,27 @@ TEST_F(BaseFormsTest, CloseQueryCanKeepTheFormOpenAndClosingSavesThePlacement) {
   EXPECT_FALSE(form->isVisible());
   EXPECT_EQ(FSteps, QStringList({"save placement"}));
   EXPECT_EQ(form->GetModalResult(), mrCancel);
+}
+
+// A close query that raises (a save on closing that failed) keeps the window open, whichever way
+// the close came: the error reaches the application's handler and nothing vanishes with it.
+TEST_F(BaseFormsTest, ACloseQueryThatRaisesKeepsTheFormOpenAndReportsTheError) {
+  QStringList reported;
+  const TExceptionEvent previous = GetApplicationExceptionHandler();
+  SetApplicationExceptionHandler(
+      [&reported](QObject*, const std::exception& e) { reported << QString::fromUtf8(e.what()); });
+  auto restore = qScopeGuard([&previous] { SetApplicationExceptionHandler(previous); });
+  auto form = CreateForm<TStepForm>();
+  form->show();
+  form->FailCloseQuery = true;
+  EXPECT_FALSE(form->close());
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(reported, QStringList({"The project could not be saved"}));
+  EXPECT_EQ(form->GetModalResult(), mrNone);
+
+  form->FailCloseQuery = false;
+  EXPECT_TRUE(form->close());
+  EXPECT_FALSE(form->isVisible());
 }
 
 TEST_F(BaseFormsTest, AFailedPlacementSaveIsSilentAndTheFormStillCloses) {
