@@ -217,11 +217,16 @@ QVariant TimeVariant(const QVariant& date, const QTime& time, const QString& fra
 }  // namespace
 
 QByteArray TQImportValueConverter::ToBytes(const QString& text) {
-  const bool hex =
-      !text.isEmpty() && text.size() % 2 == 0 && std::all_of(text.begin(), text.end(), [](QChar c) {
-        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
-      });
-  return hex ? QByteArray::fromHex(text.toLatin1()) : text.toUtf8();
+  const auto isHex = [](QStringView digits) {
+    return digits.size() % 2 == 0 && std::all_of(digits.begin(), digits.end(), [](QChar c) {
+             return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+           });
+  };
+  // The grid copies bytes as "0x" and their digits: pasted back, they are those bytes.
+  if (text.size() >= 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X') &&
+      isHex(QStringView(text).mid(2)))
+    return QByteArray::fromHex(text.mid(2).toLatin1());
+  return !text.isEmpty() && isHex(text) ? QByteArray::fromHex(text.toLatin1()) : text.toUtf8();
 }
 
 QVariant TQImportValueConverter::ToVariant(const QString& text, TFieldType dataType) const {

@@ -78,8 +78,8 @@ class TQImportValueConverter {
   // second: to the millisecond in QTime, as ISO text when it has more digits than that.
   QVariant ToVariant(const QString& text, TFieldType dataType) const;
   // The bytes of a text for a binary field: two hexadecimal digits a byte, as the exports write
-  // binary values into text files and cells; any other text (an odd count, other characters) by
-  // its UTF-8. An empty text is an empty value.
+  // binary values into text files and cells, also after "0x" as the grid copies them; any other
+  // text (an odd count, other characters) by its UTF-8. An empty text is an empty value.
   static QByteArray ToBytes(const QString& text);
 
  private:

@@ -570,6 +570,25 @@ TEST_F(ImportTest, ClipboardTextWithHeaderUpserts) {
             (QStringList{QStringLiteral("1|new"), QStringLiteral("2|second")}));
 }
 
+// The grid copies a binary value as 0x and its bytes in hexadecimal: pasted back into a binary
+// column it is those bytes again (it was the bytes of the text "0x..."); a text column keeps the
+// text as it is.
+TEST_F(ImportTest, ClipboardBytesCopiedFromTheGridArePastedAsTheBytes) {
+  auto side = OpenSide(QStringLiteral("sqlite"));
+  side->Connection->ExecSQL(QStringLiteral("ALTER TABLE items ADD COLUMN data BLOB"));
+  TImportTargetColumns columns;
+  side->FillColumns(columns);
+  columns.Find(QStringLiteral("data"))->DataType = ftBlob;
+  for (int i = 0; i < columns.Count(); ++i) columns.Item(i)->MapValue = columns.Item(i)->GetName();
+  TImportFromClipboardOperation operation(side->Connection, side->ExtractImp.get(), side->Table, &columns);
+  operation.SetText(QStringLiteral("id\tname\tdata\n1\t0xCAFE\t0xCAFE00\n2\tb\t0x\n3\tc\t0Xab\n"));
+  operation.Execute();
+  EXPECT_TRUE(operation.GetResult().Succeeded());
+  EXPECT_EQ(side->Rows(QStringLiteral("id, name, hex(data), typeof(data)")),
+            (QStringList{QStringLiteral("1|0xCAFE|CAFE00|blob"), QStringLiteral("2|b||blob"),
+                         QStringLiteral("3|c|AB|blob")}));
+}
+
 // --- The same file into every server kind, and upsert
 
 class ImportServersTest : public ImportTest, public ::testing::WithParamInterface<const char*> {};
