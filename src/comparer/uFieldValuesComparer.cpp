@@ -69,7 +69,9 @@ TValueKind KindOf(TFieldType type, const QVariant& value) {
   switch (type) {
     case ftBCD:
     case ftFMTBcd:
-      // Exact decimals arrive as their digit text.
+    // Exact decimals arrive as their digit text, and so do floats a driver writes with every digit
+    // (SQLite through ODBC): a key of them orders by value (9.5 before 10.5), as the server does.
+    case ftFloat:
       return own == vkText ? vkNumber : own;
     case ftDate:
     case ftTime:

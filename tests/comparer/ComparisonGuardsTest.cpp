@@ -635,6 +635,33 @@ TEST_F(ComparisonGuardsTest, ASQLiteRealThroughODBCKeepsAllItsDigits) {
        QStringLiteral("10.5|1|0.30000000000000004")});
 }
 
+// The same through ODBC for a REAL key, and for REALs SQLite keeps in NUMERIC and INTEGER columns:
+// a key of 0.1 + 0.2 read as 0.3 met the target's 0.3 and the row was taken for one the target
+// holds; 0.1 + 0.2 in an INTEGER column was written to the target as 0.3. The key still orders by
+// value (9.5 before 10.5); integers and NULL stay what they are.
+TEST_F(ComparisonGuardsTest, ASQLiteRealThroughODBCKeepsAllItsDigitsInTheKeyAndInAnyColumn) {
+  DB2_REQUIRE_STANDIN_ENV();
+  ASSERT_TRUE(OpenSQLiteSource(
+      QStringLiteral("CREATE TABLE KR (R REAL PRIMARY KEY, N NUMERIC, M INTEGER);"
+                     "INSERT INTO KR VALUES (0.1 + 0.2, 1, 2), (9.5, 5, 7), (10.5, NULL, NULL),"
+                     " (0.25, 0.1 + 0.2, 1e-300 / 3), (0.5, 123456789.12345679, 0.1 + 0.2);"),
+      QStringLiteral("KR")));
+  TMetaFieldContainer* source =
+      OpenODBCSource(SQLiteODBCConnectionString(), QString(), QString(), QString(), QStringLiteral("KR"));
+  Converge(
+      ODBCKind.get(), source,
+      {QStringLiteral("CREATE TABLE \"KR\" (\"R\" DOUBLE PRECISION NOT NULL PRIMARY KEY,"
+                      " \"N\" DOUBLE PRECISION, \"M\" DOUBLE PRECISION)"),
+       QStringLiteral("INSERT INTO \"KR\" VALUES (0.3, 1, 2), (9.5, 5, 7), (10.5, NULL, NULL),"
+                      " (0.25, 0.3, 3.33333333333333e-301), (0.5, 123456789.123457, 0.3)")},
+      QStringLiteral("KR"), {1, 1, 2},
+      QStringLiteral("SELECT concat_ws('|', \"R\", \"N\", \"M\") FROM \"CMP_PAIRS\".\"KR\" ORDER BY \"R\""),
+      {QStringLiteral("0.25|0.30000000000000004|3.3333333333333334e-301"),
+       QStringLiteral("0.30000000000000004|1|2"),
+       QStringLiteral("0.5|123456789.12345679|0.30000000000000004"), QStringLiteral("9.5|5|7"),
+       QStringLiteral("10.5")});
+}
+
 // A source read through its ODBC driver that fails after rows came (psqlODBC reads a server
 // cursor in blocks: the division by zero of the last row arrives after the first blocks) fails the
 // pair with the driver's error: the rows read so far are never taken for the whole table, which

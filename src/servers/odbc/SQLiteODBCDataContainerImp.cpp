@@ -5,20 +5,21 @@
 
 namespace {
 
-// A floating column outside the primary key: a key column keeps the driver's own reading, as the
-// comparer orders a key by the kind its field has (read as text, 10.5 would come before 9.5).
-bool IsFloatColumn(const TMetaField* field) {
+// A column whose REALs are read with every digit: a floating one (the comparer reads its texts as
+// numbers, in the key too), and an integer one outside the primary key, where SQLite keeps a REAL
+// as readily (an integer key keeps the driver's typed reading, which orders it by value).
+bool HoldsExactReals(const TMetaField* field) {
   // The data type is made on first use, hence the cast; reading it changes nothing.
   auto* column = const_cast<TMetaField*>(field);
   auto* type = dynamic_cast<TADODataType*>(column ? column->GetDataType() : nullptr);
-  return type && type->IsBinaryFloatType() && !column->IsPrimaryKey();
+  return type && (type->IsBinaryFloatType() || (type->IsIntegerType() && !column->IsPrimaryKey()));
 }
 
 }  // namespace
 
 QString TSQLiteODBCDataContainerImp::GetComparisonSelectTerm(const QString& quotedColumn,
                                                              const TMetaField* field) {
-  if (!IsFloatColumn(field)) return quotedColumn;
+  if (!HoldsExactReals(field)) return quotedColumn;
   // 15, 16 or 17 significant digits, the fewest that read back as the same double ('!' lets
   // SQLite's printf write more than 16).
   const auto digits = [&quotedColumn](int count) {
@@ -32,7 +33,7 @@ QString TSQLiteODBCDataContainerImp::GetComparisonSelectTerm(const QString& quot
 
 TOrderString TSQLiteODBCDataContainerImp::GetComparisonOrderTerm(const QString& quotedColumn,
                                                                  const TMetaField* field) {
-  if (!IsFloatColumn(field)) return TSQLiteDataContainerImp::GetComparisonOrderTerm(quotedColumn, field);
+  if (!HoldsExactReals(field)) return TSQLiteDataContainerImp::GetComparisonOrderTerm(quotedColumn, field);
   // A bare name would stand for the select list's term of that name; the unary plus makes it the
   // column's own value, in the column's order.
   return TSQLiteDataContainerImp::GetComparisonOrderTerm(QStringLiteral("+") + quotedColumn, field);

@@ -2,12 +2,11 @@
 // The comparison's reading of a SQLite file through SQLite ODBC. The driver turns every REAL it
 // reads into text of 15 significant digits, so 0.1 + 0.2 (0.30000000000000004) would arrive as
 // 0.3, compare equal to a target's 0.3 and be written to the target rounded. A compared column of
-// a floating type (REAL, FLOAT, DOUBLE: the comparer reads its values as doubles) is read with each
-// REAL written in the fewest digits that give the same double back; texts, BLOBs and NULL come as
-// they are. A column of the primary key keeps the driver's reading (the comparer would order the
-// texts as texts); a floating column chosen as a comparison key beside it fails its pair's key
-// order loudly. A read column is ordered by the column itself, not by the text that stands under
-// its name in the select list.
+// a floating type (REAL, FLOAT, DOUBLE: the comparer reads its values as numbers), in the primary
+// key too, and an integer column outside it (SQLite keeps a REAL there as well) are read with each
+// REAL written in the fewest digits that give the same double back; integers, texts, BLOBs and
+// NULL come as they are. A read column is ordered by the column itself, not by the text that stands
+// under its name in the select list.
 
 #include "SQLiteDataContainerImp.h"
 
