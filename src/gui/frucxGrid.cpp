@@ -1365,6 +1365,7 @@ void TfrmcxGrid::FilterByFocusedValue() {
   const QVariant value = FModel->CellValue(current.row(), current.column());
   TGridFilterCondition condition;
   condition.FieldName = field->FieldName();
+  condition.FieldIndex = GetDataSet()->IndexOfField(field);
   condition.Operator = value.isNull() ? gfoIsNull : gfoEqual;
   condition.Value = value;
   condition.DisplayText = GridValueText(value);

@@ -142,6 +142,18 @@ QString CopiedBytesText(const TField* field, const QByteArray& bytes) {
 
 // --- Filter
 
+namespace {
+
+// The field at the position when it carries the name, else the first field of the name.
+const TField* FilterField(const TDataSet* dataset, const QString& name, int index) {
+  if (index >= 0 && index < dataset->FieldCount() &&
+      dataset->Fields(index)->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+    return dataset->Fields(index);
+  return dataset->FieldByName(name);
+}
+
+}  // namespace
+
 void TGridFilter::Clear() {
   FConditions.clear();
   FBound.clear();
@@ -156,7 +168,7 @@ void TGridFilter::Prepare(const TDataSet* dataset) {
   VG_ASSERT(dataset, "TGridFilter.Prepare: no dataset");
   std::vector<TBound> bound;
   for (const TGridFilterCondition& condition : FConditions) {
-    const TField* field = dataset->FieldByName(condition.FieldName);
+    const TField* field = FilterField(dataset, condition.FieldName, condition.FieldIndex);
     TBound b;
     b.FieldIndex = dataset->IndexOfField(field);
     b.Operator = condition.Operator;
@@ -327,7 +339,7 @@ TfmGridFilterBuilder::TfmGridFilterBuilder(TGridFilter* filter, const TDataSet* 
   FJoin->setCurrentIndex(filter->IsOrJoined() ? 1 : 0);
   for (const TGridFilterCondition& condition : filter->GetConditions())
     AddLine(condition.FieldName, condition.Operator,
-            condition.Value.isNull() ? QString() : GridValueText(condition.Value));
+            condition.Value.isNull() ? QString() : GridValueText(condition.Value), condition.FieldIndex);
   if (FLines.empty()) AddLine();
 
   OnDialogCloseQuery = [this](TfmOKDialog*, bool& canClose, int modalResult) {
@@ -343,7 +355,8 @@ TfmGridFilterBuilder::TfmGridFilterBuilder(TGridFilter* filter, const TDataSet* 
   };
 }
 
-void TfmGridFilterBuilder::AddLine(const QString& fieldName, TGridFilterOperator op, const QString& value) {
+void TfmGridFilterBuilder::AddLine(const QString& fieldName, TGridFilterOperator op, const QString& value,
+                                   int fieldIndex) {
   TLine line;
   line.Field = new QComboBox(this);
   for (int i = 0; i < FDataSet->FieldCount(); ++i) {
@@ -351,7 +364,10 @@ void TfmGridFilterBuilder::AddLine(const QString& fieldName, TGridFilterOperator
     line.Field->addItem(field->DisplayLabel().isEmpty() ? field->FieldName() : field->DisplayLabel(),
                         field->FieldName());
   }
-  const int fieldAt = line.Field->findData(fieldName, Qt::UserRole, Qt::MatchFixedString);
+  // The items are the fields in their order: a field of a repeated name is picked by its position.
+  const TField* field = fieldName.isEmpty() ? nullptr : FDataSet->FindField(fieldName);
+  if (field) field = FilterField(FDataSet, fieldName, fieldIndex);
+  const int fieldAt = FDataSet->IndexOfField(field);
   if (fieldAt >= 0) line.Field->setCurrentIndex(fieldAt);
   line.Operator = new QComboBox(this);
   for (const auto& o : kOperators) line.Operator->addItem(Localized(o.Key, o.Caption), int(o.Op));
@@ -406,6 +422,7 @@ TGridFilter TfmGridFilterBuilder::BuildFilter() const {
   for (const TLine& line : FLines) {
     TGridFilterCondition condition;
     condition.FieldName = line.Field->currentData().toString();
+    condition.FieldIndex = line.Field->currentIndex();
     condition.Operator = TGridFilterOperator(line.Operator->currentData().toInt());
     const QString text = static_cast<QLineEdit*>(line.Value)->text();
     const bool needsValue = condition.Operator != gfoIsNull && condition.Operator != gfoIsNotNull;

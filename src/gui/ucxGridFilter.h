@@ -49,6 +49,10 @@ enum TGridFilterOperator {
 
 struct TGridFilterCondition {
   QString FieldName;
+  // The field's position in the dataset where the condition was made on one column: a result may
+  // hold several fields of one name (a.id, b.id). -1, or a position that holds another name now:
+  // the first field of the name.
+  int FieldIndex = -1;
   TGridFilterOperator Operator = gfoEqual;
   // Text typed by the user or a cell's own value; converted to the field's type when applied.
   QVariant Value;
@@ -117,9 +121,9 @@ class TfmGridFilterBuilder : public TfmOKDialog {
  public:
   TfmGridFilterBuilder(TGridFilter* filter, const TDataSet* dataset, QWidget* owner = nullptr);
 
-  // A new line (field, operator, value text).
+  // A new line (field, operator, value text; the field at fieldIndex when it has that name).
   void AddLine(const QString& fieldName = QString(), TGridFilterOperator op = gfoEqual,
-               const QString& value = QString());
+               const QString& value = QString(), int fieldIndex = -1);
   void RemoveLine(int index);
   int GetLineCount() const { return int(FLines.size()); }
   void SetOrJoined(bool value);

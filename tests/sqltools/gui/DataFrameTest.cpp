@@ -996,6 +996,24 @@ TEST_F(DataFrameSlTest, TheCountersShowTheRowsReadAndThePageWindow) {
       << where.toStdString();
 }
 
+// A result with two columns of one name (a.id, b.id): filtering by a value of the second keeps the
+// rows where the second holds it, not those where the first does.
+TEST_F(DataFrameSlTest, FilteringByAValueOfTheSecondOfTwoColumnsOfOneNameFiltersThatColumn) {
+  OpenTables(QStringLiteral("CREATE TABLE fa (id INTEGER PRIMARY KEY); CREATE TABLE fb (id INTEGER PRIMARY KEY,"
+                            " a INTEGER); INSERT INTO fa VALUES (1), (2), (3);"
+                            " INSERT INTO fb VALUES (3, 1), (1, 2), (2, 3);"),
+             {QStringLiteral("fa"), QStringLiteral("fb")});
+  Bind(QStringLiteral("SELECT fa.id, fb.id FROM fa JOIN fb ON fb.a = fa.id ORDER BY fa.id"));
+  TfrmcxGrid* grid = Frame->Grid();
+  ASSERT_EQ(grid->GetColumnCount(), 2);
+  grid->FocusCell(2, 1);  // fa.id = 3, fb.id = 2
+  ASSERT_EQ(grid->GetModel()->CellText(2, 1), u"2");
+  grid->FilterByFocusedValue();
+  ASSERT_EQ(grid->GetModel()->rowCount(), 1);
+  EXPECT_EQ(grid->GetModel()->CellText(0, 0), u"3");
+  EXPECT_EQ(grid->GetModel()->CellText(0, 1), u"2");
+}
+
 TEST(InlineImageInfoList, StoresOneChildPerInfoAndLoadsOnlyThoseChildren) {
   TInlineImageInfoList list;
   list.Add(QStringLiteral("Photo"), 2, 80);
