@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -285,9 +286,19 @@ void TCustomExporter::ResolveColumns() {
   QStringList names = ExportedFields;
   if (names.isEmpty())
     for (int i = 0; i < DataSet->FieldCount(); ++i) names << DataSet->Fields(i)->FieldName();
+  // A result may hold several fields of one name (a.id, b.id): the name's n-th entry in the list is
+  // its n-th field.
+  QHash<QString, int> seen;
+  const auto fieldOf = [this, &seen](const QString& name) {
+    int skip = seen[name.toCaseFolded()]++;
+    for (int i = 0; i < DataSet->FieldCount(); ++i)
+      if (DataSet->Fields(i)->FieldName().compare(name, Qt::CaseInsensitive) == 0 && skip-- == 0)
+        return DataSet->Fields(i);
+    return DataSet->FieldByName(name);
+  };
   for (const QString& name : names) {
     TColumn column;
-    column.Field = DataSet->FieldByName(name);
+    column.Field = fieldOf(name);
     column.Name = column.Field->FieldName();
     const QString captionKey = column.Name + u'=';
     column.Caption = column.Field->DisplayLabel();

@@ -434,6 +434,21 @@ TEST_F(ExportEngineTest, RowSelectionFieldsAndStopRequests) {
   }
 }
 
+// A result with two columns of one name (a.id, b.id) exports both, each with its own values, when
+// the fields are listed by name (as the data grid lists them) and when all are exported: the
+// first was written twice and the second lost.
+TEST_F(ExportEngineTest, TwoColumnsOfOneNameExportEachItsOwnValues) {
+  const QString sql = QStringLiteral("select a.id, b.id from t a join t b on b.id = a.id + 1 order by a.id");
+  for (const QStringList& fields : {QStringList(), QStringList{"id", "id"}}) {
+    TExportEngine engine;
+    PlainFormats(engine);
+    engine.FieldOptions()->Fields = fields;
+    const Rows rows = ReadBack(QStringLiteral("csv"),
+                               Export(engine, int(TDataExportType::CSV), QStringLiteral("d.csv"), sql));
+    EXPECT_EQ(rows, (Rows{{"id", "id"}, {"1", "2"}, {"2", "3"}})) << fields.size();
+  }
+}
+
 TEST_F(ExportEngineTest, FormatCodesAndEmptySources) {
   TExportEngine engine;
   auto d = Open(sqlite.get(), QStringLiteral("select * from t where id < 0"));
