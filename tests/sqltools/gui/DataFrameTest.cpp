@@ -1009,9 +1009,20 @@ TEST_F(DataFrameSlTest, FilteringByAValueOfTheSecondOfTwoColumnsOfOneNameFilters
   grid->FocusCell(2, 1);  // fa.id = 3, fb.id = 2
   ASSERT_EQ(grid->GetModel()->CellText(2, 1), u"2");
   grid->FilterByFocusedValue();
-  ASSERT_EQ(grid->GetModel()->rowCount(), 1);
-  EXPECT_EQ(grid->GetModel()->CellText(0, 0), u"3");
-  EXPECT_EQ(grid->GetModel()->CellText(0, 1), u"2");
+  const auto expectOneRow = [grid] {
+    ASSERT_EQ(grid->GetModel()->rowCount(), 1);
+    EXPECT_EQ(grid->GetModel()->CellText(0, 0), u"3");
+    EXPECT_EQ(grid->GetModel()->CellText(0, 1), u"2");
+  };
+  expectOneRow();
+  // The filter builder shows the condition on that column and keeps it there.
+  TGridFilter edited = grid->GetFilter();
+  TfmGridFilterBuilder builder(&edited, Dataset->GetNativeDataset(), grid);
+  TGridFilter rebuilt = builder.BuildFilter();
+  rebuilt.SetActive(true);
+  grid->ClearFilter();
+  grid->SetFilter(rebuilt);
+  expectOneRow();
 }
 
 TEST(InlineImageInfoList, StoresOneChildPerInfoAndLoadsOnlyThoseChildren) {
