@@ -335,6 +335,8 @@ void TQImport3::Execute() {
       value.Binary = !value.Missing && BinaryValueOf(map[i].Key, value.Bytes);
       if (!value.Binary) value.Bytes.clear();
       if (map[i].Replacements && !value.Binary) value.Text = map[i].Replacements->Apply(value.Text);
+      value.EmptyText =
+          !value.Missing && !value.Binary && value.Text.isEmpty() && EmptyTextValueOf(map[i].Key);
     }
     ImportRow(row);
     ++ImportedRecs;
@@ -369,7 +371,7 @@ void TQImport3::PostToDataSet(TQImportRow& row) {
   for (const TQImportRow::TValue& value : row.Values) {
     TField* field = DataSet->FindField(value.Name);
     if (!field) continue;
-    if (value.Missing || Formats.NullValues.contains(value.Text)) {
+    if (value.Missing || (Formats.NullValues.contains(value.Text) && !value.EmptyText)) {
       field->Clear();
       continue;
     }
@@ -1169,6 +1171,7 @@ QString TQImport3Xlsx::CellText(const QString& type, const QString& style, const
 
 bool TQImport3Xlsx::ReadRecord(qint64& lineNumber) {
   FValues.clear();
+  FEmptyTexts.clear();
   FKeys.clear();
   while (FXml && !FXml->atEnd()) {
     if (FXml->readNext() != QXmlStreamReader::StartElement || FXml->name() != u"row") continue;
@@ -1188,17 +1191,20 @@ bool TQImport3Xlsx::ReadRecord(qint64& lineNumber) {
       const QString type = FXml->attributes().value(QLatin1String("t")).toString();
       const QString style = FXml->attributes().value(QLatin1String("s")).toString();
       QString raw;
-      bool formula = false;
+      bool formula = false, stated = false;
       while (!FXml->atEnd()) {
         const auto inner = FXml->readNext();
         if (inner == QXmlStreamReader::EndElement && FXml->name() == u"c") break;
         if (inner != QXmlStreamReader::StartElement) continue;
-        if (FXml->name() == u"v")
+        if (FXml->name() == u"v") {
           raw = FXml->readElementText();
-        else if (FXml->name() == u"t")
+          stated = true;
+        } else if (FXml->name() == u"t") {
           raw += FXml->readElementText();
-        else if (FXml->name() == u"f")
+          stated = true;
+        } else if (FXml->name() == u"f") {
           formula = true;
+        }
       }
       if (column.isEmpty()) continue;
       // A formula stored without its result (writers that do not compute) has no value to read;
@@ -1209,7 +1215,11 @@ bool TQImport3Xlsx::ReadRecord(qint64& lineNumber) {
                                 .arg(FileName, column)
                                 .arg(FRow));
       FKeys << column;
-      FValues.insert(column, CellText(type, style, raw));
+      const QString text = CellText(type, style, raw);
+      // A text cell that holds no characters is the empty text; a cell without a value is blank.
+      if (stated && text.isEmpty() && (type == u"inlineStr" || type == u"str" || type == u"s"))
+        FEmptyTexts.insert(column);
+      FValues.insert(column, text);
     }
   }
   if (FXml && FXml->hasError())
@@ -1225,6 +1235,10 @@ QString TQImport3Xlsx::ValueOf(const QString& key, bool& missing) const {
   // A cell the row does not list is empty, not missing: the workbook leaves empty cells out.
   missing = false;
   return it == FValues.constEnd() ? QString() : *it;
+}
+
+bool TQImport3Xlsx::EmptyTextValueOf(const QString& key) const {
+  return FEmptyTexts.contains(key.toUpper());
 }
 
 bool TQImport3Xlsx::GetColumnNames(QStringList& entries, bool firstRowHoldsNames) {

@@ -29,6 +29,7 @@
 
 #include <QHash>
 #include <QIODevice>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -97,6 +98,9 @@ class TQImportRow {
     // A binary value of the source (Text is then empty and the column's replacements do not apply).
     bool Binary = false;
     QByteArray Bytes;
+    // An empty text the source states as one (a workbook's cell of empty text), apart from a blank
+    // one: it stays the empty text whatever the column's rule for empty values.
+    bool EmptyText = false;
   };
   std::vector<TValue> Values;
   // 1 for the first record read after the skipped ones.
@@ -185,6 +189,9 @@ class TQImport3 {
   virtual QString ValueOf(const QString& key, bool& missing) const = 0;
   // The value of the key when the source holds it as bytes; false for a text value.
   virtual bool BinaryValueOf(const QString&, QByteArray&) const { return false; }
+  // Whether the key's value is an empty text the source states as one, not a blank (a workbook
+  // writes NULL as a blank cell); false where the source cannot tell them apart.
+  virtual bool EmptyTextValueOf(const QString&) const { return false; }
 
  private:
   void ImportRow(TQImportRow& row);
@@ -343,6 +350,7 @@ class TQImport3Xlsx : public TQImport3 {
   void CloseSource() override;
   bool ReadRecord(qint64& lineNumber) override;
   QString ValueOf(const QString& key, bool& missing) const override;
+  bool EmptyTextValueOf(const QString& key) const override;
 
  private:
   struct TSheet {
@@ -357,6 +365,7 @@ class TQImport3Xlsx : public TQImport3 {
   QByteArray FSheetXml;
   std::unique_ptr<class QXmlStreamReader> FXml;
   QHash<QString, QString> FValues;
+  QSet<QString> FEmptyTexts;  // the columns of the row whose cells hold an empty text
   QStringList FKeys;
   qint64 FRow = 0;  // the sheet row read last
 };

@@ -93,9 +93,10 @@ bool TQImportRowExtractSource::GetIsNull(int index) const {
   if (value->Binary) return false;
   const QString& text = value->Text;
   if (text.isEmpty()) {
-    // An empty text is NULL by the column's rule; an empty number or date has no other meaning.
+    // An empty text is NULL by the column's rule, unless the source states it as the empty text;
+    // an empty number or date has no other meaning.
     const TFieldType type = GetColumnDef(index)->DataType;
-    return !IsTextValueType(type) || FEmptyAsNull[size_t(index)];
+    return !IsTextValueType(type) || (FEmptyAsNull[size_t(index)] && !value->EmptyText);
   }
   // A null text is a marker as written: a name "Null" or a note "null" is data.
   for (const QString& nullText : FFormats->NullValues)

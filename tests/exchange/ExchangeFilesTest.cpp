@@ -718,6 +718,19 @@ TEST_F(ExchangeFilesTest, PostgreSQLRowsGoThroughAWorkbookAndBackDigitForDigit) 
   ExpectRoundTrip(trip, dir.filePath(QStringLiteral("book.xlsx")));
 }
 
+// The workbook writes NULL as a blank cell and the empty text as a cell of empty text: read back,
+// each is what it was, with the columns' empty values as NULL (the empty text became NULL).
+TEST_F(ExchangeFilesTest, PostgreSQLRowsGoThroughAWorkbookAndBackWithNullAndEmptyApart) {
+  TPgRoundTrip trip;
+  trip.Name = QStringLiteral("exchange_files_book_empty");
+  trip.ColumnsSql = QStringLiteral("id integer, t text, v varchar(10)");
+  trip.Values = QStringLiteral("(1, '', null), (2, null, ''), (3, 'a', 'b'), (4, '', '')");
+  trip.Targets = {{"id", ftInteger}, {"t", ftMemo}, {"v", ftString}};
+  trip.ExportType = TDataExportType::Excel2007;
+  trip.ImportType = itXLSX;
+  ExpectRoundTrip(trip, dir.filePath(QStringLiteral("empty.xlsx")));
+}
+
 TEST_F(ExchangeFilesTest, PostgreSQLRowsGoThroughACsvFileAndBackWithNullAndEmptyApart) {
   // The delimiter, quotes and line breaks inside texts, a decimal comma, and the empty text next
   // to NULL written as a stated marker: the file read back gives every row as it was.
