@@ -642,24 +642,26 @@ TEST_F(ComparisonGuardsTest, ASQLiteRealThroughODBCKeepsAllItsDigits) {
 TEST_F(ComparisonGuardsTest, ASQLiteRealThroughODBCKeepsAllItsDigitsInTheKeyAndInAnyColumn) {
   DB2_REQUIRE_STANDIN_ENV();
   ASSERT_TRUE(OpenSQLiteSource(
-      QStringLiteral("CREATE TABLE KR (R REAL PRIMARY KEY, N NUMERIC, M INTEGER);"
-                     "INSERT INTO KR VALUES (0.1 + 0.2, 1, 2), (9.5, 5, 7), (10.5, NULL, NULL),"
-                     " (0.25, 0.1 + 0.2, 1e-300 / 3), (0.5, 123456789.12345679, 0.1 + 0.2);"),
+      QStringLiteral("CREATE TABLE KR (R REAL PRIMARY KEY, N NUMERIC, M INTEGER, B INTEGER);"
+                     "INSERT INTO KR VALUES (0.1 + 0.2, 1, 2, 9223372036854775807), (9.5, 5, 7, -1),"
+                     " (10.5, NULL, NULL, NULL), (0.25, 0.1 + 0.2, 1e-300 / 3, 0),"
+                     " (0.5, 123456789.12345679, 0.1 + 0.2, 9007199254740993);"),
       QStringLiteral("KR")));
   TMetaFieldContainer* source =
       OpenODBCSource(SQLiteODBCConnectionString(), QString(), QString(), QString(), QStringLiteral("KR"));
-  Converge(
-      ODBCKind.get(), source,
-      {QStringLiteral("CREATE TABLE \"KR\" (\"R\" DOUBLE PRECISION NOT NULL PRIMARY KEY,"
-                      " \"N\" DOUBLE PRECISION, \"M\" DOUBLE PRECISION)"),
-       QStringLiteral("INSERT INTO \"KR\" VALUES (0.3, 1, 2), (9.5, 5, 7), (10.5, NULL, NULL),"
-                      " (0.25, 0.3, 3.33333333333333e-301), (0.5, 123456789.123457, 0.3)")},
-      QStringLiteral("KR"), {1, 1, 2},
-      QStringLiteral("SELECT concat_ws('|', \"R\", \"N\", \"M\") FROM \"CMP_PAIRS\".\"KR\" ORDER BY \"R\""),
-      {QStringLiteral("0.25|0.30000000000000004|3.3333333333333334e-301"),
-       QStringLiteral("0.30000000000000004|1|2"),
-       QStringLiteral("0.5|123456789.12345679|0.30000000000000004"), QStringLiteral("9.5|5|7"),
-       QStringLiteral("10.5")});
+  Converge(ODBCKind.get(), source,
+           {QStringLiteral("CREATE TABLE \"KR\" (\"R\" DOUBLE PRECISION NOT NULL PRIMARY KEY,"
+                           " \"N\" DOUBLE PRECISION, \"M\" DOUBLE PRECISION, \"B\" BIGINT)"),
+            QStringLiteral("INSERT INTO \"KR\" VALUES (0.3, 1, 2, 9223372036854775807), (9.5, 5, 7, -1),"
+                           " (10.5, NULL, NULL, NULL), (0.25, 0.3, 3.33333333333333e-301, 0),"
+                           " (0.5, 123456789.123457, 0.3, 9007199254740992)")},
+           QStringLiteral("KR"), {1, 1, 2},
+           QStringLiteral("SELECT concat_ws('|', \"R\", \"N\", \"M\", \"B\") FROM \"CMP_PAIRS\".\"KR\""
+                          " ORDER BY \"R\""),
+           {QStringLiteral("0.25|0.30000000000000004|3.3333333333333334e-301|0"),
+            QStringLiteral("0.30000000000000004|1|2|9223372036854775807"),
+            QStringLiteral("0.5|123456789.12345679|0.30000000000000004|9007199254740993"),
+            QStringLiteral("9.5|5|7|-1"), QStringLiteral("10.5")});
 }
 
 // A source read through its ODBC driver that fails after rows came (psqlODBC reads a server
