@@ -92,12 +92,13 @@ QHash<QString, TColumnLimits> TargetColumnLimits(TComparisonFieldMappings* mappi
       limits.FractionDigits = 0;
     } else if (type->NameIsOneOf({"VARCHAR", "CHARACTER VARYING", "CHAR VARYING"}) && type->GetSize() > 0) {
       limits.Length = type->GetSize();
-      // DB2 gives the length of a VARCHAR in the bytes of its code page: UTF-8 in a Unicode database.
-      limits.LengthInBytes = db2 && db2->GetCodePage() == u"1208";
+      // DB2 gives the length of a VARCHAR in the bytes of its code page: UTF-8 in a Unicode
+      // database; a CODEUNITS32 one counts code points.
+      limits.LengthInBytes = db2 && db2->GetCodePage() == u"1208" && !db2->GetCodeUnits32();
     } else if (type->IsNamed(QStringLiteral("VARGRAPHIC")) && type->GetSize() > 0) {
       // And of a VARGRAPHIC in two-byte units: UTF-16 in a Unicode database.
       limits.Length = type->GetSize();
-      limits.LengthInUtf16Units = db2 && db2->GetCodePage() == u"1200";
+      limits.LengthInUtf16Units = db2 && db2->GetCodePage() == u"1200" && !db2->GetCodeUnits32();
     } else {
       continue;
     }

@@ -550,3 +550,51 @@ TEST_F(DB2FieldStandInTest, ImplicitlyHiddenColumnsStayHidden) {
   // Hidden is not generated: the synchronization writes it like any other column.
   EXPECT_EQ(AlwaysGenerated("HR", "RV42_HIDDEN"), "");
 }
+
+// A character column whose length counts code points (CODEUNITS32) keeps its unit: the catalog's
+// LENGTH counts its bytes (four per code point), which read as the length would recreate it four
+// times as long and in another unit. Before 10.5 no column has a unit.
+TEST_F(DB2FieldStandInTest, CodeUnits32ColumnsKeepTheirUnitAndDeclaredLength) {
+  TOwned<TDB2Connection> connection = ConnectDB2StandIn();
+  DB2_REQUIRE_STANDIN(connection);
+  const auto drop = [&connection] {
+    connection->ExecSQL(QStringLiteral(
+        "DELETE FROM public.db2_column_options WHERE tabschema = 'HR' AND tabname = 'RV45_UNITS'"));
+    connection->ExecSQL(QStringLiteral("DROP TABLE IF EXISTS \"HR\".\"RV45_UNITS\""));
+  };
+  drop();
+  struct Cleanup {
+    std::function<void()> Drop;
+    ~Cleanup() { Drop(); }
+  } cleanup{drop};
+  connection->ExecSQL(
+      QStringLiteral("CREATE TABLE \"HR\".\"RV45_UNITS\" (\"WIDE\" VARCHAR(10), \"FIXED\" "
+                     "CHAR(1), \"BYTES\" VARCHAR(10))"));
+  connection->ExecSQL(
+      QStringLiteral("INSERT INTO public.db2_column_options VALUES ('HR', 'RV45_UNITS', 'WIDE', "
+                     "'CODEUNITS32'), ('HR', 'RV45_UNITS', 'FIXED', 'CODEUNITS32')"));
+  Db->GetHost()->SetServerVersion(11010000);
+  EXPECT_EQ(Columns("HR", "RV45_UNITS"),
+            (std::vector<std::string>{"WIDE:VARCHAR(10 CODEUNITS32)", "FIXED:CHARACTER(1 CODEUNITS32)",
+                                      "BYTES:VARCHAR(10)"}));
+  EXPECT_EQ(Load("HR", "RV45_UNITS",
+                 [](TDB2Field* field) {
+                   auto* type = static_cast<TDB2DataType*>(field->GetDataType());
+                   auto copy = MakeOwned<TDB2DataType>(nullptr);
+                   copy->Assign(type);
+                   return std::to_string(type->GetSize()) + (copy->GetCodeUnits32() ? " units" : " bytes");
+                 }),
+            (std::vector<std::string>{"10 units", "1 units", "10 bytes"}));
+  // Older catalogs have no such columns: the query names them only from 10.5 on.
+  const auto columnQuery = [this](int version) {
+    Db->GetHost()->SetServerVersion(version);
+    auto ns = MakeDB2<TDB2NameSpace>(Db, QStringLiteral("HR"));
+    auto owner = MakeDB2<TDB2Table>(ns.get(), QStringLiteral("RV45_UNITS"));
+    QString sql;
+    TMetadataFilter filter;
+    GetDB2QueryManager()->BuildObjectListQuery(TDB2Field::ClassRef(), owner.get(), Db, {}, 1, filter, sql);
+    return sql;
+  };
+  EXPECT_FALSE(columnQuery(10010000).contains(u"TYPESTRINGUNITS"));
+  EXPECT_TRUE(columnQuery(10050000).contains(u"TYPESTRINGUNITS"));
+}
