@@ -19,6 +19,7 @@
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -799,6 +800,73 @@ TEST_F(SynchronizationRoadTest, AValueTheTargetColumnWouldCutFailsItsRow) {
         EXPECT_EQ(DifferencesAgain(pair.get()),
                   (QStringList{QStringLiteral("1"), QString(), QStringLiteral("2")}));
       }
+    }
+  }
+}
+
+// A VARCHAR counted in code points (CODEUNITS32) holds its declared number of characters whatever
+// their bytes: its length is checked in code points, not in the catalog's bytes (four per code
+// point), so blanks beyond it fail their row instead of being cut by the server without a word.
+TEST_F(SynchronizationRoadTest, ACodeUnits32ColumnIsCheckedInCodePoints) {
+  DB2_REQUIRE_STANDIN_ENV();
+  const QString option = QStringLiteral(
+      "public.db2_column_options WHERE tabschema = 'CMP_PAIRS' AND tabname = 'U32' AND colname = 'V'");
+  const struct {
+    const char* Value;
+    const char* Error;
+  } cases[] = {
+      {"'ab\u00e9\u00e9\u00e9'", ""},
+      {"'\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600'", ""},
+      {"'abcde  '", "The text of 7 characters is longer than the target column's 5"},
+  };
+  const QString targetRows = QStringLiteral(
+      "SELECT string_agg(concat_ws('=', \"ID\", '[' || \"V\"::text || ']'), ',' ORDER BY 1) FROM "
+      "\"CMP_PAIRS\".\"U32\"");
+  for (const auto& c : cases) {
+    TMetaFieldContainer* source = OpenSQLiteSource(
+        QStringLiteral(
+            "CREATE TABLE U32 (ID INTEGER PRIMARY KEY, V TEXT); INSERT INTO U32 VALUES (1, %1), (2, %1);")
+            .arg(QString::fromUtf8(c.Value)),
+        QStringLiteral("U32"));
+    const QString error = QLatin1String(c.Error);
+    for (TRoad road : {TRoad::Script, TRoad::Direct}) {
+      SCOPED_TRACE(std::string(c.Value) + ", " + RoadName(road));
+      TMetaFieldContainer* target = OpenDB2Target(
+          {QStringLiteral("DELETE FROM ") + option,
+           QStringLiteral(
+               "INSERT INTO public.db2_column_options VALUES ('CMP_PAIRS', 'U32', 'V', 'CODEUNITS32')"),
+           QStringLiteral("CREATE TABLE \"U32\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"V\" VARCHAR(5))"),
+           QStringLiteral("INSERT INTO \"U32\" VALUES (2, 'x')")},
+          QStringLiteral("U32"));
+      ASSERT_TRUE(target);
+      const auto cleanup = qScopeGuard([&] { TargetExec(QStringLiteral("DELETE FROM ") + option); });
+      const QStringList old = TargetRows(targetRows);
+      TOwned<TDataComparisonPair> pair = MakePair(source, target);
+      const TColumnLimits limits = TargetColumnLimits(pair->GetMappings()).value(QStringLiteral("V"));
+      EXPECT_EQ(limits.Length, 5);
+      EXPECT_FALSE(limits.LengthInBytes);
+      CompareInto(pair.get(), false);
+      ASSERT_EQ(Storages.size(), 1u);
+      TEngConnection* connection = target->GetHost()->GetConnection();
+      const TRun run = Synchronize({pair.get()}, road, connection);
+      EXPECT_TRUE(run.Error.isEmpty()) << run.Error.toStdString();
+      if (road == TRoad::Script) {
+        TCurrentKind kind(DB2Kind.get());
+        connection->RunScriptText(run.Script);
+      }
+      if (error.isEmpty()) {
+        EXPECT_TRUE(run.Succeeded) << run.Log.toStdString();
+        EXPECT_EQ(DifferencesAgain(pair.get()), (QStringList{QString(), QString(), QString()}));
+        continue;
+      }
+      EXPECT_FALSE(run.Succeeded);
+      EXPECT_TRUE(run.Log.contains(
+          QStringLiteral("The row of CMP_PAIRS.U32 with key (\"ID\" = 2) was not updated: column \"V\": ") +
+          error))
+          << run.Log.toStdString();
+      EXPECT_EQ(TargetRows(targetRows), old);
+      EXPECT_EQ(DifferencesAgain(pair.get()),
+                (QStringList{QStringLiteral("1"), QString(), QStringLiteral("2")}));
     }
   }
 }
