@@ -289,7 +289,10 @@ void TDB2DataType::GetTypeText(QString& text) {
   }
   // The unit goes inside the length: VARCHAR(10 CODEUNITS32), CLOB(1M CODEUNITS32); a length left
   // to its default is written then, since the unit needs one.
-  if (FCodeUnits32 && HasSize()) {
+  // Only the string types take a unit: a type changed to another keeps no unit in its text.
+  if (FCodeUnits32 && !FBitData &&
+      NameIsOneOf({"CHARACTER", "CHAR", "VARCHAR", "CHARACTER VARYING", "CHAR VARYING", "CLOB",
+                   "CHARACTER LARGE OBJECT", "GRAPHIC", "VARGRAPHIC", "DBCLOB"})) {
     if (text.endsWith(u')'))
       text.insert(text.size() - 1, QStringLiteral(" CODEUNITS32"));
     else
