@@ -217,6 +217,7 @@ TEST_F(DB2TypeFramesTest, AnExistingSequenceShowsItsKindAndKeepsItsTypeAndStored
   frame->SetMetaObject(wide);
   EXPECT_EQ(frame->GetRowText(frame->Values.MinValue), "");
   EXPECT_EQ(frame->GetRowText(frame->Values.MaxValue), "");
+  Picture(frame.get(), "sequence-unbounded");
   Commit(frame.get(), frame->Values.IncrementBy, QStringLiteral("2"));
   frame->SaveProperties();
   EXPECT_TRUE(wide->GetNoMinValue());
