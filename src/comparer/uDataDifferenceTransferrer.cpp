@@ -45,6 +45,20 @@ QSet<QString> AlwaysGeneratedColumns(TComparisonFieldMappings* mappings) {
   return TargetColumnsWhere(mappings, IsAlwaysGeneratedColumn);
 }
 
+QSet<QString> ServerValuedColumns(TComparisonFieldMappings* mappings) {
+  return TargetColumnsWhere(mappings, [](TMetaField* column) {
+    auto* db2 = dynamic_cast<TDB2Field*>(column);
+    return db2 != nullptr && db2->IsAlwaysGenerated() && db2->GetGenerationMethod() != gmFormula;
+  });
+}
+
+QSet<QString> ByDefaultIdentityColumns(TComparisonFieldMappings* mappings) {
+  return TargetColumnsWhere(mappings, [](TMetaField* column) {
+    auto* db2 = dynamic_cast<TDB2Field*>(column);
+    return db2 != nullptr && db2->IsAutoIncrement() && !db2->IsAlwaysGenerated();
+  });
+}
+
 QSet<QString> SinglePrecisionColumns(TComparisonFieldMappings* mappings) {
   return TargetColumnsWhere(mappings, [](TMetaField* column) {
     TMetaDataType* type = column ? column->GetDataType() : nullptr;
@@ -78,12 +92,13 @@ QHash<QString, TColumnLimits> TargetColumnLimits(TComparisonFieldMappings* mappi
       limits.FractionDigits = 0;
     } else if (type->NameIsOneOf({"VARCHAR", "CHARACTER VARYING", "CHAR VARYING"}) && type->GetSize() > 0) {
       limits.Length = type->GetSize();
-      // DB2 gives the length of a VARCHAR in the bytes of its code page: UTF-8 in a Unicode database.
-      limits.LengthInBytes = db2 && db2->GetCodePage() == u"1208";
+      // DB2 gives the length of a VARCHAR in the bytes of its code page: UTF-8 in a Unicode
+      // database; a CODEUNITS32 one counts code points.
+      limits.LengthInBytes = db2 && db2->GetCodePage() == u"1208" && !db2->GetCodeUnits32();
     } else if (type->IsNamed(QStringLiteral("VARGRAPHIC")) && type->GetSize() > 0) {
       // And of a VARGRAPHIC in two-byte units: UTF-16 in a Unicode database.
       limits.Length = type->GetSize();
-      limits.LengthInUtf16Units = db2 && db2->GetCodePage() == u"1200";
+      limits.LengthInUtf16Units = db2 && db2->GetCodePage() == u"1200" && !db2->GetCodeUnits32();
     } else {
       continue;
     }
@@ -450,17 +465,48 @@ void TDataDifferenceTransferrer::TransferKind(int kind, const TColumnDefs* colum
     names << def->Name;
   }
 
+  // Per source column, the source and target fields of a different row.
+  std::vector<std::pair<TField*, TField*>> sides;
+  // The same for the generated columns, which the UPDATE leaves out.
+  std::vector<std::pair<QString, std::pair<TField*, TField*>>> generatedSides;
+  const auto differs = [&](const QString& name, const std::pair<TField*, TField*>& fields) {
+    return storage->StoredValuesDiffer(name, fields.first->GetAsVariant(), fields.second->GetAsVariant());
+  };
   TField* included = dataset->FieldByName(sIncludedColumnName);
   dumper->OnSkipRecord = [&](TAbstractDataDumper*, int recordNo, int, bool& skip) {
     skip = !included->IsNull() && !included->GetAsBoolean();
     if (OnRecord) OnRecord(this, rows, recordNo, skip);
+    if (skip || generatedSides.empty()) return;
+    // A generated column keeps the target's value unless the row's other columns make it anew
+    // (an expression over updated inputs): the row stays different, and is not counted synchronized.
+    bool othersDiffer = false;
+    for (size_t i = 0; i < sides.size() && !othersDiffer; ++i)
+      othersDiffer = !source.GetColumnDef(int(i))->IsKey && differs(names.at(qsizetype(i)), sides[i]);
+    QStringList kept;
+    for (const auto& [name, fields] : generatedSides)
+      if ((!othersDiffer || FServerValuedColumns.contains(name)) && differs(name, fields))
+        kept << QuoteColumnName(FExtractImp, name);
+    if (kept.isEmpty()) return;
+    const QString what = kept.size() == 1 ? QStringLiteral("its column %1, which keeps")
+                                          : QStringLiteral("its columns %1, which keep");
+    const QString row = othersDiffer ? QStringLiteral("The row of %1 with key (%2) was updated, but")
+                                           .arg(objectName, RowKeyText(&source))
+                                     : RowMessage(kind, objectName, RowKeyText(&source), false) + u':';
+    ReportRowError(row + QStringLiteral(" the server always generates ") +
+                       what.arg(kept.join(QStringLiteral(", "))) + QStringLiteral(" the target's value"),
+                   stream);
+    // Nothing else of the row differs: no statement is left to write.
+    skip = !othersDiffer;
   };
-  // Per source column, the source and target fields of a different row.
-  std::vector<std::pair<TField*, TField*>> sides;
   if (kind == dtkUpdate) {
     for (const QString& name : names)
       sides.emplace_back(dataset->FieldByName(sSourceColumnPrefix + name),
                          dataset->FieldByName(sTargetColumnPrefix + name));
+    for (int i = 0; i < columnDefs->Count(); ++i)
+      if (const QString& name = columnDefs->GetItem(i)->Name; FGeneratedColumns.contains(name))
+        generatedSides.push_back({name,
+                                  {dataset->FieldByName(sSourceColumnPrefix + name),
+                                   dataset->FieldByName(sTargetColumnPrefix + name)}});
     static_cast<TUpdateDataDumper*>(dumper.get())->OnColumnFilter = [&](TExtractSource*, int index,
                                                                         bool& include) {
       // Only what the comparison found different: a value equal to the target's by the
@@ -546,6 +592,7 @@ void TDataDifferenceTransferrer::TransferKind(int kind, const TColumnDefs* colum
   const TNotifyEvent& before =
       kind == dtkDelete ? OnBeforeDelete : (kind == dtkUpdate ? OnBeforeUpdate : OnBeforeInsert);
   if (before) before(this);
+  if (kind == dtkInsert && OnWarning) WarnOfInsertedValues(columnDefs, objectName);
   try {
     transferrer.Transfer(connection, stream, objectName, &source);
   } catch (...) {
@@ -554,6 +601,31 @@ void TDataDifferenceTransferrer::TransferKind(int kind, const TColumnDefs* colum
   }
   FErrorCount += transferrer.GetErrorCount();
   if (transferrer.GetAborted()) FStopped = true;
+}
+
+void TDataDifferenceTransferrer::WarnOfInsertedValues(const TColumnDefs* columnDefs,
+                                                      const QString& objectName) {
+  QStringList serverValued;
+  QStringList byDefault;
+  for (int i = 0; i < columnDefs->Count(); ++i) {
+    const QString& name = columnDefs->GetItem(i)->Name;
+    if (FGeneratedColumns.contains(name) && FServerValuedColumns.contains(name))
+      serverValued << QuoteColumnName(FExtractImp, name);
+    else if (FByDefaultIdentityColumns.contains(name))
+      byDefault << QuoteColumnName(FExtractImp, name);
+  }
+  const QString separator = QStringLiteral(", ");
+  if (!serverValued.isEmpty())
+    OnWarning(this, QStringLiteral("The rows inserted into %1 take the server's values of %2, not the "
+                                   "source's: the server always generates them.")
+                        .arg(objectName, serverValued.join(separator)));
+  for (const QString& column : byDefault)
+    OnWarning(this,
+              QStringLiteral("The rows inserted into %1 give the identity column %2 the source's values, "
+                             "and the identity is not advanced past them: the target's next generated "
+                             "value may repeat one (ALTER TABLE %1 ALTER COLUMN %2 RESTART WITH a value "
+                             "beyond them).")
+                  .arg(objectName, column));
 }
 
 QString TDataDifferenceTransferrer::RowKeyText(TExtractSource* source, QString* column) const {
@@ -575,13 +647,17 @@ QString TDataDifferenceTransferrer::RowKeyText(TExtractSource* source, QString* 
 
 void TDataDifferenceTransferrer::RowFailed(int kind, TExtractSource* source, const QString& objectName,
                                            const QString& reason, QIODevice* stream, bool executed) {
-  ++FRowErrorCount;
   // The key names the row; the first column whose literal fails names the value.
   QString column;
   const QString keyText = RowKeyText(source, &column);
   QString message = RowMessage(kind, objectName, keyText, executed);
   if (!column.isEmpty()) message += QStringLiteral(": column %1").arg(column);
   message += QStringLiteral(": ") + reason;
+  ReportRowError(message, stream);
+}
+
+void TDataDifferenceTransferrer::ReportRowError(const QString& message, QIODevice* stream) {
+  ++FRowErrorCount;
   if (stream) {
     // A comment of the script at the place of the statement: a line break in the message ends it.
     QString note = message;

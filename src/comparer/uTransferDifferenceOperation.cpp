@@ -221,6 +221,8 @@ void TTransferDifferenceOperation::TransferOnePair(TDataComparisonPair* pair, TD
                 sCRLF + QStringLiteral("-- ---------------------------------------------") + sCRLF + sCRLF);
     // Target columns the server always makes the values of take none from the source.
     FTransferrer->SetGeneratedColumns(AlwaysGeneratedColumns(pair->GetMappings()));
+    FTransferrer->SetServerValuedColumns(ServerValuedColumns(pair->GetMappings()));
+    FTransferrer->SetByDefaultIdentityColumns(ByDefaultIdentityColumns(pair->GetMappings()));
     // REAL columns take their values, keys included, as the floats they hold.
     FTransferrer->SetSinglePrecisionColumns(SinglePrecisionColumns(pair->GetMappings()));
     // A value its target column would cut fails its row rather than arrive cut.

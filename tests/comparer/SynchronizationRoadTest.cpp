@@ -19,6 +19,7 @@
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -696,7 +697,8 @@ TEST_F(SynchronizationRoadTest, ANumberTheTargetColumnCannotHoldExactlyFailsLoud
 // for a TIME and blanks beyond a VARCHAR's length without a word: such a value fails its row on both
 // roads and from either storage, named by key and column, and the target keeps its row. Values the
 // column holds (trailing zeros, blanks within the length, a CHAR's padding, an empty text) are
-// written, and a second comparison finds nothing. A value the server refuses fails its row too.
+// written, and a second comparison finds nothing. A value the server refuses fails its row too. A
+// VARCHAR counted in code points (CODEUNITS32) is checked in them, not in the catalog's bytes.
 TEST_F(SynchronizationRoadTest, AValueTheTargetColumnWouldCutFailsItsRow) {
   DB2_REQUIRE_STANDIN_ENV();
   const struct {
@@ -706,6 +708,8 @@ TEST_F(SynchronizationRoadTest, AValueTheTargetColumnWouldCutFailsItsRow) {
     const char* Old;
     // What the row fails with; empty: written; "server": the server refuses it.
     const char* Error;
+    // The VARCHAR's length counts code points (CODEUNITS32), whatever their bytes.
+    bool CodeUnits32 = false;
   } cases[] = {
       {"TEXT", "'abcde   '", "VARCHAR(5)", "'x'",
        "The text of 8 characters is longer than the target column's 5"},
@@ -721,6 +725,10 @@ TEST_F(SynchronizationRoadTest, AValueTheTargetColumnWouldCutFailsItsRow) {
       {"TEXT", "'\U0001F600 '", "VARCHAR(4)", "'x'",
        "The text of 2 characters takes 5 bytes, more than the target column's 4"},
       {"TEXT", "'\u00e9\u00e9'", "VARCHAR(4)", "'x'", ""},
+      {"TEXT", "'ab\u00e9\u00e9\u00e9'", "VARCHAR(5)", "'x'", "", true},
+      {"TEXT", "'\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600'", "VARCHAR(5)", "'x'", "", true},
+      {"TEXT", "'abcde  '", "VARCHAR(5)", "'x'",
+       "The text of 7 characters is longer than the target column's 5", true},
       {"TEXT", "'ab       '", "CHAR(5)", "'x'", ""},
       {"TEXT", "''", "VARCHAR(5)", "NULL", ""},
       {"REAL", "12.345", "DECIMAL(10,2)", "1",
@@ -758,14 +766,22 @@ TEST_F(SynchronizationRoadTest, AValueTheTargetColumnWouldCutFailsItsRow) {
     for (TRoad road : {TRoad::Script, TRoad::Direct}) {
       if (error == u"server" && road == TRoad::Script) continue;
       for (bool disk : {false, true}) {
-        SCOPED_TRACE(std::string(c.SourceType) + " " + c.Value + " into " + c.TargetType + ", " +
-                     RoadName(road) + (disk ? ", on disk" : ", in memory"));
+        SCOPED_TRACE(std::string(c.SourceType) + " " + c.Value + " into " + c.TargetType +
+                     (c.CodeUnits32 ? " CODEUNITS32, " : ", ") + RoadName(road) +
+                     (disk ? ", on disk" : ", in memory"));
+        const QString units = QStringLiteral(
+            "public.db2_column_options WHERE tabschema = 'CMP_PAIRS' AND tabname = 'C' AND colname = 'V'");
+        QStringList statements = {QStringLiteral("DELETE FROM ") + units};
+        if (c.CodeUnits32)
+          statements << QStringLiteral(
+              "INSERT INTO public.db2_column_options VALUES ('CMP_PAIRS', 'C', 'V', 'CODEUNITS32')");
         TMetaFieldContainer* target = OpenDB2Target(
-            {QStringLiteral("CREATE TABLE \"C\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"V\" %1)")
-                 .arg(QLatin1String(c.TargetType)),
-             QStringLiteral("INSERT INTO \"C\" VALUES (2, %1)").arg(QLatin1String(c.Old))},
+            statements << QStringLiteral("CREATE TABLE \"C\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"V\" %1)")
+                              .arg(QLatin1String(c.TargetType))
+                       << QStringLiteral("INSERT INTO \"C\" VALUES (2, %1)").arg(QLatin1String(c.Old)),
             QStringLiteral("C"));
         ASSERT_TRUE(target);
+        const auto dropUnits = qScopeGuard([&] { TargetExec(QStringLiteral("DELETE FROM ") + units); });
         const QStringList old = TargetRows(targetRows);
         TOwned<TDataComparisonPair> pair = MakePair(source, target);
         CompareInto(pair.get(), disk);

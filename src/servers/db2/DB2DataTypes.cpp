@@ -287,6 +287,17 @@ void TDB2DataType::GetTypeText(QString& text) {
   } else {
     TMetaDataType::GetTypeText(text);
   }
+  // The unit goes inside the length: VARCHAR(10 CODEUNITS32), CLOB(1M CODEUNITS32); a length left
+  // to its default is written then, since the unit needs one.
+  // Only the string types take a unit: a type changed to another keeps no unit in its text.
+  if (FCodeUnits32 && !FBitData &&
+      NameIsOneOf({"CHARACTER", "CHAR", "VARCHAR", "CHARACTER VARYING", "CHAR VARYING", "CLOB",
+                   "CHARACTER LARGE OBJECT", "GRAPHIC", "VARGRAPHIC", "DBCLOB"})) {
+    if (text.endsWith(u')'))
+      text.insert(text.size() - 1, QStringLiteral(" CODEUNITS32"));
+    else
+      text += QStringLiteral("(%1 CODEUNITS32)").arg(GetSize());
+  }
   if (AllowsBitData() && FBitData) text += QStringLiteral(" FOR BIT DATA");
 }
 
@@ -400,7 +411,11 @@ void TDB2DataType::LoadFromQuery(TEngQuery* query, int flags) {
                   query->GetString(QStringLiteral("TARGET_TYPENAME")).trimmed());
   }
   SetObjectName(name);
-  const int length = DB2RowInteger(query, QStringLiteral("LENGTH"));
+  // A CODEUNITS32 column's LENGTH counts its bytes (four per code point); its declared length is
+  // STRINGUNITSLENGTH.
+  FCodeUnits32 = DB2RowText(query, QStringLiteral("STRINGUNITS")) == u"CODEUNITS32";
+  const int length =
+      DB2RowInteger(query, FCodeUnits32 ? QStringLiteral("STRINGUNITSLENGTH") : QStringLiteral("LENGTH"));
   const int scale = DB2RowInteger(query, QStringLiteral("SCALE"));
   SetSize(HasSize() ? length : 0);
   SetPrecision(HasPrecision() ? scale : 0);
@@ -428,6 +443,7 @@ void TDB2DataType::Assign(TObject* source) {
   FCodePage = other->FCodePage;
   FTimestampDigits = other->FTimestampDigits;
   FDecFloatDigits = other->FDecFloatDigits;
+  FCodeUnits32 = other->FCodeUnits32;
 }
 
 void TDB2DataType::SaveToKeeper(TVGObjectKeeper* keeper) {
@@ -437,6 +453,7 @@ void TDB2DataType::SaveToKeeper(TVGObjectKeeper* keeper) {
     kept->BitData = FBitData;
     kept->LOBUnit = FLOBUnit;
     kept->TimestampDigits = FTimestampDigits;
+    kept->CodeUnits32 = FCodeUnits32;
   }
 }
 
@@ -447,6 +464,7 @@ void TDB2DataType::LoadFromKeeper(TVGObjectKeeper* keeper) {
     SetLOBUnit(kept->LOBUnit);
     FReference = kept->Reference;
     FTimestampDigits = kept->TimestampDigits;
+    FCodeUnits32 = kept->CodeUnits32;
   }
 }
 

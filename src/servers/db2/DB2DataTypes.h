@@ -130,6 +130,11 @@ class TDB2DataType : public TMetaDataType {
   // The significant digits a DECFLOAT column holds (16 or 34, by the catalog's length of 8 or 16
   // bytes); 0 for every other type.
   qint32 GetDecFloatDigits() const { return FDecFloatDigits; }
+  // The length of a character type counts code points (CODEUNITS32, SYSCAT.COLUMNS.TYPESTRINGUNITS
+  // of a Unicode database) rather than bytes: the size is the declared number of them
+  // (STRINGUNITSLENGTH), and the type text carries the unit.
+  bool GetCodeUnits32() const { return FCodeUnits32; }
+  void SetCodeUnits32(bool value) { FCodeUnits32 = value; }
 
   // --- Capabilities
   bool HasLOBUnit() { return GetTypeState().HasLOBUnit; }
@@ -198,6 +203,7 @@ class TDB2DataType : public TMetaDataType {
   int FLOBUnit = 0;
   bool FReference = false;
   bool FBitData = false;
+  bool FCodeUnits32 = false;
 };
 
 class TDB2DataTypeKeeper : public TMetaDataTypeKeeper {
@@ -208,4 +214,5 @@ class TDB2DataTypeKeeper : public TMetaDataTypeKeeper {
   bool BitData = false;
   int LOBUnit = 0;
   qint32 TimestampDigits = -1;
+  bool CodeUnits32 = false;
 };

@@ -10,8 +10,12 @@ namespace {
 using TPrivilegeSet = TMetaObject::TPrivilegeSet;
 
 // A sequence value of the row: NULL or a missing column reads 0; a value that is no whole number
-// a 64-bit integer holds raises rather than being scripted back as 0.
-qint64 SequenceValue(TMetaObject* sequence, TEngQuery* query, const QString& column) {
+// a 64-bit integer holds raises rather than being scripted back as another number. A DECIMAL
+// sequence's bound may be its type's own limit (10^precision - 1) with the sign `typeLimitSign`
+// (0: none taken), which DB2 keeps where no bound was given: it sets noBound and reads 0.
+qint64 SequenceValue(TDB2Sequence* sequence, TEngQuery* query, const QString& column, int typeLimitSign = 0,
+                     bool* noBound = nullptr) {
+  if (noBound) *noBound = false;
   if (!query->FieldExists(column) || query->FieldIsNullByName(column)) return 0;
   QString text = query->GetString(column).trimmed();
   // DECIMAL(31,0) columns arrive as "100" or "100.0" depending on the driver.
@@ -22,11 +26,16 @@ qint64 SequenceValue(TMetaObject* sequence, TEngQuery* query, const QString& col
   }
   bool ok = false;
   const qint64 value = text.toLongLong(&ok);
-  if (!ok)
-    throw EConvertError(
-        QStringLiteral("Sequence %1: the catalog's %2 '%3' is not a whole number of at most 64 bits")
-            .arg(sequence->GetName(), column, text));
-  return value;
+  if (ok) return value;
+  const int precision = sequence->GetDataType()->GetSize();
+  if (noBound && typeLimitSign != 0 && precision > 0 &&
+      text == (typeLimitSign < 0 ? QStringLiteral("-") : QString()) + QString(precision, u'9')) {
+    *noBound = true;
+    return 0;
+  }
+  throw EConvertError(
+      QStringLiteral("Sequence %1: the catalog's %2 '%3' is not a whole number of at most 64 bits")
+          .arg(sequence->GetName(), column, text));
 }
 
 }  // namespace
@@ -113,10 +122,21 @@ void TDB2Sequence::LoadFromQuery(TEngQuery* query, int flags) {
   FDataType->SetObjectName(query->GetString(QStringLiteral("DATATYPE")).trimmed());
   FDataType->SetSize(DB2RowInteger(query, QStringLiteral("PRECISION")));
   FOrigin = quint8(CodeIndex(query->GetString(QStringLiteral("ORIGIN")).trimmed(), QStringLiteral("US")));
-  SetIncrementBy(SequenceValue(this, query, QStringLiteral("INCREMENT")));
+  const qint64 increment = SequenceValue(this, query, QStringLiteral("INCREMENT"));
+  SetIncrementBy(increment);
   SetCurrentValue(SequenceValue(this, query, QStringLiteral("START")));
-  SetMinimum(SequenceValue(this, query, QStringLiteral("MINVALUE")));
-  SetMaximum(SequenceValue(this, query, QStringLiteral("MAXVALUE")));
+  // DB2's bound where none was given is the type's limit only in the direction of the increment
+  // (the other one starts from START): only that one loads as no bound.
+  bool noMinimum = false;
+  bool noMaximum = false;
+  const qint64 minimum =
+      SequenceValue(this, query, QStringLiteral("MINVALUE"), increment < 0 ? -1 : 0, &noMinimum);
+  const qint64 maximum =
+      SequenceValue(this, query, QStringLiteral("MAXVALUE"), increment > 0 ? 1 : 0, &noMaximum);
+  SetMinimum(noMinimum ? GetDefaultMinValue() : minimum);
+  SetMaximum(noMaximum ? GetDefaultMaxValue() : maximum);
+  SetNoMinimum(noMinimum);
+  SetNoMaximum(noMaximum);
   const qint64 cache = SequenceValue(this, query, QStringLiteral("CACHE"));
   SetCacheSize(qint32(cache));
   // DB2 keeps 0 for NO CACHE (older catalogs 1).

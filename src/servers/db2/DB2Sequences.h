@@ -18,7 +18,10 @@
 //
 // Contract: catalog numbers of a sequence (START, INCREMENT, MINVALUE, MAXVALUE, CACHE) must be
 // whole numbers a 64-bit integer holds; any other non-null value raises EConvertError naming the
-// sequence and the column, since a value read as 0 would be scripted back onto the server.
+// sequence and the column, since a value read as 0 would be scripted back onto the server. The one
+// exception is a DECIMAL sequence's bound at its type's limit in the direction of the increment
+// (31 nines for an ascending DECIMAL(31)), which DB2 keeps where no bound was given: it loads as
+// no bound (NO MAXVALUE, NO MINVALUE).
 //
 // Threads: the metadata model's (one thread at a time). Secrets: none.
 

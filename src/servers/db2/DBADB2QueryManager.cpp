@@ -764,6 +764,11 @@ void M::GetFieldsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectCl
                     false};
   AddTableObjectColumns(b, db, level, levels.L[0], levels.L[1], levels.L[2], filter);
   AddTypeColumns(b, QStringLiteral("C"), QStringLiteral("TYPESCHEMA"), QStringLiteral("TYPENAME"), true);
+  // String units (a length counting code points: CODEUNITS32) since 10.5.
+  if (db->IsServerVersion(10, 5, 0, 0)) {
+    AddField(b, QStringLiteral("C.TYPESTRINGUNITS"), QStringLiteral("STRINGUNITS"));
+    AddField(b, QStringLiteral("C.STRINGUNITSLENGTH"), QStringLiteral("STRINGUNITSLENGTH"));
+  }
   AddField(b, KeyMembership(QStringLiteral("P")), QStringLiteral("IS_PRIMARY"));
   AddField(b, KeyMembership(QStringLiteral("U")), QStringLiteral("IS_UNIQUE"));
   AddField(b, QStringLiteral("C.NULLS"), QStringLiteral("NULLS"));

@@ -38,6 +38,30 @@ class DB2DataTypeTest : public DB2ClassManagerTest {
 
 }  // namespace
 
+// A length counted in code points carries its unit inside the parentheses, a default length
+// written then too; a type changed to one without string units keeps none in its text.
+TEST_F(DB2DataTypeTest, CodeUnits32TypeTexts) {
+  const struct {
+    const char* Name;
+    int Size;
+    int LOBUnit;
+    const char* Text;
+  } cases[] = {
+      {"VARCHAR", 10, 0, "VARCHAR(10 CODEUNITS32)"},
+      {"CHAR", 1, 0, "CHAR(1 CODEUNITS32)"},
+      {"CLOB", 1, 2, "CLOB(1M CODEUNITS32)"},
+      {"VARGRAPHIC", 20, 0, "VARGRAPHIC(20 CODEUNITS32)"},
+      {"BLOB", 1, 2, "BLOB(1M)"},
+      {"INTEGER", 4, 0, "INTEGER"},
+  };
+  for (const auto& c : cases) {
+    auto type = Type(QLatin1String(c.Name), c.Size);
+    type->SetLOBUnit(c.LOBUnit);
+    type->SetCodeUnits32(true);
+    EXPECT_EQ(Text(type.get()), c.Text);
+  }
+}
+
 TEST_F(DB2DataTypeTest, TypeTextsOfDDL) {
   EXPECT_EQ(Text(Type("VARCHAR", 30).get()), "VARCHAR(30)");
   EXPECT_EQ(Text(Type("DECIMAL", 31, 2).get()), "DECIMAL(31,2)");

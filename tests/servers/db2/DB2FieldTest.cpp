@@ -443,6 +443,32 @@ namespace {
 
 class DB2FieldStandInTest : public DB2FieldTest {
  protected:
+  // A table of HR made for one test, with what the stand-in's catalog says of its columns beyond
+  // PostgreSQL (column and option, in public.db2_column_options); dropped with them at the end.
+  class TScratchTable {
+   public:
+    TScratchTable(TDB2Connection* connection, const QString& name, const QString& columns,
+                  const QList<std::pair<QString, QString>>& options)
+        : FConnection(connection), FName(name) {
+      Drop();
+      FConnection->ExecSQL(QStringLiteral("CREATE TABLE \"HR\".\"%1\" (%2)").arg(name, columns));
+      for (const auto& [column, option] : options)
+        FConnection->ExecSQL(
+            QStringLiteral("INSERT INTO public.db2_column_options VALUES ('HR', '%1', '%2', '%3')")
+                .arg(name, column, option));
+    }
+    ~TScratchTable() { Drop(); }
+
+   private:
+    void Drop() {
+      FConnection->ExecSQL(
+          QStringLiteral("DELETE FROM public.db2_column_options WHERE tabschema = 'HR' AND tabname = '%1'")
+              .arg(FName));
+      FConnection->ExecSQL(QStringLiteral("DROP TABLE IF EXISTS \"HR\".\"%1\"").arg(FName));
+    }
+    TDB2Connection* FConnection;
+    QString FName;
+  };
   // The columns of the table as its detail rows load them: "name:definition" each.
   std::vector<std::string> Columns(const char* schema, const char* table) {
     return Load(schema, table, [](TDB2Field* field) {
@@ -529,24 +555,48 @@ TEST_F(DB2FieldStandInTest, RowChangeAndPeriodColumnsLoadAsAlwaysGenerated) {
 TEST_F(DB2FieldStandInTest, ImplicitlyHiddenColumnsStayHidden) {
   TOwned<TDB2Connection> connection = ConnectDB2StandIn();
   DB2_REQUIRE_STANDIN(connection);
-  const auto drop = [&connection] {
-    connection->ExecSQL(
-        QStringLiteral("DELETE FROM public.db2_column_options WHERE tabschema = 'HR' AND "
-                       "tabname = 'RV42_HIDDEN'"));
-    connection->ExecSQL(QStringLiteral("DROP TABLE IF EXISTS \"HR\".\"RV42_HIDDEN\""));
-  };
-  drop();
-  struct Cleanup {
-    std::function<void()> Drop;
-    ~Cleanup() { Drop(); }
-  } cleanup{drop};
-  connection->ExecSQL(
-      QStringLiteral("CREATE TABLE \"HR\".\"RV42_HIDDEN\" (\"ID\" INTEGER NOT NULL, \"AUDIT\" VARCHAR(10))"));
-  connection->ExecSQL(QStringLiteral(
-      "INSERT INTO public.db2_column_options VALUES ('HR', 'RV42_HIDDEN', 'AUDIT', 'IMPLICITLY HIDDEN')"));
+  TScratchTable table(connection.get(), QStringLiteral("RV42_HIDDEN"),
+                      QStringLiteral("\"ID\" INTEGER NOT NULL, \"AUDIT\" VARCHAR(10)"),
+                      {{QStringLiteral("AUDIT"), QStringLiteral("IMPLICITLY HIDDEN")}});
   Db->GetHost()->SetServerVersion(11010000);
   EXPECT_EQ(Columns("HR", "RV42_HIDDEN"),
             (std::vector<std::string>{"ID:INTEGER NOT NULL", "AUDIT:VARCHAR(10) IMPLICITLY HIDDEN"}));
   // Hidden is not generated: the synchronization writes it like any other column.
   EXPECT_EQ(AlwaysGenerated("HR", "RV42_HIDDEN"), "");
+}
+
+// A character column whose length counts code points (CODEUNITS32) keeps its unit: the catalog's
+// LENGTH counts its bytes (four per code point), which read as the length would recreate it four
+// times as long and in another unit. Before 10.5 no column has a unit.
+TEST_F(DB2FieldStandInTest, CodeUnits32ColumnsKeepTheirUnitAndDeclaredLength) {
+  TOwned<TDB2Connection> connection = ConnectDB2StandIn();
+  DB2_REQUIRE_STANDIN(connection);
+  TScratchTable table(connection.get(), QStringLiteral("RV45_UNITS"),
+                      QStringLiteral("\"WIDE\" VARCHAR(10), \"FIXED\" CHAR(1), \"BYTES\" VARCHAR(10)"),
+                      {{QStringLiteral("WIDE"), QStringLiteral("CODEUNITS32")},
+                       {QStringLiteral("FIXED"), QStringLiteral("CODEUNITS32")}});
+  Db->GetHost()->SetServerVersion(11010000);
+  EXPECT_EQ(Columns("HR", "RV45_UNITS"),
+            (std::vector<std::string>{"WIDE:VARCHAR(10 CODEUNITS32)", "FIXED:CHARACTER(1 CODEUNITS32)",
+                                      "BYTES:VARCHAR(10)"}));
+  EXPECT_EQ(Load("HR", "RV45_UNITS",
+                 [](TDB2Field* field) {
+                   auto* type = static_cast<TDB2DataType*>(field->GetDataType());
+                   auto copy = MakeOwned<TDB2DataType>(nullptr);
+                   copy->Assign(type);
+                   return std::to_string(type->GetSize()) + (copy->GetCodeUnits32() ? " units" : " bytes");
+                 }),
+            (std::vector<std::string>{"10 units", "1 units", "10 bytes"}));
+  // Older catalogs have no such columns: the query names them only from 10.5 on.
+  const auto columnQuery = [this](int version) {
+    Db->GetHost()->SetServerVersion(version);
+    auto ns = MakeDB2<TDB2NameSpace>(Db, QStringLiteral("HR"));
+    auto owner = MakeDB2<TDB2Table>(ns.get(), QStringLiteral("RV45_UNITS"));
+    QString sql;
+    TMetadataFilter filter;
+    GetDB2QueryManager()->BuildObjectListQuery(TDB2Field::ClassRef(), owner.get(), Db, {}, 1, filter, sql);
+    return sql;
+  };
+  EXPECT_FALSE(columnQuery(10010000).contains(u"TYPESTRINGUNITS"));
+  EXPECT_TRUE(columnQuery(10050000).contains(u"TYPESTRINGUNITS"));
 }

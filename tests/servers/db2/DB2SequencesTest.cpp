@@ -4,9 +4,9 @@
 
 #include "DB2ManagerFixture.h"
 #include "DB2Objects.h"
-#include "DB2TestClassManager.h"
 #include "DB2Schemas.h"
 #include "DB2Sequences.h"
+#include "DB2TestClassManager.h"
 #include "uException.h"
 
 #include <gtest/gtest.h>
@@ -149,24 +149,74 @@ TEST_F(DB2Sequences, LoadFromTheStandInAndAlterInPlace) {
   EXPECT_EQ(identity->GetOriginText(), "System generated sequence");
 }
 
-// A value the catalog holds that no 64-bit integer can is refused, not scripted back as 0.
-TEST_F(DB2Sequences, AValueBeyondSixtyFourBitsIsRefused) {
+// A DECIMAL sequence's bounds may go beyond 64 bits. Where none was given DB2 keeps the type's own
+// limit (31 nines for an ascending DECIMAL(31)), which loads as no bound and is scripted so; any
+// other value no 64-bit integer holds is refused by name, not scripted back as another number.
+TEST_F(DB2Sequences, DecimalBoundsBeyondSixtyFourBitsLoadAsNoBoundOrAreRefused) {
   DB2_REQUIRE_STANDIN_ENV();
   Connect();
   auto schema = MakeDB2<TDB2NameSpace>(Db, "HR");
-  TDB2Sequence* sequence = NewSequence(schema.get(), "BIG");
-  TOwned<TEngQuery> query = Db->GetHost()->GetConnection()->CreateQuery();
-  query->SetSQL(
-      "SELECT 'BIG' AS name, 'S' AS SEQTYPE, 'DECIMAL' AS DATATYPE, 31 AS PRECISION, 'U' AS ORIGIN, "
-      "1 AS START, 1 AS INCREMENT, 1 AS MINVALUE, CAST('9999999999999999999999999999999' AS "
-      "NUMERIC(31)) AS MAXVALUE, 20 AS CACHE, 'N' AS CYCLE, 'N' AS \"ORDER\"");
-  query->Open();
-  try {
+  const std::string nines(31, '9');
+  const auto load = [&](TDB2Sequence* sequence, const char* start, const char* increment,
+                        const std::string& minimum, const std::string& maximum) {
+    TOwned<TEngQuery> query = Db->GetHost()->GetConnection()->CreateQuery();
+    query->SetSQL(
+        QStringLiteral(
+            "SELECT 'BIG' AS name, 'S' AS SEQTYPE, 'DECIMAL' AS DATATYPE, 31 AS PRECISION, 'U' AS "
+            "ORIGIN, CAST(%1 AS NUMERIC(31)) AS START, CAST(%2 AS NUMERIC(31)) AS INCREMENT, "
+            "CAST(%3 AS NUMERIC(31)) AS MINVALUE, CAST(%4 AS NUMERIC(31)) AS MAXVALUE, 20 AS CACHE, "
+            "'N' AS CYCLE, 'N' AS \"ORDER\"")
+            .arg(QLatin1String(start), QLatin1String(increment), QString::fromStdString(minimum),
+                 QString::fromStdString(maximum)));
+    query->Open();
     sequence->LoadFromQuery(query.get(), 1);
-    ADD_FAILURE() << "no error";
-  } catch (const Exception& e) {
-    EXPECT_TRUE(e.Message().contains("MAXVALUE")) << e.Message().toStdString();
-    EXPECT_TRUE(e.Message().contains("BIG")) << e.Message().toStdString();
+  };
+  struct Case {
+    const char* start;
+    const char* increment;
+    std::string minimum, maximum;
+    const char* definition;
+  } const cases[] = {
+      {"1", "1", "1", nines, "CREATE SEQUENCE HR.BIG\r\n  AS DECIMAL(31)@"},
+      {"-1", "-1", "-" + nines, "-1",
+       "CREATE SEQUENCE HR.BIG\r\n  AS DECIMAL(31)\r\n  START WITH -1\r\n  MAXVALUE -1\r\n  INCREMENT BY "
+       "-1@"},
+  };
+  for (const Case& c : cases) {
+    TDB2Sequence* sequence = NewSequence(schema.get(), "BIG");
+    load(sequence, c.start, c.increment, c.minimum, c.maximum);
+    QString text;
+    sequence->GetDefinition(text);
+    EXPECT_EQ(text.toStdString(), c.definition);
+  }
+  // The bound is DB2's own, not a number: saving the sequence restates it as NO MAXVALUE.
+  TDB2Sequence* ascending = NewSequence(schema.get(), "BIG");
+  load(ascending, "1", "1", "1", nines);
+  EXPECT_TRUE(ascending->GetNoMaxValue());
+  EXPECT_FALSE(ascending->GetNoMinValue());
+
+  // Beyond 64 bits and no type limit, or the type's limit where DB2 would take it from START: refused.
+  const struct {
+    const char* start;
+    const char* increment;
+    std::string minimum, maximum;
+    const char* column;
+    std::string value;
+  } refused[] = {
+      {"1", "1", "1", "100000000000000000000", "MAXVALUE", "100000000000000000000"},
+      {"1", "1", "-" + nines, nines, "MINVALUE", "-" + nines},
+      {"-1", "-1", "-" + nines, nines, "MAXVALUE", nines},
+      {"50000000000000000000", "1", "1", nines, "START", "50000000000000000000"},
+  };
+  for (const auto& c : refused) {
+    TDB2Sequence* sequence = NewSequence(schema.get(), "BIG");
+    try {
+      load(sequence, c.start, c.increment, c.minimum, c.maximum);
+      ADD_FAILURE() << c.column << " was read as a number";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message().toStdString(), "Sequence BIG: the catalog's " + std::string(c.column) + " '" +
+                                               c.value + "' is not a whole number of at most 64 bits");
+    }
   }
 }
 

@@ -426,8 +426,9 @@ void TfrmDB2SequenceProperties::LoadProperties() {
     SetRowText(vrOrigin, sequence->GetOriginText());
     SetRowText(Values.StartValue, NumberText(sequence->GetValue()));
     SetRowText(Values.IncrementBy, NumberText(sequence->GetIncrement()));
-    SetRowText(Values.MinValue, NumberText(sequence->GetMinValue()));
-    SetRowText(Values.MaxValue, NumberText(sequence->GetMaxValue()));
+    // No bound shows none: applying leaves it so (a number here would be written as the bound).
+    SetRowText(Values.MinValue, sequence->GetNoMinValue() ? QString() : NumberText(sequence->GetMinValue()));
+    SetRowText(Values.MaxValue, sequence->GetNoMaxValue() ? QString() : NumberText(sequence->GetMaxValue()));
     SetRowText(vrDataType, sequence->GetDataType()->GetTypeName());
     SetRowValue(vrDataTypeSize, sequence->GetDataType()->GetSize());
   }

@@ -207,6 +207,22 @@ TEST_F(DB2TypeFramesTest, AnExistingSequenceShowsItsKindAndKeepsItsTypeAndStored
   EXPECT_EQ(sequence->GetMinValue(), 5);
   EXPECT_EQ(sequence->GetDataType()->GetTypeName(), "BIGINT");
   EXPECT_EQ(sequence->GetIncrement(), 3);
+
+  // Without bounds (a DECIMAL(31) sequence's are DB2's own, beyond 64 bits) the rows are empty,
+  // and applying another change keeps them so rather than writing the stored numbers as bounds.
+  auto* wide = Add<TDB2Sequence>(TDB2Sequence::ClassRef(), "WIDE");
+  wide->SetNoMinimum(true);
+  wide->SetNoMaximum(true);
+  wide->SetNew(false);
+  frame->SetMetaObject(wide);
+  EXPECT_EQ(frame->GetRowText(frame->Values.MinValue), "");
+  EXPECT_EQ(frame->GetRowText(frame->Values.MaxValue), "");
+  Picture(frame.get(), "sequence-unbounded");
+  Commit(frame.get(), frame->Values.IncrementBy, QStringLiteral("2"));
+  frame->SaveProperties();
+  EXPECT_TRUE(wide->GetNoMinValue());
+  EXPECT_TRUE(wide->GetNoMaxValue());
+  EXPECT_EQ(wide->GetIncrement(), 2);
 }
 
 // ---- types and attributes ----
