@@ -443,13 +443,15 @@ QString DollarTag(const QString& body) {
   return tag;
 }
 
-// "\r\n  LANGUAGE lang\r\n  AS $tag$body$tag$" and the terminator; the tag does not occur in the body.
-QString PgRoutineBody(TMetaCustomProcedure* routine, const QString& language) {
+// "\r\n  LANGUAGE lang", the option lines, "\r\n  AS $tag$body$tag$" and the terminator; the tag does
+// not occur in the body.
+QString PgRoutineBody(TMetaCustomProcedure* routine, const QString& language, const QStringList& options) {
   QString source;
   routine->GetSource(source);
   const QString tag = DollarTag(source);
-  return QStringLiteral("\r\n  LANGUAGE ") + Quoted(routine, language) + QStringLiteral("\r\n  AS ") + tag +
-         source + tag + Terminator(routine);
+  QString text = QStringLiteral("\r\n  LANGUAGE ") + Quoted(routine, language);
+  for (const QString& option : options) text += QStringLiteral("\r\n  ") + option;
+  return text + QStringLiteral("\r\n  AS ") + tag + source + tag + Terminator(routine);
 }
 
 }  // namespace
@@ -960,7 +962,11 @@ void TPgProcedure::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaCustomProcedure::LoadFromQuery(query, flags);
   FLanguage = query->GetString(QStringLiteral("lang"));
   if (query->FieldExists(QStringLiteral("oid"))) SetOID(query->GetInt64(QStringLiteral("oid")));
-  if (flags & rfRows) SetSource(TrimOuterBlankLines(ColumnText(query, QStringLiteral("src"))));
+  if (flags & rfRows) {
+    SetSource(TrimOuterBlankLines(ColumnText(query, QStringLiteral("src"))));
+    FSecurityDefiner = query->GetBoolean(QStringLiteral("prosecdef"));
+    FConfiguration = ParseArrayText(ColumnText(query, QStringLiteral("proconfig")));
+  }
   LoadPgArguments(this, query, !ColumnIsNull(query, QStringLiteral("argmodes")), nullptr);
   SaveSignature();
 }
@@ -983,8 +989,45 @@ void TPgProcedure::ApplyChanges() {
 }
 
 void TPgProcedure::GetDefinition(QString& text) {
-  text = QStringLiteral("CREATE PROCEDURE ") + PlainQualifiedName(this) + QLatin1Char('(') +
-         ParameterLines(this).join(QStringLiteral(", ")) + QLatin1Char(')') + PgRoutineBody(this, FLanguage);
+  text = Definition(false);
+}
+
+QString TPgProcedure::Definition(bool orReplace) {
+  // The rights it runs with and its settings are part of the procedure: CREATE OR REPLACE resets
+  // whatever it does not name.
+  QStringList options;
+  if (FSecurityDefiner) options << QStringLiteral("SECURITY DEFINER");
+  for (const QString& item : FConfiguration) {
+    const qsizetype equal = item.indexOf(u'=');
+    if (equal <= 0) continue;
+    const QString variable = item.left(equal);
+    options << QStringLiteral("SET %1 TO %2")
+                   .arg(Quoted(this, variable),
+                        PgSettingLiteral(PgDatabaseOf(this), variable, item.mid(equal + 1)));
+  }
+  return (orReplace ? QStringLiteral("CREATE OR REPLACE PROCEDURE ") : QStringLiteral("CREATE PROCEDURE ")) +
+         PlainQualifiedName(this) + QLatin1Char('(') + ParameterLines(this).join(QStringLiteral(", ")) +
+         QLatin1Char(')') + PgRoutineBody(this, FLanguage, options);
+}
+
+bool TPgProcedure::NeedsRecreate() {
+  // Other arguments make another procedure: the old one is dropped, not left beside the new one.
+  if (auto* parameters = dynamic_cast<TPgParameters*>(GetParameterList());
+      parameters && parameters->IsListChanged())
+    return true;
+  return HasChangeDetail(pdParameterDataType);
+}
+
+void TPgProcedure::GetAlterPropertyScript(TModifyItem* item, QString& text) {
+  text.clear();
+  if (item->Detail != mdChanged && item->Detail != mdBody) {
+    TMetaProcedure::GetAlterPropertyScript(item, text);
+    return;
+  }
+  // A new body (or language) replaces the procedure in place, keeping its grants and dependants.
+  text = Definition(true);
+  GetModifyList()->MarkDetailHandled(mdChanged);
+  GetModifyList()->MarkDetailHandled(mdBody);
 }
 
 void TPgProcedure::GetObjectPrivileges(TPrivilegeSet& privileges) {
@@ -995,6 +1038,8 @@ void TPgProcedure::Assign(TObject* source) {
   TMetaProcedure::Assign(source);
   if (auto* other = dynamic_cast<TPgProcedure*>(source); other && other != this) {
     FLanguage = other->FLanguage;
+    FSecurityDefiner = other->FSecurityDefiner;
+    FConfiguration = other->FConfiguration;
     AssignSignature(*other);
   }
 }

@@ -344,12 +344,18 @@ class TPgProcedure : public TMetaProcedure, public IPgRoutineSignature {
  public:
   using TMetaProcedure::TMetaProcedure;
   const QString& GetLanguage() const { return FLanguage; }
+  // SECURITY DEFINER and the settings ("name=value", as in proconfig) it runs with.
+  bool IsSecurityDefiner() const { return FSecurityDefiner; }
+  const QStringList& GetConfiguration() const { return FConfiguration; }
   QStringList GetIdentityTypes() override;
   void GetDropScript(QString& text, bool cascade) override;
   void GetDropIfExistsScript(QString& text, bool cascade) override;
   void LoadFromQuery(TEngQuery* query, int flags) override;
-  // CREATE PROCEDURE name(arguments) LANGUAGE lang AS $tag$body$tag$;
+  // CREATE PROCEDURE name(arguments) LANGUAGE lang [SECURITY DEFINER] [SET ...] AS $tag$body$tag$;
   void GetDefinition(QString& text) override;
+  // Other arguments recreate it; a new body or language is CREATE OR REPLACE.
+  bool NeedsRecreate() override;
+  void GetAlterPropertyScript(TModifyItem* item, QString& text) override;
   void GetObjectPrivileges(TPrivilegeSet& privileges) override;
   bool HasOID() override { return true; }
   void ApplyChanges() override;
@@ -357,7 +363,10 @@ class TPgProcedure : public TMetaProcedure, public IPgRoutineSignature {
 
  private:
   bool IsNewRoutine() override { return IsNew(); }
+  QString Definition(bool orReplace);
   QString FLanguage = QStringLiteral("sql");
+  bool FSecurityDefiner = false;
+  QStringList FConfiguration;
 };
 
 // Change details of sequences beyond the framework's.
