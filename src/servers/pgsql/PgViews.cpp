@@ -2,6 +2,7 @@
 
 #include "DBACoreClassManager.h"
 #include "Host.h"
+#include "MetaField.h"
 #include "ModifyList.h"
 #include "PgDatabase.h"
 #include "PgDisplayProperties.h"
@@ -74,6 +75,19 @@ void TPgView::GetDefinition(QString& text) {
 
 void TPgView::GetRecreateScript(QString& text) {
   TMetaView::GetRecreateScript(text);
+  // Inserts through the view take its columns' own defaults, which the drop takes with it.
+  TMetaObjectList* fields = GetFields();
+  TMetaDatabase* database = GetDatabase();
+  for (int i = 0; fields && database && i < fields->GetCount(); ++i) {
+    auto* field = dynamic_cast<TMetaField*>(fields->GetItem(i));
+    if (!field || field->IsNew() || field->IsDeleted() || !field->HasDefaultValue()) continue;
+    QString value;
+    field->GetDefaultValue(value);
+    if (value.trimmed().isEmpty()) continue;
+    AppendParagraph(
+        text, QStringLiteral("ALTER VIEW %1\r\n  ALTER COLUMN %2\r\n  SET DEFAULT %3;")
+                  .arg(GetDisplayName(1), database->QuoteIdentifier(field->GetName()), value.trimmed()));
+  }
   TMetaObjectList* triggers = GetTriggers();
   for (int i = 0; triggers && i < triggers->GetCount(); ++i) {
     TMetaObject* trigger = triggers->GetMetaItem(i);

@@ -260,4 +260,32 @@ TEST_F(PgViewsOnServer, TheCheckOptionSurvivesAQueryChange) {
   EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM pg5_v.\"Order\"")), "1");
 }
 
+// Inserts through a view take the view's own column defaults: a query change re-creates the view,
+// and the re-created view keeps them, with the comments of the view and its columns; without them
+// the rows got NULL where the default stood.
+TEST_F(PgViewsOnServer, ColumnDefaultsAndCommentsSurviveAQueryChange) {
+  Exec(
+      QStringLiteral("CREATE VIEW pg5_v.\"Defaulted\" AS SELECT id, \"Select\" FROM pg5_v.\"Order\";"
+                     "ALTER VIEW pg5_v.\"Defaulted\" ALTER COLUMN \"Select\" SET DEFAULT 'by ''view''';"
+                     "COMMENT ON VIEW pg5_v.\"Defaulted\" IS 'the view';"
+                     "COMMENT ON COLUMN pg5_v.\"Defaulted\".\"Select\" IS 'it''s\na column';"));
+  const QString facts = QStringLiteral(
+      "SELECT coalesce(obj_description('pg5_v.\"Defaulted\"'::regclass, 'pg_class'), '-') || '|' || "
+      "string_agg(a.attname || '=' || coalesce(pg_get_expr(d.adbin, d.adrelid), '-') || '/' || "
+      "coalesce(col_description(a.attrelid, a.attnum), '-'), ',' ORDER BY a.attnum) FROM pg_attribute a "
+      "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
+      "WHERE a.attrelid = 'pg5_v.\"Defaulted\"'::regclass AND a.attnum > 0");
+  const QString want = Value(facts);
+  ASSERT_EQ(want.toStdString(), "the view|id=-/-,Select='by ''view'''::text/it's\na column");
+  auto view = LoadWithChildren(Load<TPgView>("Defaulted"));
+  view->SetQueryText(QStringLiteral("SELECT id, \"Select\" FROM pg5_v.\"Order\" WHERE id > 10"));
+  QString recreate;
+  view->GetAlterScript(recreate);
+  Exec(recreate);
+  EXPECT_EQ(Value(facts).toStdString(), want.toStdString()) << recreate.toStdString();
+  Exec(QStringLiteral("INSERT INTO pg5_v.\"Defaulted\" (id) VALUES (11);"));
+  EXPECT_EQ(Value(QStringLiteral("SELECT \"Select\" FROM pg5_v.\"Order\" WHERE id = 11")).toStdString(),
+            "by 'view'");
+}
+
 }  // namespace
