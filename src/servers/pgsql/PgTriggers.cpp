@@ -82,6 +82,12 @@ void TPgTrigger::SetWhenCondition(const QString& value) {
   FWhenCondition = value;
 }
 
+void TPgTrigger::SetTruncateEvent(bool value) {
+  if (value == FTruncate) return;
+  PropertyChanged(mdChanged);
+  FTruncate = value;
+}
+
 void TPgTrigger::SetFunctionName(const QString& value) {
   if (value == FFunctionName) return;
   PropertyChanged(mdChanged);

@@ -111,6 +111,7 @@ class TPgTrigger : public TMetaTrigger {
   // always ('A') rather than at the origin ('O').
   bool IsConstraintTrigger() const { return FConstraint || FDeferrable; }
   bool HasTruncateEvent() const { return FTruncate; }
+  void SetTruncateEvent(bool value);
   const QString& GetOldTableName() const { return FOldTable; }
   const QString& GetNewTableName() const { return FNewTable; }
   QChar GetFiringMode() const { return FFiring; }
