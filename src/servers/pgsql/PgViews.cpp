@@ -173,6 +173,12 @@ void TPgMaterializedView::TClassMethods::GetChildClasses(TVGClassList& classes, 
     classes.Add(manager->ClassMethods()->GetFieldClass(TPgMaterializedView::ClassRef()));
 }
 
+void TPgMaterializedView::GetObjectPrivileges(TPrivilegeSet& privileges) {
+  privileges = 0;
+  for (int kind : {pgpSelect, pgpInsert, pgpUpdate, pgpDelete, pgpReferences, pgpTrigger, pgpTruncate})
+    privileges |= TPrivilegeSet(1) << kind;
+}
+
 void TPgMaterializedView::SetPopulated(bool value) {
   if (IsNew()) FPopulated = value;
 }

@@ -91,6 +91,8 @@ class PgViewsOnServer : public PgScratchSchemaTest {
  protected:
   void SetUp() override {
     if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+    // Under its server, as in the program: grants name their roles.
+    Server = MakeOwned<TPgServer>();
     Open(QStringLiteral("pg5_v"),
          QStringLiteral(
              "CREATE SCHEMA pg5_v;"
@@ -286,6 +288,24 @@ TEST_F(PgViewsOnServer, ColumnDefaultsAndCommentsSurviveAQueryChange) {
   Exec(QStringLiteral("INSERT INTO pg5_v.\"Defaulted\" (id) VALUES (11);"));
   EXPECT_EQ(Value(QStringLiteral("SELECT \"Select\" FROM pg5_v.\"Order\" WHERE id = 11")).toStdString(),
             "by 'view'");
+}
+
+// A materialized view re-created for a new query keeps who may read it: the re-created view came
+// without its grants, and every role but the owner lost SELECT without a word.
+TEST_F(PgViewsOnServer, AMaterializedViewKeepsItsGrantsThroughAQueryChange) {
+  Exec(QStringLiteral("GRANT SELECT ON pg5_v.totals TO PUBLIC;"));
+  const QString acl =
+      QStringLiteral("SELECT relacl::text FROM pg_class WHERE oid = 'pg5_v.totals'::regclass");
+  const QString want = Value(acl);
+  ASSERT_TRUE(want.contains(QStringLiteral(",=r/"))) << want.toStdString();
+  auto view = Load<TPgMaterializedView>("totals");
+  view->CreateChildLists();
+  view->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+  view->SetQueryText(QStringLiteral("SELECT count(*) + 1 AS n FROM pg5_v.\"Order\""));
+  QString recreate;
+  view->GetAlterScript(recreate);
+  Exec(recreate);
+  EXPECT_EQ(Value(acl).toStdString(), want.toStdString()) << recreate.toStdString();
 }
 
 }  // namespace
