@@ -365,6 +365,8 @@ void TPgQueryManager::TClassMethods::GetMViewsQuery(TMetaObject* object, TMetaDa
   if (flags & (rfRows | 4)) {
     AppendSelectItem(select, QStringLiteral("pg_get_viewdef(c.oid)"), QStringLiteral("def"));
     if (v93) AppendSelectItem(select, QStringLiteral("c.relispopulated"), QStringLiteral("ispopulated"));
+    // Its storage parameters: its script writes them back.
+    if (v93) AppendSelectItem(select, QStringLiteral("c.reloptions"), QStringLiteral("reloptions"));
   }
   text = RelationQuery(database, object, TMetaMView::StaticClass(), select, joins,
                        QStringLiteral("c.relkind = 'm'"), TMetadataFilter(), true);

@@ -17,6 +17,36 @@ bool UsesTableKeyword(int purpose) {
   return purpose == 2 || purpose == 4 || purpose == 6;
 }
 
+// The server's text of a reloptions array, {name=value,...}, as its "name=value" items; a value
+// of these options holds no comma.
+QStringList RelOptionItems(const QString& text) {
+  QString options = text.trimmed();
+  if (options.startsWith(u'{') && options.endsWith(u'}')) options = options.mid(1, options.size() - 2);
+  QStringList items;
+  for (QString option : options.split(u',', Qt::SkipEmptyParts)) {
+    option = option.trimmed();
+    if (option.startsWith(u'"') && option.endsWith(u'"')) option = option.mid(1, option.size() - 2);
+    items << option;
+  }
+  return items;
+}
+
+// "WITH (name='value', ...)\r\n": names and values as the server spells them, quoted so that none
+// reads as SQL of its own; empty without options.
+QString WithOptionsClause(TMetaDatabase* database, const QStringList& items) {
+  if (items.isEmpty() || !database) return QString();
+  QStringList options;
+  for (const QString& option : items) {
+    const qsizetype equal = option.indexOf(u'=');
+    const QString name = equal < 0 ? option : option.left(equal);
+    options << database->QuoteIdentifier(name) +
+                   (equal < 0 ? QString()
+                              : QStringLiteral("='") + database->QuoteStringLiteral(option.mid(equal + 1)) +
+                                    QLatin1Char('\''));
+  }
+  return QStringLiteral("WITH (%1)\r\n").arg(options.join(QStringLiteral(", ")));
+}
+
 }  // namespace
 
 bool IsPgSystemRuleName(const QString& name, bool atLeast73) {
@@ -105,12 +135,7 @@ void TPgView::LoadFromQuery(TEngQuery* query, int flags) {
   FOptions.clear();
   FCheckOptionKind.clear();
   if (!query->FieldExists(QStringLiteral("reloptions"))) return;
-  // The server's text of the array: {name=value,...}; a value holds no comma.
-  QString options = query->GetString(QStringLiteral("reloptions")).trimmed();
-  if (options.startsWith(u'{') && options.endsWith(u'}')) options = options.mid(1, options.size() - 2);
-  for (QString option : options.split(u',', Qt::SkipEmptyParts)) {
-    option = option.trimmed();
-    if (option.startsWith(u'"') && option.endsWith(u'"')) option = option.mid(1, option.size() - 2);
+  for (const QString& option : RelOptionItems(query->GetString(QStringLiteral("reloptions")))) {
     const qsizetype equal = option.indexOf(u'=');
     if (equal > 0 && option.left(equal).compare(QLatin1String("check_option"), Qt::CaseInsensitive) == 0)
       FCheckOptionKind = option.mid(equal + 1).toUpper();
@@ -121,20 +146,7 @@ void TPgView::LoadFromQuery(TEngQuery* query, int flags) {
 
 void TPgView::GetDefinitionClause(int position, QString& text) {
   TMetaView::GetDefinitionClause(position, text);
-  if (position != 1 || FOptions.isEmpty()) return;
-  TMetaDatabase* database = GetDatabase();
-  if (!database) return;
-  QStringList options;
-  for (const QString& option : FOptions) {
-    const qsizetype equal = option.indexOf(u'=');
-    const QString name = equal < 0 ? option : option.left(equal);
-    // Names and values as the server spells them, quoted so that none reads as SQL of its own.
-    options << database->QuoteIdentifier(name) +
-                   (equal < 0 ? QString()
-                              : QStringLiteral("='") + database->QuoteStringLiteral(option.mid(equal + 1)) +
-                                    QLatin1Char('\''));
-  }
-  text += QStringLiteral("WITH (%1)\r\n").arg(options.join(QStringLiteral(", ")));
+  if (position == 1) text += WithOptionsClause(GetDatabase(), FOptions);
 }
 
 void TPgView::GetCheckOptionClause(QString& text) {
@@ -194,6 +206,7 @@ void TPgMaterializedView::Assign(TObject* source) {
   auto* other = dynamic_cast<TPgMaterializedView*>(source);
   if (!other || other == this) return;
   FPopulated = other->FPopulated;
+  FOptions = other->FOptions;
   SetTableSpace(other->FTableSpace);
 }
 
@@ -212,9 +225,11 @@ void TPgMaterializedView::GetDefinitionClause(int position, QString& text) {
   if (position == 1) {
     const QString tableSpace = FTableSpace.trimmed();
     TMetaDatabase* database = GetDatabase();
+    // The storage parameters (fillfactor, autovacuum settings) a re-create keeps.
+    text = WithOptionsClause(database, FOptions);
     if (!tableSpace.isEmpty() && tableSpace != DatabaseTableSpace())
-      text = QStringLiteral("TABLESPACE ") + (database ? database->QuoteIdentifier(tableSpace) : tableSpace) +
-             QStringLiteral("\r\n");
+      text += QStringLiteral("TABLESPACE ") +
+              (database ? database->QuoteIdentifier(tableSpace) : tableSpace) + QStringLiteral("\r\n");
   } else if (position == 5 && !FPopulated) {
     text = QStringLiteral("\r\nWITH NO DATA");
   }
@@ -252,6 +267,9 @@ void TPgMaterializedView::LoadFromQuery(TEngQuery* query, int flags) {
   while (text.endsWith(u' ') || text.endsWith(u'\t')) text.chop(1);
   SetQueryText(text);
   if (v93) FPopulated = query->GetBooleanDef(QStringLiteral("ispopulated"), true);
+  FOptions = query->FieldExists(QStringLiteral("reloptions"))
+                 ? RelOptionItems(query->GetString(QStringLiteral("reloptions")))
+                 : QStringList();
 }
 
 qint64 TPgMaterializedView::GetReturnRuleOid() {

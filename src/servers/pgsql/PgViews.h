@@ -99,6 +99,7 @@ class TPgMaterializedView : public TMetaMView {
   QString DatabaseTableSpace();
 
   QString FTableSpace;
+  QStringList FOptions;  // the storage parameters, name=value
   bool FPopulated = true;
 };
 

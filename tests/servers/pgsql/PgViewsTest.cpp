@@ -290,12 +290,15 @@ TEST_F(PgViewsOnServer, ColumnDefaultsAndCommentsSurviveAQueryChange) {
             "by 'view'");
 }
 
-// A materialized view re-created for a new query keeps who may read it: the re-created view came
-// without its grants, and every role but the owner lost SELECT without a word.
+// A materialized view re-created for a new query keeps who may read it and its storage parameters:
+// the re-created view came without its grants, and every role but the owner lost SELECT without a
+// word.
 TEST_F(PgViewsOnServer, AMaterializedViewKeepsItsGrantsThroughAQueryChange) {
-  Exec(QStringLiteral("GRANT SELECT ON pg5_v.totals TO PUBLIC;"));
-  const QString acl =
-      QStringLiteral("SELECT relacl::text FROM pg_class WHERE oid = 'pg5_v.totals'::regclass");
+  Exec(QStringLiteral(
+      "GRANT SELECT ON pg5_v.totals TO PUBLIC;"
+      "ALTER MATERIALIZED VIEW pg5_v.totals SET (fillfactor = 50, autovacuum_enabled = false);"));
+  const QString acl = QStringLiteral(
+      "SELECT relacl::text || ' ' || reloptions::text FROM pg_class WHERE oid = 'pg5_v.totals'::regclass");
   const QString want = Value(acl);
   ASSERT_TRUE(want.contains(QStringLiteral(",=r/"))) << want.toStdString();
   auto view = Load<TPgMaterializedView>("totals");
