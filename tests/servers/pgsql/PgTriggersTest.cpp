@@ -45,6 +45,16 @@ class PgTriggersOnServer : public PgScratchSchemaTest {
     if (table) table->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
     return table;
   }
+  // The drop scripts and the definitions of the table's triggers, one script each.
+  static void Scripts(TPgTable* table, QString& drops, QString& creates) {
+    for (int i = 0; i < table->GetTriggers()->GetCount(); ++i) {
+      QString text;
+      table->GetTriggers()->GetMetaItem(i)->GetDropScript(text, false);
+      drops += text + u'\n';
+      table->GetTriggers()->GetMetaItem(i)->GetDefinition(text);
+      creates += text + u'\n';
+    }
+  }
   static QStringList Snapshot(TPgTable* table) {
     QStringList rows;
     TMetaObjectList* triggers = table->GetTriggers();
@@ -103,13 +113,7 @@ TEST_F(PgTriggersOnServer, TableTriggersLoadAndTheirScriptsRecreateThem) {
 
   // Dropped by their scripts and made again from their definitions, they load the same.
   QString drops, creates;
-  for (int i = 0; i < table->GetTriggers()->GetCount(); ++i) {
-    QString text;
-    table->GetTriggers()->GetMetaItem(i)->GetDropScript(text, false);
-    drops += text + u'\n';
-    table->GetTriggers()->GetMetaItem(i)->GetDefinition(text);
-    creates += text + u'\n';
-  }
+  Scripts(table, drops, creates);
   Exec(drops);
   EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM pg_trigger WHERE tgrelid = 'trig_fix.\"Trig Tab\"'::regclass")),
             "0");
@@ -225,13 +229,7 @@ TEST_F(PgTriggersOnServer, TriggerFactsBeyondTheEventsStayThroughTheirScripts) {
   TPgTable* table = Load();
   ASSERT_NE(table, nullptr);
   QString drops, creates;
-  for (int i = 0; i < table->GetTriggers()->GetCount(); ++i) {
-    QString text;
-    table->GetTriggers()->GetMetaItem(i)->GetDropScript(text, false);
-    drops += text + u'\n';
-    table->GetTriggers()->GetMetaItem(i)->GetDefinition(text);
-    creates += text + u'\n';
-  }
+  Scripts(table, drops, creates);
   Exec(drops);
   Exec(creates);
   EXPECT_EQ(Rows(catalog, {QStringLiteral("d")}).join('\n').toStdString(), before.join('\n').toStdString());

@@ -67,6 +67,18 @@ T* AddNew(TMetaObjectList* list, const char* name) {
   return object;
 }
 
+// The trigger frame shown with the list of events open under its row; null when it did not open.
+TcxPopupEdit* OpenEventList(TfrmPgTriggerProperties* frame) {
+  frame->show();
+  TcxVerticalGrid* grid = frame->Grid();
+  grid->SetFocusedRow(frame->vrEvent);
+  grid->ShowEdit();
+  auto* edit = qobject_cast<TcxPopupEdit*>(grid->GetInplaceEditor());
+  if (!edit) return nullptr;
+  edit->ClickButton();
+  return edit->IsPopupOpen() ? edit : nullptr;
+}
+
 // A PostgreSQL table of the schema of a database without a connection, with two columns.
 TPgTable* OfflineTable(TPgMetaTree& tree, const char* name) {
   tree.Schema->CreateChildLists();
@@ -173,15 +185,10 @@ TEST(PgTriggerFrame, VersionsDecideTheRowsAndTheCheckedEventsBecomeTheTriggersEv
   EXPECT_EQ(frame->GetEventBits(), 0);
   EXPECT_FALSE(frame->CanApply());
   // Insert and Delete checked in the list under the row.
-  frame->show();
   TcxVerticalGrid* grid = frame->Grid();
-  grid->SetFocusedRow(frame->vrEvent);
-  grid->ShowEdit();
-  auto* edit = qobject_cast<TcxPopupEdit*>(grid->GetInplaceEditor());
+  TcxPopupEdit* edit = OpenEventList(frame.get());
   ASSERT_NE(edit, nullptr);
-  edit->ClickButton();
   QListWidget* events = frame->GetEventList();
-  ASSERT_TRUE(edit->IsPopupOpen());
   ASSERT_EQ(events->count(), 4);
   events->item(0)->setCheckState(Qt::Checked);
   events->item(2)->setCheckState(Qt::Checked);
@@ -538,15 +545,10 @@ TEST_F(PgRoutineFramesOnServer, ATruncateTriggerShowsAndKeepsItsEventInItsFrame)
   EXPECT_EQ(frame->GetEventBits(), 8);
   EXPECT_TRUE(frame->CanApply());
   // Insert checked in the list beside Truncate.
-  frame->show();
   TcxVerticalGrid* grid = frame->Grid();
-  grid->SetFocusedRow(frame->vrEvent);
-  grid->ShowEdit();
-  auto* edit = qobject_cast<TcxPopupEdit*>(grid->GetInplaceEditor());
+  TcxPopupEdit* edit = OpenEventList(frame.get());
   ASSERT_NE(edit, nullptr);
-  edit->ClickButton();
   QListWidget* events = frame->GetEventList();
-  ASSERT_TRUE(edit->IsPopupOpen());
   ASSERT_EQ(events->count(), 4);
   EXPECT_FALSE(events->item(3)->isHidden());
   EXPECT_EQ(events->item(3)->checkState(), Qt::Checked);
