@@ -585,12 +585,13 @@ void TPgFunction::LoadFromQuery(TEngQuery* query, int flags) {
     const QString parallel = ColumnText(query, QStringLiteral("parallel"));
     FParallel = parallel.isEmpty() ? QChar(u'u') : parallel[0];
     const bool estimates = IsServerVersion(8, 3, 0, 0) && query->FieldExists(QStringLiteral("execution_cost"));
-    FCost = estimates ? qRound(query->GetFieldValue(query->GetFieldIndex(QStringLiteral("execution_cost"))).toDouble())
-                      : (FReturnsSet ? 1 : 100);
-    FEstimatedRows =
-        estimates ? qRound(query->GetFieldValue(query->GetFieldIndex(QStringLiteral("estimated_rows_returned")))
-                               .toDouble())
-                  : (FReturnsSet ? 1000 : 0);
+    FLoadedCostText = estimates ? ColumnText(query, QStringLiteral("execution_cost")).trimmed() : QString();
+    FLoadedRowsText =
+        estimates ? ColumnText(query, QStringLiteral("estimated_rows_returned")).trimmed() : QString();
+    FCost = estimates ? qRound(FLoadedCostText.toDouble()) : (FReturnsSet ? 1 : 100);
+    FEstimatedRows = estimates ? qRound(FLoadedRowsText.toDouble()) : (FReturnsSet ? 1000 : 0);
+    FLoadedCost = FCost;
+    FLoadedRows = FEstimatedRows;
     FIsWindow = IsServerVersion(8, 4, 0, 0) && query->FieldExists(QStringLiteral("is_window_function")) &&
                 query->GetBoolean(QStringLiteral("is_window_function"));
   }
@@ -746,10 +747,19 @@ void TPgFunction::GetDefinition(QString& text) {
     if (IsServerVersion(9, 6, 0, 0) && FParallel == u's') options << QStringLiteral("PARALLEL SAFE");
     if (IsServerVersion(9, 6, 0, 0) && FParallel == u'r') options << QStringLiteral("PARALLEL RESTRICTED");
     // The server's defaults: cost 1 for C and internal functions, 100 for the others; 1000 rows.
+    // CREATE OR REPLACE sets an estimate it does not name back to that default, so one the catalog
+    // holds with a fraction is written as held while the user leaves it.
+    const auto estimate = [](int value, int loaded, const QString& loadedText) {
+      bool number = false;
+      const double exact = loadedText.toDouble(&number);
+      return number && value == loaded ? std::pair{exact, loadedText}
+                                       : std::pair{double(value), QString::number(value)};
+    };
+    const auto [cost, costText] = estimate(FCost, FLoadedCost, FLoadedCostText);
+    const auto [rows, rowsText] = estimate(FEstimatedRows, FLoadedRows, FLoadedRowsText);
     const int defaultCost = (c || internal) ? 1 : 100;
-    if (estimates && FCost > 0 && FCost != defaultCost) options << QStringLiteral("COST %1").arg(FCost);
-    if (estimates && FReturnsSet && FEstimatedRows > 0 && FEstimatedRows != 1000)
-      options << QStringLiteral("ROWS %1").arg(FEstimatedRows);
+    if (estimates && cost > 0 && cost != defaultCost) options << QStringLiteral("COST ") + costText;
+    if (estimates && FReturnsSet && rows > 0 && rows != 1000) options << QStringLiteral("ROWS ") + rowsText;
   }
   QString language = Quoted(this, FLanguage.isEmpty() ? QStringLiteral("sql") : FLanguage);
   if (!options.isEmpty()) language += QStringLiteral("\r\n") + options.join(QStringLiteral("\r\n"));
@@ -887,6 +897,10 @@ void TPgFunction::Assign(TObject* source) {
   FSecurity = other->FSecurity;
   FCost = other->FCost;
   FEstimatedRows = other->FEstimatedRows;
+  FLoadedCostText = other->FLoadedCostText;
+  FLoadedRowsText = other->FLoadedRowsText;
+  FLoadedCost = other->FLoadedCost;
+  FLoadedRows = other->FLoadedRows;
   FConfiguration = other->FConfiguration;
   AssignSignature(*other);
   if (other->FOutputColumns && IsServerVersion(8, 4, 0, 0) && other->IsServerVersion(8, 4, 0, 0)) {

@@ -272,6 +272,12 @@ class TPgFunction : public TMetaFunction, public IPgRoutineSignature, public IDe
   int FSecurity = fsInvoker;
   int FCost = 100;
   int FEstimatedRows = 0;
+  // The estimates as the catalog holds them (float4, fractions included) and the whole numbers
+  // they loaded as: while the whole number stands, the script writes the catalog's value.
+  QString FLoadedCostText;
+  QString FLoadedRowsText;
+  int FLoadedCost = -1;
+  int FLoadedRows = -1;
   QStringList FConfiguration;
   bool IsNewRoutine() override { return IsNew(); }
   QString FArgumentTypeOIDs;

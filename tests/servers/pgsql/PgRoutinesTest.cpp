@@ -553,6 +553,30 @@ TEST_F(PgRoutines, AProcedureKeepsSecurityDefinerAndItsSettings) {
   EXPECT_EQ(Value(facts).toStdString(), want.toStdString());
 }
 
+// A new body is saved as CREATE OR REPLACE, which sets every option it does not name back to the
+// server's default: the planner estimates the catalog holds, fractions included, stay as they were.
+TEST_F(PgRoutines, AnEditedBodyKeepsFractionalCostAndRows) {
+  Exec(QStringLiteral(
+      "CREATE FUNCTION m4_kinds.f_cheap() RETURNS SETOF integer LANGUAGE sql COST 0.0025 ROWS 2.5"
+      " AS $$ SELECT 1 $$;"));
+  const QString estimates =
+      QStringLiteral("SELECT procost::text || ' ' || prorows::text FROM pg_proc WHERE proname = 'f_cheap'");
+  ASSERT_EQ(Value(estimates).toStdString(), "0.0025 2.5");
+  Load();
+  TPgFunction* cheap = Function(QStringLiteral("f_cheap"), QString());
+  ASSERT_NE(cheap, nullptr);
+  cheap->SetSource(QStringLiteral(" SELECT 2 "));
+  cheap->SaveChanges(false);
+  EXPECT_EQ(Value(estimates).toStdString(), "0.0025 2.5");
+  // A cost the user sets is written as set.
+  Load();
+  cheap = Function(QStringLiteral("f_cheap"), QString());
+  ASSERT_NE(cheap, nullptr);
+  cheap->SetCost(7);
+  cheap->SaveChanges(false);
+  EXPECT_EQ(Value(estimates).toStdString(), "7 2.5");
+}
+
 // The parameter modes and texts the function editor works with.
 TEST_F(PgRoutines, ParameterModesSignaturesAndDefaults) {
   Load();
