@@ -365,6 +365,8 @@ void TPgQueryManager::TClassMethods::GetMViewsQuery(TMetaObject* object, TMetaDa
   if (flags & (rfRows | 4)) {
     AppendSelectItem(select, QStringLiteral("pg_get_viewdef(c.oid)"), QStringLiteral("def"));
     if (v93) AppendSelectItem(select, QStringLiteral("c.relispopulated"), QStringLiteral("ispopulated"));
+    // Its storage parameters: its script writes them back.
+    if (v93) AppendSelectItem(select, QStringLiteral("c.reloptions"), QStringLiteral("reloptions"));
   }
   text = RelationQuery(database, object, TMetaMView::StaticClass(), select, joins,
                        QStringLiteral("c.relkind = 'm'"), TMetadataFilter(), true);
@@ -1422,6 +1424,9 @@ void TPgQueryManager::TClassMethods::GetTriggersQuery(TMetaObject* object, TMeta
     else if (database->AtLeast(9, 0))
       select += QStringLiteral(
           ", substring(pg_get_triggerdef(t.oid), 'WHEN (.*) EXECUTE PROCEDURE') as when_condition");
+    // A constraint trigger need not be deferrable; the names of the transition tables.
+    if (database->AtLeast(9, 0)) select += QStringLiteral(", t.tgconstraint <> 0 AS is_constraint");
+    if (database->AtLeast(10, 0)) select += QStringLiteral(", t.tgoldtable, t.tgnewtable");
     // The columns an UPDATE OF names, by their names, in the table's order.
     if (database->AtLeast(9, 0))
       select += QStringLiteral(

@@ -11,14 +11,20 @@ QString QuotedQualified(TMetaObject* object, const QString& name) {
   return database ? database->QuoteQualifiedName(name) : name;
 }
 
-// The catalog's "FOR VALUES ..." without its leading words.
-QString BareBound(const QString& bound) {
+}  // namespace
+
+QString PgBareBound(const QString& bound) {
   QString text = bound.trimmed();
   if (text.startsWith(QLatin1String("FOR VALUES"), Qt::CaseInsensitive)) text = text.mid(10).trimmed();
   return text;
 }
 
-}  // namespace
+QString PgBoundClause(const QString& bound) {
+  // The default partition takes the rows no other bound holds; it has no values.
+  if (bound.trimmed().compare(QLatin1String("DEFAULT"), Qt::CaseInsensitive) == 0)
+    return QStringLiteral("DEFAULT");
+  return QStringLiteral("FOR VALUES ") + bound;
+}
 
 // ---------------------------------------------------------------------------------------------------
 // TPgObjectWrapper
@@ -124,7 +130,7 @@ TVGDisplayPropertiesClass TPgPartitions::TClassMethods::GetDisplayPropertiesClas
 }
 
 void TPgCustomPartition::SetBound(const QString& value) {
-  FBound = BareBound(value);
+  FBound = PgBareBound(value);
 }
 
 TMetaObject* TPgCustomPartition::ResolveWrappedObject() {
@@ -143,9 +149,9 @@ QString TPgCustomPartition::GetDisplayName(int mode) {
 
 void TPgCustomPartition::GetDefinition(QString& text) {
   TMetaObject* table = GetParentObject();
-  text = QStringLiteral("CREATE TABLE %1\r\n  PARTITION OF %2\r\n  FOR VALUES %3;")
+  text = QStringLiteral("CREATE TABLE %1\r\n  PARTITION OF %2\r\n  %3;")
              .arg(QuotedQualified(this, GetName()), table ? table->GetDisplayName(1) : QString(),
-                  GetBoundText());
+                  PgBoundClause(GetBoundText()));
 }
 
 void TPgCustomPartition::GetDropScript(QString& text, bool) {

@@ -22,6 +22,11 @@
 
 #include <memory>
 
+// A partition's bound as the catalog writes it ("FOR VALUES IN (...)", "DEFAULT") without the
+// leading FOR VALUES; and back, as the clause CREATE TABLE ... PARTITION OF and ATTACH PARTITION take.
+QString PgBareBound(const QString& bound);
+QString PgBoundClause(const QString& bound);
+
 // An entry standing for another metadata object, found by the entry's name. Without the object it
 // answers for itself; it has no comment or owner of its own and is not renamed.
 class TPgObjectWrapper : public TMetaObject {

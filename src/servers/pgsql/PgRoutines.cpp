@@ -443,13 +443,15 @@ QString DollarTag(const QString& body) {
   return tag;
 }
 
-// "\r\n  LANGUAGE lang\r\n  AS $tag$body$tag$" and the terminator; the tag does not occur in the body.
-QString PgRoutineBody(TMetaCustomProcedure* routine, const QString& language) {
+// "\r\n  LANGUAGE lang", the option lines, "\r\n  AS $tag$body$tag$" and the terminator; the tag does
+// not occur in the body.
+QString PgRoutineBody(TMetaCustomProcedure* routine, const QString& language, const QStringList& options) {
   QString source;
   routine->GetSource(source);
   const QString tag = DollarTag(source);
-  return QStringLiteral("\r\n  LANGUAGE ") + Quoted(routine, language) + QStringLiteral("\r\n  AS ") + tag +
-         source + tag + Terminator(routine);
+  QString text = QStringLiteral("\r\n  LANGUAGE ") + Quoted(routine, language);
+  for (const QString& option : options) text += QStringLiteral("\r\n  ") + option;
+  return text + QStringLiteral("\r\n  AS ") + tag + source + tag + Terminator(routine);
 }
 
 }  // namespace
@@ -583,12 +585,13 @@ void TPgFunction::LoadFromQuery(TEngQuery* query, int flags) {
     const QString parallel = ColumnText(query, QStringLiteral("parallel"));
     FParallel = parallel.isEmpty() ? QChar(u'u') : parallel[0];
     const bool estimates = IsServerVersion(8, 3, 0, 0) && query->FieldExists(QStringLiteral("execution_cost"));
-    FCost = estimates ? qRound(query->GetFieldValue(query->GetFieldIndex(QStringLiteral("execution_cost"))).toDouble())
-                      : (FReturnsSet ? 1 : 100);
-    FEstimatedRows =
-        estimates ? qRound(query->GetFieldValue(query->GetFieldIndex(QStringLiteral("estimated_rows_returned")))
-                               .toDouble())
-                  : (FReturnsSet ? 1000 : 0);
+    FLoadedCostText = estimates ? ColumnText(query, QStringLiteral("execution_cost")).trimmed() : QString();
+    FLoadedRowsText =
+        estimates ? ColumnText(query, QStringLiteral("estimated_rows_returned")).trimmed() : QString();
+    FCost = estimates ? qRound(FLoadedCostText.toDouble()) : (FReturnsSet ? 1 : 100);
+    FEstimatedRows = estimates ? qRound(FLoadedRowsText.toDouble()) : (FReturnsSet ? 1000 : 0);
+    FLoadedCost = FCost;
+    FLoadedRows = FEstimatedRows;
     FIsWindow = IsServerVersion(8, 4, 0, 0) && query->FieldExists(QStringLiteral("is_window_function")) &&
                 query->GetBoolean(QStringLiteral("is_window_function"));
   }
@@ -744,10 +747,19 @@ void TPgFunction::GetDefinition(QString& text) {
     if (IsServerVersion(9, 6, 0, 0) && FParallel == u's') options << QStringLiteral("PARALLEL SAFE");
     if (IsServerVersion(9, 6, 0, 0) && FParallel == u'r') options << QStringLiteral("PARALLEL RESTRICTED");
     // The server's defaults: cost 1 for C and internal functions, 100 for the others; 1000 rows.
+    // CREATE OR REPLACE sets an estimate it does not name back to that default, so one the catalog
+    // holds with a fraction is written as held while the user leaves it.
+    const auto estimate = [](int value, int loaded, const QString& loadedText) {
+      bool number = false;
+      const double exact = loadedText.toDouble(&number);
+      return number && value == loaded ? std::pair{exact, loadedText}
+                                       : std::pair{double(value), QString::number(value)};
+    };
+    const auto [cost, costText] = estimate(FCost, FLoadedCost, FLoadedCostText);
+    const auto [rows, rowsText] = estimate(FEstimatedRows, FLoadedRows, FLoadedRowsText);
     const int defaultCost = (c || internal) ? 1 : 100;
-    if (estimates && FCost > 0 && FCost != defaultCost) options << QStringLiteral("COST %1").arg(FCost);
-    if (estimates && FReturnsSet && FEstimatedRows > 0 && FEstimatedRows != 1000)
-      options << QStringLiteral("ROWS %1").arg(FEstimatedRows);
+    if (estimates && cost > 0 && cost != defaultCost) options << QStringLiteral("COST ") + costText;
+    if (estimates && FReturnsSet && rows > 0 && rows != 1000) options << QStringLiteral("ROWS ") + rowsText;
   }
   QString language = Quoted(this, FLanguage.isEmpty() ? QStringLiteral("sql") : FLanguage);
   if (!options.isEmpty()) language += QStringLiteral("\r\n") + options.join(QStringLiteral("\r\n"));
@@ -885,6 +897,10 @@ void TPgFunction::Assign(TObject* source) {
   FSecurity = other->FSecurity;
   FCost = other->FCost;
   FEstimatedRows = other->FEstimatedRows;
+  FLoadedCostText = other->FLoadedCostText;
+  FLoadedRowsText = other->FLoadedRowsText;
+  FLoadedCost = other->FLoadedCost;
+  FLoadedRows = other->FLoadedRows;
   FConfiguration = other->FConfiguration;
   AssignSignature(*other);
   if (other->FOutputColumns && IsServerVersion(8, 4, 0, 0) && other->IsServerVersion(8, 4, 0, 0)) {
@@ -960,7 +976,11 @@ void TPgProcedure::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaCustomProcedure::LoadFromQuery(query, flags);
   FLanguage = query->GetString(QStringLiteral("lang"));
   if (query->FieldExists(QStringLiteral("oid"))) SetOID(query->GetInt64(QStringLiteral("oid")));
-  if (flags & rfRows) SetSource(TrimOuterBlankLines(ColumnText(query, QStringLiteral("src"))));
+  if (flags & rfRows) {
+    SetSource(TrimOuterBlankLines(ColumnText(query, QStringLiteral("src"))));
+    FSecurityDefiner = query->GetBoolean(QStringLiteral("prosecdef"));
+    FConfiguration = ParseArrayText(ColumnText(query, QStringLiteral("proconfig")));
+  }
   LoadPgArguments(this, query, !ColumnIsNull(query, QStringLiteral("argmodes")), nullptr);
   SaveSignature();
 }
@@ -983,8 +1003,45 @@ void TPgProcedure::ApplyChanges() {
 }
 
 void TPgProcedure::GetDefinition(QString& text) {
-  text = QStringLiteral("CREATE PROCEDURE ") + PlainQualifiedName(this) + QLatin1Char('(') +
-         ParameterLines(this).join(QStringLiteral(", ")) + QLatin1Char(')') + PgRoutineBody(this, FLanguage);
+  text = Definition(false);
+}
+
+QString TPgProcedure::Definition(bool orReplace) {
+  // The rights it runs with and its settings are part of the procedure: CREATE OR REPLACE resets
+  // whatever it does not name.
+  QStringList options;
+  if (FSecurityDefiner) options << QStringLiteral("SECURITY DEFINER");
+  for (const QString& item : FConfiguration) {
+    const qsizetype equal = item.indexOf(u'=');
+    if (equal <= 0) continue;
+    const QString variable = item.left(equal);
+    options << QStringLiteral("SET %1 TO %2")
+                   .arg(Quoted(this, variable),
+                        PgSettingLiteral(PgDatabaseOf(this), variable, item.mid(equal + 1)));
+  }
+  return (orReplace ? QStringLiteral("CREATE OR REPLACE PROCEDURE ") : QStringLiteral("CREATE PROCEDURE ")) +
+         PlainQualifiedName(this) + QLatin1Char('(') + ParameterLines(this).join(QStringLiteral(", ")) +
+         QLatin1Char(')') + PgRoutineBody(this, FLanguage, options);
+}
+
+bool TPgProcedure::NeedsRecreate() {
+  // Other arguments make another procedure: the old one is dropped, not left beside the new one.
+  if (auto* parameters = dynamic_cast<TPgParameters*>(GetParameterList());
+      parameters && parameters->IsListChanged())
+    return true;
+  return HasChangeDetail(pdParameterDataType);
+}
+
+void TPgProcedure::GetAlterPropertyScript(TModifyItem* item, QString& text) {
+  text.clear();
+  if (item->Detail != mdChanged && item->Detail != mdBody) {
+    TMetaProcedure::GetAlterPropertyScript(item, text);
+    return;
+  }
+  // A new body (or language) replaces the procedure in place, keeping its grants and dependants.
+  text = Definition(true);
+  GetModifyList()->MarkDetailHandled(mdChanged);
+  GetModifyList()->MarkDetailHandled(mdBody);
 }
 
 void TPgProcedure::GetObjectPrivileges(TPrivilegeSet& privileges) {
@@ -995,6 +1052,8 @@ void TPgProcedure::Assign(TObject* source) {
   TMetaProcedure::Assign(source);
   if (auto* other = dynamic_cast<TPgProcedure*>(source); other && other != this) {
     FLanguage = other->FLanguage;
+    FSecurityDefiner = other->FSecurityDefiner;
+    FConfiguration = other->FConfiguration;
     AssignSignature(*other);
   }
 }

@@ -272,6 +272,12 @@ class TPgFunction : public TMetaFunction, public IPgRoutineSignature, public IDe
   int FSecurity = fsInvoker;
   int FCost = 100;
   int FEstimatedRows = 0;
+  // The estimates as the catalog holds them (float4, fractions included) and the whole numbers
+  // they loaded as: while the whole number stands, the script writes the catalog's value.
+  QString FLoadedCostText;
+  QString FLoadedRowsText;
+  int FLoadedCost = -1;
+  int FLoadedRows = -1;
   QStringList FConfiguration;
   bool IsNewRoutine() override { return IsNew(); }
   QString FArgumentTypeOIDs;
@@ -344,12 +350,18 @@ class TPgProcedure : public TMetaProcedure, public IPgRoutineSignature {
  public:
   using TMetaProcedure::TMetaProcedure;
   const QString& GetLanguage() const { return FLanguage; }
+  // SECURITY DEFINER and the settings ("name=value", as in proconfig) it runs with.
+  bool IsSecurityDefiner() const { return FSecurityDefiner; }
+  const QStringList& GetConfiguration() const { return FConfiguration; }
   QStringList GetIdentityTypes() override;
   void GetDropScript(QString& text, bool cascade) override;
   void GetDropIfExistsScript(QString& text, bool cascade) override;
   void LoadFromQuery(TEngQuery* query, int flags) override;
-  // CREATE PROCEDURE name(arguments) LANGUAGE lang AS $tag$body$tag$;
+  // CREATE PROCEDURE name(arguments) LANGUAGE lang [SECURITY DEFINER] [SET ...] AS $tag$body$tag$;
   void GetDefinition(QString& text) override;
+  // Other arguments recreate it; a new body or language is CREATE OR REPLACE.
+  bool NeedsRecreate() override;
+  void GetAlterPropertyScript(TModifyItem* item, QString& text) override;
   void GetObjectPrivileges(TPrivilegeSet& privileges) override;
   bool HasOID() override { return true; }
   void ApplyChanges() override;
@@ -357,7 +369,10 @@ class TPgProcedure : public TMetaProcedure, public IPgRoutineSignature {
 
  private:
   bool IsNewRoutine() override { return IsNew(); }
+  QString Definition(bool orReplace);
   QString FLanguage = QStringLiteral("sql");
+  bool FSecurityDefiner = false;
+  QStringList FConfiguration;
 };
 
 // Change details of sequences beyond the framework's.

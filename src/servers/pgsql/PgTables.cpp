@@ -175,9 +175,8 @@ void TPgTable::LoadFromQuery(TEngQuery* query, int flags) {
     FPartition = query->GetBooleanDef(QStringLiteral("is_partition"), false);
     if (FPartition) {
       FParentTableName.clear();
-      QString bound = query->GetString(QStringLiteral("partition_bound"));
-      bound.remove(QStringLiteral("FOR VALUES"));
-      FPartitionBound = bound.trimmed();
+      // Only the leading words: a value of the bound may hold them too.
+      FPartitionBound = PgBareBound(query->GetString(QStringLiteral("partition_bound")));
     }
   }
   if (flags & 1) {
@@ -253,8 +252,8 @@ void TPgTable::GetAlterPropertyScript(TModifyItem* item, QString& text) {
                                           : QStringLiteral("NO FORCE ROW LEVEL SECURITY"));
       return;
     case pgmdPartition:
-      text = FPartition ? QStringLiteral("ALTER TABLE %1\r\n  ATTACH PARTITION %2\r\n  FOR VALUES %3;")
-                              .arg(GetParentReference(), GetDisplayName(1), FPartitionBound)
+      text = FPartition ? QStringLiteral("ALTER TABLE %1\r\n  ATTACH PARTITION %2\r\n  %3;")
+                              .arg(GetParentReference(), GetDisplayName(1), PgBoundClause(FPartitionBound))
                         : QStringLiteral("ALTER TABLE %1\r\n  DETACH PARTITION %2;")
                               .arg(GetParentReference(), GetDisplayName(1));
       return;
@@ -352,7 +351,7 @@ void TPgTable::GetTableOptionsClause(QString& text) {
   text.clear();
   TPgDatabase* database = PgDatabase();
   const QString separator = QStringLiteral("\r\n");
-  if (FPartition) AppendWithSeparator(text, QStringLiteral("FOR VALUES %1").arg(FPartitionBound), separator);
+  if (FPartition) AppendWithSeparator(text, PgBoundClause(FPartitionBound), separator);
   if (FPartitioned)
     AppendWithSeparator(text,
                         QStringLiteral("PARTITION BY %1 (%2)")

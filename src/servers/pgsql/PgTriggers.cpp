@@ -17,6 +17,7 @@ enum : int {
   tgInsert = 4,
   tgDelete = 8,
   tgUpdate = 16,
+  tgTruncate = 32,
   tgInsteadOf = 64,
 };
 
@@ -79,6 +80,12 @@ void TPgTrigger::SetWhenCondition(const QString& value) {
   if (value == FWhenCondition) return;
   PropertyChanged(mdChanged);
   FWhenCondition = value;
+}
+
+void TPgTrigger::SetTruncateEvent(bool value) {
+  if (value == FTruncate) return;
+  PropertyChanged(mdChanged);
+  FTruncate = value;
 }
 
 void TPgTrigger::SetFunctionName(const QString& value) {
@@ -216,12 +223,22 @@ void TPgTrigger::Assign(TObject* source) {
   FFunctionBareName = other->FFunctionBareName;
   FDeferrable = other->FDeferrable;
   FInitiallyDeferred = other->FInitiallyDeferred;
+  FConstraint = other->FConstraint;
+  FTruncate = other->FTruncate;
+  FOldTable = other->FOldTable;
+  FNewTable = other->FNewTable;
+  FFiring = other->FFiring;
 }
 
 QString TPgTrigger::Terminator() {
   QString text = QStringLiteral(";");
   if (TMetaDatabase* database = GetDatabase()) database->GetStatementTerminator(text);
   return text;
+}
+
+QString TPgTrigger::Quoted(const QString& name) {
+  TMetaDatabase* database = GetDatabase();
+  return database ? database->QuoteIdentifier(name) : name;
 }
 
 QString TPgTrigger::FunctionReference() {
@@ -267,6 +284,7 @@ void TPgTrigger::GetDefinition(QString& text) {
                                  : QStringLiteral("UPDATE OF ") + columns.join(QStringLiteral(", ")));
   if (HasEvent(teInsert)) events << QStringLiteral("INSERT");
   if (HasEvent(teDelete)) events << QStringLiteral("DELETE");
+  if (FTruncate) events << QStringLiteral("TRUNCATE");
   QStringList arguments;
   auto* database = dynamic_cast<TPgDatabase*>(GetDatabase());
   for (const QString& argument : FArguments)
@@ -274,13 +292,19 @@ void TPgTrigger::GetDefinition(QString& text) {
                            : u'\'' + QString(argument).replace(u'\'', QStringLiteral("''")) + u'\'');
   QStringList lines;
   // Only a constraint trigger can be deferred: one that is keeps its kind and its deferral.
-  lines << (FDeferrable ? QStringLiteral("CREATE CONSTRAINT TRIGGER ") : QStringLiteral("CREATE TRIGGER ")) +
+  lines << (IsConstraintTrigger() ? QStringLiteral("CREATE CONSTRAINT TRIGGER ")
+                                  : QStringLiteral("CREATE TRIGGER ")) +
                GetDisplayName(0)
         << timing + u' ' + events.join(QStringLiteral(" OR "))
         << QStringLiteral("ON ") + (table ? table->GetDisplayName(1) : QString());
   if (FDeferrable)
     lines << (FInitiallyDeferred ? QStringLiteral("DEFERRABLE INITIALLY DEFERRED")
                                  : QStringLiteral("DEFERRABLE INITIALLY IMMEDIATE"));
+  // The function may read the transition tables by these names.
+  QStringList transitions;
+  if (!FOldTable.isEmpty()) transitions << QStringLiteral("OLD TABLE AS ") + Quoted(FOldTable);
+  if (!FNewTable.isEmpty()) transitions << QStringLiteral("NEW TABLE AS ") + Quoted(FNewTable);
+  if (!transitions.isEmpty()) lines << QStringLiteral("REFERENCING ") + transitions.join(u' ');
   lines << QStringLiteral("FOR EACH ") + GetScopeKeyword(GetScope());
   if (IsServerVersion(9, 0, 0, 0) && !FWhenCondition.trimmed().isEmpty())
     lines << QStringLiteral("WHEN (%1)").arg(FWhenCondition);
@@ -293,6 +317,11 @@ void TPgTrigger::GetDefinition(QString& text) {
     QString disable;
     GetEnableScript(false, disable);
     AppendParagraph(text, disable);
+  } else if (table && SupportsActivation() && (FFiring == u'A' || FFiring == u'R')) {
+    AppendParagraph(text, QStringLiteral("ALTER TABLE %1\r\n  ENABLE %2 TRIGGER %3;")
+                              .arg(table->GetDisplayName(1),
+                                   FFiring == u'A' ? QStringLiteral("ALWAYS") : QStringLiteral("REPLICA"),
+                                   GetDisplayName(0)));
   }
 }
 
@@ -316,11 +345,12 @@ void TPgTrigger::GetDropScript(QString& text, bool cascade) {
 void TPgTrigger::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaTrigger::LoadFromQuery(query, flags);
   bool active = true;
-  if (IsServerVersion(8, 3, 0, 0))
-    active = query->GetString(QStringLiteral("tgenabled"))
-                 .trimmed()
-                 .compare(QLatin1String("D"), Qt::CaseInsensitive) != 0;
-  else if (IsServerVersion(8, 1, 0, 0))
+  FFiring = u'O';
+  if (IsServerVersion(8, 3, 0, 0)) {
+    const QString enabled = query->GetString(QStringLiteral("tgenabled")).trimmed().toUpper();
+    active = enabled != QLatin1String("D");
+    if (enabled == QLatin1String("A") || enabled == QLatin1String("R")) FFiring = enabled[0];
+  } else if (IsServerVersion(8, 1, 0, 0))
     active = query->GetBooleanDef(QStringLiteral("tgenabled"), true);
   SetActive(active);
   if (!(flags & rfRows)) return;
@@ -331,8 +361,16 @@ void TPgTrigger::LoadFromQuery(TEngQuery* query, int flags) {
   if (type & tgUpdate) events |= TTriggerEvents(1u << teUpdate);
   if (type & tgDelete) events |= TTriggerEvents(1u << teDelete);
   SetEvents(events);
+  FTruncate = (type & tgTruncate) != 0;
   FDeferrable = query->GetBooleanDef(QStringLiteral("tgdeferrable"), false);
   FInitiallyDeferred = query->GetBooleanDef(QStringLiteral("tginitdeferred"), false);
+  FConstraint = query->GetBooleanDef(QStringLiteral("is_constraint"), false);
+  FOldTable = query->FieldExists(QStringLiteral("tgoldtable"))
+                  ? query->GetString(QStringLiteral("tgoldtable"))
+                  : QString();
+  FNewTable = query->FieldExists(QStringLiteral("tgnewtable"))
+                  ? query->GetString(QStringLiteral("tgnewtable"))
+                  : QString();
   FWhenCondition = IsServerVersion(9, 0, 0, 0)
                        ? StripPgEnclosingParentheses(query->GetString(QStringLiteral("when_condition")))
                        : QString();

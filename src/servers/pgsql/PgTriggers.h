@@ -105,6 +105,16 @@ class TPgTrigger : public TMetaTrigger {
   static QStringList ParseArgumentsText(const QString& text);
   bool IsDeferrable() const { return FDeferrable; }
   bool IsInitiallyDeferred() const { return FInitiallyDeferred; }
+  // Catalog facts the framework's trigger has no place for, kept so that a script recreates the
+  // trigger as the server holds it: a constraint trigger (deferrable or not), the TRUNCATE event
+  // (8.4), the transition tables a statement sees (10) and firing only on a replica ('R') or
+  // always ('A') rather than at the origin ('O').
+  bool IsConstraintTrigger() const { return FConstraint || FDeferrable; }
+  bool HasTruncateEvent() const { return FTruncate; }
+  void SetTruncateEvent(bool value);
+  const QString& GetOldTableName() const { return FOldTable; }
+  const QString& GetNewTableName() const { return FNewTable; }
+  QChar GetFiringMode() const { return FFiring; }
   // "ALTER TABLE t\r\n  ENABLE TRIGGER x;" or DISABLE.
   void GetEnableScript(bool enable, QString& text);
 
@@ -127,6 +137,7 @@ class TPgTrigger : public TMetaTrigger {
 
  private:
   QString Terminator();
+  QString Quoted(const QString& name);
   // The function's quoted name; its schema is left out for pg_catalog.
   QString FunctionReference();
   // The function's schema (empty when none) and name, unquoted.
@@ -142,6 +153,11 @@ class TPgTrigger : public TMetaTrigger {
   QString FFunctionBareName;
   bool FDeferrable = false;
   bool FInitiallyDeferred = false;
+  bool FConstraint = false;
+  bool FTruncate = false;
+  QString FOldTable;
+  QString FNewTable;
+  QChar FFiring = u'O';
 };
 
 // The arguments of a trigger from the catalog's "tgargs" bytes: tgnargs values, each ending in a

@@ -2,6 +2,7 @@
 
 #include "DBACoreClassManager.h"
 #include "Host.h"
+#include "MetaField.h"
 #include "ModifyList.h"
 #include "PgDatabase.h"
 #include "PgDisplayProperties.h"
@@ -14,6 +15,36 @@ namespace {
 // Owner changes (2), renames (4) and ALTER ... SET (6) of a view are ALTER TABLE statements.
 bool UsesTableKeyword(int purpose) {
   return purpose == 2 || purpose == 4 || purpose == 6;
+}
+
+// The server's text of a reloptions array, {name=value,...}, as its "name=value" items; a value
+// of these options holds no comma.
+QStringList RelOptionItems(const QString& text) {
+  QString options = text.trimmed();
+  if (options.startsWith(u'{') && options.endsWith(u'}')) options = options.mid(1, options.size() - 2);
+  QStringList items;
+  for (QString option : options.split(u',', Qt::SkipEmptyParts)) {
+    option = option.trimmed();
+    if (option.startsWith(u'"') && option.endsWith(u'"')) option = option.mid(1, option.size() - 2);
+    items << option;
+  }
+  return items;
+}
+
+// "WITH (name='value', ...)\r\n": names and values as the server spells them, quoted so that none
+// reads as SQL of its own; empty without options.
+QString WithOptionsClause(TMetaDatabase* database, const QStringList& items) {
+  if (items.isEmpty() || !database) return QString();
+  QStringList options;
+  for (const QString& option : items) {
+    const qsizetype equal = option.indexOf(u'=');
+    const QString name = equal < 0 ? option : option.left(equal);
+    options << database->QuoteIdentifier(name) +
+                   (equal < 0 ? QString()
+                              : QStringLiteral("='") + database->QuoteStringLiteral(option.mid(equal + 1)) +
+                                    QLatin1Char('\''));
+  }
+  return QStringLiteral("WITH (%1)\r\n").arg(options.join(QStringLiteral(", ")));
 }
 
 }  // namespace
@@ -74,6 +105,19 @@ void TPgView::GetDefinition(QString& text) {
 
 void TPgView::GetRecreateScript(QString& text) {
   TMetaView::GetRecreateScript(text);
+  // Inserts through the view take its columns' own defaults, which the drop takes with it.
+  TMetaObjectList* fields = GetFields();
+  TMetaDatabase* database = GetDatabase();
+  for (int i = 0; fields && database && i < fields->GetCount(); ++i) {
+    auto* field = dynamic_cast<TMetaField*>(fields->GetItem(i));
+    if (!field || field->IsNew() || field->IsDeleted() || !field->HasDefaultValue()) continue;
+    QString value;
+    field->GetDefaultValue(value);
+    if (value.trimmed().isEmpty()) continue;
+    AppendParagraph(
+        text, QStringLiteral("ALTER VIEW %1\r\n  ALTER COLUMN %2\r\n  SET DEFAULT %3;")
+                  .arg(GetDisplayName(1), database->QuoteIdentifier(field->GetName()), value.trimmed()));
+  }
   TMetaObjectList* triggers = GetTriggers();
   for (int i = 0; triggers && i < triggers->GetCount(); ++i) {
     TMetaObject* trigger = triggers->GetMetaItem(i);
@@ -91,12 +135,7 @@ void TPgView::LoadFromQuery(TEngQuery* query, int flags) {
   FOptions.clear();
   FCheckOptionKind.clear();
   if (!query->FieldExists(QStringLiteral("reloptions"))) return;
-  // The server's text of the array: {name=value,...}; a value holds no comma.
-  QString options = query->GetString(QStringLiteral("reloptions")).trimmed();
-  if (options.startsWith(u'{') && options.endsWith(u'}')) options = options.mid(1, options.size() - 2);
-  for (QString option : options.split(u',', Qt::SkipEmptyParts)) {
-    option = option.trimmed();
-    if (option.startsWith(u'"') && option.endsWith(u'"')) option = option.mid(1, option.size() - 2);
+  for (const QString& option : RelOptionItems(query->GetString(QStringLiteral("reloptions")))) {
     const qsizetype equal = option.indexOf(u'=');
     if (equal > 0 && option.left(equal).compare(QLatin1String("check_option"), Qt::CaseInsensitive) == 0)
       FCheckOptionKind = option.mid(equal + 1).toUpper();
@@ -107,20 +146,7 @@ void TPgView::LoadFromQuery(TEngQuery* query, int flags) {
 
 void TPgView::GetDefinitionClause(int position, QString& text) {
   TMetaView::GetDefinitionClause(position, text);
-  if (position != 1 || FOptions.isEmpty()) return;
-  TMetaDatabase* database = GetDatabase();
-  if (!database) return;
-  QStringList options;
-  for (const QString& option : FOptions) {
-    const qsizetype equal = option.indexOf(u'=');
-    const QString name = equal < 0 ? option : option.left(equal);
-    // Names and values as the server spells them, quoted so that none reads as SQL of its own.
-    options << database->QuoteIdentifier(name) +
-                   (equal < 0 ? QString()
-                              : QStringLiteral("='") + database->QuoteStringLiteral(option.mid(equal + 1)) +
-                                    QLatin1Char('\''));
-  }
-  text += QStringLiteral("WITH (%1)\r\n").arg(options.join(QStringLiteral(", ")));
+  if (position == 1) text += WithOptionsClause(GetDatabase(), FOptions);
 }
 
 void TPgView::GetCheckOptionClause(QString& text) {
@@ -159,6 +185,12 @@ void TPgMaterializedView::TClassMethods::GetChildClasses(TVGClassList& classes, 
     classes.Add(manager->ClassMethods()->GetFieldClass(TPgMaterializedView::ClassRef()));
 }
 
+void TPgMaterializedView::GetObjectPrivileges(TPrivilegeSet& privileges) {
+  privileges = 0;
+  for (int kind : {pgpSelect, pgpInsert, pgpUpdate, pgpDelete, pgpReferences, pgpTrigger, pgpTruncate})
+    privileges |= TPrivilegeSet(1) << kind;
+}
+
 void TPgMaterializedView::SetPopulated(bool value) {
   if (IsNew()) FPopulated = value;
 }
@@ -174,6 +206,7 @@ void TPgMaterializedView::Assign(TObject* source) {
   auto* other = dynamic_cast<TPgMaterializedView*>(source);
   if (!other || other == this) return;
   FPopulated = other->FPopulated;
+  FOptions = other->FOptions;
   SetTableSpace(other->FTableSpace);
 }
 
@@ -192,9 +225,11 @@ void TPgMaterializedView::GetDefinitionClause(int position, QString& text) {
   if (position == 1) {
     const QString tableSpace = FTableSpace.trimmed();
     TMetaDatabase* database = GetDatabase();
+    // The storage parameters (fillfactor, autovacuum settings) a re-create keeps.
+    text = WithOptionsClause(database, FOptions);
     if (!tableSpace.isEmpty() && tableSpace != DatabaseTableSpace())
-      text = QStringLiteral("TABLESPACE ") + (database ? database->QuoteIdentifier(tableSpace) : tableSpace) +
-             QStringLiteral("\r\n");
+      text += QStringLiteral("TABLESPACE ") +
+              (database ? database->QuoteIdentifier(tableSpace) : tableSpace) + QStringLiteral("\r\n");
   } else if (position == 5 && !FPopulated) {
     text = QStringLiteral("\r\nWITH NO DATA");
   }
@@ -232,6 +267,9 @@ void TPgMaterializedView::LoadFromQuery(TEngQuery* query, int flags) {
   while (text.endsWith(u' ') || text.endsWith(u'\t')) text.chop(1);
   SetQueryText(text);
   if (v93) FPopulated = query->GetBooleanDef(QStringLiteral("ispopulated"), true);
+  FOptions = query->FieldExists(QStringLiteral("reloptions"))
+                 ? RelOptionItems(query->GetString(QStringLiteral("reloptions")))
+                 : QStringList();
 }
 
 qint64 TPgMaterializedView::GetReturnRuleOid() {

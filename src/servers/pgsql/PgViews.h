@@ -81,8 +81,13 @@ class TPgMaterializedView : public TMetaMView {
   void GetAlterPropertyScript(TModifyItem* item, QString& text) override;
   bool NeedsRecreate() override { return HasChangeDetail(mdBody); }
   void LoadFromQuery(TEngQuery* query, int flags) override;
-  void GetTypeKeyword(int, QString& text) override { text = QStringLiteral("MATERIALIZED VIEW"); }
+  // A grant names the view alone (GRANT has no MATERIALIZED VIEW keyword).
+  void GetTypeKeyword(int purpose, QString& text) override {
+    text = purpose == kpGrant ? QString() : QStringLiteral("MATERIALIZED VIEW");
+  }
   bool CanChangeOwner() override { return true; }
+  // A relation's privileges: the grants a re-create (for a new query) gives back.
+  void GetObjectPrivileges(TPrivilegeSet& privileges) override;
   bool HasOID() override { return true; }
   bool SupportsIndexes() override { return true; }
   void GetCreateKeyword(QString& text) override;
@@ -94,6 +99,7 @@ class TPgMaterializedView : public TMetaMView {
   QString DatabaseTableSpace();
 
   QString FTableSpace;
+  QStringList FOptions;  // the storage parameters, name=value
   bool FPopulated = true;
 };
 

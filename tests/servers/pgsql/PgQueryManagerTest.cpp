@@ -123,7 +123,8 @@ const TGolden Goldens[] = {
      "SELECT c.oid AS oid, c.relname AS name, c.relnamespace AS ContOID, pg_get_userbyid(c.relowner) AS "
      "owner, "
      "obj_description(c.oid, 'pg_class') AS description, ts.spcname AS tablespace, pg_get_viewdef(c.oid) AS "
-     "def, c.relispopulated AS ispopulated FROM pg_class c  LEFT OUTER JOIN pg_tablespace ts ON ts.oid = "
+     "def, c.relispopulated AS ispopulated, c.reloptions AS reloptions FROM pg_class c  LEFT OUTER JOIN "
+     "pg_tablespace ts ON ts.oid = "
      "c.reltablespace WHERE (c.relkind = 'm') AND (c.oid > 13000) ORDER BY ContOID, c.relname"},
     {kFields,
      {{9, 4}},

@@ -504,6 +504,79 @@ TEST_F(PgRoutines, RefreshOfARoutineTheServerNoLongerHasFailsByName) {
   EXPECT_EQ(Function(QStringLiteral("gone"), QString()), nullptr);
 }
 
+// A procedure runs with its owner's rights and a pinned search_path as the catalog says: its script,
+// and the save of an edited body, keep both; without them the procedure ran as its caller, with the
+// caller's search_path.
+TEST_F(PgRoutines, AProcedureKeepsSecurityDefinerAndItsSettings) {
+  Exec(QStringLiteral(
+      "CREATE PROCEDURE m4_kinds.p_secure(a integer) LANGUAGE plpgsql SECURITY DEFINER\n"
+      "  SET search_path = pg_catalog, pg_temp SET work_mem = '64MB' AS $$ BEGIN PERFORM a; END $$;"));
+  const QString facts = QStringLiteral(
+      "SELECT prosecdef::text || ' ' || array_to_string(proconfig, ';') FROM pg_proc WHERE proname = "
+      "'p_secure'");
+  const QString want = Value(facts);
+  ASSERT_EQ(want.toStdString(), "true search_path=pg_catalog, pg_temp;work_mem=64MB");
+  Load();
+  auto* procedure =
+      dynamic_cast<TPgProcedure*>(Schema->GetProcedures()->FindObject(QStringLiteral("p_secure")));
+  ASSERT_NE(procedure, nullptr);
+  QString create, drop;
+  procedure->GetDefinition(create);
+  procedure->GetDropScript(drop, false);
+  Exec(drop + u'\n' + create);
+  EXPECT_EQ(Value(facts).toStdString(), want.toStdString()) << create.toStdString();
+
+  Load();
+  procedure = dynamic_cast<TPgProcedure*>(Schema->GetProcedures()->FindObject(QStringLiteral("p_secure")));
+  ASSERT_NE(procedure, nullptr);
+  procedure->SetSource(QStringLiteral(" BEGIN PERFORM a + 1; END "));
+  procedure->SaveChanges(false);
+  EXPECT_EQ(Value(facts).toStdString(), want.toStdString());
+  EXPECT_EQ(Value(QStringLiteral("SELECT prosrc FROM pg_proc WHERE proname = 'p_secure'")).toStdString(),
+            " BEGIN PERFORM a + 1; END ");
+
+  // Another argument makes another procedure: the old one goes, the new one keeps the rights.
+  Load();
+  procedure = dynamic_cast<TPgProcedure*>(Schema->GetProcedures()->FindObject(QStringLiteral("p_secure")));
+  ASSERT_NE(procedure, nullptr);
+  TMetaParameter* added = static_cast<TMetaParameter*>(procedure->GetParameterList()->AddNew());
+  added->SetObjectName(QStringLiteral("b"));
+  added->GetDataType()->SetObjectName(QStringLiteral("text"));
+  added->SetNew(true);
+  ASSERT_TRUE(procedure->NeedsRecreate());
+  procedure->SaveChanges(false);
+  EXPECT_EQ(
+      Value(QStringLiteral("SELECT string_agg(oid::regprocedure::text, ' ') FROM pg_proc WHERE proname = "
+                           "'p_secure'"))
+          .toStdString(),
+      "m4_kinds.p_secure(integer,text)");
+  EXPECT_EQ(Value(facts).toStdString(), want.toStdString());
+}
+
+// A new body is saved as CREATE OR REPLACE, which sets every option it does not name back to the
+// server's default: the planner estimates the catalog holds, fractions included, stay as they were.
+TEST_F(PgRoutines, AnEditedBodyKeepsFractionalCostAndRows) {
+  Exec(QStringLiteral(
+      "CREATE FUNCTION m4_kinds.f_cheap() RETURNS SETOF integer LANGUAGE sql COST 0.0025 ROWS 2.5"
+      " AS $$ SELECT 1 $$;"));
+  const QString estimates =
+      QStringLiteral("SELECT procost::text || ' ' || prorows::text FROM pg_proc WHERE proname = 'f_cheap'");
+  ASSERT_EQ(Value(estimates).toStdString(), "0.0025 2.5");
+  Load();
+  TPgFunction* cheap = Function(QStringLiteral("f_cheap"), QString());
+  ASSERT_NE(cheap, nullptr);
+  cheap->SetSource(QStringLiteral(" SELECT 2 "));
+  cheap->SaveChanges(false);
+  EXPECT_EQ(Value(estimates).toStdString(), "0.0025 2.5");
+  // A cost the user sets is written as set.
+  Load();
+  cheap = Function(QStringLiteral("f_cheap"), QString());
+  ASSERT_NE(cheap, nullptr);
+  cheap->SetCost(7);
+  cheap->SaveChanges(false);
+  EXPECT_EQ(Value(estimates).toStdString(), "7 2.5");
+}
+
 // The parameter modes and texts the function editor works with.
 TEST_F(PgRoutines, ParameterModesSignaturesAndDefaults) {
   Load();

@@ -138,27 +138,38 @@ const TGolden Goldens[] = {
      "IN pg_class t ON ch.conrelid = t.oid LEFT OUTER JOIN pg_description ds ON ds.objoid = ch.oid WHERE c"
      "h.contype = 'c' AND ch.conislocal ORDER BY t.relnamespace, t.relname, ch.conname"},
     {kTriggers,
-     {{9, 0}, {10, 0}},
+     {{9, 0}},
      "SELECT t.oid, t.tgname AS name, c.relname AS ContName, c.oid AS ContOID, c.relnamespace AS ContContO"
      "ID, ds.description, t.tgenabled, t.tgtype, t.tgdeferrable, t.tginitdeferred, t.tgnargs, t.tgargs, p."
      "proname, pn.nspname AS procnsp, p.prosrc AS procbody, substring(pg_get_triggerdef(t.oid), 'WHEN (.*)"
-     " EXECUTE PROCEDURE') as when_condition, ARRAY(SELECT a.attname FROM pg_attribute a WHERE a.attrelid "
-     "= t.tgrelid AND a.attnum = ANY (t.tgattr) AND NOT a.attisdropped ORDER BY a.attnum) AS update_column"
-     "s FROM pg_trigger t INNER JOIN pg_class c ON t.tgrelid = c.oid LEFT OUTER JOIN pg_description ds ON "
-     "ds.objoid = t.oid LEFT OUTER JOIN pg_proc p ON t.tgfoid = p.oid LEFT OUTER JOIN pg_namespace pn ON p"
-     "n.oid = p.pronamespace WHERE (t.tgisinternal = 'f') AND (t.oid > 13000) ORDER BY c.relnamespace, c.r"
-     "elname, t.tgname"},
+     " EXECUTE PROCEDURE') as when_condition, t.tgconstraint <> 0 AS is_constraint, ARRAY(SELECT a.attname"
+     " FROM pg_attribute a WHERE a.attrelid = t.tgrelid AND a.attnum = ANY (t.tgattr) AND NOT a.attisdropp"
+     "ed ORDER BY a.attnum) AS update_columns FROM pg_trigger t INNER JOIN pg_class c ON t.tgrelid = c.oid"
+     " LEFT OUTER JOIN pg_description ds ON ds.objoid = t.oid LEFT OUTER JOIN pg_proc p ON t.tgfoid = p.oi"
+     "d LEFT OUTER JOIN pg_namespace pn ON pn.oid = p.pronamespace WHERE (t.tgisinternal = 'f') AND (t.oid"
+     " > 13000) ORDER BY c.relnamespace, c.relname, t.tgname"},
+    {kTriggers,
+     {{10, 0}},
+     "SELECT t.oid, t.tgname AS name, c.relname AS ContName, c.oid AS ContOID, c.relnamespace AS ContContO"
+     "ID, ds.description, t.tgenabled, t.tgtype, t.tgdeferrable, t.tginitdeferred, t.tgnargs, t.tgargs, p."
+     "proname, pn.nspname AS procnsp, p.prosrc AS procbody, substring(pg_get_triggerdef(t.oid), 'WHEN (.*)"
+     " EXECUTE PROCEDURE') as when_condition, t.tgconstraint <> 0 AS is_constraint, t.tgoldtable, t.tgnewt"
+     "able, ARRAY(SELECT a.attname FROM pg_attribute a WHERE a.attrelid = t.tgrelid AND a.attnum = ANY (t."
+     "tgattr) AND NOT a.attisdropped ORDER BY a.attnum) AS update_columns FROM pg_trigger t INNER JOIN pg_"
+     "class c ON t.tgrelid = c.oid LEFT OUTER JOIN pg_description ds ON ds.objoid = t.oid LEFT OUTER JOIN "
+     "pg_proc p ON t.tgfoid = p.oid LEFT OUTER JOIN pg_namespace pn ON pn.oid = p.pronamespace WHERE (t.tg"
+     "isinternal = 'f') AND (t.oid > 13000) ORDER BY c.relnamespace, c.relname, t.tgname"},
     {kTriggers,
      {{15, 0}},
      "SELECT t.oid, t.tgname AS name, c.relname AS ContName, c.oid AS ContOID, c.relnamespace AS ContContO"
      "ID, ds.description, t.tgenabled, t.tgtype, t.tgdeferrable, t.tginitdeferred, t.tgnargs, t.tgargs, p."
      "proname, pn.nspname AS procnsp, p.prosrc AS procbody, substring(pg_get_triggerdef(t.oid), 'WHEN (.*)"
-     " EXECUTE FUNCTION') as when_condition, ARRAY(SELECT a.attname FROM pg_attribute a WHERE a.attrelid ="
-     " t.tgrelid AND a.attnum = ANY (t.tgattr) AND NOT a.attisdropped ORDER BY a.attnum) AS update_columns"
-     " FROM pg_trigger t INNER JOIN pg_class c ON t.tgrelid = c.oid LEFT OUTER JOIN pg_description ds ON d"
-     "s.objoid = t.oid LEFT OUTER JOIN pg_proc p ON t.tgfoid = p.oid LEFT OUTER JOIN pg_namespace pn ON pn"
-     ".oid = p.pronamespace WHERE (t.tgisinternal = 'f') AND (t.oid > 13000) ORDER BY c.relnamespace, c.re"
-     "lname, t.tgname"},
+     " EXECUTE FUNCTION') as when_condition, t.tgconstraint <> 0 AS is_constraint, t.tgoldtable, t.tgnewta"
+     "ble, ARRAY(SELECT a.attname FROM pg_attribute a WHERE a.attrelid = t.tgrelid AND a.attnum = ANY (t.t"
+     "gattr) AND NOT a.attisdropped ORDER BY a.attnum) AS update_columns FROM pg_trigger t INNER JOIN pg_c"
+     "lass c ON t.tgrelid = c.oid LEFT OUTER JOIN pg_description ds ON ds.objoid = t.oid LEFT OUTER JOIN p"
+     "g_proc p ON t.tgfoid = p.oid LEFT OUTER JOIN pg_namespace pn ON pn.oid = p.pronamespace WHERE (t.tgi"
+     "sinternal = 'f') AND (t.oid > 13000) ORDER BY c.relnamespace, c.relname, t.tgname"},
     {kRules,
      {{9, 0}, {10, 0}, {15, 0}},
      "SELECT r.oid AS oid, r.rulename AS name, c.oid AS contoid, c.relname AS contname, c.relnamespace AS "
@@ -198,7 +209,8 @@ TEST_F(PgServerObjectQueries, LevelFiltersAndOlderServers) {
   created->GetSourceType()->SetObjectName(QStringLiteral("integer"));
   created->GetTargetType()->SetObjectName(QStringLiteral("O'Mood"));
   EXPECT_EQ(where(Compose(kCasts, created.get(), db, rfRows)),
-            QStringLiteral(" WHERE (ca.castsource = 'integer'::regtype AND ca.casttarget = '\"O''Mood\"'::regtype)"));
+            QStringLiteral(
+                " WHERE (ca.castsource = 'integer'::regtype AND ca.casttarget = '\"O''Mood\"'::regtype)"));
 
   // The checks of domains come from pg_type by contypid.
   EXPECT_EQ(

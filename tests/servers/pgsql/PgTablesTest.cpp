@@ -490,6 +490,56 @@ TEST_F(PgTablesOnServer, PartitionsOfBothKindsAreCreatedReloadAndDetach) {
   EXPECT_NE(dynamic_cast<TPgListBasedPartition*>(ranges->AddNew()), nullptr);
 }
 
+// The default partition has no FOR VALUES, and a bound's own values may hold those words: the
+// scripts of the partitions (as tables, as entries of their table, and as an attach) make them again
+// with the bounds the catalog holds.
+TEST_F(PgTablesOnServer, ADefaultPartitionAndBoundsHoldingKeywordsAreScriptedAsTheyAre) {
+  Exec(
+      QStringLiteral("CREATE TABLE pg5_t.words (k text) PARTITION BY LIST (k);"
+                     "CREATE TABLE pg5_t.w_odd PARTITION OF pg5_t.words FOR VALUES IN ('FOR VALUES', 'x');"
+                     "CREATE TABLE pg5_t.w_rest PARTITION OF pg5_t.words DEFAULT;"));
+  const QString bounds = QStringLiteral(
+      "SELECT string_agg(relname || ' ' || pg_get_expr(relpartbound, oid), '; ' ORDER BY relname) FROM "
+      "pg_class "
+      "WHERE relnamespace = 'pg5_t'::regnamespace AND relname LIKE 'w\\_%'");
+  const QString want = Value(bounds);
+  ASSERT_EQ(want, u"w_odd FOR VALUES IN ('FOR VALUES', 'x'); w_rest DEFAULT");
+  Load(Schema);
+  TPgTable* words = Table("words");
+  ASSERT_NE(words, nullptr);
+  QStringList tableScripts, entryScripts;
+  for (const char* name : {"w_odd", "w_rest"}) {
+    TPgTable* partition = Table(name);
+    ASSERT_NE(partition, nullptr) << name;
+    QString script;
+    partition->GetTableScript(false, script);
+    tableScripts << script;
+  }
+  for (int i = 0; i < words->GetPartitions()->GetCount(); ++i) {
+    QString script;
+    words->GetPartitions()->GetMetaItem(i)->GetDefinition(script);
+    entryScripts << script;
+  }
+  for (const QStringList& scripts : {tableScripts, entryScripts}) {
+    Exec(QStringLiteral("DROP TABLE pg5_t.w_odd, pg5_t.w_rest;"));
+    for (const QString& script : scripts) {
+      SCOPED_TRACE(script.toStdString());
+      ASSERT_NO_THROW(Exec(script));
+    }
+    EXPECT_EQ(Value(bounds), want);
+  }
+
+  // Detached and attached again by its table's changes.
+  Load(Schema);
+  TPgTable* rest = Table("w_rest");
+  ASSERT_NE(rest, nullptr);
+  rest->SetPartition(false);
+  ASSERT_NO_THROW(rest->SaveChanges(true));
+  rest->SetPartition(true);
+  ASSERT_NO_THROW(rest->SaveChanges(true));
+  EXPECT_EQ(Value(bounds), want);
+}
+
 TEST(PgTableStorageClause, FollowsTheServerVersion) {
   TPgKindScope kind;
   struct TCase {

@@ -45,6 +45,16 @@ class PgTriggersOnServer : public PgScratchSchemaTest {
     if (table) table->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
     return table;
   }
+  // The drop scripts and the definitions of the table's triggers, one script each.
+  static void Scripts(TPgTable* table, QString& drops, QString& creates) {
+    for (int i = 0; i < table->GetTriggers()->GetCount(); ++i) {
+      QString text;
+      table->GetTriggers()->GetMetaItem(i)->GetDropScript(text, false);
+      drops += text + u'\n';
+      table->GetTriggers()->GetMetaItem(i)->GetDefinition(text);
+      creates += text + u'\n';
+    }
+  }
   static QStringList Snapshot(TPgTable* table) {
     QStringList rows;
     TMetaObjectList* triggers = table->GetTriggers();
@@ -103,13 +113,7 @@ TEST_F(PgTriggersOnServer, TableTriggersLoadAndTheirScriptsRecreateThem) {
 
   // Dropped by their scripts and made again from their definitions, they load the same.
   QString drops, creates;
-  for (int i = 0; i < table->GetTriggers()->GetCount(); ++i) {
-    QString text;
-    table->GetTriggers()->GetMetaItem(i)->GetDropScript(text, false);
-    drops += text + u'\n';
-    table->GetTriggers()->GetMetaItem(i)->GetDefinition(text);
-    creates += text + u'\n';
-  }
+  Scripts(table, drops, creates);
   Exec(drops);
   EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM pg_trigger WHERE tgrelid = 'trig_fix.\"Trig Tab\"'::regclass")),
             "0");
@@ -194,6 +198,55 @@ TEST_F(PgTriggersOnServer, AFunctionNameWithDotsStaysWhole) {
           .toStdString(),
       "\"trig_fix.d\" fn.x");
   Exec(dotted);
+}
+
+// What the catalog holds beyond timing, events and scope: the TRUNCATE event, transition tables,
+// a constraint trigger that is not deferrable, and firing only on a replica or always. A script
+// that left any of them out made a trigger that looks alike but fires otherwise (or, for a
+// transition table the function reads, fails every statement on the table).
+TEST_F(PgTriggersOnServer, TriggerFactsBeyondTheEventsStayThroughTheirScripts) {
+  Exec(QStringLiteral(
+      "DROP TRIGGER \"Tr Deferred\" ON trig_fix.\"Trig Tab\";\n"
+      "CREATE FUNCTION trig_fix.count_new() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN\n"
+      "  PERFORM count(*) FROM \"New Rows\"; RETURN NULL; END$$;\n"
+      "CREATE TRIGGER tr_trunc AFTER INSERT OR TRUNCATE ON trig_fix.\"Trig Tab\"\n"
+      "  FOR EACH STATEMENT EXECUTE FUNCTION trig_fix.\"Trg Fn\"();\n"
+      "CREATE TRIGGER tr_trunc_only BEFORE TRUNCATE ON trig_fix.\"Trig Tab\"\n"
+      "  FOR EACH STATEMENT EXECUTE FUNCTION trig_fix.\"Trg Fn\"();\n"
+      "CREATE TRIGGER tr_new AFTER INSERT ON trig_fix.\"Trig Tab\" REFERENCING NEW TABLE AS \"New Rows\"\n"
+      "  FOR EACH STATEMENT EXECUTE FUNCTION trig_fix.count_new();\n"
+      "CREATE TRIGGER tr_both AFTER UPDATE ON trig_fix.\"Trig Tab\" REFERENCING OLD TABLE AS o NEW TABLE AS "
+      "n\n"
+      "  FOR EACH ROW EXECUTE FUNCTION trig_fix.\"Trg Fn\"();\n"
+      "CREATE CONSTRAINT TRIGGER tr_cons AFTER DELETE ON trig_fix.\"Trig Tab\"\n"
+      "  FOR EACH ROW EXECUTE FUNCTION trig_fix.\"Trg Fn\"();\n"
+      "ALTER TABLE trig_fix.\"Trig Tab\" ENABLE ALWAYS TRIGGER tr_when;\n"
+      "ALTER TABLE trig_fix.\"Trig Tab\" ENABLE REPLICA TRIGGER \"tr Before\";\n"));
+  const QString catalog = QStringLiteral(
+      "SELECT tgname || ' ' || tgenabled::text || ' ' || pg_get_triggerdef(oid) AS d FROM pg_trigger "
+      "WHERE tgrelid = 'trig_fix.\"Trig Tab\"'::regclass ORDER BY tgname");
+  const QStringList before = Rows(catalog, {QStringLiteral("d")});
+  TPgTable* table = Load();
+  ASSERT_NE(table, nullptr);
+  QString drops, creates;
+  Scripts(table, drops, creates);
+  Exec(drops);
+  Exec(creates);
+  EXPECT_EQ(Rows(catalog, {QStringLiteral("d")}).join('\n').toStdString(), before.join('\n').toStdString());
+  // The transition table is there for the function to read.
+  Exec(QStringLiteral("INSERT INTO trig_fix.\"Trig Tab\" (id) VALUES (5);"));
+
+  // An edit that recreates the trigger keeps them too.
+  table = Load();
+  ASSERT_NE(table, nullptr);
+  auto* trunc = dynamic_cast<TPgTrigger*>(table->GetTriggers()->FindObject(QStringLiteral("tr_trunc")));
+  ASSERT_NE(trunc, nullptr);
+  trunc->SetArguments({QStringLiteral("x")});
+  trunc->SaveChanges(false);
+  EXPECT_EQ(Value(QStringLiteral("SELECT pg_get_triggerdef(oid) FROM pg_trigger WHERE tgname = 'tr_trunc'"))
+                .toStdString(),
+            "CREATE TRIGGER tr_trunc AFTER INSERT OR TRUNCATE ON trig_fix.\"Trig Tab\" FOR EACH STATEMENT "
+            "EXECUTE FUNCTION trig_fix.\"Trg Fn\"('x')");
 }
 
 TEST(PgTriggerArguments, TheArgumentTextSplitsIntoItems) {

@@ -91,6 +91,8 @@ class PgViewsOnServer : public PgScratchSchemaTest {
  protected:
   void SetUp() override {
     if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+    // Under its server, as in the program: grants name their roles.
+    Server = MakeOwned<TPgServer>();
     Open(QStringLiteral("pg5_v"),
          QStringLiteral(
              "CREATE SCHEMA pg5_v;"
@@ -258,6 +260,55 @@ TEST_F(PgViewsOnServer, TheCheckOptionSurvivesAQueryChange) {
   EXPECT_ANY_THROW(Exec(QStringLiteral("INSERT INTO pg5_v.\"Checked\" (id) VALUES (5);")));
   Exec(QStringLiteral("INSERT INTO pg5_v.\"Checked\" (id) VALUES (11);"));
   EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM pg5_v.\"Order\"")), "1");
+}
+
+// Inserts through a view take the view's own column defaults: a query change re-creates the view,
+// and the re-created view keeps them, with the comments of the view and its columns; without them
+// the rows got NULL where the default stood.
+TEST_F(PgViewsOnServer, ColumnDefaultsAndCommentsSurviveAQueryChange) {
+  Exec(
+      QStringLiteral("CREATE VIEW pg5_v.\"Defaulted\" AS SELECT id, \"Select\" FROM pg5_v.\"Order\";"
+                     "ALTER VIEW pg5_v.\"Defaulted\" ALTER COLUMN \"Select\" SET DEFAULT 'by ''view''';"
+                     "COMMENT ON VIEW pg5_v.\"Defaulted\" IS 'the view';"
+                     "COMMENT ON COLUMN pg5_v.\"Defaulted\".\"Select\" IS 'it''s\na column';"));
+  const QString facts = QStringLiteral(
+      "SELECT coalesce(obj_description('pg5_v.\"Defaulted\"'::regclass, 'pg_class'), '-') || '|' || "
+      "string_agg(a.attname || '=' || coalesce(pg_get_expr(d.adbin, d.adrelid), '-') || '/' || "
+      "coalesce(col_description(a.attrelid, a.attnum), '-'), ',' ORDER BY a.attnum) FROM pg_attribute a "
+      "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
+      "WHERE a.attrelid = 'pg5_v.\"Defaulted\"'::regclass AND a.attnum > 0");
+  const QString want = Value(facts);
+  ASSERT_EQ(want.toStdString(), "the view|id=-/-,Select='by ''view'''::text/it's\na column");
+  auto view = LoadWithChildren(Load<TPgView>("Defaulted"));
+  view->SetQueryText(QStringLiteral("SELECT id, \"Select\" FROM pg5_v.\"Order\" WHERE id > 10"));
+  QString recreate;
+  view->GetAlterScript(recreate);
+  Exec(recreate);
+  EXPECT_EQ(Value(facts).toStdString(), want.toStdString()) << recreate.toStdString();
+  Exec(QStringLiteral("INSERT INTO pg5_v.\"Defaulted\" (id) VALUES (11);"));
+  EXPECT_EQ(Value(QStringLiteral("SELECT \"Select\" FROM pg5_v.\"Order\" WHERE id = 11")).toStdString(),
+            "by 'view'");
+}
+
+// A materialized view re-created for a new query keeps who may read it and its storage parameters:
+// the re-created view came without its grants, and every role but the owner lost SELECT without a
+// word.
+TEST_F(PgViewsOnServer, AMaterializedViewKeepsItsGrantsThroughAQueryChange) {
+  Exec(QStringLiteral(
+      "GRANT SELECT ON pg5_v.totals TO PUBLIC;"
+      "ALTER MATERIALIZED VIEW pg5_v.totals SET (fillfactor = 50, autovacuum_enabled = false);"));
+  const QString acl = QStringLiteral(
+      "SELECT relacl::text || ' ' || reloptions::text FROM pg_class WHERE oid = 'pg5_v.totals'::regclass");
+  const QString want = Value(acl);
+  ASSERT_TRUE(want.contains(QStringLiteral(",=r/"))) << want.toStdString();
+  auto view = Load<TPgMaterializedView>("totals");
+  view->CreateChildLists();
+  view->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+  view->SetQueryText(QStringLiteral("SELECT count(*) + 1 AS n FROM pg5_v.\"Order\""));
+  QString recreate;
+  view->GetAlterScript(recreate);
+  Exec(recreate);
+  EXPECT_EQ(Value(acl).toStdString(), want.toStdString()) << recreate.toStdString();
 }
 
 }  // namespace

@@ -41,6 +41,13 @@ QString EventCaption(const QString& caption) {
   return LocalizeText(QStringLiteral("lang") + caption, caption);
 }
 
+// The framework's events (Insert, Update, Delete: bits 1, 2, 4), then PostgreSQL's Truncate (bit 8).
+QStringList PgEventCaptions() {
+  return TMetaTrigger::GetEventCaptions() << QStringLiteral("Truncate");
+}
+
+constexpr int kTruncateBit = 8;
+
 // The combo row's items, each carrying the state index of its enumeration state.
 void FillStateRow(TcxEditorRow* row, TMetaEnum* enumeration) {
   QStringList captions;
@@ -493,12 +500,12 @@ TfrmPgTriggerProperties::TfrmPgTriggerProperties(QWidget* owner) : TfrmPgPickerP
   vrEvent->Properties()->ReadOnlyText = true;
   FEventList = new QListWidget(this);
   FEventList->setObjectName(QStringLiteral("trigger_event_list"));
-  for (const QString& caption : TMetaTrigger::GetEventCaptions()) {
+  for (const QString& caption : PgEventCaptions()) {
     auto* item = new QListWidgetItem(EventCaption(caption), FEventList);
     item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
     item->setCheckState(Qt::Unchecked);
   }
-  // Room for the three events, no more.
+  // Room for the four events, no more.
   SetPopupHeight(vrEvent, FEventList->count() * (FEventList->fontMetrics().height() + 6) +
                               2 * FEventList->frameWidth() + 4);
   SetRowPopupControl(
@@ -519,7 +526,7 @@ TfrmPgTriggerProperties::TfrmPgTriggerProperties(QWidget* owner) : TfrmPgPickerP
 }
 
 QString TfrmPgTriggerProperties::EventsText(int bits) {
-  const QStringList captions = TMetaTrigger::GetEventCaptions();
+  const QStringList captions = PgEventCaptions();
   QStringList checked;
   for (int i = 0; i < captions.size(); ++i)
     if ((bits >> i) & 1) checked << EventCaption(captions.at(i));
@@ -527,7 +534,7 @@ QString TfrmPgTriggerProperties::EventsText(int bits) {
 }
 
 int TfrmPgTriggerProperties::EventBitsOfText(const QString& text) {
-  const QStringList captions = TMetaTrigger::GetEventCaptions();
+  const QStringList captions = PgEventCaptions();
   int bits = 0;
   for (const QString& part : text.split(QStringLiteral(" OR "), Qt::SkipEmptyParts))
     for (int i = 0; i < captions.size(); ++i)
@@ -546,6 +553,8 @@ void TfrmPgTriggerProperties::SetupRows() {
   if (!trigger) return;
   vrEnabled->SetVisible(trigger->IsServerVersion(8, 1, 0, 0));
   vrWhenCondition->SetVisible(trigger->IsServerVersion(9, 0, 0, 0));
+  // TRUNCATE fires triggers from 8.4 on.
+  FEventList->item(FEventList->count() - 1)->setHidden(!trigger->IsServerVersion(8, 4, 0, 0));
   AddFunctionPicker(vrFunction, [](TVGObject* object, bool& accept) {
     auto* function = dynamic_cast<TMetaFunction*>(object);
     accept = accept && function &&
@@ -567,7 +576,8 @@ void TfrmPgTriggerProperties::LoadProperties() {
   trigger->GetTriggerType()->GetDisplayText(timing);
   SetRowText(vrType, timing);
   SetRowItemIndex(vrSubject, trigger->GetScope());
-  SetRowText(vrEvent, EventsText(TMetaTrigger::EventsToBits(trigger->GetEvents())));
+  SetRowText(vrEvent, EventsText(TMetaTrigger::EventsToBits(trigger->GetEvents()) |
+                                 (trigger->HasTruncateEvent() ? kTruncateBit : 0)));
   SetRowText(vrFunction, trigger->GetFunctionName());
   SetRowText(vrArguments, trigger->GetArgumentsText());
   SetRowText(vrWhenCondition, trigger->GetWhenCondition());
@@ -581,7 +591,9 @@ void TfrmPgTriggerProperties::UpdateEditableRows() {
 }
 
 int TfrmPgTriggerProperties::GetEventBits() const {
-  return EventBitsOfText(GetRowText(vrEvent)) & 7;
+  const int bits = EventBitsOfText(GetRowText(vrEvent));
+  TPgTrigger* trigger = GetTrigger();
+  return bits & ((trigger && trigger->IsServerVersion(8, 4, 0, 0)) ? 7 | kTruncateBit : 7);
 }
 
 bool TfrmPgTriggerProperties::IsInputValid() {
@@ -597,7 +609,9 @@ void TfrmPgTriggerProperties::SaveProperties() {
   if (vrEnabled->IsVisible()) trigger->SetActive(GetRowBool(vrEnabled));
   const int timing = SelectedStateIndex(this, vrType);
   if (timing >= 0) trigger->GetTriggerType()->SetStateByIndex(timing);
-  trigger->SetEvents(TMetaTrigger::EventsFromBits(GetEventBits()));
+  const int events = GetEventBits();
+  trigger->SetEvents(TMetaTrigger::EventsFromBits(events & 7));
+  trigger->SetTruncateEvent((events & kTruncateBit) != 0);
   const int scope = GetRowItemIndex(vrSubject);
   if (scope >= 0) trigger->SetScope(quint8(scope));
   trigger->SetFunctionName(GetRowText(vrFunction).trimmed());

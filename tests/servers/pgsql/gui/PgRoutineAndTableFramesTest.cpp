@@ -67,6 +67,18 @@ T* AddNew(TMetaObjectList* list, const char* name) {
   return object;
 }
 
+// The trigger frame shown with the list of events open under its row; null when it did not open.
+TcxPopupEdit* OpenEventList(TfrmPgTriggerProperties* frame) {
+  frame->show();
+  TcxVerticalGrid* grid = frame->Grid();
+  grid->SetFocusedRow(frame->vrEvent);
+  grid->ShowEdit();
+  auto* edit = qobject_cast<TcxPopupEdit*>(grid->GetInplaceEditor());
+  if (!edit) return nullptr;
+  edit->ClickButton();
+  return edit->IsPopupOpen() ? edit : nullptr;
+}
+
 // A PostgreSQL table of the schema of a database without a connection, with two columns.
 TPgTable* OfflineTable(TPgMetaTree& tree, const char* name) {
   tree.Schema->CreateChildLists();
@@ -173,16 +185,11 @@ TEST(PgTriggerFrame, VersionsDecideTheRowsAndTheCheckedEventsBecomeTheTriggersEv
   EXPECT_EQ(frame->GetEventBits(), 0);
   EXPECT_FALSE(frame->CanApply());
   // Insert and Delete checked in the list under the row.
-  frame->show();
   TcxVerticalGrid* grid = frame->Grid();
-  grid->SetFocusedRow(frame->vrEvent);
-  grid->ShowEdit();
-  auto* edit = qobject_cast<TcxPopupEdit*>(grid->GetInplaceEditor());
+  TcxPopupEdit* edit = OpenEventList(frame.get());
   ASSERT_NE(edit, nullptr);
-  edit->ClickButton();
   QListWidget* events = frame->GetEventList();
-  ASSERT_TRUE(edit->IsPopupOpen());
-  ASSERT_EQ(events->count(), 3);
+  ASSERT_EQ(events->count(), 4);
   events->item(0)->setCheckState(Qt::Checked);
   events->item(2)->setCheckState(Qt::Checked);
   QCoreApplication::processEvents();
@@ -518,6 +525,46 @@ TEST_F(PgRoutineFramesOnServer, ATriggerMadeInItsFrameFiresAndReloadsEqual) {
   EXPECT_EQ(frame->GetRowText(frame->vrFunction), "pg11b_frames.stamp");
   EXPECT_EQ(frame->GetRowText(frame->vrWhenCondition), "new.id > 0");
   EXPECT_TRUE(frame->GetRowBool(frame->vrEnabled));
+}
+
+// A trigger that fires on TRUNCATE shows that event in its frame, can be changed there and keeps it;
+// the frame knew three events only, showed none for a TRUNCATE trigger and refused every change of it.
+TEST_F(PgRoutineFramesOnServer, ATruncateTriggerShowsAndKeepsItsEventInItsFrame) {
+  Exec(QStringLiteral(
+      "CREATE FUNCTION pg11b_frames.noop() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RETURN NULL; END$$;\n"
+      "CREATE TRIGGER on_truncate BEFORE TRUNCATE ON pg11b_frames.orders FOR EACH STATEMENT\n"
+      "  EXECUTE FUNCTION pg11b_frames.noop();\n"));
+  TPgTable* orders = Table("orders");
+  ASSERT_NE(orders, nullptr);
+  orders->GetTriggers()->Refresh(rfRows, TMetadataFilter());
+  auto* trigger = dynamic_cast<TPgTrigger*>(orders->GetTriggers()->FindObject(QStringLiteral("on_truncate")));
+  ASSERT_NE(trigger, nullptr);
+  auto frame = Frame<TfrmPgTriggerProperties>();
+  frame->SetMetaObject(trigger);
+  EXPECT_EQ(frame->GetRowText(frame->vrEvent), "Truncate");
+  EXPECT_EQ(frame->GetEventBits(), 8);
+  EXPECT_TRUE(frame->CanApply());
+  // Insert checked in the list beside Truncate.
+  TcxVerticalGrid* grid = frame->Grid();
+  TcxPopupEdit* edit = OpenEventList(frame.get());
+  ASSERT_NE(edit, nullptr);
+  QListWidget* events = frame->GetEventList();
+  ASSERT_EQ(events->count(), 4);
+  EXPECT_FALSE(events->item(3)->isHidden());
+  EXPECT_EQ(events->item(3)->checkState(), Qt::Checked);
+  events->item(0)->setCheckState(Qt::Checked);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(
+      edit->GetPopup()->grab().toImage().save(QStringLiteral("/tmp/pg11b-trigger-truncate-events.png")));
+  edit->ClosePopup(false);
+  grid->PostEditor();
+  EXPECT_EQ(frame->GetRowText(frame->vrEvent), "Insert OR Truncate");
+  Picture(frame.get(), "trigger-truncate");
+  frame->SaveProperties();
+  ASSERT_TRUE(trigger->SaveChanges(true));
+  EXPECT_EQ(Value("SELECT pg_get_triggerdef(oid) FROM pg_trigger WHERE tgname = 'on_truncate'"),
+            "CREATE TRIGGER on_truncate BEFORE INSERT OR TRUNCATE ON pg11b_frames.orders FOR EACH STATEMENT "
+            "EXECUTE FUNCTION pg11b_frames.noop()");
 }
 
 TEST_F(PgRoutineFramesOnServer, RowLevelSecurityOfAnExistingTableAndThePartitionedParentsOnOffer) {
