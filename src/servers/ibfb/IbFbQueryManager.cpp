@@ -647,8 +647,9 @@ void TIbFbQueryManager::TClassMethods::GetProcedureParametersQuery(TMetaObject* 
   b.AddField(QStringLiteral("P.RDB$SYSTEM_FLAG"), QStringLiteral("issystem"));
   if (IsNewCatalog(database)) {
     b.AddField(QStringLiteral("P.RDB$PARAMETER_MECHANISM"), QStringLiteral("SUPPRESS_CHECK_AND_DEFAULT"));
-    b.AddField(QStringLiteral("COALESCE(FS.RDB$DEFAULT_SOURCE, P.RDB$DEFAULT_SOURCE)"),
-               QStringLiteral("PARAM_DEFVALUE"));
+    // The parameter's own default only: a domain's default makes no parameter optional, and
+    // written back as the parameter's it would change what calls without the argument do.
+    b.AddField(QStringLiteral("P.RDB$DEFAULT_SOURCE"), QStringLiteral("PARAM_DEFVALUE"));
   } else {
     b.AddField(QStringLiteral("CAST(0 AS SMALLINT)"), QStringLiteral("SUPPRESS_CHECK_AND_DEFAULT"));
     b.AddField(QStringLiteral("''"), QStringLiteral("PARAM_DEFVALUE"));
