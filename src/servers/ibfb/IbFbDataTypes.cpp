@@ -674,7 +674,7 @@ void TIbFbDataTypeWithDomain::GetTypeText(QString& text) {
 void TIbFbDataTypeWithDomain::LoadFromQuery(TEngQuery* query, int flags) {
   TIbFbDataTypeWithArray::LoadFromQuery(query, flags);
   if (!GetIbFbDatabase()) return;
-  const QString source = query->GetString(GetSourceColumnName()).trimmed();
+  const QString source = IbFbRowName(query, GetSourceColumnName());
   if (!source.isEmpty() && !TIbFbTypeStorage::IsSystemName(source)) SetObjectName(source);
 }
 
@@ -873,7 +873,7 @@ void TIbFbFieldDataType::LoadFromQuery(TEngQuery* query, int flags) {
   SetComputedSource(source);
   FLoadedComputedSource.clear();
   TIbFbDataTypeWithDomain::LoadFromQuery(query, flags);
-  FDomainName = query->GetString(QStringLiteral("domainname")).trimmed();
+  FDomainName = IbFbRowName(query, QStringLiteral("domainname"));
   FIdentity = RowInteger(query, QStringLiteral("isidentity")) != 0;
 }
 

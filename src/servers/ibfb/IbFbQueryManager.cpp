@@ -85,9 +85,10 @@ void AddColumnTypeFields(TSelectQueryBuilder& builder, const QString& alias) {
 
 // A name column of the catalog without the blanks that pad it to the column's length, so that the
 // names the objects take and the loader matches are the names themselves (TRIM exists from 2.0).
+// Only the trailing ones: a blank leading a quoted name is part of it.
 QString NameColumn(TMetaDatabase* database, const QString& column) {
   auto* fb = dynamic_cast<TIbFbDatabase*>(database);
-  return fb && fb->IsFirebirdVersion20() ? QStringLiteral("TRIM(%1)").arg(column) : column;
+  return fb && fb->IsFirebirdVersion20() ? QStringLiteral("TRIM(TRAILING FROM %1)").arg(column) : column;
 }
 
 bool HasDetails(int flags) {

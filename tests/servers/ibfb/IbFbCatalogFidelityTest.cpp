@@ -14,8 +14,9 @@ const QStringList kFixture = {
     "CREATE PROCEDURE FID_P (A FID_D, B FID_D = 7, C INTEGER = 3)\nRETURNS (R INTEGER)\nAS\nBEGIN\n"
     "  R = A * 100 + B * 10 + C;\n  SUSPEND;\nEND",
     // A blank leading a quoted name is part of it; "FID T" is another table.
-    "CREATE TABLE \" FID T\" (\" LEAD\" INTEGER, K INTEGER)",
-    "CREATE TABLE \"FID T\" (OTHER VARCHAR(5))",
+    "CREATE DOMAIN \" FID DOM\" VARCHAR(8)",
+    "CREATE TABLE \" FID T\" (\" LEAD\" INTEGER NOT NULL PRIMARY KEY, K \" FID DOM\")",
+    "CREATE TABLE \"FID T\" (OTHER VARCHAR(5), REF INTEGER REFERENCES \" FID T\" (\" LEAD\"))",
 };
 
 class IbFbCatalogFidelity : public TIbFbFixtureSuite<IbFbCatalogFidelity> {
@@ -69,8 +70,37 @@ TEST_F(IbFbCatalogFidelity, ALeadingBlankStaysPartOfTheName) {
   ASSERT_NE(other, nullptr);
   ASSERT_EQ(lead->GetFields()->GetCount(), 2);
   EXPECT_EQ(lead->GetFields()->GetMetaItem(0)->GetName(), " LEAD");
-  ASSERT_EQ(other->GetFields()->GetCount(), 1);
+  ASSERT_EQ(other->GetFields()->GetCount(), 2);
   EXPECT_EQ(other->GetFields()->GetMetaItem(0)->GetName(), "OTHER");
+
+  // The scripts name the domain, the table and the referenced table with their blanks.
+  const QList<TMetaObject*> all = LoadUserObjects({ListOf(database.get(), TIbFbDomain::ClassRef()), tables});
+  QStringList scripts;
+  for (TMetaObject* object : all) {
+    QString script;
+    object->GetCreateScript(script);
+    scripts << script;
+  }
+  TIbFbScratchDatabase copy(3, {});
+  for (const QString& script : scripts) RunScript(copy, script);
+  TOwned<TIbFbDatabase> reopened = copy.Open();
+  const QStringList columns = FbRows(
+      reopened.get(),
+      "SELECT '[' || TRIM(TRAILING FROM F.RDB$RELATION_NAME) || '].[' || TRIM(TRAILING FROM "
+      "F.RDB$FIELD_NAME) "
+      "|| ']:' || TRIM(TRAILING FROM F.RDB$FIELD_SOURCE) AS C FROM RDB$RELATION_FIELDS F JOIN RDB$RELATIONS "
+      "R "
+      "ON R.RDB$RELATION_NAME = F.RDB$RELATION_NAME WHERE R.RDB$SYSTEM_FLAG = 0 AND F.RDB$FIELD_NAME = 'K'",
+      {"C"});
+  EXPECT_EQ(columns, QStringList{"[ FID T].[K]: FID DOM"});
+  const QStringList references = FbRows(
+      reopened.get(),
+      "SELECT '[' || TRIM(TRAILING FROM P.RDB$RELATION_NAME) || ']' AS T FROM RDB$RELATION_CONSTRAINTS F "
+      "JOIN RDB$REF_CONSTRAINTS RC ON RC.RDB$CONSTRAINT_NAME = F.RDB$CONSTRAINT_NAME JOIN "
+      "RDB$RELATION_CONSTRAINTS P ON P.RDB$CONSTRAINT_NAME = RC.RDB$CONST_NAME_UQ WHERE F.RDB$RELATION_NAME "
+      "= 'FID T'",
+      {"T"});
+  EXPECT_EQ(references, QStringList{"[ FID T]"});
 }
 
 }  // namespace
