@@ -104,3 +104,66 @@ TEST_F(IbFbCatalogFidelity, ALeadingBlankStaysPartOfTheName) {
 }
 
 }  // namespace
+
+namespace {
+
+// Views, sequences and comments whose texts a careless read or script would change.
+const QStringList kTextFixture = {
+    "CREATE TABLE FID_BASE (ID INTEGER, NOTE VARCHAR(20))",
+    "CREATE VIEW \"FID V\" (A, \"b b\") AS\nSELECT CAST('x\n\n  y' AS VARCHAR(20)), CAST('check;^' AS "
+    "VARCHAR(20)) FROM RDB$DATABASE",
+    "CREATE VIEW FID_VC AS SELECT ID FROM FID_BASE WHERE NOTE <> 'check' WITH CHECK OPTION",
+    "CREATE SEQUENCE FID_BIG",
+    "ALTER SEQUENCE FID_BIG RESTART WITH -5000000000",
+    "CREATE SEQUENCE FID_DOWN START WITH 9000000000 INCREMENT BY -3",
+    "COMMENT ON VIEW \"FID V\" IS 'it''s; a\nb ^ */'",
+};
+
+class IbFbCatalogTexts : public TIbFbFixtureSuite<IbFbCatalogTexts> {
+ public:
+  static QStringList Fixture() { return kTextFixture; }
+};
+
+// The rows a query gives, in the source database and in the copy made from the scripts.
+void ExpectSameRows(TMetaDatabase* source, TMetaDatabase* copy, const QString& sql,
+                    const QStringList& columns) {
+  SCOPED_TRACE(sql.toStdString());
+  const QStringList expected = FbRows(source, sql, columns);
+  EXPECT_FALSE(expected.isEmpty());
+  EXPECT_EQ(FbRows(copy, sql, columns), expected);
+}
+
+TEST_F(IbFbCatalogTexts, ScriptsKeepViewTextsSequenceValuesAndComments) {
+  const QList<TMetaObject*> objects = LoadUserObjects({ListOf(database.get(), TIbFbGenerator::ClassRef()),
+                                                       ListOf(database.get(), TIbFbTable::ClassRef()),
+                                                       ListOf(database.get(), TIbFbView::ClassRef())});
+  auto* big = Find<TIbFbGenerator>(objects, "FID_BIG");
+  ASSERT_NE(big, nullptr);
+  EXPECT_EQ(big->GetValue(), Q_INT64_C(-5000000000));
+  auto* down = Find<TIbFbGenerator>(objects, "FID_DOWN");
+  ASSERT_NE(down, nullptr);
+  EXPECT_EQ(down->GetValue(), Q_INT64_C(9000000000));
+  EXPECT_EQ(down->GetIncrement(), -3);
+
+  TIbFbScratchDatabase copy(3, {});
+  for (TMetaObject* object : objects) {
+    QString script;
+    object->GetCreateScript(script);
+    RunScript(copy, script);
+  }
+  TOwned<TIbFbDatabase> reopened = copy.Open();
+  // The text of the view's values, blank lines and all, and the comment as written.
+  ExpectSameRows(database.get(), reopened.get(), "SELECT A || '|' || \"b b\" AS V FROM \"FID V\"", {"V"});
+  ExpectSameRows(database.get(), reopened.get(),
+                 "SELECT RDB$DESCRIPTION AS D FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'FID V'", {"D"});
+  // The check option still refuses a row its condition leaves out.
+  EXPECT_ANY_THROW(reopened->ExecuteSQL("INSERT INTO FID_VC (ID) VALUES (NULL)", true));
+  ExpectSameRows(database.get(), reopened.get(),
+                 "SELECT RDB$VIEW_SOURCE AS S FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'FID_VC'", {"S"});
+  // The sequences go on from their values with their steps.
+  for (const char* sequence : {"FID_BIG", "FID_DOWN"})
+    ExpectSameRows(database.get(), reopened.get(),
+                   QStringLiteral("SELECT NEXT VALUE FOR %1 AS V FROM RDB$DATABASE").arg(sequence), {"V"});
+}
+
+}  // namespace
