@@ -718,6 +718,8 @@ void TIbFbQueryManager::TClassMethods::GetGeneratorsQuery(TMetaObject* object, T
   TSelectQueryBuilder& b = *builder;
   b.AddField(NameColumn(database, QStringLiteral("G.RDB$GENERATOR_NAME")), QStringLiteral("name"));
   b.AddField(QStringLiteral("G.RDB$SYSTEM_FLAG"), QStringLiteral("IsSystem"));
+  // The comment, shown and scripted like any other object's.
+  b.AddField(QStringLiteral("G.RDB$DESCRIPTION"), QStringLiteral("description"));
   // Sequences have a step of their own from 3.0 on.
   if (IsFirebird3(database))
     b.AddField(QStringLiteral("G.RDB$GENERATOR_INCREMENT"), QStringLiteral("increment"));

@@ -117,6 +117,7 @@ const QStringList kTextFixture = {
     "ALTER SEQUENCE FID_BIG RESTART WITH -5000000000",
     "CREATE SEQUENCE FID_DOWN START WITH 9000000000 INCREMENT BY -3",
     "COMMENT ON VIEW \"FID V\" IS 'it''s; a\nb ^ */'",
+    "COMMENT ON SEQUENCE FID_BIG IS 'line one\r\nline two'",
 };
 
 class IbFbCatalogTexts : public TIbFbFixtureSuite<IbFbCatalogTexts> {
@@ -156,6 +157,9 @@ TEST_F(IbFbCatalogTexts, ScriptsKeepViewTextsSequenceValuesAndComments) {
   ExpectSameRows(database.get(), reopened.get(), "SELECT A || '|' || \"b b\" AS V FROM \"FID V\"", {"V"});
   ExpectSameRows(database.get(), reopened.get(),
                  "SELECT RDB$DESCRIPTION AS D FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'FID V'", {"D"});
+  ExpectSameRows(database.get(), reopened.get(),
+                 "SELECT RDB$DESCRIPTION AS D FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = 'FID_BIG'",
+                 {"D"});
   // The check option still refuses a row its condition leaves out.
   EXPECT_ANY_THROW(reopened->ExecuteSQL("INSERT INTO FID_VC (ID) VALUES (NULL)", true));
   ExpectSameRows(database.get(), reopened.get(),
