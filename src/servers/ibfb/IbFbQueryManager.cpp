@@ -661,6 +661,16 @@ void TIbFbQueryManager::TClassMethods::GetProcedureParametersQuery(TMetaObject* 
   AddColumnTypeFields(b, QStringLiteral("FS"));
   b.AddField(NameColumn(database, QStringLiteral("FS.RDB$FIELD_NAME")), QStringLiteral("domainname"));
   AddCharacterSetJoin(b, QStringLiteral("FS.RDB$CHARACTER_SET_ID"));
+  if (IsNewCatalog(database)) {
+    // NOT NULL and COLLATE of the declaration: without them a recreated procedure would take NULL
+    // or compare texts otherwise. The parameter's own collation, else its type's.
+    b.AddField(QStringLiteral("P.RDB$NULL_FLAG"), QStringLiteral("isnotnull"));
+    b.AddField(
+        QStringLiteral("(SELECT CO.RDB$COLLATION_NAME FROM RDB$COLLATIONS CO WHERE CO.RDB$COLLATION_ID = "
+                       "COALESCE(P.RDB$COLLATION_ID, FS.RDB$COLLATION_ID) AND CO.RDB$CHARACTER_SET_ID = "
+                       "FS.RDB$CHARACTER_SET_ID)"),
+        QStringLiteral("collatename"));
+  }
   if (IsFirebird3(database)) b.AddIsNull(QStringLiteral("P.RDB$PACKAGE_NAME"));
   if (IsOf(object, TMetaParameter::StaticClass())) {
     b.AddComparison(QStringLiteral("P.RDB$PROCEDURE_NAME"), NameOf(ParentOf(object)), coEqual, true);

@@ -171,3 +171,50 @@ TEST_F(IbFbCatalogTexts, ScriptsKeepViewTextsSequenceValuesAndComments) {
 }
 
 }  // namespace
+
+namespace {
+
+// Routine parameters and triggers whose declarations carry more than a type.
+const QStringList kRoutineFixture = {
+    "CREATE DOMAIN FID_CODE VARCHAR(10) NOT NULL CHECK (VALUE <> '')",
+    "CREATE TABLE FID_ITEMS (ID INTEGER, NAME VARCHAR(20) CHARACTER SET UTF8 COLLATE UNICODE_CI)",
+    "CREATE PROCEDURE FID_DECL (A INTEGER NOT NULL, B TYPE OF FID_CODE, C TYPE OF COLUMN FID_ITEMS.NAME, "
+    "D VARCHAR(10) CHARACTER SET UTF8 COLLATE UNICODE_CI)\nRETURNS (R VARCHAR(40))\nAS\nBEGIN\n"
+    "  R = A || ':' || COALESCE(B, '-') || ':' || COALESCE(C, '-') || ':' || IIF(D = 'abc', 'ci', 'cs');\n"
+    "  SUSPEND;\nEND",
+    "CREATE TRIGGER FID_ON_CONNECT INACTIVE ON CONNECT POSITION 4 AS\nBEGIN\n  /* ; ^ */\nEND",
+    "CREATE TRIGGER FID_DDL AFTER CREATE TABLE OR ALTER PROCEDURE POSITION 2 AS\nBEGIN\nEND",
+};
+
+class IbFbRoutineDeclarations : public TIbFbFixtureSuite<IbFbRoutineDeclarations> {
+ public:
+  static QStringList Fixture() { return kRoutineFixture; }
+};
+
+TEST_F(IbFbRoutineDeclarations, ScriptsKeepParameterConstraintsAndTriggerEvents) {
+  QList<TMetaObject*> objects = LoadUserObjects(
+      {ListOf(database.get(), TIbFbDomain::ClassRef()), ListOf(database.get(), TIbFbTable::ClassRef()),
+       ListOf(database.get(), TIbFbProcedure::ClassRef()), database->GetDatabaseTriggers(),
+       database->GetDDLTriggers()});
+  TIbFbScratchDatabase copy(3, {});
+  for (TMetaObject* object : objects) {
+    QString script;
+    object->GetCreateScript(script);
+    RunScript(copy, script);
+  }
+  TOwned<TIbFbDatabase> reopened = copy.Open();
+  ExpectSameRows(database.get(), reopened.get(), "SELECT R FROM FID_DECL(1, 'x', 'y', 'ABC')", {"R"});
+  // NULL for the NOT NULL parameter fails in both; TYPE OF takes the domain's type without its check.
+  QString value;
+  const char* nullCall = "SELECT R FROM FID_DECL(NULL, 'x', 'y', 'z')";
+  EXPECT_ANY_THROW(database->ExecuteScalar(nullCall, "R", value));
+  EXPECT_ANY_THROW(reopened->ExecuteScalar(nullCall, "R", value)) << "in the copy: " << value.toStdString();
+  ExpectSameRows(database.get(), reopened.get(), "SELECT R FROM FID_DECL(1, '', 'Y', 'abc')", {"R"});
+  ExpectSameRows(database.get(), reopened.get(),
+                 "SELECT TRIM(TRAILING FROM RDB$TRIGGER_NAME) || ':' || RDB$TRIGGER_TYPE || ':' || "
+                 "RDB$TRIGGER_SEQUENCE || ':' || RDB$TRIGGER_INACTIVE AS T FROM RDB$TRIGGERS WHERE "
+                 "RDB$SYSTEM_FLAG = 0 ORDER BY 1",
+                 {"T"});
+}
+
+}  // namespace
