@@ -77,7 +77,8 @@ void AddColumnTypeFields(TSelectQueryBuilder& builder, const QString& alias) {
   field("RDB$FIELD_TYPE", "typeasis");
   field("RDB$FIELD_SUB_TYPE", "subtypeasis");
   field("RDB$FIELD_PRECISION", "fieldsize");
-  if (alias == u"FS") field("RDB$SEGMENT_LENGTH", "fieldblobsize");
+  // Domains and columns have a segment size; function arguments (alias A) have none.
+  if (alias != u"A") field("RDB$SEGMENT_LENGTH", "fieldblobsize");
   field("RDB$FIELD_LENGTH", "fieldtextsize");
   field("RDB$CHARACTER_LENGTH", "fieldcharsize");
   field("RDB$FIELD_SCALE", "fieldprecision");

@@ -218,3 +218,60 @@ TEST_F(IbFbRoutineDeclarations, ScriptsKeepParameterConstraintsAndTriggerEvents)
 }
 
 }  // namespace
+
+namespace {
+
+// Large-object and text types whose sub-type, segment size, character set or collation a script
+// could lose.
+const QStringList kTypeFixture = {
+    "CREATE DOMAIN FID_MEMO BLOB SUB_TYPE TEXT SEGMENT SIZE 4000 CHARACTER SET ASCII",
+    "CREATE DOMAIN FID_RAW BLOB SUB_TYPE -7 SEGMENT SIZE 120",
+    "CREATE DOMAIN FID_CI VARCHAR(12) CHARACTER SET UTF8 DEFAULT 'x' NOT NULL COLLATE UNICODE_CI",
+    "CREATE TABLE FID_DOCS (ID BIGINT, BODY BLOB SUB_TYPE BINARY SEGMENT SIZE 512, MEMO FID_MEMO, RAW "
+    "FID_RAW, CODE FID_CI COLLATE UTF8, LATIN CHAR(3) CHARACTER SET UTF8 COLLATE UNICODE_CI_AI, TOTAL "
+    "COMPUTED "
+    "BY "
+    "((ID + 1) * (CHAR_LENGTH(CODE) - 1)), NOTE FID_CI DEFAULT 'y')",
+};
+
+class IbFbCatalogTypes : public TIbFbFixtureSuite<IbFbCatalogTypes> {
+ public:
+  static QStringList Fixture() { return kTypeFixture; }
+};
+
+TEST_F(IbFbCatalogTypes, ScriptsKeepSubTypesSegmentSizesCharacterSetsAndCollations) {
+  const QList<TMetaObject*> objects = LoadUserObjects(
+      {ListOf(database.get(), TIbFbDomain::ClassRef()), ListOf(database.get(), TIbFbTable::ClassRef())});
+  TIbFbScratchDatabase copy(3, {});
+  for (TMetaObject* object : objects) {
+    QString script;
+    object->GetCreateScript(script);
+    RunScript(copy, script);
+  }
+  TOwned<TIbFbDatabase> reopened = copy.Open();
+  // The type of every user domain and of every column's type, with its domain's name where it
+  // has one.
+  ExpectSameRows(
+      database.get(), reopened.get(),
+      "SELECT TRIM(TRAILING FROM RF.RDB$FIELD_NAME) || ':' || IIF(F.RDB$FIELD_NAME STARTING WITH 'RDB$', "
+      "'-', "
+      "TRIM(TRAILING FROM F.RDB$FIELD_NAME)) || ':' || F.RDB$FIELD_TYPE || ':' || "
+      "COALESCE(F.RDB$FIELD_SUB_TYPE, '') || ':' || COALESCE(F.RDB$SEGMENT_LENGTH, '') || ':' || "
+      "COALESCE(F.RDB$CHARACTER_SET_ID, '') || ':' || COALESCE(RF.RDB$COLLATION_ID, F.RDB$COLLATION_ID, '') "
+      "|| "
+      "':' || COALESCE(RF.RDB$NULL_FLAG, F.RDB$NULL_FLAG, 0) || ':' || COALESCE(RF.RDB$DEFAULT_SOURCE, "
+      "F.RDB$DEFAULT_SOURCE, '') || ':' || COALESCE(F.RDB$COMPUTED_SOURCE, '') AS T FROM RDB$RELATION_FIELDS "
+      "RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = "
+      "'FID_DOCS' "
+      "ORDER BY RF.RDB$FIELD_POSITION",
+      {"T"});
+  ExpectSameRows(database.get(), reopened.get(),
+                 "SELECT TRIM(TRAILING FROM RDB$FIELD_NAME) || ':' || RDB$FIELD_SUB_TYPE || ':' || "
+                 "COALESCE(RDB$SEGMENT_LENGTH, '') || ':' || COALESCE(RDB$CHARACTER_SET_ID, '') || ':' || "
+                 "COALESCE(RDB$COLLATION_ID, '') || ':' || COALESCE(RDB$NULL_FLAG, 0) || ':' || "
+                 "COALESCE(RDB$DEFAULT_SOURCE, '') AS T FROM RDB$FIELDS WHERE RDB$FIELD_NAME STARTING WITH "
+                 "'FID_' ORDER BY RDB$FIELD_NAME",
+                 {"T"});
+}
+
+}  // namespace
