@@ -180,7 +180,8 @@ const QStringList kRoutineFixture = {
     "CREATE TABLE FID_ITEMS (ID INTEGER, NAME VARCHAR(20) CHARACTER SET UTF8 COLLATE UNICODE_CI)",
     "CREATE PROCEDURE FID_DECL (A INTEGER NOT NULL, B TYPE OF FID_CODE, C TYPE OF COLUMN FID_ITEMS.NAME, "
     "D VARCHAR(10) CHARACTER SET UTF8 COLLATE UNICODE_CI)\nRETURNS (R VARCHAR(40))\nAS\nBEGIN\n"
-    "  R = A || ':' || COALESCE(B, '-') || ':' || COALESCE(C, '-') || ':' || IIF(D = 'abc', 'ci', 'cs');\n"
+    "  R = A || ':' || COALESCE(B, '-') || ':' || IIF(C = 'abc', 'ci', 'cs') || ':' || IIF(D = 'abc', 'ci', "
+    "'cs');\n"
     "  SUSPEND;\nEND",
     "CREATE TRIGGER FID_ON_CONNECT INACTIVE ON CONNECT POSITION 4 AS\nBEGIN\n  /* ; ^ */\nEND",
     "CREATE TRIGGER FID_DDL AFTER CREATE TABLE OR ALTER PROCEDURE POSITION 2 AS\nBEGIN\nEND",
@@ -209,7 +210,7 @@ TEST_F(IbFbRoutineDeclarations, ScriptsKeepParameterConstraintsAndTriggerEvents)
   const char* nullCall = "SELECT R FROM FID_DECL(NULL, 'x', 'y', 'z')";
   EXPECT_ANY_THROW(database->ExecuteScalar(nullCall, "R", value));
   EXPECT_ANY_THROW(reopened->ExecuteScalar(nullCall, "R", value)) << "in the copy: " << value.toStdString();
-  ExpectSameRows(database.get(), reopened.get(), "SELECT R FROM FID_DECL(1, '', 'Y', 'abc')", {"R"});
+  ExpectSameRows(database.get(), reopened.get(), "SELECT R FROM FID_DECL(1, '', 'ABC', 'abc')", {"R"});
   ExpectSameRows(database.get(), reopened.get(),
                  "SELECT TRIM(TRAILING FROM RDB$TRIGGER_NAME) || ':' || RDB$TRIGGER_TYPE || ':' || "
                  "RDB$TRIGGER_SEQUENCE || ':' || RDB$TRIGGER_INACTIVE AS T FROM RDB$TRIGGERS WHERE "
@@ -232,6 +233,9 @@ const QStringList kTypeFixture = {
     "COMPUTED "
     "BY "
     "((ID + 1) * (CHAR_LENGTH(CODE) - 1)), NOTE FID_CI DEFAULT 'y')",
+    // The declared type rounds the expression's value: 1 * 1.5 is 2 in C and 1.5 in D.
+    "CREATE TABLE FID_CALC (A INTEGER, C INTEGER COMPUTED BY (A * 1.5), D COMPUTED BY (A * 1.5))",
+    "INSERT INTO FID_CALC (A) VALUES (1)",
 };
 
 class IbFbCatalogTypes : public TIbFbFixtureSuite<IbFbCatalogTypes> {
@@ -272,6 +276,9 @@ TEST_F(IbFbCatalogTypes, ScriptsKeepSubTypesSegmentSizesCharacterSetsAndCollatio
                  "COALESCE(RDB$DEFAULT_SOURCE, '') AS T FROM RDB$FIELDS WHERE RDB$FIELD_NAME STARTING WITH "
                  "'FID_' ORDER BY RDB$FIELD_NAME",
                  {"T"});
+  // The computed columns give the same values.
+  reopened->ExecuteSQL("INSERT INTO FID_CALC (A) VALUES (1)", true);
+  ExpectSameRows(database.get(), reopened.get(), "SELECT C || '|' || D AS V FROM FID_CALC", {"V"});
 }
 
 }  // namespace
