@@ -1,6 +1,7 @@
-// What the catalog of a Firebird test server database holds arrives in the objects as it is: a
-// procedure parameter's default is its own (never its domain's), names keep a leading blank that
-// is part of them, and the scripts written from the objects make the same objects again.
+// What the catalog of a Firebird test server database holds arrives in the objects as it is, and
+// the CREATE scripts written from the objects, run on an empty database, make objects that behave
+// alike: parameter defaults, NOT NULL and collations, names with a leading blank, view texts,
+// sequence values and comments, BLOB segment sizes and the types of computed columns.
 
 #include "IbFbScratchDatabase.h"
 #include "QStringPrinter.h"
@@ -29,10 +30,24 @@ TMetaObjectList* ListOf(TMetaDatabase* database, TVGObjectClass kind) {
   return schema ? schema->FindChildMetaList(kind) : nullptr;
 }
 
-void RunScript(TIbFbScratchDatabase& target, const QString& script) {
-  SCOPED_TRACE(script.toStdString());
-  ASSERT_NO_THROW(target.Admin()->RunScriptText(script));
-  if (target.Admin()->InTransaction()) target.Admin()->Commit();
+// The objects' CREATE scripts, run one by one on the (empty) target database.
+void RunCreateScripts(TIbFbScratchDatabase& target, const QList<TMetaObject*>& objects) {
+  for (TMetaObject* object : objects) {
+    QString script;
+    object->GetCreateScript(script);
+    SCOPED_TRACE(script.toStdString());
+    ASSERT_NO_THROW(target.Admin()->RunScriptText(script));
+    if (target.Admin()->InTransaction()) target.Admin()->Commit();
+  }
+}
+
+// The rows a query gives, in the source database and in the copy made from the scripts.
+void ExpectSameRows(TMetaDatabase* source, TMetaDatabase* copy, const QString& sql,
+                    const QStringList& columns) {
+  SCOPED_TRACE(sql.toStdString());
+  const QStringList expected = FbRows(source, sql, columns);
+  EXPECT_FALSE(expected.isEmpty());
+  EXPECT_EQ(FbRows(copy, sql, columns), expected);
 }
 
 TEST_F(IbFbCatalogFidelity, ProcedureParametersKeepTheirOwnDefaults) {
@@ -48,11 +63,7 @@ TEST_F(IbFbCatalogFidelity, ProcedureParametersKeepTheirOwnDefaults) {
 
   // The script remakes a procedure that still needs A and still takes 7 for B.
   TIbFbScratchDatabase copy(3, {});
-  for (TMetaObject* object : objects) {
-    QString script;
-    object->GetCreateScript(script);
-    RunScript(copy, script);
-  }
+  RunCreateScripts(copy, objects);
   TOwned<TIbFbDatabase> reopened = copy.Open();
   QString value;
   reopened->ExecuteScalar("SELECT R FROM FID_P(1)", "R", value);
@@ -75,14 +86,8 @@ TEST_F(IbFbCatalogFidelity, ALeadingBlankStaysPartOfTheName) {
 
   // The scripts name the domain, the table and the referenced table with their blanks.
   const QList<TMetaObject*> all = LoadUserObjects({ListOf(database.get(), TIbFbDomain::ClassRef()), tables});
-  QStringList scripts;
-  for (TMetaObject* object : all) {
-    QString script;
-    object->GetCreateScript(script);
-    scripts << script;
-  }
   TIbFbScratchDatabase copy(3, {});
-  for (const QString& script : scripts) RunScript(copy, script);
+  RunCreateScripts(copy, all);
   TOwned<TIbFbDatabase> reopened = copy.Open();
   const QStringList columns = FbRows(
       reopened.get(),
@@ -125,15 +130,6 @@ class IbFbCatalogTexts : public TIbFbFixtureSuite<IbFbCatalogTexts> {
   static QStringList Fixture() { return kTextFixture; }
 };
 
-// The rows a query gives, in the source database and in the copy made from the scripts.
-void ExpectSameRows(TMetaDatabase* source, TMetaDatabase* copy, const QString& sql,
-                    const QStringList& columns) {
-  SCOPED_TRACE(sql.toStdString());
-  const QStringList expected = FbRows(source, sql, columns);
-  EXPECT_FALSE(expected.isEmpty());
-  EXPECT_EQ(FbRows(copy, sql, columns), expected);
-}
-
 TEST_F(IbFbCatalogTexts, ScriptsKeepViewTextsSequenceValuesAndComments) {
   const QList<TMetaObject*> objects = LoadUserObjects({ListOf(database.get(), TIbFbGenerator::ClassRef()),
                                                        ListOf(database.get(), TIbFbTable::ClassRef()),
@@ -147,11 +143,7 @@ TEST_F(IbFbCatalogTexts, ScriptsKeepViewTextsSequenceValuesAndComments) {
   EXPECT_EQ(down->GetIncrement(), -3);
 
   TIbFbScratchDatabase copy(3, {});
-  for (TMetaObject* object : objects) {
-    QString script;
-    object->GetCreateScript(script);
-    RunScript(copy, script);
-  }
+  RunCreateScripts(copy, objects);
   TOwned<TIbFbDatabase> reopened = copy.Open();
   // The text of the view's values, blank lines and all, and the comment as written.
   ExpectSameRows(database.get(), reopened.get(), "SELECT A || '|' || \"b b\" AS V FROM \"FID V\"", {"V"});
@@ -198,11 +190,7 @@ TEST_F(IbFbRoutineDeclarations, ScriptsKeepParameterConstraintsAndTriggerEvents)
        ListOf(database.get(), TIbFbProcedure::ClassRef()), database->GetDatabaseTriggers(),
        database->GetDDLTriggers()});
   TIbFbScratchDatabase copy(3, {});
-  for (TMetaObject* object : objects) {
-    QString script;
-    object->GetCreateScript(script);
-    RunScript(copy, script);
-  }
+  RunCreateScripts(copy, objects);
   TOwned<TIbFbDatabase> reopened = copy.Open();
   ExpectSameRows(database.get(), reopened.get(), "SELECT R FROM FID_DECL(1, 'x', 'y', 'ABC')", {"R"});
   // NULL for the NOT NULL parameter fails in both; TYPE OF takes the domain's type without its check.
@@ -247,11 +235,7 @@ TEST_F(IbFbCatalogTypes, ScriptsKeepSubTypesSegmentSizesCharacterSetsAndCollatio
   const QList<TMetaObject*> objects = LoadUserObjects(
       {ListOf(database.get(), TIbFbDomain::ClassRef()), ListOf(database.get(), TIbFbTable::ClassRef())});
   TIbFbScratchDatabase copy(3, {});
-  for (TMetaObject* object : objects) {
-    QString script;
-    object->GetCreateScript(script);
-    RunScript(copy, script);
-  }
+  RunCreateScripts(copy, objects);
   TOwned<TIbFbDatabase> reopened = copy.Open();
   // The type of every user domain and of every column's type, with its domain's name where it
   // has one.
