@@ -91,7 +91,7 @@ void TIbFbIndex::SetRecomputeStatistics(bool value) {
 }
 
 void TIbFbIndex::LoadFromQuery(TEngQuery* query, int flags) {
-  FConstraintName = query->GetString(QStringLiteral("constraintname")).trimmed();
+  FConstraintName = IbFbRowName(query, QStringLiteral("constraintname"));
   TMetaIndex::LoadFromQuery(query, flags);
   SetEnabled(RowInt(query, QStringLiteral("isactive")) <= 0);
   bool ok = false;
@@ -177,7 +177,7 @@ void TIbFbIndex::Assign(TObject* source) {
 
 void TIbFbForeignKeyPart::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaForeignKeyPart::LoadFromQuery(query, flags);
-  SetReferencedFieldName(query->GetString(QStringLiteral("fname")).trimmed());
+  SetReferencedFieldName(IbFbRowName(query, QStringLiteral("fname")));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -217,7 +217,7 @@ int TIbFbForeignKey::FindIndexSortOrder(const QString& name) {
 
 void TIbFbForeignKey::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaForeignKey::LoadFromQuery(query, flags);
-  SetReferencedTableName(query->GetString(QStringLiteral("FKTable")).trimmed());
+  SetReferencedTableName(IbFbRowName(query, QStringLiteral("FKTable")));
   if (!(flags & rfRows)) return;
   const auto rule = [&](const char* column) {
     return quint8(TIbFbTypeStorage::RuleIndexToKind(
@@ -225,7 +225,7 @@ void TIbFbForeignKey::LoadFromQuery(TEngQuery* query, int flags) {
   };
   SetDeleteRule(rule("deleterule"));
   SetUpdateRule(rule("updaterule"));
-  FIndexName = query->GetString(QStringLiteral("index_name")).trimmed();
+  FIndexName = IbFbRowName(query, QStringLiteral("index_name"));
   FIndexDescending = RowInt(query, QStringLiteral("index_type")) == 1;
 }
 

@@ -674,7 +674,7 @@ void TIbFbDataTypeWithDomain::GetTypeText(QString& text) {
 void TIbFbDataTypeWithDomain::LoadFromQuery(TEngQuery* query, int flags) {
   TIbFbDataTypeWithArray::LoadFromQuery(query, flags);
   if (!GetIbFbDatabase()) return;
-  const QString source = query->GetString(GetSourceColumnName()).trimmed();
+  const QString source = IbFbRowName(query, GetSourceColumnName());
   if (!source.isEmpty() && !TIbFbTypeStorage::IsSystemName(source)) SetObjectName(source);
 }
 
@@ -849,10 +849,20 @@ bool TIbFbFieldDataType::CanEditComputedSource() {
 }
 
 void TIbFbFieldDataType::GetSQLClause(QString& text) {
-  if (!FComputedSource.isEmpty())
-    text = QStringLiteral("COMPUTED BY (%1)").arg(FComputedSource);
-  else
+  if (FComputedSource.isEmpty()) {
     TIbFbDataTypeWithDomain::GetSQLClause(text);
+    return;
+  }
+  text = QStringLiteral("COMPUTED BY (%1)").arg(FComputedSource);
+  // A computed column read from the server, its expression unchanged, has the type the server
+  // casts its values to: written without it, INTEGER COMPUTED BY (A * 1.5) would give 1.5 where
+  // it gave 2. Text and BLOB types stay out: their character set is the expression's.
+  const QString name = TestName();
+  const bool asLoaded = !IsOwnerNew() && (!IsModified() || FComputedSource == FLoadedComputedSource);
+  if (!asLoaded || FInferredScale || IsOneOf(name, IbFbCharacterTypes) || name == IbFbBlobType) return;
+  QString type;
+  TIbFbDataTypeWithDomain::GetSQLClause(type);
+  if (!type.isEmpty()) text = type + u' ' + text;
 }
 
 void TIbFbFieldDataType::GetPlainTypeText(QString& text) {
@@ -873,8 +883,12 @@ void TIbFbFieldDataType::LoadFromQuery(TEngQuery* query, int flags) {
   SetComputedSource(source);
   FLoadedComputedSource.clear();
   TIbFbDataTypeWithDomain::LoadFromQuery(query, flags);
-  FDomainName = query->GetString(QStringLiteral("domainname")).trimmed();
+  FDomainName = IbFbRowName(query, QStringLiteral("domainname"));
   FIdentity = RowInteger(query, QStringLiteral("isidentity")) != 0;
+  const int code = RowInteger(query, QStringLiteral("typeasis"));
+  FInferredScale = !source.isEmpty() && (code == 7 || code == 8 || code == 16) &&
+                   RowInteger(query, QStringLiteral("subtypeasis")) == 0 &&
+                   RowInteger(query, QStringLiteral("fieldprecision")) != 0;
 }
 
 void TIbFbFieldDataType::Assign(TObject* source) {

@@ -325,6 +325,9 @@ class TIbFbFieldDataType : public TIbFbDataTypeWithDomain {
   QString FComputedSource;
   QString FLoadedComputedSource;
   bool FIdentity = false;
+  // The server gave the computed column a scaled integer of the expression's own (sub-type 0):
+  // no type was declared, and the expression alone makes the same column again.
+  bool FInferredScale = false;
 };
 
 // --- Keepers

@@ -77,7 +77,8 @@ void AddColumnTypeFields(TSelectQueryBuilder& builder, const QString& alias) {
   field("RDB$FIELD_TYPE", "typeasis");
   field("RDB$FIELD_SUB_TYPE", "subtypeasis");
   field("RDB$FIELD_PRECISION", "fieldsize");
-  if (alias == u"FS") field("RDB$SEGMENT_LENGTH", "fieldblobsize");
+  // Domains and columns have a segment size; function arguments (alias A) have none.
+  if (alias != u"A") field("RDB$SEGMENT_LENGTH", "fieldblobsize");
   field("RDB$FIELD_LENGTH", "fieldtextsize");
   field("RDB$CHARACTER_LENGTH", "fieldcharsize");
   field("RDB$FIELD_SCALE", "fieldprecision");
@@ -85,9 +86,10 @@ void AddColumnTypeFields(TSelectQueryBuilder& builder, const QString& alias) {
 
 // A name column of the catalog without the blanks that pad it to the column's length, so that the
 // names the objects take and the loader matches are the names themselves (TRIM exists from 2.0).
+// Only the trailing ones: a blank leading a quoted name is part of it.
 QString NameColumn(TMetaDatabase* database, const QString& column) {
   auto* fb = dynamic_cast<TIbFbDatabase*>(database);
-  return fb && fb->IsFirebirdVersion20() ? QStringLiteral("TRIM(%1)").arg(column) : column;
+  return fb && fb->IsFirebirdVersion20() ? QStringLiteral("TRIM(TRAILING FROM %1)").arg(column) : column;
 }
 
 bool HasDetails(int flags) {
@@ -647,8 +649,9 @@ void TIbFbQueryManager::TClassMethods::GetProcedureParametersQuery(TMetaObject* 
   b.AddField(QStringLiteral("P.RDB$SYSTEM_FLAG"), QStringLiteral("issystem"));
   if (IsNewCatalog(database)) {
     b.AddField(QStringLiteral("P.RDB$PARAMETER_MECHANISM"), QStringLiteral("SUPPRESS_CHECK_AND_DEFAULT"));
-    b.AddField(QStringLiteral("COALESCE(FS.RDB$DEFAULT_SOURCE, P.RDB$DEFAULT_SOURCE)"),
-               QStringLiteral("PARAM_DEFVALUE"));
+    // The parameter's own default only: a domain's default makes no parameter optional, and
+    // written back as the parameter's it would change what calls without the argument do.
+    b.AddField(QStringLiteral("P.RDB$DEFAULT_SOURCE"), QStringLiteral("PARAM_DEFVALUE"));
   } else {
     b.AddField(QStringLiteral("CAST(0 AS SMALLINT)"), QStringLiteral("SUPPRESS_CHECK_AND_DEFAULT"));
     b.AddField(QStringLiteral("''"), QStringLiteral("PARAM_DEFVALUE"));
@@ -659,6 +662,16 @@ void TIbFbQueryManager::TClassMethods::GetProcedureParametersQuery(TMetaObject* 
   AddColumnTypeFields(b, QStringLiteral("FS"));
   b.AddField(NameColumn(database, QStringLiteral("FS.RDB$FIELD_NAME")), QStringLiteral("domainname"));
   AddCharacterSetJoin(b, QStringLiteral("FS.RDB$CHARACTER_SET_ID"));
+  if (IsNewCatalog(database)) {
+    // NOT NULL and COLLATE of the declaration: without them a recreated procedure would take NULL
+    // or compare texts otherwise. The parameter's own collation, else its type's.
+    b.AddField(QStringLiteral("P.RDB$NULL_FLAG"), QStringLiteral("isnotnull"));
+    b.AddField(
+        QStringLiteral("(SELECT CO.RDB$COLLATION_NAME FROM RDB$COLLATIONS CO WHERE CO.RDB$COLLATION_ID = "
+                       "COALESCE(P.RDB$COLLATION_ID, FS.RDB$COLLATION_ID) AND CO.RDB$CHARACTER_SET_ID = "
+                       "FS.RDB$CHARACTER_SET_ID)"),
+        QStringLiteral("collatename"));
+  }
   if (IsFirebird3(database)) b.AddIsNull(QStringLiteral("P.RDB$PACKAGE_NAME"));
   if (IsOf(object, TMetaParameter::StaticClass())) {
     b.AddComparison(QStringLiteral("P.RDB$PROCEDURE_NAME"), NameOf(ParentOf(object)), coEqual, true);
@@ -716,6 +729,8 @@ void TIbFbQueryManager::TClassMethods::GetGeneratorsQuery(TMetaObject* object, T
   TSelectQueryBuilder& b = *builder;
   b.AddField(NameColumn(database, QStringLiteral("G.RDB$GENERATOR_NAME")), QStringLiteral("name"));
   b.AddField(QStringLiteral("G.RDB$SYSTEM_FLAG"), QStringLiteral("IsSystem"));
+  // The comment, shown and scripted like any other object's.
+  b.AddField(QStringLiteral("G.RDB$DESCRIPTION"), QStringLiteral("description"));
   // Sequences have a step of their own from 3.0 on.
   if (IsFirebird3(database))
     b.AddField(QStringLiteral("G.RDB$GENERATOR_INCREMENT"), QStringLiteral("increment"));

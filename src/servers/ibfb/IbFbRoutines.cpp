@@ -103,11 +103,24 @@ void TIbFbProcParameter::LoadFromQuery(TEngQuery* query, int flags) {
   QString value = query->GetString(QStringLiteral("PARAM_DEFVALUE"));
   value.remove(lead);
   SetDefaultText(value.trimmed());
+  if (flags & rfRows) FNotNull = IbFbRowInt(query, QStringLiteral("isnotnull"), 0) == 1;
 }
 
 void TIbFbProcParameter::GetTypeText(QString& text) {
   TIbFbParameter::GetTypeText(text);
+  if (FNotNull) text += QStringLiteral(" NOT NULL");
+  if (auto* type = dynamic_cast<TIbFbDataType*>(GetDataType())) {
+    QString collation;
+    type->GetCollationClause(collation);
+    AppendWithSeparator(text, collation, QStringLiteral(" "));
+  }
   if (!GetDefaultText().isEmpty()) text += QStringLiteral(" = ") + GetDefaultText();
+}
+
+void TIbFbProcParameter::Assign(TObject* source) {
+  TIbFbParameter::Assign(source);
+  if (auto* other = dynamic_cast<TIbFbProcParameter*>(source); other && other != this)
+    FNotNull = other->FNotNull;
 }
 
 bool TIbFbProcParameter::SupportsDefault() {

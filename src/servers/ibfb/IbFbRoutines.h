@@ -62,12 +62,17 @@ class TIbFbProcParameter : public TIbFbParameter {
   // The parameter load, the system flag and the default (PARAM_DEFVALUE without its leading "=" or
   // DEFAULT).
   void LoadFromQuery(TEngQuery* query, int flags) override;
-  // The type text, then " = <default>" when there is one.
+  // The type text, NOT NULL and COLLATE as declared, then " = <default>" when there is one.
   void GetTypeText(QString& text) override;
   // From Firebird 2.1.
   bool SupportsDefault() override;
   // COMMENT ON PARAMETER from 2.0; before, an UPDATE of RDB$PROCEDURE_PARAMETERS.
   void GetCommentStatement(QString& text) override;
+  bool IsNotNull() const { return FNotNull; }
+  void Assign(TObject* source) override;
+
+ private:
+  bool FNotNull = false;
 };
 
 class TIbFbProcedure : public TMetaProcedure, public IFirebirdDependency {

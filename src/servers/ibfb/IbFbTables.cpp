@@ -40,6 +40,14 @@ int IbFbRowInt(TEngQuery* query, const QString& column, int defaultValue) {
   return ok ? value : defaultValue;
 }
 
+QString IbFbRowName(TEngQuery* query, const QString& column) {
+  QString name = query->GetString(column);
+  qsizetype end = name.size();
+  while (end > 0 && name.at(end - 1).isSpace()) --end;
+  name.truncate(end);
+  return name;
+}
+
 // The comment as a literal's content: quotes doubled.
 QString IbFbCommentLiteral(TMetaObject* object) {
   QString comment;

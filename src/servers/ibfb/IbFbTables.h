@@ -46,6 +46,9 @@ enum : int {
 TIbFbDatabase* IbFbDatabaseOf(TMetaObject* object);
 // An integer column of the row; the default when the row lacks it, it is NULL or no number.
 int IbFbRowInt(TEngQuery* query, const QString& column, int defaultValue);
+// A name column of the row without the blanks that pad it: only trailing ones, for a blank leading
+// a quoted name is part of it.
+QString IbFbRowName(TEngQuery* query, const QString& column);
 // The object's comment as a literal's content: quotes doubled.
 QString IbFbCommentLiteral(TMetaObject* object);
 // A name inside a /* */ comment of a script, so that a "*/" in it cannot end the comment.

@@ -149,14 +149,68 @@ QString AddPathDelimiter(const QString& path) {
   return path + u'\\';
 }
 
+namespace {
+
+// Where a scan of SQL text stands at a line's end: inside a string literal or quoted name (whose
+// line breaks are its own characters), inside a block comment, or in plain text.
+struct TSQLLineState {
+  QChar Closing;  // the character that ends the literal or quoted name; null outside one
+  QChar QClose;   // the closing bracket of a q'{...}' string; null otherwise
+  bool Comment = false;
+
+  bool InQuoted() const { return !Closing.isNull(); }
+
+  // Advances over one line (without its line break).
+  void Scan(const QString& line) {
+    for (qsizetype i = 0; i < line.size(); ++i) {
+      const QChar c = line.at(i);
+      const QChar next = i + 1 < line.size() ? line.at(i + 1) : QChar();
+      if (Comment) {
+        if (c == u'*' && next == u'/') {
+          Comment = false;
+          ++i;
+        }
+      } else if (!QClose.isNull()) {
+        if (c == QClose && next == u'\'') {
+          QClose = Closing = QChar();
+          ++i;
+        }
+      } else if (InQuoted()) {
+        if (c == Closing) Closing = QChar();  // a doubled quote closes and opens again
+      } else if (c == u'-' && next == u'-') {
+        return;
+      } else if (c == u'/' && next == u'*') {
+        Comment = true;
+        ++i;
+      } else if ((c == u'q' || c == u'Q') && next == u'\'' && i + 2 < line.size() &&
+                 (i == 0 || !(line.at(i - 1).isLetterOrNumber() || line.at(i - 1) == u'_'))) {
+        const QChar open = line.at(i + 2);
+        static const QString opens = QStringLiteral("([{<"), closes = QStringLiteral(")]}>");
+        const qsizetype pair = opens.indexOf(open);
+        QClose = pair >= 0 ? closes.at(pair) : open;
+        Closing = u'\'';
+        i += 2;
+      } else if (c == u'\'' || c == u'"') {
+        Closing = c;
+      }
+    }
+  }
+};
+
+}  // namespace
+
 QString RemoveBlankLines(const QString& text) {
   static const QRegularExpression line(QStringLiteral("([^\\r\\n]*)(\\r\\n|\\r|\\n|$)"));
   QString result;
   qsizetype position = 0;
+  TSQLLineState state;
   while (position < text.size()) {
     const QRegularExpressionMatch match = line.match(text, position);
     if (!match.hasMatch() || match.capturedLength() == 0) break;
-    if (!NormalizeWhitespace(match.captured(1)).trimmed().isEmpty()) result += match.captured(0);
+    // A line that begins inside a string literal or quoted name is part of its value, blank or not.
+    if (state.InQuoted() || !NormalizeWhitespace(match.captured(1)).trimmed().isEmpty())
+      result += match.captured(0);
+    state.Scan(match.captured(1));
     position = match.capturedEnd();
   }
   return result;

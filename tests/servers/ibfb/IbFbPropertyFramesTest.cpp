@@ -187,6 +187,7 @@ class IbFbPropertyFramesTest : public TIbFbFixtureSuite<IbFbPropertyFramesTest> 
         "CREATE DESCENDING INDEX IX_FB8_P ON FB8_P (ID)",
         "CREATE INDEX IX_FB8_EXPR ON FB8_P COMPUTED BY (ID * 2)",
         "CREATE DOMAIN D_FB8 AS VARCHAR(10) DEFAULT 'x' CHECK (VALUE <> '')",
+        "CREATE DOMAIN D_FB8_MEMO AS BLOB SUB_TYPE TEXT SEGMENT SIZE 4000",
         "CREATE TABLE FB8_PK (ID INTEGER NOT NULL PRIMARY KEY)",
         "CREATE TABLE FB8_FK (ID INTEGER, CONSTRAINT FK_FB8 FOREIGN KEY (ID) REFERENCES FB8_PK (ID) "
         "USING DESC INDEX IX_FB8_FK)",
@@ -331,6 +332,16 @@ TEST_F(IbFbPropertyFramesTest, DomainFrame) {
   frame->SaveProperties();
   EXPECT_EQ(domain->GetCheckAsString(), "VALUE > 'a'");
   EXPECT_TRUE(domain->IsNotNull());
+}
+
+// A BLOB domain shows its own segment size.
+TEST_F(IbFbPropertyFramesTest, BlobDomainFrameShowsItsSegmentSize) {
+  auto* domain = Find<TIbFbDomain>(QStringLiteral("D_FB8_MEMO"));
+  ASSERT_NE(domain, nullptr);
+  auto frame = Frame<TfrmIbFbDomainProperties>(domain);
+  EXPECT_TRUE(frame->GetRowText(frame->vrType).contains("SEGMENT SIZE 4000"))
+      << frame->GetRowText(frame->vrType).toStdString();
+  Snapshot(frame.get(), QStringLiteral("fb8-blob-domain-frame"));
 }
 
 // An attachment's frame: read-only; the transaction switches and the Firebird 3.0 client rows.

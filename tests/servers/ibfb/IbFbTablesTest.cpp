@@ -142,7 +142,8 @@ TEST_F(IbFbTablesTest, TablesAndColumnsLoad) {
   ASSERT_NE(doubled, nullptr);
   EXPECT_TRUE(doubled->IsComputed());
   doubled->GetColumnSpecification(true, true, true, true, true, text);
-  EXPECT_EQ(text, "COMPUTED BY (QTY * 2)") << "nothing follows a computed column's clause";
+  // The type the server keeps for it, so that a recreated column casts its values alike.
+  EXPECT_EQ(text, "BIGINT COMPUTED BY (QTY * 2)") << "nothing follows a computed column's clause";
 }
 
 TEST_F(IbFbTablesTest, IndexesKeysAndChecksLoad) {

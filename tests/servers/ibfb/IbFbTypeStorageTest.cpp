@@ -92,6 +92,16 @@ TEST_F(IbFbTextTest, PathsQuotesAndWhiteSpace) {
   EXPECT_EQ(EscapeQuotes("it's 'x'"), "it''s ''x''");
   EXPECT_EQ(NormalizeWhitespace("a    b\r\n\tc\rd\ne"), "a b c d e");
   EXPECT_EQ(RemoveBlankLines("one\r\n  \t\r\n\r\ntwo  \nthree\n\n"), "one\r\ntwo  \nthree\n");
+  // Blank lines inside a string literal or quoted name are their characters and stay; quotes in
+  // comments or doubled in a literal neither open nor close one.
+  const char* const sources[][2] = {
+      {"SELECT 'a\n\n  b'\n\nFROM T", "SELECT 'a\n\n  b'\nFROM T"},
+      {"SELECT 1 AS \"x\n\ny\"\n\nFROM T", "SELECT 1 AS \"x\n\ny\"\nFROM T"},
+      {"SELECT 'it''s\n\n'\n\nFROM T", "SELECT 'it''s\n\n'\nFROM T"},
+      {"SELECT q'{it's\n\n}'\n\nFROM T", "SELECT q'{it's\n\n}'\nFROM T"},
+      {"SELECT 1 -- it's\n\n/* it's\n\n*/ FROM T", "SELECT 1 -- it's\n/* it's\n*/ FROM T"},
+  };
+  for (const auto& [source, expected] : sources) EXPECT_EQ(RemoveBlankLines(source), expected) << source;
 }
 
 TEST_F(IbFbTextTest, RegexReplaceCountsMatchesFromEitherEnd) {
