@@ -1628,6 +1628,64 @@ void TSlTrigger::GetUpdateColumnsFromMask(qint32 mask, QString& text) {
   text = names.join(QStringLiteral(", "));
 }
 
+namespace {
+
+// Reads the header of a CREATE TRIGGER text token by token: name, timing, event, the UPDATE OF
+// columns as written and the FOR EACH clause. The tokenizer knows the four quotes SQLite takes for
+// a name, where the grammar reader stops at a bracketed or back-quoted one and would leave the
+// trigger with the default BEFORE INSERT, which a recreate then writes back. Nothing is set unless
+// the whole header up to the table name was read.
+void ReadTriggerHeader(TSlTrigger* trigger, const QString& text) {
+  TSlTokenCursor cursor(text);
+  if (!cursor.SkipTo(QStringLiteral("TRIGGER")) || !cursor.Next()) return;
+  if (cursor.Is(QStringLiteral("IF")) && !(cursor.Next() && cursor.Next() && cursor.Next())) return;
+  QString name = cursor.Current();
+  if (!cursor.Next()) return;
+  if (cursor.Is(QStringLiteral("."))) {
+    if (!cursor.Next()) return;
+    name = cursor.Current();
+    if (!cursor.Next()) return;
+  }
+  int timing = sttBefore;
+  if (cursor.Is(QStringLiteral("AFTER"))) {
+    timing = sttAfter;
+    cursor.Next();
+  } else if (cursor.Is(QStringLiteral("BEFORE"))) {
+    cursor.Next();
+  } else if (cursor.Is(QStringLiteral("INSTEAD"))) {
+    timing = sttInsteadOf;
+    if (!cursor.Next() || !cursor.Is(QStringLiteral("OF"))) return;
+    cursor.Next();
+  }
+  int event = -1;
+  QStringList columns;
+  if (cursor.Is(QStringLiteral("INSERT"))) {
+    event = 0;
+  } else if (cursor.Is(QStringLiteral("DELETE"))) {
+    event = 1;
+  } else if (cursor.Is(QStringLiteral("UPDATE"))) {
+    event = 2;
+    if (cursor.Next() && cursor.Is(QStringLiteral("OF"))) {
+      event = 3;
+      while (cursor.Next() && !cursor.Is(QStringLiteral("ON")))
+        if (!cursor.Is(QStringLiteral(","))) columns << cursor.Current();
+    }
+  }
+  if (event < 0 || !(cursor.Is(QStringLiteral("ON")) || cursor.SkipTo(QStringLiteral("ON")))) return;
+  bool forEachStatement = false;
+  // The table name, qualified or not, then FOR EACH ROW or STATEMENT.
+  if (cursor.Next() && cursor.Next() && cursor.Is(QStringLiteral(".")) && cursor.Next()) cursor.Next();
+  if (cursor.Is(QStringLiteral("FOR")) && cursor.Next() && cursor.Next())
+    forEachStatement = cursor.Is(QStringLiteral("STATEMENT"));
+  trigger->SetObjectName(DequoteSQLiteIdentifier(name));
+  trigger->Timing = timing;
+  trigger->Event = event;
+  trigger->UpdateColumns = columns.join(QStringLiteral(", "));
+  trigger->ForEachStatement = forEachStatement;
+}
+
+}  // namespace
+
 void TSlTrigger::LoadFromQuery(TEngQuery* query, int flags) {
   // The header comes from the CREATE text; the catalog row has no timing or event columns.
   TMetaObject::LoadFromQuery(query, flags);
@@ -1639,6 +1697,7 @@ void TSlTrigger::LoadFromQuery(TEngQuery* query, int flags) {
     parser.Analyse(body);
     parser.SetTarget(nullptr);
   }
+  ReadTriggerHeader(this, body);
   TMetaDatabase* database = GetDatabase();
   // The search ignores case itself; an upper-cased copy could differ in length (ß gives SS).
   const int when = FindSQLKeyword(body, QStringLiteral("WHEN"), database, true);

@@ -1,0 +1,69 @@
+// SQLite table changes that recreate the table: the new table is the table sqlite_master held,
+// with the change and nothing else changed.
+
+#include "QStringPrinter.h"
+#include "SQLiteTestSupport.h"
+
+namespace {
+
+class SlRecreateFidelityTest : public SlDatabaseFixture {
+ protected:
+  // A change only the recreate can make: a collation on one column.
+  void Recreate(const char* table, const char* column) {
+    TSlTable* t = Table(QString::fromLatin1(table));
+    ASSERT_NE(t, nullptr) << table;
+    TSlField* field = t->FindSlField(QString::fromLatin1(column));
+    ASSERT_NE(field, nullptr) << column;
+    field->SetCollation(QStringLiteral("NOCASE"));
+    ASSERT_TRUE(t->SaveChanges(true));
+  }
+  QString Sql(const char* name) {
+    return Connection()->GetSingleValue(
+        QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '%1'").arg(QString::fromLatin1(name)));
+  }
+};
+
+}  // namespace
+
+// SQLite takes a trigger name in any of its quotes. The header is read whatever the quotes, so a
+// trigger is written back with its own timing and event: an AFTER DELETE trigger named [audit del]
+// came back from a recreate as a BEFORE INSERT trigger.
+TEST_F(SlRecreateFidelityTest, TriggersKeepTheirHeaderWhateverTheirNamesQuotes) {
+  Open(
+      "CREATE TABLE \"t x\" (id INTEGER PRIMARY KEY, [a b] INT, c INT, note TEXT);\n"
+      "CREATE TABLE log (m TEXT);\n"
+      "CREATE TRIGGER [audit del] AFTER DELETE ON \"t x\" BEGIN INSERT INTO log VALUES ('d' || old.id); "
+      "END;\n"
+      "CREATE TRIGGER IF NOT EXISTS main.`audit upd` AFTER UPDATE OF [a b], c ON main.\"t x\" FOR EACH ROW\n"
+      "  WHEN old.c <> new.c BEGIN INSERT INTO log VALUES ('u' || new.c); END;\n"
+      "CREATE TRIGGER \"Audit \"\"ins\"\"\" AFTER INSERT ON \"t x\" WHEN new.c > 0 BEGIN INSERT INTO log "
+      "VALUES ('i' || "
+      "new.id); END;\n"
+      "CREATE VIEW v AS SELECT id, c FROM \"t x\";\n"
+      "CREATE TRIGGER [v ins] INSTEAD OF INSERT ON v BEGIN INSERT INTO \"t x\" (id, c) VALUES (new.id, "
+      "new.c); END;");
+  TSlTable* t = Table("t x");
+  ASSERT_NE(t, nullptr);
+  const struct {
+    const char* name;
+    int timing;
+    int event;
+    const char* columns;
+  } cases[] = {{"audit del", sttAfter, 1, ""},
+               {"audit upd", sttAfter, 3, "[a b], c"},
+               {"Audit \"ins\"", sttAfter, 0, ""}};
+  for (const auto& c : cases) {
+    auto* trigger = dynamic_cast<TSlTrigger*>(t->GetTriggers()->FindObject(c.name));
+    ASSERT_NE(trigger, nullptr) << c.name;
+    EXPECT_EQ(trigger->Timing, c.timing) << c.name;
+    EXPECT_EQ(trigger->Event, c.event) << c.name;
+    EXPECT_EQ(trigger->UpdateColumns, c.columns) << c.name;
+  }
+  Recreate("t x", "note");
+  Connection()->ExecSQL("INSERT INTO v VALUES (2, 5)");
+  Connection()->ExecSQL("UPDATE \"t x\" SET c = 7 WHERE id = 2");
+  Connection()->ExecSQL("UPDATE \"t x\" SET note = 'n' WHERE id = 2");
+  Connection()->ExecSQL("DELETE FROM \"t x\" WHERE id = 2");
+  EXPECT_EQ(Value("SELECT group_concat(m, ',') FROM log"), "i2,u7,d2");
+  EXPECT_TRUE(Sql("audit del").contains("AFTER DELETE")) << Sql("audit del").toStdString();
+}
