@@ -176,30 +176,54 @@ bool IsIndexColumnEnd(const QString& token) {
          token.compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
 }
 
+QList<TIndexTermInfo> GetIndexTerms(const QString& text) {
+  QList<TIndexTermInfo> terms;
+  TSlTokenCursor cursor(text);
+  if (!cursor.SkipTo(QStringLiteral("("))) return terms;
+  // Each term runs to the "," or ")" outside its own parentheses; a COLLATE and a sort order at
+  // its end are the term's, one inside it (CASE WHEN a THEN b COLLATE NOCASE END) belongs to the
+  // expression. The text is kept as written, blanks between the tokens included.
+  struct TToken {
+    QString Text;
+    int Start;
+    int End;
+  };
+  QList<TToken> tokens;
+  const auto endTerm = [&] {
+    TIndexTermInfo term;
+    if (!tokens.isEmpty() && (tokens.last().Text.compare(QLatin1String("ASC"), Qt::CaseInsensitive) == 0 ||
+                              tokens.last().Text.compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0)) {
+      term.Descending = tokens.takeLast().Text.compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+    }
+    if (tokens.size() > 2 &&
+        tokens.at(tokens.size() - 2).Text.compare(QLatin1String("COLLATE"), Qt::CaseInsensitive) == 0) {
+      term.Collation = DequoteSQLiteIdentifier(tokens.takeLast().Text);
+      tokens.removeLast();
+    }
+    if (!tokens.isEmpty())
+      term.Text = text.mid(tokens.first().Start, tokens.last().End - tokens.first().Start);
+    terms << term;
+    tokens.clear();
+  };
+  int depth = 0;
+  while (cursor.Next()) {
+    if (depth == 0 && (cursor.Is(QStringLiteral(",")) || cursor.Is(QStringLiteral(")")))) {
+      endTerm();
+      if (cursor.Is(QStringLiteral(")"))) break;
+      continue;
+    }
+    if (cursor.Is(QStringLiteral("(")))
+      ++depth;
+    else if (cursor.Is(QStringLiteral(")")))
+      --depth;
+    tokens << TToken{cursor.Current(), cursor.CurrentStart(), cursor.CurrentEnd()};
+  }
+  return terms;
+}
+
 void GetIndexColumnNames(const QString& text, QStringList& list) {
   list.clear();
-  TSlTokenCursor cursor(text);
-  if (!cursor.SkipTo(QStringLiteral("("))) return;
-  while (!cursor.AtEnd() && cursor.Current() != QLatin1String(")")) {
-    if (cursor.Is(QStringLiteral("ASC")) || cursor.Is(QStringLiteral("DESC"))) {
-      cursor.Next();
-    } else if (cursor.Is(QStringLiteral("COLLATE"))) {
-      cursor.Next();
-      cursor.Next();
-    } else {
-      // The term starts after the "(" or the "," the cursor stands on.
-      QString term;
-      int depth = 0;
-      while (cursor.Next() && !(depth == 0 && IsIndexColumnEnd(cursor.Current()))) {
-        if (cursor.Current() == QLatin1String("("))
-          ++depth;
-        else if (cursor.Current() == QLatin1String(")"))
-          --depth;
-        term += cursor.Current();
-      }
-      list << DequoteSQLiteName(term);
-    }
-  }
+  for (const TIndexTermInfo& term : GetIndexTerms(text)) list << DequoteSQLiteName(term.Text);
 }
 
 bool IsWithoutRowid(const QString& text) {

@@ -98,6 +98,15 @@ void GetNamedOptionValues(const QString& text, const QString& name, QStringList&
 int GetFTSModuleKind(const QString& text);
 // The token ends an index column term: "," or ")" exactly, or COLLATE, ASC or DESC.
 bool IsIndexColumnEnd(const QString& token);
+// One column term of a CREATE INDEX text: the column or expression as written, its collation
+// (dequoted, empty without COLLATE) and its sort order.
+struct TIndexTermInfo {
+  QString Text;
+  QString Collation;
+  bool Descending = false;
+};
+// The terms of the first parenthesised list, in order.
+QList<TIndexTermInfo> GetIndexTerms(const QString& text);
 // The dequoted column terms of the first parenthesised list, without COLLATE and sort order:
 // (a, lower(b) DESC, c COLLATE nocase) gives a, lower(b) and c. The list is cleared first.
 void GetIndexColumnNames(const QString& text, QStringList& list);

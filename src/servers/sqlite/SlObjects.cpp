@@ -1401,6 +1401,23 @@ QString TableConstraintNameOver(const QString& text, QStringList columns) {
   return QString();
 }
 
+// The condition after WHERE behind the column list of a CREATE INDEX text, without a closing
+// semicolon; empty without one.
+QString PartialIndexCondition(const QString& text) {
+  TSlTokenCursor cursor(text);
+  if (!cursor.SkipTo(QStringLiteral("("))) return QString();
+  int depth = 1;
+  while (depth > 0 && cursor.Next())
+    if (cursor.Is(QStringLiteral("(")))
+      ++depth;
+    else if (cursor.Is(QStringLiteral(")")))
+      --depth;
+  if (!cursor.Next() || !cursor.Is(QStringLiteral("WHERE"))) return QString();
+  QString condition = text.mid(cursor.CurrentEnd()).trimmed();
+  if (condition.endsWith(u';')) condition.chop(1);
+  return condition.trimmed();
+}
+
 }  // namespace
 
 void TSlIndex::LoadFromQuery(TEngQuery* query, int flags) {
@@ -1412,6 +1429,7 @@ void TSlIndex::LoadFromQuery(TEngQuery* query, int flags) {
       TMetadataFilter(), flags, [this, flags](TEngQuery* row, void*) { LoadPartFromQuery(row, flags); },
       nullptr);
   const QString definition = query->GetString(QStringLiteral("defintion"));
+  FWhereCondition = PartialIndexCondition(definition);
   TMetaObjectList* parts = GetColumns();
   if (!definition.trimmed().isEmpty()) {
     if (SupportsExpressions() && parts) {
@@ -1429,6 +1447,16 @@ void TSlIndex::LoadFromQuery(TEngQuery* query, int flags) {
     parser.SetTarget(this);
     parser.Analyse(definition);
     parser.SetTarget(nullptr);
+    // The grammar reads plain column terms only and stops at the first expression: the sort order
+    // and collation of every term come from the text, or a recreate writes an expression's DESC
+    // and a UNIQUE index's COLLATE NOCASE (which makes 'A' and 'a' one value) away.
+    const QList<TIndexTermInfo> terms = GetIndexTerms(definition);
+    if (parts && terms.size() == parts->GetCount())
+      for (int i = 0; i < parts->GetCount(); ++i)
+        if (auto* part = dynamic_cast<TSlIndexPart*>(parts->GetItem(i))) {
+          part->SetSortOrder(terms.at(i).Descending ? soDescending : soAscending);
+          part->SetCollation(terms.at(i).Collation);
+        }
   } else {
     FConstraintName.clear();
     QString tableText;
@@ -1469,9 +1497,12 @@ void TSlIndex::GetDefinition(QString& text) {
   if (!owner) return;
   QString columns;
   GetColumnListText(columns);
-  text = QStringLiteral("CREATE %1INDEX %2\r\n  ON %3\r\n  (%4);")
+  // A partial index without its condition would cover, and for a unique one refuse, every row.
+  const QString where =
+      FWhereCondition.isEmpty() ? QString() : QStringLiteral("\r\n  WHERE ") + FWhereCondition;
+  text = QStringLiteral("CREATE %1INDEX %2\r\n  ON %3\r\n  (%4)%5;")
              .arg(IsUnique() ? QStringLiteral("UNIQUE ") : QString(), GetDisplayName(0),
-                  owner->GetDisplayName(1), columns);
+                  owner->GetDisplayName(1), columns, where);
 }
 
 void TSlIndex::GetCreateScript(QString& text) {
@@ -1538,6 +1569,7 @@ void TSlIndex::Assign(TObject* source) {
   TMetaIndex::Assign(source);
   if (auto* other = dynamic_cast<TSlIndex*>(source); other && other != this) {
     SetConstraintName(other->FConstraintName);
+    FWhereCondition = other->FWhereCondition;
     FLoadedAsConstraint = other->FLoadedAsConstraint;
     FLoadedAsPrimary = other->FLoadedAsPrimary;
   }

@@ -412,6 +412,8 @@ class TSlIndex : public TMetaIndex {
   // constraint is unnamed or the index is a plain one.
   const QString& GetConstraintName() const { return FConstraintName; }
   void SetConstraintName(const QString& value);
+  // The condition of a partial index's WHERE clause as written; empty for an index of every row.
+  const QString& GetWhereCondition() const { return FWhereCondition; }
 
   // From a row of the indexes query: the parts (PRAGMA index_info), then what the CREATE INDEX text
   // says (expressions, unique, collations, sort orders); an index without text serves a table
@@ -423,7 +425,8 @@ class TSlIndex : public TMetaIndex {
   bool IsSystem() override;
   bool CanModify() override { return !IsSystem(); }
   bool CanDrop() override { return true; }
-  // "CREATE [UNIQUE ]INDEX name\r\n  ON table\r\n  (parts);"; empty for a system index.
+  // "CREATE [UNIQUE ]INDEX name\r\n  ON table\r\n  (parts)[\r\n  WHERE condition];"; empty for a system
+  // index.
   void GetDefinition(QString& text) override;
   void GetCreateScript(QString& text) override;
   void GetRenameScript(QString& text) override;
@@ -445,6 +448,7 @@ class TSlIndex : public TMetaIndex {
   // The key flags of the table's columns go when the index stops being the primary key.
   void ClearPrimaryKeyFields();
   QString FConstraintName;
+  QString FWhereCondition;
   bool FLoadedAsConstraint = false;
   bool FLoadedAsPrimary = false;
 };

@@ -67,3 +67,35 @@ TEST_F(SlRecreateFidelityTest, TriggersKeepTheirHeaderWhateverTheirNamesQuotes) 
   EXPECT_EQ(Value("SELECT group_concat(m, ',') FROM log"), "i2,u7,d2");
   EXPECT_TRUE(Sql("audit del").contains("AFTER DELETE")) << Sql("audit del").toStdString();
 }
+
+// A partial index covers the rows its WHERE clause names only. Written back without the clause, a
+// unique one refused the rows it never covered and the table could not be changed at all; the
+// expression and the plain index keep their sort orders and collations too.
+TEST_F(SlRecreateFidelityTest, IndexesKeepTheirWhereClauseSortOrderAndCollation) {
+  Open(
+      "CREATE TABLE t (id INTEGER PRIMARY KEY, k INT, open INT, name TEXT);\n"
+      "CREATE UNIQUE INDEX one_open ON t (k) WHERE open = 1 AND name <> 'where';\n"
+      "CREATE INDEX t_expr ON t (lower(name) DESC, k COLLATE RTRIM);\n"
+      "CREATE INDEX [t plain] ON t (name COLLATE NOCASE DESC, k ASC);\n"
+      "CREATE UNIQUE INDEX t_case ON t (CASE WHEN open IS NOT NULL THEN name COLLATE NOCASE END, id);\n"
+      "INSERT INTO t VALUES (1, 5, 1, 'a'), (2, 5, 0, 'b'), (3, 5, 0, 'c');");
+  TSlTable* t = Table("t");
+  ASSERT_NE(t, nullptr);
+  auto* partial = dynamic_cast<TSlIndex*>(t->GetIndexes()->FindObject("one_open"));
+  ASSERT_NE(partial, nullptr);
+  QString text;
+  partial->GetDefinition(text);
+  EXPECT_EQ(text.toStdString(),
+            "CREATE UNIQUE INDEX one_open\r\n  ON t\r\n  (k)\r\n  WHERE open = 1 AND name <> 'where';");
+  Recreate("t", "name");
+  EXPECT_TRUE(Sql("one_open").contains("WHERE open = 1 AND name <> 'where'"))
+      << Sql("one_open").toStdString();
+  EXPECT_ANY_THROW(Connection()->ExecSQL("INSERT INTO t VALUES (4, 5, 1, 'd')"));
+  Connection()->ExecSQL("INSERT INTO t VALUES (4, 5, 0, 'd')");
+  for (const char* part : {"lower(name) DESC", "COLLATE RTRIM"})
+    EXPECT_TRUE(Sql("t_expr").contains(part)) << part << "\n" << Sql("t_expr").toStdString();
+  EXPECT_TRUE(Sql("t plain").contains("DESC")) << Sql("t plain").toStdString();
+  EXPECT_TRUE(Sql("t plain").contains("NOCASE")) << Sql("t plain").toStdString();
+  EXPECT_TRUE(Sql("t_case").contains("CASE WHEN open IS NOT NULL THEN name COLLATE NOCASE END"))
+      << Sql("t_case").toStdString();
+}
