@@ -231,6 +231,20 @@ bool IsWithoutRowid(const QString& text) {
   return cursor.SkipTo(QStringLiteral("WITHOUT")) && cursor.Next() && cursor.Is(QStringLiteral("ROWID"));
 }
 
+bool IsStrictTable(const QString& text) {
+  TSlTokenCursor cursor(text);
+  if (!cursor.SkipTo(QStringLiteral("("))) return false;
+  int depth = 1;
+  while (depth > 0 && cursor.Next())
+    if (cursor.Is(QStringLiteral("(")))
+      ++depth;
+    else if (cursor.Is(QStringLiteral(")")))
+      --depth;
+  while (cursor.Next())
+    if (cursor.Is(QStringLiteral("STRICT"))) return true;
+  return false;
+}
+
 bool IsAutoIncrementDefinition(const QString& text) {
   TSlTokenCursor cursor(text);
   return cursor.SkipTo(QStringLiteral("AUTOINCREMENT"));

@@ -721,6 +721,7 @@ void TSlTable::LoadFromQuery(TEngQuery* query, int flags) {
   RefreshFields(flags);
   Definition = query->GetString(QStringLiteral("definition"));
   WithoutRowid = IsWithoutRowid(Definition);
+  Strict = IsStrictTable(Definition);
   ForeignKeyInfos = GetForeignKeyInfos(Definition);
   IsFullTextAuxiliary = query->GetString(QStringLiteral("is_fts_aux")).trimmed() == QLatin1String("1");
   if (IsFullTextAuxiliary) return;
@@ -1119,6 +1120,7 @@ void TSlTable::Assign(TObject* source) {
   if (!other || other == this) return;
   Definition = other->Definition;
   WithoutRowid = other->WithoutRowid;
+  Strict = other->Strict;
   IsFullTextAuxiliary = other->IsFullTextAuxiliary;
   ForeignKeyInfos = other->ForeignKeyInfos;
 }
@@ -1193,10 +1195,15 @@ bool TSlTable::IsSystem() {
 }
 
 void TSlTable::GetTableOptionsClause(QString& text) {
-  if (WithoutRowid)
-    text = QStringLiteral("WITHOUT ROWID");
-  else
+  if (!WithoutRowid && !Strict) {
     TMetaTable::GetTableOptionsClause(text);
+    return;
+  }
+  // Left out, STRICT would let the recreated table store text in an INTEGER column.
+  QStringList options;
+  if (WithoutRowid) options << QStringLiteral("WITHOUT ROWID");
+  if (Strict) options << QStringLiteral("STRICT");
+  text = options.join(QStringLiteral(", "));
 }
 
 void TSlTable::GetPrimaryKeyClause(QString& text) {

@@ -301,6 +301,9 @@ class TSlTable : public TMetaTable {
   // The CREATE TABLE text as the catalog keeps it.
   QString Definition;
   bool WithoutRowid = false;
+  // The CREATE text ends with the STRICT option (3.37 on): the columns take values of their
+  // declared type only.
+  bool Strict = false;
   bool IsFullTextAuxiliary = false;
   // The FOREIGN KEY and REFERENCES clauses of Definition.
   TForeignKeyInfos ForeignKeyInfos;

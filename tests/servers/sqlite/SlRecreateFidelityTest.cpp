@@ -99,3 +99,24 @@ TEST_F(SlRecreateFidelityTest, IndexesKeepTheirWhereClauseSortOrderAndCollation)
   EXPECT_TRUE(Sql("t_case").contains("CASE WHEN open IS NOT NULL THEN name COLLATE NOCASE END"))
       << Sql("t_case").toStdString();
 }
+
+// A STRICT table takes values of each column's declared type only; recreated without the option it
+// silently took 'abc' into an INTEGER column.
+TEST_F(SlRecreateFidelityTest, StrictTablesStayStrict) {
+  Open(
+      "CREATE TABLE s (id INTEGER PRIMARY KEY, v TEXT, n INT) STRICT;\n"
+      "CREATE TABLE w (k TEXT PRIMARY KEY, v TEXT, n ANY) WITHOUT ROWID, STRICT;\n"
+      "CREATE TABLE [strict] (id INTEGER PRIMARY KEY, v TEXT);\n"
+      "INSERT INTO s VALUES (1, 'a', 2);\nINSERT INTO w VALUES ('k', 'v', 1.5);\nINSERT INTO [strict] VALUES "
+      "(1, "
+      "'x');");
+  Recreate("s", "v");
+  Recreate("w", "v");
+  Recreate("strict", "v");
+  EXPECT_TRUE(Sql("s").endsWith(") STRICT")) << Sql("s").toStdString();
+  EXPECT_TRUE(Sql("w").endsWith(") WITHOUT ROWID, STRICT")) << Sql("w").toStdString();
+  EXPECT_TRUE(Sql("strict").endsWith(")")) << Sql("strict").toStdString();
+  EXPECT_ANY_THROW(Connection()->ExecSQL("INSERT INTO s VALUES (2, 'b', 'abc')"));
+  EXPECT_EQ(Value("SELECT typeof(n) || n FROM w"), "real1.5");
+  EXPECT_EQ(Value("SELECT n || v FROM s"), "2a");
+}
