@@ -323,6 +323,66 @@ bool ReadColumnList(TSlTokenCursor& cursor, QStringList& columns) {
 
 }  // namespace
 
+QList<TForeignKeyDeferral> GetForeignKeyDeferrals(const QString& text) {
+  QList<TForeignKeyDeferral> result;
+  TSlTokenCursor cursor(text);
+  if (!cursor.SkipTo(QStringLiteral("("))) return result;
+  // The tokens of one column definition or table constraint with their parenthesis depth in it.
+  QList<QPair<QString, int>> item;
+  const auto is = [](const QString& token, const char* word) {
+    return token.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+  };
+  const auto readItem = [&] {
+    if (item.isEmpty()) return;
+    QStringList columns;
+    int i = 0;
+    // A table constraint names its columns after FOREIGN KEY; a column definition is its column.
+    while (i < item.size() && is(item.at(i).first, "CONSTRAINT")) i += 2;
+    if (i < item.size() && is(item.at(i).first, "FOREIGN")) {
+      for (i += 3; i < item.size() && item.at(i).second > 0; ++i)
+        if (item.at(i).first != QLatin1String(",")) columns << DequoteSQLiteIdentifier(item.at(i).first);
+    } else if (!item.isEmpty()) {
+      columns << DequoteSQLiteIdentifier(item.first().first);
+    }
+    for (; i < item.size(); ++i) {
+      if (item.at(i).second != 0 || !is(item.at(i).first, "REFERENCES") || i + 1 >= item.size()) continue;
+      TForeignKeyDeferral key;
+      key.Columns = columns;
+      key.ReferencedTable = DequoteSQLiteIdentifier(item.at(++i).first);
+      QStringList words;
+      for (int k = i + 1;
+           k < item.size() && !is(item.at(k).first, "REFERENCES") && !is(item.at(k).first, "CONSTRAINT");
+           ++k) {
+        if (item.at(k).second != 0) continue;
+        const QString& word = item.at(k).first;
+        if (is(word, "DEFERRABLE")) {
+          if (k > 0 && is(item.at(k - 1).first, "NOT")) words << QStringLiteral("NOT");
+          words << QStringLiteral("DEFERRABLE");
+          if (k + 2 < item.size() && is(item.at(k + 1).first, "INITIALLY"))
+            words << QStringLiteral("INITIALLY") << item.at(k + 2).first.toUpper();
+          break;
+        }
+      }
+      key.Deferral = words.join(u' ');
+      result << key;
+    }
+  };
+  int depth = 0;
+  while (cursor.Next()) {
+    if (depth == 0 && (cursor.Is(QStringLiteral(",")) || cursor.Is(QStringLiteral(")")))) {
+      readItem();
+      item.clear();
+      if (cursor.Is(QStringLiteral(")"))) break;
+      continue;
+    }
+    // A parenthesis counts at the depth of what encloses it.
+    if (cursor.Is(QStringLiteral(")"))) --depth;
+    item << qMakePair(cursor.Current(), depth);
+    if (cursor.Is(QStringLiteral("("))) ++depth;
+  }
+  return result;
+}
+
 TForeignKeyInfos GetForeignKeyInfos(const QString& text) {
   TForeignKeyInfos result;
   TSlTokenCursor cursor(text);

@@ -130,6 +130,16 @@ QList<TCheckConstraintInfo> GetCheckConstraints(const QString& text);
 void GetCheckConstraintNames(const QString& text, QStringList& list);
 // The dequoted token before every UNINDEXED, in order, added to the list.
 void GetUnindexedColumns(const QString& text, QStringList& list);
+// The deferral of one foreign key of a CREATE TABLE text, a column's REFERENCES or the table's
+// FOREIGN KEY: its columns (dequoted, in order), the referenced table (dequoted) and the deferral
+// words as written after the key's actions, joined by one blank ("DEFERRABLE INITIALLY
+// DEFERRED", "NOT DEFERRABLE"); empty without any.
+struct TForeignKeyDeferral {
+  QStringList Columns;
+  QString ReferencedTable;
+  QString Deferral;
+};
+QList<TForeignKeyDeferral> GetForeignKeyDeferrals(const QString& text);
 // One entry per FOREIGN KEY clause. Each clause starts a fresh entry, so a clause without
 // REFERENCES has no referenced table rather than the one of the clause before.
 TForeignKeyInfos GetForeignKeyInfos(const QString& text);

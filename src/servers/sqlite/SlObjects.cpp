@@ -1878,12 +1878,16 @@ void TSlForeignKey::GetInlineDefinition(QString& text) {
   TMetaForeignKeyParts* parts = GetColumns();
   if (parts && parts->GetCount() > 0 && parts->GetPart(0)->GetReferencedFieldName().isEmpty())
     text.remove(QStringLiteral("()"));
+  // Left out, a deferred key would be checked at each statement again, failing transactions that
+  // write a child row before its parent.
+  if (!Deferral.isEmpty()) text += QStringLiteral("\r\n    ") + Deferral;
 }
 
 void TSlForeignKey::Assign(TObject* source) {
   TMetaForeignKey::Assign(source);
   auto* other = dynamic_cast<TSlForeignKey*>(source);
   if (!other || other == this) return;
+  Deferral = other->Deferral;
   CreateTriggers = other->CreateTriggers;
   InsertTemplate = other->InsertTemplate;
   UpdateTemplate = other->UpdateTemplate;
@@ -1957,10 +1961,22 @@ void TSlForeignKeys::ExecuteRefresh(TQueryInfoList*, int flags) {
           loaded << key;
         });
   for (TSlForeignKey* gone : previous) Delete(IndexOf(gone));
+  const QList<TForeignKeyDeferral> deferrals = GetForeignKeyDeferrals(table->Definition);
   // The names come from the FOREIGN KEY clauses of the CREATE text.
   for (TSlForeignKey* key : loaded) {
     TMetaForeignKeyParts* parts = key->GetColumns();
     if (!parts || parts->GetCount() == 0) continue;
+    key->Deferral.clear();
+    for (const TForeignKeyDeferral& deferral : deferrals) {
+      bool matches = deferral.ReferencedTable.compare(key->GetForeignTableName(), Qt::CaseInsensitive) == 0 &&
+                     deferral.Columns.size() == parts->GetCount();
+      for (int k = 0; matches && k < parts->GetCount(); ++k)
+        matches = parts->GetPart(k)->GetName().compare(deferral.Columns.at(k), Qt::CaseInsensitive) == 0;
+      if (matches) {
+        key->Deferral = deferral.Deferral;
+        break;
+      }
+    }
     const bool referencesColumns = !parts->GetPart(0)->GetReferencedFieldName().isEmpty();
     for (const TForeignKeyInfo& info : table->ForeignKeyInfos) {
       if (info.ReferencedTable.compare(key->GetForeignTableName(), Qt::CaseInsensitive) != 0) continue;

@@ -575,6 +575,7 @@ class TSlForeignKey : public TMetaForeignKey {
   void GetRecreateScript(QString& text) override { GetAlterScript(text); }
   void GetDropScript(QString& text, bool cascade) override;
   // The inherited clause; without referenced columns the key references the parent table alone.
+  // The deferral words follow the actions.
   void GetInlineDefinition(QString& text) override;
   // The inherited copy and the trigger settings.
   void Assign(TObject* source) override;
@@ -584,6 +585,9 @@ class TSlForeignKey : public TMetaForeignKey {
   // The drop script runs as a table change.
   void Drop(bool cascade, bool& done) override;
 
+  // The deferral words of the key's clause in the table's CREATE text ("DEFERRABLE INITIALLY
+  // DEFERRED"), which PRAGMA foreign_key_list does not report; empty without any.
+  QString Deferral;
   // Trigger emulation settings (property suite "create_triggers", the four templates, the two
   // cascade flags).
   bool CreateTriggers = false;

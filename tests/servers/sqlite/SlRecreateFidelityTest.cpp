@@ -120,3 +120,36 @@ TEST_F(SlRecreateFidelityTest, StrictTablesStayStrict) {
   EXPECT_EQ(Value("SELECT typeof(n) || n FROM w"), "real1.5");
   EXPECT_EQ(Value("SELECT n || v FROM s"), "2a");
 }
+
+// A deferred foreign key is checked at the commit: a transaction may write the child row before
+// its parent. Recreated without DEFERRABLE INITIALLY DEFERRED, the same transaction failed at its
+// first statement. Keys declared on a column and on the table, composite ones in their column
+// order, keep their actions too.
+TEST_F(SlRecreateFidelityTest, ForeignKeysKeepTheirDeferralActionsAndColumnOrder) {
+  Open(
+      "CREATE TABLE p (id INTEGER PRIMARY KEY, a INT, b INT, UNIQUE (a, b));\n"
+      "CREATE TABLE c (id INTEGER PRIMARY KEY,\n"
+      "  pid INT REFERENCES p (id) ON UPDATE SET NULL DEFERRABLE INITIALLY DEFERRED,\n"
+      "  q INT, r INT, [o id] INT CONSTRAINT im REFERENCES p NOT DEFERRABLE, note TEXT,\n"
+      "  CONSTRAINT \"by b a\" FOREIGN KEY (r, q) REFERENCES p (b, a) ON DELETE SET DEFAULT deferrable "
+      "initially deferred);\n"
+      "INSERT INTO p VALUES (1, 2, 3);\nINSERT INTO c VALUES (1, 1, 2, 3, 1, 'n');");
+  Recreate("c", "note");
+  const QString sql = Sql("c");
+  for (const char* part :
+       {"ON UPDATE SET NULL\r\n    DEFERRABLE INITIALLY DEFERRED", "NOT DEFERRABLE",
+        "REFERENCES p(b, a)\r\n    ON DELETE SET DEFAULT\r\n    DEFERRABLE INITIALLY DEFERRED"})
+    EXPECT_TRUE(sql.contains(part)) << part << "\n" << sql.toStdString();
+  // Each key's columns in their order, the keys in any order.
+  EXPECT_EQ(
+      Value("SELECT group_concat(k, ';') FROM (SELECT group_concat(\"from\" || '>' || ifnull(\"to\", '-'), "
+            "',') AS k FROM (SELECT * FROM pragma_foreign_key_list('c') ORDER BY id, seq) GROUP BY id "
+            "ORDER BY k)"),
+      "o id>-;pid>id;r>b,q>a");
+  // Both deferred keys wait for the commit.
+  Connection()->StartTransaction();
+  Connection()->ExecSQL("INSERT INTO c (id, pid, q, r) VALUES (2, 5, 6, 7)");
+  Connection()->ExecSQL("INSERT INTO p VALUES (5, 6, 7)");
+  Connection()->Commit();
+  EXPECT_EQ(Value("SELECT count(*) FROM c"), "2");
+}
