@@ -383,6 +383,34 @@ QList<TForeignKeyDeferral> GetForeignKeyDeferrals(const QString& text) {
   return result;
 }
 
+bool SplitViewDefinition(const QString& text, QString& columnList, QString& query) {
+  columnList.clear();
+  query.clear();
+  TSlTokenCursor cursor(text);
+  if (!cursor.SkipTo(QStringLiteral("VIEW")) || !cursor.Next()) return false;
+  if (cursor.Is(QStringLiteral("IF")) && !(cursor.Next() && cursor.Next() && cursor.Next())) return false;
+  // The name, qualified or not.
+  if (!cursor.Next()) return false;
+  if (cursor.Is(QStringLiteral(".")) && !(cursor.Next() && cursor.Next())) return false;
+  QString columns;
+  if (cursor.Is(QStringLiteral("("))) {
+    const int from = cursor.CurrentEnd();
+    int depth = 1;
+    while (depth > 0 && cursor.Next())
+      if (cursor.Is(QStringLiteral("(")))
+        ++depth;
+      else if (cursor.Is(QStringLiteral(")")))
+        --depth;
+    if (depth > 0) return false;
+    columns = text.mid(from, cursor.CurrentStart() - from).trimmed();
+    if (!cursor.Next()) return false;
+  }
+  if (!cursor.Is(QStringLiteral("AS"))) return false;
+  columnList = columns;
+  query = text.mid(cursor.CurrentEnd()).trimmed();
+  return true;
+}
+
 TForeignKeyInfos GetForeignKeyInfos(const QString& text) {
   TForeignKeyInfos result;
   TSlTokenCursor cursor(text);

@@ -140,6 +140,10 @@ struct TForeignKeyDeferral {
   QString Deferral;
 };
 QList<TForeignKeyDeferral> GetForeignKeyDeferrals(const QString& text);
+// The parts of a CREATE VIEW text: the text inside the parentheses of the view's column list as
+// written (empty without one) and the query after AS, trimmed, whether it starts with SELECT, WITH or
+// VALUES. False, with both parts empty, when the text has no AS after the view's name.
+bool SplitViewDefinition(const QString& text, QString& columnList, QString& query);
 // One entry per FOREIGN KEY clause. Each clause starts a fresh entry, so a clause without
 // REFERENCES has no referenced table rather than the one of the clause before.
 TForeignKeyInfos GetForeignKeyInfos(const QString& text);

@@ -1279,9 +1279,16 @@ void TSlView::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaView::LoadFromQuery(query, flags);
   try {
     QString text = query->GetString(QStringLiteral("definition"));
-    // The search ignores case itself; an upper-cased copy could differ in length (ß gives SS).
-    const int select = FindSQLKeyword(text, QStringLiteral("SELECT"), GetDatabase(), true);
-    if (select > 0) text = text.mid(select - 1);
+    // The query is what follows AS: cut at its first SELECT, a query starting with WITH lost its
+    // head and one of VALUES kept the whole CREATE text.
+    QString body;
+    if (SplitViewDefinition(text, ColumnList, body)) {
+      text = body;
+    } else {
+      // The search ignores case itself; an upper-cased copy could differ in length (ß gives SS).
+      const int select = FindSQLKeyword(text, QStringLiteral("SELECT"), GetDatabase(), true);
+      if (select > 0) text = text.mid(select - 1);
+    }
     SetQueryText(text);
     if (!StructureInvalid) {
       CreateChildLists();
@@ -1304,6 +1311,16 @@ void TSlView::GetDefinition(QString& text) {
       trigger->GetCreateScript(part);
       AppendWithSeparator(text, part.trimmed(), QStringLiteral("\r\n\r\n"));
     }
+}
+
+void TSlView::GetDefinitionClause(int position, QString& text) {
+  text.clear();
+  if (position == 0 && !ColumnList.trimmed().isEmpty()) text = QStringLiteral("(%1)\r\n").arg(ColumnList);
+}
+
+void TSlView::Assign(TObject* source) {
+  TMetaView::Assign(source);
+  if (auto* other = dynamic_cast<TSlView*>(source); other && other != this) ColumnList = other->ColumnList;
 }
 
 void TSlView::ApplyChanges() {

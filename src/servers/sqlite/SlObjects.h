@@ -348,10 +348,15 @@ class TSlView : public TMetaView {
   VG_OBJECT(TSlView, TMetaView)
  public:
   using TMetaView::TMetaView;
-  // From a row of the views query: the query text from its SELECT on, and the columns (PRAGMA
-  // table_info). A view whose SELECT no longer compiles is loaded marked broken instead of failing
-  // the refresh; it stays so until a save of the view.
+  // From a row of the views query: the query text after AS (one starting with WITH or VALUES
+  // too; from the first SELECT on when the text has no AS where expected), the view's column list,
+  // and the columns (PRAGMA table_info). A view whose SELECT no longer compiles is loaded marked
+  // broken instead of failing the refresh; it stays so until a save of the view.
   void LoadFromQuery(TEngQuery* query, int flags) override;
+  // The column list the CREATE text gives the view, "(a, b)" before AS: the names the view's
+  // columns have instead of the query's.
+  void GetDefinitionClause(int position, QString& text) override;
+  void Assign(TObject* source) override;
   // CREATE VIEW, the broken view's error as a comment (outside a save), the view's triggers.
   void GetDefinition(QString& text) override;
   void ApplyChanges() override;
@@ -365,6 +370,8 @@ class TSlView : public TMetaView {
 
   bool StructureInvalid = false;
   QString StructureError;
+  // The text inside the parentheses of the view's column list, as written; empty without one.
+  QString ColumnList;
 };
 
 // One column term of an index: a column or (from 3.9) an expression, with its collation.

@@ -153,3 +153,40 @@ TEST_F(SlRecreateFidelityTest, ForeignKeysKeepTheirDeferralActionsAndColumnOrder
   Connection()->Commit();
   EXPECT_EQ(Value("SELECT count(*) FROM c"), "2");
 }
+
+// A view's query is what follows its AS: a query starting with WITH or VALUES, and the view's own
+// column names, are written back whole. Cut at the first SELECT, the view's script was broken SQL
+// ("SELECT id FROM t) SELECT ...") and a re-saved view lost its column names.
+TEST_F(SlRecreateFidelityTest, ViewsKeepTheirColumnNamesAndWholeQuery) {
+  Open(
+      "CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT);\n"
+      "CREATE VIEW IF NOT EXISTS main.[named] (a, \"b c\") AS SELECT id, v FROM t;\n"
+      "CREATE VIEW cte AS WITH c AS (SELECT id FROM t) SELECT id FROM c;\n"
+      "CREATE VIEW vals AS VALUES (1, 'as');\n"
+      "CREATE VIEW [select] AS\n  SELECT 'as' AS x;\n"
+      "INSERT INTO t VALUES (1, 'x');");
+  const struct {
+    const char* name;
+    const char* definition;
+    const char* row;  // an expression over the view's columns
+    const char* value;
+  } cases[] = {
+      {"named", "CREATE VIEW named\r\n(a, \"b c\")\r\nAS\r\nSELECT id, v FROM t;", "a || \"b c\"", "1x"},
+      {"cte", "CREATE VIEW cte\r\nAS\r\nWITH c AS (SELECT id FROM t) SELECT id FROM c;", "id", "1"},
+      {"vals", "CREATE VIEW vals\r\nAS\r\nVALUES (1, 'as');", "column1 || column2", "1as"},
+      {"select", "CREATE VIEW \"select\"\r\nAS\r\nSELECT 'as' AS x;", "x", "as"},
+  };
+  for (const auto& c : cases) {
+    TSlView* view = View(c.name);
+    ASSERT_NE(view, nullptr) << c.name;
+    EXPECT_FALSE(view->StructureInvalid) << c.name;
+    QString text;
+    view->GetDefinition(text);
+    EXPECT_EQ(text.toStdString(), c.definition) << c.name;
+    // A re-save drops and creates the view from its definition.
+    view->Changed();
+    ASSERT_TRUE(view->SaveChanges(true)) << c.name;
+    const QString row = QStringLiteral("SELECT %1 FROM %2").arg(c.row, Database->QuoteIdentifier(c.name));
+    EXPECT_EQ(Value(row), c.value) << c.name;
+  }
+}
