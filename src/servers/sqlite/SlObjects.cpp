@@ -1638,28 +1638,13 @@ QString TSlTrigger::GetTimingText() const {
 
 namespace {
 
-// The names of a comma text: items split at commas and blanks, a double-quoted item kept whole.
+// The names of a column list as SQLite reads it: items split at commas and blanks, an item in any of
+// SQLite's quotes ("a b", [a b], `a b`) kept whole without its quotes.
 QStringList CommaTextNames(const QString& text) {
   QStringList names;
-  QString current;
-  bool quoted = false;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text.at(i);
-    if (c == QLatin1Char('"')) {
-      if (quoted && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
-        current += c;
-        ++i;
-      } else {
-        quoted = !quoted;
-      }
-    } else if (!quoted && (c == QLatin1Char(',') || c.isSpace())) {
-      if (!current.isEmpty()) names << current;
-      current.clear();
-    } else {
-      current += c;
-    }
-  }
-  if (!current.isEmpty()) names << current;
+  TSlTokenCursor cursor(text);
+  while (cursor.Next())
+    if (!cursor.Is(QStringLiteral(","))) names << DequoteSQLiteIdentifier(cursor.Current());
   return names;
 }
 
