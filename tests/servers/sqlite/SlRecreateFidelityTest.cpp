@@ -190,3 +190,42 @@ TEST_F(SlRecreateFidelityTest, ViewsKeepTheirColumnNamesAndWholeQuery) {
     EXPECT_EQ(Value(row), c.value) << c.name;
   }
 }
+
+// A trigger or view is saved by dropping and creating it again: a text SQLite refuses leaves the
+// one on the file as it was, and the save raises.
+TEST_F(SlRecreateFidelityTest, AFailedTriggerOrViewSaveLeavesTheOldOne) {
+  Open(
+      "CREATE TABLE t (id INTEGER PRIMARY KEY, c INT);\n"
+      "CREATE TRIGGER t_ai AFTER INSERT ON t BEGIN SELECT 1; END;\n"
+      "CREATE VIEW v AS SELECT id FROM t;");
+  TSlTable* t = Table("t");
+  ASSERT_NE(t, nullptr);
+  auto* trigger = dynamic_cast<TSlTrigger*>(t->GetTriggers()->FindObject("t_ai"));
+  ASSERT_NE(trigger, nullptr);
+  trigger->SetWhenCondition("new.c >");
+  EXPECT_ANY_THROW(trigger->SaveChanges(true));
+  EXPECT_EQ(Value("SELECT sql FROM sqlite_master WHERE name = 't_ai'"),
+            "CREATE TRIGGER t_ai AFTER INSERT ON t BEGIN SELECT 1; END");
+  TSlView* v = View("v");
+  ASSERT_NE(v, nullptr);
+  v->SetQueryText("SELECT FROM t WHERE");
+  EXPECT_ANY_THROW(v->SaveChanges(true));
+  EXPECT_EQ(Value("SELECT sql FROM sqlite_master WHERE name = 'v'"), "CREATE VIEW v AS SELECT id FROM t");
+}
+
+// Every value comes back from the copy as it was: REAL digits, BLOBs with zero bytes, NULL apart
+// from '' and ' ', the largest integer, and values of another storage class in a column without type.
+TEST_F(SlRecreateFidelityTest, RowsComeBackWithEveryValueAndStorageClass) {
+  Open(
+      "CREATE TABLE t (id INTEGER PRIMARY KEY, r REAL, b BLOB, s TEXT, e TEXT, x, note TEXT);\n"
+      "INSERT INTO t VALUES (1, 0.1, x'00ff00', NULL, '', 9223372036854775807, 'n');\n"
+      "INSERT INTO t VALUES (2, 1.7976931348623157e308, zeroblob(3), 'a''b', ' ', 1.5, 'n');\n"
+      "INSERT INTO t VALUES (3, -0.30000000000000004, NULL, 'x', NULL, x'01', NULL);");
+  const char* rows =
+      "SELECT group_concat(quote(r) || quote(b) || quote(s) || quote(e) || quote(x) || typeof(x) || "
+      "quote(note), "
+      "'|') FROM (SELECT * FROM t ORDER BY id)";
+  const std::string before = Value(rows);
+  Recreate("t", "note");
+  EXPECT_EQ(Value(rows), before);
+}
