@@ -140,6 +140,16 @@ struct TForeignKeyDeferral {
   QString Deferral;
 };
 QList<TForeignKeyDeferral> GetForeignKeyDeferrals(const QString& text);
+// One PRIMARY KEY or UNIQUE constraint of a CREATE TABLE text, a column's or the table's: its
+// columns (dequoted, in order), the collation written for each in a table constraint (dequoted,
+// empty without one) and the algorithm word of its ON CONFLICT clause (empty without one).
+struct TKeyConstraintInfo {
+  bool Primary = false;
+  QStringList Columns;
+  QStringList Collations;
+  QString Conflict;
+};
+QList<TKeyConstraintInfo> GetKeyConstraints(const QString& text);
 // The parts of a CREATE VIEW text: the text inside the parentheses of the view's column list as
 // written (empty without one) and the query after AS, trimmed, whether it starts with SELECT, WITH or
 // VALUES. False, with both parts empty, when the text has no AS after the view's name.

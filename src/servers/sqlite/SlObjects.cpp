@@ -1496,6 +1496,22 @@ void TSlIndex::LoadFromQuery(TEngQuery* query, int flags) {
       FConstraintName = TableConstraintNameOver(tableText, columns);
     }
     SetIndexKind(MatchesPrimaryKeyFields() ? ikPrimary : ikUniqueConstraint);
+    // The constraint's conflict clause and the collations its text gives its columns: the index
+    // SQLite made for it keeps neither, and without them a recreate changes what a duplicate is
+    // and what inserting one does.
+    FConflict = 0;
+    for (const TKeyConstraintInfo& key : GetKeyConstraints(tableText)) {
+      bool matches = parts && key.Primary == IsPrimary() && key.Columns.size() == parts->GetCount();
+      for (int i = 0; matches && i < parts->GetCount(); ++i)
+        matches = key.Columns.at(i).compare(parts->GetItem(i)->GetName(), Qt::CaseInsensitive) == 0;
+      if (!matches) continue;
+      FConflict = IndexOfText(SQLiteConflictAlgorithms(), key.Conflict, 0);
+      for (int i = 0; i < parts->GetCount(); ++i)
+        if (auto* part = dynamic_cast<TSlIndexPart*>(parts->GetItem(i));
+            part && !key.Collations.at(i).isEmpty())
+          part->SetCollation(key.Collations.at(i));
+      break;
+    }
   }
   GetConstraint()->SetSystemNamed(FConstraintName.isEmpty() && IsSystem());
   FLoadedAsConstraint = IsConstraint();
@@ -1527,6 +1543,13 @@ void TSlIndex::GetDefinition(QString& text) {
   text = QStringLiteral("CREATE %1INDEX %2\r\n  ON %3\r\n  (%4)%5;")
              .arg(IsUnique() ? QStringLiteral("UNIQUE ") : QString(), GetDisplayName(0),
                   owner->GetDisplayName(1), columns, where);
+}
+
+void TSlIndex::GetInlineDefinition(QString& text) {
+  TMetaIndex::GetInlineDefinition(text);
+  QString conflict;
+  if (IsConstraint()) TSlField::GetConflictClause(FConflict, conflict);
+  AppendWithSeparator(text, conflict, QStringLiteral(" "));
 }
 
 void TSlIndex::GetCreateScript(QString& text) {
@@ -1594,6 +1617,7 @@ void TSlIndex::Assign(TObject* source) {
   if (auto* other = dynamic_cast<TSlIndex*>(source); other && other != this) {
     SetConstraintName(other->FConstraintName);
     FWhereCondition = other->FWhereCondition;
+    FConflict = other->FConflict;
     FLoadedAsConstraint = other->FLoadedAsConstraint;
     FLoadedAsPrimary = other->FLoadedAsPrimary;
   }

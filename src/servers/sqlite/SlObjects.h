@@ -424,6 +424,9 @@ class TSlIndex : public TMetaIndex {
   void SetConstraintName(const QString& value);
   // The condition of a partial index's WHERE clause as written; empty for an index of every row.
   const QString& GetWhereCondition() const { return FWhereCondition; }
+  // The number of SQLiteConflictAlgorithms of the ON CONFLICT clause of the constraint the index
+  // serves; 0 without one.
+  int GetConflict() const { return FConflict; }
 
   // From a row of the indexes query: the parts (PRAGMA index_info), then what the CREATE INDEX text
   // says (expressions, unique, collations, sort orders); an index without text serves a table
@@ -435,6 +438,8 @@ class TSlIndex : public TMetaIndex {
   bool IsSystem() override;
   bool CanModify() override { return !IsSystem(); }
   bool CanDrop() override { return true; }
+  // The inherited constraint clause, then its ON CONFLICT clause.
+  void GetInlineDefinition(QString& text) override;
   // "CREATE [UNIQUE ]INDEX name\r\n  ON table\r\n  (parts)[\r\n  WHERE condition];"; empty for a system
   // index.
   void GetDefinition(QString& text) override;
@@ -459,6 +464,7 @@ class TSlIndex : public TMetaIndex {
   void ClearPrimaryKeyFields();
   QString FConstraintName;
   QString FWhereCondition;
+  int FConflict = 0;
   bool FLoadedAsConstraint = false;
   bool FLoadedAsPrimary = false;
 };

@@ -229,3 +229,34 @@ TEST_F(SlRecreateFidelityTest, RowsComeBackWithEveryValueAndStorageClass) {
   Recreate("t", "note");
   EXPECT_EQ(Value(rows), before);
 }
+
+// A key's ON CONFLICT clause decides what an INSERT of a duplicate does (REPLACE the old row,
+// IGNORE the new one), and a COLLATE in a UNIQUE constraint decides what a duplicate is. Written
+// back without them, inserts that replaced or were skipped failed, and 'A' and 'a' both got into
+// a column that allowed one of them.
+TEST_F(SlRecreateFidelityTest, KeyConstraintsKeepTheirConflictClauseAndCollation) {
+  Open(
+      "CREATE TABLE u (a INT, b INT, c TEXT, d TEXT, note TEXT, UNIQUE (a, b) ON CONFLICT REPLACE,\n"
+      "  CONSTRAINT uc UNIQUE (c COLLATE NOCASE), PRIMARY KEY (d) ON CONFLICT IGNORE);\n"
+      "CREATE TABLE k (x TEXT PRIMARY KEY ON CONFLICT REPLACE, y TEXT CONSTRAINT yu UNIQUE ON CONFLICT "
+      "IGNORE,\n"
+      "  note TEXT);\n"
+      "INSERT INTO u VALUES (1, 1, 'A', 'd1', 'first');\nINSERT INTO k VALUES ('k', 'y', 'first');");
+  // What the load reads is no change of its own.
+  ASSERT_NE(Table("u"), nullptr);
+  EXPECT_FALSE(Table("u")->NeedsRecreateForChanges());
+  EXPECT_FALSE(Table("u")->IsModified());
+  Recreate("u", "note");
+  Recreate("k", "note");
+  for (const char* part : {"UNIQUE (a, b) ON CONFLICT REPLACE", "UNIQUE (c COLLATE NOCASE)",
+                           "PRIMARY KEY (d) ON CONFLICT IGNORE"})
+    EXPECT_TRUE(Sql("u").contains(part)) << part << "\n" << Sql("u").toStdString();
+  // REPLACE takes the new row, IGNORE keeps the old one.
+  Connection()->ExecSQL("INSERT INTO u VALUES (1, 1, 'B', 'd2', 'second')");
+  Connection()->ExecSQL("INSERT INTO u VALUES (2, 2, 'C', 'd2', 'third')");
+  EXPECT_EQ(Value("SELECT group_concat(note, ',') FROM (SELECT note FROM u ORDER BY d)"), "second");
+  EXPECT_ANY_THROW(Connection()->ExecSQL("INSERT INTO u VALUES (3, 3, 'b', 'd3', 'case')"));
+  Connection()->ExecSQL("INSERT INTO k VALUES ('k', 'z', 'second')");
+  Connection()->ExecSQL("INSERT INTO k VALUES ('j', 'z', 'third')");
+  EXPECT_EQ(Value("SELECT group_concat(x || y || note, ',') FROM k"), "kzsecond");
+}
