@@ -231,15 +231,19 @@ bool IsWithoutRowid(const QString& text) {
   return cursor.SkipTo(QStringLiteral("WITHOUT")) && cursor.Next() && cursor.Is(QStringLiteral("ROWID"));
 }
 
-bool IsStrictTable(const QString& text) {
-  TSlTokenCursor cursor(text);
-  if (!cursor.SkipTo(QStringLiteral("("))) return false;
+bool SkipParenthesised(TSlTokenCursor& cursor) {
   int depth = 1;
   while (depth > 0 && cursor.Next())
     if (cursor.Is(QStringLiteral("(")))
       ++depth;
     else if (cursor.Is(QStringLiteral(")")))
       --depth;
+  return depth == 0;
+}
+
+bool IsStrictTable(const QString& text) {
+  TSlTokenCursor cursor(text);
+  if (!cursor.SkipTo(QStringLiteral("(")) || !SkipParenthesised(cursor)) return false;
   while (cursor.Next())
     if (cursor.Is(QStringLiteral("STRICT"))) return true;
   return false;
@@ -458,13 +462,7 @@ bool SplitViewDefinition(const QString& text, QString& columnList, QString& quer
   QString columns;
   if (cursor.Is(QStringLiteral("("))) {
     const int from = cursor.CurrentEnd();
-    int depth = 1;
-    while (depth > 0 && cursor.Next())
-      if (cursor.Is(QStringLiteral("(")))
-        ++depth;
-      else if (cursor.Is(QStringLiteral(")")))
-        --depth;
-    if (depth > 0) return false;
+    if (!SkipParenthesised(cursor)) return false;
     columns = text.mid(from, cursor.CurrentStart() - from).trimmed();
     if (!cursor.Next()) return false;
   }

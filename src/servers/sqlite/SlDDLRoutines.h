@@ -112,6 +112,8 @@ QList<TIndexTermInfo> GetIndexTerms(const QString& text);
 void GetIndexColumnNames(const QString& text, QStringList& list);
 // The token after the first WITHOUT is ROWID.
 bool IsWithoutRowid(const QString& text);
+// From a "(" the cursor stands on to the ")" that closes it; false when the text ends first.
+bool SkipParenthesised(TSlTokenCursor& cursor);
 // The table options after the column list of a CREATE TABLE text name STRICT.
 bool IsStrictTable(const QString& text);
 // Whether a CREATE TABLE text declares an AUTOINCREMENT key (the keyword outside quotes).

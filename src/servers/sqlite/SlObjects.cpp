@@ -1429,13 +1429,7 @@ QString TableConstraintNameOver(const QString& text, QStringList columns) {
 // semicolon; empty without one.
 QString PartialIndexCondition(const QString& text) {
   TSlTokenCursor cursor(text);
-  if (!cursor.SkipTo(QStringLiteral("("))) return QString();
-  int depth = 1;
-  while (depth > 0 && cursor.Next())
-    if (cursor.Is(QStringLiteral("(")))
-      ++depth;
-    else if (cursor.Is(QStringLiteral(")")))
-      --depth;
+  if (!cursor.SkipTo(QStringLiteral("(")) || !SkipParenthesised(cursor)) return QString();
   if (!cursor.Next() || !cursor.Is(QStringLiteral("WHERE"))) return QString();
   QString condition = text.mid(cursor.CurrentEnd()).trimmed();
   if (condition.endsWith(u';')) condition.chop(1);
