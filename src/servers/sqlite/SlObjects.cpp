@@ -1137,8 +1137,13 @@ void TSlTable::ExecuteRecreateScript(TEngConnection* connection, const QString& 
         QStringLiteral("The table cannot be recreated inside an open transaction: foreign keys cannot be "
                        "switched off there"));
   const bool enforced = connection->GetSingleInt64(QStringLiteral("PRAGMA foreign_keys")) == 1;
+  // A table rename in the script updates the other tables' keys, the views and the triggers only
+  // while the legacy rename is off (and foreign keys are off here).
+  const bool legacyAlter = connection->GetSingleInt64(QStringLiteral("PRAGMA legacy_alter_table")) == 1;
   if (enforced) connection->ExecSQL(QStringLiteral("PRAGMA foreign_keys = OFF"));
+  if (legacyAlter) connection->ExecSQL(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
   const auto restore = [&] {
+    if (legacyAlter) connection->ExecSQL(QStringLiteral("PRAGMA legacy_alter_table = ON"));
     if (enforced) connection->ExecSQL(QStringLiteral("PRAGMA foreign_keys = ON"));
   };
   try {

@@ -260,3 +260,31 @@ TEST_F(SlRecreateFidelityTest, KeyConstraintsKeepTheirConflictClauseAndCollation
   Connection()->ExecSQL("INSERT INTO k VALUES ('j', 'z', 'third')");
   EXPECT_EQ(Value("SELECT group_concat(x || y || note, ',') FROM k"), "kzsecond");
 }
+
+// A rename saved with a recreate renames the table with ALTER TABLE, which updates the other tables'
+// keys and the views only while legacy_alter_table is off. Set on the connection, the change was
+// refused (foreign keys enforced) or left the keys naming a table that no longer exists (not
+// enforced). The setting is off for the change and back afterwards.
+TEST_F(SlRecreateFidelityTest, ARenameWithRecreateUpdatesReferencesWhateverTheLegacyAlterSetting) {
+  for (const auto mode : {TSlConnectionOptions::fkmEnabled, TSlConnectionOptions::fkmDisabled}) {
+    // Each pass on a new file.
+    Owned.reset();
+    QFile::remove(Path("main.db"));
+    Open(
+        "CREATE TABLE p (id INTEGER PRIMARY KEY, note TEXT);\n"
+        "CREATE TABLE c (id INTEGER PRIMARY KEY, pid INT REFERENCES p (id));\n"
+        "CREATE VIEW pv AS SELECT id FROM p;\n"
+        "INSERT INTO p VALUES (1, 'n');\nINSERT INTO c VALUES (1, 1);",
+        mode);
+    Connection()->ExecSQL("PRAGMA legacy_alter_table = ON");
+    TSlTable* t = Table("p");
+    ASSERT_NE(t, nullptr);
+    t->SetObjectName("parent");
+    t->FindSlField("note")->SetCollation("NOCASE");
+    ASSERT_TRUE(t->SaveChanges(true)) << mode;
+    EXPECT_TRUE(Sql("c").contains("REFERENCES \"parent\"")) << Sql("c").toStdString();
+    EXPECT_TRUE(Sql("pv").contains("\"parent\"")) << Sql("pv").toStdString();
+    EXPECT_EQ(Value("PRAGMA legacy_alter_table"), "1");
+    EXPECT_EQ(Value("SELECT count(*) FROM c JOIN parent ON parent.id = c.pid"), "1");
+  }
+}
