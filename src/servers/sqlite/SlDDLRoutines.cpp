@@ -176,35 +176,77 @@ bool IsIndexColumnEnd(const QString& token) {
          token.compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
 }
 
+QList<TIndexTermInfo> GetIndexTerms(const QString& text) {
+  QList<TIndexTermInfo> terms;
+  TSlTokenCursor cursor(text);
+  if (!cursor.SkipTo(QStringLiteral("("))) return terms;
+  // Each term runs to the "," or ")" outside its own parentheses; a COLLATE and a sort order at
+  // its end are the term's, one inside it (CASE WHEN a THEN b COLLATE NOCASE END) belongs to the
+  // expression. The text is kept as written, blanks between the tokens included.
+  struct TToken {
+    QString Text;
+    int Start;
+    int End;
+  };
+  QList<TToken> tokens;
+  const auto endTerm = [&] {
+    TIndexTermInfo term;
+    if (!tokens.isEmpty() && (tokens.last().Text.compare(QLatin1String("ASC"), Qt::CaseInsensitive) == 0 ||
+                              tokens.last().Text.compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0)) {
+      term.Descending = tokens.takeLast().Text.compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+    }
+    if (tokens.size() > 2 &&
+        tokens.at(tokens.size() - 2).Text.compare(QLatin1String("COLLATE"), Qt::CaseInsensitive) == 0) {
+      term.Collation = DequoteSQLiteIdentifier(tokens.takeLast().Text);
+      tokens.removeLast();
+    }
+    if (!tokens.isEmpty())
+      term.Text = text.mid(tokens.first().Start, tokens.last().End - tokens.first().Start);
+    terms << term;
+    tokens.clear();
+  };
+  int depth = 0;
+  while (cursor.Next()) {
+    if (depth == 0 && (cursor.Is(QStringLiteral(",")) || cursor.Is(QStringLiteral(")")))) {
+      endTerm();
+      if (cursor.Is(QStringLiteral(")"))) break;
+      continue;
+    }
+    if (cursor.Is(QStringLiteral("(")))
+      ++depth;
+    else if (cursor.Is(QStringLiteral(")")))
+      --depth;
+    tokens << TToken{cursor.Current(), cursor.CurrentStart(), cursor.CurrentEnd()};
+  }
+  return terms;
+}
+
 void GetIndexColumnNames(const QString& text, QStringList& list) {
   list.clear();
-  TSlTokenCursor cursor(text);
-  if (!cursor.SkipTo(QStringLiteral("("))) return;
-  while (!cursor.AtEnd() && cursor.Current() != QLatin1String(")")) {
-    if (cursor.Is(QStringLiteral("ASC")) || cursor.Is(QStringLiteral("DESC"))) {
-      cursor.Next();
-    } else if (cursor.Is(QStringLiteral("COLLATE"))) {
-      cursor.Next();
-      cursor.Next();
-    } else {
-      // The term starts after the "(" or the "," the cursor stands on.
-      QString term;
-      int depth = 0;
-      while (cursor.Next() && !(depth == 0 && IsIndexColumnEnd(cursor.Current()))) {
-        if (cursor.Current() == QLatin1String("("))
-          ++depth;
-        else if (cursor.Current() == QLatin1String(")"))
-          --depth;
-        term += cursor.Current();
-      }
-      list << DequoteSQLiteName(term);
-    }
-  }
+  for (const TIndexTermInfo& term : GetIndexTerms(text)) list << DequoteSQLiteName(term.Text);
 }
 
 bool IsWithoutRowid(const QString& text) {
   TSlTokenCursor cursor(text);
   return cursor.SkipTo(QStringLiteral("WITHOUT")) && cursor.Next() && cursor.Is(QStringLiteral("ROWID"));
+}
+
+bool SkipParenthesised(TSlTokenCursor& cursor) {
+  int depth = 1;
+  while (depth > 0 && cursor.Next())
+    if (cursor.Is(QStringLiteral("(")))
+      ++depth;
+    else if (cursor.Is(QStringLiteral(")")))
+      --depth;
+  return depth == 0;
+}
+
+bool IsStrictTable(const QString& text) {
+  TSlTokenCursor cursor(text);
+  if (!cursor.SkipTo(QStringLiteral("(")) || !SkipParenthesised(cursor)) return false;
+  while (cursor.Next())
+    if (cursor.Is(QStringLiteral("STRICT"))) return true;
+  return false;
 }
 
 bool IsAutoIncrementDefinition(const QString& text) {
@@ -284,6 +326,151 @@ bool ReadColumnList(TSlTokenCursor& cursor, QStringList& columns) {
 }
 
 }  // namespace
+
+namespace {
+
+// The column definitions and table constraints of a CREATE TABLE text, each as its tokens with
+// their parenthesis depth inside the item (a parenthesis counts at the depth of what encloses it).
+using TItemTokens = QList<QPair<QString, int>>;
+QList<TItemTokens> TableItems(const QString& text) {
+  QList<TItemTokens> items;
+  TSlTokenCursor cursor(text);
+  if (!cursor.SkipTo(QStringLiteral("("))) return items;
+  TItemTokens item;
+  int depth = 0;
+  while (cursor.Next()) {
+    if (depth == 0 && (cursor.Is(QStringLiteral(",")) || cursor.Is(QStringLiteral(")")))) {
+      if (!item.isEmpty()) items << item;
+      item.clear();
+      if (cursor.Is(QStringLiteral(")"))) break;
+      continue;
+    }
+    if (cursor.Is(QStringLiteral(")"))) --depth;
+    item << qMakePair(cursor.Current(), depth);
+    if (cursor.Is(QStringLiteral("("))) ++depth;
+  }
+  return items;
+}
+
+bool IsWord(const QString& token, const char* word) {
+  return token.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+QList<TKeyConstraintInfo> GetKeyConstraints(const QString& text) {
+  QList<TKeyConstraintInfo> result;
+  for (const TItemTokens& item : TableItems(text)) {
+    // The algorithm of an ON CONFLICT clause starting at i, else empty.
+    const auto conflictAt = [&item](int i) {
+      return i + 2 < item.size() && item.at(i).second == 0 && IsWord(item.at(i).first, "ON") &&
+                     IsWord(item.at(i + 1).first, "CONFLICT")
+                 ? item.at(i + 2).first.toUpper()
+                 : QString();
+    };
+    int i = 0;
+    while (i < item.size() && IsWord(item.at(i).first, "CONSTRAINT")) i += 2;
+    if (i < item.size() && (IsWord(item.at(i).first, "PRIMARY") || IsWord(item.at(i).first, "UNIQUE"))) {
+      // A table constraint: its column terms inside the parentheses, then the conflict clause.
+      TKeyConstraintInfo key;
+      key.Primary = IsWord(item.at(i).first, "PRIMARY");
+      while (i < item.size() && item.at(i).first != QLatin1String("(")) ++i;
+      bool termStart = true;
+      for (++i; i < item.size() && item.at(i).second > 0; ++i) {
+        const QString& token = item.at(i).first;
+        if (item.at(i).second == 1 && token == QLatin1String(",")) {
+          termStart = true;
+        } else if (termStart) {
+          key.Columns << DequoteSQLiteIdentifier(token);
+          key.Collations << QString();
+          termStart = false;
+        } else if (item.at(i).second == 1 && IsWord(token, "COLLATE") && i + 1 < item.size()) {
+          key.Collations.last() = DequoteSQLiteIdentifier(item.at(++i).first);
+        }
+      }
+      key.Conflict = conflictAt(i + 1);
+      result << key;
+      continue;
+    }
+    // A column definition: its PRIMARY KEY and UNIQUE clauses, each with the conflict clause that
+    // follows it (after a sort order for the key).
+    const QString column = DequoteSQLiteIdentifier(item.first().first);
+    for (int k = 1; k < item.size(); ++k) {
+      if (item.at(k).second != 0) continue;
+      const bool primary =
+          IsWord(item.at(k).first, "PRIMARY") && k + 1 < item.size() && IsWord(item.at(k + 1).first, "KEY");
+      if (!primary && !IsWord(item.at(k).first, "UNIQUE")) continue;
+      TKeyConstraintInfo key;
+      key.Primary = primary;
+      key.Columns << column;
+      key.Collations << QString();
+      int next = primary ? k + 2 : k + 1;
+      if (next < item.size() && (IsWord(item.at(next).first, "ASC") || IsWord(item.at(next).first, "DESC")))
+        ++next;
+      key.Conflict = conflictAt(next);
+      result << key;
+    }
+  }
+  return result;
+}
+
+QList<TForeignKeyDeferral> GetForeignKeyDeferrals(const QString& text) {
+  QList<TForeignKeyDeferral> result;
+  for (const TItemTokens& item : TableItems(text)) {
+    QStringList columns;
+    int i = 0;
+    // A table constraint names its columns after FOREIGN KEY; a column definition is its column.
+    while (i < item.size() && IsWord(item.at(i).first, "CONSTRAINT")) i += 2;
+    if (i < item.size() && IsWord(item.at(i).first, "FOREIGN")) {
+      for (i += 3; i < item.size() && item.at(i).second > 0; ++i)
+        if (item.at(i).first != QLatin1String(",")) columns << DequoteSQLiteIdentifier(item.at(i).first);
+    } else {
+      columns << DequoteSQLiteIdentifier(item.first().first);
+    }
+    for (; i < item.size(); ++i) {
+      if (item.at(i).second != 0 || !IsWord(item.at(i).first, "REFERENCES") || i + 1 >= item.size()) continue;
+      TForeignKeyDeferral key;
+      key.Columns = columns;
+      key.ReferencedTable = DequoteSQLiteIdentifier(item.at(++i).first);
+      QStringList words;
+      for (int k = i + 1; k < item.size() && !IsWord(item.at(k).first, "REFERENCES") &&
+                          !IsWord(item.at(k).first, "CONSTRAINT");
+           ++k) {
+        if (item.at(k).second != 0 || !IsWord(item.at(k).first, "DEFERRABLE")) continue;
+        if (IsWord(item.at(k - 1).first, "NOT")) words << QStringLiteral("NOT");
+        words << QStringLiteral("DEFERRABLE");
+        if (k + 2 < item.size() && IsWord(item.at(k + 1).first, "INITIALLY"))
+          words << QStringLiteral("INITIALLY") << item.at(k + 2).first.toUpper();
+        break;
+      }
+      key.Deferral = words.join(u' ');
+      result << key;
+    }
+  }
+  return result;
+}
+
+bool SplitViewDefinition(const QString& text, QString& columnList, QString& query) {
+  columnList.clear();
+  query.clear();
+  TSlTokenCursor cursor(text);
+  if (!cursor.SkipTo(QStringLiteral("VIEW")) || !cursor.Next()) return false;
+  if (cursor.Is(QStringLiteral("IF")) && !(cursor.Next() && cursor.Next() && cursor.Next())) return false;
+  // The name, qualified or not.
+  if (!cursor.Next()) return false;
+  if (cursor.Is(QStringLiteral(".")) && !(cursor.Next() && cursor.Next())) return false;
+  QString columns;
+  if (cursor.Is(QStringLiteral("("))) {
+    const int from = cursor.CurrentEnd();
+    if (!SkipParenthesised(cursor)) return false;
+    columns = text.mid(from, cursor.CurrentStart() - from).trimmed();
+    if (!cursor.Next()) return false;
+  }
+  if (!cursor.Is(QStringLiteral("AS"))) return false;
+  columnList = columns;
+  query = text.mid(cursor.CurrentEnd()).trimmed();
+  return true;
+}
 
 TForeignKeyInfos GetForeignKeyInfos(const QString& text) {
   TForeignKeyInfos result;

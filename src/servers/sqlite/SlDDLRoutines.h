@@ -98,11 +98,24 @@ void GetNamedOptionValues(const QString& text, const QString& name, QStringList&
 int GetFTSModuleKind(const QString& text);
 // The token ends an index column term: "," or ")" exactly, or COLLATE, ASC or DESC.
 bool IsIndexColumnEnd(const QString& token);
+// One column term of a CREATE INDEX text: the column or expression as written, its collation
+// (dequoted, empty without COLLATE) and its sort order.
+struct TIndexTermInfo {
+  QString Text;
+  QString Collation;
+  bool Descending = false;
+};
+// The terms of the first parenthesised list, in order.
+QList<TIndexTermInfo> GetIndexTerms(const QString& text);
 // The dequoted column terms of the first parenthesised list, without COLLATE and sort order:
 // (a, lower(b) DESC, c COLLATE nocase) gives a, lower(b) and c. The list is cleared first.
 void GetIndexColumnNames(const QString& text, QStringList& list);
 // The token after the first WITHOUT is ROWID.
 bool IsWithoutRowid(const QString& text);
+// From a "(" the cursor stands on to the ")" that closes it; false when the text ends first.
+bool SkipParenthesised(TSlTokenCursor& cursor);
+// The table options after the column list of a CREATE TABLE text name STRICT.
+bool IsStrictTable(const QString& text);
 // Whether a CREATE TABLE text declares an AUTOINCREMENT key (the keyword outside quotes).
 bool IsAutoIncrementDefinition(const QString& text);
 // Reads tokens up to the keyword (found tells whether it came); the dequoted name when the
@@ -119,6 +132,30 @@ QList<TCheckConstraintInfo> GetCheckConstraints(const QString& text);
 void GetCheckConstraintNames(const QString& text, QStringList& list);
 // The dequoted token before every UNINDEXED, in order, added to the list.
 void GetUnindexedColumns(const QString& text, QStringList& list);
+// The deferral of one foreign key of a CREATE TABLE text, a column's REFERENCES or the table's
+// FOREIGN KEY: its columns (dequoted, in order), the referenced table (dequoted) and the deferral
+// words as written after the key's actions, joined by one blank ("DEFERRABLE INITIALLY
+// DEFERRED", "NOT DEFERRABLE"); empty without any.
+struct TForeignKeyDeferral {
+  QStringList Columns;
+  QString ReferencedTable;
+  QString Deferral;
+};
+QList<TForeignKeyDeferral> GetForeignKeyDeferrals(const QString& text);
+// One PRIMARY KEY or UNIQUE constraint of a CREATE TABLE text, a column's or the table's: its
+// columns (dequoted, in order), the collation written for each in a table constraint (dequoted,
+// empty without one) and the algorithm word of its ON CONFLICT clause (empty without one).
+struct TKeyConstraintInfo {
+  bool Primary = false;
+  QStringList Columns;
+  QStringList Collations;
+  QString Conflict;
+};
+QList<TKeyConstraintInfo> GetKeyConstraints(const QString& text);
+// The parts of a CREATE VIEW text: the text inside the parentheses of the view's column list as
+// written (empty without one) and the query after AS, trimmed, whether it starts with SELECT, WITH or
+// VALUES. False, with both parts empty, when the text has no AS after the view's name.
+bool SplitViewDefinition(const QString& text, QString& columnList, QString& query);
 // One entry per FOREIGN KEY clause. Each clause starts a fresh entry, so a clause without
 // REFERENCES has no referenced table rather than the one of the clause before.
 TForeignKeyInfos GetForeignKeyInfos(const QString& text);

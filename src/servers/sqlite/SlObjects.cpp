@@ -721,6 +721,7 @@ void TSlTable::LoadFromQuery(TEngQuery* query, int flags) {
   RefreshFields(flags);
   Definition = query->GetString(QStringLiteral("definition"));
   WithoutRowid = IsWithoutRowid(Definition);
+  Strict = IsStrictTable(Definition);
   ForeignKeyInfos = GetForeignKeyInfos(Definition);
   IsFullTextAuxiliary = query->GetString(QStringLiteral("is_fts_aux")).trimmed() == QLatin1String("1");
   if (IsFullTextAuxiliary) return;
@@ -1119,6 +1120,7 @@ void TSlTable::Assign(TObject* source) {
   if (!other || other == this) return;
   Definition = other->Definition;
   WithoutRowid = other->WithoutRowid;
+  Strict = other->Strict;
   IsFullTextAuxiliary = other->IsFullTextAuxiliary;
   ForeignKeyInfos = other->ForeignKeyInfos;
 }
@@ -1135,8 +1137,13 @@ void TSlTable::ExecuteRecreateScript(TEngConnection* connection, const QString& 
         QStringLiteral("The table cannot be recreated inside an open transaction: foreign keys cannot be "
                        "switched off there"));
   const bool enforced = connection->GetSingleInt64(QStringLiteral("PRAGMA foreign_keys")) == 1;
+  // A table rename in the script updates the other tables' keys, the views and the triggers only
+  // while the legacy rename is off (and foreign keys are off here).
+  const bool legacyAlter = connection->GetSingleInt64(QStringLiteral("PRAGMA legacy_alter_table")) == 1;
   if (enforced) connection->ExecSQL(QStringLiteral("PRAGMA foreign_keys = OFF"));
+  if (legacyAlter) connection->ExecSQL(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
   const auto restore = [&] {
+    if (legacyAlter) connection->ExecSQL(QStringLiteral("PRAGMA legacy_alter_table = ON"));
     if (enforced) connection->ExecSQL(QStringLiteral("PRAGMA foreign_keys = ON"));
   };
   try {
@@ -1193,10 +1200,15 @@ bool TSlTable::IsSystem() {
 }
 
 void TSlTable::GetTableOptionsClause(QString& text) {
-  if (WithoutRowid)
-    text = QStringLiteral("WITHOUT ROWID");
-  else
+  if (!WithoutRowid && !Strict) {
     TMetaTable::GetTableOptionsClause(text);
+    return;
+  }
+  // Left out, STRICT would let the recreated table store text in an INTEGER column.
+  QStringList options;
+  if (WithoutRowid) options << QStringLiteral("WITHOUT ROWID");
+  if (Strict) options << QStringLiteral("STRICT");
+  text = options.join(QStringLiteral(", "));
 }
 
 void TSlTable::GetPrimaryKeyClause(QString& text) {
@@ -1272,9 +1284,16 @@ void TSlView::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaView::LoadFromQuery(query, flags);
   try {
     QString text = query->GetString(QStringLiteral("definition"));
-    // The search ignores case itself; an upper-cased copy could differ in length (ß gives SS).
-    const int select = FindSQLKeyword(text, QStringLiteral("SELECT"), GetDatabase(), true);
-    if (select > 0) text = text.mid(select - 1);
+    // The query is what follows AS: cut at its first SELECT, a query starting with WITH lost its
+    // head and one of VALUES kept the whole CREATE text.
+    QString body;
+    if (SplitViewDefinition(text, ColumnList, body)) {
+      text = body;
+    } else {
+      // The search ignores case itself; an upper-cased copy could differ in length (ß gives SS).
+      const int select = FindSQLKeyword(text, QStringLiteral("SELECT"), GetDatabase(), true);
+      if (select > 0) text = text.mid(select - 1);
+    }
     SetQueryText(text);
     if (!StructureInvalid) {
       CreateChildLists();
@@ -1297,6 +1316,16 @@ void TSlView::GetDefinition(QString& text) {
       trigger->GetCreateScript(part);
       AppendWithSeparator(text, part.trimmed(), QStringLiteral("\r\n\r\n"));
     }
+}
+
+void TSlView::GetDefinitionClause(int position, QString& text) {
+  text.clear();
+  if (position == 0 && !ColumnList.trimmed().isEmpty()) text = QStringLiteral("(%1)\r\n").arg(ColumnList);
+}
+
+void TSlView::Assign(TObject* source) {
+  TMetaView::Assign(source);
+  if (auto* other = dynamic_cast<TSlView*>(source); other && other != this) ColumnList = other->ColumnList;
 }
 
 void TSlView::ApplyChanges() {
@@ -1401,6 +1430,17 @@ QString TableConstraintNameOver(const QString& text, QStringList columns) {
   return QString();
 }
 
+// The condition after WHERE behind the column list of a CREATE INDEX text, without a closing
+// semicolon; empty without one.
+QString PartialIndexCondition(const QString& text) {
+  TSlTokenCursor cursor(text);
+  if (!cursor.SkipTo(QStringLiteral("(")) || !SkipParenthesised(cursor)) return QString();
+  if (!cursor.Next() || !cursor.Is(QStringLiteral("WHERE"))) return QString();
+  QString condition = text.mid(cursor.CurrentEnd()).trimmed();
+  if (condition.endsWith(u';')) condition.chop(1);
+  return condition.trimmed();
+}
+
 }  // namespace
 
 void TSlIndex::LoadFromQuery(TEngQuery* query, int flags) {
@@ -1412,6 +1452,7 @@ void TSlIndex::LoadFromQuery(TEngQuery* query, int flags) {
       TMetadataFilter(), flags, [this, flags](TEngQuery* row, void*) { LoadPartFromQuery(row, flags); },
       nullptr);
   const QString definition = query->GetString(QStringLiteral("defintion"));
+  FWhereCondition = PartialIndexCondition(definition);
   TMetaObjectList* parts = GetColumns();
   if (!definition.trimmed().isEmpty()) {
     if (SupportsExpressions() && parts) {
@@ -1429,6 +1470,16 @@ void TSlIndex::LoadFromQuery(TEngQuery* query, int flags) {
     parser.SetTarget(this);
     parser.Analyse(definition);
     parser.SetTarget(nullptr);
+    // The grammar reads plain column terms only and stops at the first expression: the sort order
+    // and collation of every term come from the text, or a recreate writes an expression's DESC
+    // and a UNIQUE index's COLLATE NOCASE (which makes 'A' and 'a' one value) away.
+    const QList<TIndexTermInfo> terms = GetIndexTerms(definition);
+    if (parts && terms.size() == parts->GetCount())
+      for (int i = 0; i < parts->GetCount(); ++i)
+        if (auto* part = dynamic_cast<TSlIndexPart*>(parts->GetItem(i))) {
+          part->SetSortOrder(terms.at(i).Descending ? soDescending : soAscending);
+          part->SetCollation(terms.at(i).Collation);
+        }
   } else {
     FConstraintName.clear();
     QString tableText;
@@ -1444,6 +1495,22 @@ void TSlIndex::LoadFromQuery(TEngQuery* query, int flags) {
       FConstraintName = TableConstraintNameOver(tableText, columns);
     }
     SetIndexKind(MatchesPrimaryKeyFields() ? ikPrimary : ikUniqueConstraint);
+    // The constraint's conflict clause and the collations its text gives its columns: the index
+    // SQLite made for it keeps neither, and without them a recreate changes what a duplicate is
+    // and what inserting one does.
+    FConflict = 0;
+    for (const TKeyConstraintInfo& key : GetKeyConstraints(tableText)) {
+      bool matches = parts && key.Primary == IsPrimary() && key.Columns.size() == parts->GetCount();
+      for (int i = 0; matches && i < parts->GetCount(); ++i)
+        matches = key.Columns.at(i).compare(parts->GetItem(i)->GetName(), Qt::CaseInsensitive) == 0;
+      if (!matches) continue;
+      FConflict = IndexOfText(SQLiteConflictAlgorithms(), key.Conflict, 0);
+      for (int i = 0; i < parts->GetCount(); ++i)
+        if (auto* part = dynamic_cast<TSlIndexPart*>(parts->GetItem(i));
+            part && !key.Collations.at(i).isEmpty())
+          part->SetCollation(key.Collations.at(i));
+      break;
+    }
   }
   GetConstraint()->SetSystemNamed(FConstraintName.isEmpty() && IsSystem());
   FLoadedAsConstraint = IsConstraint();
@@ -1469,9 +1536,19 @@ void TSlIndex::GetDefinition(QString& text) {
   if (!owner) return;
   QString columns;
   GetColumnListText(columns);
-  text = QStringLiteral("CREATE %1INDEX %2\r\n  ON %3\r\n  (%4);")
+  // A partial index without its condition would cover, and for a unique one refuse, every row.
+  const QString where =
+      FWhereCondition.isEmpty() ? QString() : QStringLiteral("\r\n  WHERE ") + FWhereCondition;
+  text = QStringLiteral("CREATE %1INDEX %2\r\n  ON %3\r\n  (%4)%5;")
              .arg(IsUnique() ? QStringLiteral("UNIQUE ") : QString(), GetDisplayName(0),
-                  owner->GetDisplayName(1), columns);
+                  owner->GetDisplayName(1), columns, where);
+}
+
+void TSlIndex::GetInlineDefinition(QString& text) {
+  TMetaIndex::GetInlineDefinition(text);
+  QString conflict;
+  if (IsConstraint()) TSlField::GetConflictClause(FConflict, conflict);
+  AppendWithSeparator(text, conflict, QStringLiteral(" "));
 }
 
 void TSlIndex::GetCreateScript(QString& text) {
@@ -1538,6 +1615,8 @@ void TSlIndex::Assign(TObject* source) {
   TMetaIndex::Assign(source);
   if (auto* other = dynamic_cast<TSlIndex*>(source); other && other != this) {
     SetConstraintName(other->FConstraintName);
+    FWhereCondition = other->FWhereCondition;
+    FConflict = other->FConflict;
     FLoadedAsConstraint = other->FLoadedAsConstraint;
     FLoadedAsPrimary = other->FLoadedAsPrimary;
   }
@@ -1582,28 +1661,13 @@ QString TSlTrigger::GetTimingText() const {
 
 namespace {
 
-// The names of a comma text: items split at commas and blanks, a double-quoted item kept whole.
+// The names of a column list as SQLite reads it: items split at commas and blanks, an item in any of
+// SQLite's quotes ("a b", [a b], `a b`) kept whole without its quotes.
 QStringList CommaTextNames(const QString& text) {
   QStringList names;
-  QString current;
-  bool quoted = false;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text.at(i);
-    if (c == QLatin1Char('"')) {
-      if (quoted && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
-        current += c;
-        ++i;
-      } else {
-        quoted = !quoted;
-      }
-    } else if (!quoted && (c == QLatin1Char(',') || c.isSpace())) {
-      if (!current.isEmpty()) names << current;
-      current.clear();
-    } else {
-      current += c;
-    }
-  }
-  if (!current.isEmpty()) names << current;
+  TSlTokenCursor cursor(text);
+  while (cursor.Next())
+    if (!cursor.Is(QStringLiteral(","))) names << DequoteSQLiteIdentifier(cursor.Current());
   return names;
 }
 
@@ -1628,6 +1692,64 @@ void TSlTrigger::GetUpdateColumnsFromMask(qint32 mask, QString& text) {
   text = names.join(QStringLiteral(", "));
 }
 
+namespace {
+
+// Reads the header of a CREATE TRIGGER text token by token: name, timing, event, the UPDATE OF
+// columns as written and the FOR EACH clause. The tokenizer knows the four quotes SQLite takes for
+// a name, where the grammar reader stops at a bracketed or back-quoted one and would leave the
+// trigger with the default BEFORE INSERT, which a recreate then writes back. Nothing is set unless
+// the whole header up to the table name was read.
+void ReadTriggerHeader(TSlTrigger* trigger, const QString& text) {
+  TSlTokenCursor cursor(text);
+  if (!cursor.SkipTo(QStringLiteral("TRIGGER")) || !cursor.Next()) return;
+  if (cursor.Is(QStringLiteral("IF")) && !(cursor.Next() && cursor.Next() && cursor.Next())) return;
+  QString name = cursor.Current();
+  if (!cursor.Next()) return;
+  if (cursor.Is(QStringLiteral("."))) {
+    if (!cursor.Next()) return;
+    name = cursor.Current();
+    if (!cursor.Next()) return;
+  }
+  int timing = sttBefore;
+  if (cursor.Is(QStringLiteral("AFTER"))) {
+    timing = sttAfter;
+    cursor.Next();
+  } else if (cursor.Is(QStringLiteral("BEFORE"))) {
+    cursor.Next();
+  } else if (cursor.Is(QStringLiteral("INSTEAD"))) {
+    timing = sttInsteadOf;
+    if (!cursor.Next() || !cursor.Is(QStringLiteral("OF"))) return;
+    cursor.Next();
+  }
+  int event = -1;
+  QStringList columns;
+  if (cursor.Is(QStringLiteral("INSERT"))) {
+    event = 0;
+  } else if (cursor.Is(QStringLiteral("DELETE"))) {
+    event = 1;
+  } else if (cursor.Is(QStringLiteral("UPDATE"))) {
+    event = 2;
+    if (cursor.Next() && cursor.Is(QStringLiteral("OF"))) {
+      event = 3;
+      while (cursor.Next() && !cursor.Is(QStringLiteral("ON")))
+        if (!cursor.Is(QStringLiteral(","))) columns << cursor.Current();
+    }
+  }
+  if (event < 0 || !(cursor.Is(QStringLiteral("ON")) || cursor.SkipTo(QStringLiteral("ON")))) return;
+  bool forEachStatement = false;
+  // The table name, qualified or not, then FOR EACH ROW or STATEMENT.
+  if (cursor.Next() && cursor.Next() && cursor.Is(QStringLiteral(".")) && cursor.Next()) cursor.Next();
+  if (cursor.Is(QStringLiteral("FOR")) && cursor.Next() && cursor.Next())
+    forEachStatement = cursor.Is(QStringLiteral("STATEMENT"));
+  trigger->SetObjectName(DequoteSQLiteIdentifier(name));
+  trigger->Timing = timing;
+  trigger->Event = event;
+  trigger->UpdateColumns = columns.join(QStringLiteral(", "));
+  trigger->ForEachStatement = forEachStatement;
+}
+
+}  // namespace
+
 void TSlTrigger::LoadFromQuery(TEngQuery* query, int flags) {
   // The header comes from the CREATE text; the catalog row has no timing or event columns.
   TMetaObject::LoadFromQuery(query, flags);
@@ -1639,6 +1761,7 @@ void TSlTrigger::LoadFromQuery(TEngQuery* query, int flags) {
     parser.Analyse(body);
     parser.SetTarget(nullptr);
   }
+  ReadTriggerHeader(this, body);
   TMetaDatabase* database = GetDatabase();
   // The search ignores case itself; an upper-cased copy could differ in length (ß gives SS).
   const int when = FindSQLKeyword(body, QStringLiteral("WHEN"), database, true);
@@ -1780,12 +1903,16 @@ void TSlForeignKey::GetInlineDefinition(QString& text) {
   TMetaForeignKeyParts* parts = GetColumns();
   if (parts && parts->GetCount() > 0 && parts->GetPart(0)->GetReferencedFieldName().isEmpty())
     text.remove(QStringLiteral("()"));
+  // Left out, a deferred key would be checked at each statement again, failing transactions that
+  // write a child row before its parent.
+  if (!Deferral.isEmpty()) text += QStringLiteral("\r\n    ") + Deferral;
 }
 
 void TSlForeignKey::Assign(TObject* source) {
   TMetaForeignKey::Assign(source);
   auto* other = dynamic_cast<TSlForeignKey*>(source);
   if (!other || other == this) return;
+  Deferral = other->Deferral;
   CreateTriggers = other->CreateTriggers;
   InsertTemplate = other->InsertTemplate;
   UpdateTemplate = other->UpdateTemplate;
@@ -1859,10 +1986,22 @@ void TSlForeignKeys::ExecuteRefresh(TQueryInfoList*, int flags) {
           loaded << key;
         });
   for (TSlForeignKey* gone : previous) Delete(IndexOf(gone));
+  const QList<TForeignKeyDeferral> deferrals = GetForeignKeyDeferrals(table->Definition);
   // The names come from the FOREIGN KEY clauses of the CREATE text.
   for (TSlForeignKey* key : loaded) {
     TMetaForeignKeyParts* parts = key->GetColumns();
     if (!parts || parts->GetCount() == 0) continue;
+    key->Deferral.clear();
+    for (const TForeignKeyDeferral& deferral : deferrals) {
+      bool matches = deferral.ReferencedTable.compare(key->GetForeignTableName(), Qt::CaseInsensitive) == 0 &&
+                     deferral.Columns.size() == parts->GetCount();
+      for (int k = 0; matches && k < parts->GetCount(); ++k)
+        matches = parts->GetPart(k)->GetName().compare(deferral.Columns.at(k), Qt::CaseInsensitive) == 0;
+      if (matches) {
+        key->Deferral = deferral.Deferral;
+        break;
+      }
+    }
     const bool referencesColumns = !parts->GetPart(0)->GetReferencedFieldName().isEmpty();
     for (const TForeignKeyInfo& info : table->ForeignKeyInfos) {
       if (info.ReferencedTable.compare(key->GetForeignTableName(), Qt::CaseInsensitive) != 0) continue;

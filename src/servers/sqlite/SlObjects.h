@@ -301,6 +301,9 @@ class TSlTable : public TMetaTable {
   // The CREATE TABLE text as the catalog keeps it.
   QString Definition;
   bool WithoutRowid = false;
+  // The CREATE text ends with the STRICT option (3.37 on): the columns take values of their
+  // declared type only.
+  bool Strict = false;
   bool IsFullTextAuxiliary = false;
   // The FOREIGN KEY and REFERENCES clauses of Definition.
   TForeignKeyInfos ForeignKeyInfos;
@@ -345,10 +348,15 @@ class TSlView : public TMetaView {
   VG_OBJECT(TSlView, TMetaView)
  public:
   using TMetaView::TMetaView;
-  // From a row of the views query: the query text from its SELECT on, and the columns (PRAGMA
-  // table_info). A view whose SELECT no longer compiles is loaded marked broken instead of failing
-  // the refresh; it stays so until a save of the view.
+  // From a row of the views query: the query text after AS (one starting with WITH or VALUES
+  // too; from the first SELECT on when the text has no AS where expected), the view's column list,
+  // and the columns (PRAGMA table_info). A view whose SELECT no longer compiles is loaded marked
+  // broken instead of failing the refresh; it stays so until a save of the view.
   void LoadFromQuery(TEngQuery* query, int flags) override;
+  // The column list the CREATE text gives the view, "(a, b)" before AS: the names the view's
+  // columns have instead of the query's.
+  void GetDefinitionClause(int position, QString& text) override;
+  void Assign(TObject* source) override;
   // CREATE VIEW, the broken view's error as a comment (outside a save), the view's triggers.
   void GetDefinition(QString& text) override;
   void ApplyChanges() override;
@@ -362,6 +370,8 @@ class TSlView : public TMetaView {
 
   bool StructureInvalid = false;
   QString StructureError;
+  // The text inside the parentheses of the view's column list, as written; empty without one.
+  QString ColumnList;
 };
 
 // One column term of an index: a column or (from 3.9) an expression, with its collation.
@@ -412,6 +422,11 @@ class TSlIndex : public TMetaIndex {
   // constraint is unnamed or the index is a plain one.
   const QString& GetConstraintName() const { return FConstraintName; }
   void SetConstraintName(const QString& value);
+  // The condition of a partial index's WHERE clause as written; empty for an index of every row.
+  const QString& GetWhereCondition() const { return FWhereCondition; }
+  // The number of SQLiteConflictAlgorithms of the ON CONFLICT clause of the constraint the index
+  // serves; 0 without one.
+  int GetConflict() const { return FConflict; }
 
   // From a row of the indexes query: the parts (PRAGMA index_info), then what the CREATE INDEX text
   // says (expressions, unique, collations, sort orders); an index without text serves a table
@@ -423,7 +438,10 @@ class TSlIndex : public TMetaIndex {
   bool IsSystem() override;
   bool CanModify() override { return !IsSystem(); }
   bool CanDrop() override { return true; }
-  // "CREATE [UNIQUE ]INDEX name\r\n  ON table\r\n  (parts);"; empty for a system index.
+  // The inherited constraint clause, then its ON CONFLICT clause.
+  void GetInlineDefinition(QString& text) override;
+  // "CREATE [UNIQUE ]INDEX name\r\n  ON table\r\n  (parts)[\r\n  WHERE condition];"; empty for a system
+  // index.
   void GetDefinition(QString& text) override;
   void GetCreateScript(QString& text) override;
   void GetRenameScript(QString& text) override;
@@ -445,6 +463,8 @@ class TSlIndex : public TMetaIndex {
   // The key flags of the table's columns go when the index stops being the primary key.
   void ClearPrimaryKeyFields();
   QString FConstraintName;
+  QString FWhereCondition;
+  int FConflict = 0;
   bool FLoadedAsConstraint = false;
   bool FLoadedAsPrimary = false;
 };
@@ -568,6 +588,7 @@ class TSlForeignKey : public TMetaForeignKey {
   void GetRecreateScript(QString& text) override { GetAlterScript(text); }
   void GetDropScript(QString& text, bool cascade) override;
   // The inherited clause; without referenced columns the key references the parent table alone.
+  // The deferral words follow the actions.
   void GetInlineDefinition(QString& text) override;
   // The inherited copy and the trigger settings.
   void Assign(TObject* source) override;
@@ -577,6 +598,9 @@ class TSlForeignKey : public TMetaForeignKey {
   // The drop script runs as a table change.
   void Drop(bool cascade, bool& done) override;
 
+  // The deferral words of the key's clause in the table's CREATE text ("DEFERRABLE INITIALLY
+  // DEFERRED"), which PRAGMA foreign_key_list does not report; empty without any.
+  QString Deferral;
   // Trigger emulation settings (property suite "create_triggers", the four templates, the two
   // cascade flags).
   bool CreateTriggers = false;

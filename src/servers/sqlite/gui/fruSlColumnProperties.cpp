@@ -87,15 +87,26 @@ void TfrmSQLiteFieldProperties::LoadProperties() {
   if (!field) return;
   SelectComboRowText(vrCollate, field->GetCollation());
   SetRowBool(vrBaseAutoincrement, field->IsAutoIncrement() && field->IsPrimaryKey() && IsAutoIncrementType());
+  // A generated column has no default: the row shows what computes it instead.
+  if (field->GetGenerated() != TSlField::sgNone) {
+    QString clause;
+    field->GetDefaultClause(clause);
+    SetRowText(vrDefault, clause);
+  }
 }
 
 void TfrmSQLiteFieldProperties::UpdateEditableRows() {
   TfrmFieldProperties::UpdateEditableRows();
   SetPropertyRowEditable(vrBaseAutoincrement, GetRowBool(vrPrimaryKey) && IsAutoIncrementType());
   SetPropertyRowEditable(vrCollate, GetSlField() && GetSlField()->CanModify());
+  // A default typed for a generated column would be dropped by the save.
+  if (GetSlField() && GetSlField()->GetGenerated() != TSlField::sgNone)
+    SetPropertyRowEditable(vrDefault, false);
 }
 
 void TfrmSQLiteFieldProperties::SaveProperties() {
+  // The row of a generated column shows its expression, which is no default to store.
+  if (GetSlField() && GetSlField()->GetGenerated() != TSlField::sgNone) SetRowText(vrDefault, QString());
   TfrmFieldProperties::SaveProperties();
   TSlField* field = GetSlField();
   if (!field) return;

@@ -231,9 +231,12 @@ void TfrmSQLiteTriggerProperties::SaveProperties() {
     if (TMetaTriggerType* type = trigger->GetTriggerType()) type->SetStateByIndex(state);
     trigger->SetTiming(TimingOfState(trigger->GetTriggerType(), state));
   }
+  // The names go into the CREATE TRIGGER text: quoted, so that "a b" stays one column.
+  TMetaDatabase* database = trigger->GetDatabase();
   QStringList names;
   for (int i = 0; i < FFieldNames.size() && i < 32; ++i)
-    if ((quint32(FFieldMask) >> i) & 1u) names << FFieldNames.at(i);
+    if ((quint32(FFieldMask) >> i) & 1u)
+      names << (database ? database->QuoteIdentifier(FFieldNames.at(i)) : FFieldNames.at(i));
   // A column list only goes with UPDATE OF; another event keeps none that could show up later.
   trigger->SetUpdateColumns(trigger->Event == kUpdateOfEvent ? names.join(QStringLiteral(", ")) : QString());
 }

@@ -323,3 +323,34 @@ TEST_F(SlColumnsTest, UserEditorConfirmsAnAppliedChange) {
   editor.AfterCompile();
   EXPECT_EQ(shown, "Your changes are applied successfully.");
 }
+
+// A generated column takes no default: its frame showed an empty, editable default, and a value
+// typed there was dropped by the save, which recreated the table and reported success. The frame
+// shows the column's expression there, read-only, and saving it changes nothing.
+TEST_F(SlColumnsTest, FieldFrameShowsAGeneratedColumnsExpressionInsteadOfADefault) {
+  Open(
+      "CREATE TABLE g (id INTEGER PRIMARY KEY, n INT DEFAULT 4, d INT GENERATED ALWAYS AS (n * 2) STORED,\n"
+      "  v TEXT AS (upper(n)));\n"
+      "INSERT INTO g (id, n) VALUES (1, 3);");
+  TSlTable* g = Table("g");
+  ASSERT_NE(g, nullptr);
+  const struct {
+    const char* column;
+    const char* shown;
+    bool editable;
+  } cases[] = {{"d", "GENERATED ALWAYS AS (n * 2) STORED", false},
+               {"v", "GENERATED ALWAYS AS (upper(n)) VIRTUAL", false},
+               {"n", "4", true}};
+  for (const auto& c : cases) {
+    auto frame = Frame<TfrmSQLiteFieldProperties>(g->FindSlField(c.column));
+    ASSERT_NE(frame, nullptr) << c.column;
+    EXPECT_EQ(frame->GetRowText(frame->vrDefault).toStdString(), c.shown) << c.column;
+    EXPECT_EQ(Editable(frame->vrDefault), c.editable) << c.column;
+    if (c.column[0] == 'd') SavePicture(frame.get(), "generated-field", QSize(440, 480));
+    frame->SaveProperties();
+  }
+  EXPECT_FALSE(g->IsModified());
+  EXPECT_FALSE(g->FindSlField("d")->IsModified());
+  ASSERT_TRUE(g->SaveChanges(true));
+  EXPECT_EQ(Value("SELECT n || d || v FROM g"), "363");
+}

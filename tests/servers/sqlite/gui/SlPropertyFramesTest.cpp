@@ -140,6 +140,35 @@ TEST_F(SlFramesTest, TriggerChangedInItsFrameIsRecreatedOnTheFileAndReadsBackEqu
   EXPECT_EQ(frame->GetRowText(frame->vrFieldList), "None selected");
 }
 
+// Columns whose names need quotes: the frame checks the columns the trigger names in any of SQLite's
+// quotes, and saving it writes them quoted. The column list was written bare ("UPDATE OF a b"),
+// and a bracketed name was no column of the list, so the save dropped it from the trigger.
+TEST_F(SlFramesTest, TriggerColumnsWithQuotedNamesKeepTheirPlaceThroughTheFrame) {
+  Open(
+      "CREATE TABLE tq (id INTEGER PRIMARY KEY, [a b] INT, \"c\"\"d\" INT, e INT);\n"
+      "CREATE TABLE tq_log (what TEXT);\n"
+      "CREATE TRIGGER [tq au] AFTER UPDATE OF [a b], \"c\"\"d\" ON tq BEGIN INSERT INTO tq_log VALUES ('u'); "
+      "END;\n"
+      "INSERT INTO tq VALUES (1, 1, 1, 1);");
+  TSlTable* table = Table("tq");
+  table->RefreshFully();
+  TSlTrigger* trigger = Trigger(table, "tq au");
+  ASSERT_NE(trigger, nullptr);
+  auto frame = Frame<TfrmSQLiteTriggerProperties>(trigger);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->GetFieldListMask(), 0b0110);
+  SavePicture(frame.get(), "trigger-quoted-columns");
+  Commit(frame.get(), frame->vrWhen, "new.e = 1");
+  frame->SaveProperties();
+  ASSERT_TRUE(trigger->SaveChanges(true));
+  const QString sql = QString::fromStdString(Value("SELECT sql FROM sqlite_master WHERE name = 'tq au'"));
+  EXPECT_TRUE(sql.contains("UPDATE OF \"a b\", \"c\"\"d\"")) << sql.toStdString();
+  Connection()->ExecSQL("UPDATE tq SET [a b] = 2");
+  Connection()->ExecSQL("UPDATE tq SET \"c\"\"d\" = 2");
+  Connection()->ExecSQL("UPDATE tq SET e = 2");
+  EXPECT_EQ(Value("SELECT count(*) FROM tq_log"), "2");
+}
+
 TEST_F(SlFramesTest, DatabaseFrameAppliesTheUserVersionToTheFile) {
   Open("PRAGMA user_version = 7;");
   ReadPragmas(Database);

@@ -1,0 +1,290 @@
+// SQLite table changes that recreate the table: the new table is the table sqlite_master held,
+// with the change and nothing else changed.
+
+#include "QStringPrinter.h"
+#include "SQLiteTestSupport.h"
+
+namespace {
+
+class SlRecreateFidelityTest : public SlDatabaseFixture {
+ protected:
+  // A change only the recreate can make: a collation on one column.
+  void Recreate(const char* table, const char* column) {
+    TSlTable* t = Table(QString::fromLatin1(table));
+    ASSERT_NE(t, nullptr) << table;
+    TSlField* field = t->FindSlField(QString::fromLatin1(column));
+    ASSERT_NE(field, nullptr) << column;
+    field->SetCollation(QStringLiteral("NOCASE"));
+    ASSERT_TRUE(t->SaveChanges(true));
+  }
+  QString Sql(const char* name) {
+    return Connection()->GetSingleValue(
+        QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '%1'").arg(QString::fromLatin1(name)));
+  }
+};
+
+}  // namespace
+
+// SQLite takes a trigger name in any of its quotes. The header is read whatever the quotes, so a
+// trigger is written back with its own timing and event: an AFTER DELETE trigger named [audit del]
+// came back from a recreate as a BEFORE INSERT trigger.
+TEST_F(SlRecreateFidelityTest, TriggersKeepTheirHeaderWhateverTheirNamesQuotes) {
+  Open(
+      "CREATE TABLE \"t x\" (id INTEGER PRIMARY KEY, [a b] INT, c INT, note TEXT);\n"
+      "CREATE TABLE log (m TEXT);\n"
+      "CREATE TRIGGER [audit del] AFTER DELETE ON \"t x\" BEGIN INSERT INTO log VALUES ('d' || old.id); "
+      "END;\n"
+      "CREATE TRIGGER IF NOT EXISTS main.`audit upd` AFTER UPDATE OF [a b], c ON main.\"t x\" FOR EACH ROW\n"
+      "  WHEN old.c <> new.c BEGIN INSERT INTO log VALUES ('u' || new.c); END;\n"
+      "CREATE TRIGGER \"Audit \"\"ins\"\"\" AFTER INSERT ON \"t x\" WHEN new.c > 0 BEGIN INSERT INTO log "
+      "VALUES ('i' || "
+      "new.id); END;\n"
+      "CREATE VIEW v AS SELECT id, c FROM \"t x\";\n"
+      "CREATE TRIGGER [v ins] INSTEAD OF INSERT ON v BEGIN INSERT INTO \"t x\" (id, c) VALUES (new.id, "
+      "new.c); END;");
+  TSlTable* t = Table("t x");
+  ASSERT_NE(t, nullptr);
+  const struct {
+    const char* name;
+    int timing;
+    int event;
+    const char* columns;
+  } cases[] = {{"audit del", sttAfter, 1, ""},
+               {"audit upd", sttAfter, 3, "[a b], c"},
+               {"Audit \"ins\"", sttAfter, 0, ""}};
+  for (const auto& c : cases) {
+    auto* trigger = dynamic_cast<TSlTrigger*>(t->GetTriggers()->FindObject(c.name));
+    ASSERT_NE(trigger, nullptr) << c.name;
+    EXPECT_EQ(trigger->Timing, c.timing) << c.name;
+    EXPECT_EQ(trigger->Event, c.event) << c.name;
+    EXPECT_EQ(trigger->UpdateColumns, c.columns) << c.name;
+  }
+  Recreate("t x", "note");
+  Connection()->ExecSQL("INSERT INTO v VALUES (2, 5)");
+  Connection()->ExecSQL("UPDATE \"t x\" SET c = 7 WHERE id = 2");
+  Connection()->ExecSQL("UPDATE \"t x\" SET note = 'n' WHERE id = 2");
+  Connection()->ExecSQL("DELETE FROM \"t x\" WHERE id = 2");
+  EXPECT_EQ(Value("SELECT group_concat(m, ',') FROM log"), "i2,u7,d2");
+  EXPECT_TRUE(Sql("audit del").contains("AFTER DELETE")) << Sql("audit del").toStdString();
+}
+
+// A partial index covers the rows its WHERE clause names only. Written back without the clause, a
+// unique one refused the rows it never covered and the table could not be changed at all; the
+// expression and the plain index keep their sort orders and collations too.
+TEST_F(SlRecreateFidelityTest, IndexesKeepTheirWhereClauseSortOrderAndCollation) {
+  Open(
+      "CREATE TABLE t (id INTEGER PRIMARY KEY, k INT, open INT, name TEXT);\n"
+      "CREATE UNIQUE INDEX one_open ON t (k) WHERE open = 1 AND name <> 'where';\n"
+      "CREATE INDEX t_expr ON t (lower(name) DESC, k COLLATE RTRIM);\n"
+      "CREATE INDEX [t plain] ON t (name COLLATE NOCASE DESC, k ASC);\n"
+      "CREATE UNIQUE INDEX t_case ON t (CASE WHEN open IS NOT NULL THEN name COLLATE NOCASE END, id);\n"
+      "INSERT INTO t VALUES (1, 5, 1, 'a'), (2, 5, 0, 'b'), (3, 5, 0, 'c');");
+  TSlTable* t = Table("t");
+  ASSERT_NE(t, nullptr);
+  auto* partial = dynamic_cast<TSlIndex*>(t->GetIndexes()->FindObject("one_open"));
+  ASSERT_NE(partial, nullptr);
+  QString text;
+  partial->GetDefinition(text);
+  EXPECT_EQ(text.toStdString(),
+            "CREATE UNIQUE INDEX one_open\r\n  ON t\r\n  (k)\r\n  WHERE open = 1 AND name <> 'where';");
+  Recreate("t", "name");
+  EXPECT_TRUE(Sql("one_open").contains("WHERE open = 1 AND name <> 'where'"))
+      << Sql("one_open").toStdString();
+  EXPECT_ANY_THROW(Connection()->ExecSQL("INSERT INTO t VALUES (4, 5, 1, 'd')"));
+  Connection()->ExecSQL("INSERT INTO t VALUES (4, 5, 0, 'd')");
+  for (const char* part : {"lower(name) DESC", "COLLATE RTRIM"})
+    EXPECT_TRUE(Sql("t_expr").contains(part)) << part << "\n" << Sql("t_expr").toStdString();
+  EXPECT_TRUE(Sql("t plain").contains("DESC")) << Sql("t plain").toStdString();
+  EXPECT_TRUE(Sql("t plain").contains("NOCASE")) << Sql("t plain").toStdString();
+  EXPECT_TRUE(Sql("t_case").contains("CASE WHEN open IS NOT NULL THEN name COLLATE NOCASE END"))
+      << Sql("t_case").toStdString();
+}
+
+// A STRICT table takes values of each column's declared type only; recreated without the option it
+// silently took 'abc' into an INTEGER column.
+TEST_F(SlRecreateFidelityTest, StrictTablesStayStrict) {
+  Open(
+      "CREATE TABLE s (id INTEGER PRIMARY KEY, v TEXT, n INT) STRICT;\n"
+      "CREATE TABLE w (k TEXT PRIMARY KEY, v TEXT, n ANY) WITHOUT ROWID, STRICT;\n"
+      "CREATE TABLE [strict] (id INTEGER PRIMARY KEY, v TEXT);\n"
+      "INSERT INTO s VALUES (1, 'a', 2);\nINSERT INTO w VALUES ('k', 'v', 1.5);\nINSERT INTO [strict] VALUES "
+      "(1, "
+      "'x');");
+  Recreate("s", "v");
+  Recreate("w", "v");
+  Recreate("strict", "v");
+  EXPECT_TRUE(Sql("s").endsWith(") STRICT")) << Sql("s").toStdString();
+  EXPECT_TRUE(Sql("w").endsWith(") WITHOUT ROWID, STRICT")) << Sql("w").toStdString();
+  EXPECT_TRUE(Sql("strict").endsWith(")")) << Sql("strict").toStdString();
+  EXPECT_ANY_THROW(Connection()->ExecSQL("INSERT INTO s VALUES (2, 'b', 'abc')"));
+  EXPECT_EQ(Value("SELECT typeof(n) || n FROM w"), "real1.5");
+  EXPECT_EQ(Value("SELECT n || v FROM s"), "2a");
+}
+
+// A deferred foreign key is checked at the commit: a transaction may write the child row before
+// its parent. Recreated without DEFERRABLE INITIALLY DEFERRED, the same transaction failed at its
+// first statement. Keys declared on a column and on the table, composite ones in their column
+// order, keep their actions too.
+TEST_F(SlRecreateFidelityTest, ForeignKeysKeepTheirDeferralActionsAndColumnOrder) {
+  Open(
+      "CREATE TABLE p (id INTEGER PRIMARY KEY, a INT, b INT, UNIQUE (a, b));\n"
+      "CREATE TABLE c (id INTEGER PRIMARY KEY,\n"
+      "  pid INT REFERENCES p (id) ON UPDATE SET NULL DEFERRABLE INITIALLY DEFERRED,\n"
+      "  q INT, r INT, [o id] INT CONSTRAINT im REFERENCES p NOT DEFERRABLE, note TEXT,\n"
+      "  CONSTRAINT \"by b a\" FOREIGN KEY (r, q) REFERENCES p (b, a) ON DELETE SET DEFAULT deferrable "
+      "initially deferred);\n"
+      "INSERT INTO p VALUES (1, 2, 3);\nINSERT INTO c VALUES (1, 1, 2, 3, 1, 'n');");
+  Recreate("c", "note");
+  const QString sql = Sql("c");
+  for (const char* part :
+       {"ON UPDATE SET NULL\r\n    DEFERRABLE INITIALLY DEFERRED", "NOT DEFERRABLE",
+        "REFERENCES p(b, a)\r\n    ON DELETE SET DEFAULT\r\n    DEFERRABLE INITIALLY DEFERRED"})
+    EXPECT_TRUE(sql.contains(part)) << part << "\n" << sql.toStdString();
+  // Each key's columns in their order, the keys in any order.
+  EXPECT_EQ(
+      Value("SELECT group_concat(k, ';') FROM (SELECT group_concat(\"from\" || '>' || ifnull(\"to\", '-'), "
+            "',') AS k FROM (SELECT * FROM pragma_foreign_key_list('c') ORDER BY id, seq) GROUP BY id "
+            "ORDER BY k)"),
+      "o id>-;pid>id;r>b,q>a");
+  // Both deferred keys wait for the commit.
+  Connection()->StartTransaction();
+  Connection()->ExecSQL("INSERT INTO c (id, pid, q, r) VALUES (2, 5, 6, 7)");
+  Connection()->ExecSQL("INSERT INTO p VALUES (5, 6, 7)");
+  Connection()->Commit();
+  EXPECT_EQ(Value("SELECT count(*) FROM c"), "2");
+}
+
+// A view's query is what follows its AS: a query starting with WITH or VALUES, and the view's own
+// column names, are written back whole. Cut at the first SELECT, the view's script was broken SQL
+// ("SELECT id FROM t) SELECT ...") and a re-saved view lost its column names.
+TEST_F(SlRecreateFidelityTest, ViewsKeepTheirColumnNamesAndWholeQuery) {
+  Open(
+      "CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT);\n"
+      "CREATE VIEW IF NOT EXISTS main.[named] (a, \"b c\") AS SELECT id, v FROM t;\n"
+      "CREATE VIEW cte AS WITH c AS (SELECT id FROM t) SELECT id FROM c;\n"
+      "CREATE VIEW vals AS VALUES (1, 'as');\n"
+      "CREATE VIEW [select] AS\n  SELECT 'as' AS x;\n"
+      "INSERT INTO t VALUES (1, 'x');");
+  const struct {
+    const char* name;
+    const char* definition;
+    const char* row;  // an expression over the view's columns
+    const char* value;
+  } cases[] = {
+      {"named", "CREATE VIEW named\r\n(a, \"b c\")\r\nAS\r\nSELECT id, v FROM t;", "a || \"b c\"", "1x"},
+      {"cte", "CREATE VIEW cte\r\nAS\r\nWITH c AS (SELECT id FROM t) SELECT id FROM c;", "id", "1"},
+      {"vals", "CREATE VIEW vals\r\nAS\r\nVALUES (1, 'as');", "column1 || column2", "1as"},
+      {"select", "CREATE VIEW \"select\"\r\nAS\r\nSELECT 'as' AS x;", "x", "as"},
+  };
+  for (const auto& c : cases) {
+    TSlView* view = View(c.name);
+    ASSERT_NE(view, nullptr) << c.name;
+    EXPECT_FALSE(view->StructureInvalid) << c.name;
+    QString text;
+    view->GetDefinition(text);
+    EXPECT_EQ(text.toStdString(), c.definition) << c.name;
+    // A re-save drops and creates the view from its definition.
+    view->Changed();
+    ASSERT_TRUE(view->SaveChanges(true)) << c.name;
+    const QString row = QStringLiteral("SELECT %1 FROM %2").arg(c.row, Database->QuoteIdentifier(c.name));
+    EXPECT_EQ(Value(row), c.value) << c.name;
+  }
+}
+
+// A trigger or view is saved by dropping and creating it again: a text SQLite refuses leaves the
+// one on the file as it was, and the save raises.
+TEST_F(SlRecreateFidelityTest, AFailedTriggerOrViewSaveLeavesTheOldOne) {
+  Open(
+      "CREATE TABLE t (id INTEGER PRIMARY KEY, c INT);\n"
+      "CREATE TRIGGER t_ai AFTER INSERT ON t BEGIN SELECT 1; END;\n"
+      "CREATE VIEW v AS SELECT id FROM t;");
+  TSlTable* t = Table("t");
+  ASSERT_NE(t, nullptr);
+  auto* trigger = dynamic_cast<TSlTrigger*>(t->GetTriggers()->FindObject("t_ai"));
+  ASSERT_NE(trigger, nullptr);
+  trigger->SetWhenCondition("new.c >");
+  EXPECT_ANY_THROW(trigger->SaveChanges(true));
+  EXPECT_EQ(Value("SELECT sql FROM sqlite_master WHERE name = 't_ai'"),
+            "CREATE TRIGGER t_ai AFTER INSERT ON t BEGIN SELECT 1; END");
+  TSlView* v = View("v");
+  ASSERT_NE(v, nullptr);
+  v->SetQueryText("SELECT FROM t WHERE");
+  EXPECT_ANY_THROW(v->SaveChanges(true));
+  EXPECT_EQ(Value("SELECT sql FROM sqlite_master WHERE name = 'v'"), "CREATE VIEW v AS SELECT id FROM t");
+}
+
+// Every value comes back from the copy as it was: REAL digits, BLOBs with zero bytes, NULL apart
+// from '' and ' ', the largest integer, and values of another storage class in a column without type.
+TEST_F(SlRecreateFidelityTest, RowsComeBackWithEveryValueAndStorageClass) {
+  Open(
+      "CREATE TABLE t (id INTEGER PRIMARY KEY, r REAL, b BLOB, s TEXT, e TEXT, x, note TEXT);\n"
+      "INSERT INTO t VALUES (1, 0.1, x'00ff00', NULL, '', 9223372036854775807, 'n');\n"
+      "INSERT INTO t VALUES (2, 1.7976931348623157e308, zeroblob(3), 'a''b', ' ', 1.5, 'n');\n"
+      "INSERT INTO t VALUES (3, -0.30000000000000004, NULL, 'x', NULL, x'01', NULL);");
+  const char* rows =
+      "SELECT group_concat(quote(r) || quote(b) || quote(s) || quote(e) || quote(x) || typeof(x) || "
+      "quote(note), "
+      "'|') FROM (SELECT * FROM t ORDER BY id)";
+  const std::string before = Value(rows);
+  Recreate("t", "note");
+  EXPECT_EQ(Value(rows), before);
+}
+
+// A key's ON CONFLICT clause decides what an INSERT of a duplicate does (REPLACE the old row,
+// IGNORE the new one), and a COLLATE in a UNIQUE constraint decides what a duplicate is. Written
+// back without them, inserts that replaced or were skipped failed, and 'A' and 'a' both got into
+// a column that allowed one of them.
+TEST_F(SlRecreateFidelityTest, KeyConstraintsKeepTheirConflictClauseAndCollation) {
+  Open(
+      "CREATE TABLE u (a INT, b INT, c TEXT, d TEXT, note TEXT, UNIQUE (a, b) ON CONFLICT REPLACE,\n"
+      "  CONSTRAINT uc UNIQUE (c COLLATE NOCASE), PRIMARY KEY (d) ON CONFLICT IGNORE);\n"
+      "CREATE TABLE k (x TEXT PRIMARY KEY ON CONFLICT REPLACE, y TEXT CONSTRAINT yu UNIQUE ON CONFLICT "
+      "IGNORE,\n"
+      "  note TEXT);\n"
+      "INSERT INTO u VALUES (1, 1, 'A', 'd1', 'first');\nINSERT INTO k VALUES ('k', 'y', 'first');");
+  // What the load reads is no change of its own.
+  ASSERT_NE(Table("u"), nullptr);
+  EXPECT_FALSE(Table("u")->NeedsRecreateForChanges());
+  EXPECT_FALSE(Table("u")->IsModified());
+  Recreate("u", "note");
+  Recreate("k", "note");
+  for (const char* part : {"UNIQUE (a, b) ON CONFLICT REPLACE", "UNIQUE (c COLLATE NOCASE)",
+                           "PRIMARY KEY (d) ON CONFLICT IGNORE"})
+    EXPECT_TRUE(Sql("u").contains(part)) << part << "\n" << Sql("u").toStdString();
+  // REPLACE takes the new row, IGNORE keeps the old one.
+  Connection()->ExecSQL("INSERT INTO u VALUES (1, 1, 'B', 'd2', 'second')");
+  Connection()->ExecSQL("INSERT INTO u VALUES (2, 2, 'C', 'd2', 'third')");
+  EXPECT_EQ(Value("SELECT group_concat(note, ',') FROM (SELECT note FROM u ORDER BY d)"), "second");
+  EXPECT_ANY_THROW(Connection()->ExecSQL("INSERT INTO u VALUES (3, 3, 'b', 'd3', 'case')"));
+  Connection()->ExecSQL("INSERT INTO k VALUES ('k', 'z', 'second')");
+  Connection()->ExecSQL("INSERT INTO k VALUES ('j', 'z', 'third')");
+  EXPECT_EQ(Value("SELECT group_concat(x || y || note, ',') FROM k"), "kzsecond");
+}
+
+// A rename saved with a recreate renames the table with ALTER TABLE, which updates the other tables'
+// keys and the views only while legacy_alter_table is off. Set on the connection, the change was
+// refused (foreign keys enforced) or left the keys naming a table that no longer exists (not
+// enforced). The setting is off for the change and back afterwards.
+TEST_F(SlRecreateFidelityTest, ARenameWithRecreateUpdatesReferencesWhateverTheLegacyAlterSetting) {
+  for (const auto mode : {TSlConnectionOptions::fkmEnabled, TSlConnectionOptions::fkmDisabled}) {
+    // Each pass on a new file.
+    Owned.reset();
+    QFile::remove(Path("main.db"));
+    Open(
+        "CREATE TABLE p (id INTEGER PRIMARY KEY, note TEXT);\n"
+        "CREATE TABLE c (id INTEGER PRIMARY KEY, pid INT REFERENCES p (id));\n"
+        "CREATE VIEW pv AS SELECT id FROM p;\n"
+        "INSERT INTO p VALUES (1, 'n');\nINSERT INTO c VALUES (1, 1);",
+        mode);
+    Connection()->ExecSQL("PRAGMA legacy_alter_table = ON");
+    TSlTable* t = Table("p");
+    ASSERT_NE(t, nullptr);
+    t->SetObjectName("parent");
+    t->FindSlField("note")->SetCollation("NOCASE");
+    ASSERT_TRUE(t->SaveChanges(true)) << mode;
+    EXPECT_TRUE(Sql("c").contains("REFERENCES \"parent\"")) << Sql("c").toStdString();
+    EXPECT_TRUE(Sql("pv").contains("\"parent\"")) << Sql("pv").toStdString();
+    EXPECT_EQ(Value("PRAGMA legacy_alter_table"), "1");
+    EXPECT_EQ(Value("SELECT count(*) FROM c JOIN parent ON parent.id = c.pid"), "1");
+  }
+}
