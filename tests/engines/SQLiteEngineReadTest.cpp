@@ -7,6 +7,7 @@
 
 #include "ZDbcSqLite.h"
 #include "ZeosConnection.h"
+#include "uRecordTextArena.h"
 
 #include <QLocale>
 #include <QTemporaryDir>
@@ -127,11 +128,13 @@ class SQLiteEngineReadTest : public ::testing::Test {
   }
 };
 
-// Same type and same value (a QVariant comparison alone would let 1 equal 1.0 or "1").
+// Same type, same NULL mark and same value (a QVariant comparison alone would let 1 equal 1.0 or
+// "1", and a text marked NULL equal the same text).
 void ExpectSameRow(const TDataRecord& actual, const TDataRecord& expected, int row) {
   ASSERT_EQ(actual.size(), expected.size()) << "row " << row;
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(actual[i].typeId(), expected[i].typeId()) << "row " << row << " column " << i;
+    EXPECT_EQ(actual[i].isNull(), expected[i].isNull()) << "row " << row << " column " << i;
     EXPECT_EQ(actual[i], expected[i])
         << "row " << row << " column " << i << ": " << actual[i].toString().left(40).toStdString()
         << " != " << expected[i].toString().left(40).toStdString();
@@ -234,6 +237,46 @@ TEST_F(SQLiteEngineReadTest, CursorWritesEverySlotOverWhatItHeld) {
                               QVariant()};
   ExpectSameRow(values, second, 2);
   EXPECT_FALSE(cursor->Fetch(values));
+}
+
+// A forward read into records of the reader's own with a text arena in use (as the comparer's
+// readers take their rows) gives the same values: ASCII texts as characters of the arena, every
+// other value as without one, NULL apart from empty, also over slots that held a text with a NULL
+// mark, longer texts or other kinds; the arena used again for later rows.
+TEST_F(SQLiteEngineReadTest, RecordsReadWithATextArenaHoldTheSameValues) {
+  auto c = Connect();
+  auto d = c->CreateDataset();
+  d->SetSQL(kSelect);
+  d->SetUniDirectional(true);
+  d->Execute(emOpen);
+  ASSERT_FALSE(d->HasError()) << d->GetLastErrorMessage().toStdString();
+  TDataSet* data = d->GetNativeDataset();
+  std::vector<TFieldType> kinds;
+  for (int i = 0; i < data->FieldCount(); ++i) kinds.push_back(data->FieldDefs()[size_t(i)].DataType);
+  const std::vector<TDataRecord> expected = ReadDirectly(kSelect, kinds);
+  ASSERT_EQ(expected.size(), std::size(kRows));
+  // The dataset stands on the first row: the records take the rows after it, two at a time, each
+  // pair with the arena started over.
+  TRecordTextArena arena;
+  const QVariant nullText(QMetaType::fromType<QString>());
+  ASSERT_TRUE(nullText.isNull());
+  std::vector<TDataRecord> records(2, TDataRecord(size_t(data->FieldCount()), nullText));
+  records[1].assign(size_t(data->FieldCount()), QVariant(QString(7000, u'y')));
+  records[1][2] = 2.5;
+  size_t row = 1;
+  for (bool more = true; more;) {
+    arena.Clear();
+    TRecordTextArena::TUse use(arena);
+    for (TDataRecord& record : records) {
+      more = data->ReadRecordInto(record);
+      if (!more) break;
+      ASSERT_LT(row, expected.size());
+      ExpectSameRow(record, expected[row], int(row));
+      ++row;
+    }
+  }
+  EXPECT_EQ(row, expected.size());
+  EXPECT_EQ(TRecordTextArena::Current(), nullptr);
 }
 
 }  // namespace
