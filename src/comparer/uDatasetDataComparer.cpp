@@ -156,14 +156,7 @@ void TakeValue(QVariant& slot, const QVariant& value, TRecordTextArena& texts) {
     CopyValue(slot, value);
     return;
   }
-  const qsizetype size = text->size();
-  char16_t* room = texts.Add(size);
-  if (size > 0) std::memcpy(room, text->constData(), size_t(size) * sizeof(char16_t));
-  QString view = QString::fromRawData(reinterpret_cast<const QChar*>(room), size);
-  if (QString* to = InlineValue<QString>(slot, QMetaType::QString))
-    *to = std::move(view);
-  else
-    slot = QVariant::fromValue(std::move(view));
+  texts.TakeUTF16(slot, text->constData(), text->size());
 }
 
 // Reads a dataset ahead on a thread of its own, into a bounded queue of row batches. The end of

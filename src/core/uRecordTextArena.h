@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QVariant>
 #include <QtGlobal>
 
 #include <memory>
@@ -20,6 +21,11 @@ class TRecordTextArena {
 
   // Room for size characters, valid until Clear (never null, also for no characters).
   char16_t* Add(qsizetype size);
+  // ASCII text (8-bit characters all below 128) widened into the arena, the slot made to refer to
+  // it; false, and the slot left as it is, for any other text.
+  bool TakeASCII(QVariant& slot, const char* data, qsizetype size);
+  // UTF-16 text copied into the arena, the slot made to refer to it.
+  void TakeUTF16(QVariant& slot, const void* data, qsizetype size);
   // Starts over at the first block; a block larger than usual (a long text) goes, so that it is not
   // kept for the batches after it.
   void Clear();
@@ -41,6 +47,9 @@ class TRecordTextArena {
   };
 
  private:
+  // The slot made to hold a text that refers to size characters at chars.
+  static void Refer(QVariant& slot, const char16_t* chars, qsizetype size);
+
   static constexpr size_t kBlock = 64 * 1024;
   struct TBlock {
     std::unique_ptr<char16_t[]> Data;

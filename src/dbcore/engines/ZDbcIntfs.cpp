@@ -103,19 +103,8 @@ bool IsASCII(const char* data, qsizetype size) {
 void ZSlot::SetText(QVariant& slot, const char* utf8, qsizetype size) {
   // A reader that hands its records over puts the characters of ASCII text into its arena, where the
   // slot refers to them; any other text is decoded into storage of its own as below.
-  if (TRecordTextArena* arena = TRecordTextArena::Current(); arena && IsASCII(utf8, size)) {
-    char16_t* room = arena->Add(size);
-    for (qsizetype i = 0; i < size; ++i) room[i] = static_cast<unsigned char>(utf8[i]);
-    QString view = QString::fromRawData(reinterpret_cast<const QChar*>(room), size);
-    // A slot that holds a text (and no NULL) in its own storage takes the view there, without the
-    // calls of the variant's accessors; setValue would keep a NULL mark set.
-    if (QVariant::Private& d = slot.data_ptr();
-        !d.is_null && !d.is_shared && d.typeId() == QMetaType::QString)
-      *reinterpret_cast<QString*>(&d.data.data) = std::move(view);
-    else
-      slot = QVariant::fromValue(std::move(view));
+  if (TRecordTextArena* arena = TRecordTextArena::Current(); arena && arena->TakeASCII(slot, utf8, size))
     return;
-  }
   // ASCII text (the common case) is widened into the slot's own string (Latin-1 assignment
   // keeps the storage); any other text is decoded by Qt, so invalid sequences read exactly as
   // QString::fromUtf8 reads them.
