@@ -5,10 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-thread_local TRecordTextArena* tCurrentArena = nullptr;
-}  // namespace
-
 char16_t* TRecordTextArena::Add(qsizetype size) {
   const size_t units = size_t(std::max<qsizetype>(size, 0));
   while (FBlock < FBlocks.size() && FBlocks[FBlock].Size - FUsed < units) {
@@ -56,14 +52,10 @@ void TRecordTextArena::Clear() {
   FUsed = 0;
 }
 
-TRecordTextArena* TRecordTextArena::Current() {
-  return tCurrentArena;
-}
-
-TRecordTextArena::TUse::TUse(TRecordTextArena& arena) : FPrevious(tCurrentArena) {
-  tCurrentArena = &arena;
+TRecordTextArena::TUse::TUse(TRecordTextArena& arena) : FPrevious(FCurrent) {
+  FCurrent = &arena;
 }
 
 TRecordTextArena::TUse::~TUse() {
-  tCurrentArena = FPrevious;
+  FCurrent = FPrevious;
 }

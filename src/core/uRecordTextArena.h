@@ -32,7 +32,7 @@ class TRecordTextArena {
 
   // The arena the drivers' reads on the calling thread put their texts into; null when none is in
   // use (every text then has storage of its own).
-  static TRecordTextArena* Current();
+  static TRecordTextArena* Current() { return FCurrent; }
 
   // While it lives, the calling thread's reads put their texts into the arena (scopes nest).
   class TUse {
@@ -49,6 +49,9 @@ class TRecordTextArena {
  private:
   // The slot made to hold a text that refers to size characters at chars.
   static void Refer(QVariant& slot, const char16_t* chars, qsizetype size);
+
+  // Asked for each text a driver reads: inline, so that the question costs no call.
+  static inline thread_local TRecordTextArena* FCurrent = nullptr;
 
   static constexpr size_t kBlock = 64 * 1024;
   struct TBlock {
