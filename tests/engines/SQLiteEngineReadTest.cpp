@@ -36,6 +36,8 @@ const char* const kRows[] = {
     "(7, null, 123.4500, x'41', '2024-06-30 08:15:00.250000', 'short', '', 0.1, null)",
     "(8, 1, -0.000001, x'00', '2024-06-30 08:15:00.000000', 'ascii only', 1.0, 1.0, 2)"};
 
+const QString kSelect = QStringLiteral("select * from v order by id");
+
 class SQLiteEngineReadTest : public ::testing::Test {
  protected:
   QTemporaryDir dir;
@@ -74,6 +76,13 @@ class SQLiteEngineReadTest : public ::testing::Test {
     sqlite3_finalize(s);
     sqlite3_close_v2(db);
     return rows;
+  }
+
+  // Every row of kSelect as the C API reads it, each value in the kind of the dataset's field.
+  std::vector<TDataRecord> ExpectedRows(TDataSet* data) {
+    std::vector<TFieldType> kinds;
+    for (int i = 0; i < data->FieldCount(); ++i) kinds.push_back(data->FieldDefs()[size_t(i)].DataType);
+    return ReadDirectly(kSelect, kinds);
   }
 
   static QVariant DirectValue(sqlite3_stmt* s, int i, TFieldType kind) {
@@ -141,8 +150,6 @@ void ExpectSameRow(const TDataRecord& actual, const TDataRecord& expected, int r
   }
 }
 
-const QString kSelect = QStringLiteral("select * from v order by id");
-
 TEST_F(SQLiteEngineReadTest, QueryReadsEveryValueAsTheCAPIDoesAndKeptValuesStay) {
   auto c = Connect();
   auto q = c->CreateQuery();
@@ -191,18 +198,22 @@ TEST_F(SQLiteEngineReadTest, ColumnWhoseStorageClassChangesKeepsEachRowsOwnKind)
                                      QMetaType::QByteArray, QMetaType::QString, QMetaType::Double}));
 }
 
+// An engine dataset over every row (kSelect), opened.
+TOwned<TEngDataset> OpenAllRows(TZeosConnection* c, bool forwardOnly) {
+  auto d = c->CreateDataset();
+  d->SetSQL(kSelect);
+  d->SetUniDirectional(forwardOnly);
+  d->Execute(emOpen);
+  return d;
+}
+
 TEST_F(SQLiteEngineReadTest, DatasetsReadEveryValueAsTheCAPIDoes) {
   auto c = Connect();
   for (const bool forwardOnly : {true, false}) {
-    auto d = c->CreateDataset();
-    d->SetSQL(kSelect);
-    d->SetUniDirectional(forwardOnly);
-    d->Execute(emOpen);
+    auto d = OpenAllRows(c.get(), forwardOnly);
     ASSERT_FALSE(d->HasError()) << d->GetLastErrorMessage().toStdString();
     TDataSet* data = d->GetNativeDataset();
-    std::vector<TFieldType> kinds;
-    for (int i = 0; i < data->FieldCount(); ++i) kinds.push_back(data->FieldDefs()[size_t(i)].DataType);
-    const std::vector<TDataRecord> expected = ReadDirectly(kSelect, kinds);
+    const std::vector<TDataRecord> expected = ExpectedRows(data);
     std::vector<TDataRecord> kept;
     int row = 0;
     for (; !data->Eof(); data->Next(), ++row) {
@@ -245,15 +256,10 @@ TEST_F(SQLiteEngineReadTest, CursorWritesEverySlotOverWhatItHeld) {
 // mark, longer texts or other kinds; the arena used again for later rows.
 TEST_F(SQLiteEngineReadTest, RecordsReadWithATextArenaHoldTheSameValues) {
   auto c = Connect();
-  auto d = c->CreateDataset();
-  d->SetSQL(kSelect);
-  d->SetUniDirectional(true);
-  d->Execute(emOpen);
+  auto d = OpenAllRows(c.get(), true);
   ASSERT_FALSE(d->HasError()) << d->GetLastErrorMessage().toStdString();
   TDataSet* data = d->GetNativeDataset();
-  std::vector<TFieldType> kinds;
-  for (int i = 0; i < data->FieldCount(); ++i) kinds.push_back(data->FieldDefs()[size_t(i)].DataType);
-  const std::vector<TDataRecord> expected = ReadDirectly(kSelect, kinds);
+  const std::vector<TDataRecord> expected = ExpectedRows(data);
   ASSERT_EQ(expected.size(), std::size(kRows));
   // The dataset stands on the first row: the records take the rows after it, two at a time, each
   // pair with the arena started over.
