@@ -3,6 +3,7 @@
 // open dataset, as the comparison reads them.
 
 #include "uDataSet.h"
+#include "uRecordTextArena.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,18 +22,24 @@ inline qint64 ReadEveryValue(TDataSet* data) {
 
 // Reads a unidirectional dataset to its end the way the comparison's readers take its rows: the
 // current (first) row copied, every later one read straight into records of the reader's own
-// (TDataSet::ReadRecordInto), a batch of them written over again and again as the readers' are;
-// every value touched. The rows read. What the comparison's read path costs on one side alone.
+// (TDataSet::ReadRecordInto), in batches of 1024 records written over again and again as the
+// readers' are, each batch's texts in an arena of its own that starts over with the batch; every
+// value touched. The rows read. What the comparison's read path costs on one side alone.
 inline qint64 ReadEveryRecordInto(TDataSet* data) {
-  constexpr size_t kRowsPerBatch = 2048;
-  std::vector<TDataRecord> batch(kRowsPerBatch);
+  constexpr size_t kRowsPerBatch = 1024, kBatches = 2;
+  std::vector<TDataRecord> records(kRowsPerBatch * kBatches);
+  TRecordTextArena texts[kBatches];
   if (data->Eof()) return 0;
-  batch[0] = data->CurrentValues();
+  records[0] = data->CurrentValues();
   qint64 rows = 1;
-  for (size_t row = 1;; row = (row + 1) % kRowsPerBatch) {
-    if (!data->ReadRecordInto(batch[row])) break;
-    for (const QVariant& value : batch[row]) benchmark::DoNotOptimize(value);
-    ++rows;
+  for (size_t batch = 0, first = 1;; batch = (batch + 1) % kBatches, first = 0) {
+    texts[batch].Clear();
+    TRecordTextArena::TUse use(texts[batch]);
+    for (size_t row = first; row < kRowsPerBatch; ++row) {
+      TDataRecord& record = records[batch * kRowsPerBatch + row];
+      if (!data->ReadRecordInto(record)) return rows;
+      for (const QVariant& value : record) benchmark::DoNotOptimize(value);
+      ++rows;
+    }
   }
-  return rows;
 }

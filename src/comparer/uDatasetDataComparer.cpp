@@ -3,6 +3,7 @@
 #include "uDataRepository.h"
 #include "uDifferencesStorage.h"
 #include "uExtractSource.h"
+#include "uRecordTextArena.h"
 
 #include <QStringBuilder>
 
@@ -145,63 +146,17 @@ void CopyValue(QVariant& slot, const QVariant& value) {
   slot = value;
 }
 
-// The characters of a batch's texts, each text right after the one before, in blocks that the
-// batch keeps from one use to the next: the merge reads them in the order they were written, a
-// stream the processor fetches ahead, where texts of their own would lie all over the heap (the
-// merge's thread spent most of its time waiting for them to arrive from the reader's core).
-class TTextStore {
- public:
-  // Room for size characters, valid until Clear.
-  char16_t* Add(qsizetype size) {
-    while (FBlock < FBlocks.size() && FBlocks[FBlock].Size - FUsed < size_t(size)) {
-      ++FBlock;
-      FUsed = 0;
-    }
-    if (FBlock == FBlocks.size()) {
-      const size_t units = std::max(kBlock, size_t(size));
-      FBlocks.push_back({std::make_unique_for_overwrite<char16_t[]>(units), units});
-    }
-    char16_t* room = FBlocks[FBlock].Data.get() + FUsed;
-    FUsed += size_t(size);
-    return room;
-  }
-  // Starts over at the first block; a block larger than usual (a long text) goes, so it is not kept
-  // for the texts after it.
-  void Clear() {
-    std::erase_if(FBlocks, [](const TBlock& block) { return block.Size > kBlock; });
-    FBlock = 0;
-    FUsed = 0;
-  }
-
- private:
-  static constexpr size_t kBlock = 64 * 1024;
-  struct TBlock {
-    std::unique_ptr<char16_t[]> Data;
-    size_t Size;
-  };
-  std::vector<TBlock> FBlocks;
-  size_t FBlock = 0;
-  size_t FUsed = 0;
-};
-
-// A value taken into a batch: a text as characters of the batch's store that the slot refers to
+// A value taken into a batch: a text as characters of the batch's arena that the slot refers to
 // without owning them (valid until the reader fills the batch again; CopyValue copies it for
 // longer), every other value as CopyValue copies it.
-void TakeValue(QVariant& slot, const QVariant& value, TTextStore& texts) {
+void TakeValue(QVariant& slot, const QVariant& value, TRecordTextArena& texts) {
   const QString* text = InlineValue<QString>(value, QMetaType::QString);
   // A null text stays null.
   if (!text || text->isNull()) {
     CopyValue(slot, value);
     return;
   }
-  const qsizetype size = text->size();
-  char16_t* room = texts.Add(size);
-  if (size > 0) std::memcpy(room, text->constData(), size_t(size) * sizeof(char16_t));
-  QString view = QString::fromRawData(reinterpret_cast<const QChar*>(room), size);
-  if (QString* to = InlineValue<QString>(slot, QMetaType::QString))
-    *to = std::move(view);
-  else
-    slot = QVariant::fromValue(std::move(view));
+  texts.TakeUTF16(slot, text->constData(), text->size());
 }
 
 // Reads a dataset ahead on a thread of its own, into a bounded queue of row batches. The end of
@@ -212,10 +167,11 @@ void TakeValue(QVariant& slot, const QVariant& value, TTextStore& texts) {
 //
 // A unidirectional dataset (every comparison's) hands its rows over whole: the driver writes each
 // row straight into a record of the batch (TDataSet::ReadRecordInto), over the storage that record
-// held a few batches earlier, so a value is decoded once and copied never, and a row costs no
-// allocation. Any other dataset is walked with Next, and the values of the given fields are copied
-// into the batch's own storage (TakeValue). Positions() tells where each given field's value lies
-// in a row NextRow answers.
+// held a few batches earlier, and the characters of its texts one after the other into the batch's
+// arena (TRecordTextArena), so a value is decoded once and copied never, a row costs no allocation,
+// and the merge reads a batch's texts as one stream. Any other dataset is walked with Next, and the values of
+// the given fields are copied into the batch's own storage (TakeValue). Positions() tells where each given
+// field's value lies in a row NextRow answers.
 class TReadAheadRows {
  public:
   // The merge, once it found no batch and went to sleep, is woken when wakeMergeAt batches are
@@ -296,10 +252,10 @@ class TReadAheadRows {
   struct TBatch {
     // The rows read whole (a record per row, kept from one use of the batch to the next)...
     std::vector<TDataRecord> Records;
-    // ... or the values of the given fields, row after row, and the characters of their texts, one
-    // after the other (see TakeValue).
+    // ... or the values of the given fields, row after row.
     std::vector<QVariant> Values;
-    TTextStore Texts;
+    // The characters of the rows' texts, one after the other (see TakeValue, TRecordTextArena).
+    TRecordTextArena Texts;
     int Rows = 0;
     bool End = false;
     std::exception_ptr Error;
@@ -347,6 +303,10 @@ class TReadAheadRows {
   void FillWhole(TBatch& batch) {
     // A batch that cannot get its room reports that as the error where it arose.
     if (batch.Records.size() < size_t(kRowsPerBatch)) batch.Records.resize(size_t(kRowsPerBatch));
+    // The merge is done with this batch's rows: the drivers write the texts of the rows read now over
+    // those of the rows read into it before.
+    batch.Texts.Clear();
+    TRecordTextArena::TUse texts(batch.Texts);
     if (!FStarted) {
       FStarted = true;
       if (FDataSet->Eof()) {

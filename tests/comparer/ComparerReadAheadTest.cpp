@@ -239,6 +239,60 @@ TEST(ComparerReadAheadTest, TextsAndBytesArriveExactlyAsReadInPlace) {
   }
 }
 
+// Texts longer than the blocks a batch keeps its texts in (64K characters), between short ones, in
+// every set: each arrives whole, as read in place, and the block the reader took for it goes with
+// the batch's next rows while the texts of later rows are read.
+TEST(ComparerReadAheadTest, TextsLongerThanABatchsBlockArriveWhole) {
+  QTemporaryDir dir;
+  auto c = ConnectSQLiteFile(dir.filePath(QStringLiteral("sides.db")));
+  // 6000 rows; rows 1500 and 2600 hold 80,000 and 66,001 characters. The target lacks every 400th
+  // row, changes every 500th (the long ones too: a character less) and has 50 rows of its own.
+  c->ExecSQL(QStringLiteral("CREATE TABLE s (id INTEGER PRIMARY KEY, v TEXT)"));
+  c->ExecSQL(QStringLiteral(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
+      "INSERT INTO s SELECT i, CASE i WHEN 1500 THEN hex(zeroblob(40000)) WHEN 2600 THEN 'x' || "
+      "hex(zeroblob(33000)) ELSE 'v' || i END FROM n"));
+  c->ExecSQL(QStringLiteral(
+      "CREATE TABLE t AS SELECT id, CASE WHEN id % 500 = 0 THEN substr(v, 2) ELSE v END AS v FROM s "
+      "WHERE id % 400 <> 0 UNION ALL SELECT 6000 + id, 'new ' || id FROM s WHERE id <= 50"));
+  const QStringList columns = {"id", "v"}, differentColumns = {"VG_SOURCE_id", "VG_SOURCE_v", "VG_TARGET_v"};
+  QStringList stored[2];
+  for (const bool readAhead : {false, true}) {
+    SCOPED_TRACE(readAhead ? "read ahead" : "read in place");
+    TColumnDefs defs;
+    defs.Add(QStringLiteral("id"), ftLargeint, QStringLiteral("id"), true);
+    defs.Add(QStringLiteral("v"), ftWideMemo, QStringLiteral("v"), false);
+    TMemTableBasedDifferencesStorage storage(&defs);
+    auto source = OpenForward(c.get(), QStringLiteral("SELECT id, v FROM s ORDER BY id"));
+    auto target = OpenForward(c.get(), QStringLiteral("SELECT id, v FROM t ORDER BY id"));
+    TDatasetDataComparer comparer(source->GetNativeDataset(), target->GetNativeDataset());
+    comparer.AddMapping(QStringLiteral("id"), QStringLiteral("id"), true);
+    comparer.AddMapping(QStringLiteral("v"), QStringLiteral("v"), false);
+    comparer.SetRowSets(15);
+    comparer.SetReadAhead(readAhead);
+    comparer.CompareInto(&storage);
+    // 15 rows gone (every 400th), 9 changed and not gone (every 500th but not every 2000th).
+    EXPECT_EQ(storage.GetSourceOnlyRows()->GetRecordCount(), 15);
+    EXPECT_EQ(storage.GetTargetOnlyRows()->GetRecordCount(), 50);
+    EXPECT_EQ(storage.GetDifferentRows()->GetRecordCount(), 9);
+    EXPECT_EQ(storage.GetIdenticalRows()->GetRecordCount(), 6000 - 15 - 9);
+    stored[readAhead] = StoredValues(storage.GetDifferentRows(), differentColumns) +
+                        StoredValues(storage.GetSourceOnlyRows(), columns) +
+                        StoredValues(storage.GetTargetOnlyRows(), columns) +
+                        StoredValues(storage.GetIdenticalRows(), columns);
+  }
+  EXPECT_EQ(stored[1], stored[0]);
+  const qsizetype at1500 = stored[0].indexOf(QStringLiteral("text 1500"));
+  ASSERT_GE(at1500, 0);
+  EXPECT_EQ(stored[0][at1500 + 1], QStringLiteral("text ") + QString(80000, u'0'));
+  EXPECT_EQ(stored[0][at1500 + 2], QStringLiteral("text ") + QString(79999, u'0'));
+  const qsizetype at2600 = stored[0].indexOf(QStringLiteral("text 2600"));
+  ASSERT_GE(at2600, 0);
+  EXPECT_EQ(stored[0][at2600 + 1], QStringLiteral("text x") + QString(66000, u'0'));
+  EXPECT_EQ(stored[0].indexOf(QStringLiteral("text 2601")), at2600 + 2);
+  EXPECT_EQ(stored[0][at2600 + 3], QStringLiteral("text v2601"));
+}
+
 // The reader hands a unidirectional side's rows over whole, as the driver wrote them: numbers of
 // every size, floats, decimals, date-times, Booleans and NULLs arrive
 // exactly as read in place, also where the SELECT holds a column that is not mapped and the

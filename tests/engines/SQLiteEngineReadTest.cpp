@@ -7,6 +7,7 @@
 
 #include "ZDbcSqLite.h"
 #include "ZeosConnection.h"
+#include "uRecordTextArena.h"
 
 #include <QLocale>
 #include <QTemporaryDir>
@@ -34,6 +35,8 @@ const char* const kRows[] = {
     "(6, 1, 1e20, randomblob(5000), '0001-01-01 00:00:00.999999', printf('%.6000c', 'x'), null, 1e-300, 1)",
     "(7, null, 123.4500, x'41', '2024-06-30 08:15:00.250000', 'short', '', 0.1, null)",
     "(8, 1, -0.000001, x'00', '2024-06-30 08:15:00.000000', 'ascii only', 1.0, 1.0, 2)"};
+
+const QString kSelect = QStringLiteral("select * from v order by id");
 
 class SQLiteEngineReadTest : public ::testing::Test {
  protected:
@@ -73,6 +76,13 @@ class SQLiteEngineReadTest : public ::testing::Test {
     sqlite3_finalize(s);
     sqlite3_close_v2(db);
     return rows;
+  }
+
+  // Every row of kSelect as the C API reads it, each value in the kind of the dataset's field.
+  std::vector<TDataRecord> ExpectedRows(TDataSet* data) {
+    std::vector<TFieldType> kinds;
+    for (int i = 0; i < data->FieldCount(); ++i) kinds.push_back(data->FieldDefs()[size_t(i)].DataType);
+    return ReadDirectly(kSelect, kinds);
   }
 
   static QVariant DirectValue(sqlite3_stmt* s, int i, TFieldType kind) {
@@ -127,18 +137,18 @@ class SQLiteEngineReadTest : public ::testing::Test {
   }
 };
 
-// Same type and same value (a QVariant comparison alone would let 1 equal 1.0 or "1").
+// Same type, same NULL mark and same value (a QVariant comparison alone would let 1 equal 1.0 or
+// "1", and a text marked NULL equal the same text).
 void ExpectSameRow(const TDataRecord& actual, const TDataRecord& expected, int row) {
   ASSERT_EQ(actual.size(), expected.size()) << "row " << row;
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(actual[i].typeId(), expected[i].typeId()) << "row " << row << " column " << i;
+    EXPECT_EQ(actual[i].isNull(), expected[i].isNull()) << "row " << row << " column " << i;
     EXPECT_EQ(actual[i], expected[i])
         << "row " << row << " column " << i << ": " << actual[i].toString().left(40).toStdString()
         << " != " << expected[i].toString().left(40).toStdString();
   }
 }
-
-const QString kSelect = QStringLiteral("select * from v order by id");
 
 TEST_F(SQLiteEngineReadTest, QueryReadsEveryValueAsTheCAPIDoesAndKeptValuesStay) {
   auto c = Connect();
@@ -188,18 +198,22 @@ TEST_F(SQLiteEngineReadTest, ColumnWhoseStorageClassChangesKeepsEachRowsOwnKind)
                                      QMetaType::QByteArray, QMetaType::QString, QMetaType::Double}));
 }
 
+// An engine dataset over every row (kSelect), opened.
+TOwned<TEngDataset> OpenAllRows(TZeosConnection* c, bool forwardOnly) {
+  auto d = c->CreateDataset();
+  d->SetSQL(kSelect);
+  d->SetUniDirectional(forwardOnly);
+  d->Execute(emOpen);
+  return d;
+}
+
 TEST_F(SQLiteEngineReadTest, DatasetsReadEveryValueAsTheCAPIDoes) {
   auto c = Connect();
   for (const bool forwardOnly : {true, false}) {
-    auto d = c->CreateDataset();
-    d->SetSQL(kSelect);
-    d->SetUniDirectional(forwardOnly);
-    d->Execute(emOpen);
+    auto d = OpenAllRows(c.get(), forwardOnly);
     ASSERT_FALSE(d->HasError()) << d->GetLastErrorMessage().toStdString();
     TDataSet* data = d->GetNativeDataset();
-    std::vector<TFieldType> kinds;
-    for (int i = 0; i < data->FieldCount(); ++i) kinds.push_back(data->FieldDefs()[size_t(i)].DataType);
-    const std::vector<TDataRecord> expected = ReadDirectly(kSelect, kinds);
+    const std::vector<TDataRecord> expected = ExpectedRows(data);
     std::vector<TDataRecord> kept;
     int row = 0;
     for (; !data->Eof(); data->Next(), ++row) {
@@ -234,6 +248,41 @@ TEST_F(SQLiteEngineReadTest, CursorWritesEverySlotOverWhatItHeld) {
                               QVariant()};
   ExpectSameRow(values, second, 2);
   EXPECT_FALSE(cursor->Fetch(values));
+}
+
+// A forward read into records of the reader's own with a text arena in use (as the comparer's
+// readers take their rows) gives the same values: ASCII texts as characters of the arena, every
+// other value as without one, NULL apart from empty, also over slots that held a text with a NULL
+// mark, longer texts or other kinds; the arena used again for later rows.
+TEST_F(SQLiteEngineReadTest, RecordsReadWithATextArenaHoldTheSameValues) {
+  auto c = Connect();
+  auto d = OpenAllRows(c.get(), true);
+  ASSERT_FALSE(d->HasError()) << d->GetLastErrorMessage().toStdString();
+  TDataSet* data = d->GetNativeDataset();
+  const std::vector<TDataRecord> expected = ExpectedRows(data);
+  ASSERT_EQ(expected.size(), std::size(kRows));
+  // The dataset stands on the first row: the records take the rows after it, two at a time, each
+  // pair with the arena started over.
+  TRecordTextArena arena;
+  const QVariant nullText(QMetaType::fromType<QString>());
+  ASSERT_TRUE(nullText.isNull());
+  std::vector<TDataRecord> records(2, TDataRecord(size_t(data->FieldCount()), nullText));
+  records[1].assign(size_t(data->FieldCount()), QVariant(QString(7000, u'y')));
+  records[1][2] = 2.5;
+  size_t row = 1;
+  for (bool more = true; more;) {
+    arena.Clear();
+    TRecordTextArena::TUse use(arena);
+    for (TDataRecord& record : records) {
+      more = data->ReadRecordInto(record);
+      if (!more) break;
+      ASSERT_LT(row, expected.size());
+      ExpectSameRow(record, expected[row], int(row));
+      ++row;
+    }
+  }
+  EXPECT_EQ(row, expected.size());
+  EXPECT_EQ(TRecordTextArena::Current(), nullptr);
 }
 
 }  // namespace

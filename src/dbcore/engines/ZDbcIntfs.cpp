@@ -1,5 +1,7 @@
 #include "ZDbcIntfs.h"
 
+#include "uRecordTextArena.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -99,6 +101,10 @@ bool IsASCII(const char* data, qsizetype size) {
 }  // namespace
 
 void ZSlot::SetText(QVariant& slot, const char* utf8, qsizetype size) {
+  // A reader that hands its records over puts the characters of ASCII text into its arena, where the
+  // slot refers to them; any other text is decoded into storage of its own as below.
+  if (TRecordTextArena* arena = TRecordTextArena::Current(); arena && arena->TakeASCII(slot, utf8, size))
+    return;
   // ASCII text (the common case) is widened into the slot's own string (Latin-1 assignment
   // keeps the storage); any other text is decoded by Qt, so invalid sequences read exactly as
   // QString::fromUtf8 reads them.

@@ -2,6 +2,7 @@
 
 #include "uConnectTimeout.h"
 #include "uFieldTypeKinds.h"
+#include "uRecordTextArena.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -1383,10 +1384,20 @@ void TODBCStatement::ReadBoundValueInto(QVariant& slot, int column, int row) {
   const TBinding& b = FBindings[size_t(column)];
   const SQLLEN indicator = b.Indicators[size_t(row)];
   const bool wide = b.CType == SQL_C_WCHAR;
-  if ((wide || b.CType == SQL_C_CHAR) && indicator >= 0 &&
-      indicator <= b.ElementSize - TerminatorBytes(b.CType) && FColumns[size_t(column)].SQLType != SQL_GUID &&
-      FColumns[size_t(column)].DataType != ftDate && !FColumns[size_t(column)].Money &&
-      slot.typeId() == QMetaType::QString) {
+  const bool plainText = (wide || b.CType == SQL_C_CHAR) && indicator >= 0 &&
+                         indicator <= b.ElementSize - TerminatorBytes(b.CType) &&
+                         FColumns[size_t(column)].SQLType != SQL_GUID &&
+                         FColumns[size_t(column)].DataType != ftDate && !FColumns[size_t(column)].Money;
+  // A reader that hands its records over takes the characters into its arena (see TRecordTextArena).
+  if (TRecordTextArena* arena = TRecordTextArena::Current(); arena && plainText) {
+    const qsizetype size = wide ? qsizetype(indicator) / 2 : qsizetype(indicator);
+    const char* data = b.Buffer.constData() + qsizetype(b.ElementSize) * row;
+    if (wide) {
+      arena->TakeUTF16(slot, data, size);
+      return;
+    }
+    if (arena->TakeASCII(slot, data, size)) return;
+  } else if (plainText && slot.typeId() == QMetaType::QString) {
     auto* text = static_cast<QString*>(slot.data());
     const qsizetype size = wide ? qsizetype(indicator) / 2 : qsizetype(indicator);
     const char* data = b.Buffer.constData() + qsizetype(b.ElementSize) * row;
