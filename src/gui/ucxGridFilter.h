@@ -49,15 +49,15 @@ enum TGridFilterOperator {
 
 struct TGridFilterCondition {
   QString FieldName;
-  // The field's position in the dataset where the condition was made on one column: a result may
-  // hold several fields of one name (a.id, b.id). -1, or a position that holds another name now:
-  // the first field of the name.
-  int FieldIndex = -1;
   TGridFilterOperator Operator = gfoEqual;
   // Text typed by the user or a cell's own value; converted to the field's type when applied.
   QVariant Value;
   // The value as the user sees it; the value's text when empty.
   QString DisplayText;
+  // The field's position in the dataset where the condition was made on one column: a result may
+  // hold several fields of one name (a.id, b.id). -1, or a position that holds another name now:
+  // the first field of the name.
+  int FieldIndex = -1;
 };
 
 // How a server writes a name (as one identifier) and a text (the whole literal, quotes included).
