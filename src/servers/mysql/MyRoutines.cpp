@@ -16,6 +16,15 @@ QString Quoted(TMetaObject* object, const QString& name) {
   return database ? database->QuoteIdentifier(name) : name;
 }
 
+// The declared type with the character set and collation of its own the catalog gives apart.
+QString TypeTextOf(TEngQuery* query) {
+  QString text = query->GetString(QStringLiteral("DTD_IDENTIFIER")).trimmed();
+  if (query->FieldExists(QStringLiteral("national_clause")))
+    AppendWithSeparator(text, query->GetString(QStringLiteral("national_clause")).trimmed(),
+                        QStringLiteral(" "));
+  return text;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -42,7 +51,7 @@ void TMyParameter::LoadFromQuery(TEngQuery* query, int flags) {
   // the parameters catalog.
   TMetaObject::LoadFromQuery(query, flags);
   SetMode(query->GetString(QStringLiteral("PARAMETER_MODE")));
-  SetTypeText(query->GetString(QStringLiteral("DTD_IDENTIFIER")));
+  SetTypeText(TypeTextOf(query));
 }
 
 void TMyParameter::GetValueText(QString& text) {
@@ -280,8 +289,7 @@ void TMyFunction::LoadFromQuery(TEngQuery* query, int flags) {
   // The return type object reads no columns of the routines catalog: the text is kept as is.
   TMetaCustomProcedure::LoadFromQuery(query, flags);
   Traits.Load(this, query, flags);
-  if ((flags & rfRows) && query->FieldExists(QStringLiteral("DTD_IDENTIFIER")))
-    FReturns = query->GetString(QStringLiteral("DTD_IDENTIFIER")).trimmed();
+  if ((flags & rfRows) && query->FieldExists(QStringLiteral("DTD_IDENTIFIER"))) FReturns = TypeTextOf(query);
 }
 
 void TMyProcedure::GetObjectPrivileges(TPrivilegeSet& privileges) {
