@@ -317,7 +317,8 @@ class TManager_5_1 : public TManager_5_0 {
     c.Builder.AddField(GetEventBodyColumn(), QStringLiteral("body"));
     c.Builder.AddFields({QStringLiteral("INTERVAL_FIELD"), QStringLiteral("INTERVAL_VALUE"),
                          QStringLiteral("ON_COMPLETION"), QStringLiteral("EVENT_TYPE"),
-                         QStringLiteral("EXECUTE_AT"), QStringLiteral("STARTS"), QStringLiteral("ENDS")});
+                         QStringLiteral("EXECUTE_AT"), QStringLiteral("STARTS"), QStringLiteral("ENDS"),
+                         QStringLiteral("TIME_ZONE")});
   }
   void GetPartitionsQuery(TMyQueryContext& c) const override {
     BuildSkeleton(
