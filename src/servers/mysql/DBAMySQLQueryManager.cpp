@@ -216,7 +216,7 @@ class TManagerForInformationSchemaUsage : public TMySQLMetaDataManager {
     if (!c.FullDetails()) return;
     c.Builder.AddField(QStringLiteral("ROUTINE_DEFINITION"), QStringLiteral("body"));
     c.Builder.AddFields({QStringLiteral("SECURITY_TYPE"), QStringLiteral("IS_DETERMINISTIC"),
-                         QStringLiteral("SQL_DATA_ACCESS")});
+                         QStringLiteral("SQL_DATA_ACCESS"), QStringLiteral("SQL_MODE")});
     if (!isFunction) return;
     c.Builder.AddField(QStringLiteral("DTD_IDENTIFIER"));
     c.Builder.AddField(OwnNationalClause(QStringLiteral("ROUTINE_SCHEMA")),

@@ -120,6 +120,8 @@ void TMyRoutineTraits::Load(TMetaCustomProcedure* routine, TEngQuery* query, int
                       .trimmed()
                       .compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0;
   DataAccess = query->GetString(QStringLiteral("SQL_DATA_ACCESS")).trimmed().toUpper();
+  if (query->FieldExists(QStringLiteral("SQL_MODE")))
+    SqlMode = query->GetString(QStringLiteral("SQL_MODE")).trimmed();
 }
 
 namespace {
@@ -136,9 +138,18 @@ QString QualifiedName(TMetaObject* object) {
   return name;
 }
 
-QString CommentLiteral(TMetaObject* object) {
+QString CommentLiteral(TMetaObject* object, std::optional<TMySQLEscapeMode> mode = std::nullopt) {
+  if (mode) return MySQLQuoteString(object->GetComment(), *mode);
   TMyDatabase* database = MyDatabaseOf(object);
   return database ? database->QuoteMySQLString(object->GetComment()) : MySQLQuoteString(object->GetComment());
+}
+
+// The literals of a statement run under the SQL mode (none: the session's).
+std::optional<TMySQLEscapeMode> EscapeModeOf(const QString& sqlMode) {
+  if (sqlMode.isEmpty()) return std::nullopt;
+  return sqlMode.split(u',').contains(QStringLiteral("NO_BACKSLASH_ESCAPES"), Qt::CaseInsensitive)
+             ? TMySQLEscapeMode::NoBackslash
+             : TMySQLEscapeMode::Backslash;
 }
 
 // The routine is written as ALTER: it exists and is saved in place.
@@ -176,8 +187,11 @@ void TMyRoutineTraits::Definition(TMetaCustomProcedure* routine, const QString& 
   source = source.trimmed();
   // A delimiter the body does not hold, so the body cannot end the statement early.
   const QString delimiter = GetAlternativeDelimiter(source);
+  // A loaded routine is made under the SQL mode it has: its body was written for it (|| may join
+  // texts, a backslash be a plain character), and the head's literals follow it as well.
+  const std::optional<TMySQLEscapeMode> mode = EscapeModeOf(SqlMode);
   QString head = QStringLiteral("CREATE");
-  AppendWithSeparator(head, MyDefinerClause(routine), QStringLiteral(" "));
+  AppendWithSeparator(head, MyDefinerClause(routine, mode), QStringLiteral(" "));
   head += u' ' + keyword + u' ' + name;
   head += arguments.isEmpty() ? QStringLiteral(" ()")
                               : QStringLiteral("\r\n(\r\n") + arguments.join(QStringLiteral(",\r\n")) +
@@ -189,11 +203,16 @@ void TMyRoutineTraits::Definition(TMetaCustomProcedure* routine, const QString& 
   if (Deterministic) head += QStringLiteral("\r\n  DETERMINISTIC");
   if (Security != u"DEFINER" || routine->HasChangeDetail(mdRoutineSecurity))
     head += QStringLiteral("\r\n  SQL SECURITY ") + Security;
-  if (!routine->GetComment().isEmpty()) head += QStringLiteral("\r\n  COMMENT ") + CommentLiteral(routine);
+  if (!routine->GetComment().isEmpty())
+    head += QStringLiteral("\r\n  COMMENT ") + CommentLiteral(routine, mode);
   text = QStringLiteral("DELIMITER ") + delimiter + QStringLiteral("\r\n\r\n") + head +
          QStringLiteral("\r\n") + source;
   if (!text.endsWith(delimiter)) text += delimiter;
   text += QStringLiteral("\r\n\r\nDELIMITER ;");
+  if (!mode) return;
+  // The mode's name list holds no quote or backslash: one literal in either escape mode.
+  text = QStringLiteral("SET @saved_sql_mode = @@sql_mode;\r\nSET sql_mode = ") + MySQLQuoteString(SqlMode) +
+         QStringLiteral(";\r\n\r\n") + text + QStringLiteral("\r\n\r\nSET sql_mode = @saved_sql_mode;");
 }
 
 bool TMyRoutineTraits::NeedsRecreate(TMetaCustomProcedure* routine) {
@@ -234,6 +253,32 @@ void TMyRoutineTraits::ExecuteStatement(TMetaCustomProcedure* routine, QString& 
 bool TMyRoutineTraits::HasOwner(TMetaCustomProcedure* routine) {
   TMyDatabase* database = MyDatabaseOf(routine);
   return !database || database->AtLeast(5, 1, 0);
+}
+
+void TMyRoutineTraits::ApplyKeepingSessionMode(TMetaCustomProcedure* routine,
+                                               const std::function<void()>& apply) {
+  THost* host = routine->GetHost();
+  if (!host) {
+    apply();
+    return;
+  }
+  QString session;
+  host->GetSingleValue(QStringLiteral("SELECT @@SESSION.sql_mode"), session);
+  const auto restore = [&] {
+    host->ExecBatchText(QStringLiteral("SET SESSION sql_mode = ") + MySQLQuoteString(session), false);
+  };
+  try {
+    apply();
+  } catch (...) {
+    // The save's own error is the one to show; setting the session's mode back fails only with a
+    // lost connection, which takes the session with it.
+    try {
+      restore();
+    } catch (...) {
+    }
+    throw;
+  }
+  restore();
 }
 
 void LoadMyParametersFromDefinition(TMetaCustomProcedure* routine, const QString& definition) {
@@ -290,6 +335,14 @@ void TMyFunction::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaCustomProcedure::LoadFromQuery(query, flags);
   Traits.Load(this, query, flags);
   if ((flags & rfRows) && query->FieldExists(QStringLiteral("DTD_IDENTIFIER"))) FReturns = TypeTextOf(query);
+}
+
+void TMyProcedure::ApplyChanges() {
+  TMyRoutineTraits::ApplyKeepingSessionMode(this, [this] { TMetaProcedure::ApplyChanges(); });
+}
+
+void TMyFunction::ApplyChanges() {
+  TMyRoutineTraits::ApplyKeepingSessionMode(this, [this] { TMetaFunction::ApplyChanges(); });
 }
 
 void TMyProcedure::GetObjectPrivileges(TPrivilegeSet& privileges) {

@@ -14,6 +14,8 @@
 
 #include "DBACoreEngine.h"
 
+#include <functional>
+
 class TMyParameter : public TMetaParameter {
   VG_OBJECT(TMyParameter, TMetaParameter)
  public:
@@ -53,6 +55,9 @@ struct TMyRoutineTraits {
   bool Deterministic = false;
   // CONTAINS SQL, NO SQL, READS SQL DATA or MODIFIES SQL DATA.
   QString DataAccess = QStringLiteral("CONTAINS SQL");
+  // The SQL mode the server keeps with a loaded routine, which its body is parsed and run under;
+  // empty for a new one, made under the session's.
+  QString SqlMode;
   void SetSecurity(TMetaCustomProcedure* routine, const QString& value);
   void SetDeterministic(TMetaCustomProcedure* routine, bool value);
   void SetDataAccess(TMetaCustomProcedure* routine, const QString& value);
@@ -71,6 +76,9 @@ struct TMyRoutineTraits {
   static void ExecuteStatement(TMetaCustomProcedure* routine, QString& text);
   // From 5.1.
   static bool HasOwner(TMetaCustomProcedure* routine);
+  // The save's script sets the routine's SQL mode: the session's own is set back after it, also
+  // when the script fails.
+  static void ApplyKeepingSessionMode(TMetaCustomProcedure* routine, const std::function<void()>& apply);
 };
 
 // Fills the routine's parameters from its CREATE text (SHOW CREATE PROCEDURE or FUNCTION): each
@@ -100,7 +108,8 @@ void LoadMyParametersFromDefinition(TMetaCustomProcedure* routine, const QString
   }                                                          \
   bool CanChangeOwner() override {                           \
     return TMyRoutineTraits::HasOwner(this);                 \
-  }
+  }                                                          \
+  void ApplyChanges() override;
 
 class TMyProcedure : public TMetaProcedure {
   VG_OBJECT(TMyProcedure, TMetaProcedure)

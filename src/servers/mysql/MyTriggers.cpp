@@ -4,11 +4,14 @@
 #include "StringProcs.h"
 #include "uMySQLCommon.h"
 
-QString MyDefinerClause(TMetaObject* object) {
+QString MyDefinerClause(TMetaObject* object, std::optional<TMySQLEscapeMode> mode) {
   const QString owner = object->GetOwner();
   if (owner.isEmpty() || !object->HasOwner()) return QString();
   QString user, host;
   SplitAccountName(owner, user, host, false);
+  if (mode)
+    return QStringLiteral("DEFINER = ") + MySQLQuoteString(user, *mode) + u'@' +
+           MySQLQuoteString(host, *mode);
   TMyDatabase* database = MyDatabaseOf(object);
   return QStringLiteral("DEFINER = ") +
          (database ? database->QuoteMySQLString(user) + u'@' + database->QuoteMySQLString(host)

@@ -8,6 +8,9 @@
 // Threads: the metadata model's (one thread at a time).
 
 #include "MetaTrigger.h"
+#include "uMySQLCommon.h"
+
+#include <optional>
 
 // The order relation a new or recreated trigger is written with.
 enum : quint8 { tokDefault = 0, tokPrecedes = 1, tokFollows = 2 };
@@ -77,5 +80,6 @@ class TMyTriggers : public TMetaTriggers {
 };
 
 // "DEFINER = 'user'@'host'" of the object's owner with the database's literals; empty without an
-// owner or where the object has none.
-QString MyDefinerClause(TMetaObject* object);
+// owner or where the object has none. With a mode, the literals are those of that mode (a statement
+// run under an SQL mode of its own).
+QString MyDefinerClause(TMetaObject* object, std::optional<TMySQLEscapeMode> mode = std::nullopt);

@@ -102,7 +102,7 @@ class MyRoutines : public TMyServerFixture {
     return QStringLiteral(
         "DROP PROCEDURE IF EXISTS `m4 proc`; DROP FUNCTION IF EXISTS m4_func;"
         "DROP PROCEDURE IF EXISTS m4_block; DROP FUNCTION IF EXISTS m4_block_f;"
-        "DROP FUNCTION IF EXISTS m4_cs;");
+        "DROP FUNCTION IF EXISTS m4_cs; DROP FUNCTION IF EXISTS m4_mode;");
   }
   QString Call(const QString& sql) {
     QString value;
@@ -297,6 +297,46 @@ TEST_F(MyRoutines, OwnCharacterSetsAndCollationsOfParametersAndResultsSurviveARe
   EXPECT_EQ(S(Call(QStringLiteral("SELECT m4_cs('abc', 'x')"))), S("other"));
   EXPECT_EQ(S(Call(QStringLiteral("SELECT CONCAT(m4_cs('ABC', 'y'), CHARSET(m4_cs('a', 'b')))"))),
             S("sameylatin1"));
+}
+
+// A routine runs under the SQL mode it was made with: made again from its script, or recreated by a
+// save, it keeps that mode (|| stays a concatenation, its comment's backslash a backslash), and the
+// session's own mode is as it was.
+TEST_F(MyRoutines, ARoutineMadeAgainKeepsTheSQLModeItWasMadeUnder) {
+  Exec(QStringLiteral(
+      "DROP FUNCTION IF EXISTS m4_mode; SET @m4_mode = @@sql_mode;"
+      "SET sql_mode = CONCAT(@@sql_mode, ',PIPES_AS_CONCAT,NO_BACKSLASH_ESCAPES');"
+      "CREATE FUNCTION m4_mode(a VARCHAR(5), b VARCHAR(5)) RETURNS VARCHAR(20) NO SQL COMMENT 'C:\\dir'"
+      " RETURN a || '-' || b;"
+      "SET sql_mode = @m4_mode;"));
+  const QString comment = QStringLiteral(
+      "SELECT ROUTINE_COMMENT FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = DATABASE()"
+      " AND ROUTINE_NAME = 'm4_mode'");
+  const QString session = Call(QStringLiteral("SELECT @@sql_mode"));
+  ASSERT_EQ(S(Call(QStringLiteral("SELECT m4_mode('x', 'y')"))), S("x-y"));
+  ASSERT_EQ(S(Call(comment)), S("C:\\dir"));
+  Load();
+  auto* function =
+      dynamic_cast<TMyFunction*>(NameSpace()->GetFunctions()->FindObject(QStringLiteral("m4_mode")));
+  ASSERT_NE(function, nullptr);
+  QString script;
+  function->GetDefinition(script);
+  SCOPED_TRACE(script.toStdString());
+  Exec(QStringLiteral("DROP FUNCTION m4_mode"));
+  Exec(script);
+  EXPECT_EQ(S(Call(QStringLiteral("SELECT m4_mode('x', 'y')"))), S("x-y"));
+  EXPECT_EQ(S(Call(comment)), S("C:\\dir"));
+  EXPECT_EQ(S(Call(QStringLiteral("SELECT @@sql_mode"))), S(session));
+
+  // A new body is saved by a drop and a create under the routine's mode.
+  Load();
+  function = dynamic_cast<TMyFunction*>(NameSpace()->GetFunctions()->FindObject(QStringLiteral("m4_mode")));
+  ASSERT_NE(function, nullptr);
+  function->RefreshFully();
+  function->SetSource(QStringLiteral("RETURN b || '+' || a"));
+  ASSERT_TRUE(function->SaveChanges(false));
+  EXPECT_EQ(S(Call(QStringLiteral("SELECT m4_mode('x', 'y')"))), S("y+x"));
+  EXPECT_EQ(S(Call(QStringLiteral("SELECT @@sql_mode"))), S(session));
 }
 
 }  // namespace
