@@ -203,7 +203,8 @@ class TManagerForInformationSchemaUsage : public TMySQLMetaDataManager {
     c.Builder.AddField(QStringLiteral("DEFINER"), QStringLiteral("owner"));
     if (!c.FullDetails()) return;
     c.Builder.AddField(QStringLiteral("ACTION_STATEMENT"), QStringLiteral("body"));
-    c.Builder.AddFields({QStringLiteral("EVENT_MANIPULATION"), QStringLiteral("ACTION_TIMING")});
+    c.Builder.AddFields(
+        {QStringLiteral("EVENT_MANIPULATION"), QStringLiteral("ACTION_TIMING"), QStringLiteral("SQL_MODE")});
     if (c.Database->SupportsTriggerOrder()) c.Builder.AddField(QStringLiteral("ACTION_ORDER"));
   }
   void GetRoutinesQuery(TMyQueryContext& c, bool isFunction) const override {

@@ -144,14 +144,6 @@ QString CommentLiteral(TMetaObject* object, std::optional<TMySQLEscapeMode> mode
   return database ? database->QuoteMySQLString(object->GetComment()) : MySQLQuoteString(object->GetComment());
 }
 
-// The literals of a statement run under the SQL mode (none: the session's).
-std::optional<TMySQLEscapeMode> EscapeModeOf(const QString& sqlMode) {
-  if (sqlMode.isEmpty()) return std::nullopt;
-  return sqlMode.split(u',').contains(QStringLiteral("NO_BACKSLASH_ESCAPES"), Qt::CaseInsensitive)
-             ? TMySQLEscapeMode::NoBackslash
-             : TMySQLEscapeMode::Backslash;
-}
-
 // The routine is written as ALTER: it exists and is saved in place.
 bool IsAlterMode(TMetaCustomProcedure* routine) {
   return !routine->IsNew() && routine->HasPendingChanges() && !TMyRoutineTraits::NeedsRecreate(routine);
@@ -189,7 +181,7 @@ void TMyRoutineTraits::Definition(TMetaCustomProcedure* routine, const QString& 
   const QString delimiter = GetAlternativeDelimiter(source);
   // A loaded routine is made under the SQL mode it has: its body was written for it (|| may join
   // texts, a backslash be a plain character), and the head's literals follow it as well.
-  const std::optional<TMySQLEscapeMode> mode = EscapeModeOf(SqlMode);
+  const std::optional<TMySQLEscapeMode> mode = MyEscapeModeOf(SqlMode);
   QString head = QStringLiteral("CREATE");
   AppendWithSeparator(head, MyDefinerClause(routine, mode), QStringLiteral(" "));
   head += u' ' + keyword + u' ' + name;
@@ -209,10 +201,7 @@ void TMyRoutineTraits::Definition(TMetaCustomProcedure* routine, const QString& 
          QStringLiteral("\r\n") + source;
   if (!text.endsWith(delimiter)) text += delimiter;
   text += QStringLiteral("\r\n\r\nDELIMITER ;");
-  if (!mode) return;
-  // The mode's name list holds no quote or backslash: one literal in either escape mode.
-  text = QStringLiteral("SET @saved_sql_mode = @@sql_mode;\r\nSET sql_mode = ") + MySQLQuoteString(SqlMode) +
-         QStringLiteral(";\r\n\r\n") + text + QStringLiteral("\r\n\r\nSET sql_mode = @saved_sql_mode;");
+  text = MyWithinSqlMode(SqlMode, text);
 }
 
 bool TMyRoutineTraits::NeedsRecreate(TMetaCustomProcedure* routine) {
@@ -253,32 +242,6 @@ void TMyRoutineTraits::ExecuteStatement(TMetaCustomProcedure* routine, QString& 
 bool TMyRoutineTraits::HasOwner(TMetaCustomProcedure* routine) {
   TMyDatabase* database = MyDatabaseOf(routine);
   return !database || database->AtLeast(5, 1, 0);
-}
-
-void TMyRoutineTraits::ApplyKeepingSessionMode(TMetaCustomProcedure* routine,
-                                               const std::function<void()>& apply) {
-  THost* host = routine->GetHost();
-  if (!host) {
-    apply();
-    return;
-  }
-  QString session;
-  host->GetSingleValue(QStringLiteral("SELECT @@SESSION.sql_mode"), session);
-  const auto restore = [&] {
-    host->ExecBatchText(QStringLiteral("SET SESSION sql_mode = ") + MySQLQuoteString(session), false);
-  };
-  try {
-    apply();
-  } catch (...) {
-    // The save's own error is the one to show; setting the session's mode back fails only with a
-    // lost connection, which takes the session with it.
-    try {
-      restore();
-    } catch (...) {
-    }
-    throw;
-  }
-  restore();
 }
 
 void LoadMyParametersFromDefinition(TMetaCustomProcedure* routine, const QString& definition) {
@@ -338,11 +301,11 @@ void TMyFunction::LoadFromQuery(TEngQuery* query, int flags) {
 }
 
 void TMyProcedure::ApplyChanges() {
-  TMyRoutineTraits::ApplyKeepingSessionMode(this, [this] { TMetaProcedure::ApplyChanges(); });
+  MyApplyKeepingSessionMode(this, [this] { TMetaProcedure::ApplyChanges(); });
 }
 
 void TMyFunction::ApplyChanges() {
-  TMyRoutineTraits::ApplyKeepingSessionMode(this, [this] { TMetaFunction::ApplyChanges(); });
+  MyApplyKeepingSessionMode(this, [this] { TMetaFunction::ApplyChanges(); });
 }
 
 void TMyProcedure::GetObjectPrivileges(TPrivilegeSet& privileges) {

@@ -14,8 +14,6 @@
 
 #include "DBACoreEngine.h"
 
-#include <functional>
-
 class TMyParameter : public TMetaParameter {
   VG_OBJECT(TMyParameter, TMetaParameter)
  public:
@@ -76,9 +74,6 @@ struct TMyRoutineTraits {
   static void ExecuteStatement(TMetaCustomProcedure* routine, QString& text);
   // From 5.1.
   static bool HasOwner(TMetaCustomProcedure* routine);
-  // The save's script sets the routine's SQL mode: the session's own is set back after it, also
-  // when the script fails.
-  static void ApplyKeepingSessionMode(TMetaCustomProcedure* routine, const std::function<void()>& apply);
 };
 
 // Fills the routine's parameters from its CREATE text (SHOW CREATE PROCEDURE or FUNCTION): each
