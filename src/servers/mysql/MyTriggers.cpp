@@ -40,21 +40,9 @@ void MyApplyKeepingSessionMode(TMetaObject* object, const std::function<void()>&
   }
   QString session;
   host->GetSingleValue(QStringLiteral("SELECT @@SESSION.sql_mode"), session);
-  const auto restore = [&] {
+  MyRunThenRestore(apply, [&] {
     host->ExecBatchText(QStringLiteral("SET SESSION sql_mode = ") + MySQLQuoteString(session), false);
-  };
-  try {
-    apply();
-  } catch (...) {
-    // The save's own error is the one to show; setting the session's mode back fails only with a
-    // lost connection, which takes the session with it.
-    try {
-      restore();
-    } catch (...) {
-    }
-    throw;
-  }
-  restore();
+  });
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -50,6 +50,18 @@ class MyCreateScriptReplay : public TMyServerFixture {
     lines.sort();
     return lines.join(u'\n').toStdString();
   }
+  // The CREATE script of the table as the model writes it after a full load.
+  QString CreateScriptOf(const QString& name) {
+    TMetaObjectList* tables = static_cast<TMyNameSpace*>(Database->GetDefaultNameSpace())->GetTables();
+    tables->Refresh(rfRows, TMetadataFilter());
+    auto* table = dynamic_cast<TMyTable*>(tables->FindObject(name));
+    EXPECT_NE(table, nullptr) << name.toStdString();
+    QString script;
+    if (!table) return script;
+    table->RefreshFully();
+    table->GetCreateScript(script);
+    return script;
+  }
   static QString ShowCreate(TMyDatabase* database, const QString& table) {
     QString text;
     database->GetHost()->QueryForEach(
@@ -66,13 +78,7 @@ TEST_F(MyCreateScriptReplay, FractionsOfASecondKeepTheirDigits) {
       "CREATE TABLE my26_frac (id INT PRIMARY KEY, d DATETIME(3), t TIME(6), s TIMESTAMP(2) NULL,"
       " w DATETIME, x TIME(0));"));
   Scratch = Connect(QStringLiteral("my26_scratch"));
-  TMetaObjectList* tables = static_cast<TMyNameSpace*>(Database->GetDefaultNameSpace())->GetTables();
-  tables->Refresh(rfRows, TMetadataFilter());
-  auto* table = dynamic_cast<TMyTable*>(tables->FindObject(QStringLiteral("my26_frac")));
-  ASSERT_NE(table, nullptr);
-  table->RefreshFully();
-  QString script;
-  table->GetCreateScript(script);
+  const QString script = CreateScriptOf(QStringLiteral("my26_frac"));
   ASSERT_NO_THROW(Scratch->GetHost()->ExecBatchText(script, false)) << script.toStdString();
   EXPECT_EQ(ShowCreate(Scratch.get(), QStringLiteral("my26_frac")).toStdString(),
             ShowCreate(Database.get(), QStringLiteral("my26_frac")).toStdString());
@@ -101,13 +107,7 @@ TEST_F(MyCreateScriptReplay, PartitionsKeepTheirBoundsAndComments) {
                 .toStdString(),
             "it's C:\\new \\");
   Scratch = Connect(QStringLiteral("my26_scratch"));
-  TMetaObjectList* tables = static_cast<TMyNameSpace*>(Database->GetDefaultNameSpace())->GetTables();
-  tables->Refresh(rfRows, TMetadataFilter());
-  auto* table = dynamic_cast<TMyTable*>(tables->FindObject(QStringLiteral("my26_parts")));
-  ASSERT_NE(table, nullptr);
-  table->RefreshFully();
-  QString script;
-  table->GetCreateScript(script);
+  const QString script = CreateScriptOf(QStringLiteral("my26_parts"));
   SCOPED_TRACE(script.toStdString());
   ASSERT_NO_THROW(Scratch->GetHost()->ExecBatchText(script, false));
   EXPECT_EQ(ShowCreate(Scratch.get(), QStringLiteral("my26_parts")).toStdString(),
