@@ -319,7 +319,7 @@ class TManager_5_1 : public TManager_5_0 {
     c.Builder.AddFields({QStringLiteral("INTERVAL_FIELD"), QStringLiteral("INTERVAL_VALUE"),
                          QStringLiteral("ON_COMPLETION"), QStringLiteral("EVENT_TYPE"),
                          QStringLiteral("EXECUTE_AT"), QStringLiteral("STARTS"), QStringLiteral("ENDS"),
-                         QStringLiteral("TIME_ZONE")});
+                         QStringLiteral("TIME_ZONE"), QStringLiteral("SQL_MODE")});
   }
   void GetPartitionsQuery(TMyQueryContext& c) const override {
     BuildSkeleton(

@@ -4,6 +4,7 @@
 #include "ModifyList.h"
 #include "MyDatabase.h"
 #include "MyTextParsers.h"
+#include "MyTriggers.h"
 #include "StringProcs.h"
 #include "uException.h"
 #include "uMySQLCommon.h"
@@ -211,9 +212,12 @@ void TMyEvent::GetDefinition(QString& text) {
   if (FPreserve) options << QStringLiteral("ON COMPLETION PRESERVE");
   if (!FEnabled) options << QStringLiteral("DISABLE");
   if (!GetComment().isEmpty()) {
+    // Under the event's own SQL mode, the literal is that mode's.
+    const std::optional<TMySQLEscapeMode> mode = MyEscapeModeOf(FSqlMode);
     TMyDatabase* database = MyDatabaseOf(this);
-    options << QStringLiteral("COMMENT ") +
-                   (database ? database->QuoteMySQLString(GetComment()) : MySQLQuoteString(GetComment()));
+    options << QStringLiteral("COMMENT ") + (mode       ? MySQLQuoteString(GetComment(), *mode)
+                                             : database ? database->QuoteMySQLString(GetComment())
+                                                        : MySQLQuoteString(GetComment()));
   }
   const QString joined = options.join(QStringLiteral("\r\n  "));
   // The body goes as it is: the server keeps what follows DO, so indenting it here would shift it
@@ -224,6 +228,11 @@ void TMyEvent::GetDefinition(QString& text) {
                   joined.isEmpty() ? QString() : QStringLiteral("\r\n  ") + joined, body);
   if (!text.endsWith(delimiter)) text += delimiter;
   text += QStringLiteral("\r\n\r\nDELIMITER ;");
+  text = MyWithinSqlMode(FSqlMode, text);
+}
+
+void TMyEvent::ApplyChanges() {
+  MyApplyKeepingSessionMode(this, [this] { TMetaObject::ApplyChanges(); });
 }
 
 void TMyEvent::GetAlterScript(QString& text) {
@@ -241,6 +250,8 @@ void TMyEvent::GetAlterScript(QString& text) {
   if (switchDelimiter) {
     if (!text.endsWith(delimiter)) text += delimiter;
     text += QStringLiteral("\r\n\r\nDELIMITER ;");
+    // A new body is parsed under the session's mode, which the server then keeps with the event.
+    if (HasChangeDetail(mdBody)) text = MyWithinSqlMode(FSqlMode, text);
   } else {
     const QString terminator = Terminator();
     if (!text.endsWith(terminator)) text += terminator;
@@ -284,6 +295,8 @@ void TMyEvent::LoadFromQuery(TEngQuery* query, int flags) {
     FPreserve = query->GetString(QStringLiteral("ON_COMPLETION")) == u"PRESERVE";
   if (query->FieldExists(QStringLiteral("STATUS")))
     FEnabled = query->GetString(QStringLiteral("STATUS")) == u"ENABLED";
+  if (query->FieldExists(QStringLiteral("SQL_MODE")))
+    FSqlMode = query->GetString(QStringLiteral("SQL_MODE")).trimmed();
   if (query->FieldExists(QStringLiteral("TIME_ZONE")))
     FTimeZone = query->GetString(QStringLiteral("TIME_ZONE")).trimmed();
   if (!(flags & rfRows) || !query->FieldExists(QStringLiteral("EVENT_TYPE"))) return;
@@ -317,4 +330,5 @@ void TMyEvent::Assign(TObject* source) {
   SetEnabled(other->FEnabled);
   SetBody(other->FBody);
   FTimeZone = other->FTimeZone;
+  FSqlMode = other->FSqlMode;
 }

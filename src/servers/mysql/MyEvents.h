@@ -101,6 +101,8 @@ class TMyEvent : public TMetaObject {
   // STATUS and ON_COMPLETION of every row; the schedule and the body of a full row.
   void LoadFromQuery(TEngQuery* query, int flags) override;
   void Assign(TObject* source) override;
+  // A script that sets the event's SQL mode leaves the session's as it was.
+  void ApplyChanges() override;
 
  private:
   QString QualifiedName();
@@ -108,6 +110,9 @@ class TMyEvent : public TMetaObject {
   QString ScheduleClause();
   TMyEventSchedule FSchedule;
   QString FTimeZone;
+  // The SQL mode the server keeps with a loaded event, which its body is parsed and run under;
+  // empty for a new one.
+  QString FSqlMode;
   bool FPreserve = false;
   bool FEnabled = true;
   QString FBody;

@@ -93,7 +93,7 @@ class MyEvents : public TMyServerFixture {
     return QStringLiteral(
         "DROP EVENT IF EXISTS `My5 ev'1`; DROP EVENT IF EXISTS my5_every; DROP EVENT IF EXISTS `My5 Ev3`;"
         "DROP EVENT IF EXISTS my5_renamed; DROP EVENT IF EXISTS my5_zoned; DROP EVENT IF EXISTS "
-        "my5_zoned_at;");
+        "my5_zoned_at; DROP EVENT IF EXISTS my5_mode;");
   }
   TMetaObjectList* Events() {
     TMetaObjectList* events = Database->GetEvents();
@@ -213,6 +213,36 @@ TEST_F(MyEvents, AnEventMadeInAnotherTimeZoneIsRecreatedAtTheSameMoments) {
   QString after;
   Database->GetHost()->GetSingleValue(moments, after);
   EXPECT_EQ(S(after), S(before));
+}
+
+// An event's body runs under the SQL mode it was made with: made again from its script, or with a
+// new body saved, it keeps that mode, and the session's own mode is as it was.
+TEST_F(MyEvents, AnEventMadeAgainKeepsTheSQLModeItWasMadeUnder) {
+  Exec(QStringLiteral(
+      "SET @my5_mode = @@sql_mode; SET sql_mode = CONCAT(@@sql_mode, ',PIPES_AS_CONCAT');"
+      "CREATE EVENT my5_mode ON SCHEDULE AT '2030-01-01 00:00:00' DISABLE DO SET @my5 = 'a' || 'b';"
+      "SET sql_mode = @my5_mode;"));
+  const QString session = Value(QStringLiteral("SELECT @@sql_mode"));
+  const QString mode = QStringLiteral(
+      "SELECT CONCAT(FIND_IN_SET('PIPES_AS_CONCAT', SQL_MODE) > 0, ' ', EVENT_DEFINITION) FROM "
+      "information_schema.EVENTS WHERE EVENT_SCHEMA = DATABASE() AND EVENT_NAME = 'my5_mode'");
+  ASSERT_EQ(S(Value(mode)), S("1 SET @my5 = 'a' || 'b'"));
+  TMyEvent* event = Event(QStringLiteral("my5_mode"));
+  ASSERT_NE(event, nullptr);
+  QString script;
+  event->GetDefinition(script);
+  SCOPED_TRACE(script.toStdString());
+  Exec(QStringLiteral("DROP EVENT my5_mode"));
+  Exec(script);
+  EXPECT_EQ(S(Value(mode)), S("1 SET @my5 = 'a' || 'b'"));
+  EXPECT_EQ(S(Value(QStringLiteral("SELECT @@sql_mode"))), S(session));
+
+  event = Event(QStringLiteral("my5_mode"));
+  ASSERT_NE(event, nullptr);
+  event->SetBody(QStringLiteral("SET @my5 = 'c' || 'd'"));
+  ASSERT_TRUE(event->SaveChanges(false));
+  EXPECT_EQ(S(Value(mode)), S("1 SET @my5 = 'c' || 'd'"));
+  EXPECT_EQ(S(Value(QStringLiteral("SELECT @@sql_mode"))), S(session));
 }
 
 }  // namespace
