@@ -46,6 +46,17 @@ QString LikePattern(const QString& name) {
 
 const QString kAccount = QStringLiteral("CONCAT(user, '@', host)");
 
+// The character set and collation a routine's parameter or result was declared with, as a clause of
+// its type, where they are not the database's default: its catalog type text leaves them out, and a
+// routine made again from that text would take the default and compare or return differently.
+QString OwnNationalClause(const QString& schemaColumn) {
+  return QStringLiteral(
+             "CASE WHEN COLLATION_NAME <> (SELECT DEFAULT_COLLATION_NAME FROM information_schema.SCHEMATA "
+             "WHERE SCHEMA_NAME = %1) THEN CONCAT('CHARSET ', CHARACTER_SET_NAME, ' COLLATE ', "
+             "COLLATION_NAME) END")
+      .arg(schemaColumn);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // The generations
 
@@ -192,7 +203,8 @@ class TManagerForInformationSchemaUsage : public TMySQLMetaDataManager {
     c.Builder.AddField(QStringLiteral("DEFINER"), QStringLiteral("owner"));
     if (!c.FullDetails()) return;
     c.Builder.AddField(QStringLiteral("ACTION_STATEMENT"), QStringLiteral("body"));
-    c.Builder.AddFields({QStringLiteral("EVENT_MANIPULATION"), QStringLiteral("ACTION_TIMING")});
+    c.Builder.AddFields(
+        {QStringLiteral("EVENT_MANIPULATION"), QStringLiteral("ACTION_TIMING"), QStringLiteral("SQL_MODE")});
     if (c.Database->SupportsTriggerOrder()) c.Builder.AddField(QStringLiteral("ACTION_ORDER"));
   }
   void GetRoutinesQuery(TMyQueryContext& c, bool isFunction) const override {
@@ -205,8 +217,11 @@ class TManagerForInformationSchemaUsage : public TMySQLMetaDataManager {
     if (!c.FullDetails()) return;
     c.Builder.AddField(QStringLiteral("ROUTINE_DEFINITION"), QStringLiteral("body"));
     c.Builder.AddFields({QStringLiteral("SECURITY_TYPE"), QStringLiteral("IS_DETERMINISTIC"),
-                         QStringLiteral("SQL_DATA_ACCESS")});
-    if (isFunction) c.Builder.AddField(QStringLiteral("DTD_IDENTIFIER"));
+                         QStringLiteral("SQL_DATA_ACCESS"), QStringLiteral("SQL_MODE")});
+    if (!isFunction) return;
+    c.Builder.AddField(QStringLiteral("DTD_IDENTIFIER"));
+    c.Builder.AddField(OwnNationalClause(QStringLiteral("ROUTINE_SCHEMA")),
+                       QStringLiteral("national_clause"));
   }
   // The parameters of one routine, or of every routine of the database (matched to their routine
   // by its name) when the refresh covers a whole routine list.
@@ -227,6 +242,8 @@ class TManagerForInformationSchemaUsage : public TMySQLMetaDataManager {
     // Position 0 is a function's result.
     c.Builder.AddWhere(QStringLiteral("ORDINAL_POSITION > 0"));
     c.Builder.AddFields({QStringLiteral("PARAMETER_MODE"), QStringLiteral("DTD_IDENTIFIER")});
+    c.Builder.AddField(OwnNationalClause(QStringLiteral("SPECIFIC_SCHEMA")),
+                       QStringLiteral("national_clause"));
   }
   // The loader of a character set reads its default collation as well, so the query selects it.
   void GetCharsetsQuery(TMyQueryContext& c) const override {
@@ -301,7 +318,8 @@ class TManager_5_1 : public TManager_5_0 {
     c.Builder.AddField(GetEventBodyColumn(), QStringLiteral("body"));
     c.Builder.AddFields({QStringLiteral("INTERVAL_FIELD"), QStringLiteral("INTERVAL_VALUE"),
                          QStringLiteral("ON_COMPLETION"), QStringLiteral("EVENT_TYPE"),
-                         QStringLiteral("EXECUTE_AT"), QStringLiteral("STARTS"), QStringLiteral("ENDS")});
+                         QStringLiteral("EXECUTE_AT"), QStringLiteral("STARTS"), QStringLiteral("ENDS"),
+                         QStringLiteral("TIME_ZONE"), QStringLiteral("SQL_MODE")});
   }
   void GetPartitionsQuery(TMyQueryContext& c) const override {
     BuildSkeleton(

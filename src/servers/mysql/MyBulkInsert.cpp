@@ -94,22 +94,16 @@ TZMySQLLoadResult RunLoadData(TMyConnection* connection, const QStringList& colu
     modeSwitched = false;
   };
   TZMySQLLoadResult result;
-  try {
-    if (!encoding.isEmpty() && !clauseUsable && connection->SupportsCharsets()) {
-      connection->GetDatabaseCharset(previous);
-      connection->SetVariable(QStringLiteral("character_set_database"), encoding);
-      switched = true;
-    }
-    result = driver->LoadDataLocal(command, fileName, source);
-  } catch (...) {
-    try {
-      restore();
-    } catch (...) {
-      // The load's own error is the one to report.
-    }
-    throw;
-  }
-  restore();
+  MyRunThenRestore(
+      [&] {
+        if (!encoding.isEmpty() && !clauseUsable && connection->SupportsCharsets()) {
+          connection->GetDatabaseCharset(previous);
+          connection->SetVariable(QStringLiteral("character_set_database"), encoding);
+          switched = true;
+        }
+        result = driver->LoadDataLocal(command, fileName, source);
+      },
+      restore);
   const bool skipped = result.Skipped > 0 && duplicateMode != mbdIgnore;
   if (skipped || result.Warnings > 0) {
     const QStringList warnings = WarningMessages(driver);

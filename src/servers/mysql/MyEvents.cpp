@@ -4,6 +4,7 @@
 #include "ModifyList.h"
 #include "MyDatabase.h"
 #include "MyTextParsers.h"
+#include "MyTriggers.h"
 #include "StringProcs.h"
 #include "uException.h"
 #include "uMySQLCommon.h"
@@ -64,17 +65,24 @@ QString TMyEventSchedule::FormatTimestamp(const QDateTime& value) {
   return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-QString TMyEventSchedule::GetSQLClause() const {
+QString TMyEventSchedule::GetSQLClause(const QString& zoneLiteral) const {
+  // The server reads the times in the session's zone.
+  const auto time = [&zoneLiteral](const QDateTime& value) {
+    const QString literal = u'\'' + FormatTimestamp(value) + u'\'';
+    return zoneLiteral.isEmpty()
+               ? literal
+               : QStringLiteral("CONVERT_TZ(%1, %2, @@session.time_zone)").arg(literal, zoneLiteral);
+  };
   if (Kind == skOneTime) {
-    QString text = QStringLiteral("ON SCHEDULE AT '%1'").arg(FormatTimestamp(At));
+    QString text = QStringLiteral("ON SCHEDULE AT ") + time(At);
     if (UseDelay) text += QStringLiteral(" + INTERVAL ") + Delay.GetSQLClause();
     return text;
   }
   QString text = QStringLiteral("ON SCHEDULE EVERY ") + Every.GetSQLClause();
   // ENDS only together with STARTS.
   if (Starts.isValid()) {
-    text += QStringLiteral(" STARTS '%1'").arg(FormatTimestamp(Starts));
-    if (Ends.isValid()) text += QStringLiteral(" ENDS '%1'").arg(FormatTimestamp(Ends));
+    text += QStringLiteral(" STARTS ") + time(Starts);
+    if (Ends.isValid()) text += QStringLiteral(" ENDS ") + time(Ends);
   }
   return text;
 }
@@ -175,11 +183,20 @@ QString TMyEvent::Terminator() {
   return text;
 }
 
+QString TMyEvent::ScheduleClause() {
+  // The catalog shows a loaded event's times in its own zone, which the session running the script
+  // need not share: written plainly, a recreated event would start hours off.
+  if (FTimeZone.isEmpty()) return FSchedule.GetSQLClause();
+  TMyDatabase* database = MyDatabaseOf(this);
+  return FSchedule.GetSQLClause(database ? database->QuoteMySQLString(FTimeZone)
+                                         : MySQLQuoteString(FTimeZone));
+}
+
 void TMyEvent::GetPropertiesClause(QString& text) {
   text.clear();
   const bool all = IsNew();
   const QString separator = QStringLiteral("\r\n  ");
-  if (all || HasChangeDetail(mdEventSchedule)) AppendWithSeparator(text, FSchedule.GetSQLClause(), separator);
+  if (all || HasChangeDetail(mdEventSchedule)) AppendWithSeparator(text, ScheduleClause(), separator);
   if (all || HasChangeDetail(mdEventPreserve))
     AppendWithSeparator(text, QStringLiteral("ON COMPLETION %1PRESERVE").arg(FPreserve ? "" : "NOT "),
                         separator);
@@ -195,19 +212,27 @@ void TMyEvent::GetDefinition(QString& text) {
   if (FPreserve) options << QStringLiteral("ON COMPLETION PRESERVE");
   if (!FEnabled) options << QStringLiteral("DISABLE");
   if (!GetComment().isEmpty()) {
+    // Under the event's own SQL mode, the literal is that mode's.
+    const std::optional<TMySQLEscapeMode> mode = MyEscapeModeOf(FSqlMode);
     TMyDatabase* database = MyDatabaseOf(this);
-    options << QStringLiteral("COMMENT ") +
-                   (database ? database->QuoteMySQLString(GetComment()) : MySQLQuoteString(GetComment()));
+    options << QStringLiteral("COMMENT ") + (mode       ? MySQLQuoteString(GetComment(), *mode)
+                                             : database ? database->QuoteMySQLString(GetComment())
+                                                        : MySQLQuoteString(GetComment()));
   }
   const QString joined = options.join(QStringLiteral("\r\n  "));
   // The body goes as it is: the server keeps what follows DO, so indenting it here would shift it
   // further on every save.
   text = QStringLiteral("DELIMITER ") + delimiter + QStringLiteral("\r\n\r\n") +
          QStringLiteral("CREATE EVENT %1\r\n  %2%3\r\n  DO\r\n%4")
-             .arg(QualifiedName(), FSchedule.GetSQLClause(),
+             .arg(QualifiedName(), ScheduleClause(),
                   joined.isEmpty() ? QString() : QStringLiteral("\r\n  ") + joined, body);
   if (!text.endsWith(delimiter)) text += delimiter;
   text += QStringLiteral("\r\n\r\nDELIMITER ;");
+  text = MyWithinSqlMode(FSqlMode, text);
+}
+
+void TMyEvent::ApplyChanges() {
+  MyApplyKeepingSessionMode(this, [this] { TMetaObject::ApplyChanges(); });
 }
 
 void TMyEvent::GetAlterScript(QString& text) {
@@ -225,6 +250,8 @@ void TMyEvent::GetAlterScript(QString& text) {
   if (switchDelimiter) {
     if (!text.endsWith(delimiter)) text += delimiter;
     text += QStringLiteral("\r\n\r\nDELIMITER ;");
+    // A new body is parsed under the session's mode, which the server then keeps with the event.
+    if (HasChangeDetail(mdBody)) text = MyWithinSqlMode(FSqlMode, text);
   } else {
     const QString terminator = Terminator();
     if (!text.endsWith(terminator)) text += terminator;
@@ -268,6 +295,10 @@ void TMyEvent::LoadFromQuery(TEngQuery* query, int flags) {
     FPreserve = query->GetString(QStringLiteral("ON_COMPLETION")) == u"PRESERVE";
   if (query->FieldExists(QStringLiteral("STATUS")))
     FEnabled = query->GetString(QStringLiteral("STATUS")) == u"ENABLED";
+  if (query->FieldExists(QStringLiteral("SQL_MODE")))
+    FSqlMode = query->GetString(QStringLiteral("SQL_MODE")).trimmed();
+  if (query->FieldExists(QStringLiteral("TIME_ZONE")))
+    FTimeZone = query->GetString(QStringLiteral("TIME_ZONE")).trimmed();
   if (!(flags & rfRows) || !query->FieldExists(QStringLiteral("EVENT_TYPE"))) return;
   TMyEventSchedule schedule;
   if (query->GetString(QStringLiteral("EVENT_TYPE"))
@@ -298,4 +329,6 @@ void TMyEvent::Assign(TObject* source) {
   SetPreserve(other->FPreserve);
   SetEnabled(other->FEnabled);
   SetBody(other->FBody);
+  FTimeZone = other->FTimeZone;
+  FSqlMode = other->FSqlMode;
 }

@@ -52,7 +52,8 @@ struct TMyEventSchedule {
   QDateTime Starts;
   QDateTime Ends;
   // "ON SCHEDULE AT '...'[ + INTERVAL ...]" or "ON SCHEDULE EVERY ...[ STARTS '...'[ ENDS '...']]".
-  QString GetSQLClause() const;
+  // With a zone literal, the times are wall-clock times of that zone, converted to the session's.
+  QString GetSQLClause(const QString& zoneLiteral = QString()) const;
   QString GetDisplayText() const;
   bool operator==(const TMyEventSchedule&) const = default;
   // "YYYY-MM-DD HH:MM:SS".
@@ -78,6 +79,9 @@ class TMyEvent : public TMetaObject {
   bool GetPreserve() const { return FPreserve; }
   bool GetEnabled() const { return FEnabled; }
   const QString& GetBody() const { return FBody; }
+  // The time zone the server keeps the event's times in; empty for a new event, whose times are the
+  // session's.
+  const QString& GetTimeZone() const { return FTimeZone; }
   // Each records its change detail when the value differs.
   void SetSchedule(const TMyEventSchedule& value);
   void SetPreserve(bool value);
@@ -97,11 +101,18 @@ class TMyEvent : public TMetaObject {
   // STATUS and ON_COMPLETION of every row; the schedule and the body of a full row.
   void LoadFromQuery(TEngQuery* query, int flags) override;
   void Assign(TObject* source) override;
+  // A script that sets the event's SQL mode leaves the session's as it was.
+  void ApplyChanges() override;
 
  private:
   QString QualifiedName();
   QString Terminator();
+  QString ScheduleClause();
   TMyEventSchedule FSchedule;
+  QString FTimeZone;
+  // The SQL mode the server keeps with a loaded event, which its body is parsed and run under;
+  // empty for a new one.
+  QString FSqlMode;
   bool FPreserve = false;
   bool FEnabled = true;
   QString FBody;

@@ -5,6 +5,7 @@
 #include "MyTables.h"
 #include "StringProcs.h"
 #include "uLocalizer.h"
+#include "uMySQLCommon.h"
 
 VG_MY_STATE_CAPTION(TMyNoPartitioningState, "langNone", "(none)")
 VG_MY_STATE_CAPTION(TMyRangePartitioningState, "langRange", "Range")
@@ -118,7 +119,11 @@ void TMyCustomPartition::GetCommentClause(QString& text) {
       comment.compare(LocalizeText(QStringLiteral("langDefault"), QStringLiteral("Default")),
                       Qt::CaseInsensitive) == 0)
     return;
-  text = QStringLiteral("COMMENT = '%1'").arg(QString(comment).replace(u'\'', QStringLiteral("''")));
+  // The literal of the session: a backslash doubled where it escapes, so the comment reads back as
+  // written and cannot swallow the closing quote.
+  TMyDatabase* database = MyDatabaseOf(this);
+  text = QStringLiteral("COMMENT = ") +
+         (database ? database->QuoteMySQLString(comment) : MySQLQuoteString(comment));
 }
 
 void TMyCustomPartition::GetDefinition(QString& text) {

@@ -16,6 +16,15 @@ QString Quoted(TMetaObject* object, const QString& name) {
   return database ? database->QuoteIdentifier(name) : name;
 }
 
+// The declared type with the character set and collation of its own the catalog gives apart.
+QString TypeTextOf(TEngQuery* query) {
+  QString text = query->GetString(QStringLiteral("DTD_IDENTIFIER")).trimmed();
+  if (query->FieldExists(QStringLiteral("national_clause")))
+    AppendWithSeparator(text, query->GetString(QStringLiteral("national_clause")).trimmed(),
+                        QStringLiteral(" "));
+  return text;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -42,7 +51,7 @@ void TMyParameter::LoadFromQuery(TEngQuery* query, int flags) {
   // the parameters catalog.
   TMetaObject::LoadFromQuery(query, flags);
   SetMode(query->GetString(QStringLiteral("PARAMETER_MODE")));
-  SetTypeText(query->GetString(QStringLiteral("DTD_IDENTIFIER")));
+  SetTypeText(TypeTextOf(query));
 }
 
 void TMyParameter::GetValueText(QString& text) {
@@ -111,6 +120,8 @@ void TMyRoutineTraits::Load(TMetaCustomProcedure* routine, TEngQuery* query, int
                       .trimmed()
                       .compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0;
   DataAccess = query->GetString(QStringLiteral("SQL_DATA_ACCESS")).trimmed().toUpper();
+  if (query->FieldExists(QStringLiteral("SQL_MODE")))
+    SqlMode = query->GetString(QStringLiteral("SQL_MODE")).trimmed();
 }
 
 namespace {
@@ -127,7 +138,8 @@ QString QualifiedName(TMetaObject* object) {
   return name;
 }
 
-QString CommentLiteral(TMetaObject* object) {
+QString CommentLiteral(TMetaObject* object, std::optional<TMySQLEscapeMode> mode = std::nullopt) {
+  if (mode) return MySQLQuoteString(object->GetComment(), *mode);
   TMyDatabase* database = MyDatabaseOf(object);
   return database ? database->QuoteMySQLString(object->GetComment()) : MySQLQuoteString(object->GetComment());
 }
@@ -167,8 +179,11 @@ void TMyRoutineTraits::Definition(TMetaCustomProcedure* routine, const QString& 
   source = source.trimmed();
   // A delimiter the body does not hold, so the body cannot end the statement early.
   const QString delimiter = GetAlternativeDelimiter(source);
+  // A loaded routine is made under the SQL mode it has: its body was written for it (|| may join
+  // texts, a backslash be a plain character), and the head's literals follow it as well.
+  const std::optional<TMySQLEscapeMode> mode = MyEscapeModeOf(SqlMode);
   QString head = QStringLiteral("CREATE");
-  AppendWithSeparator(head, MyDefinerClause(routine), QStringLiteral(" "));
+  AppendWithSeparator(head, MyDefinerClause(routine, mode), QStringLiteral(" "));
   head += u' ' + keyword + u' ' + name;
   head += arguments.isEmpty() ? QStringLiteral(" ()")
                               : QStringLiteral("\r\n(\r\n") + arguments.join(QStringLiteral(",\r\n")) +
@@ -180,11 +195,13 @@ void TMyRoutineTraits::Definition(TMetaCustomProcedure* routine, const QString& 
   if (Deterministic) head += QStringLiteral("\r\n  DETERMINISTIC");
   if (Security != u"DEFINER" || routine->HasChangeDetail(mdRoutineSecurity))
     head += QStringLiteral("\r\n  SQL SECURITY ") + Security;
-  if (!routine->GetComment().isEmpty()) head += QStringLiteral("\r\n  COMMENT ") + CommentLiteral(routine);
+  if (!routine->GetComment().isEmpty())
+    head += QStringLiteral("\r\n  COMMENT ") + CommentLiteral(routine, mode);
   text = QStringLiteral("DELIMITER ") + delimiter + QStringLiteral("\r\n\r\n") + head +
          QStringLiteral("\r\n") + source;
   if (!text.endsWith(delimiter)) text += delimiter;
   text += QStringLiteral("\r\n\r\nDELIMITER ;");
+  text = MyWithinSqlMode(SqlMode, text);
 }
 
 bool TMyRoutineTraits::NeedsRecreate(TMetaCustomProcedure* routine) {
@@ -280,8 +297,15 @@ void TMyFunction::LoadFromQuery(TEngQuery* query, int flags) {
   // The return type object reads no columns of the routines catalog: the text is kept as is.
   TMetaCustomProcedure::LoadFromQuery(query, flags);
   Traits.Load(this, query, flags);
-  if ((flags & rfRows) && query->FieldExists(QStringLiteral("DTD_IDENTIFIER")))
-    FReturns = query->GetString(QStringLiteral("DTD_IDENTIFIER")).trimmed();
+  if ((flags & rfRows) && query->FieldExists(QStringLiteral("DTD_IDENTIFIER"))) FReturns = TypeTextOf(query);
+}
+
+void TMyProcedure::ApplyChanges() {
+  MyApplyKeepingSessionMode(this, [this] { TMetaProcedure::ApplyChanges(); });
+}
+
+void TMyFunction::ApplyChanges() {
+  MyApplyKeepingSessionMode(this, [this] { TMetaFunction::ApplyChanges(); });
 }
 
 void TMyProcedure::GetObjectPrivileges(TPrivilegeSet& privileges) {

@@ -53,6 +53,9 @@ struct TMyRoutineTraits {
   bool Deterministic = false;
   // CONTAINS SQL, NO SQL, READS SQL DATA or MODIFIES SQL DATA.
   QString DataAccess = QStringLiteral("CONTAINS SQL");
+  // The SQL mode the server keeps with a loaded routine, which its body is parsed and run under;
+  // empty for a new one, made under the session's.
+  QString SqlMode;
   void SetSecurity(TMetaCustomProcedure* routine, const QString& value);
   void SetDeterministic(TMetaCustomProcedure* routine, bool value);
   void SetDataAccess(TMetaCustomProcedure* routine, const QString& value);
@@ -100,7 +103,8 @@ void LoadMyParametersFromDefinition(TMetaCustomProcedure* routine, const QString
   }                                                          \
   bool CanChangeOwner() override {                           \
     return TMyRoutineTraits::HasOwner(this);                 \
-  }
+  }                                                          \
+  void ApplyChanges() override;
 
 class TMyProcedure : public TMetaProcedure {
   VG_OBJECT(TMyProcedure, TMetaProcedure)

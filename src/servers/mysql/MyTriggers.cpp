@@ -4,15 +4,45 @@
 #include "StringProcs.h"
 #include "uMySQLCommon.h"
 
-QString MyDefinerClause(TMetaObject* object) {
+QString MyDefinerClause(TMetaObject* object, std::optional<TMySQLEscapeMode> mode) {
   const QString owner = object->GetOwner();
   if (owner.isEmpty() || !object->HasOwner()) return QString();
   QString user, host;
   SplitAccountName(owner, user, host, false);
+  if (mode)
+    return QStringLiteral("DEFINER = ") + MySQLQuoteString(user, *mode) + u'@' +
+           MySQLQuoteString(host, *mode);
   TMyDatabase* database = MyDatabaseOf(object);
   return QStringLiteral("DEFINER = ") +
          (database ? database->QuoteMySQLString(user) + u'@' + database->QuoteMySQLString(host)
                    : FormatAccountName(user, host, true));
+}
+
+std::optional<TMySQLEscapeMode> MyEscapeModeOf(const QString& sqlMode) {
+  if (sqlMode.isEmpty()) return std::nullopt;
+  return sqlMode.split(u',').contains(QStringLiteral("NO_BACKSLASH_ESCAPES"), Qt::CaseInsensitive)
+             ? TMySQLEscapeMode::NoBackslash
+             : TMySQLEscapeMode::Backslash;
+}
+
+QString MyWithinSqlMode(const QString& sqlMode, const QString& script) {
+  if (sqlMode.isEmpty()) return script;
+  // The mode's name list holds no quote or backslash: one literal in either escape mode.
+  return QStringLiteral("SET @saved_sql_mode = @@sql_mode;\r\nSET sql_mode = ") + MySQLQuoteString(sqlMode) +
+         QStringLiteral(";\r\n\r\n") + script + QStringLiteral("\r\n\r\nSET sql_mode = @saved_sql_mode;");
+}
+
+void MyApplyKeepingSessionMode(TMetaObject* object, const std::function<void()>& apply) {
+  THost* host = object->GetHost();
+  if (!host) {
+    apply();
+    return;
+  }
+  QString session;
+  host->GetSingleValue(QStringLiteral("SELECT @@SESSION.sql_mode"), session);
+  MyRunThenRestore(apply, [&] {
+    host->ExecBatchText(QStringLiteral("SET SESSION sql_mode = ") + MySQLQuoteString(session), false);
+  });
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -97,7 +127,8 @@ void TMyTrigger::GetDefinition(QString& text) {
   auto* database = MyDatabaseOf(this);
   if (database && database->SupportsTriggerOrder()) GetOrderClause(order);
   QString head = QStringLiteral("CREATE");
-  AppendWithSeparator(head, MyDefinerClause(this), QStringLiteral(" "));
+  // A loaded trigger is made under the SQL mode it has: its body was written for it.
+  AppendWithSeparator(head, MyDefinerClause(this, MyEscapeModeOf(FSqlMode)), QStringLiteral(" "));
   AppendWithSeparator(head, keyword, QStringLiteral(" "));
   AppendWithSeparator(head, GetDisplayName(0), QStringLiteral(" "));
   text = QStringLiteral("DELIMITER ") + delimiter + QStringLiteral("\r\n\r\n") + head;
@@ -107,6 +138,11 @@ void TMyTrigger::GetDefinition(QString& text) {
   text += QStringLiteral("\r\n") + body;
   if (!text.endsWith(delimiter)) text += delimiter;
   text += QStringLiteral("\r\n\r\nDELIMITER ;");
+  text = MyWithinSqlMode(FSqlMode, text);
+}
+
+void TMyTrigger::ApplyChanges() {
+  MyApplyKeepingSessionMode(this, [this] { TMetaTrigger::ApplyChanges(); });
 }
 
 void TMyTrigger::GetDropScript(QString& text, bool) {
@@ -129,6 +165,8 @@ void TMyTrigger::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaTriggerType* timing = GetTriggerType();
   timing->SetStateClass(timing->FindStateByKey(query->GetString(QStringLiteral("ACTION_TIMING")).trimmed()));
   SetEvents(EventsFromText(query->GetString(QStringLiteral("EVENT_MANIPULATION"))));
+  if (query->FieldExists(QStringLiteral("SQL_MODE")))
+    FSqlMode = query->GetString(QStringLiteral("SQL_MODE")).trimmed();
   TMyDatabase* database = MyDatabaseOf(this);
   if (database && database->SupportsTriggerOrder() && query->FieldExists(QStringLiteral("ACTION_ORDER"))) {
     bool ok = false;
@@ -148,6 +186,7 @@ void TMyTrigger::Assign(TObject* source) {
   SetOrderKind(other->FOrderKind);
   SetOtherTrigger(other->FOtherTrigger);
   FActionOrder = other->FActionOrder;
+  FSqlMode = other->FSqlMode;
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -8,6 +8,10 @@
 // Threads: the metadata model's (one thread at a time).
 
 #include "MetaTrigger.h"
+#include "uMySQLCommon.h"
+
+#include <functional>
+#include <optional>
 
 // The order relation a new or recreated trigger is written with.
 enum : quint8 { tokDefault = 0, tokPrecedes = 1, tokFollows = 2 };
@@ -58,11 +62,15 @@ class TMyTrigger : public TMetaTrigger {
   // body, ACTION_TIMING, EVENT_MANIPULATION and ACTION_ORDER of a full row.
   void LoadFromQuery(TEngQuery* query, int flags) override;
   void Assign(TObject* source) override;
+  // The drop and create of a recreate run under the trigger's SQL mode.
+  void ApplyChanges() override;
 
  private:
   bool IsWrittenAnew();
   quint8 FOrderKind = tokDefault;
   QString FOtherTrigger;
+  // The SQL mode the server keeps with a loaded trigger; empty for a new one.
+  QString FSqlMode;
   int FActionOrder = 1;
 };
 
@@ -77,5 +85,16 @@ class TMyTriggers : public TMetaTriggers {
 };
 
 // "DEFINER = 'user'@'host'" of the object's owner with the database's literals; empty without an
-// owner or where the object has none.
-QString MyDefinerClause(TMetaObject* object);
+// owner or where the object has none. With a mode, the literals are those of that mode (a statement
+// run under an SQL mode of its own).
+QString MyDefinerClause(TMetaObject* object, std::optional<TMySQLEscapeMode> mode = std::nullopt);
+
+// Routines and triggers keep the SQL mode they were made under; their bodies are parsed and run
+// under it. The literals of a statement run under that mode; none for an empty mode (the session's).
+std::optional<TMySQLEscapeMode> MyEscapeModeOf(const QString& sqlMode);
+// The script between the commands that set the SQL mode and set the session's back; the script as
+// it is for an empty mode.
+QString MyWithinSqlMode(const QString& sqlMode, const QString& script);
+// Runs apply (a save whose script may set an SQL mode), then sets the session's mode back, also
+// when apply fails.
+void MyApplyKeepingSessionMode(TMetaObject* object, const std::function<void()>& apply);

@@ -116,6 +116,20 @@ QString GetAlternativeDelimiter(const QString& body) {
   return delimiter;
 }
 
+void MyRunThenRestore(const std::function<void()>& work, const std::function<void()>& restore) {
+  try {
+    work();
+  } catch (...) {
+    try {
+      restore();
+    } catch (...) {
+      // The work's own error is the one to report.
+    }
+    throw;
+  }
+  restore();
+}
+
 QString GetDelimiterStatement(bool restore, const QString& body) {
   return QStringLiteral("DELIMITER ") + (restore ? QStringLiteral(";") : GetAlternativeDelimiter(body));
 }

@@ -13,6 +13,8 @@
 #include <QChar>
 #include <QString>
 
+#include <functional>
+
 // How string literals of a session are read.
 enum class TMySQLEscapeMode {
   // Backslash escapes (the server's default SQL mode).
@@ -53,6 +55,10 @@ QString FormatAccountName(const QString& user, const QString& host, bool quoted,
 // The delimiter that stored-program scripts switch to: "|", or when the body holds "|" the first
 // of "$$", "//", ";;" and "|||" that it does not hold, so the body cannot end the statement early.
 QString GetAlternativeDelimiter(const QString& body = QString());
+
+// Runs work, then restore (a session setting work changed set back), also when work fails; then
+// work's own error is the one raised, whatever restore meets.
+void MyRunThenRestore(const std::function<void()>& work, const std::function<void()>& restore);
 // "DELIMITER " with ";" when restoring, else with the alternative delimiter of the body.
 QString GetDelimiterStatement(bool restore, const QString& body = QString());
 

@@ -15,7 +15,7 @@ class MyCreateScriptReplay : public TMyServerFixture {
   QString SetUpSQL() override {
     return QString::fromUtf8(
         "DROP DATABASE IF EXISTS my26_scratch; CREATE DATABASE my26_scratch;"
-        "DROP TABLE IF EXISTS `my26 Child`, `my26_P\u00e4rent`, my26_frac;"
+        "DROP TABLE IF EXISTS `my26 Child`, `my26_P\u00e4rent`, my26_frac, my26_parts;"
         "CREATE TABLE `my26_P\u00e4rent` (id INT NOT NULL AUTO_INCREMENT, `select` VARCHAR(20) NOT NULL,"
         " PRIMARY KEY (id), UNIQUE KEY `u ``q``` (`select`)) ENGINE=InnoDB;"
         "CREATE TABLE `my26 Child` (`Id` BIGINT NOT NULL AUTO_INCREMENT,"
@@ -37,7 +37,7 @@ class MyCreateScriptReplay : public TMyServerFixture {
   QString TearDownSQL() override {
     return QString::fromUtf8(
         "DROP DATABASE IF EXISTS my26_scratch; DROP TABLE IF EXISTS `my26 Child`, `my26_P\u00e4rent`, "
-        "my26_frac;");
+        "my26_frac, my26_parts;");
   }
   // SHOW CREATE TABLE's lines in name order (the server lists keys in the order they were made),
   // without the next AUTO_INCREMENT value, which a script for an existing table leaves to the
@@ -49,6 +49,18 @@ class MyCreateScriptReplay : public TMyServerFixture {
       if (line.endsWith(u',')) line.chop(1);
     lines.sort();
     return lines.join(u'\n').toStdString();
+  }
+  // The CREATE script of the table as the model writes it after a full load.
+  QString CreateScriptOf(const QString& name) {
+    TMetaObjectList* tables = static_cast<TMyNameSpace*>(Database->GetDefaultNameSpace())->GetTables();
+    tables->Refresh(rfRows, TMetadataFilter());
+    auto* table = dynamic_cast<TMyTable*>(tables->FindObject(name));
+    EXPECT_NE(table, nullptr) << name.toStdString();
+    QString script;
+    if (!table) return script;
+    table->RefreshFully();
+    table->GetCreateScript(script);
+    return script;
   }
   static QString ShowCreate(TMyDatabase* database, const QString& table) {
     QString text;
@@ -66,13 +78,7 @@ TEST_F(MyCreateScriptReplay, FractionsOfASecondKeepTheirDigits) {
       "CREATE TABLE my26_frac (id INT PRIMARY KEY, d DATETIME(3), t TIME(6), s TIMESTAMP(2) NULL,"
       " w DATETIME, x TIME(0));"));
   Scratch = Connect(QStringLiteral("my26_scratch"));
-  TMetaObjectList* tables = static_cast<TMyNameSpace*>(Database->GetDefaultNameSpace())->GetTables();
-  tables->Refresh(rfRows, TMetadataFilter());
-  auto* table = dynamic_cast<TMyTable*>(tables->FindObject(QStringLiteral("my26_frac")));
-  ASSERT_NE(table, nullptr);
-  table->RefreshFully();
-  QString script;
-  table->GetCreateScript(script);
+  const QString script = CreateScriptOf(QStringLiteral("my26_frac"));
   ASSERT_NO_THROW(Scratch->GetHost()->ExecBatchText(script, false)) << script.toStdString();
   EXPECT_EQ(ShowCreate(Scratch.get(), QStringLiteral("my26_frac")).toStdString(),
             ShowCreate(Database.get(), QStringLiteral("my26_frac")).toStdString());
@@ -85,6 +91,27 @@ TEST_F(MyCreateScriptReplay, FractionsOfASecondKeepTheirDigits) {
                                    [&row](TEngQuery* query, int) { query->GetFieldAsStringByIndex(0, row); });
   EXPECT_EQ(row.toStdString(),
             "2024-05-06 07:08:09.123|12:34:56.654321|2024-05-06 07:08:09.45|2024-05-06 07:08:09|01:02:03");
+}
+
+// Partitions come back with their bounds and their comments as written, backslashes and quotes
+// included.
+TEST_F(MyCreateScriptReplay, PartitionsKeepTheirBoundsAndComments) {
+  Exec(
+      QStringLiteral("CREATE TABLE my26_parts (id INT NOT NULL, PRIMARY KEY (id)) PARTITION BY RANGE (id) ("
+                     " PARTITION p_low VALUES LESS THAN (-5) COMMENT 'it''s C:\\\\new \\\\',"
+                     " PARTITION `p mid` VALUES LESS THAN (100) COMMENT 'plain',"
+                     " PARTITION p_top VALUES LESS THAN MAXVALUE);"));
+  ASSERT_EQ(Value(QStringLiteral("SELECT PARTITION_COMMENT FROM information_schema.PARTITIONS WHERE"
+                                 " TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'my26_parts'"
+                                 " AND PARTITION_NAME = 'p_low'"))
+                .toStdString(),
+            "it's C:\\new \\");
+  Scratch = Connect(QStringLiteral("my26_scratch"));
+  const QString script = CreateScriptOf(QStringLiteral("my26_parts"));
+  SCOPED_TRACE(script.toStdString());
+  ASSERT_NO_THROW(Scratch->GetHost()->ExecBatchText(script, false));
+  EXPECT_EQ(ShowCreate(Scratch.get(), QStringLiteral("my26_parts")).toStdString(),
+            ShowCreate(Database.get(), QStringLiteral("my26_parts")).toStdString());
 }
 
 TEST_F(MyCreateScriptReplay, TheScriptsMakeTablesShowCreateTableDescribesAlike) {

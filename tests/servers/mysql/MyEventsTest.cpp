@@ -92,7 +92,8 @@ class MyEvents : public TMyServerFixture {
   QString TearDownSQL() override {
     return QStringLiteral(
         "DROP EVENT IF EXISTS `My5 ev'1`; DROP EVENT IF EXISTS my5_every; DROP EVENT IF EXISTS `My5 Ev3`;"
-        "DROP EVENT IF EXISTS my5_renamed;");
+        "DROP EVENT IF EXISTS my5_renamed; DROP EVENT IF EXISTS my5_zoned; DROP EVENT IF EXISTS "
+        "my5_zoned_at; DROP EVENT IF EXISTS my5_mode;");
   }
   TMetaObjectList* Events() {
     TMetaObjectList* events = Database->GetEvents();
@@ -179,6 +180,69 @@ TEST_F(MyEvents, ChangesAreWrittenAsAlterEvent) {
   EXPECT_NE(Event(QStringLiteral("My5 renamed")), nullptr);
   EXPECT_EQ(Event(QStringLiteral("my5_every")), nullptr);
   Exec(QStringLiteral("DROP EVENT IF EXISTS `My5 renamed`"));
+}
+
+// The catalog shows an event's times in the time zone it was made in; its script, run in a session of
+// another zone, starts, ends and runs it at the same moments.
+TEST_F(MyEvents, AnEventMadeInAnotherTimeZoneIsRecreatedAtTheSameMoments) {
+  Exec(QStringLiteral(
+      "SET time_zone = '+05:00';"
+      "CREATE EVENT my5_zoned ON SCHEDULE EVERY 1 DAY STARTS '2030-01-01 10:00:00' ENDS '2030-02-01 10:00:00'"
+      " DISABLE DO SET @my5 = 3;"
+      "CREATE EVENT my5_zoned_at ON SCHEDULE AT '2030-03-04 05:06:07' DISABLE DO SET @my5 = 4;"
+      "SET time_zone = '+00:00';"));
+  const QString moments = QStringLiteral(
+      "SELECT GROUP_CONCAT(CONCAT_WS(' ', EVENT_NAME, UNIX_TIMESTAMP(CONVERT_TZ(STARTS, TIME_ZONE, "
+      "'+00:00')),"
+      " UNIX_TIMESTAMP(CONVERT_TZ(ENDS, TIME_ZONE, '+00:00')),"
+      " UNIX_TIMESTAMP(CONVERT_TZ(EXECUTE_AT, TIME_ZONE, '+00:00'))) ORDER BY EVENT_NAME SEPARATOR ', ')"
+      " FROM information_schema.EVENTS WHERE EVENT_SCHEMA = DATABASE() AND EVENT_NAME LIKE 'my5\\_zoned%'");
+  QString before;
+  Database->GetHost()->GetSingleValue(moments, before);
+  ASSERT_EQ(S(before), S("my5_zoned 1893474000 1896152400, my5_zoned_at 1898813167"));
+  QString script, text;
+  for (const QString& name : {QStringLiteral("my5_zoned"), QStringLiteral("my5_zoned_at")}) {
+    TMyEvent* event = Event(name);
+    ASSERT_NE(event, nullptr);
+    event->GetDefinition(text);
+    script += text + QStringLiteral("\n");
+  }
+  SCOPED_TRACE(script.toStdString());
+  Exec(QStringLiteral("DROP EVENT my5_zoned; DROP EVENT my5_zoned_at;"));
+  Exec(script);
+  QString after;
+  Database->GetHost()->GetSingleValue(moments, after);
+  EXPECT_EQ(S(after), S(before));
+}
+
+// An event's body runs under the SQL mode it was made with: made again from its script, or with a
+// new body saved, it keeps that mode, and the session's own mode is as it was.
+TEST_F(MyEvents, AnEventMadeAgainKeepsTheSQLModeItWasMadeUnder) {
+  Exec(QStringLiteral(
+      "SET @my5_mode = @@sql_mode; SET sql_mode = CONCAT(@@sql_mode, ',PIPES_AS_CONCAT');"
+      "CREATE EVENT my5_mode ON SCHEDULE AT '2030-01-01 00:00:00' DISABLE DO SET @my5 = 'a' || 'b';"
+      "SET sql_mode = @my5_mode;"));
+  const QString session = Value(QStringLiteral("SELECT @@sql_mode"));
+  const QString mode = QStringLiteral(
+      "SELECT CONCAT(FIND_IN_SET('PIPES_AS_CONCAT', SQL_MODE) > 0, ' ', EVENT_DEFINITION) FROM "
+      "information_schema.EVENTS WHERE EVENT_SCHEMA = DATABASE() AND EVENT_NAME = 'my5_mode'");
+  ASSERT_EQ(S(Value(mode)), S("1 SET @my5 = 'a' || 'b'"));
+  TMyEvent* event = Event(QStringLiteral("my5_mode"));
+  ASSERT_NE(event, nullptr);
+  QString script;
+  event->GetDefinition(script);
+  SCOPED_TRACE(script.toStdString());
+  Exec(QStringLiteral("DROP EVENT my5_mode"));
+  Exec(script);
+  EXPECT_EQ(S(Value(mode)), S("1 SET @my5 = 'a' || 'b'"));
+  EXPECT_EQ(S(Value(QStringLiteral("SELECT @@sql_mode"))), S(session));
+
+  event = Event(QStringLiteral("my5_mode"));
+  ASSERT_NE(event, nullptr);
+  event->SetBody(QStringLiteral("SET @my5 = 'c' || 'd'"));
+  ASSERT_TRUE(event->SaveChanges(false));
+  EXPECT_EQ(S(Value(mode)), S("1 SET @my5 = 'c' || 'd'"));
+  EXPECT_EQ(S(Value(QStringLiteral("SELECT @@sql_mode"))), S(session));
 }
 
 }  // namespace

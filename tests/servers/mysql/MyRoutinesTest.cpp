@@ -101,7 +101,8 @@ class MyRoutines : public TMyServerFixture {
   QString TearDownSQL() override {
     return QStringLiteral(
         "DROP PROCEDURE IF EXISTS `m4 proc`; DROP FUNCTION IF EXISTS m4_func;"
-        "DROP PROCEDURE IF EXISTS m4_block; DROP FUNCTION IF EXISTS m4_block_f;");
+        "DROP PROCEDURE IF EXISTS m4_block; DROP FUNCTION IF EXISTS m4_block_f;"
+        "DROP FUNCTION IF EXISTS m4_cs; DROP FUNCTION IF EXISTS m4_mode;");
   }
   QString Call(const QString& sql) {
     QString value;
@@ -266,6 +267,76 @@ TEST_F(MyRoutines, ChangesAreSavedAsAlterOrRecreate) {
   EXPECT_TRUE(function->NeedsRecreate());
   ASSERT_TRUE(function->SaveChanges(false));
   EXPECT_EQ(S(Call(QStringLiteral("SELECT m4_block_f('y')"))), S(QStringLiteral("y|;$$")));
+}
+
+// A parameter or result declared with a character set or collation of its own keeps it when the
+// routine is made again from its script: a case-sensitive comparison stays case-sensitive and a
+// latin1 result stays latin1.
+TEST_F(MyRoutines, OwnCharacterSetsAndCollationsOfParametersAndResultsSurviveARecreate) {
+  Exec(QStringLiteral(
+      "DROP FUNCTION IF EXISTS m4_cs; CREATE FUNCTION m4_cs(p VARCHAR(10) CHARSET latin1 COLLATE latin1_bin, "
+      "q VARCHAR(5))"
+      " RETURNS VARCHAR(20) CHARSET latin1 NO SQL RETURN IF(p = 'ABC', CONCAT('same', q), 'other');"));
+  const QString catalog = QStringLiteral(
+      "SELECT GROUP_CONCAT(CONCAT_WS(' ', IFNULL(PARAMETER_NAME, '-'), DTD_IDENTIFIER, CHARACTER_SET_NAME,"
+      " COLLATION_NAME) ORDER BY ORDINAL_POSITION SEPARATOR ', ') FROM information_schema.PARAMETERS"
+      " WHERE SPECIFIC_SCHEMA = DATABASE() AND SPECIFIC_NAME = 'm4_cs'");
+  const QString before = Call(catalog);
+  ASSERT_EQ(S(Call(QStringLiteral("SELECT m4_cs('abc', 'x')"))), S("other"));
+  Load();
+  auto* function =
+      dynamic_cast<TMyFunction*>(NameSpace()->GetFunctions()->FindObject(QStringLiteral("m4_cs")));
+  ASSERT_NE(function, nullptr);
+  QString script, drop;
+  function->GetDefinition(script);
+  function->GetDropScript(drop, false);
+  SCOPED_TRACE(script.toStdString());
+  Exec(drop);
+  Exec(script);
+  EXPECT_EQ(S(Call(catalog)), S(before));
+  EXPECT_EQ(S(Call(QStringLiteral("SELECT m4_cs('abc', 'x')"))), S("other"));
+  EXPECT_EQ(S(Call(QStringLiteral("SELECT CONCAT(m4_cs('ABC', 'y'), CHARSET(m4_cs('a', 'b')))"))),
+            S("sameylatin1"));
+}
+
+// A routine runs under the SQL mode it was made with: made again from its script, or recreated by a
+// save, it keeps that mode (|| stays a concatenation, its comment's backslash a backslash), and the
+// session's own mode is as it was.
+TEST_F(MyRoutines, ARoutineMadeAgainKeepsTheSQLModeItWasMadeUnder) {
+  Exec(QStringLiteral(
+      "DROP FUNCTION IF EXISTS m4_mode; SET @m4_mode = @@sql_mode;"
+      "SET sql_mode = CONCAT(@@sql_mode, ',PIPES_AS_CONCAT,NO_BACKSLASH_ESCAPES');"
+      "CREATE FUNCTION m4_mode(a VARCHAR(5), b VARCHAR(5)) RETURNS VARCHAR(20) NO SQL COMMENT 'C:\\dir'"
+      " RETURN a || '-' || b;"
+      "SET sql_mode = @m4_mode;"));
+  const QString comment = QStringLiteral(
+      "SELECT ROUTINE_COMMENT FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = DATABASE()"
+      " AND ROUTINE_NAME = 'm4_mode'");
+  const QString session = Call(QStringLiteral("SELECT @@sql_mode"));
+  ASSERT_EQ(S(Call(QStringLiteral("SELECT m4_mode('x', 'y')"))), S("x-y"));
+  ASSERT_EQ(S(Call(comment)), S("C:\\dir"));
+  Load();
+  auto* function =
+      dynamic_cast<TMyFunction*>(NameSpace()->GetFunctions()->FindObject(QStringLiteral("m4_mode")));
+  ASSERT_NE(function, nullptr);
+  QString script;
+  function->GetDefinition(script);
+  SCOPED_TRACE(script.toStdString());
+  Exec(QStringLiteral("DROP FUNCTION m4_mode"));
+  Exec(script);
+  EXPECT_EQ(S(Call(QStringLiteral("SELECT m4_mode('x', 'y')"))), S("x-y"));
+  EXPECT_EQ(S(Call(comment)), S("C:\\dir"));
+  EXPECT_EQ(S(Call(QStringLiteral("SELECT @@sql_mode"))), S(session));
+
+  // A new body is saved by a drop and a create under the routine's mode.
+  Load();
+  function = dynamic_cast<TMyFunction*>(NameSpace()->GetFunctions()->FindObject(QStringLiteral("m4_mode")));
+  ASSERT_NE(function, nullptr);
+  function->RefreshFully();
+  function->SetSource(QStringLiteral("RETURN b || '+' || a"));
+  ASSERT_TRUE(function->SaveChanges(false));
+  EXPECT_EQ(S(Call(QStringLiteral("SELECT m4_mode('x', 'y')"))), S("y+x"));
+  EXPECT_EQ(S(Call(QStringLiteral("SELECT @@sql_mode"))), S(session));
 }
 
 }  // namespace

@@ -156,4 +156,39 @@ TEST_F(MyTriggers, OrderedTriggersLoadAndRecreateFromTheirScripts) {
   EXPECT_EQ(S(Value(QStringLiteral("SELECT @my5_seen"))), S("$$|;1"));
 }
 
+// A trigger runs under the SQL mode it was made with: made again from its script, or recreated by a
+// save, it keeps that mode, and the session's own mode is as it was.
+TEST_F(MyTriggers, ATriggerMadeAgainKeepsTheSQLModeItWasMadeUnder) {
+  Exec(QStringLiteral(
+      "SET @my5_mode = @@sql_mode; SET sql_mode = CONCAT(@@sql_mode, ',PIPES_AS_CONCAT');"
+      "CREATE TRIGGER my5_mode BEFORE UPDATE ON `My5 \"Trg\" Tab` FOR EACH ROW SET NEW.s = NEW.s || '!';"
+      "SET sql_mode = @my5_mode; INSERT INTO `My5 \"Trg\" Tab` VALUES (1, 1, 'a');"));
+  const QString session = Value(QStringLiteral("SELECT @@sql_mode"));
+  TMyTable* table = Table();
+  ASSERT_NE(table, nullptr);
+  TMetaObject* trigger = table->GetTriggers()->FindObject(QStringLiteral("my5_mode"));
+  ASSERT_NE(trigger, nullptr);
+  QString script;
+  trigger->GetDefinition(script);
+  SCOPED_TRACE(script.toStdString());
+  Exec(QStringLiteral("DROP TRIGGER my5_mode"));
+  Exec(script);
+  Exec(QStringLiteral("UPDATE `My5 \"Trg\" Tab` SET s = 'b'"));
+  EXPECT_EQ(S(Value(QStringLiteral("SELECT s FROM `My5 \"Trg\" Tab`"))), S("b!"));
+  EXPECT_EQ(S(Value(QStringLiteral("SELECT @@sql_mode"))), S(session));
+
+  // A new body is saved by a drop and a create under the trigger's mode.
+  table = Table();
+  ASSERT_NE(table, nullptr);
+  auto* loaded = dynamic_cast<TMyTrigger*>(table->GetTriggers()->FindObject(QStringLiteral("my5_mode")));
+  ASSERT_NE(loaded, nullptr);
+  // As the editor has it: fully loaded, its definition kept for a failed recreate.
+  loaded->RefreshFully();
+  loaded->SetBody(QStringLiteral("SET NEW.s = NEW.s || '?'"));
+  ASSERT_TRUE(loaded->SaveChanges(false));
+  Exec(QStringLiteral("UPDATE `My5 \"Trg\" Tab` SET s = 'c'"));
+  EXPECT_EQ(S(Value(QStringLiteral("SELECT s FROM `My5 \"Trg\" Tab`"))), S("c?"));
+  EXPECT_EQ(S(Value(QStringLiteral("SELECT @@sql_mode"))), S(session));
+}
+
 }  // namespace

@@ -60,7 +60,8 @@ class MyObjectFramesOnServer : public TMyServerFixture {
     return QStringLiteral(
                "DROP VIEW IF EXISTS my7_view; DROP TABLE IF EXISTS my7_base; DROP PROCEDURE IF EXISTS "
                "my7_proc;"
-               "DROP FUNCTION IF EXISTS my7_func; DROP USER IF EXISTS 'my7u%1'@'localhost';"
+               "DROP FUNCTION IF EXISTS my7_func; DROP FUNCTION IF EXISTS my7_cs; DROP USER IF EXISTS "
+               "'my7u%1'@'localhost';"
                "SET GLOBAL max_error_count = DEFAULT;")
         .arg(Suffix());
   }
@@ -142,6 +143,18 @@ TEST_F(MyObjectFramesOnServer, RoutineCharacteristicsAndAFunctionsReturnTypeAreS
             "ROUTINE_NAME = 'my7_func'"),
       "bigint(20)");
   EXPECT_EQ(Value("SELECT my7_func(41)"), "42");
+}
+
+// A result declared with a character set of its own shows it, so a save keeps it.
+TEST_F(MyObjectFramesOnServer, AFunctionsReturnTypeShowsItsOwnCharacterSet) {
+  Exec(
+      QStringLiteral("CREATE FUNCTION my7_cs(a INT) RETURNS VARCHAR(20) CHARSET latin1 COLLATE latin1_bin"
+                     " NO SQL RETURN 'x';"));
+  auto* function = Find<TMyFunction>(ChildList(TMyFunction::ClassRef()), QStringLiteral("my7_cs"));
+  ASSERT_NE(function, nullptr);
+  auto frame = Frame<TfrmMyFunctionProperties>(function);
+  EXPECT_EQ(frame->GetRowText(frame->vrReturnType), "varchar(20) CHARSET latin1 COLLATE latin1_bin");
+  SavePicture(frame.get(), "rev49-function-charset-properties");
 }
 
 TEST_F(MyObjectFramesOnServer, ATriggerOffersTheTriggersOfItsTimeAndEventsToFollow) {
