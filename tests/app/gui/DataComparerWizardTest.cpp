@@ -87,6 +87,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -738,6 +739,40 @@ TEST_F(DataComparerWizardTest, AProjectLeavingOutAConnectionValueStartsFromTheDe
   environments->ActivateSource();
   EXPECT_EQ(environments->GetSourceDatabase()->GetConnectionOptions()->GetDatabase(), "");
   environments->ActivateTarget();
+}
+
+// A script or log file chosen with the "..." button is a change to save, as a typed one is; a
+// cancelled dialog changes nothing.
+TEST_F(DataComparerWizardTest, AFileChosenWithTheBrowseButtonOfTheFinishPageIsOneToSave) {
+  MakeWizard();
+  TfrmDataComparerOptions* options = Wizard->GetOptionsPage();
+  for (TfrmFileName* frame : {options->frmTargetScriptFileName, options->frmLogFileName}) {
+    SCOPED_TRACE(frame->objectName().toStdString());
+    LoadThroughTheMenu(ProjectFile());
+    ASSERT_FALSE(Wizard->GetState()->IsModified());
+    // Both boxes on, as the loading wizard sets them: the file names are enabled.
+    options->SetSaveScript(true);
+    options->SetLoggingEnabled(true);
+    options->UpdateOptionControls();
+    ASSERT_TRUE(frame->IsEnabled());
+    ASSERT_FALSE(Wizard->GetState()->IsModified());
+    auto* browse = frame->findChild<QToolButton*>(QStringLiteral("buBrowse"));
+    ASSERT_NE(browse, nullptr);
+    Prompts.Push(TPromptReply::Escape());
+    browse->click();
+    EXPECT_FALSE(Wizard->GetState()->IsModified()) << "a cancelled dialog chose nothing";
+    Prompts.Push(TPromptReply::ChooseFile(Path("chosen.out")));
+    browse->click();
+    EXPECT_EQ(frame->GetFileName(), Path("chosen.out"));
+    EXPECT_TRUE(Wizard->GetState()->IsModified());
+    EXPECT_TRUE(Wizard->windowTitle().endsWith(QStringLiteral(" *"))) << Wizard->windowTitle().toStdString();
+    Prompts.ClearAsked();
+    Prompts.Push(TPromptReply::Press(tdrCancel));
+    Wizard->close();
+    EXPECT_TRUE(Wizard->isVisible());
+    EXPECT_EQ(AskedTexts(), QStringList{"Save current project?"});
+    Prompts.Push(TPromptReply::Press(tdrNo));  // the next load drops the change
+  }
 }
 
 // A project loaded (not only one saved) is offered again among the recent projects.
