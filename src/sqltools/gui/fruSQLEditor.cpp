@@ -341,8 +341,10 @@ void TfrmSQLEditor::ExecuteText(const QString& text, int mode, int baseOffset) {
     FRetriever->Release();
     throw;
   }
+  const QString before = FSessionDatabase;
   if (host && !first) FSessionDatabase = host->GetSessionDatabase();
   FRetriever->Release();
+  if (FSessionDatabase != before && OnSessionDatabaseChanged) OnSessionDatabaseChanged(this);
 }
 
 void TfrmSQLEditor::SelectSessionDatabaseAgain() {
