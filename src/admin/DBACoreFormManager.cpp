@@ -1,5 +1,6 @@
 #include "DBACoreFormManager.h"
 #include "DbaGUIController.h"
+#include "uSQLParamNames.h"
 
 #include "fruGUIAppOptions.h"
 #include "fuDBAOptions.h"
@@ -431,12 +432,29 @@ bool TDBAFormManager::ConfirmScriptExecution(const QString& script, TMetaDatabas
 // ---- parameters of ad-hoc SQL ----
 
 QStringList TDBAFormManager::ParseParamNames(const QString& sql) {
+  return ParseSQLParamNames(sql, TBackslashEscapes::EscapeStrings);
+}
+
+TBackslashEscapes BackslashEscapesOf(const TDBACoreClassManager* manager) {
+  if (!manager) return TBackslashEscapes::EscapeStrings;
+  const std::unique_ptr<TDataContainerImp> container(
+      manager->ClassMethods()->GetDataContainerImpClass(nullptr).Create(nullptr));
+  return container->GetBackslashEscapes();
+}
+
+QStringList ParseSQLParamNames(const QString& sql, TBackslashEscapes escapes) {
   QStringList names;
   const qsizetype n = sql.size();
   auto isNameChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; };
-  // Skips a quoted run that began at i; a doubled quote stands for itself.
+  // Skips a quoted run that began at i; a doubled quote stands for itself, and where the dialect
+  // says so a backslash takes the next character.
   auto skipQuoted = [&](qsizetype i, QChar quote) {
+    const bool backslashes = escapes == TBackslashEscapes::AllStrings && quote != u'`';
     for (++i; i < n; ++i) {
+      if (backslashes && sql[i] == u'\\') {
+        ++i;
+        continue;
+      }
       if (sql[i] != quote) continue;
       if (i + 1 < n && sql[i + 1] == quote) {
         ++i;
@@ -456,7 +474,8 @@ QStringList TDBAFormManager::ParseParamNames(const QString& sql) {
     } else if (c == u'/' && next == u'*') {
       const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
       i = end < 0 ? n : end + 2;
-    } else if ((c == u'E' || c == u'e') && next == u'\'' && (i == 0 || !isNameChar(sql[i - 1]))) {
+    } else if (escapes == TBackslashEscapes::EscapeStrings && (c == u'E' || c == u'e') && next == u'\'' &&
+               (i == 0 || !isNameChar(sql[i - 1]))) {
       // An escape string: a backslash takes the next character, a quote among them.
       i = EscapeStringEnd(sql, i);
     } else if (c == u'$' && (i == 0 || !isNameChar(sql[i - 1])) && !next.isDigit()) {
@@ -504,7 +523,7 @@ bool TDBAFormManager::CheckParams(const QString& sql, TParams* params, TParams* 
   if (!GetAllowParams()) return result;
   try {
     bool asks = false;
-    for (const QString& name : ParseParamNames(sql)) {
+    for (const QString& name : ParseSQLParamNames(sql, BackslashEscapesOf(GetDBAClassManager()))) {
       TParam* param = params->CreateParam(name, ptUnknown);
       if (TParam* known = knownParams->FindParam(name)) {
         param->SetDataType(known->DataType());

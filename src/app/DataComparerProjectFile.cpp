@@ -331,15 +331,28 @@ void TDataComparerProjectFile::StoreTargetConnectionOptions(TConnectionOptions* 
   if (options) options->SaveToStorage(FTargetConnectionOptions.get());
 }
 
+namespace {
+
+// The options read from the node over the class's defaults: a value the node leaves out is the
+// default, never the value the options held before (another project's server or database).
+// Nothing changes when the node does not read.
+void LoadOverDefaults(TConnectionOptions* options, TStorageItem* node) {
+  std::unique_ptr<TConnectionOptions> read = CreateConnectionOptions(options->metaObject());
+  read->LoadFromStorage(node);
+  options->Assign(read.get());
+}
+
+}  // namespace
+
 bool TDataComparerProjectFile::LoadSourceConnectionOptions(TConnectionOptions* options) const {
   if (!FSourceConnectionOptions || !options) return false;
-  options->LoadFromStorage(FSourceConnectionOptions.get());
+  LoadOverDefaults(options, FSourceConnectionOptions.get());
   return true;
 }
 
 bool TDataComparerProjectFile::LoadTargetConnectionOptions(TConnectionOptions* options) const {
   if (!FTargetConnectionOptions || !options) return false;
-  options->LoadFromStorage(FTargetConnectionOptions.get());
+  LoadOverDefaults(options, FTargetConnectionOptions.get());
   return true;
 }
 

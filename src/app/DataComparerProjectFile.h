@@ -109,8 +109,9 @@ class TDataComparerProjectFile : public TObject {
   // Keep the side's options as they store themselves; null leaves the element empty.
   void StoreSourceConnectionOptions(TConnectionOptions* options);
   void StoreTargetConnectionOptions(TConnectionOptions* options);
-  // Load the side's options from the project when it has the element; false (and the options
-  // untouched) when it has none. Call with the side's environment current.
+  // Load the side's options from the project when it has the element, over the class's defaults
+  // (a value the element leaves out is the default, not what the options held); false (and the
+  // options untouched) when it has none. Call with the side's environment current.
   bool LoadSourceConnectionOptions(TConnectionOptions* options) const;
   bool LoadTargetConnectionOptions(TConnectionOptions* options) const;
 

@@ -154,8 +154,11 @@ TfrmDataComparerOptions::TfrmDataComparerOptions(QWidget* owner, ILocalizerPtr l
            chWriteSyncronizationIntoDatabase, chWriteSyncronizationIntoFile, chEnableLogging,
            frmSendEmail->chSendEmail, frmSendEmail->rbAlways, frmSendEmail->rbOnlyOnErrors})
     connect(box, &QAbstractButton::clicked, this, userChange);
-  for (TfrmFileName* name : {frmTargetScriptFileName, frmLogFileName})
+  for (TfrmFileName* name : {frmTargetScriptFileName, frmLogFileName}) {
     connect(name->GetEdit(), &QLineEdit::textEdited, this, userChange);
+    // A name chosen with "..." is the user's as much as a typed one.
+    name->SetOnBrowsed(userChange);
+  }
   // Connected after the frame's own handler: runs once the e-mail settings dialog has closed.
   connect(frmSendEmail->buEmailSettings, &QPushButton::clicked, this, userChange);
 }

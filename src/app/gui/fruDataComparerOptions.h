@@ -71,7 +71,7 @@ class TfrmDataComparerOptions : public TfrmBase {
   void buReorderClick();
   void cbAutomaticalReorderClick();
 
-  // Runs when the user changes a value the project keeps (a box clicked, a file name typed, the
+  // Runs when the user changes a value the project keeps (a box clicked, a file name typed or chosen, the
   // e-mail settings or the scripts dialog closed); the setters above do not run it.
   std::function<void()> OnUserChange;
 

@@ -918,16 +918,9 @@ void TfmDataComparerWizard::RestoreRememberedSettings() {
 }
 
 bool TfmDataComparerWizard::CloseQuery() {
-  bool canClose = false;
-  try {
-    canClose = CanCloseProject();
-  } catch (...) {
-    // The save asked for on closing failed: the window stays with the project unsaved. Raised on,
-    // the error would reach the close event as accepted and the window would close all the same.
-    HandleCurrentException(this);
-    return false;
-  }
-  return canClose && TfmAdvancedWizard::CloseQuery();
+  // A save asked for here that fails raises: the close event keeps the window, and the error is
+  // shown with the project still unsaved.
+  return CanCloseProject() && TfmAdvancedWizard::CloseQuery();
 }
 
 void TfmDataComparerWizard::DoClose() {

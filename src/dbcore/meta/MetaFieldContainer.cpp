@@ -155,7 +155,20 @@ void TMetaFieldContainer::GetCountSQL(QString& text) {
 }
 
 void TMetaFieldContainer::GetSelectRowRangeSQL(int count, int offset, QString& text) {
-  GetDataContainer()->GetPagedSelect(GetSQLTableName(), offset, count, text);
+  const QString table = GetSQLTableName();
+  GetDataContainer()->GetPagedSelect(table, offset, count, text);
+  // Pages cut from whatever order the server's plan reads the rows in (an index on another column)
+  // do not add up: an edit between two pages moves a row in that order, which then shows twice
+  // while another never shows. A table with a primary key is paged in key order.
+  QStringList keys;
+  GetPrimaryKeyFieldNames(keys);
+  const QString head = QStringLiteral("SELECT * FROM ") + table;
+  if (keys.isEmpty() || !text.startsWith(head + u' ')) return;
+  QStringList terms;
+  for (const QString& name : keys)
+    if (TMetaObject* field = FindField(name)) terms << field->GetDisplayName(0);
+  if (terms.size() == keys.size())
+    text.insert(head.size(), QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", ")));
 }
 
 void TMetaFieldContainer::GetDeleteAllSQL(bool truncate, QString& text) {

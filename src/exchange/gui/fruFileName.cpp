@@ -113,7 +113,9 @@ void TfrmFileName::SetMaskMode(bool value) {
 
 void TfrmFileName::BrowseClick() {
   QString name = GetFileName();
-  if (ExecuteFileDialog(FDialogKind, name, FFilter, FInitialFolder, FDefaultExtension)) SetFileName(name);
+  if (!ExecuteFileDialog(FDialogKind, name, FFilter, FInitialFolder, FDefaultExtension)) return;
+  SetFileName(name);
+  if (FOnBrowsed) FOnBrowsed();
 }
 
 void TfrmFileName::ShowFilesClick() {

@@ -46,6 +46,8 @@ class TfrmFileName : public TfrmBase {
   const QString& GetInitialFolder() const { return FInitialFolder; }
   void SetLocalizer(ILocalizerPtr localizer);
   void SetOnChange(std::function<void()> handler) { FOnChange = std::move(handler); }
+  // Runs after the browse dialog put the name the user chose into the edit (not when cancelled).
+  void SetOnBrowsed(std::function<void()> handler) { FOnBrowsed = std::move(handler); }
   // The browse button: the file dialog; a chosen name replaces the text.
   void BrowseClick();
   // The "Show files" button: the matching files in an information message.
@@ -62,6 +64,7 @@ class TfrmFileName : public TfrmBase {
   QToolButton* buShowFiles;
   ILocalizerPtr FLocalizer;
   std::function<void()> FOnChange;
+  std::function<void()> FOnBrowsed;
   QString FFilter;
   QString FDefaultExtension;
   QString FInitialFolder;

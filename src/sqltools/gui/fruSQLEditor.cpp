@@ -15,8 +15,9 @@
 #include "fruEdit.h"
 #include "fruSQLResult.h"
 #include "uDataFields.h"
-#include "uSearchInfo.h"
 #include "uSQLEditorConnectionRetriever.h"
+#include "uSQLParamNames.h"
+#include "uSearchInfo.h"
 #include "vgDialogs.h"
 
 #include <QApplication>
@@ -282,6 +283,9 @@ void TfrmSQLEditor::ExecuteText(const QString& text, int mode, int baseOffset) {
   // The host's own connection is shared with the tree, whose statements switch it back to the
   // host's database: the editor's statements go on where its own last run left the session.
   THost* host = FUseMainConnection && FDatabase ? FDatabase->GetHost() : nullptr;
+  // The names are read as the parameter dialog read them.
+  const TBackslashEscapes escapes =
+      BackslashEscapesOf(manager ? manager->GetDBAClassManager() : ::GetClassManager());
   int firstRun = -1;
   FRetriever->Acquire();
   try {
@@ -321,7 +325,7 @@ void TfrmSQLEditor::ExecuteText(const QString& text, int mode, int baseOffset) {
         result->SetDatabase(FDatabase);
         // The statement's own parameters, with the values the user gave.
         TParams values;
-        for (const QString& name : TDBAFormManager::ParseParamNames(statement->GetText())) {
+        for (const QString& name : ParseSQLParamNames(statement->GetText(), escapes)) {
           TParam* param = values.CreateParam(name, ptInput);
           if (TParam* known = FParams->FindParam(name)) {
             param->SetDataType(known->DataType());
@@ -337,8 +341,10 @@ void TfrmSQLEditor::ExecuteText(const QString& text, int mode, int baseOffset) {
     FRetriever->Release();
     throw;
   }
+  const QString before = FSessionDatabase;
   if (host && !first) FSessionDatabase = host->GetSessionDatabase();
   FRetriever->Release();
+  if (FSessionDatabase != before && OnSessionDatabaseChanged) OnSessionDatabaseChanged(this);
 }
 
 void TfrmSQLEditor::SelectSessionDatabaseAgain() {

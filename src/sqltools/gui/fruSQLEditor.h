@@ -121,8 +121,15 @@ class TfrmSQLEditor : public TfrmDBALocalized {
   void SetFormManager(TDBAFormManager* manager) { FFormManager = manager; }
   TDBAFormManager* GetFormManager() const;
 
+  // On the host's shared connection: the database the editor's last run left the session in (a USE
+  // among its statements), where its next statements run; empty before a run and on a connection
+  // of the editor's own.
+  const QString& GetSessionDatabase() const { return FSessionDatabase; }
+
   TStatementEvent OnStatementExecuted;
   TStatementEvent OnStatementFailed;
+  // After a run that changed GetSessionDatabase.
+  std::function<void(TfrmSQLEditor* sender)> OnSessionDatabaseChanged;
   std::function<void(TfrmSQLEditor* sender, int height)> OnResultHeightChanged;
 
   // The tab images of a result: failed, rows, a result set without rows, no result set.

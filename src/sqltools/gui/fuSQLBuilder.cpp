@@ -1,6 +1,7 @@
 #include "fuSQLBuilder.h"
 
 #include "DBAConnectionManager.h"
+#include "DBACoreClassManager.h"
 #include "DBACoreFormManager.h"
 #include "DBACoreHost.h"
 #include "DBAWindowRegistry.h"
@@ -11,11 +12,12 @@
 #include "fruSQLBuilder.h"
 #include "fruSQLResult.h"
 #include "uDataFields.h"
+#include "uFormStorer.h"
 #include "uLocalizer.h"
 #include "uRegistryStorage.h"
 #include "uSQLEditorProfile.h"
+#include "uSQLParamNames.h"
 #include "uSearchInfo.h"
-#include "uFormStorer.h"
 #include "uVisualQueryBuilder.h"
 #include "vgDialogs.h"
 
@@ -253,14 +255,17 @@ void TfmSQLBuilder::ExecuteQuery(const QString& text) {
     return;
   }
   TParams asked;
-  if (TDBAFormManager* manager = DBAFormManager(); manager && !manager->CheckParams(text, &asked, FParams.get()))
-    return;
+  TDBAFormManager* manager = DBAFormManager();
+  if (manager && !manager->CheckParams(text, &asked, FParams.get())) return;
   pcSQLBuilder->setTabVisible(2, true);
   EnsureResultFrame();
   LogText(QStringLiteral("\r\n/*------ %1 --------*/\r\n\r\n%2\r\n")
               .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), text));
   TParams values;
-  for (const QString& name : TDBAFormManager::ParseParamNames(text)) {
+  // The names are read as the parameter dialog read them.
+  const TBackslashEscapes escapes =
+      BackslashEscapesOf(manager ? manager->GetDBAClassManager() : ::GetClassManager());
+  for (const QString& name : ParseSQLParamNames(text, escapes)) {
     TParam* param = values.CreateParam(name, ptInput);
     if (TParam* known = FParams->FindParam(name)) {
       param->SetDataType(known->DataType());

@@ -310,6 +310,9 @@ TfrmSQLEditor* TfmSQLEditor::CreateQueryTab(const QString& name) {
   frame->SetQueryName(name);
   frame->OnStatementExecuted = [this](TfrmSQLResult*, const QString& sql, const QString& text) { LogResult(sql, text); };
   frame->OnStatementFailed = [this](TfrmSQLResult*, const QString& sql, const QString& text) { LogResult(sql, text); };
+  frame->OnSessionDatabaseChanged = [this](TfrmSQLEditor* sender) {
+    if (sender == ActiveFrame()) UpdateCaption();
+  };
   const bool changing = FChangingTabs;
   FChangingTabs = true;
   const int index = pcQueries->addTab(page, name);
@@ -868,6 +871,13 @@ void TfmSQLEditor::ApplyOptions() {
 
 void TfmSQLEditor::UpdateCaption() {
   TfmCustomSQLEditor::UpdateCaption();
+  // On the shared connection a USE among the query's statements decides where its next statements
+  // run: the status bar names that database, not the one the window was opened for.
+  TfrmSQLEditor* frame = ActiveFrame();
+  THost* host = GetDatabase() ? GetDatabase()->GetHost() : nullptr;
+  if (frame && host && !frame->GetSessionDatabase().isEmpty() &&
+      frame->GetSessionDatabase() != host->GetDatabaseName())
+    SetStatusText(0, L("langDatabase", "Database") + QStringLiteral(": ") + frame->GetSessionDatabase());
   QString caption = L("langSQLEditor", "SQL Editor");
   if (pcQueries && pcQueries->currentIndex() >= 0)
     caption += QStringLiteral(": ") + QueryName(pcQueries->currentIndex());

@@ -52,6 +52,7 @@
 #include "fuSQLScript.h"
 #include "uActionList.h"
 #include "uCommonFormManager.h"
+#include "uConnectionOptions.h"
 #include "uDataComparerCommon.h"
 #include "uDataComparerWizardSettings.h"
 #include "uDataComparisonPair.h"
@@ -86,6 +87,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -703,6 +705,74 @@ TEST_F(DataComparerWizardTest, AChangeOnTheFinishPageIsOneToSave) {
   Wizard->close();
   EXPECT_TRUE(Wizard->isVisible());
   EXPECT_EQ(AskedTexts(), QStringList{"Save current project?"});
+}
+
+// A project written by hand that leaves out a connection value runs with that value's default,
+// never with the value of the project loaded before it (another server's port or database).
+TEST_F(DataComparerWizardTest, AProjectLeavingOutAConnectionValueStartsFromTheDefaultNotThePreviousProject) {
+  QByteArray first = ReadAll(ProjectFile());
+  first.replace("<target_connection_options ",
+                "<target_connection_options host=\"first.invalid\" port=\"50123\" ");
+  QByteArray second = ReadAll(ProjectFile());
+  second.replace(" database=\"examples/demo-source.db\"", "");
+  second.replace(" database=\"DB2SAMPLE\"", "");
+  ASSERT_NE(second, ReadAll(ProjectFile()));
+  for (const auto& [name, bytes] : {std::pair{"first.db2pcp", first}, std::pair{"second.db2pcp", second}}) {
+    QFile file(Path(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  MakeWizard();
+  LoadThroughTheMenu(Path("first.db2pcp"));
+  TServerEnvironmentManager* environments = Wizard->GetEnvironments();
+  TConnectionOptions* target = environments->GetTargetDatabase()->GetConnectionOptions();
+  ASSERT_EQ(target->GetHost(), "first.invalid");
+  ASSERT_EQ(target->GetPort(), 50123);
+  ASSERT_EQ(target->GetDatabase(), "DB2SAMPLE");
+
+  LoadThroughTheMenu(Path("second.db2pcp"));
+  const auto defaults = CreateConnectionOptions(target->metaObject());
+  EXPECT_EQ(target->GetHost(), defaults->GetHost());
+  EXPECT_EQ(target->GetPort(), defaults->GetPort());
+  EXPECT_EQ(target->GetDatabase(), defaults->GetDatabase());
+  EXPECT_EQ(target->GetLogin(), "db2pcp_test") << "what the project names is read";
+  environments->ActivateSource();
+  EXPECT_EQ(environments->GetSourceDatabase()->GetConnectionOptions()->GetDatabase(), "");
+  environments->ActivateTarget();
+}
+
+// A script or log file chosen with the "..." button is a change to save, as a typed one is; a
+// cancelled dialog changes nothing.
+TEST_F(DataComparerWizardTest, AFileChosenWithTheBrowseButtonOfTheFinishPageIsOneToSave) {
+  MakeWizard();
+  TfrmDataComparerOptions* options = Wizard->GetOptionsPage();
+  for (TfrmFileName* frame : {options->frmTargetScriptFileName, options->frmLogFileName}) {
+    SCOPED_TRACE(frame->objectName().toStdString());
+    LoadThroughTheMenu(ProjectFile());
+    ASSERT_FALSE(Wizard->GetState()->IsModified());
+    // Both boxes on, as the loading wizard sets them: the file names are enabled.
+    options->SetSaveScript(true);
+    options->SetLoggingEnabled(true);
+    options->UpdateOptionControls();
+    ASSERT_TRUE(frame->IsEnabled());
+    ASSERT_FALSE(Wizard->GetState()->IsModified());
+    auto* browse = frame->findChild<QToolButton*>(QStringLiteral("buBrowse"));
+    ASSERT_NE(browse, nullptr);
+    Prompts.Push(TPromptReply::Escape());
+    browse->click();
+    EXPECT_FALSE(Wizard->GetState()->IsModified()) << "a cancelled dialog chose nothing";
+    Prompts.Push(TPromptReply::ChooseFile(Path("chosen.out")));
+    browse->click();
+    EXPECT_EQ(frame->GetFileName(), Path("chosen.out"));
+    EXPECT_TRUE(Wizard->GetState()->IsModified());
+    EXPECT_TRUE(Wizard->windowTitle().endsWith(QStringLiteral(" *"))) << Wizard->windowTitle().toStdString();
+    Prompts.ClearAsked();
+    Prompts.Push(TPromptReply::Press(tdrCancel));
+    Wizard->close();
+    EXPECT_TRUE(Wizard->isVisible());
+    EXPECT_EQ(AskedTexts(), QStringList{"Save current project?"});
+    Prompts.Push(TPromptReply::Press(tdrNo));  // the next load drops the change
+  }
 }
 
 // A project loaded (not only one saved) is offered again among the recent projects.

@@ -1,18 +1,22 @@
 // The data frame on the loopback MariaDB server of scripts/services, under the offscreen platform:
 // a lookup into a table whose name needs quoting is chosen in the grid and in the input form and
 // checked on the server; a procedure with two SELECTs shows both result sets, every row of each;
-// a failing statement after the first result is reported, not swallowed.
+// a failing statement after the first result is reported, not swallowed; a table's pages follow its
+// primary key.
 
 #include "ConcurrentSaves.h"
 #include "DatasetMetadata.h"
 #include "LookupPicks.h"
 #include "MyServerFixture.h"
+#include "uDataLimitNavigator.h"
 
 #include <QClipboard>
 #include <QScopeGuard>
 #include <QTabBar>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -268,6 +272,42 @@ TEST_F(DataFrameMyTest, ASaveWhileRowsAreStillBeingReadLeavesTheRestToRead) {
 
 // A copied row gives a VARBINARY's bytes as hexadecimal digits and a TEXT column, whose UTF-8 the
 // server hands over as bytes, as its text.
+// A table's pages follow its primary key. Cut from the order the server happens to read the rows
+// in (here its index on k), an edit between two pages that moved a row in that order showed the row
+// on both pages and never showed another.
+TEST_F(DataFrameMyTest, PagesFollowThePrimaryKeySoAnEditBetweenThemNeitherRepeatsNorHidesARow) {
+  Exec(
+      QStringLiteral("DROP TABLE IF EXISTS r46_pages;"
+                     "CREATE TABLE r46_pages (id INT PRIMARY KEY, k INT, KEY (k)) ENGINE=InnoDB;"
+                     "INSERT INTO r46_pages SELECT seq, 21 - seq FROM seq_1_to_20;"));
+  const auto drop = qScopeGuard([this] { Exec(QStringLiteral("DROP TABLE IF EXISTS r46_pages;")); });
+  TMyTable* table = LoadTable(QStringLiteral("r46_pages"));
+  ASSERT_NE(table, nullptr);
+  TDataLimitNavigator navigator(IDataContainerPtr(table, [](IDataContainer*) {}), 20, 10);
+  ASSERT_TRUE(navigator.IsLimited());
+  const auto page = [&] {
+    QString sql;
+    navigator.GetSQL(sql);
+    QList<int> ids;
+    Database->GetHost()->QueryForEach(sql, 0, [&ids](TEngQuery* query, int) {
+      QString id;
+      query->GetFieldAsStringByIndex(0, id);
+      ids << id.toInt();
+    });
+    return ids;
+  };
+  const QList<int> first = page();
+  ASSERT_EQ(first.size(), 10);
+  // The user edits k of a row the first page shows.
+  Exec(QStringLiteral("UPDATE r46_pages SET k = 100 WHERE id = %1").arg(first.value(4)));
+  navigator.Next();
+  QList<int> shown = first + page();
+  std::sort(shown.begin(), shown.end());
+  QList<int> every;
+  for (int id = 1; id <= 20; ++id) every << id;
+  EXPECT_EQ(shown, every);
+}
+
 TEST_F(DataFrameMyTest, ACopiedRowGivesBinaryBytesAsHexAndTextAsText) {
   Metadata = LoadMetadata("q3look_exact");
   ASSERT_TRUE(Metadata);

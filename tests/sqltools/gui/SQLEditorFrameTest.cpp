@@ -607,6 +607,23 @@ TEST_F(SQLEditorFrameMyTest, AMarkWithoutAValueFailsTheStatement) {
 
 // Refreshing one result tab (what the result's page navigator does) runs its statement in the
 // database the editor's USE chose, also after an action from the tree moved the shared connection.
+// A quote escaped with a backslash ends no text: the mark inside a text stays text, and the mark
+// after the text is the one asked for and bound, with every digit.
+TEST_F(SQLEditorFrameMyTest, AParameterAfterATextWithABackslashEscapedQuoteIsAskedForAndBound) {
+  TEditorHarness editor(Database.get());
+  TfrmSQLEditor* frame = editor.Frame.get();
+  editor.Manager.Typed = {QStringLiteral("12345678901234567890.123456789")};
+  frame->SetEditorText(QStringLiteral(
+      "select 'it\\'s :p' as a, cast(:q as decimal(30,9)) as b, \"say \\\":p\" as c, ':p' /* :p */ as d"));
+  frame->ExecuteAll();
+  ASSERT_EQ(frame->ResultCount(), 1);
+  TfrmSQLResult* result = frame->Results(0);
+  ASSERT_FALSE(result->HasError()) << Messages(result).join(u'|').toStdString();
+  EXPECT_EQ(editor.Manager.Asked, 1);
+  EXPECT_EQ(CopiedRows(result).split(u'\t'),
+            QStringList({"it's :p", "12345678901234567890.123456789", "say \":p", ":p"}));
+}
+
 TEST_F(SQLEditorFrameMyTest, ARefreshedResultOnTheSharedConnectionReadsTheEditorsDatabase) {
   Exec(
       QStringLiteral("CREATE DATABASE a10_my_other;"

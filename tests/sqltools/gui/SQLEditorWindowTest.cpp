@@ -1,10 +1,13 @@
 // The SQL editor window offscreen on a real SQLite file and a scratch schema of the PostgreSQL test
 // server: the whole query or only the selection runs, with the result below and the row count in
 // its messages; queries kept from one window to the next (long ones in files); the last query
-// deleted leaves an empty one; closing asks about every tab's open transaction.
+// deleted leaves an empty one; closing asks about every tab's open transaction. On the MariaDB test
+// database: the status bar names the database a USE in the editor chose.
 
 #include "DBAConnectionManager.h"
+#include "DBACoreClassManager.h"
 #include "DBACoreFormManager.h"
+#include "MyServerFixture.h"
 #include "PgScratchSchema.h"
 #include "PromptService.h"
 #include "SQLEditorWindowOptions.h"
@@ -15,14 +18,13 @@
 #include "fruOutputMessages.h"
 #include "fruSQLEditor.h"
 #include "fruSQLResult.h"
+#include "fuBase.h"
+#include "fuNavChild.h"
 #include "fuSQLBuilder.h"
 #include "fuSQLEditor.h"
 #include "uDataFields.h"
 #include "uDataSet.h"
 #include "uRegistry.h"
-#include "fuBase.h"
-#include "fuNavChild.h"
-
 
 #include <QTimer>
 
@@ -331,6 +333,45 @@ TEST_F(SQLEditorWindowPgTest, RunsTheQueryOrOnlyTheSelectionWithTheRowCountBelow
   ASSERT_EQ(frame->ResultCount(), 1);
   EXPECT_EQ(Messages(frame->Results(0)), QStringList({"1 rows fetched (# sec)"}));
   EXPECT_EQ(frame->Results(0)->GetDataSet()->Fields(0)->GetAsString(), u"201");
+}
+
+class SQLEditorWindowMyTest : public TMyServerFixture {
+ protected:
+  QString SetUpSQL() override { return TearDownSQL() + QStringLiteral("CREATE DATABASE r46_my_other;"); }
+  QString TearDownSQL() override { return QStringLiteral("DROP DATABASE IF EXISTS r46_my_other;"); }
+};
+
+// On the shared connection a USE run in the editor decides where its next statements run: the
+// status bar names that database instead of the one the window was opened for, and names that one
+// again once the editor switches back.
+TEST_F(SQLEditorWindowMyTest, TheStatusBarNamesTheDatabaseTheEditorsUseChose) {
+  TWindowHarness harness;
+  harness.Settings->SetGridsUseSharedConnection(true);
+  TDBAFormManager manager(static_cast<TDBACoreClassManager*>(GetCurrentClassManager()));
+  auto window = std::make_unique<TfmSQLEditor>();
+  window->resize(900, 640);
+  window->SetFormManager(&manager);
+  window->SetDatabaseObject(Database.get());
+  window->show();
+  ASSERT_EQ(window->ActiveFrame()->GetConnection(),
+            Database->GetHost()->GetConnectionManager()->GetMainConnection())
+      << "the editor shares the tree's connection";
+  const QString opened = window->GetStatusText(0);
+  ASSERT_EQ(opened, QStringLiteral("Database: ") + MySQLTestDatabase());
+
+  window->SetText(QStringLiteral("USE r46_my_other"), false);
+  window->Execute();
+  TfrmSQLEditor* frame = window->ActiveFrame();
+  ASSERT_EQ(frame->ResultCount(), 1);
+  ASSERT_FALSE(frame->Results(0)->HasError()) << Messages(frame->Results(0)).join(u'|').toStdString();
+  EXPECT_EQ(window->GetStatusText(0), u"Database: r46_my_other");
+  QApplication::processEvents();
+  window->grab().save(ScreenshotPath("SQLEditorWindowSessionDatabaseMariaDB.png"));
+
+  window->SetText(QStringLiteral("USE `%1`").arg(MySQLTestDatabase()), false);
+  window->Execute();
+  EXPECT_EQ(window->GetStatusText(0), opened);
+  EXPECT_TRUE(harness.Told().isEmpty()) << harness.Told().join(u'\n').toStdString();
 }
 
 }  // namespace

@@ -19,6 +19,10 @@ TSQLWindowSettingsScope::~TSQLWindowSettingsScope() {
   AppSettings = F->Former;
 }
 
+void TSQLWindowSettingsScope::SetGridsUseSharedConnection(bool value) {
+  GetAppProperties(F->Settings.get())->GetDBAGrids()->UseSharedConnection = value;
+}
+
 TQBVisualOptions DefaultQueryBuilderLook() {
   TDBAQueryBuilder settings;
   settings.SetDefaults();

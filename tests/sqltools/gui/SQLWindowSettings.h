@@ -13,6 +13,8 @@ class TSQLWindowSettingsScope {
   ~TSQLWindowSettingsScope();
   TSQLWindowSettingsScope(const TSQLWindowSettingsScope&) = delete;
   TSQLWindowSettingsScope& operator=(const TSQLWindowSettingsScope&) = delete;
+  // The grids' (and the SQL editor's) "use the shared connection" option.
+  void SetGridsUseSharedConnection(bool value);
 
  private:
   struct TImpl;
