@@ -492,9 +492,12 @@ void TDataDifferenceTransferrer::TransferKind(int kind, const TColumnDefs* colum
     const QString row = othersDiffer ? QStringLiteral("The row of %1 with key (%2) was updated, but")
                                            .arg(objectName, RowKeyText(&source))
                                      : RowMessage(kind, objectName, RowKeyText(&source), false) + u':';
-    ReportRowError(row + QStringLiteral(" the server always generates ") +
-                       what.arg(kept.join(QStringLiteral(", "))) + QStringLiteral(" the target's value"),
-                   stream);
+    // No statement can give the column the source's value, so every run finds the row again: the log
+    // says so for each row, while the run itself did all it could (a failing exit code on every run
+    // of a table with a row-change timestamp would hide the failures that can be mended).
+    if (OnWarning)
+      OnWarning(this, row + QStringLiteral(" the server always generates ") +
+                          what.arg(kept.join(QStringLiteral(", "))) + QStringLiteral(" the target's value"));
     // Nothing else of the row differs: no statement is left to write.
     skip = !othersDiffer;
   };
