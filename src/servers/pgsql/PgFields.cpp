@@ -56,6 +56,7 @@ QString TPgIdentityOptions::GetOptionsText() const {
   if (MaxValue != DefaultIdentityOptions.MaxValue) parts << QStringLiteral("MAXVALUE %1").arg(MaxValue);
   if (Cache != DefaultIdentityOptions.Cache) parts << QStringLiteral("CACHE %1").arg(Cache);
   if (Cycle) parts << QStringLiteral("CYCLE");
+  if (NextValue && *NextValue != StartWith) parts << QStringLiteral("RESTART WITH %1").arg(*NextValue);
   return parts.join(u' ');
 }
 
@@ -447,7 +448,8 @@ void TPgField::LoadIdentityOptions() {
   std::vector<bool> nulls;
   const QString sql =
       QStringLiteral(
-          "SELECT s.seqstart, s.seqincrement, s.seqmin, s.seqmax, s.seqcache, s.seqcycle \r\nFROM "
+          "SELECT s.seqstart, s.seqincrement, s.seqmin, s.seqmax, s.seqcache, s.seqcycle, CASE WHEN "
+          "has_sequence_privilege(d.objid, 'SELECT,USAGE') THEN pg_sequence_last_value(d.objid) END \r\nFROM "
           "pg_depend d \r\nINNER JOIN pg_class c ON c.oid = d.objid \r\nLEFT OUTER JOIN pg_sequence s "
           "ON s.seqrelid = d.objid \r\nWHERE refobjid = %1 AND refobjsubid = %2 AND c.relkind = 'S'")
           .arg(parent->GetOID())
@@ -460,6 +462,11 @@ void TPgField::LoadIdentityOptions() {
   FIdentityOptions.MaxValue = number(3);
   FIdentityOptions.Cache = number(4);
   FIdentityOptions.Cycle = values[5].left(1).toLower() == u"t";
+  // No last value: the sequence has handed out nothing yet (or may not be read) and starts at its start.
+  if (values.size() > 6 && !nulls.at(6))
+    FIdentityOptions.NextValue =
+        PgNextSequenceValue(number(6), FIdentityOptions.IncrementBy, FIdentityOptions.MinValue,
+                            FIdentityOptions.MaxValue, FIdentityOptions.Cycle);
 }
 
 void TPgField::LoadFromQuery(TEngQuery* query, int flags) {

@@ -1101,21 +1101,16 @@ void TPgGenerator::StoreOriginalState() {
   FLoaded.Value = GetValue();
 }
 
-namespace {
-
-// The value a sequence gives next after it gave `last`. Past its bound a cycling sequence starts
-// again at the other bound; one that does not cycle is exhausted and keeps the value past the
-// bound, so that a script made from it fails rather than hand out the last value again (unless
-// that value does not fit 64 bits).
-qint64 NextSequenceValue(qint64 last, qint64 increment, qint64 minimum, qint64 maximum, bool cycle) {
+// Past its bound a cycling sequence starts again at the other bound; one that does not cycle is
+// exhausted and keeps the value past the bound, so that a script made from it fails rather than hand
+// out the last value again (unless that value does not fit 64 bits).
+qint64 PgNextSequenceValue(qint64 last, qint64 increment, qint64 minimum, qint64 maximum, bool cycle) {
   qint64 next = 0;
   const bool overflow = __builtin_add_overflow(last, increment, &next);
   if (!overflow && (increment >= 0 ? next <= maximum : next >= minimum)) return next;
   if (cycle) return increment >= 0 ? minimum : maximum;
   return overflow ? last : next;
 }
-
-}  // namespace
 
 void TPgGenerator::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaGenerator::LoadFromQuery(query, flags);
@@ -1148,7 +1143,8 @@ void TPgGenerator::LoadFromQuery(TEngQuery* query, int flags) {
           });
     if (found)
       SetCurrentValue(
-          called ? NextSequenceValue(last, GetIncrement(), GetMinValue(), GetMaxValue(), GetCycle()) : last);
+          called ? PgNextSequenceValue(last, GetIncrement(), GetMinValue(), GetMaxValue(), GetCycle())
+                 : last);
   } else if (database) {
     database->GetHost()->QueryForEach(
         QStringLiteral("SELECT sequence_name, last_value, increment_by, max_value,\tmin_value, cache_value, "
@@ -1167,7 +1163,7 @@ void TPgGenerator::LoadFromQuery(TEngQuery* query, int flags) {
               row->GetString(QStringLiteral("is_called")).startsWith(u't', Qt::CaseInsensitive);
           const qint64 value = row->GetInt64(QStringLiteral("last_value"));
           SetCurrentValue(
-              isCalled ? NextSequenceValue(value, GetIncrement(), GetMinValue(), GetMaxValue(), GetCycle())
+              isCalled ? PgNextSequenceValue(value, GetIncrement(), GetMinValue(), GetMaxValue(), GetCycle())
                        : value);
         });
     if (!found) throw EDatabaseError(QStringLiteral("Cannot open sequence %1.").arg(GetName()));
