@@ -1374,9 +1374,12 @@ void TPgQueryManager::TClassMethods::GetChecksQuery(TMetaObject* object, TMetaDa
   // PostgreSQL 12 dropped the stored source text of a check: the server deparses its tree.
   const QString definition = database->AtLeast(12, 0) ? QStringLiteral("pg_get_expr(ch.conbin, ch.conrelid)")
                                                       : QStringLiteral("consrc");
+  // From 9.1 a check can be added NOT VALID, tolerating the rows it was added over.
+  const QString validated =
+      database->AtLeast(9, 1) ? QStringLiteral("ch.convalidated AS validated, ") : QString();
   const QString select =
       QStringLiteral("ch.oid AS oid, conname AS name, %1 AS def, ds.description, ").arg(definition) +
-      schemaColumn + QStringLiteral(" AS ContContOID, ") + nameColumn +
+      validated + schemaColumn + QStringLiteral(" AS ContContOID, ") + nameColumn +
       QStringLiteral(" AS ContName, t.oid AS ContOID");
   const QString joins = QStringLiteral("INNER JOIN ") + catalog + QStringLiteral(" t ON ch.") + key +
                         QStringLiteral(" = t.oid LEFT OUTER JOIN pg_description ds ON ds.objoid = ch.oid");

@@ -1313,7 +1313,8 @@ QString AlterDomain(TMetaObject* check) {
 
 void TPgDomainCheck::GetDefinition(QString& text) {
   text = AlterDomain(this) + QStringLiteral("\r\n  ADD CONSTRAINT ") + Quoted(this, GetName()) +
-         QStringLiteral(" CHECK (") + GetCondition() + QLatin1Char(')') + Terminator(this);
+         QStringLiteral(" CHECK (") + GetCondition() + QLatin1Char(')') +
+         (IsNotValidated() ? QStringLiteral(" NOT VALID") : QString()) + Terminator(this);
 }
 
 void TPgDomainCheck::GetDropScript(QString& text, bool) {

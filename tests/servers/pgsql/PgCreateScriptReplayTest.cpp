@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "PgObjects.h"
+#include "PgRoutines.h"
 #include "PgScratchSchema.h"
 #include "PgTables.h"
 
@@ -245,6 +246,47 @@ TEST_F(PgCreateScriptReplay, AnIdentityGoesOnAfterTheRowsOfTheCopy) {
       << scripts.join(u"\n\n"_s).toStdString();
   // A sequence never used starts where its definition says.
   EXPECT_EQ(Value(u"INSERT INTO pg26_dst.idt_unused DEFAULT VALUES RETURNING id"_s), u"7"_s);
+}
+
+// A check added NOT VALID tolerates the rows it was added over; its script, run again over those
+// rows (as when the check is remade), keeps it so instead of failing on them.
+TEST_F(PgCreateScriptReplay, ChecksAddedNotValidAreRemadeNotValid) {
+  Exec(
+      u"CREATE TABLE pg26_src.nv (a integer); INSERT INTO pg26_src.nv VALUES (-1);"
+      u"ALTER TABLE pg26_src.nv ADD CONSTRAINT \"nv pos\" CHECK (a > 0) NOT VALID;"
+      u"ALTER TABLE pg26_src.nv ADD CONSTRAINT nv_small CHECK (a < 10);"
+      u"CREATE DOMAIN pg26_src.nvd AS integer CONSTRAINT nvd_small CHECK (VALUE < 10);"
+      u"CREATE TABLE pg26_src.nvt (d pg26_src.nvd); INSERT INTO pg26_src.nvt VALUES (-1);"
+      u"ALTER DOMAIN pg26_src.nvd ADD CONSTRAINT \"nvd pos\" CHECK (VALUE > 0) NOT VALID;"_s);
+  Schema->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+  auto* table = dynamic_cast<TMetaTable*>(Schema->FindMetaChild(u"nv"_s, TMetaTable::ClassRef()));
+  auto* domain = dynamic_cast<TPgDomain*>(Schema->GetDomains()->FindObject(u"nvd"_s));
+  ASSERT_TRUE(table && domain);
+  table->RefreshFully();
+  domain->RefreshFully();
+  const QString validity =
+      u"SELECT string_agg(conname || ' ' || convalidated::text, ', ' ORDER BY conname) FROM pg_constraint "
+      u"WHERE contype = 'c' AND connamespace = 'pg26_src'::regnamespace AND conname LIKE 'nv%'"_s;
+  const QString before = Value(validity);
+  ASSERT_EQ(before.toStdString(), "nv pos false, nv_small true, nvd pos false, nvd_small true");
+  for (TMetaObjectList* checks : {table->GetChecks(), domain->GetChecks()}) {
+    ASSERT_NE(checks, nullptr);
+    ASSERT_EQ(checks->GetCount(), 2);
+    for (int i = 0; i < checks->GetCount(); ++i) {
+      TMetaObject* check = checks->GetMetaItem(i);
+      QString drop;
+      QString script;
+      check->GetDropScript(drop, false);
+      check->GetCreateScript(script);
+      try {
+        Exec(drop);
+        Exec(script);
+      } catch (const Exception& e) {
+        ADD_FAILURE() << e.Message().toStdString() << "\n" << script.toStdString();
+      }
+    }
+  }
+  EXPECT_EQ(Value(validity).toStdString(), before.toStdString());
 }
 
 }  // namespace

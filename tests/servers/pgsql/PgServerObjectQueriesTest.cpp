@@ -126,15 +126,23 @@ const TGolden Goldens[] = {
      " pr ON pr.oid = castfunc LEFT OUTER JOIN pg_namespace np ON np.oid = pr.pronamespace WHERE (ca.oid >"
      " 13000) ORDER BY st.typname, tt.typname"},
     {kChecks,
-     {{9, 0}, {10, 0}},
+     {{9, 0}},
      "SELECT ch.oid AS oid, conname AS name, consrc AS def, ds.description, t.relnamespace AS ContContOID,"
      " t.relname AS ContName, t.oid AS ContOID FROM pg_constraint ch INNER JOIN pg_class t ON ch.conrelid "
      "= t.oid LEFT OUTER JOIN pg_description ds ON ds.objoid = ch.oid WHERE ch.contype = 'c' AND ch.conisl"
      "ocal ORDER BY t.relnamespace, t.relname, ch.conname"},
     {kChecks,
+     {{10, 0}},
+     "SELECT ch.oid AS oid, conname AS name, consrc AS def, ds.description, ch.convalidated AS validated, "
+     "t.relnamespace AS ContContOID,"
+     " t.relname AS ContName, t.oid AS ContOID FROM pg_constraint ch INNER JOIN pg_class t ON ch.conrelid "
+     "= t.oid LEFT OUTER JOIN pg_description ds ON ds.objoid = ch.oid WHERE ch.contype = 'c' AND ch.conisl"
+     "ocal ORDER BY t.relnamespace, t.relname, ch.conname"},
+    {kChecks,
      {{15, 0}},
-     "SELECT ch.oid AS oid, conname AS name, pg_get_expr(ch.conbin, ch.conrelid) AS def, ds.description, t"
-     ".relnamespace AS ContContOID, t.relname AS ContName, t.oid AS ContOID FROM pg_constraint ch INNER JO"
+     "SELECT ch.oid AS oid, conname AS name, pg_get_expr(ch.conbin, ch.conrelid) AS def, ds.description, c"
+     "h.convalidated AS validated, t.relnamespace AS ContContOID, t.relname AS ContName, t.oid AS ContOID "
+     "FROM pg_constraint ch INNER JO"
      "IN pg_class t ON ch.conrelid = t.oid LEFT OUTER JOIN pg_description ds ON ds.objoid = ch.oid WHERE c"
      "h.contype = 'c' AND ch.conislocal ORDER BY t.relnamespace, t.relname, ch.conname"},
     {kTriggers,
