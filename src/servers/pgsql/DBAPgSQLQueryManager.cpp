@@ -937,11 +937,12 @@ void TPgQueryManager::TClassMethods::GetGeneratorsQuery(TMetaObject* object, TMe
            QStringLiteral("CASE WHEN has_sequence_privilege(c.oid, 'SELECT,USAGE') THEN "
                           "pg_sequence_last_value(c.oid) END"),
            // Whether the sequence's own row (its current value) can be read.
-           QStringLiteral("has_sequence_privilege(c.oid, 'SELECT')")},
+           QStringLiteral("has_sequence_privilege(c.oid, 'SELECT')"),
+           QStringLiteral("format_type(s.seqtypid, NULL)")},
           false,
           {QStringLiteral("start_value"), QStringLiteral("min_value"), QStringLiteral("max_value"),
            QStringLiteral("increment_by"), QStringLiteral("cache_size"), QStringLiteral("is_cycled"),
-           QStringLiteral("last_value"), QStringLiteral("readable")});
+           QStringLiteral("last_value"), QStringLiteral("readable"), QStringLiteral("data_type")});
     if (v73) {
       AppendJoin(joins, jkLeftOuter, QStringLiteral("pg_depend d"),
                  QStringLiteral("c.relkind = 'S' and d.classid = c.tableoid and d.objid = c.oid and "

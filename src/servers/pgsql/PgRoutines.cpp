@@ -1129,6 +1129,9 @@ void TPgGenerator::LoadFromQuery(TEngQuery* query, int flags) {
     SetMaximum(query->GetInt64(QStringLiteral("max_value")));
     SetCacheSize(qint32(query->GetInt64(QStringLiteral("cache_size"))));
     SetCycled(query->GetBoolean(QStringLiteral("is_cycled")));
+    FDataType = query->FieldExists(QStringLiteral("data_type"))
+                    ? query->GetString(QStringLiteral("data_type"))
+                    : QString();
     // A sequence never called stands at its start value.
     SetCurrentValue(query->GetInt64(QStringLiteral("start_value")));
     // A sequence the user may not read keeps its start value.
@@ -1178,6 +1181,9 @@ void TPgGenerator::GetDefinition(QString& text) {
   const auto option = [&](int which, const QString& clause) {
     if (!IsNew() || (FExplicitOptions & which)) options += QStringLiteral("\r\n  ") + clause;
   };
+  // Written when not the default bigint: a smallint or integer sequence made without it would be
+  // bigint.
+  if (!FDataType.isEmpty() && FDataType != u"bigint") options += QStringLiteral("\r\n  AS ") + FDataType;
   option(soStart, QStringLiteral("START %1").arg(GetValue()));
   option(soIncrement, QStringLiteral("INCREMENT %1").arg(GetIncrement()));
   option(soMinValue, QStringLiteral("MINVALUE %1").arg(GetMinValue()));
@@ -1243,7 +1249,10 @@ void TPgGenerator::GetAlterPropertyScript(TModifyItem* item, QString& text) {
 
 void TPgGenerator::Assign(TObject* source) {
   TMetaGenerator::Assign(source);
-  if (auto* other = dynamic_cast<TPgGenerator*>(source); other && other != this) FTemporary = other->FTemporary;
+  if (auto* other = dynamic_cast<TPgGenerator*>(source); other && other != this) {
+    FTemporary = other->FTemporary;
+    FDataType = other->FDataType;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------

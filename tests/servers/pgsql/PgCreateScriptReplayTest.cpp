@@ -289,4 +289,29 @@ TEST_F(PgCreateScriptReplay, ChecksAddedNotValidAreRemadeNotValid) {
   EXPECT_EQ(Value(validity).toStdString(), before.toStdString());
 }
 
+// A sequence of a smaller integer type is remade of that type, not as bigint.
+TEST_F(PgCreateScriptReplay, ASequenceKeepsItsIntegerType) {
+  Exec(
+      u"CREATE SEQUENCE pg26_src.\"Small Q\" AS smallint INCREMENT BY -2;"
+      u"CREATE SEQUENCE pg26_src.mid AS integer;"
+      u"CREATE SEQUENCE pg26_src.big;"_s);
+  Schema->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+  QStringList scripts;
+  for (const QString& name : {u"Small Q"_s, u"mid"_s, u"big"_s}) {
+    TMetaObject* sequence = Schema->GetGenerators()->FindObject(name);
+    ASSERT_NE(sequence, nullptr) << name.toStdString();
+    sequence->RefreshFully();
+    QString script;
+    sequence->GetCreateScript(script);
+    scripts << script;
+  }
+  ASSERT_TRUE(Replay(scripts));
+  const QString catalog =
+      u"SELECT string_agg(c.relname || ' ' || format_type(s.seqtypid, NULL) || ' ' || s.seqmin || ' ' || "
+      u"s.seqmax, ', ' ORDER BY c.relname) FROM pg_sequence s JOIN pg_class c ON c.oid = s.seqrelid "
+      u"WHERE c.relnamespace = '%1'::regnamespace AND c.relname IN ('Small Q', 'mid', 'big')"_s;
+  EXPECT_EQ(Value(catalog.arg(u"pg26_dst"_s)).toStdString(), Value(catalog.arg(u"pg26_src"_s)).toStdString())
+      << scripts.join(u"\n\n"_s).toStdString();
+}
+
 }  // namespace
