@@ -1421,13 +1421,9 @@ void TPgQueryManager::TClassMethods::GetTriggersQuery(TMetaObject* object, TMeta
               QStringLiteral(
                   "t.tginitdeferred, t.tgnargs, t.tgargs, p.proname, pn.nspname AS procnsp, p.prosrc "
                   "AS procbody");
-    // The trigger's definition says EXECUTE FUNCTION from PostgreSQL 11 on.
-    if (database->AtLeast(11, 0))
-      select += QStringLiteral(
-          ", substring(pg_get_triggerdef(t.oid), 'WHEN (.*) EXECUTE FUNCTION') as when_condition");
-    else if (database->AtLeast(9, 0))
-      select += QStringLiteral(
-          ", substring(pg_get_triggerdef(t.oid), 'WHEN (.*) EXECUTE PROCEDURE') as when_condition");
+    // The whole definition, whose WHEN condition the trigger reads up to its own closing
+    // parenthesis: a pattern would run on into an argument or the name that holds its end words.
+    if (database->AtLeast(9, 0)) select += QStringLiteral(", pg_get_triggerdef(t.oid) AS triggerdef");
     // A constraint trigger need not be deferrable; the names of the transition tables.
     if (database->AtLeast(9, 0)) select += QStringLiteral(", t.tgconstraint <> 0 AS is_constraint");
     if (database->AtLeast(10, 0)) select += QStringLiteral(", t.tgoldtable, t.tgnewtable");

@@ -314,4 +314,41 @@ TEST_F(PgCreateScriptReplay, ASequenceKeepsItsIntegerType) {
       << scripts.join(u"\n\n"_s).toStdString();
 }
 
+// A trigger's WHEN condition is read up to its own closing parenthesis: an argument, a literal of the
+// condition or the trigger's name holding ") EXECUTE FUNCTION" or "WHEN (" do not move its end or
+// make one up.
+TEST_F(PgCreateScriptReplay, TriggerConditionsEndWhereTheyEnd) {
+  Exec(
+      u"CREATE FUNCTION pg26_src.keep() RETURNS trigger LANGUAGE plpgsql AS $f$BEGIN RETURN NEW; END$f$;"
+      u"CREATE TRIGGER t_arg BEFORE UPDATE ON pg26_src.\"Order\" FOR EACH ROW "
+      u"WHEN (OLD.amount <> NEW.amount) EXECUTE FUNCTION pg26_src.keep('x) EXECUTE FUNCTION y(', 'z');"
+      u"CREATE TRIGGER \"WHEN (a) EXECUTE FUNCTION\" BEFORE INSERT ON pg26_src.\"Order\" FOR EACH ROW "
+      u"EXECUTE FUNCTION pg26_src.keep();"
+      u"CREATE TRIGGER t_lit BEFORE INSERT ON pg26_src.\"Order\" FOR EACH ROW "
+      u"WHEN (NEW.\"select\" <> ') EXECUTE FUNCTION (' AND (NEW.amount > 1)) "
+      u"EXECUTE FUNCTION pg26_src.keep('a');"_s);
+  Schema->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+  QStringList scripts;
+  TMetaObject* function = Schema->GetFunctions()->FindObject(u"keep"_s);
+  ASSERT_NE(function, nullptr);
+  function->RefreshFully();
+  QString script;
+  function->GetCreateScript(script);
+  scripts << script;
+  for (const char* name : {"P\u00e4rent \"Q\"", "Order"}) {
+    TMetaObject* table = Schema->FindMetaChild(QString::fromUtf8(name), TMetaTable::ClassRef());
+    ASSERT_NE(table, nullptr) << name;
+    table->RefreshFully();
+    table->GetCreateScript(script);
+    scripts << script;
+  }
+  ASSERT_TRUE(Replay(scripts));
+  const QString triggers =
+      u"SELECT string_agg(pg_get_triggerdef(g.oid), E'\\n' ORDER BY g.tgname) FROM pg_trigger g "
+      u"JOIN pg_class c ON c.oid = g.tgrelid WHERE c.relnamespace = '%1'::regnamespace AND NOT g.tgisinternal"_s;
+  EXPECT_EQ(Value(triggers.arg(u"pg26_dst"_s)).replace(u"pg26_dst."_s, u"<schema>."_s).toStdString(),
+            Value(triggers.arg(u"pg26_src"_s)).replace(u"pg26_src."_s, u"<schema>."_s).toStdString())
+      << scripts.join(u"\n\n"_s).toStdString();
+}
+
 }  // namespace
