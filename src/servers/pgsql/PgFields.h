@@ -87,6 +87,10 @@ class TPgField : public TMetaField {
   void GetStatisticsScript(bool always, QString& text);
   // Reads the identity sequence's options from the server.
   void LoadIdentityOptions();
+  // For a loaded serial column whose sequence has handed out numbers: the statement that sets the
+  // sequence of the column made by the table's script to go on after them (rows copied into the
+  // new table would be handed out again otherwise); empty otherwise.
+  void GetSerialContinuationScript(QString& text);
   // A stored generated column (12 on): its default text is the expression the server computes it
   // by, written GENERATED ALWAYS AS (...) STORED; it takes no value of its own.
   bool IsGenerated() const { return FGenerated; }
@@ -148,6 +152,8 @@ class TPgField : public TMetaField {
   bool FIsIdentity = false;
   bool FIdentityByDefault = true;
   TPgIdentityOptions FIdentityOptions;
+  // The last value the loaded serial column's sequence handed out; absent when none or unknown.
+  std::optional<qint64> FSerialLastValue;
   bool FGenerated = false;
 };
 

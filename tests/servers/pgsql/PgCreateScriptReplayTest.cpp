@@ -351,4 +351,20 @@ TEST_F(PgCreateScriptReplay, TriggerConditionsEndWhereTheyEnd) {
       << scripts.join(u"\n\n"_s).toStdString();
 }
 
+// The same for a serial column: the sequence its script makes goes on after the copied rows.
+TEST_F(PgCreateScriptReplay, ASerialGoesOnAfterTheRowsOfTheCopy) {
+  TMetaObject* table = Schema->FindMetaChild(u"counted"_s, TMetaTable::ClassRef());
+  ASSERT_NE(table, nullptr);
+  table->RefreshFully();
+  QString script;
+  table->GetCreateScript(script);
+  QStringList scripts{script};
+  ASSERT_TRUE(Replay(scripts));
+  Exec(u"INSERT INTO pg26_dst.counted SELECT * FROM pg26_src.counted;"_s);
+  EXPECT_EQ(Value(u"INSERT INTO pg26_dst.counted (v) VALUES ('new') RETURNING id"_s), u"4"_s)
+      << script.toStdString();
+  // The copy's sequence belongs to its column: it goes with the table.
+  EXPECT_EQ(Value(u"SELECT (pg_get_serial_sequence('pg26_dst.counted', 'id') IS NOT NULL)::text"_s), u"true"_s);
+}
+
 }  // namespace
