@@ -71,6 +71,13 @@ class PgCreateScriptReplay : public PgScratchSchemaTest {
     }
     return true;
   }
+  // The object's CREATE script, loaded as the object's DDL page loads it.
+  static QString FullScript(TMetaObject* object) {
+    object->RefreshFully();
+    QString script;
+    object->GetCreateScript(script);
+    return script;
+  }
   // What the catalog says of a schema's tables, without the schema's name.
   QStringList Catalog(const QString& schema) {
     QStringList rows = Rows(
@@ -168,27 +175,17 @@ TEST_F(PgCreateScriptReplay, DomainsSequencesViewsAndTriggersRunBackEqual) {
       TMetaObject* object = list->GetMetaItem(i);
       // A table's own sequences come with its script.
       if (object->GetName().endsWith(u"_seq"_s)) continue;
-      // As the object's DDL page loads it.
-      object->RefreshFully();
-      QString script;
-      object->GetCreateScript(script);
-      scripts << script;
+      scripts << FullScript(object);
     }
   for (const char* name : TableNames) {
     auto* table =
         dynamic_cast<TPgTable*>(Schema->FindMetaChild(QString::fromUtf8(name), TMetaTable::ClassRef()));
     ASSERT_NE(table, nullptr) << name;
-    table->RefreshFully();
-    QString script;
-    table->GetCreateScript(script);
-    scripts << script;
+    scripts << FullScript(table);
   }
   auto* view = Schema->FindMetaChild(u"Big ;View"_s, TMetaView::ClassRef());
   ASSERT_NE(view, nullptr);
-  view->RefreshFully();
-  QString viewScript;
-  view->GetCreateScript(viewScript);
-  scripts << viewScript;
+  scripts << FullScript(view);
   ASSERT_TRUE(Replay(scripts));
   const QString catalog =
       u"SELECT d FROM ("
@@ -235,10 +232,7 @@ TEST_F(PgCreateScriptReplay, AnIdentityGoesOnAfterTheRowsOfTheCopy) {
   for (const QString& name : {u"idt"_s, u"idt_unused"_s}) {
     TMetaObject* table = Schema->FindMetaChild(name, TMetaTable::ClassRef());
     ASSERT_NE(table, nullptr) << name.toStdString();
-    table->RefreshFully();
-    QString script;
-    table->GetCreateScript(script);
-    scripts << script;
+    scripts << FullScript(table);
   }
   ASSERT_TRUE(Replay(scripts));
   Exec(u"INSERT INTO pg26_dst.idt OVERRIDING SYSTEM VALUE SELECT * FROM pg26_src.idt;"_s);
@@ -300,10 +294,7 @@ TEST_F(PgCreateScriptReplay, ASequenceKeepsItsIntegerType) {
   for (const QString& name : {u"Small Q"_s, u"mid"_s, u"big"_s}) {
     TMetaObject* sequence = Schema->GetGenerators()->FindObject(name);
     ASSERT_NE(sequence, nullptr) << name.toStdString();
-    sequence->RefreshFully();
-    QString script;
-    sequence->GetCreateScript(script);
-    scripts << script;
+    scripts << FullScript(sequence);
   }
   ASSERT_TRUE(Replay(scripts));
   const QString catalog =
@@ -331,16 +322,11 @@ TEST_F(PgCreateScriptReplay, TriggerConditionsEndWhereTheyEnd) {
   QStringList scripts;
   TMetaObject* function = Schema->GetFunctions()->FindObject(u"keep"_s);
   ASSERT_NE(function, nullptr);
-  function->RefreshFully();
-  QString script;
-  function->GetCreateScript(script);
-  scripts << script;
+  scripts << FullScript(function);
   for (const char* name : {"P\u00e4rent \"Q\"", "Order"}) {
     TMetaObject* table = Schema->FindMetaChild(QString::fromUtf8(name), TMetaTable::ClassRef());
     ASSERT_NE(table, nullptr) << name;
-    table->RefreshFully();
-    table->GetCreateScript(script);
-    scripts << script;
+    scripts << FullScript(table);
   }
   ASSERT_TRUE(Replay(scripts));
   const QString triggers =
@@ -355,16 +341,15 @@ TEST_F(PgCreateScriptReplay, TriggerConditionsEndWhereTheyEnd) {
 TEST_F(PgCreateScriptReplay, ASerialGoesOnAfterTheRowsOfTheCopy) {
   TMetaObject* table = Schema->FindMetaChild(u"counted"_s, TMetaTable::ClassRef());
   ASSERT_NE(table, nullptr);
-  table->RefreshFully();
-  QString script;
-  table->GetCreateScript(script);
+  const QString script = FullScript(table);
   QStringList scripts{script};
   ASSERT_TRUE(Replay(scripts));
   Exec(u"INSERT INTO pg26_dst.counted SELECT * FROM pg26_src.counted;"_s);
   EXPECT_EQ(Value(u"INSERT INTO pg26_dst.counted (v) VALUES ('new') RETURNING id"_s), u"4"_s)
       << script.toStdString();
   // The copy's sequence belongs to its column: it goes with the table.
-  EXPECT_EQ(Value(u"SELECT (pg_get_serial_sequence('pg26_dst.counted', 'id') IS NOT NULL)::text"_s), u"true"_s);
+  EXPECT_EQ(Value(u"SELECT (pg_get_serial_sequence('pg26_dst.counted', 'id') IS NOT NULL)::text"_s),
+            u"true"_s);
 }
 
 }  // namespace
