@@ -937,11 +937,12 @@ void TPgQueryManager::TClassMethods::GetGeneratorsQuery(TMetaObject* object, TMe
            QStringLiteral("CASE WHEN has_sequence_privilege(c.oid, 'SELECT,USAGE') THEN "
                           "pg_sequence_last_value(c.oid) END"),
            // Whether the sequence's own row (its current value) can be read.
-           QStringLiteral("has_sequence_privilege(c.oid, 'SELECT')")},
+           QStringLiteral("has_sequence_privilege(c.oid, 'SELECT')"),
+           QStringLiteral("format_type(s.seqtypid, NULL)")},
           false,
           {QStringLiteral("start_value"), QStringLiteral("min_value"), QStringLiteral("max_value"),
            QStringLiteral("increment_by"), QStringLiteral("cache_size"), QStringLiteral("is_cycled"),
-           QStringLiteral("last_value"), QStringLiteral("readable")});
+           QStringLiteral("last_value"), QStringLiteral("readable"), QStringLiteral("data_type")});
     if (v73) {
       AppendJoin(joins, jkLeftOuter, QStringLiteral("pg_depend d"),
                  QStringLiteral("c.relkind = 'S' and d.classid = c.tableoid and d.objid = c.oid and "
@@ -1374,9 +1375,12 @@ void TPgQueryManager::TClassMethods::GetChecksQuery(TMetaObject* object, TMetaDa
   // PostgreSQL 12 dropped the stored source text of a check: the server deparses its tree.
   const QString definition = database->AtLeast(12, 0) ? QStringLiteral("pg_get_expr(ch.conbin, ch.conrelid)")
                                                       : QStringLiteral("consrc");
+  // From 9.1 a check can be added NOT VALID, tolerating the rows it was added over.
+  const QString validated =
+      database->AtLeast(9, 1) ? QStringLiteral("ch.convalidated AS validated, ") : QString();
   const QString select =
       QStringLiteral("ch.oid AS oid, conname AS name, %1 AS def, ds.description, ").arg(definition) +
-      schemaColumn + QStringLiteral(" AS ContContOID, ") + nameColumn +
+      validated + schemaColumn + QStringLiteral(" AS ContContOID, ") + nameColumn +
       QStringLiteral(" AS ContName, t.oid AS ContOID");
   const QString joins = QStringLiteral("INNER JOIN ") + catalog + QStringLiteral(" t ON ch.") + key +
                         QStringLiteral(" = t.oid LEFT OUTER JOIN pg_description ds ON ds.objoid = ch.oid");
@@ -1417,13 +1421,9 @@ void TPgQueryManager::TClassMethods::GetTriggersQuery(TMetaObject* object, TMeta
               QStringLiteral(
                   "t.tginitdeferred, t.tgnargs, t.tgargs, p.proname, pn.nspname AS procnsp, p.prosrc "
                   "AS procbody");
-    // The trigger's definition says EXECUTE FUNCTION from PostgreSQL 11 on.
-    if (database->AtLeast(11, 0))
-      select += QStringLiteral(
-          ", substring(pg_get_triggerdef(t.oid), 'WHEN (.*) EXECUTE FUNCTION') as when_condition");
-    else if (database->AtLeast(9, 0))
-      select += QStringLiteral(
-          ", substring(pg_get_triggerdef(t.oid), 'WHEN (.*) EXECUTE PROCEDURE') as when_condition");
+    // The whole definition, whose WHEN condition the trigger reads up to its own closing
+    // parenthesis: a pattern would run on into an argument or the name that holds its end words.
+    if (database->AtLeast(9, 0)) select += QStringLiteral(", pg_get_triggerdef(t.oid) AS triggerdef");
     // A constraint trigger need not be deferrable; the names of the transition tables.
     if (database->AtLeast(9, 0)) select += QStringLiteral(", t.tgconstraint <> 0 AS is_constraint");
     if (database->AtLeast(10, 0)) select += QStringLiteral(", t.tgoldtable, t.tgnewtable");

@@ -61,6 +61,18 @@ void TPgCheck::LoadFromQuery(TEngQuery* query, int flags) {
   if (condition.startsWith(u'(') && condition.endsWith(u')'))
     condition = condition.mid(1, condition.size() - 2);
   SetCondition(condition);
+  FNotValidated =
+      query->FieldExists(QStringLiteral("validated")) && !query->GetBoolean(QStringLiteral("validated"));
+}
+
+void TPgCheck::GetCheckOptionsClause(QString& text) {
+  text = FNotValidated ? QStringLiteral("NOT VALID") : QString();
+}
+
+void TPgCheck::Assign(TObject* source) {
+  TMetaCheck::Assign(source);
+  if (auto* other = dynamic_cast<TPgCheck*>(source); other && other != this)
+    FNotValidated = other->FNotValidated;
 }
 
 void TPgCheck::GetTypeKeyword(int purpose, QString& text) {

@@ -54,6 +54,14 @@ class TPgCheck : public TMetaCheck {
   // "CONSTRAINT" in a COMMENT statement.
   void GetTypeKeyword(int purpose, QString& text) override;
   bool HasOID() override;
+  // "NOT VALID" for a check the server holds unvalidated: remade over the rows it tolerates, it
+  // would fail on them otherwise.
+  void GetCheckOptionsClause(QString& text) override;
+  bool IsNotValidated() const { return FNotValidated; }
+  void Assign(TObject* source) override;
+
+ private:
+  bool FNotValidated = false;
 };
 
 class TPgForeignKeyPart : public TMetaForeignKeyPart {

@@ -56,6 +56,7 @@ QString TPgIdentityOptions::GetOptionsText() const {
   if (MaxValue != DefaultIdentityOptions.MaxValue) parts << QStringLiteral("MAXVALUE %1").arg(MaxValue);
   if (Cache != DefaultIdentityOptions.Cache) parts << QStringLiteral("CACHE %1").arg(Cache);
   if (Cycle) parts << QStringLiteral("CYCLE");
+  if (NextValue && *NextValue != StartWith) parts << QStringLiteral("RESTART WITH %1").arg(*NextValue);
   return parts.join(u' ');
 }
 
@@ -439,20 +440,41 @@ void TPgField::GetStatisticsScript(bool always, QString& text) {
              .arg(FStatTarget);
 }
 
-void TPgField::LoadIdentityOptions() {
-  TMetaObject* parent = ParentOf(this);
-  THost* host = GetHost();
-  if (!parent || !host || !host->GetConnected()) return;
-  QStringList values;
-  std::vector<bool> nulls;
+namespace {
+
+// The options and the last value of the sequence a table column owns (identity or serial); false
+// when it owns none.
+bool ReadOwnedSequence(TMetaObject* field, TMetaObject* parent, int columnNumber, QStringList& values,
+                       std::vector<bool>& nulls) {
+  THost* host = field->GetHost();
+  if (!parent || !host || !host->GetConnected()) return false;
   const QString sql =
       QStringLiteral(
-          "SELECT s.seqstart, s.seqincrement, s.seqmin, s.seqmax, s.seqcache, s.seqcycle \r\nFROM "
+          "SELECT s.seqstart, s.seqincrement, s.seqmin, s.seqmax, s.seqcache, s.seqcycle, CASE WHEN "
+          "has_sequence_privilege(d.objid, 'SELECT,USAGE') THEN pg_sequence_last_value(d.objid) END \r\nFROM "
           "pg_depend d \r\nINNER JOIN pg_class c ON c.oid = d.objid \r\nLEFT OUTER JOIN pg_sequence s "
           "ON s.seqrelid = d.objid \r\nWHERE refobjid = %1 AND refobjsubid = %2 AND c.relkind = 'S'")
           .arg(parent->GetOID())
-          .arg(GetColumnNumber());
-  if (host->GetFirstRowValues(sql, values, nulls) < 1 || values.size() < 6) return;
+          .arg(columnNumber);
+  return host->GetFirstRowValues(sql, values, nulls) >= 1 && values.size() >= 7;
+}
+
+}  // namespace
+
+void TPgField::GetSerialContinuationScript(QString& text) {
+  text.clear();
+  TMetaObject* parent = ParentOf(this);
+  TPgDatabase* pg = GetPgDatabase();
+  if (!FSerialLastValue || !parent || !pg || !IsSerial()) return;
+  text = QStringLiteral("SELECT setval(pg_get_serial_sequence(%1, %2), %3);")
+             .arg(pg->QuotePgLiteral(parent->GetDisplayName(1)), pg->QuotePgLiteral(GetName()))
+             .arg(*FSerialLastValue);
+}
+
+void TPgField::LoadIdentityOptions() {
+  QStringList values;
+  std::vector<bool> nulls;
+  if (!ReadOwnedSequence(this, ParentOf(this), GetColumnNumber(), values, nulls)) return;
   const auto number = [&values](int i) { return values[i].toLongLong(); };
   FIdentityOptions.StartWith = number(0);
   FIdentityOptions.IncrementBy = number(1);
@@ -460,6 +482,11 @@ void TPgField::LoadIdentityOptions() {
   FIdentityOptions.MaxValue = number(3);
   FIdentityOptions.Cache = number(4);
   FIdentityOptions.Cycle = values[5].left(1).toLower() == u"t";
+  // No last value: the sequence has handed out nothing yet (or may not be read) and starts at its start.
+  if (values.size() > 6 && !nulls.at(6))
+    FIdentityOptions.NextValue =
+        PgNextSequenceValue(number(6), FIdentityOptions.IncrementBy, FIdentityOptions.MinValue,
+                            FIdentityOptions.MaxValue, FIdentityOptions.Cycle);
 }
 
 void TPgField::LoadFromQuery(TEngQuery* query, int flags) {
@@ -498,6 +525,15 @@ void TPgField::LoadFromQuery(TEngQuery* query, int flags) {
   // A loaded integer column drawing its default from a sequence shows as serial.
   if (TPgMetaDataType* type = GetPgDataType(); type && type->IsPlainIntegerKind() && DefaultIsNextval())
     type->SetKind(PgSerialKindOf(type->GetKind()));
+  FSerialLastValue.reset();
+  if ((flags & 1) && AtLeast(10, 0) && !FIsIdentity && parent &&
+      parent->InheritsFrom(TMetaTable::StaticClass()) && DefaultIsNextval()) {
+    QStringList values;
+    std::vector<bool> nulls;
+    // No last value: the sequence has handed out nothing yet (or may not be read).
+    if (ReadOwnedSequence(this, parent, GetColumnNumber(), values, nulls) && !nulls.at(6))
+      FSerialLastValue = values[6].toLongLong();
+  }
 }
 
 void TPgField::Assign(TObject* source) {

@@ -1101,21 +1101,16 @@ void TPgGenerator::StoreOriginalState() {
   FLoaded.Value = GetValue();
 }
 
-namespace {
-
-// The value a sequence gives next after it gave `last`. Past its bound a cycling sequence starts
-// again at the other bound; one that does not cycle is exhausted and keeps the value past the
-// bound, so that a script made from it fails rather than hand out the last value again (unless
-// that value does not fit 64 bits).
-qint64 NextSequenceValue(qint64 last, qint64 increment, qint64 minimum, qint64 maximum, bool cycle) {
+// Past its bound a cycling sequence starts again at the other bound; one that does not cycle is
+// exhausted and keeps the value past the bound, so that a script made from it fails rather than hand
+// out the last value again (unless that value does not fit 64 bits).
+qint64 PgNextSequenceValue(qint64 last, qint64 increment, qint64 minimum, qint64 maximum, bool cycle) {
   qint64 next = 0;
   const bool overflow = __builtin_add_overflow(last, increment, &next);
   if (!overflow && (increment >= 0 ? next <= maximum : next >= minimum)) return next;
   if (cycle) return increment >= 0 ? minimum : maximum;
   return overflow ? last : next;
 }
-
-}  // namespace
 
 void TPgGenerator::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaGenerator::LoadFromQuery(query, flags);
@@ -1134,6 +1129,9 @@ void TPgGenerator::LoadFromQuery(TEngQuery* query, int flags) {
     SetMaximum(query->GetInt64(QStringLiteral("max_value")));
     SetCacheSize(qint32(query->GetInt64(QStringLiteral("cache_size"))));
     SetCycled(query->GetBoolean(QStringLiteral("is_cycled")));
+    FDataType = query->FieldExists(QStringLiteral("data_type"))
+                    ? query->GetString(QStringLiteral("data_type"))
+                    : QString();
     // A sequence never called stands at its start value.
     SetCurrentValue(query->GetInt64(QStringLiteral("start_value")));
     // A sequence the user may not read keeps its start value.
@@ -1148,7 +1146,8 @@ void TPgGenerator::LoadFromQuery(TEngQuery* query, int flags) {
           });
     if (found)
       SetCurrentValue(
-          called ? NextSequenceValue(last, GetIncrement(), GetMinValue(), GetMaxValue(), GetCycle()) : last);
+          called ? PgNextSequenceValue(last, GetIncrement(), GetMinValue(), GetMaxValue(), GetCycle())
+                 : last);
   } else if (database) {
     database->GetHost()->QueryForEach(
         QStringLiteral("SELECT sequence_name, last_value, increment_by, max_value,\tmin_value, cache_value, "
@@ -1167,7 +1166,7 @@ void TPgGenerator::LoadFromQuery(TEngQuery* query, int flags) {
               row->GetString(QStringLiteral("is_called")).startsWith(u't', Qt::CaseInsensitive);
           const qint64 value = row->GetInt64(QStringLiteral("last_value"));
           SetCurrentValue(
-              isCalled ? NextSequenceValue(value, GetIncrement(), GetMinValue(), GetMaxValue(), GetCycle())
+              isCalled ? PgNextSequenceValue(value, GetIncrement(), GetMinValue(), GetMaxValue(), GetCycle())
                        : value);
         });
     if (!found) throw EDatabaseError(QStringLiteral("Cannot open sequence %1.").arg(GetName()));
@@ -1182,6 +1181,9 @@ void TPgGenerator::GetDefinition(QString& text) {
   const auto option = [&](int which, const QString& clause) {
     if (!IsNew() || (FExplicitOptions & which)) options += QStringLiteral("\r\n  ") + clause;
   };
+  // Written when not the default bigint: a smallint or integer sequence made without it would be
+  // bigint.
+  if (!FDataType.isEmpty() && FDataType != u"bigint") options += QStringLiteral("\r\n  AS ") + FDataType;
   option(soStart, QStringLiteral("START %1").arg(GetValue()));
   option(soIncrement, QStringLiteral("INCREMENT %1").arg(GetIncrement()));
   option(soMinValue, QStringLiteral("MINVALUE %1").arg(GetMinValue()));
@@ -1247,7 +1249,10 @@ void TPgGenerator::GetAlterPropertyScript(TModifyItem* item, QString& text) {
 
 void TPgGenerator::Assign(TObject* source) {
   TMetaGenerator::Assign(source);
-  if (auto* other = dynamic_cast<TPgGenerator*>(source); other && other != this) FTemporary = other->FTemporary;
+  if (auto* other = dynamic_cast<TPgGenerator*>(source); other && other != this) {
+    FTemporary = other->FTemporary;
+    FDataType = other->FDataType;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1317,7 +1322,8 @@ QString AlterDomain(TMetaObject* check) {
 
 void TPgDomainCheck::GetDefinition(QString& text) {
   text = AlterDomain(this) + QStringLiteral("\r\n  ADD CONSTRAINT ") + Quoted(this, GetName()) +
-         QStringLiteral(" CHECK (") + GetCondition() + QLatin1Char(')') + Terminator(this);
+         QStringLiteral(" CHECK (") + GetCondition() + QLatin1Char(')') +
+         (IsNotValidated() ? QStringLiteral(" NOT VALID") : QString()) + Terminator(this);
 }
 
 void TPgDomainCheck::GetDropScript(QString& text, bool) {

@@ -417,6 +417,8 @@ class TPgGenerator : public TMetaGenerator {
   QString AlterStatement();
 
   bool FTemporary = false;
+  // The integer type of a loaded sequence (10 and later); empty for a new one.
+  QString FDataType;
   qint64 FOwningTableOID = 0;
   int FExplicitOptions = 0;
   struct TLoaded {

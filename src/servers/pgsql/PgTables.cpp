@@ -394,6 +394,8 @@ void TPgTable::GetChildObjectsScript(bool withIndexes, bool withForeignKeys, QSt
       QString extra;
       field->GetStatisticsScript(false, extra);
       AppendParagraph(text, extra);
+      field->GetSerialContinuationScript(extra);
+      AppendParagraph(text, extra);
     }
   }
   // An index created inside CREATE TABLE has no script of its own to carry its clustering.

@@ -1,6 +1,7 @@
 #include "PgTriggers.h"
 
 #include "MetaFieldContainer.h"
+#include "MetaSQLText.h"
 #include "ModifyList.h"
 #include "PgDatabase.h"
 #include "PgObjects.h"
@@ -28,6 +29,24 @@ QByteArray ByteaValue(TEngQuery* query, const QString& column) {
   const QString text = value.toString();
   if (text.startsWith(QLatin1String("\\x"))) return QByteArray::fromHex(text.mid(2).toLatin1());
   return text.toUtf8();
+}
+
+// The condition of a trigger's definition as the server writes it: the parenthesised text after the
+// first WHEN outside quoted names and literals (the server quotes a name spelt WHEN), without its
+// enclosing parentheses; empty when the trigger has none. A condition whose parenthesis is not
+// closed is refused rather than cut.
+QString WhenConditionOf(const QString& definition, TMetaDatabase* database) {
+  const int when = FindSQLKeyword(definition, QStringLiteral("WHEN"), database, true);
+  if (when == 0) return QString();
+  const QString rest = definition.mid(when - 1 + 4);
+  if (!rest.trimmed().startsWith(u'('))
+    throw Exception(
+        QStringLiteral("The WHEN condition of the trigger cannot be read from: %1").arg(definition));
+  const int close = FindClosingBracket(rest, u'(', u')', database);
+  if (close == 0)
+    throw Exception(
+        QStringLiteral("The WHEN condition of the trigger cannot be read from: %1").arg(definition));
+  return StripPgEnclosingParentheses(rest.left(close));
 }
 
 }  // namespace
@@ -371,8 +390,8 @@ void TPgTrigger::LoadFromQuery(TEngQuery* query, int flags) {
   FNewTable = query->FieldExists(QStringLiteral("tgnewtable"))
                   ? query->GetString(QStringLiteral("tgnewtable"))
                   : QString();
-  FWhenCondition = IsServerVersion(9, 0, 0, 0)
-                       ? StripPgEnclosingParentheses(query->GetString(QStringLiteral("when_condition")))
+  FWhenCondition = IsServerVersion(9, 0, 0, 0) && query->FieldExists(QStringLiteral("triggerdef"))
+                       ? WhenConditionOf(query->GetString(QStringLiteral("triggerdef")), GetDatabase())
                        : QString();
   FUpdateColumns.clear();
   if (IsServerVersion(9, 0, 0, 0) && query->FieldExists(QStringLiteral("update_columns")))

@@ -132,8 +132,8 @@ const TGolden Goldens[] = {
      "ner, obj_description(c.oid, 'pg_class') AS description, d.refobjid AS owntab, s.seqstart AS start_va"
      "lue, s.seqmin AS min_value, s.seqmax AS max_value, s.seqincrement AS increment_by, s.seqcache AS cac"
      "he_size, s.seqcycle AS is_cycled, CASE WHEN has_sequence_privilege(c.oid, 'SELECT,USAGE') THEN pg_se"
-     "quence_last_value(c.oid) END AS last_value, has_sequence_privilege(c.oid, 'SELECT') AS readable FRO"
-     "M pg_class c  LEFT OUTER JOIN pg_depend d ON c.relkind"
+     "quence_last_value(c.oid) END AS last_value, has_sequence_privilege(c.oid, 'SELECT') AS readable, fo"
+     "rmat_type(s.seqtypid, NULL) AS data_type FROM pg_class c  LEFT OUTER JOIN pg_depend d ON c.relkind"
      " = 'S' and d.classid = c.tableoid and d.objid = c.oid and d.objsubid = 0 and d.refclassid = c.tableo"
      "id and d.deptype = 'i' INNER JOIN pg_sequence s ON s.seqrelid = c.oid AND NOT pg_is_other_temp_sche"
      "ma(c.relnamespace) WHERE (c.relkind = 'S') ORDER BY ContOID, c.relname"},

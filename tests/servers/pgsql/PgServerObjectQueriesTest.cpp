@@ -126,23 +126,31 @@ const TGolden Goldens[] = {
      " pr ON pr.oid = castfunc LEFT OUTER JOIN pg_namespace np ON np.oid = pr.pronamespace WHERE (ca.oid >"
      " 13000) ORDER BY st.typname, tt.typname"},
     {kChecks,
-     {{9, 0}, {10, 0}},
+     {{9, 0}},
      "SELECT ch.oid AS oid, conname AS name, consrc AS def, ds.description, t.relnamespace AS ContContOID,"
      " t.relname AS ContName, t.oid AS ContOID FROM pg_constraint ch INNER JOIN pg_class t ON ch.conrelid "
      "= t.oid LEFT OUTER JOIN pg_description ds ON ds.objoid = ch.oid WHERE ch.contype = 'c' AND ch.conisl"
      "ocal ORDER BY t.relnamespace, t.relname, ch.conname"},
     {kChecks,
+     {{10, 0}},
+     "SELECT ch.oid AS oid, conname AS name, consrc AS def, ds.description, ch.convalidated AS validated, "
+     "t.relnamespace AS ContContOID,"
+     " t.relname AS ContName, t.oid AS ContOID FROM pg_constraint ch INNER JOIN pg_class t ON ch.conrelid "
+     "= t.oid LEFT OUTER JOIN pg_description ds ON ds.objoid = ch.oid WHERE ch.contype = 'c' AND ch.conisl"
+     "ocal ORDER BY t.relnamespace, t.relname, ch.conname"},
+    {kChecks,
      {{15, 0}},
-     "SELECT ch.oid AS oid, conname AS name, pg_get_expr(ch.conbin, ch.conrelid) AS def, ds.description, t"
-     ".relnamespace AS ContContOID, t.relname AS ContName, t.oid AS ContOID FROM pg_constraint ch INNER JO"
+     "SELECT ch.oid AS oid, conname AS name, pg_get_expr(ch.conbin, ch.conrelid) AS def, ds.description, c"
+     "h.convalidated AS validated, t.relnamespace AS ContContOID, t.relname AS ContName, t.oid AS ContOID "
+     "FROM pg_constraint ch INNER JO"
      "IN pg_class t ON ch.conrelid = t.oid LEFT OUTER JOIN pg_description ds ON ds.objoid = ch.oid WHERE c"
      "h.contype = 'c' AND ch.conislocal ORDER BY t.relnamespace, t.relname, ch.conname"},
     {kTriggers,
      {{9, 0}},
      "SELECT t.oid, t.tgname AS name, c.relname AS ContName, c.oid AS ContOID, c.relnamespace AS ContContO"
      "ID, ds.description, t.tgenabled, t.tgtype, t.tgdeferrable, t.tginitdeferred, t.tgnargs, t.tgargs, p."
-     "proname, pn.nspname AS procnsp, p.prosrc AS procbody, substring(pg_get_triggerdef(t.oid), 'WHEN (.*)"
-     " EXECUTE PROCEDURE') as when_condition, t.tgconstraint <> 0 AS is_constraint, ARRAY(SELECT a.attname"
+     "proname, pn.nspname AS procnsp, p.prosrc AS procbody, pg_get_triggerdef(t.oid) AS triggerdef"
+     ", t.tgconstraint <> 0 AS is_constraint, ARRAY(SELECT a.attname"
      " FROM pg_attribute a WHERE a.attrelid = t.tgrelid AND a.attnum = ANY (t.tgattr) AND NOT a.attisdropp"
      "ed ORDER BY a.attnum) AS update_columns FROM pg_trigger t INNER JOIN pg_class c ON t.tgrelid = c.oid"
      " LEFT OUTER JOIN pg_description ds ON ds.objoid = t.oid LEFT OUTER JOIN pg_proc p ON t.tgfoid = p.oi"
@@ -152,8 +160,8 @@ const TGolden Goldens[] = {
      {{10, 0}},
      "SELECT t.oid, t.tgname AS name, c.relname AS ContName, c.oid AS ContOID, c.relnamespace AS ContContO"
      "ID, ds.description, t.tgenabled, t.tgtype, t.tgdeferrable, t.tginitdeferred, t.tgnargs, t.tgargs, p."
-     "proname, pn.nspname AS procnsp, p.prosrc AS procbody, substring(pg_get_triggerdef(t.oid), 'WHEN (.*)"
-     " EXECUTE PROCEDURE') as when_condition, t.tgconstraint <> 0 AS is_constraint, t.tgoldtable, t.tgnewt"
+     "proname, pn.nspname AS procnsp, p.prosrc AS procbody, pg_get_triggerdef(t.oid) AS triggerdef"
+     ", t.tgconstraint <> 0 AS is_constraint, t.tgoldtable, t.tgnewt"
      "able, ARRAY(SELECT a.attname FROM pg_attribute a WHERE a.attrelid = t.tgrelid AND a.attnum = ANY (t."
      "tgattr) AND NOT a.attisdropped ORDER BY a.attnum) AS update_columns FROM pg_trigger t INNER JOIN pg_"
      "class c ON t.tgrelid = c.oid LEFT OUTER JOIN pg_description ds ON ds.objoid = t.oid LEFT OUTER JOIN "
@@ -163,8 +171,8 @@ const TGolden Goldens[] = {
      {{15, 0}},
      "SELECT t.oid, t.tgname AS name, c.relname AS ContName, c.oid AS ContOID, c.relnamespace AS ContContO"
      "ID, ds.description, t.tgenabled, t.tgtype, t.tgdeferrable, t.tginitdeferred, t.tgnargs, t.tgargs, p."
-     "proname, pn.nspname AS procnsp, p.prosrc AS procbody, substring(pg_get_triggerdef(t.oid), 'WHEN (.*)"
-     " EXECUTE FUNCTION') as when_condition, t.tgconstraint <> 0 AS is_constraint, t.tgoldtable, t.tgnewta"
+     "proname, pn.nspname AS procnsp, p.prosrc AS procbody, pg_get_triggerdef(t.oid) AS triggerdef"
+     ", t.tgconstraint <> 0 AS is_constraint, t.tgoldtable, t.tgnewta"
      "ble, ARRAY(SELECT a.attname FROM pg_attribute a WHERE a.attrelid = t.tgrelid AND a.attnum = ANY (t.t"
      "gattr) AND NOT a.attisdropped ORDER BY a.attnum) AS update_columns FROM pg_trigger t INNER JOIN pg_c"
      "lass c ON t.tgrelid = c.oid LEFT OUTER JOIN pg_description ds ON ds.objoid = t.oid LEFT OUTER JOIN p"
@@ -249,7 +257,7 @@ TEST_F(PgServerObjectQueries, LevelFiltersAndOlderServers) {
                                          "application_name FROM")));
   TPgMetaTree v84(8, 4);
   const QString triggers84 = Compose(kTriggers, v84.Database.get(), v84.Database.get(), rfRows);
-  EXPECT_FALSE(triggers84.contains(QLatin1String("when_condition")));
+  EXPECT_FALSE(triggers84.contains(QLatin1String("triggerdef")));
   EXPECT_TRUE(triggers84.contains(QLatin1String("(t.tgisconstraint = 'f')")));
 }
 
@@ -280,9 +288,11 @@ TEST_F(PgServerObjectsOnServer, EveryKindReadsItsObjects) {
             QStringList({"Id_Small|(id < 100)|items"}));
   EXPECT_EQ(Rows(Compose(kChecks, Schema, db, rfRows, TMetaDomain::ClassRef()), {"name", "def", "ContName"}),
             QStringList({"positive_check|(VALUE > 0)|positive"}));
-  // The condition is found in the definition the server writes with EXECUTE FUNCTION.
-  EXPECT_EQ(Rows(Compose(kTriggers, Schema, db, rfRows), {"name", "proname", "when_condition"}),
-            QStringList({"items_touch|touch|((new.amount > 5))"}));
+  // The definition the trigger reads its condition from.
+  EXPECT_EQ(
+      Rows(Compose(kTriggers, Schema, db, rfRows), {"name", "proname", "triggerdef"}),
+      QStringList({"items_touch|touch|CREATE TRIGGER items_touch BEFORE UPDATE ON pg3_b.items FOR EACH ROW "
+                   "WHEN ((new.amount > 5)) EXECUTE FUNCTION pg3_b.touch()"}));
   EXPECT_EQ(Rows(Compose(kRules, Schema, db, rfRows), {"name", "contname", "ev_type"}),
             QStringList({"items_log|items|3"}));
 
