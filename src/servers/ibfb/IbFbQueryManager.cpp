@@ -731,9 +731,11 @@ void TIbFbQueryManager::TClassMethods::GetGeneratorsQuery(TMetaObject* object, T
   b.AddField(QStringLiteral("G.RDB$SYSTEM_FLAG"), QStringLiteral("IsSystem"));
   // The comment, shown and scripted like any other object's.
   b.AddField(QStringLiteral("G.RDB$DESCRIPTION"), QStringLiteral("description"));
-  // Sequences have a step of their own from 3.0 on.
-  if (IsFirebird3(database))
+  // Sequences have a step and a start of their own from 3.0 on.
+  if (IsFirebird3(database)) {
     b.AddField(QStringLiteral("G.RDB$GENERATOR_INCREMENT"), QStringLiteral("increment"));
+    b.AddField(QStringLiteral("G.RDB$INITIAL_VALUE"), QStringLiteral("startvalue"));
+  }
   b.SetFrom(QStringLiteral("RDB$GENERATORS G"));
   AddSystemFilter(b, database, QStringLiteral("G.RDB$SYSTEM_FLAG IS NULL OR G.RDB$SYSTEM_FLAG = 0"));
   AddNamedTarget(b, object, TIbFbGenerator::StaticClass(), QStringLiteral("G.RDB$GENERATOR_NAME"));

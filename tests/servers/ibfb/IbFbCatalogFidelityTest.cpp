@@ -121,6 +121,12 @@ const QStringList kTextFixture = {
     "CREATE SEQUENCE FID_BIG",
     "ALTER SEQUENCE FID_BIG RESTART WITH -5000000000",
     "CREATE SEQUENCE FID_DOWN START WITH 9000000000 INCREMENT BY -3",
+    // Started at 100 and used since: RESTART goes back to 100, not to where it stood when copied.
+    "CREATE SEQUENCE FID_START START WITH 100 INCREMENT BY 5",
+    "INSERT INTO FID_BASE (ID) VALUES (NEXT VALUE FOR FID_START)",
+    "INSERT INTO FID_BASE (ID) VALUES (NEXT VALUE FOR FID_START)",
+    "CREATE SEQUENCE FID_USED",
+    "INSERT INTO FID_BASE (ID) VALUES (NEXT VALUE FOR FID_USED)",
     "COMMENT ON VIEW \"FID V\" IS 'it''s; a\nb ^ */'",
     "COMMENT ON SEQUENCE FID_BIG IS 'line one\r\nline two'",
 };
@@ -156,8 +162,12 @@ TEST_F(IbFbCatalogTexts, ScriptsKeepViewTextsSequenceValuesAndComments) {
   EXPECT_ANY_THROW(reopened->ExecuteSQL("INSERT INTO FID_VC (ID) VALUES (NULL)", true));
   ExpectSameRows(database.get(), reopened.get(),
                  "SELECT RDB$VIEW_SOURCE AS S FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'FID_VC'", {"S"});
-  // The sequences go on from their values with their steps.
-  for (const char* sequence : {"FID_BIG", "FID_DOWN"})
+  // The sequences keep their starts, and go on from their values with their steps.
+  ExpectSameRows(database.get(), reopened.get(),
+                 "SELECT TRIM(TRAILING FROM RDB$GENERATOR_NAME) || ':' || RDB$INITIAL_VALUE AS S FROM "
+                 "RDB$GENERATORS WHERE RDB$SYSTEM_FLAG = 0 ORDER BY 1",
+                 {"S"});
+  for (const char* sequence : {"FID_BIG", "FID_DOWN", "FID_START", "FID_USED"})
     ExpectSameRows(database.get(), reopened.get(),
                    QStringLiteral("SELECT NEXT VALUE FOR %1 AS V FROM RDB$DATABASE").arg(sequence), {"V"});
 }
