@@ -185,6 +185,11 @@ const QStringList kRoutineFixture = {
     "  R = A || ':' || COALESCE(B, '-') || ':' || IIF(C = 'abc', 'ci', 'cs') || ':' || IIF(D = 'abc', 'ci', "
     "'cs');\n"
     "  SUSPEND;\nEND",
+    // Linked to columns: a later change of a column's type or domain carries over to the parameter.
+    "CREATE TABLE \"FID ROWS\" (ID BIGINT, CODE FID_CODE, NOTE VARCHAR(9) CHARACTER SET UTF8 COLLATE "
+    "UNICODE_CI)",
+    "CREATE PROCEDURE FID_LINK (A TYPE OF COLUMN \"FID ROWS\".ID, B TYPE OF COLUMN \"FID ROWS\".CODE, C "
+    "TYPE OF COLUMN \"FID ROWS\".NOTE NOT NULL COLLATE UNICODE)\nAS\nBEGIN\nEND",
     "CREATE TRIGGER FID_ON_CONNECT INACTIVE ON CONNECT POSITION 4 AS\nBEGIN\n  /* ; ^ */\nEND",
     "CREATE TRIGGER FID_DDL AFTER CREATE TABLE OR ALTER PROCEDURE POSITION 2 AS\nBEGIN\nEND",
 };
@@ -214,6 +219,15 @@ TEST_F(IbFbRoutineDeclarations, ScriptsKeepParameterConstraintsAndTriggerEvents)
                  "RDB$TRIGGER_SEQUENCE || ':' || RDB$TRIGGER_INACTIVE AS T FROM RDB$TRIGGERS WHERE "
                  "RDB$SYSTEM_FLAG = 0 ORDER BY 1",
                  {"T"});
+  ExpectSameRows(
+      database.get(), reopened.get(),
+      "SELECT TRIM(TRAILING FROM RDB$PROCEDURE_NAME) || '.' || TRIM(TRAILING FROM RDB$PARAMETER_NAME) "
+      "|| ':' || COALESCE('[' || TRIM(TRAILING FROM RDB$RELATION_NAME) || '].' || TRIM(TRAILING FROM "
+      "RDB$FIELD_NAME), '-') || ':' || IIF(RDB$FIELD_SOURCE STARTING WITH 'RDB$', '-', "
+      "TRIM(TRAILING FROM RDB$FIELD_SOURCE)) || ':' || COALESCE(RDB$PARAMETER_MECHANISM, 0) || ':' "
+      "|| COALESCE(RDB$COLLATION_ID, '') || ':' || COALESCE(RDB$NULL_FLAG, 0) AS P FROM "
+      "RDB$PROCEDURE_PARAMETERS WHERE RDB$SYSTEM_FLAG = 0 ORDER BY 1",
+      {"P"});
 }
 
 }  // namespace
