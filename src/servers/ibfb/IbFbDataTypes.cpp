@@ -731,7 +731,20 @@ bool TIbFbProcedureParameterDataType::AppliesTypeOf() {
   return FTypeOf && database && database->IsFirebirdVersion21() && GetDomain();
 }
 
+void TIbFbProcedureParameterDataType::SetTypeOfColumn(const QString& table, const QString& column) {
+  if (table == FTypeOfTable && column == FTypeOfColumn) return;
+  RecordChange(2);
+  FTypeOfTable = table;
+  FTypeOfColumn = column;
+}
+
 void TIbFbProcedureParameterDataType::GetSQLClause(QString& text) {
+  // Written as the column's type, the parameter would no longer follow a change of the column.
+  if (TIbFbDatabase* database = GetIbFbDatabase(); database && LinksToColumn()) {
+    text = QStringLiteral("TYPE OF COLUMN %1.%2")
+               .arg(database->QuoteIdentifier(FTypeOfTable), database->QuoteIdentifier(FTypeOfColumn));
+    return;
+  }
   TIbFbDataTypeWithDomain::GetSQLClause(text);
   if (AppliesTypeOf()) text = QStringLiteral("TYPE OF ") + text;
 }
@@ -739,22 +752,34 @@ void TIbFbProcedureParameterDataType::GetSQLClause(QString& text) {
 void TIbFbProcedureParameterDataType::LoadFromQuery(TEngQuery* query, int flags) {
   TIbFbDataTypeWithDomain::LoadFromQuery(query, flags);
   SetTypeOf(query->GetBoolean(QStringLiteral("SUPPRESS_CHECK_AND_DEFAULT")));
+  if (query->FieldExists(QStringLiteral("typeoftable")))
+    SetTypeOfColumn(IbFbRowName(query, QStringLiteral("typeoftable")),
+                    IbFbRowName(query, QStringLiteral("typeofcolumn")));
 }
 
 void TIbFbProcedureParameterDataType::Assign(TObject* source) {
   TIbFbDataTypeWithDomain::Assign(source);
-  if (auto* other = dynamic_cast<TIbFbProcedureParameterDataType*>(source); other && other != this)
+  if (auto* other = dynamic_cast<TIbFbProcedureParameterDataType*>(source); other && other != this) {
     SetTypeOf(other->FTypeOf);
+    SetTypeOfColumn(other->FTypeOfTable, other->FTypeOfColumn);
+  }
 }
 
 void TIbFbProcedureParameterDataType::SaveToKeeper(TVGObjectKeeper* keeper) {
   TIbFbDataTypeWithDomain::SaveToKeeper(keeper);
-  if (auto* kept = dynamic_cast<TIbFbProcedureParameterDataTypeKeeper*>(keeper)) kept->TypeOf = FTypeOf;
+  if (auto* kept = dynamic_cast<TIbFbProcedureParameterDataTypeKeeper*>(keeper)) {
+    kept->TypeOf = FTypeOf;
+    kept->TypeOfTable = FTypeOfTable;
+    kept->TypeOfColumn = FTypeOfColumn;
+  }
 }
 
 void TIbFbProcedureParameterDataType::LoadFromKeeper(TVGObjectKeeper* keeper) {
   TIbFbDataTypeWithDomain::LoadFromKeeper(keeper);
-  if (auto* kept = dynamic_cast<TIbFbProcedureParameterDataTypeKeeper*>(keeper)) SetTypeOf(kept->TypeOf);
+  if (auto* kept = dynamic_cast<TIbFbProcedureParameterDataTypeKeeper*>(keeper)) {
+    SetTypeOf(kept->TypeOf);
+    SetTypeOfColumn(kept->TypeOfTable, kept->TypeOfColumn);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------

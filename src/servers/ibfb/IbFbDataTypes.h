@@ -262,8 +262,14 @@ class TIbFbProcedureParameterDataType : public TIbFbDataTypeWithDomain {
   void SetTypeOf(bool value);
   // Firebird 2.1, a domain and the flag.
   bool AppliesTypeOf();
+  // The table column a TYPE OF COLUMN declaration links the parameter to (empty without one).
+  const QString& GetTypeOfTable() const { return FTypeOfTable; }
+  const QString& GetTypeOfColumn() const { return FTypeOfColumn; }
+  void SetTypeOfColumn(const QString& table, const QString& column);
+  bool LinksToColumn() const { return FTypeOf && !FTypeOfTable.isEmpty() && !FTypeOfColumn.isEmpty(); }
+  // TYPE OF COLUMN for a parameter linked to a column, else the type, with TYPE OF for a domain.
   void GetSQLClause(QString& text) override;
-  // The domain-aware load, then the flag from "SUPPRESS_CHECK_AND_DEFAULT".
+  // The domain-aware load, then the flag from "SUPPRESS_CHECK_AND_DEFAULT" and the linked column.
   void LoadFromQuery(TEngQuery* query, int flags) override;
   void Assign(TObject* source) override;
   void SaveToKeeper(TVGObjectKeeper* keeper) override;
@@ -271,6 +277,8 @@ class TIbFbProcedureParameterDataType : public TIbFbDataTypeWithDomain {
 
  private:
   bool FTypeOf = false;
+  QString FTypeOfTable;
+  QString FTypeOfColumn;
 };
 
 // The type of a table or view column.
@@ -366,6 +374,8 @@ class TIbFbProcedureParameterDataTypeKeeper : public TIbFbDataTypeWithArrayKeepe
  public:
   using TIbFbDataTypeWithArrayKeeper::TIbFbDataTypeWithArrayKeeper;
   bool TypeOf = false;
+  QString TypeOfTable;
+  QString TypeOfColumn;
 };
 
 class TIbFbUDFParameterDataTypeKeeper : public TIbFbDataTypeKeeper {

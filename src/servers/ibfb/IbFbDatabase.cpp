@@ -4,6 +4,7 @@
 #include "DBAIbFbSQLHost.h"
 #include "DBAIbFbSQLUser.h"
 #include "IbFbDataTypes.h"
+#include "IbFbTables.h"
 #include "IbFbZEngine.h"
 #include "StringProcs.h"
 #include "uDataFields.h"
@@ -445,7 +446,8 @@ void TIbFbDatabase::ExecuteNameIdList(QStringList& names, QList<int>& ids, const
 void TIbFbDatabase::ExecuteNameList(QStringList& names, const QString& sql, const QString& column,
                                     const TParamList& params) {
   names.clear();
-  ReadRows(sql, params, [&](TEngQuery* query) { names << query->GetString(column).trimmed(); });
+  // A blank leading a quoted name is part of it; CHAR columns pad the end only.
+  ReadRows(sql, params, [&](TEngQuery* query) { names << IbFbRowName(query, column); });
 }
 
 void TIbFbDatabase::LoadDefaultCharacterSet() {

@@ -1,6 +1,7 @@
 #include "IbFbDependencyStrategy.h"
 
 #include "IbFbObjects.h"
+#include "IbFbTables.h"
 #include "MetaDatabase.h"
 
 namespace {
@@ -80,8 +81,10 @@ TMetaObject* TIbFbRefreshDependenciesStrategy::FindObjectByRow(TEngQuery* query,
   if (!ok) type = 0;
   std::vector<TVGObjectClass> classes;
   GetCandidateClasses(classes, type);
-  const QString container = Column(query, containerColumn);
-  const QString name = Column(query, nameColumn);
+  // Names keep a leading blank, which is part of a quoted name.
+  const QString container =
+      query->FieldExists(containerColumn) ? IbFbRowName(query, containerColumn) : QString();
+  const QString name = query->FieldExists(nameColumn) ? IbFbRowName(query, nameColumn) : QString();
   for (TVGObjectClass cls : classes) {
     if (cls.InheritsFrom(TMetaTrigger::StaticClass()) || cls.InheritsFrom(TMetaIndex::StaticClass())) {
       if (TMetaObject* found = FindTableChild(GetDatabase(), container, cls)) return found;

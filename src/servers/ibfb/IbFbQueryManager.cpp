@@ -666,11 +666,15 @@ void TIbFbQueryManager::TClassMethods::GetProcedureParametersQuery(TMetaObject* 
     // NOT NULL and COLLATE of the declaration: without them a recreated procedure would take NULL
     // or compare texts otherwise. The parameter's own collation, else its type's.
     b.AddField(QStringLiteral("P.RDB$NULL_FLAG"), QStringLiteral("isnotnull"));
-    b.AddField(
-        QStringLiteral("(SELECT CO.RDB$COLLATION_NAME FROM RDB$COLLATIONS CO WHERE CO.RDB$COLLATION_ID = "
-                       "COALESCE(P.RDB$COLLATION_ID, FS.RDB$COLLATION_ID) AND CO.RDB$CHARACTER_SET_ID = "
-                       "FS.RDB$CHARACTER_SET_ID)"),
-        QStringLiteral("collatename"));
+    // The column a TYPE OF COLUMN declaration links the parameter to; such a parameter takes the
+    // column's collation unless it names one of its own.
+    b.AddField(NameColumn(database, QStringLiteral("P.RDB$RELATION_NAME")), QStringLiteral("typeoftable"));
+    b.AddField(NameColumn(database, QStringLiteral("P.RDB$FIELD_NAME")), QStringLiteral("typeofcolumn"));
+    b.AddField(QStringLiteral(
+                   "(SELECT CO.RDB$COLLATION_NAME FROM RDB$COLLATIONS CO WHERE CO.RDB$COLLATION_ID = "
+                   "COALESCE(P.RDB$COLLATION_ID, IIF(P.RDB$FIELD_NAME IS NULL, FS.RDB$COLLATION_ID, NULL)) "
+                   "AND CO.RDB$CHARACTER_SET_ID = FS.RDB$CHARACTER_SET_ID)"),
+               QStringLiteral("collatename"));
   }
   if (IsFirebird3(database)) b.AddIsNull(QStringLiteral("P.RDB$PACKAGE_NAME"));
   if (IsOf(object, TMetaParameter::StaticClass())) {
@@ -731,9 +735,11 @@ void TIbFbQueryManager::TClassMethods::GetGeneratorsQuery(TMetaObject* object, T
   b.AddField(QStringLiteral("G.RDB$SYSTEM_FLAG"), QStringLiteral("IsSystem"));
   // The comment, shown and scripted like any other object's.
   b.AddField(QStringLiteral("G.RDB$DESCRIPTION"), QStringLiteral("description"));
-  // Sequences have a step of their own from 3.0 on.
-  if (IsFirebird3(database))
+  // Sequences have a step and a start of their own from 3.0 on.
+  if (IsFirebird3(database)) {
     b.AddField(QStringLiteral("G.RDB$GENERATOR_INCREMENT"), QStringLiteral("increment"));
+    b.AddField(QStringLiteral("G.RDB$INITIAL_VALUE"), QStringLiteral("startvalue"));
+  }
   b.SetFrom(QStringLiteral("RDB$GENERATORS G"));
   AddSystemFilter(b, database, QStringLiteral("G.RDB$SYSTEM_FLAG IS NULL OR G.RDB$SYSTEM_FLAG = 0"));
   AddNamedTarget(b, object, TIbFbGenerator::StaticClass(), QStringLiteral("G.RDB$GENERATOR_NAME"));

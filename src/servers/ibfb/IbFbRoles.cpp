@@ -3,6 +3,7 @@
 #include "DBAIbFbSQLUser.h"
 #include "IbFbDatabase.h"
 #include "IbFbDisplayProperties.h"
+#include "IbFbTables.h"
 #include "MetaField.h"
 #include "MetaGrantLoading.h"
 
@@ -348,7 +349,7 @@ void TIbFbDatabase::FetchObjectGrants(TMetaObject* object, TMetaObjectList* list
            [&rows](TEngQuery* query) {
              rows.push_back({IbFbPrivilegeKind(query->GetString(QStringLiteral("PRIVILEGE"))),
                              IsGrantOption(query->GetString(QStringLiteral("grantoption"))),
-                             query->GetString(QStringLiteral("username")).trimmed(),
+                             IbFbRowName(query, QStringLiteral("username")),
                              query->GetString(QStringLiteral("usertype")).trimmed().toInt()});
            });
   // The grantees of every row before the list changes: finding one may read a list.
@@ -394,11 +395,12 @@ void TIbFbDatabase::FetchGranteeGrants(TMetaObject* grantee, TMetaObjectList* li
                           "FROM RDB$USER_PRIVILEGES \r\nWHERE (RDB$USER = :GRANTEE) \r\n"
                           "  and (RDB$USER_TYPE = :GRANTEETYPE) \r\n  and (RDB$FIELD_NAME is NULL) \r\n"
                           "ORDER BY RDB$OBJECT_TYPE, RDB$RELATION_NAME "),
-           {{QStringLiteral("GRANTEE"), grantee->GetName()}, {QStringLiteral("GRANTEETYPE"), QString::number(type)}},
+           {{QStringLiteral("GRANTEE"), grantee->GetName()},
+            {QStringLiteral("GRANTEETYPE"), QString::number(type)}},
            [&rows](TEngQuery* query) {
              rows.push_back({IbFbPrivilegeKind(query->GetString(QStringLiteral("PRIVILEGE"))),
                              IsGrantOption(query->GetString(QStringLiteral("GRANTOPTION"))),
-                             query->GetString(QStringLiteral("objname")).trimmed(),
+                             IbFbRowName(query, QStringLiteral("objname")),
                              query->GetString(QStringLiteral("objtype")).trimmed().toInt()});
            });
   TMetaNameSpace* schema = DefaultSchema(this);

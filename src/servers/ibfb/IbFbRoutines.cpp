@@ -109,7 +109,12 @@ void TIbFbProcParameter::LoadFromQuery(TEngQuery* query, int flags) {
 void TIbFbProcParameter::GetTypeText(QString& text) {
   TIbFbParameter::GetTypeText(text);
   if (FNotNull) text += QStringLiteral(" NOT NULL");
-  if (auto* type = dynamic_cast<TIbFbDataType*>(GetDataType())) {
+  if (auto* linked = dynamic_cast<TIbFbProcedureParameterDataType*>(GetDataType());
+      linked && linked->LinksToColumn()) {
+    // Against the column's collation, not the character set's default: any one read is its own.
+    if (!linked->GetCollation().trimmed().isEmpty())
+      text += QStringLiteral(" COLLATE ") + linked->GetCollation().trimmed();
+  } else if (auto* type = dynamic_cast<TIbFbDataType*>(GetDataType())) {
     QString collation;
     type->GetCollationClause(collation);
     AppendWithSeparator(text, collation, QStringLiteral(" "));

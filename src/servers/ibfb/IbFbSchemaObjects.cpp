@@ -213,6 +213,14 @@ void TIbFbDomain::AddDependencyParts(TRefreshDependenciesSqlBuilder& builder, bo
 // ---------------------------------------------------------------------------------------------------
 // TIbFbGenerator
 
+void TIbFbGenerator::Assign(TObject* source) {
+  TMetaGenerator::Assign(source);
+  if (auto* other = dynamic_cast<TIbFbGenerator*>(source)) {
+    FStartValue = other->FStartValue;
+    FStartRead = other->FStartRead;
+  }
+}
+
 void TIbFbGenerator::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaGenerator::LoadFromQuery(query, flags);
   SetSystem(query->GetString(QStringLiteral("issystem")).trimmed() == u"1");
@@ -220,6 +228,11 @@ void TIbFbGenerator::LoadFromQuery(TEngQuery* query, int flags) {
   if (query->FieldExists(QStringLiteral("increment")) &&
       !query->FieldIsNullByName(QStringLiteral("increment")))
     SetIncrementBy(query->GetInt64(QStringLiteral("increment")));
+  if (query->FieldExists(QStringLiteral("startvalue")) &&
+      !query->FieldIsNullByName(QStringLiteral("startvalue"))) {
+    FStartValue = query->GetInt64(QStringLiteral("startvalue"));
+    FStartRead = true;
+  }
   TIbFbDatabase* database = IbFbDatabaseOf(this);
   if (!database) return;
   QString value;
@@ -245,11 +258,17 @@ void TIbFbGenerator::GetDefinition(QString& text) {
   text = (sequence ? QStringLiteral("CREATE SEQUENCE %1") : QStringLiteral("CREATE GENERATOR %1"))
              .arg(QuotedName(this));
   // A step other than one (only sequences of 3.0 and later have one).
+  if (sequence && FStartValue != 0) text += QStringLiteral(" START WITH %1").arg(FStartValue);
   if (sequence && GetIncrement() != 1 && GetIncrement() != 0)
     text += QStringLiteral(" INCREMENT BY %1").arg(GetIncrement());
   text += QLatin1Char(';');
   QString value;
-  GetSetValueStatement(GetValue(), value);
+  // RESTART WITH also makes its value the start, so a sequence that has moved on from its start
+  // gets its value by SET GENERATOR, which leaves the start alone.
+  if (sequence && FStartRead && FStartValue != GetValue())
+    value = QStringLiteral("SET GENERATOR %1 TO %2;").arg(QuotedName(this)).arg(GetValue());
+  else
+    GetSetValueStatement(GetValue(), value);
   text += QStringLiteral("\r\n\r\n") + value;
 }
 

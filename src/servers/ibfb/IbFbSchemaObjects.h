@@ -96,8 +96,11 @@ class TIbFbGenerator : public TMetaGenerator, public IFirebirdDependency {
   VG_OBJECT(TIbFbGenerator, TMetaGenerator)
  public:
   using TMetaGenerator::TMetaGenerator;
+  void Assign(TObject* source) override;
   // The framework's load, the system flag, then the current value read from the server.
   void LoadFromQuery(TEngQuery* query, int flags) override;
+  // The value RESTART without WITH goes back to (read from 3.0 on, where the server keeps one).
+  qint64 GetStartValue() const { return FStartValue; }
   // CREATE SEQUENCE (or GENERATOR), then the statement that sets the current value.
   void GetDefinition(QString& text) override;
   // The set-value statement when the generator has pending changes.
@@ -113,6 +116,10 @@ class TIbFbGenerator : public TMetaGenerator, public IFirebirdDependency {
   QString GetDependencyName() override { return GetName(); }
   int GetDependencyTypeCode(bool) override { return fbdGenerator; }
   void AddDependencyParts(TRefreshDependenciesSqlBuilder& builder, bool dependents) override;
+
+ private:
+  qint64 FStartValue = 0;
+  bool FStartRead = false;
 };
 
 class TIbFbException : public TMetaException, public IFirebirdDependency {

@@ -356,6 +356,14 @@ bool IsWord(const QString& token, const char* word) {
   return token.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }
 
+// The name "CONSTRAINT name" gives the column constraint whose keyword is the k-th token of a column
+// definition; empty when it has none.
+QString ColumnConstraintName(const TItemTokens& item, int k) {
+  return k >= 3 && item.at(k - 2).second == 0 && IsWord(item.at(k - 2).first, "CONSTRAINT")
+             ? DequoteSQLiteIdentifier(item.at(k - 1).first)
+             : QString();
+}
+
 }  // namespace
 
 QList<TKeyConstraintInfo> GetKeyConstraints(const QString& text) {
@@ -402,6 +410,7 @@ QList<TKeyConstraintInfo> GetKeyConstraints(const QString& text) {
       if (!primary && !IsWord(item.at(k).first, "UNIQUE")) continue;
       TKeyConstraintInfo key;
       key.Primary = primary;
+      key.Name = ColumnConstraintName(item, k);
       key.Columns << column;
       key.Collations << QString();
       int next = primary ? k + 2 : k + 1;
@@ -491,6 +500,26 @@ TForeignKeyInfos GetForeignKeyInfos(const QString& text) {
         ReadColumnList(cursor, entry.ReferencedColumns);
     }
     result.last() = entry;
+  }
+  // A column definition's REFERENCES clauses; an item that starts with a keyword is a table
+  // constraint, read above.
+  for (const TItemTokens& item : TableItems(text)) {
+    const QString& first = item.first().first;
+    if (IsWord(first, "CONSTRAINT") || IsWord(first, "FOREIGN") || IsWord(first, "PRIMARY") ||
+        IsWord(first, "UNIQUE") || IsWord(first, "CHECK"))
+      continue;
+    for (int k = 1; k + 1 < item.size(); ++k) {
+      if (item.at(k).second != 0 || !IsWord(item.at(k).first, "REFERENCES")) continue;
+      TForeignKeyInfo entry;
+      entry.Name = ColumnConstraintName(item, k);
+      entry.Columns << DequoteSQLiteIdentifier(first);
+      entry.ReferencedTable = DequoteSQLiteName(item.at(k + 1).first);
+      if (k + 2 < item.size() && item.at(k + 2).first == QLatin1String("("))
+        for (int i = k + 3; i < item.size() && item.at(i).second > 0; ++i)
+          if (item.at(i).first != QLatin1String(","))
+            entry.ReferencedColumns << DequoteSQLiteIdentifier(item.at(i).first);
+      result << entry;
+    }
   }
   return result;
 }

@@ -144,9 +144,11 @@ struct TForeignKeyDeferral {
 QList<TForeignKeyDeferral> GetForeignKeyDeferrals(const QString& text);
 // One PRIMARY KEY or UNIQUE constraint of a CREATE TABLE text, a column's or the table's: its
 // columns (dequoted, in order), the collation written for each in a table constraint (dequoted,
-// empty without one) and the algorithm word of its ON CONFLICT clause (empty without one).
+// empty without one), the algorithm word of its ON CONFLICT clause (empty without one) and the name a
+// column's clause is given by CONSTRAINT (empty without one, and for a table constraint).
 struct TKeyConstraintInfo {
   bool Primary = false;
+  QString Name;
   QStringList Columns;
   QStringList Collations;
   QString Conflict;
@@ -157,5 +159,6 @@ QList<TKeyConstraintInfo> GetKeyConstraints(const QString& text);
 // VALUES. False, with both parts empty, when the text has no AS after the view's name.
 bool SplitViewDefinition(const QString& text, QString& columnList, QString& query);
 // One entry per FOREIGN KEY clause. Each clause starts a fresh entry, so a clause without
-// REFERENCES has no referenced table rather than the one of the clause before.
+// REFERENCES has no referenced table rather than the one of the clause before. Then one entry per
+// REFERENCES clause of a column definition, for its column.
 TForeignKeyInfos GetForeignKeyInfos(const QString& text);

@@ -1504,6 +1504,8 @@ void TSlIndex::LoadFromQuery(TEngQuery* query, int flags) {
       for (int i = 0; matches && i < parts->GetCount(); ++i)
         matches = key.Columns.at(i).compare(parts->GetItem(i)->GetName(), Qt::CaseInsensitive) == 0;
       if (!matches) continue;
+      // A column's own clause is named in its definition, which the reader above skips.
+      if (FConstraintName.isEmpty()) FConstraintName = key.Name;
       FConflict = IndexOfText(SQLiteConflictAlgorithms(), key.Conflict, 0);
       for (int i = 0; i < parts->GetCount(); ++i)
         if (auto* part = dynamic_cast<TSlIndexPart*>(parts->GetItem(i));

@@ -121,6 +121,12 @@ const QStringList kTextFixture = {
     "CREATE SEQUENCE FID_BIG",
     "ALTER SEQUENCE FID_BIG RESTART WITH -5000000000",
     "CREATE SEQUENCE FID_DOWN START WITH 9000000000 INCREMENT BY -3",
+    // Started at 100 and used since: RESTART goes back to 100, not to where it stood when copied.
+    "CREATE SEQUENCE FID_START START WITH 100 INCREMENT BY 5",
+    "INSERT INTO FID_BASE (ID) VALUES (NEXT VALUE FOR FID_START)",
+    "INSERT INTO FID_BASE (ID) VALUES (NEXT VALUE FOR FID_START)",
+    "CREATE SEQUENCE FID_USED",
+    "INSERT INTO FID_BASE (ID) VALUES (NEXT VALUE FOR FID_USED)",
     "COMMENT ON VIEW \"FID V\" IS 'it''s; a\nb ^ */'",
     "COMMENT ON SEQUENCE FID_BIG IS 'line one\r\nline two'",
 };
@@ -156,8 +162,12 @@ TEST_F(IbFbCatalogTexts, ScriptsKeepViewTextsSequenceValuesAndComments) {
   EXPECT_ANY_THROW(reopened->ExecuteSQL("INSERT INTO FID_VC (ID) VALUES (NULL)", true));
   ExpectSameRows(database.get(), reopened.get(),
                  "SELECT RDB$VIEW_SOURCE AS S FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'FID_VC'", {"S"});
-  // The sequences go on from their values with their steps.
-  for (const char* sequence : {"FID_BIG", "FID_DOWN"})
+  // The sequences keep their starts, and go on from their values with their steps.
+  ExpectSameRows(database.get(), reopened.get(),
+                 "SELECT TRIM(TRAILING FROM RDB$GENERATOR_NAME) || ':' || RDB$INITIAL_VALUE AS S FROM "
+                 "RDB$GENERATORS WHERE RDB$SYSTEM_FLAG = 0 ORDER BY 1",
+                 {"S"});
+  for (const char* sequence : {"FID_BIG", "FID_DOWN", "FID_START", "FID_USED"})
     ExpectSameRows(database.get(), reopened.get(),
                    QStringLiteral("SELECT NEXT VALUE FOR %1 AS V FROM RDB$DATABASE").arg(sequence), {"V"});
 }
@@ -175,6 +185,11 @@ const QStringList kRoutineFixture = {
     "  R = A || ':' || COALESCE(B, '-') || ':' || IIF(C = 'abc', 'ci', 'cs') || ':' || IIF(D = 'abc', 'ci', "
     "'cs');\n"
     "  SUSPEND;\nEND",
+    // Linked to columns: a later change of a column's type or domain carries over to the parameter.
+    "CREATE TABLE \"FID ROWS\" (ID BIGINT, CODE FID_CODE, NOTE VARCHAR(9) CHARACTER SET UTF8 COLLATE "
+    "UNICODE_CI)",
+    "CREATE PROCEDURE FID_LINK (A TYPE OF COLUMN \"FID ROWS\".ID, B TYPE OF COLUMN \"FID ROWS\".CODE, C "
+    "TYPE OF COLUMN \"FID ROWS\".NOTE NOT NULL COLLATE UNICODE)\nAS\nBEGIN\nEND",
     "CREATE TRIGGER FID_ON_CONNECT INACTIVE ON CONNECT POSITION 4 AS\nBEGIN\n  /* ; ^ */\nEND",
     "CREATE TRIGGER FID_DDL AFTER CREATE TABLE OR ALTER PROCEDURE POSITION 2 AS\nBEGIN\nEND",
 };
@@ -204,6 +219,15 @@ TEST_F(IbFbRoutineDeclarations, ScriptsKeepParameterConstraintsAndTriggerEvents)
                  "RDB$TRIGGER_SEQUENCE || ':' || RDB$TRIGGER_INACTIVE AS T FROM RDB$TRIGGERS WHERE "
                  "RDB$SYSTEM_FLAG = 0 ORDER BY 1",
                  {"T"});
+  ExpectSameRows(
+      database.get(), reopened.get(),
+      "SELECT TRIM(TRAILING FROM RDB$PROCEDURE_NAME) || '.' || TRIM(TRAILING FROM RDB$PARAMETER_NAME) "
+      "|| ':' || COALESCE('[' || TRIM(TRAILING FROM RDB$RELATION_NAME) || '].' || TRIM(TRAILING FROM "
+      "RDB$FIELD_NAME), '-') || ':' || IIF(RDB$FIELD_SOURCE STARTING WITH 'RDB$', '-', "
+      "TRIM(TRAILING FROM RDB$FIELD_SOURCE)) || ':' || COALESCE(RDB$PARAMETER_MECHANISM, 0) || ':' "
+      "|| COALESCE(RDB$COLLATION_ID, '') || ':' || COALESCE(RDB$NULL_FLAG, 0) AS P FROM "
+      "RDB$PROCEDURE_PARAMETERS WHERE RDB$SYSTEM_FLAG = 0 ORDER BY 1",
+      {"P"});
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ const QStringList kFixture = {
     "CONSTRAINT CK_QTY CHECK (QTY > 0))",
     "CREATE DESCENDING INDEX IX_CHILD_QTY ON T_CHILD (QTY)",
     "CREATE TABLE \"O'Brien\" (X INTEGER)",
+    // A blank leading a quoted name is part of it.
+    "CREATE COLLATION \" CAT_CI\" FOR UTF8 FROM UNICODE CASE INSENSITIVE",
 };
 
 template <typename T>
@@ -276,6 +278,7 @@ TEST_F(IbFbCatalogTest, DialectPiecesAndCatalogReads) {
   EXPECT_EQ(names, QStringList({"ASCII", ""}));
   database->GetCollationNames("", names);
   EXPECT_TRUE(names.contains("UNICODE_CI")) << "the database's character set";
+  EXPECT_TRUE(names.contains(" CAT_CI")) << names.join(", ").toStdString();
   database->GetDefaultCollationOf("UNICODE_FSS", text);
   EXPECT_EQ(text, "UNICODE_FSS");
   EXPECT_EQ(database->GetCharacterSetId("UTF8"), 4);

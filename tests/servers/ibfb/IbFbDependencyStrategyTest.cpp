@@ -19,6 +19,10 @@ class IbFbObjectDependencies : public TIbFbFixtureSuite<IbFbObjectDependencies> 
         "CREATE SEQUENCE G_SEQ",
         "CREATE PROCEDURE P_USE RETURNS (X INTEGER) AS\nBEGIN\n  SELECT COUNT(*) FROM \"V One\" INTO :X;\n"
         "  X = X + GEN_ID(G_SEQ, 0);\n  SUSPEND;\nEND",
+        // A blank leading a quoted name is part of it: the view uses " T c", not "T c".
+        "CREATE TABLE \" T c\" (ID INTEGER)",
+        "CREATE TABLE \"T c\" (ID INTEGER)",
+        "CREATE VIEW V_LEAD AS SELECT ID FROM \" T c\"",
     };
   }
 
@@ -68,6 +72,13 @@ TEST_F(IbFbObjectDependencies, AViewAProcedureAndAGeneratorAreListedFromBothEnds
   EXPECT_TRUE(onTable.contains("T b -> T_A")) << "the foreign key: " << onTable.join(", ").toStdString();
   // A generator depends on nothing.
   EXPECT_TRUE(Relations(dmUses, generator).isEmpty());
+
+  auto* lead = Find<TIbFbView>(objects, "V_LEAD");
+  ASSERT_NE(lead, nullptr);
+  const QStringList ofLead = Relations(dmUses, lead);
+  EXPECT_TRUE(ofLead.contains("V_LEAD ->  T c")) << ofLead.join(", ").toStdString();
+  EXPECT_FALSE(ofLead.contains("V_LEAD -> T c")) << ofLead.join(", ").toStdString();
+  EXPECT_EQ(Relations(dmUsedBy, Find<TIbFbTable>(objects, "T c")), QStringList());
 }
 
 TEST(IbFbDependencyStrategy, CandidateClassesByTypeCode) {

@@ -126,7 +126,8 @@ TEST_F(IbFbProgrammableObjects, KindsLoadWithTheirProperties) {
   ASSERT_NE(generator, nullptr);
   EXPECT_EQ(generator->GetValue(), 12);
   generator->GetDefinition(text);
-  EXPECT_EQ(text, "CREATE SEQUENCE G_IDS;\r\n\r\nALTER SEQUENCE G_IDS RESTART WITH 12;");
+  // RESTART WITH made 12 the start as well.
+  EXPECT_EQ(text, "CREATE SEQUENCE G_IDS START WITH 12;\r\n\r\nALTER SEQUENCE G_IDS RESTART WITH 12;");
   ASSERT_NE(Find<TIbFbGenerator>(objects, "Gen Mixed"), nullptr);
 
   auto* exception = Find<TIbFbException>(objects, "E_BAD");
@@ -452,7 +453,8 @@ TEST_P(IbFbAdministrationQueries, RunOnEachDialect) {
   EXPECT_EQ(text, "INTEGER");
   // A generator's text follows the dialect of its database: SET GENERATOR names no sequence.
   Find<TIbFbGenerator>(objects, "G_ONE")->GetDefinition(text);
-  EXPECT_EQ(text, "CREATE SEQUENCE G_ONE;\r\n\r\nALTER SEQUENCE G_ONE RESTART WITH 7;");
+  // SET GENERATOR left the start at 0: RESTART WITH would have made 7 the start.
+  EXPECT_EQ(text, "CREATE SEQUENCE G_ONE;\r\n\r\nSET GENERATOR G_ONE TO 7;");
 
   // Dependencies: of the procedure, on it, and of the whole database at object level.
   Queries()->GetObjectDependenciesQuery(procedure, database.get(), sql);

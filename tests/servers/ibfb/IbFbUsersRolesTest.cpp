@@ -402,6 +402,34 @@ TEST_F(IbFbUsersRoles, GrantsWithGrantOptionRoundTripAndViewsAreGrantedAsTables)
             Grants(admin.Database.get(), procedure));
 }
 
+// A blank leading a quoted name is part of it: a grant on " G T" is no grant on "G T", and one to the
+// role " G R" belongs to that role.
+TEST_F(IbFbUsersRoles, GrantsKeepALeadingBlankOfTheirObjectAndGrantee) {
+  Scratch = std::make_unique<TIbFbScratchDatabase>(
+      3, QStringList({"CREATE TABLE \" G T\" (ID INTEGER)", "CREATE TABLE \"G T\" (ID INTEGER)",
+                      "CREATE ROLE R_G", "CREATE ROLE \" G R\"", "GRANT SELECT ON \" G T\" TO ROLE R_G",
+                      "GRANT UPDATE ON \"G T\" TO ROLE \" G R\""}));
+  TServerWithDatabase admin(*Scratch, QStringLiteral("SYSDBA"), SysdbaPassword());
+  TMetaObject* schema = admin.Database->GetDefaultNameSpace();
+  const QList<TMetaObject*> loaded = LoadUserObjects({schema->FindChildMetaList(TIbFbTable::ClassRef())});
+  auto* lead = Find<TIbFbTable>(loaded, " G T");
+  auto* plain = Find<TIbFbTable>(loaded, "G T");
+  ASSERT_TRUE(lead && plain);
+
+  // What the role R_G holds: the table with the blank.
+  TIbFbRole* role = Role(admin.Database.get(), "R_G");
+  ASSERT_NE(role, nullptr);
+  TOwned<TMetaObjectList> held = NewGrants();
+  admin.Database->FetchGranteeGrants(role, held.get());
+  ASSERT_EQ(held->GetCount(), 1);
+  EXPECT_EQ(static_cast<TIbFbGrant*>(held->GetItem(0))->GetGrantObject(), lead);
+
+  // Who holds rights on "G T": the role with the blank.
+  const quint64 update = quint64(1) << 3;
+  EXPECT_TRUE(Grants(admin.Database.get(), plain).contains(" G R|" + QString::number(update) + "|0"))
+      << Grants(admin.Database.get(), plain).join(", ").toStdString();
+}
+
 // The way older servers change users: add, modify and delete through the services manager, whose
 // failures arrive as errors naming the user and never the password.
 TEST_F(IbFbUsersRoles, TheServicesManagerAddsChangesAndDeletesUsers) {

@@ -288,3 +288,25 @@ TEST_F(SlRecreateFidelityTest, ARenameWithRecreateUpdatesReferencesWhateverTheLe
     EXPECT_EQ(Value("SELECT count(*) FROM c JOIN parent ON parent.id = c.pid"), "1");
   }
 }
+
+// A name given to a column's constraint is what SQLite reports when the constraint refuses a row
+// ("CHECK constraint failed: q_pos") and what scripts and readers compare; a recreate keeps it.
+TEST_F(SlRecreateFidelityTest, NamedColumnConstraintsKeepTheirNames) {
+  Open(
+      "CREATE TABLE p (id INTEGER PRIMARY KEY);\n"
+      "CREATE TABLE c (id INTEGER PRIMARY KEY, pid INT CONSTRAINT c_fk REFERENCES p (id) ON DELETE "
+      "CASCADE,\n"
+      "  q INT CONSTRAINT q_pos CHECK (q > 0), y TEXT CONSTRAINT y_u UNIQUE, note TEXT);\n"
+      "INSERT INTO p VALUES (1);\nINSERT INTO c VALUES (1, 1, 1, 'y', 'n');");
+  Recreate("c", "note");
+  for (const char* part : {"CONSTRAINT c_fk", "CONSTRAINT q_pos", "CONSTRAINT y_u"})
+    EXPECT_TRUE(Sql("c").contains(part)) << part << "\n" << Sql("c").toStdString();
+  try {
+    Connection()->ExecSQL("INSERT INTO c VALUES (2, 1, 0, 'z', 'n')");
+    ADD_FAILURE() << "the check let 0 in";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().contains("q_pos")) << e.Message().toStdString();
+  }
+  Connection()->ExecSQL("DELETE FROM p");
+  EXPECT_EQ(Value("SELECT count(*) FROM c"), "0");
+}
