@@ -53,7 +53,7 @@ class MyCreateScriptReplay : public TMyServerFixture {
   // The CREATE script of the table as the model writes it after a full load.
   QString CreateScriptOf(const QString& name) {
     TMetaObjectList* tables = static_cast<TMyNameSpace*>(Database->GetDefaultNameSpace())->GetTables();
-    tables->Refresh(rfRows, TMetadataFilter());
+    tables->Refresh(rfList, TMetadataFilter());
     auto* table = dynamic_cast<TMyTable*>(tables->FindObject(name));
     EXPECT_NE(table, nullptr) << name.toStdString();
     QString script;
@@ -117,7 +117,7 @@ TEST_F(MyCreateScriptReplay, PartitionsKeepTheirBoundsAndComments) {
 TEST_F(MyCreateScriptReplay, TheScriptsMakeTablesShowCreateTableDescribesAlike) {
   Scratch = Connect(QStringLiteral("my26_scratch"));
   TMetaObjectList* tables = static_cast<TMyNameSpace*>(Database->GetDefaultNameSpace())->GetTables();
-  tables->Refresh(rfRows, TMetadataFilter());
+  tables->Refresh(rfList, TMetadataFilter());
   for (const QString& name : {QString::fromUtf8("my26_P\u00e4rent"), QStringLiteral("my26 Child")}) {
     auto* table = dynamic_cast<TMyTable*>(tables->FindObject(name));
     ASSERT_NE(table, nullptr) << name.toStdString();
