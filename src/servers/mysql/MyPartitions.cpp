@@ -7,6 +7,8 @@
 #include "uLocalizer.h"
 #include "uMySQLCommon.h"
 
+#include <QRegularExpression>
+
 VG_MY_STATE_CAPTION(TMyNoPartitioningState, "langNone", "(none)")
 VG_MY_STATE_CAPTION(TMyRangePartitioningState, "langRange", "Range")
 VG_MY_STATE_CAPTION(TMyListPartitioningState, "langList", "List")
@@ -89,7 +91,9 @@ void TMyPartitioningType::FillStateClasses(TVGClassList& classes) {
 }
 
 void TMyPartitioningType::SetMethod(const QString& method) {
-  const QString key = method.trimmed();
+  QString key = method.simplified();
+  FByColumns = key.endsWith(QLatin1String(" COLUMNS"), Qt::CaseInsensitive);
+  if (FByColumns) key.chop(8);
   if (key.isEmpty()) {
     SetStateClass(TMyNoPartitioningState::ClassRef());
     return;
@@ -105,6 +109,7 @@ TVGObjectClass TMyPartitioningType::GetPartitionClass() {
 QString TMyPartitioningType::GetSQLText() {
   QString text;
   GetState()->StateMethods()->GetSQLText(text);
+  if (IsByColumns()) text += QStringLiteral(" COLUMNS");
   return text;
 }
 
@@ -138,27 +143,43 @@ void TMyCustomPartition::GetDefinition(QString& text) {
 }
 
 void TMyRangePartition::SetValue(qint64 value) {
-  if (value == FValue) return;
+  if (value == FValue && FBound.isEmpty()) return;
   Changed();
   FValue = value;
+  FBound.clear();
 }
 
 void TMyRangePartition::SetMaxValue(bool value) {
   if (value != FMaxValue) Changed();
   FMaxValue = value;
-  if (value) FValue = 0;
+  if (value) {
+    FValue = 0;
+    FBound.clear();
+  }
 }
 
 void TMyRangePartition::GetValuesClause(QString& text) {
-  text = QStringLiteral("VALUES LESS THAN ") +
-         (FMaxValue ? QStringLiteral("MAXVALUE") : QStringLiteral("(%1)").arg(FValue));
+  auto* list = dynamic_cast<TMyPartitions*>(GetOwnerList());
+  auto* table = list ? dynamic_cast<TMyTable*>(list->GetOwnerObject()) : nullptr;
+  // Partitioning by columns takes its bounds in parentheses, MAXVALUE included.
+  if (FMaxValue)
+    text = table && table->GetPartitioningType()->IsByColumns()
+               ? QStringLiteral("VALUES LESS THAN (MAXVALUE)")
+               : QStringLiteral("VALUES LESS THAN MAXVALUE");
+  else
+    text = QStringLiteral("VALUES LESS THAN (%1)").arg(FBound.isEmpty() ? QString::number(FValue) : FBound);
+}
+
+void TMyRangePartition::SetServerBound(const QString& bound) {
+  FMaxValue = bound.compare(QLatin1String("MAXVALUE"), Qt::CaseInsensitive) == 0;
+  FBound = FMaxValue ? QString() : bound;
+  // The value field holds a signed 64-bit number; a larger bound keeps its text only.
+  FValue = FMaxValue ? 0 : bound.toLongLong();
 }
 
 void TMyRangePartition::LoadFromQuery(TEngQuery* query, int flags) {
   TMyCustomPartition::LoadFromQuery(query, flags);
-  const QString description = query->GetString(QStringLiteral("PARTITION_DESCRIPTION")).trimmed();
-  FMaxValue = description.compare(QLatin1String("MAXVALUE"), Qt::CaseInsensitive) == 0;
-  FValue = FMaxValue ? 0 : description.toLongLong();
+  SetServerBound(query->GetString(QStringLiteral("PARTITION_DESCRIPTION")).trimmed());
 }
 
 void TMyRangePartition::Assign(TObject* source) {
@@ -166,6 +187,7 @@ void TMyRangePartition::Assign(TObject* source) {
   if (auto* other = dynamic_cast<TMyRangePartition*>(source)) {
     FValue = other->FValue;
     FMaxValue = other->FMaxValue;
+    FBound = other->FBound;
   }
 }
 
@@ -196,6 +218,66 @@ bool TMySimplePartition::HasOwnDefinition() {
   TVGObjectList* list = GetOwnerList();
   if (!list) return false;
   return GetName().compare(QStringLiteral("p%1").arg(list->IndexOf(this)), Qt::CaseInsensitive) != 0;
+}
+
+namespace {
+
+// The RANGE bounds of a CREATE TABLE text in order: numbers or MAXVALUE. Literals and quoted names
+// (a partition comment, a name) are skipped, so text in them is not taken for a bound.
+QStringList RangeBoundsOf(const QString& definition) {
+  QString bare;
+  QChar quote;
+  for (qsizetype i = 0; i < definition.size(); ++i) {
+    const QChar c = definition[i];
+    if (!quote.isNull()) {
+      if (c == u'\\' && quote == u'\'') {
+        ++i;
+      } else if (c == quote) {
+        if (i + 1 < definition.size() && definition[i + 1] == quote)
+          ++i;
+        else
+          quote = QChar();
+      }
+      continue;
+    }
+    if (c == u'\'' || c == u'`' || c == u'"') {
+      quote = c;
+      bare += u' ';
+      continue;
+    }
+    bare += c;
+  }
+  QStringList bounds;
+  static const QRegularExpression bound(
+      QStringLiteral("VALUES\\s+LESS\\s+THAN\\s*(?:(MAXVALUE)|\\(\\s*(-?\\d+)\\s*\\))"),
+      QRegularExpression::CaseInsensitiveOption);
+  for (auto it = bound.globalMatch(bare); it.hasNext();) {
+    const QRegularExpressionMatch match = it.next();
+    bounds << (match.captured(1).isEmpty() ? match.captured(2) : QStringLiteral("MAXVALUE"));
+  }
+  return bounds;
+}
+
+}  // namespace
+
+void TMyPartitions::ExecuteRefresh(TQueryInfoList* list, int flags) {
+  TMetaObjectList::ExecuteRefresh(list, flags);
+  auto* table = dynamic_cast<TMyTable*>(GetOwnerObject());
+  if (!table || table->IsNew() || GetCount() == 0 || !dynamic_cast<TMyRangePartition*>(GetItem(0)) ||
+      table->GetPartitioningType()->IsByColumns())
+    return;
+  QString definition;
+  table->GetServerDefinition(definition);
+  const QStringList bounds = RangeBoundsOf(definition);
+  if (bounds.size() != GetCount())
+    throw EDatabaseError(
+        QStringLiteral("The partition bounds of table %1 could not be read: its CREATE TABLE "
+                       "text names %2 bounds for %3 partitions.")
+            .arg(table->GetName())
+            .arg(bounds.size())
+            .arg(GetCount()));
+  for (int i = 0; i < GetCount(); ++i)
+    if (auto* partition = dynamic_cast<TMyRangePartition*>(GetItem(i))) partition->SetServerBound(bounds[i]);
 }
 
 bool TMyPartitions::CanAcceptItems() {
