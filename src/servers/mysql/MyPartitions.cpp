@@ -7,6 +7,7 @@
 #include "uLocalizer.h"
 #include "uMySQLCommon.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 VG_MY_STATE_CAPTION(TMyNoPartitioningState, "langNone", "(none)")
@@ -222,38 +223,43 @@ bool TMySimplePartition::HasOwnDefinition() {
 
 namespace {
 
-// The RANGE bounds of a CREATE TABLE text in order: numbers or MAXVALUE. Literals and quoted names
-// (a partition comment, a name) are skipped, so text in them is not taken for a bound.
-QStringList RangeBoundsOf(const QString& definition) {
+// The RANGE bounds of a CREATE TABLE text by partition name (lower case): numbers or MAXVALUE.
+// Literals are skipped, so text in a comment is not taken for a partition or a bound.
+QHash<QString, QString> RangeBoundsOf(const QString& definition) {
   QString bare;
   QChar quote;
   for (qsizetype i = 0; i < definition.size(); ++i) {
     const QChar c = definition[i];
     if (!quote.isNull()) {
+      if (quote == u'`') bare += c;
       if (c == u'\\' && quote == u'\'') {
         ++i;
       } else if (c == quote) {
-        if (i + 1 < definition.size() && definition[i + 1] == quote)
+        if (i + 1 < definition.size() && definition[i + 1] == quote) {
+          if (quote == u'`') bare += c;
           ++i;
-        else
+        } else {
           quote = QChar();
+        }
       }
       continue;
     }
     if (c == u'\'' || c == u'`' || c == u'"') {
       quote = c;
-      bare += u' ';
+      bare += c == u'`' ? c : u' ';
       continue;
     }
     bare += c;
   }
-  QStringList bounds;
+  QHash<QString, QString> bounds;
   static const QRegularExpression bound(
-      QStringLiteral("VALUES\\s+LESS\\s+THAN\\s*(?:(MAXVALUE)|\\(\\s*(-?\\d+)\\s*\\))"),
+      QStringLiteral("\\bPARTITION\\s+`((?:[^`]|``)*)`\\s+VALUES\\s+LESS\\s+THAN\\s*(?:(MAXVALUE)|\\(\\s*(-?"
+                     "\\d+)\\s*\\))"),
       QRegularExpression::CaseInsensitiveOption);
   for (auto it = bound.globalMatch(bare); it.hasNext();) {
     const QRegularExpressionMatch match = it.next();
-    bounds << (match.captured(1).isEmpty() ? match.captured(2) : QStringLiteral("MAXVALUE"));
+    bounds.insert(match.captured(1).replace(QStringLiteral("``"), QStringLiteral("`")).toLower(),
+                  match.captured(2).isEmpty() ? match.captured(3) : QStringLiteral("MAXVALUE"));
   }
   return bounds;
 }
@@ -268,16 +274,17 @@ void TMyPartitions::ExecuteRefresh(TQueryInfoList* list, int flags) {
     return;
   QString definition;
   table->GetServerDefinition(definition);
-  const QStringList bounds = RangeBoundsOf(definition);
-  if (bounds.size() != GetCount())
-    throw EDatabaseError(
-        QStringLiteral("The partition bounds of table %1 could not be read: its CREATE TABLE "
-                       "text names %2 bounds for %3 partitions.")
-            .arg(table->GetName())
-            .arg(bounds.size())
-            .arg(GetCount()));
-  for (int i = 0; i < GetCount(); ++i)
-    if (auto* partition = dynamic_cast<TMyRangePartition*>(GetItem(i))) partition->SetServerBound(bounds[i]);
+  const QHash<QString, QString> bounds = RangeBoundsOf(definition);
+  for (int i = 0; i < GetCount(); ++i) {
+    auto* partition = dynamic_cast<TMyRangePartition*>(GetItem(i));
+    if (!partition) continue;
+    const auto found = bounds.constFind(partition->GetName().toLower());
+    if (found == bounds.constEnd())
+      throw EDatabaseError(QStringLiteral("The bound of partition %1 of table %2 could not be read from the "
+                                          "table's CREATE TABLE text.")
+                               .arg(partition->GetName(), table->GetName()));
+    partition->SetServerBound(*found);
+  }
 }
 
 bool TMyPartitions::CanAcceptItems() {

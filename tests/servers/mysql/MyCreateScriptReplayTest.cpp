@@ -16,7 +16,7 @@ class MyCreateScriptReplay : public TMyServerFixture {
     return QString::fromUtf8(
         "DROP DATABASE IF EXISTS my26_scratch; CREATE DATABASE my26_scratch;"
         "DROP TABLE IF EXISTS `my26 Child`, `my26_P\u00e4rent`, my26_frac, my26_parts, my26_rcols, "
-        "my26_lcols, my26_ubig, my26_rcol1;"
+        "my26_lcols, my26_ubig, my26_rcol1, my26_subp;"
         "CREATE TABLE `my26_P\u00e4rent` (id INT NOT NULL AUTO_INCREMENT, `select` VARCHAR(20) NOT NULL,"
         " PRIMARY KEY (id), UNIQUE KEY `u ``q``` (`select`)) ENGINE=InnoDB;"
         "CREATE TABLE `my26 Child` (`Id` BIGINT NOT NULL AUTO_INCREMENT,"
@@ -38,7 +38,7 @@ class MyCreateScriptReplay : public TMyServerFixture {
   QString TearDownSQL() override {
     return QString::fromUtf8(
         "DROP DATABASE IF EXISTS my26_scratch; DROP TABLE IF EXISTS `my26 Child`, `my26_P\u00e4rent`, "
-        "my26_frac, my26_parts, my26_rcols, my26_lcols, my26_ubig, my26_rcol1;");
+        "my26_frac, my26_parts, my26_rcols, my26_lcols, my26_ubig, my26_rcol1, my26_subp;");
   }
   // SHOW CREATE TABLE's lines in name order (the server lists keys in the order they were made),
   // without the next AUTO_INCREMENT value, which a script for an existing table leaves to the
@@ -139,6 +139,13 @@ TEST_F(MyCreateScriptReplay, PartitioningByColumnListsAndUnsignedBoundsIsKept) {
        " PARTITION p1 VALUES LESS THAN (18446744073709551000), PARTITION p2 VALUES LESS THAN MAXVALUE)"},
   };
   Scratch = Connect(QStringLiteral("my26_scratch"));
+  // Subpartitions list each partition once per subpartition; a comment names a bound of its own.
+  Exec(QStringLiteral(
+      "CREATE TABLE my26_subp (u BIGINT UNSIGNED NOT NULL) PARTITION BY RANGE (u) SUBPARTITION BY HASH (u)"
+      " SUBPARTITIONS 2 (PARTITION `p``0` VALUES LESS THAN (18446744073709551000)"
+      " COMMENT 'PARTITION `p``0` VALUES LESS THAN (5)', PARTITION p1 VALUES LESS THAN MAXVALUE)"));
+  EXPECT_TRUE(CreateScriptOf(QStringLiteral("my26_subp"))
+                  .contains(QStringLiteral("`p``0` VALUES LESS THAN (18446744073709551000)")));
   for (const auto& c : cases) {
     const QString name = QString::fromLatin1(c.name);
     Exec(QString::fromLatin1(c.sql));

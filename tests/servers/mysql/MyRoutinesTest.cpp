@@ -361,18 +361,6 @@ class MyObjectsOfAnotherDefiner : public TMyServerFixture {
         "DROP USER IF EXISTS 'm4_less'@'%'; DROP PROCEDURE IF EXISTS m4_other_p;"
         "DROP TABLE IF EXISTS m4_other_t;");
   }
-  // The test database as the less privileged user sees it.
-  TOwned<TMyDatabase> ConnectAsLess() {
-    TOwned<TMyDatabase> database = MakeOwned<TMyDatabase>();
-    database->SetParent(Server.get());
-    TConnectionOptions* options = database->GetHost()->GetConnectionOptions();
-    SetMySQLTestOptions(options);
-    options->SetLogin(QStringLiteral("m4_less"));
-    options->SetPassword(QStringLiteral("m4-Less-pw"));
-    database->AssignServerName(MySQLTestDatabase());
-    database->Connect();
-    return database;
-  }
   // The save fails with a message naming the object; it is still there, as it was.
   void ExpectRefusedAndKept(TMetaObject* object, const QString& check, const QString& kept) {
     try {
@@ -386,7 +374,9 @@ class MyObjectsOfAnotherDefiner : public TMyServerFixture {
 };
 
 TEST_F(MyObjectsOfAnotherDefiner, ASaveThatWouldMakeThemAgainIsRefusedAndTheyAreKept) {
-  TOwned<TMyDatabase> less = ConnectAsLess();
+  // The test database as the less privileged user sees it.
+  TOwned<TMyDatabase> less =
+      Connect(MySQLTestDatabase(), QStringLiteral("m4_less"), QStringLiteral("m4-Less-pw"));
   auto* space = static_cast<TMyNameSpace*>(less->GetDefaultNameSpace());
 
   // The body is hidden from this user: a new DETERMINISTIC flag would make it again without one.
