@@ -7,6 +7,9 @@
 #include "uLocalizer.h"
 #include "uMySQLCommon.h"
 
+#include <QHash>
+#include <QRegularExpression>
+
 VG_MY_STATE_CAPTION(TMyNoPartitioningState, "langNone", "(none)")
 VG_MY_STATE_CAPTION(TMyRangePartitioningState, "langRange", "Range")
 VG_MY_STATE_CAPTION(TMyListPartitioningState, "langList", "List")
@@ -89,7 +92,9 @@ void TMyPartitioningType::FillStateClasses(TVGClassList& classes) {
 }
 
 void TMyPartitioningType::SetMethod(const QString& method) {
-  const QString key = method.trimmed();
+  QString key = method.simplified();
+  FByColumns = key.endsWith(QLatin1String(" COLUMNS"), Qt::CaseInsensitive);
+  if (FByColumns) key.chop(8);
   if (key.isEmpty()) {
     SetStateClass(TMyNoPartitioningState::ClassRef());
     return;
@@ -105,6 +110,7 @@ TVGObjectClass TMyPartitioningType::GetPartitionClass() {
 QString TMyPartitioningType::GetSQLText() {
   QString text;
   GetState()->StateMethods()->GetSQLText(text);
+  if (IsByColumns()) text += QStringLiteral(" COLUMNS");
   return text;
 }
 
@@ -138,27 +144,43 @@ void TMyCustomPartition::GetDefinition(QString& text) {
 }
 
 void TMyRangePartition::SetValue(qint64 value) {
-  if (value == FValue) return;
+  if (value == FValue && FBound.isEmpty()) return;
   Changed();
   FValue = value;
+  FBound.clear();
 }
 
 void TMyRangePartition::SetMaxValue(bool value) {
   if (value != FMaxValue) Changed();
   FMaxValue = value;
-  if (value) FValue = 0;
+  if (value) {
+    FValue = 0;
+    FBound.clear();
+  }
 }
 
 void TMyRangePartition::GetValuesClause(QString& text) {
-  text = QStringLiteral("VALUES LESS THAN ") +
-         (FMaxValue ? QStringLiteral("MAXVALUE") : QStringLiteral("(%1)").arg(FValue));
+  auto* list = dynamic_cast<TMyPartitions*>(GetOwnerList());
+  auto* table = list ? dynamic_cast<TMyTable*>(list->GetOwnerObject()) : nullptr;
+  // Partitioning by columns takes its bounds in parentheses, MAXVALUE included.
+  if (FMaxValue)
+    text = table && table->GetPartitioningType()->IsByColumns()
+               ? QStringLiteral("VALUES LESS THAN (MAXVALUE)")
+               : QStringLiteral("VALUES LESS THAN MAXVALUE");
+  else
+    text = QStringLiteral("VALUES LESS THAN (%1)").arg(FBound.isEmpty() ? QString::number(FValue) : FBound);
+}
+
+void TMyRangePartition::SetServerBound(const QString& bound) {
+  FMaxValue = bound.compare(QLatin1String("MAXVALUE"), Qt::CaseInsensitive) == 0;
+  FBound = FMaxValue ? QString() : bound;
+  // The value field holds a signed 64-bit number; a larger bound keeps its text only.
+  FValue = FMaxValue ? 0 : bound.toLongLong();
 }
 
 void TMyRangePartition::LoadFromQuery(TEngQuery* query, int flags) {
   TMyCustomPartition::LoadFromQuery(query, flags);
-  const QString description = query->GetString(QStringLiteral("PARTITION_DESCRIPTION")).trimmed();
-  FMaxValue = description.compare(QLatin1String("MAXVALUE"), Qt::CaseInsensitive) == 0;
-  FValue = FMaxValue ? 0 : description.toLongLong();
+  SetServerBound(query->GetString(QStringLiteral("PARTITION_DESCRIPTION")).trimmed());
 }
 
 void TMyRangePartition::Assign(TObject* source) {
@@ -166,6 +188,7 @@ void TMyRangePartition::Assign(TObject* source) {
   if (auto* other = dynamic_cast<TMyRangePartition*>(source)) {
     FValue = other->FValue;
     FMaxValue = other->FMaxValue;
+    FBound = other->FBound;
   }
 }
 
@@ -196,6 +219,72 @@ bool TMySimplePartition::HasOwnDefinition() {
   TVGObjectList* list = GetOwnerList();
   if (!list) return false;
   return GetName().compare(QStringLiteral("p%1").arg(list->IndexOf(this)), Qt::CaseInsensitive) != 0;
+}
+
+namespace {
+
+// The RANGE bounds of a CREATE TABLE text by partition name (lower case): numbers or MAXVALUE.
+// Literals are skipped, so text in a comment is not taken for a partition or a bound.
+QHash<QString, QString> RangeBoundsOf(const QString& definition) {
+  QString bare;
+  QChar quote;
+  for (qsizetype i = 0; i < definition.size(); ++i) {
+    const QChar c = definition[i];
+    if (!quote.isNull()) {
+      if (quote == u'`') bare += c;
+      if (c == u'\\' && quote == u'\'') {
+        ++i;
+      } else if (c == quote) {
+        if (i + 1 < definition.size() && definition[i + 1] == quote) {
+          if (quote == u'`') bare += c;
+          ++i;
+        } else {
+          quote = QChar();
+        }
+      }
+      continue;
+    }
+    if (c == u'\'' || c == u'`' || c == u'"') {
+      quote = c;
+      bare += c == u'`' ? c : u' ';
+      continue;
+    }
+    bare += c;
+  }
+  QHash<QString, QString> bounds;
+  static const QRegularExpression bound(
+      QStringLiteral("\\bPARTITION\\s+`((?:[^`]|``)*)`\\s+VALUES\\s+LESS\\s+THAN\\s*(?:(MAXVALUE)|\\(\\s*(-?"
+                     "\\d+)\\s*\\))"),
+      QRegularExpression::CaseInsensitiveOption);
+  for (auto it = bound.globalMatch(bare); it.hasNext();) {
+    const QRegularExpressionMatch match = it.next();
+    bounds.insert(match.captured(1).replace(QStringLiteral("``"), QStringLiteral("`")).toLower(),
+                  match.captured(2).isEmpty() ? match.captured(3) : QStringLiteral("MAXVALUE"));
+  }
+  return bounds;
+}
+
+}  // namespace
+
+void TMyPartitions::ExecuteRefresh(TQueryInfoList* list, int flags) {
+  TMetaObjectList::ExecuteRefresh(list, flags);
+  auto* table = dynamic_cast<TMyTable*>(GetOwnerObject());
+  if (!table || table->IsNew() || GetCount() == 0 || !dynamic_cast<TMyRangePartition*>(GetItem(0)) ||
+      table->GetPartitioningType()->IsByColumns())
+    return;
+  QString definition;
+  table->GetServerDefinition(definition);
+  const QHash<QString, QString> bounds = RangeBoundsOf(definition);
+  for (int i = 0; i < GetCount(); ++i) {
+    auto* partition = dynamic_cast<TMyRangePartition*>(GetItem(i));
+    if (!partition) continue;
+    const auto found = bounds.constFind(partition->GetName().toLower());
+    if (found == bounds.constEnd())
+      throw EDatabaseError(QStringLiteral("The bound of partition %1 of table %2 could not be read from the "
+                                          "table's CREATE TABLE text.")
+                               .arg(partition->GetName(), table->GetName()));
+    partition->SetServerBound(*found);
+  }
 }
 
 bool TMyPartitions::CanAcceptItems() {

@@ -87,14 +87,20 @@ class TMyPartitioningType : public TMetaEnum {
   using TMetaEnum::TMetaEnum;
   void FillStateClasses(TVGClassList& classes) override;
   bool IsScripted() override { return false; }
-  // An empty method selects (none); an unknown one leaves the state.
+  // An empty method selects (none); an unknown one leaves the state. "RANGE COLUMNS" and "LIST
+  // COLUMNS" select RANGE and LIST partitioning by a list of columns.
   void SetMethod(const QString& method);
+  // RANGE or LIST partitioning by the list of columns of the expression.
+  bool IsByColumns() { return FByColumns && NeedsPartitionList(); }
   TVGObjectClass GetPartitionClass();
   bool IsPartitioned() { return GetStateIndex() != 1; }
   bool NeedsPartitionList() {
     return StateIsOneOf({TMyRangePartitioningState::ClassRef(), TMyListPartitioningState::ClassRef()});
   }
   QString GetSQLText();
+
+ private:
+  bool FByColumns = false;
 };
 
 // One partition: "PARTITION <name> <values clause> <comment clause>".
@@ -131,12 +137,17 @@ class TMyRangePartition : public TMyCustomPartition {
   void SetMaxValue(bool value);
   // "VALUES LESS THAN MAXVALUE" or "VALUES LESS THAN (<value>)".
   void GetValuesClause(QString& text) override;
-  // PARTITION_DESCRIPTION: a number or MAXVALUE.
+  // PARTITION_DESCRIPTION: a number, MAXVALUE or (partitioning by columns) a list of values.
   void LoadFromQuery(TEngQuery* query, int flags) override;
   void Assign(TObject* source) override;
+  // The bound as the server's CREATE TABLE text writes it: a number (of any size) or MAXVALUE.
+  void SetServerBound(const QString& bound);
 
  private:
   qint64 FValue = 0;
+  // The bound of a loaded partition as the server writes it (a number beyond the signed 64-bit
+  // range, a list of values); empty once a value is set.
+  QString FBound;
   bool FMaxValue = false;
 };
 
@@ -185,4 +196,7 @@ class TMyPartitions : public TMetaObjectList {
   bool IsPositionSignificant() override;
   // The bounds and value lists are edited in the list's grid.
   bool IsGridEditable() override { return true; }
+  // RANGE bounds are taken from the table's CREATE TABLE text: the catalog writes a BIGINT
+  // UNSIGNED bound beyond the signed range as a negative number or as MAXVALUE.
+  void ExecuteRefresh(TQueryInfoList* list, int flags) override;
 };

@@ -115,6 +115,7 @@ void TMyRoutineTraits::SetDataAccess(TMetaCustomProcedure* routine, const QStrin
 void TMyRoutineTraits::Load(TMetaCustomProcedure* routine, TEngQuery* query, int flags) {
   if (!(flags & rfRows) || !query->FieldExists(QStringLiteral("body"))) return;
   routine->SetSource(query->GetString(QStringLiteral("body")));
+  BodyHidden = query->FieldIsNullByName(QStringLiteral("body"));
   Security = query->GetString(QStringLiteral("SECURITY_TYPE")).trimmed().toUpper();
   Deterministic = query->GetString(QStringLiteral("IS_DETERMINISTIC"))
                       .trimmed()
@@ -301,10 +302,12 @@ void TMyFunction::LoadFromQuery(TEngQuery* query, int flags) {
 }
 
 void TMyProcedure::ApplyChanges() {
+  MyRefuseRecreateThatWouldLose(this, Traits.BodyHidden);
   MyApplyKeepingSessionMode(this, [this] { TMetaProcedure::ApplyChanges(); });
 }
 
 void TMyFunction::ApplyChanges() {
+  MyRefuseRecreateThatWouldLose(this, Traits.BodyHidden);
   MyApplyKeepingSessionMode(this, [this] { TMetaFunction::ApplyChanges(); });
 }
 

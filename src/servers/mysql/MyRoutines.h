@@ -56,6 +56,8 @@ struct TMyRoutineTraits {
   // The SQL mode the server keeps with a loaded routine, which its body is parsed and run under;
   // empty for a new one, made under the session's.
   QString SqlMode;
+  // The catalog gave no body: the connected user may not see it (another account defined it).
+  bool BodyHidden = false;
   void SetSecurity(TMetaCustomProcedure* routine, const QString& value);
   void SetDeterministic(TMetaCustomProcedure* routine, bool value);
   void SetDataAccess(TMetaCustomProcedure* routine, const QString& value);

@@ -45,6 +45,40 @@ void MyApplyKeepingSessionMode(TMetaObject* object, const std::function<void()>&
   });
 }
 
+void MyRefuseRecreateThatWouldLose(TMetaObject* object, bool bodyHidden) {
+  THost* host = object->GetHost();
+  if (!host || object->IsNew() || object->IsDeleted() || !object->IsRecreatePending()) return;
+  QString keyword;
+  object->GetTypeKeyword(kpGeneral, keyword);
+  const auto refuse = [&](const QString& reason) {
+    throw EDatabaseError(QStringLiteral("The %1 %2 is not changed: the change drops it and creates it again, "
+                                        "and %3. It is left as it is on the server.")
+                             .arg(keyword.toLower(), object->GetName(), reason));
+  };
+  if (bodyHidden)
+    refuse(
+        QStringLiteral("the server does not show its body to the connected user, so it could not be "
+                       "created again as it was"));
+  if (MyDefinerClause(object).isEmpty()) return;
+  QString definerUser, definerHost, current, currentUser, currentHost;
+  SplitAccountName(object->GetOwner(), definerUser, definerHost, false);
+  host->GetSingleValue(QStringLiteral("SELECT CURRENT_USER()"), current);
+  SplitAccountName(current, currentUser, currentHost, false);
+  if (definerUser == currentUser && definerHost.compare(currentHost, Qt::CaseInsensitive) == 0) return;
+  // Naming another account as the definer takes one of these privileges (by server and version).
+  QString granted;
+  host->GetSingleValue(
+      QStringLiteral("SELECT COUNT(*) FROM information_schema.USER_PRIVILEGES WHERE GRANTEE = ") +
+          MySQLQuoteString(QStringLiteral("'%1'@'%2'").arg(currentUser, currentHost)) +
+          QStringLiteral(" AND PRIVILEGE_TYPE IN ('SUPER', 'SET USER', 'SET_USER_ID', "
+                         "'SET_ANY_DEFINER')"),
+      granted);
+  if (granted.trimmed().toInt() > 0) return;
+  refuse(QStringLiteral("its definer %1 is another account than the connected user %2, who may not name "
+                        "another definer (SUPER or SET USER privilege)")
+             .arg(object->GetOwner(), current));
+}
+
 // ---------------------------------------------------------------------------------------------------
 // TMyTrigger
 
@@ -142,6 +176,7 @@ void TMyTrigger::GetDefinition(QString& text) {
 }
 
 void TMyTrigger::ApplyChanges() {
+  MyRefuseRecreateThatWouldLose(this, FBodyHidden);
   MyApplyKeepingSessionMode(this, [this] { TMetaTrigger::ApplyChanges(); });
 }
 
@@ -162,6 +197,7 @@ void TMyTrigger::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaTrigger::LoadFromQuery(query, flags);
   if (!(flags & rfRows) || !query->FieldExists(QStringLiteral("body"))) return;
   SetBody(query->GetString(QStringLiteral("body")));
+  FBodyHidden = query->FieldIsNullByName(QStringLiteral("body"));
   TMetaTriggerType* timing = GetTriggerType();
   timing->SetStateClass(timing->FindStateByKey(query->GetString(QStringLiteral("ACTION_TIMING")).trimmed()));
   SetEvents(EventsFromText(query->GetString(QStringLiteral("EVENT_MANIPULATION"))));
@@ -187,6 +223,7 @@ void TMyTrigger::Assign(TObject* source) {
   SetOtherTrigger(other->FOtherTrigger);
   FActionOrder = other->FActionOrder;
   FSqlMode = other->FSqlMode;
+  FBodyHidden = other->FBodyHidden;
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -72,6 +72,8 @@ class TMyTrigger : public TMetaTrigger {
   // The SQL mode the server keeps with a loaded trigger; empty for a new one.
   QString FSqlMode;
   int FActionOrder = 1;
+  // The catalog gave no body: the connected user may not see it.
+  bool FBodyHidden = false;
 };
 
 class TMyTriggers : public TMetaTriggers {
@@ -98,3 +100,8 @@ QString MyWithinSqlMode(const QString& sqlMode, const QString& script);
 // Runs apply (a save whose script may set an SQL mode), then sets the session's mode back, also
 // when apply fails.
 void MyApplyKeepingSessionMode(TMetaObject* object, const std::function<void()>& apply);
+// A save that makes a routine or trigger again drops it first: refused (EDatabaseError naming the
+// object and the reason) before anything runs when the connected user could not create it again,
+// nor restore it after a failure, because its body is hidden from that user (bodyHidden) or its
+// definer is another account and the user may not name one.
+void MyRefuseRecreateThatWouldLose(TMetaObject* object, bool bodyHidden);

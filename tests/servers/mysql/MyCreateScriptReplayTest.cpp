@@ -15,7 +15,8 @@ class MyCreateScriptReplay : public TMyServerFixture {
   QString SetUpSQL() override {
     return QString::fromUtf8(
         "DROP DATABASE IF EXISTS my26_scratch; CREATE DATABASE my26_scratch;"
-        "DROP TABLE IF EXISTS `my26 Child`, `my26_P\u00e4rent`, my26_frac, my26_parts;"
+        "DROP TABLE IF EXISTS `my26 Child`, `my26_P\u00e4rent`, my26_frac, my26_parts, my26_rcols, "
+        "my26_lcols, my26_ubig, my26_rcol1, my26_subp;"
         "CREATE TABLE `my26_P\u00e4rent` (id INT NOT NULL AUTO_INCREMENT, `select` VARCHAR(20) NOT NULL,"
         " PRIMARY KEY (id), UNIQUE KEY `u ``q``` (`select`)) ENGINE=InnoDB;"
         "CREATE TABLE `my26 Child` (`Id` BIGINT NOT NULL AUTO_INCREMENT,"
@@ -37,7 +38,7 @@ class MyCreateScriptReplay : public TMyServerFixture {
   QString TearDownSQL() override {
     return QString::fromUtf8(
         "DROP DATABASE IF EXISTS my26_scratch; DROP TABLE IF EXISTS `my26 Child`, `my26_P\u00e4rent`, "
-        "my26_frac, my26_parts;");
+        "my26_frac, my26_parts, my26_rcols, my26_lcols, my26_ubig, my26_rcol1, my26_subp;");
   }
   // SHOW CREATE TABLE's lines in name order (the server lists keys in the order they were made),
   // without the next AUTO_INCREMENT value, which a script for an existing table leaves to the
@@ -112,6 +113,47 @@ TEST_F(MyCreateScriptReplay, PartitionsKeepTheirBoundsAndComments) {
   ASSERT_NO_THROW(Scratch->GetHost()->ExecBatchText(script, false));
   EXPECT_EQ(ShowCreate(Scratch.get(), QStringLiteral("my26_parts")).toStdString(),
             ShowCreate(Database.get(), QStringLiteral("my26_parts")).toStdString());
+}
+
+// Partitioning by column lists, and a bound beyond the signed 64-bit range, come back as the server
+// holds them: not an unpartitioned table, not a bound of 0 or of a wrapped negative number.
+TEST_F(MyCreateScriptReplay, PartitioningByColumnListsAndUnsignedBoundsIsKept) {
+  const struct {
+    const char* name;
+    const char* sql;
+  } cases[] = {
+      {"my26_rcols",
+       "CREATE TABLE my26_rcols (a INT, d DATE, s VARCHAR(10)) PARTITION BY RANGE COLUMNS(a, d, s) ("
+       " PARTITION p0 VALUES LESS THAN (10, '2020-01-01', 'm,n') COMMENT 'low',"
+       " PARTITION p1 VALUES LESS THAN (10, MAXVALUE, MAXVALUE),"
+       " PARTITION p2 VALUES LESS THAN (MAXVALUE, MAXVALUE, MAXVALUE))"},
+      {"my26_rcol1",
+       "CREATE TABLE my26_rcol1 (d DATETIME) PARTITION BY RANGE COLUMNS(d) ("
+       " PARTITION p0 VALUES LESS THAN ('2020-01-01 10:00:00'), PARTITION p1 VALUES LESS THAN (MAXVALUE))"},
+      {"my26_lcols",
+       "CREATE TABLE my26_lcols (s VARCHAR(5), n INT) PARTITION BY LIST COLUMNS(s, n) ("
+       " PARTITION p0 VALUES IN (('a', 1), ('b''c', 2)), PARTITION p1 VALUES IN ((NULL, NULL)))"},
+      {"my26_ubig",
+       "CREATE TABLE my26_ubig (u BIGINT UNSIGNED NOT NULL) PARTITION BY RANGE (u) ("
+       " PARTITION p0 VALUES LESS THAN (9223372036854775807),"
+       " PARTITION p1 VALUES LESS THAN (18446744073709551000), PARTITION p2 VALUES LESS THAN MAXVALUE)"},
+  };
+  Scratch = Connect(QStringLiteral("my26_scratch"));
+  // Subpartitions list each partition once per subpartition; a comment names a bound of its own.
+  Exec(QStringLiteral(
+      "CREATE TABLE my26_subp (u BIGINT UNSIGNED NOT NULL) PARTITION BY RANGE (u) SUBPARTITION BY HASH (u)"
+      " SUBPARTITIONS 2 (PARTITION `p``0` VALUES LESS THAN (18446744073709551000)"
+      " COMMENT 'PARTITION `p``0` VALUES LESS THAN (5)', PARTITION p1 VALUES LESS THAN MAXVALUE)"));
+  EXPECT_TRUE(CreateScriptOf(QStringLiteral("my26_subp"))
+                  .contains(QStringLiteral("`p``0` VALUES LESS THAN (18446744073709551000)")));
+  for (const auto& c : cases) {
+    const QString name = QString::fromLatin1(c.name);
+    Exec(QString::fromLatin1(c.sql));
+    const QString script = CreateScriptOf(name);
+    SCOPED_TRACE(script.toStdString());
+    ASSERT_NO_THROW(Scratch->GetHost()->ExecBatchText(script, false));
+    EXPECT_EQ(ShowCreate(Scratch.get(), name).toStdString(), ShowCreate(Database.get(), name).toStdString());
+  }
 }
 
 TEST_F(MyCreateScriptReplay, TheScriptsMakeTablesShowCreateTableDescribesAlike) {

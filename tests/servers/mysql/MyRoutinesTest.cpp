@@ -10,6 +10,7 @@
 #include "MyRoutines.h"
 #include "MyServerFixture.h"
 #include "MyTextCompare.h"
+#include "MyTriggers.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -337,6 +338,89 @@ TEST_F(MyRoutines, ARoutineMadeAgainKeepsTheSQLModeItWasMadeUnder) {
   ASSERT_TRUE(function->SaveChanges(false));
   EXPECT_EQ(S(Call(QStringLiteral("SELECT m4_mode('x', 'y')"))), S("y+x"));
   EXPECT_EQ(S(Call(QStringLiteral("SELECT @@sql_mode"))), S(session));
+}
+
+// A user allowed to drop and create routines and triggers of the database, but not to name another
+// account as their definer, and not shown the bodies of routines another account defined: a save
+// that would make such an object again is refused before anything is dropped, and the object stays
+// on the server as it was.
+class MyObjectsOfAnotherDefiner : public TMyServerFixture {
+ protected:
+  QString SetUpSQL() override {
+    return TearDownSQL() +
+           QStringLiteral(
+               "CREATE USER 'm4_less'@'%' IDENTIFIED BY 'm4-Less-pw';"
+               "GRANT ALL PRIVILEGES ON `%1`.* TO 'm4_less'@'%';"
+               "CREATE PROCEDURE m4_other_p() SELECT 1;"
+               "CREATE TABLE m4_other_t (a INT);"
+               "CREATE TRIGGER m4_other_tr BEFORE INSERT ON m4_other_t FOR EACH ROW SET NEW.a = NEW.a + 1;")
+               .arg(MySQLTestDatabase());
+  }
+  QString TearDownSQL() override {
+    return QStringLiteral(
+        "DROP USER IF EXISTS 'm4_less'@'%'; DROP PROCEDURE IF EXISTS m4_other_p;"
+        "DROP TABLE IF EXISTS m4_other_t;");
+  }
+  // The save fails with a message naming the object; it is still there, as it was.
+  void ExpectRefusedAndKept(TMetaObject* object, const QString& check, const QString& kept) {
+    try {
+      object->SaveChanges(false);
+      ADD_FAILURE() << "the save succeeded";
+    } catch (const Exception& e) {
+      EXPECT_TRUE(e.Message().contains(object->GetName())) << e.Message().toStdString();
+    }
+    EXPECT_EQ(S(Value(check)), S(kept));
+  }
+};
+
+TEST_F(MyObjectsOfAnotherDefiner, ASaveThatWouldMakeThemAgainIsRefusedAndTheyAreKept) {
+  // The test database as the less privileged user sees it.
+  TOwned<TMyDatabase> less =
+      Connect(MySQLTestDatabase(), QStringLiteral("m4_less"), QStringLiteral("m4-Less-pw"));
+  auto* space = static_cast<TMyNameSpace*>(less->GetDefaultNameSpace());
+
+  // The body is hidden from this user: a new DETERMINISTIC flag would make it again without one.
+  space->GetProcedures()->Refresh(rfRows, TMetadataFilter());
+  auto* procedure =
+      dynamic_cast<TMyProcedure*>(space->GetProcedures()->FindObject(QStringLiteral("m4_other_p")));
+  ASSERT_NE(procedure, nullptr);
+  procedure->RefreshFully();
+  procedure->Traits.SetDeterministic(procedure, true);
+  ExpectRefusedAndKept(procedure,
+                       QStringLiteral("SELECT ROUTINE_DEFINITION FROM information_schema.ROUTINES WHERE "
+                                      "ROUTINE_SCHEMA = DATABASE() AND ROUTINE_NAME = 'm4_other_p'"),
+                       QStringLiteral("SELECT 1"));
+
+  // Its body given anew: the definer is still another account.
+  procedure->SetSource(QStringLiteral("SELECT 2"));
+  ExpectRefusedAndKept(procedure,
+                       QStringLiteral("SELECT ROUTINE_DEFINITION FROM information_schema.ROUTINES WHERE "
+                                      "ROUTINE_SCHEMA = DATABASE() AND ROUTINE_NAME = 'm4_other_p'"),
+                       QStringLiteral("SELECT 1"));
+
+  // A trigger's body is shown, but the definer cannot be named by this user.
+  TMetaObjectList* tables = space->GetTables();
+  tables->Refresh(rfRows, TMetadataFilter());
+  auto* table = dynamic_cast<TMyTable*>(tables->FindObject(QStringLiteral("m4_other_t")));
+  ASSERT_NE(table, nullptr);
+  table->RefreshFully();
+  auto* trigger = dynamic_cast<TMyTrigger*>(table->GetTriggers()->FindObject(QStringLiteral("m4_other_tr")));
+  ASSERT_NE(trigger, nullptr);
+  trigger->RefreshFully();
+  trigger->SetBody(QStringLiteral("SET NEW.a = NEW.a + 2"));
+  ExpectRefusedAndKept(trigger,
+                       QStringLiteral("SELECT ACTION_STATEMENT FROM information_schema.TRIGGERS WHERE "
+                                      "TRIGGER_SCHEMA = DATABASE() AND TRIGGER_NAME = 'm4_other_tr'"),
+                       QStringLiteral("SET NEW.a = NEW.a + 1"));
+
+  // Made the user's own, the same change goes through (the refused save set the trigger back).
+  trigger->SetBody(QStringLiteral("SET NEW.a = NEW.a + 2"));
+  trigger->SetOwner(less->GetHost()->GetConnectionOptions()->GetLogin() + QStringLiteral("@%"));
+  ASSERT_TRUE(trigger->SaveChanges(false));
+  EXPECT_EQ(S(Value(QStringLiteral("SELECT ACTION_STATEMENT FROM information_schema.TRIGGERS WHERE "
+                                   "TRIGGER_SCHEMA = DATABASE() AND TRIGGER_NAME = 'm4_other_tr'"))),
+            S("SET NEW.a = NEW.a + 2"));
+  less->Disconnect();
 }
 
 }  // namespace

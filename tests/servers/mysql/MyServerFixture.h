@@ -29,11 +29,18 @@ class TMyServerFixture : public ::testing::Test {
     Database.reset();
     Server.reset();
   }
-  TOwned<TMyDatabase> Connect(const QString& name) {
+  // The named database, as the test account or as the account given.
+  TOwned<TMyDatabase> Connect(const QString& name, const QString& login = QString(),
+                              const QString& password = QString()) {
     TOwned<TMyDatabase> database = MakeOwned<TMyDatabase>();
     database->SetParent(Server.get());
-    SetMySQLTestOptions(database->GetHost()->GetConnectionOptions());
-    database->GetHost()->GetConnectionOptions()->SetDatabase(name);
+    TConnectionOptions* options = database->GetHost()->GetConnectionOptions();
+    SetMySQLTestOptions(options);
+    options->SetDatabase(name);
+    if (!login.isEmpty()) {
+      options->SetLogin(login);
+      options->SetPassword(password);
+    }
     database->AssignServerName(name);
     database->Connect();
     return database;
