@@ -181,9 +181,18 @@ bool DecimalOf(const QVariant& value, TDecimal& result) {
   }
 }
 
+// An infinity or NaN, held as a double or written as text ("Inf", "-Inf", "NaN": how SQLite's
+// printf writes a REAL a driver hands over as its digits), which no decimal reads.
 bool IsNonFinite(const QVariant& value) {
-  return (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) &&
-         !std::isfinite(value.toDouble());
+  if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+    return !std::isfinite(value.toDouble());
+  if (value.typeId() != QMetaType::QString) return false;
+  const QStringView text = QStringView(value.toString()).trimmed();
+  const QStringView bare = text.startsWith(u'-') || text.startsWith(u'+') ? text.mid(1) : text;
+  if (bare.isEmpty() || (bare.front().toLower() != u'i' && bare.front().toLower() != u'n')) return false;
+  bool ok = false;
+  const double d = text.toDouble(&ok);
+  return ok && !std::isfinite(d);
 }
 
 // Numbers by value; false when either side is no number.
@@ -205,8 +214,13 @@ bool CompareNumbers(const QVariant& a, const QVariant& b, int& result) {
   if (IsNonFinite(a) || IsNonFinite(b)) {
     // NaN orders after every number and equals NaN; infinities by value.
     bool okA = true, okB = true;
-    const double x = IsNonFinite(a) ? a.toDouble() : QStringView(a.toString()).trimmed().toDouble(&okA);
-    const double y = IsNonFinite(b) ? b.toDouble() : QStringView(b.toString()).trimmed().toDouble(&okB);
+    const auto read = [](const QVariant& value, bool& ok) {
+      return value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float
+                 ? value.toDouble()
+                 : QStringView(value.toString()).trimmed().toDouble(&ok);
+    };
+    const double x = read(a, okA);
+    const double y = read(b, okB);
     if (!okA || !okB) return false;
     if (std::isnan(x) || std::isnan(y)) {
       result = std::isnan(x) == std::isnan(y) ? 0 : (std::isnan(x) ? 1 : -1);

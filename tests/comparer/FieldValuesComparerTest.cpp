@@ -44,6 +44,28 @@ TEST(FieldValuesComparerTest, ShortWaysKeepNullsAndOrderByValue) {
   }
 }
 
+// Floats read as their digit text (SQLite's REALs through its ODBC driver, in the key too) order
+// by value also where one is an infinity, as the server orders the key.
+TEST(FieldValuesComparerTest, FloatTextsOrderInfinitiesByValue) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct TCase {
+    const char* Source;
+    QVariant Target;
+    int Order;
+  };
+  const TCase cases[] = {
+      {"-Inf", QStringLiteral("-5"), -1},  {"-5", QStringLiteral("-Inf"), 1},
+      {"9.5", QStringLiteral("Inf"), -1},  {"Inf", QStringLiteral("1e308"), 1},
+      {"-Inf", QStringLiteral("Inf"), -1}, {"Inf", QStringLiteral("Inf"), 0},
+      {"-Inf", QVariant(-inf), 0},         {"Inf", QVariant(-inf), 1},
+  };
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(std::string(test.Source) + " against " + test.Target.toString().toStdString());
+    EXPECT_EQ(CompareCanonicalValues(ftFloat, QString::fromLatin1(test.Source), ftFloat, test.Target),
+              test.Order);
+  }
+}
+
 }  // namespace
 
 // Single precision orders numbers as the floats they round to (a REAL key's widened value meets
