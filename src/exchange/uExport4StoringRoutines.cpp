@@ -5,6 +5,7 @@
 #include "uStorer.h"
 #include "uXMLStorage.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -632,9 +633,23 @@ void SaveExportConfiguration(TExportEngine* engine, int formatCode, const QStrin
   TXMLStorer(fileName).Store(&root);
 }
 
+void ReadExportConfigurationFile(const QString& fileName, TStorageItem* root) {
+  const QFileInfo info(fileName);
+  if (!info.isFile() || !info.isReadable())
+    throw EInvalidXML(QStringLiteral("%1: \"%2\" cannot be read").arg(sInvalidXML, fileName));
+  // The lenient reader would close what a file cut short left open, and the options after the cut
+  // would silently keep their earlier values: a damaged file is refused whole.
+  TXMLRestorer restorer;
+  restorer.SetStrict(true);
+  restorer.LoadFromFile(fileName);
+  if (!restorer.Root())
+    throw EInvalidXML(QStringLiteral("%1: \"%2\" holds no XML element").arg(sInvalidXML, fileName));
+  root->Assign(restorer.Root());
+}
+
 void LoadExportConfiguration(TExportEngine* engine, const QString& fileName, int& formatCode) {
   TStorageItem root;
-  TRealXMLRestorer(fileName).Restore(&root);
+  ReadExportConfigurationFile(fileName, &root);
   bool ok = false;
   const int target = root.GetProperties()->GetValue(QStringLiteral("target")).toInt(&ok);
   if (ok && target >= 0 && target < DataExportTypeCount) formatCode = target;

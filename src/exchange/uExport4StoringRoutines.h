@@ -24,7 +24,11 @@ void RestoreExportEngine(TExportEngine* engine, TStorageItem* node);
 // Writes the file: root "export_data" with "target" and "engine_options". Replaces an existing
 // file only once the new one is complete; EFileError naming the file on failure.
 void SaveExportConfiguration(TExportEngine* engine, int formatCode, const QString& fileName);
+// Reads the file's tree into root. A file that cannot be read, holds no element or is damaged
+// (cut short, markup the strict reader refuses) raises EInvalidXML "Invalid XML: ..." naming the
+// file, and root is left as it was.
+void ReadExportConfigurationFile(const QString& fileName, TStorageItem* root);
 // Reads the file into the engine. The format code of "target" goes to formatCode when present
-// (else it is left as it is). A file with no root element raises EInvalidXML "Invalid XML" and
-// leaves the engine as it was.
+// (else it is left as it is). A file ReadExportConfigurationFile refuses leaves the engine and
+// formatCode as they were.
 void LoadExportConfiguration(TExportEngine* engine, const QString& fileName, int& formatCode);

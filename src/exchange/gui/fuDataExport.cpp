@@ -309,7 +309,7 @@ void TfmDataExport::SaveTemplateFile(const QString& fileName) {
 
 void TfmDataExport::LoadTemplateFile(const QString& fileName) {
   TStorageItem root;
-  TRealXMLRestorer(fileName).Restore(&root);
+  ReadExportConfigurationFile(fileName, &root);
   Restore(&root);
 }
 

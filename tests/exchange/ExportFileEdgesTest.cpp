@@ -1,0 +1,116 @@
+// The export's files at the edges of their formats and of their options: limits a reader of the
+// format holds its cells to, configuration files that are damaged or cut short, and options whose
+// text has blanks at its ends. Against a real SQLite file and files in a temporary folder.
+
+#include "ExportReadBack.h"
+#include "RealConnections.h"
+#include "ZeosConnection.h"
+#include "uDataSet.h"
+#include "uExport4Engine.h"
+#include "uExport4Exporters.h"
+#include "uExport4StoringRoutines.h"
+#include "uXMLStorage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace exportreadback;
+
+class ExportFileEdgesTest : public ::testing::Test {
+ protected:
+  QTemporaryDir dir;
+  TOwned<TZeosConnection> sqlite;
+
+  void SetUp() override { sqlite = ConnectSQLiteFile(dir.filePath(QStringLiteral("source.db"))); }
+
+  QString Export(TExportEngine& engine, TDataExportType type, const QString& name, const QString& sql) {
+    auto d = sqlite->CreateDataset();
+    d->SetSQL(sql);
+    d->SetUniDirectional(true);
+    d->Execute(emOpen);
+    EXPECT_FALSE(d->HasError()) << d->GetLastErrorMessage().toStdString();
+    const QString file = dir.filePath(name);
+    engine.Execute(int(type), d->GetNativeDataset(), file);
+    return file;
+  }
+
+  QStringList Files() const {
+    QStringList names = QDir(dir.path()).entryList(QDir::Files);
+    names.removeAll(QStringLiteral("source.db"));
+    return names;
+  }
+
+  QString WriteFile(const char* name, const QByteArray& bytes) const {
+    const QString file = dir.filePath(QString::fromLatin1(name));
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << file.toStdString();
+    EXPECT_EQ(f.write(bytes), bytes.size());
+    return file;
+  }
+
+  static QByteArray Bytes(const QString& file) {
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+    return f.readAll();
+  }
+};
+
+// The engine's options as a configuration text (to compare two engines).
+QString Snapshot(TExportEngine& engine) {
+  TStorageItem root(QStringLiteral("engine_options"));
+  StoreExportEngine(&engine, &root);
+  TXMLStoringVisitor visitor;
+  root.Accept(&visitor);
+  return visitor.GetText();
+}
+
+// A configuration file that is cut short, missing or no XML fails naming the file, and the engine
+// and the chosen format stay as they were: read leniently, a file cut short gave the options
+// before the cut and kept the earlier values of the rest, as if loaded whole.
+TEST_F(ExportFileEdgesTest, ADamagedConfigurationFileFailsNamingItAndChangesNothing) {
+  TExportEngine saved;
+  saved.Options()->ExportEmpty = false;
+  saved.CSVOptions()->SetDelimiter(u';');
+  saved.XMLOptions()->DataLocation = 1;
+  const QString whole = dir.filePath(QStringLiteral("whole.ecf"));
+  SaveExportConfiguration(&saved, int(TDataExportType::CSV), whole);
+  const QByteArray bytes = Bytes(whole);
+
+  const QString files[] = {
+      WriteFile("cut.ecf", bytes.left(bytes.indexOf("<html"))),
+      WriteFile("cut-in-tag.ecf", bytes.left(bytes.indexOf("export_record_count"))),
+      WriteFile("text.ecf", "not xml at all"),
+      WriteFile("empty.ecf", QByteArray()),
+      dir.filePath(QStringLiteral("missing.ecf")),
+      dir.path(),
+  };
+  for (const QString& file : files) {
+    SCOPED_TRACE(file.toStdString());
+    TExportEngine engine;
+    const QString before = Snapshot(engine);
+    int format = int(TDataExportType::PDF);
+    try {
+      LoadExportConfiguration(&engine, file, format);
+      ADD_FAILURE() << "no error";
+    } catch (const EInvalidXML& e) {
+      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Invalid XML: \"%1\"").arg(file)))
+          << e.Message().toStdString();
+    }
+    EXPECT_EQ(format, int(TDataExportType::PDF));
+    EXPECT_EQ(Snapshot(engine), before);
+  }
+
+  // The whole file still loads.
+  TExportEngine engine;
+  int format = int(TDataExportType::PDF);
+  LoadExportConfiguration(&engine, whole, format);
+  EXPECT_EQ(format, int(TDataExportType::CSV));
+  EXPECT_EQ(Snapshot(engine), Snapshot(saved));
+}
+
+}  // namespace
