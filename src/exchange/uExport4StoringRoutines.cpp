@@ -44,7 +44,14 @@ class TWriter {
   void Lines(const char* name, const QStringList& lines) {
     QString text;
     for (const QString& line : lines) text += line + QStringLiteral("\r\n");
-    FItem->AddChild(QLatin1String(name), text);
+    TStorageItem* child = FItem->AddChild(QLatin1String(name), text);
+    // Element text is read back without the blanks and empty lines at its ends: lines that have
+    // such ends are kept whole in an attribute as well (readers that do not know it take the
+    // content).
+    const QString joined = lines.join(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() &&
+        (joined.isEmpty() || joined.front().unicode() <= 32 || joined.back().unicode() <= 32))
+      child->GetProperties()->Add(QStringLiteral("text"), text);
   }
 
  private:
@@ -98,9 +105,11 @@ class TReader {
   }
   TStorageItem* Child(const char* name) const { return FItem->FindChild(QLatin1String(name)); }
   QStringList Lines(const char* name) const {
-    const TStorageItem* c = Child(name);
+    TStorageItem* c = Child(name);
     if (!c) return {};
-    QString text = c->GetValue();
+    const TPropertySuite* props = c->GetProperties();
+    QString text =
+        props->Exists(QStringLiteral("text")) ? props->GetValue(QStringLiteral("text")) : c->GetValue();
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QStringList lines = text.split(u'\n');
     if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();

@@ -8,7 +8,9 @@
 // present (looked up by name, ignoring case), reads each value with its default, and leaves
 // groups that are missing as they are. Unknown elements and attributes are ignored; unreadable
 // numbers and Booleans give the defaults. A file stored, read into an engine and stored again is
-// the same byte for byte.
+// the same byte for byte. Header and footer lines are the content of their element; lines with
+// blanks or empty lines at their ends (which element text loses on reading) are also kept whole
+// in its attribute "text", which reading prefers.
 //
 // The field selection, captions, widths and alignments are not part of the file.
 

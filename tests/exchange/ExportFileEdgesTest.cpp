@@ -113,4 +113,37 @@ TEST_F(ExportFileEdgesTest, ADamagedConfigurationFileFailsNamingItAndChangesNoth
   EXPECT_EQ(Snapshot(engine), Snapshot(saved));
 }
 
+// Header and footer lines with blanks or empty lines at their ends, and data formats of blanks,
+// come back from the file as they were: the header lost its first empty line, the indent of its
+// first line and the blanks at the end of its last.
+TEST_F(ExportFileEdgesTest, OptionsWithBlanksAtTheirEndsComeBackWhole) {
+  const QStringList cases[] = {
+      {QString(), QStringLiteral("  Indented"), QStringLiteral("tail  "), QString()},
+      {QStringLiteral("\tTabbed")},
+      {QString()},
+      {QStringLiteral("Plain"), QStringLiteral("  inner  "), QStringLiteral("lines")},
+  };
+  for (const QStringList& lines : cases) {
+    SCOPED_TRACE(lines.join(u'|').toStdString());
+    TExportEngine first;
+    first.HeaderFooterOptions()->Header = lines;
+    first.HeaderFooterOptions()->Footer = lines;
+    first.DataFormats()->SetThousandSeparator(u' ');
+    first.DataFormats()->SetNullString(QStringLiteral(" - "));
+    first.DataFormats()->SetBooleanTrue(QStringLiteral("\tyes"));
+    const QString file = dir.filePath(QStringLiteral("h.ecf"));
+    SaveExportConfiguration(&first, int(TDataExportType::CSV), file);
+    TExportEngine second;
+    int format = 0;
+    LoadExportConfiguration(&second, file, format);
+    EXPECT_EQ(second.HeaderFooterOptions()->Header, lines);
+    EXPECT_EQ(second.HeaderFooterOptions()->Footer, lines);
+    EXPECT_EQ(second.DataFormats()->GetThousandSeparator(), QChar(u' '));
+    EXPECT_EQ(second.DataFormats()->GetNullString(), QStringLiteral(" - "));
+    EXPECT_EQ(second.DataFormats()->GetBooleanTrue(), QStringLiteral("\tyes"));
+    // Lines without such ends keep the file's plain form.
+    EXPECT_EQ(QString::fromUtf8(Bytes(file)).contains(u"<header text="), &lines != &cases[3]);
+  }
+}
+
 }  // namespace
