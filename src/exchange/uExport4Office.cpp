@@ -184,10 +184,12 @@ class TOfficeExporter : public TCustomExporter {
         case TExportValueKind::Float: {
           const QString text = MachineText(c);
           const bool finite = kind != TExportValueKind::Float || std::isfinite(Value(c).toDouble());
-          if (finite && (kind == TExportValueKind::Float || FitsDouble(text)))
+          if (finite && (kind == TExportValueKind::Float || FitsDouble(text))) {
             NumberCell(text, style);
-          else
+          } else {
+            CheckCellLength(text, c);
             TextCell(text, style);
+          }
           break;
         }
         case TExportValueKind::Boolean:
@@ -204,11 +206,22 @@ class TOfficeExporter : public TCustomExporter {
           const QString text = MachineText(c);
           if (!XmlCanCarry(text))
             RaiseValueError(c, QStringLiteral("the text holds a control character the format cannot carry"));
+          CheckCellLength(text, c);
           TextCell(text, style);
         }
       }
     }
     EndRow();
+  }
+
+  // A workbook cell holds at most 32767 characters: the spreadsheet program cuts a longer text
+  // (or refuses the file), so the value would not arrive whole.
+  void CheckCellLength(const QString& text, const TColumn& c) const {
+    constexpr qsizetype kMaxCellText = 32767;
+    if (FKind == 0 && text.size() > kMaxCellText)
+      RaiseValueError(c, QStringLiteral("the text has %1 characters, more than the %2 a workbook cell holds")
+                             .arg(text.size())
+                             .arg(kMaxCellText));
   }
 
   void EndExport() override {

@@ -146,4 +146,45 @@ TEST_F(ExportFileEdgesTest, OptionsWithBlanksAtTheirEndsComeBackWhole) {
   }
 }
 
+// A workbook cell holds at most 32767 characters: a longer text or the hexadecimal text of a
+// longer binary value fails the export naming the field and row (the spreadsheet program cut
+// the text, or refused the file, that the export had reported written). The limit itself and
+// the OpenDocument spreadsheet (which has none) carry the value whole.
+TEST_F(ExportFileEdgesTest, WorkbookCellsLongerThanASpreadsheetHoldsFailTheExport) {
+  struct Case {
+    TDataExportType type;
+    const char* sql;
+    const char* reader;  // nullptr: the export fails
+    int length;
+  };
+  const Case cases[] = {
+      {TDataExportType::Excel2007, "select 1 as id, printf('%.*c', 32768, 'x') as t", nullptr, 0},
+      {TDataExportType::Excel2007, "select 1 as id, zeroblob(16384) as t", nullptr, 0},
+      {TDataExportType::Excel2007, "select 1 as id, printf('%.*c', 32767, 'x') as t", "xlsx", 32767},
+      {TDataExportType::ODS, "select 1 as id, printf('%.*c', 40000, 'x') as t", "ods", 40000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    TExportEngine engine;
+    PlainFormats(engine);
+    const QString name = QStringLiteral("long.") + GetExportTypeExtension(int(c.type));
+    if (!c.reader) {
+      try {
+        Export(engine, c.type, name, QString::fromLatin1(c.sql));
+        ADD_FAILURE() << "no error";
+      } catch (const EExportError& e) {
+        EXPECT_TRUE(e.Message().contains(u"field \"t\" in row 1")) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(dir.filePath(name)));
+      }
+      EXPECT_TRUE(Files().isEmpty()) << Files().join(u' ').toStdString();
+      continue;
+    }
+    const Rows rows =
+        ReadBack(QString::fromLatin1(c.reader), Export(engine, c.type, name, QString::fromLatin1(c.sql)));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1][1], QString(c.length, u'x'));
+    QFile::remove(dir.filePath(name));
+  }
+}
+
 }  // namespace
