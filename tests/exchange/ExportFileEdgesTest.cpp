@@ -187,4 +187,66 @@ TEST_F(ExportFileEdgesTest, WorkbookCellsLongerThanASpreadsheetHoldsFailTheExpor
   }
 }
 
+// Texts at the edges of each format's escaping read back exactly through a real reader: a
+// character outside the Basic Multilingual Plane, the end of a CDATA section, a backslash, quotes,
+// the delimiter and blanks at both ends. A control character XML 1.0 cannot carry fails the XML
+// based formats naming the field and row, and goes escaped into JSON and CSV.
+TEST_F(ExportFileEdgesTest, TextsAtTheEdgesOfEachFormatsEscapingReadBackExactly) {
+  const QString edgy = QStringLiteral("  \U0001D11E]]>\\\"'a,b;\t  ");
+  const QString literal = u'\'' + QString(edgy).replace(u'\'', QStringLiteral("''")) + u'\'';
+  const QString sql = QStringLiteral("select 1 as id, %1 as t, char(1) || 'x' as c").arg(literal);
+  struct Case {
+    TDataExportType type;
+    const char* reader;
+    bool captions;
+    bool carriesControl;
+  };
+  const Case cases[] = {
+      {TDataExportType::CSV, "csv", true, true},   {TDataExportType::JSON, "json", false, true},
+      {TDataExportType::XML, "xml", false, false}, {TDataExportType::Excel2007, "xlsx", true, false},
+      {TDataExportType::ODS, "ods", true, false},  {TDataExportType::Word2007, "docx", true, false},
+      {TDataExportType::ODT, "odt", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(GetExportTypeName(c.type).toStdString());
+    TExportEngine engine;
+    PlainFormats(engine);
+    const QString name = QStringLiteral("edge.") + GetExportTypeExtension(int(c.type));
+    Rows expected = {{QStringLiteral("1"), edgy}};
+    if (c.captions) expected.insert(expected.begin(), {QStringLiteral("id"), QStringLiteral("t")});
+    Rows rows =
+        ReadBack(QString::fromLatin1(c.reader),
+                 Export(engine, c.type, name, QStringLiteral("select 1 as id, %1 as t").arg(literal)));
+    EXPECT_EQ(rows, expected) << Show(rows);
+    if (c.carriesControl) {
+      rows = ReadBack(QString::fromLatin1(c.reader), Export(engine, c.type, name, sql));
+      ASSERT_FALSE(rows.empty());
+      EXPECT_EQ(rows.back().back(), QStringLiteral("\u0001x"));
+    } else {
+      try {
+        Export(engine, c.type, name, sql);
+        ADD_FAILURE() << "no error";
+      } catch (const EExportError& e) {
+        EXPECT_TRUE(e.Message().contains(u"field \"c\" in row 1")) << e.Message().toStdString();
+      }
+    }
+    QFile::remove(dir.filePath(name));
+  }
+  EXPECT_TRUE(Files().isEmpty()) << Files().join(u' ').toStdString();
+}
+
+// DBF names are ten ASCII characters: names cut to the same ten, or made alike by letters outside
+// ASCII, each keep a name of their own and their own values.
+TEST_F(ExportFileEdgesTest, DbfNamesCutToTenCharactersStayApart) {
+  TExportEngine engine;
+  const Rows rows = ReadBack(
+      QStringLiteral("dbf"),
+      Export(engine, TDataExportType::DBF, QStringLiteral("n.dbf"),
+             QStringLiteral("select 1 as customer_name_first, 2 as customer_name_last, 3 as \"prénom\", "
+                            "4 as \"pr_nom\", 5 as customer_2")));
+  const Rows expected = {{"CUSTOMER_N", "CUSTOMER_2", "PR_NOM", "PR_NOM2", "CUSTOMER_3"},
+                         {"1", "2", "3", "4", "5"}};
+  EXPECT_EQ(rows, expected) << Show(rows);
+}
+
 }  // namespace

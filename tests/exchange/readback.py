@@ -93,6 +93,8 @@ elif fmt == "docx":
                     parts.append(el.text or "")
                 elif el.tag == "{%s}br" % ns["w"]:
                     parts.append("\n")
+                elif el.tag == "{%s}tab" % ns["w"]:
+                    parts.append("\t")
             cells.append("".join(parts))
         rows.append(cells)
 elif fmt == "html":
