@@ -262,6 +262,16 @@ class TOfficeExporter : public TCustomExporter {
   void BeginRow() {
     ++FRow;
     FCol = 0;
+    // Rows beyond the last one a worksheet has are dropped by the spreadsheet program when it
+    // opens the workbook.
+    constexpr int kMaxSheetRows = 1048576;
+    if (FKind == 0 && FRow > kMaxSheetRows)
+      throw EExportError(
+          QStringLiteral(
+              "Cannot export to \"%1\": a worksheet holds at most %2 rows (header, captions and footer "
+              "included)")
+              .arg(FileName)
+              .arg(kMaxSheetRows));
     switch (FKind) {
       case 0:
         Out(QStringLiteral("<row r=\"%1\">").arg(FRow));

@@ -249,4 +249,26 @@ TEST_F(ExportFileEdgesTest, DbfNamesCutToTenCharactersStayApart) {
   EXPECT_EQ(rows, expected) << Show(rows);
 }
 
+// A worksheet has 1048576 rows: an export with more fails naming the file and leaves no workbook
+// (the spreadsheet program dropped the rows beyond the last, of a workbook reported written). The
+// captions count as a row: without them the same rows fit.
+TEST_F(ExportFileEdgesTest, MoreRowsThanAWorksheetHoldsFailTheExcel2007Export) {
+  const QString rows = QStringLiteral(
+      "with recursive c(x) as (select 1 union all select x + 1 from c where x < 1048576) select x from c");
+  TExportEngine engine;
+  const QString file = dir.filePath(QStringLiteral("rows.xlsx"));
+  try {
+    Export(engine, TDataExportType::Excel2007, QStringLiteral("rows.xlsx"), rows);
+    ADD_FAILURE() << "no error";
+  } catch (const EExportError& e) {
+    EXPECT_TRUE(e.Message().contains(file)) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(u"1048576 rows")) << e.Message().toStdString();
+  }
+  EXPECT_TRUE(Files().isEmpty()) << Files().join(u' ').toStdString();
+
+  engine.Options()->AllowCaptions = false;
+  Export(engine, TDataExportType::Excel2007, QStringLiteral("rows.xlsx"), rows);
+  EXPECT_EQ(Files(), QStringList{QStringLiteral("rows.xlsx")});
+}
+
 }  // namespace
