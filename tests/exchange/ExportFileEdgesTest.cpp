@@ -271,4 +271,34 @@ TEST_F(ExportFileEdgesTest, MoreRowsThanAWorksheetHoldsFailTheExcel2007Export) {
   EXPECT_EQ(Files(), QStringList{QStringLiteral("rows.xlsx")});
 }
 
+// Every format, when the query fails after rows were written: the export fails with the query's
+// error, the earlier file of the name is left as it was and nothing else stays in the folder.
+TEST_F(ExportFileEdgesTest, AQueryFailingMidWayLeavesTheEarlierFileOfEveryFormat) {
+  // SQLite raises "integer overflow" when the row with x = 50 is stepped to, after rows were read.
+  const QString sql = QStringLiteral(
+      "with recursive s(x) as (select 1 union all select x + 1 from s where x < 120) "
+      "select x, case when x = 50 then abs(-9223372036854775807 - 1) else x end as y from s");
+  for (int code = 0; code < DataExportTypeCount; ++code) {
+    if (!ExportTypeHasWriter(code)) continue;
+    const auto type = TDataExportType(code);
+    SCOPED_TRACE(GetExportTypeName(type).toStdString());
+    const QByteArray earlier("the earlier export\r\n");
+    const char* name = "kept.out";
+    const QString file = WriteFile(name, earlier);
+    TExportEngine engine;
+    // Several files of an HTML export: each of them waits for the whole run.
+    engine.HTMLOptions()->UseMultiFile = true;
+    engine.HTMLOptions()->MaxRecords = 10;
+    engine.HTMLOptions()->GenerateIndex = true;
+    try {
+      Export(engine, type, QString::fromLatin1(name), sql);
+      ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+      EXPECT_TRUE(e.Message().contains(u"overflow", Qt::CaseInsensitive)) << e.Message().toStdString();
+    }
+    EXPECT_EQ(Bytes(file), earlier);
+    EXPECT_EQ(Files(), QStringList{QString::fromLatin1(name)});
+  }
+}
+
 }  // namespace
