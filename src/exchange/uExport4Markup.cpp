@@ -14,11 +14,27 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
+// Whether XML 1.0 takes the character in a name (the Basic Multilingual Plane's NameChar, no
+// colon): Unicode calls more characters letters or digits ("µ", "ª", "²", "½") than XML allows.
+bool IsXmlNameChar(char16_t u) {
+  static constexpr std::pair<char16_t, char16_t> kRanges[] = {
+      {'-', '.'},       {'0', '9'},       {'A', 'Z'},       {'_', '_'},       {'a', 'z'},
+      {0xB7, 0xB7},     {0xC0, 0xD6},     {0xD8, 0xF6},     {0xF8, 0x37D},    {0x37F, 0x1FFF},
+      {0x200C, 0x200D}, {0x203F, 0x2040}, {0x2070, 0x218F}, {0x2C00, 0x2FEF}, {0x3001, 0xD7FF},
+      {0xF900, 0xFDCF}, {0xFDF0, 0xFFFD}};
+  for (const auto& [first, last] : kRanges)
+    if (u >= first && u <= last) return true;
+  return false;
+}
+
 // A name XML allows, made from a column name: letters, digits, "_", "-" and "."; never starting
 // with a digit, "-", "." or "xml".
 QString XmlName(const QString& name) {
   QString out;
-  for (QChar c : name) out += (c.isLetterOrNumber() || c == u'_' || c == u'-' || c == u'.') ? c : QChar(u'_');
+  for (QChar c : name)
+    out += ((c.isLetterOrNumber() || c == u'_' || c == u'-' || c == u'.') && IsXmlNameChar(c.unicode()))
+               ? c
+               : QChar(u'_');
   if (out.isEmpty() || !(out[0].isLetter() || out[0] == u'_') || out.startsWith(u"xml", Qt::CaseInsensitive))
     out.prepend(u'_');
   return out;

@@ -301,4 +301,19 @@ TEST_F(ExportFileEdgesTest, AQueryFailingMidWayLeavesTheEarlierFileOfEveryFormat
   }
 }
 
+// Column names with characters that are letters or digits to Unicode but no name characters to
+// XML 1.0 ("µ", "²", "ª", "½") become names an XML reader takes, as elements and as attributes.
+TEST_F(ExportFileEdgesTest, XmlNodeNamesFromColumnNamesAreNamesXmlAllows) {
+  const QString sql = QStringLiteral(
+      "select 1 as \"dauer_µs\", 2 as \"fläche_m²\", 3 as \"ªb\", 4 as \"½\", 5 as \"·x\", 6 as \"x·y\"");
+  for (int location : {0, 1}) {
+    SCOPED_TRACE(location);
+    TExportEngine engine;
+    engine.XMLOptions()->DataLocation = location;
+    const Rows rows =
+        ReadBack(QStringLiteral("xml"), Export(engine, TDataExportType::XML, QStringLiteral("n.xml"), sql));
+    EXPECT_EQ(rows, (Rows{{"1", "2", "3", "4", "5", "6"}})) << Show(rows);
+  }
+}
+
 }  // namespace
