@@ -6,6 +6,7 @@
 #include "RealConnections.h"
 #include "ZeosConnection.h"
 #include "uDataSet.h"
+#include "uExport4Common.h"
 #include "uExport4Engine.h"
 #include "uExport4Exporters.h"
 #include "uExport4StoringRoutines.h"
@@ -314,6 +315,30 @@ TEST_F(ExportFileEdgesTest, XmlNodeNamesFromColumnNamesAreNamesXmlAllows) {
         ReadBack(QStringLiteral("xml"), Export(engine, TDataExportType::XML, QStringLiteral("n.xml"), sql));
     EXPECT_EQ(rows, (Rows{{"1", "2", "3", "4", "5", "6"}})) << Show(rows);
   }
+}
+
+// The wizard's template keeps the field selection beside the engine's options: names and captions
+// with commas, quotes, blanks at their ends and empty captions come back from the file as they were.
+TEST_F(ExportFileEdgesTest, FieldOptionsInATemplateComeBackWhole) {
+  TExportFieldOptions first;
+  first.AddField(QStringLiteral("plain"), QStringLiteral("Plain"), 0, 10);
+  first.AddField(QStringLiteral("a,b"), QStringLiteral("Caption, with comma"), 1, 0);
+  first.AddField(QStringLiteral("with \"quotes\""), QStringLiteral("  blanks at the ends  "), 2, 5);
+  first.AddField(QStringLiteral("empty caption"), QString(), 0, 0);
+  TStorageItem root(QStringLiteral("export_data"));
+  first.Store(root.AddChild(QStringLiteral("field_options")));
+  const QString file = dir.filePath(QStringLiteral("fields.ecf"));
+  TXMLStorer(file).Store(&root);
+
+  TStorageItem read;
+  ReadExportConfigurationFile(file, &read);
+  TExportFieldOptions second;
+  ASSERT_NE(read.FindChild(QStringLiteral("field_options")), nullptr);
+  second.Restore(read.FindChild(QStringLiteral("field_options")));
+  EXPECT_EQ(second.Fields, first.Fields);
+  EXPECT_EQ(second.Captions, first.Captions);
+  EXPECT_EQ(second.Alignments, first.Alignments);
+  EXPECT_EQ(second.Widths, first.Widths);
 }
 
 }  // namespace
