@@ -900,6 +900,12 @@ class TLaTeXExporter : public TCustomExporter {
   void WriteRecord() override {
     QStringList cells;
     for (const TColumn& c : Columns) cells << LaTeXEscape(DisplayText(c));
+    // The row follows the last one's "\\", which takes a "*" or a "[...]" after it (blanks
+    // skipped) as its own: the star would vanish from the value and a bracket fail the document.
+    if (!cells.isEmpty()) {
+      const QString first = cells.front().trimmed();
+      if (first.startsWith(u'*') || first.startsWith(u'[')) cells.front().prepend(QStringLiteral("{}"));
+    }
     FFile->Write(cells.join(QStringLiteral(" & ")) + QStringLiteral(" \\\\\r\n"));
   }
   void EndExport() override {

@@ -341,4 +341,28 @@ TEST_F(ExportFileEdgesTest, FieldOptionsInATemplateComeBackWhole) {
   EXPECT_EQ(second.Widths, first.Widths);
 }
 
+// LaTeX's row end "\\\\" takes a "*" or a "[...]" after it, blanks skipped, as its own: a row
+// whose first value begins with one lost its star or failed the document. No line after a row end
+// begins with either, and the values are all there.
+TEST_F(ExportFileEdgesTest, LaTeXRowsStartingWithAStarOrBracketAreNotTakenByTheRowEnd) {
+  TExportEngine engine;
+  engine.Options()->AllowCaptions = false;
+  QFile f(Export(engine, TDataExportType::LaTeX, QStringLiteral("t.tex"),
+                 QStringLiteral("select 'first' as v, 1 as n union all select '*starred', 2 union all "
+                                "select '  [1] note', 3 union all select '[x]', 4")));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
+  int rows = 0;
+  for (int i = 1; i < lines.size(); ++i) {
+    if (!lines[i - 1].endsWith(u"\\\\")) continue;
+    ++rows;
+    const QString next = lines[i].trimmed();
+    EXPECT_FALSE(next.startsWith(u'*') || next.startsWith(u'[')) << lines[i].toStdString();
+  }
+  EXPECT_EQ(rows, 4);
+  const QString text = lines.join(u'\n');
+  for (const char* v : {"*starred & 2", "  [1] note & 3", "[x] & 4"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(v))) << v << "\n" << text.toStdString();
+}
+
 }  // namespace
