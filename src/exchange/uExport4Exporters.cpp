@@ -837,7 +837,8 @@ class TTextExporter : public TCustomExporter {
 QString LaTeXEscape(const QString& text) {
   QString out;
   out.reserve(text.size() + 8);
-  for (QChar c : text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
     switch (c.unicode()) {
       case '\\':
         out += QStringLiteral("\\textbackslash{}");
@@ -865,6 +866,8 @@ QString LaTeXEscape(const QString& text) {
         out += QStringLiteral("\\textgreater{}");
         break;
       case '\r':
+        // A lone CR is a line break of its own convention: dropped, it would join two words.
+        if (i + 1 >= text.size() || text[i + 1] != u'\n') out += QStringLiteral("\\newline{}");
         break;
       case '\n':
         out += QStringLiteral("\\newline{}");

@@ -365,4 +365,17 @@ TEST_F(ExportFileEdgesTest, LaTeXRowsStartingWithAStarOrBracketAreNotTakenByTheR
     EXPECT_TRUE(text.contains(QString::fromUtf8(v))) << v << "\n" << text.toStdString();
 }
 
+// Every line break convention in a LaTeX cell is a line break: a lone CR was dropped and joined
+// the words on its two sides.
+TEST_F(ExportFileEdgesTest, LaTeXCellsKeepLineBreaksOfEveryConvention) {
+  TExportEngine engine;
+  engine.Options()->AllowCaptions = false;
+  QFile f(
+      Export(engine, TDataExportType::LaTeX, QStringLiteral("b.tex"),
+             QStringLiteral("select 'a' || char(13) || 'b' || char(13, 10) || 'c' || char(10) || 'd' as v")));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(f.readAll());
+  EXPECT_TRUE(text.contains(u"a\\newline{}b\\newline{}c\\newline{}d \\\\")) << text.toStdString();
+}
+
 }  // namespace
