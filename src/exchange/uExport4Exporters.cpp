@@ -1063,12 +1063,32 @@ class TDBFExporter : public TCustomExporter {
         continue;
       }
       switch (d.Type) {
+        // The spool holds the machine text; a value that is no Boolean (or no date) turns the
+        // column into text, which keeps it as it is, where the logical or date field would have
+        // turned it into T or into blanks.
         case 'L':
-          text = Value(c).toBool() ? QStringLiteral("T") : QStringLiteral("F");
+          if (kind == TExportValueKind::Boolean ||
+              (kind == TExportValueKind::Integer && (MachineText(c) == u"0" || MachineText(c) == u"1"))) {
+            text = Value(c).toBool() ? QStringLiteral("true") : QStringLiteral("false");
+          } else {
+            d.Type = 'C';
+            text = MachineText(c);
+          }
           break;
-        case 'D':
-          text = Value(c).toDate().toString(QStringLiteral("yyyyMMdd"));
+        case 'D': {
+          const QDate date =
+              kind == TExportValueKind::Date ? Value(c).toDate()
+              : kind == TExportValueKind::DateTime && Value(c).toDateTime().time() == QTime(0, 0)
+                  ? Value(c).toDateTime().date()
+                  : QDate();
+          if (date.isValid() && date.year() >= 1 && date.year() <= 9999) {
+            text = date.toString(QStringLiteral("yyyy-MM-dd"));
+          } else {
+            d.Type = 'C';
+            text = MachineText(c);
+          }
           break;
+        }
         case 'N':
           text = MachineText(c);
           if (!IsPlainNumber(text)) {
@@ -1091,6 +1111,21 @@ class TDBFExporter : public TCustomExporter {
     if (FOut.status() != QDataStream::Ok)
       throw EFileError(QStringLiteral("Cannot write file \"%1\"").arg(FileName));
     ++FCount;
+  }
+
+  // The text of a spooled cell as its field holds it.
+  static QString FieldCell(const TDbfField& d, const QString& text) {
+    if (text.isEmpty()) return text;
+    switch (d.Type) {
+      case 'N':
+        return NumericCell(text, d.Decimals);
+      case 'L':
+        return text == u"true" ? QStringLiteral("T") : QStringLiteral("F");
+      case 'D':
+        return QString(text).remove(u'-');
+      default:
+        return text;
+    }
   }
 
   // The text of a numeric cell with the column's decimals.
@@ -1118,9 +1153,7 @@ class TDBFExporter : public TCustomExporter {
         in >> cells;
         for (size_t i = 0; i < FFields.size(); ++i) {
           TDbfField& d = FFields[i];
-          const QString cell =
-              d.Type == 'N' ? NumericCell(cells.value(int(i)), d.Decimals) : cells.value(int(i));
-          d.Length = qMax(d.Length, int(cell.toUtf8().size()));
+          d.Length = qMax(d.Length, int(FieldCell(d, cells.value(int(i))).toUtf8().size()));
         }
       }
       if (in.status() != QDataStream::Ok)
@@ -1189,9 +1222,7 @@ class TDBFExporter : public TCustomExporter {
       record = QByteArray(1, ' ');
       for (size_t i = 0; i < FFields.size(); ++i) {
         const TDbfField& d = FFields[i];
-        QByteArray cell = (d.Type == 'N' && !cells.value(int(i)).isEmpty())
-                              ? NumericCell(cells.value(int(i)), d.Decimals).toUtf8()
-                              : cells.value(int(i)).toUtf8();
+        QByteArray cell = FieldCell(d, cells.value(int(i))).toUtf8();
         if (d.Type == 'N')
           cell = cell.rightJustified(d.Length, ' ');
         else

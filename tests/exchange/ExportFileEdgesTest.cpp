@@ -378,4 +378,28 @@ TEST_F(ExportFileEdgesTest, LaTeXCellsKeepLineBreaksOfEveryConvention) {
   EXPECT_TRUE(text.contains(u"a\\newline{}b\\newline{}c\\newline{}d \\\\")) << text.toStdString();
 }
 
+// A Boolean column whose values are not all Booleans ("maybe", 2) goes into DBF as text with every
+// value as it is: the logical field turned each of them into T. A column of Booleans stays logical.
+TEST_F(ExportFileEdgesTest, DbfLogicalFieldsHoldOnlyBooleans) {
+  sqlite->ExecSQL(QStringLiteral("create table flags (n integer, good boolean, bad boolean)"));
+  sqlite->ExecSQL(
+      QStringLiteral("insert into flags values (1, 1, 1), (2, 0, 'maybe'), (3, null, 2), (4, 1, null)"));
+  TExportEngine engine;
+  const QString file = Export(engine, TDataExportType::DBF, QStringLiteral("f.dbf"),
+                              QStringLiteral("select * from flags order by n"));
+  const Rows rows = ReadBack(QStringLiteral("dbf"), file);
+  const Rows expected = {{"N", "GOOD", "BAD"},
+                         {"1", "true", "true"},
+                         {"2", "false", "maybe"},
+                         {"3", kNull, "2"},
+                         {"4", "true", kNull}};
+  EXPECT_EQ(rows, expected) << Show(rows);
+  // The field descriptors' types: numeric, logical, character.
+  const QByteArray bytes = Bytes(file);
+  ASSERT_GT(bytes.size(), 32 * 4);
+  EXPECT_EQ(bytes[32 + 11], 'N');
+  EXPECT_EQ(bytes[64 + 11], 'L');
+  EXPECT_EQ(bytes[96 + 11], 'C');
+}
+
 }  // namespace
