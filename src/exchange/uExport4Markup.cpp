@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <cmath>
 
@@ -213,6 +214,12 @@ QString SafeAttributes(const QStringList& lines) {
   return out;
 }
 
+// A link to a file beside the page: "#", "?", "%" and blanks in a file name would otherwise make
+// the browser read a fragment or a query, or another name.
+QString FileHref(const QString& path) {
+  return QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(path).fileName()));
+}
+
 class THTMLExporter : public TCustomExporter {
  public:
   THTMLExporter(const THTMLExportOptions& options, const THTMLWriterOptions& layout) : FLayout(layout) {
@@ -286,9 +293,9 @@ class THTMLExporter : public TCustomExporter {
           CodePage());
       FIndex->Write(PageHead(FLayout.IndexLinkTitle) + QStringLiteral("<ul>\r\n"));
       for (int n = 1; n <= count; ++n)
-        FIndex->Write(QStringLiteral("<li><a href=\"%1\">%2</a></li>\r\n")
-                          .arg(XmlEscape(QFileInfo(PartName(n)).fileName()),
-                               XmlEscape(FLayout.IndexLinkTemplate + QString::number(n))));
+        FIndex->Write(
+            QStringLiteral("<li><a href=\"%1\">%2</a></li>\r\n")
+                .arg(FileHref(PartName(n)), XmlEscape(FLayout.IndexLinkTemplate + QString::number(n))));
       FIndex->Write(QStringLiteral("</ul>\r\n</body>\r\n</html>\r\n"));
     }
     // Each part is complete now: put them all in place.
@@ -323,7 +330,7 @@ class THTMLExporter : public TCustomExporter {
             .arg(EncodingName(CodePage()), XmlEscape(title));
     if (FExternalCSS)
       head += QStringLiteral("<link rel=\"stylesheet\" type=\"text/css\" href=\"%1\">\r\n")
-                  .arg(XmlEscape(QFileInfo(FCSSFile).fileName()));
+                  .arg(FileHref(FCSSFile));
     else
       head += QStringLiteral("<style>\r\n") + StyleSheet() + QStringLiteral("</style>\r\n");
     head += QStringLiteral("</head>\r\n<body") + SafeAttributes(FLayout.BodyAttributes);
@@ -334,8 +341,7 @@ class THTMLExporter : public TCustomExporter {
 
   QString Navigation(int n, bool hasNext) const {
     auto link = [&](int target, const QString& title) {
-      return QStringLiteral("<a href=\"%1\">%2</a>")
-          .arg(XmlEscape(QFileInfo(PartName(target)).fileName()), XmlEscape(title));
+      return QStringLiteral("<a href=\"%1\">%2</a>").arg(FileHref(PartName(target)), XmlEscape(title));
     };
     QStringList links;
     links << link(1, FLayout.FirstLinkTitle);

@@ -14,7 +14,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -400,6 +402,39 @@ TEST_F(ExportFileEdgesTest, DbfLogicalFieldsHoldOnlyBooleans) {
   EXPECT_EQ(bytes[32 + 11], 'N');
   EXPECT_EQ(bytes[64 + 11], 'L');
   EXPECT_EQ(bytes[96 + 11], 'C');
+}
+
+// The links between the files of an HTML export (navigation, index, style sheet) lead to the files
+// written, whatever the file name holds: a "#", "?" or "%" in it made the browser look for another
+// file (or read the rest as a fragment).
+TEST_F(ExportFileEdgesTest, HtmlLinksLeadToTheFilesWrittenWhateverTheirNames) {
+  sqlite->ExecSQL(QStringLiteral("create table n (a integer)"));
+  sqlite->ExecSQL(QStringLiteral("insert into n values (1), (2), (3), (4), (5)"));
+  TExportEngine engine;
+  engine.HTMLOptions()->UseMultiFile = true;
+  engine.HTMLOptions()->MaxRecords = 2;
+  engine.HTMLOptions()->GenerateIndex = true;
+  engine.HTMLOptions()->CSSUsingType = usExternal;
+  engine.HTMLOptions()->CSSFileName = QStringLiteral("style #2?.css");
+  Export(engine, TDataExportType::HTML, QStringLiteral("report #1 100% ?.html"),
+         QStringLiteral("select a from n order by a"));
+  const QStringList files = Files();
+  ASSERT_EQ(files.size(), 5) << files.join(u' ').toStdString();  // three parts, the index, the style sheet
+  static const QRegularExpression link(QStringLiteral("(?:href)=\"([^\"]*)\""));
+  int links = 0;
+  for (const QString& name : files) {
+    if (!name.endsWith(u".html")) continue;
+    const QUrl page = QUrl::fromLocalFile(dir.filePath(name));
+    const QString html = QString::fromUtf8(Bytes(dir.filePath(name)));
+    for (auto m = link.globalMatch(html); m.hasNext();) {
+      const QString href = m.next().captured(1).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+      const QUrl target = page.resolved(QUrl(href));
+      ++links;
+      EXPECT_TRUE(target.fragment().isEmpty() && !target.hasQuery()) << href.toStdString();
+      EXPECT_TRUE(QFile::exists(target.toLocalFile())) << name.toStdString() << ": " << href.toStdString();
+    }
+  }
+  EXPECT_GE(links, 10);
 }
 
 }  // namespace
