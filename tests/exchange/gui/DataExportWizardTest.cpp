@@ -253,6 +253,24 @@ TEST_F(DataExportWizardTest, TheFieldsChoiceAndOrderSurviveAConfigurationFile) {
   // A file that cannot be read changes nothing.
   EXPECT_ANY_THROW(wizard->LoadTemplateFile(dir.filePath(QStringLiteral("missing.ecf"))));
   EXPECT_EQ(wizard->GetExportType(), 8);
+  // Nor does a file cut short: it fails naming the file, where it loaded the options before the cut.
+  QFile whole(config);
+  ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+  const QByteArray bytes = whole.readAll();
+  const QString cut = dir.filePath(QStringLiteral("cut.ecf"));
+  QFile part(cut);
+  ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+  part.write(bytes.left(bytes.indexOf("<data_formats")));
+  part.close();
+  wizard->GetGeneralOptions()->SetEncoding(int(teUTF16));
+  try {
+    wizard->LoadTemplateFile(cut);
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().contains(cut)) << e.Message().toStdString();
+  }
+  EXPECT_EQ(wizard->GetExportType(), 8);
+  EXPECT_EQ(wizard->GetGeneralOptions()->GetEncoding(), int(teUTF16));
 }
 
 TEST_F(DataExportWizardTest, AStoppedRunAndAFailedOne) {
