@@ -28,9 +28,7 @@ QString ExportFileNameInFolder(const QString& folder, const QString& objectName,
   // Long names stay within what file systems take (255 bytes), the extension included.
   const QString ext = extension.isEmpty() ? QString() : u'.' + extension;
   // Cut by whole characters: half of a surrogate pair would make the name invalid.
-  while ((name + ext).toUtf8().size() > 255)
-    name.chop(name.size() > 1 && name.back().isLowSurrogate() && name[name.size() - 2].isHighSurrogate() ? 2
-                                                                                                         : 1);
+  name = CutFileName(name, ext.toUtf8().size());
   return QDir(folder).filePath(name + ext);
 }
 

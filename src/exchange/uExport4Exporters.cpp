@@ -27,6 +27,22 @@ void ReplaceFile(const QString& temp, const QString& target) {
   }
 }
 
+QString CutFileName(QString name, qsizetype reservedBytes) {
+  while (!name.isEmpty() && name.toUtf8().size() + reservedBytes > 255)
+    name.chop(name.size() > 1 && name.back().isLowSurrogate() && name[name.size() - 2].isHighSurrogate() ? 2
+                                                                                                         : 1);
+  return name;
+}
+
+QString AsideFileName(const QString& target, const QString& tag) {
+  const QFileInfo info(target);
+  const QString suffix = u'.' + tag + u'-';
+  // A target name near the limit leaves no room for the suffix: the aside name need not hold it
+  // whole. Room is left for a library that writes aside this file in turn (libzip adds ".XXXXXX").
+  return target.left(target.size() - info.fileName().size()) +
+         CutFileName(info.fileName(), suffix.toUtf8().size() + 6 + 8) + suffix;
+}
+
 TPendingFile::TPendingFile(const QString& target, int codePage) : FTarget(target), FCodePage(codePage) {
   const QFileInfo info(target);
   if (target.isEmpty() || info.isDir())
@@ -34,7 +50,7 @@ TPendingFile::TPendingFile(const QString& target, int codePage) : FTarget(target
   if (!info.absoluteDir().exists())
     throw EFileError(QStringLiteral("Cannot create file \"%1\". The folder does not exist").arg(target));
   for (int attempt = 0; attempt < 100; ++attempt) {
-    FTemp = target + QStringLiteral(".part-") +
+    FTemp = AsideFileName(target, QStringLiteral("part")) +
             QString::number(QRandomGenerator::global()->generate() % 1000000, 10).rightJustified(6, u'0');
     FFile.setFileName(FTemp);
     if (FFile.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
@@ -556,7 +572,8 @@ class TTextExporter : public TCustomExporter {
     switch (FKind) {
       case 0:
         if (FAutoWidth) {
-          FSpool = std::make_unique<QTemporaryFile>(FileName + QStringLiteral(".rows-XXXXXX"));
+          FSpool = std::make_unique<QTemporaryFile>(AsideFileName(FileName, QStringLiteral("rows")) +
+                                                    QStringLiteral("XXXXXX"));
           if (!FSpool->open())
             throw EFileError(QStringLiteral("Cannot create file \"%1\"").arg(FSpool->fileTemplate()));
           FSpoolStream.setDevice(FSpool.get());
@@ -1033,7 +1050,8 @@ class TDBFExporter : public TCustomExporter {
   };
 
   void BeginExport() override {
-    FSpool = std::make_unique<QTemporaryFile>(FileName + QStringLiteral(".rows-XXXXXX"));
+    FSpool = std::make_unique<QTemporaryFile>(AsideFileName(FileName, QStringLiteral("rows")) +
+                                              QStringLiteral("XXXXXX"));
     if (!FSpool->open()) throw EFileError(QStringLiteral("Cannot create file \"%1\"").arg(FileName));
     FOut.setDevice(FSpool.get());
     FFields.assign(Columns.size(), TDbfField());

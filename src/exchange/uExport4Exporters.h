@@ -63,6 +63,14 @@ class TPendingFile {
 // target when the rows did not all reach the spool.
 void RewindSpool(QFileDevice* spool, const QString& target);
 
+// The name of a file written aside the target, in its folder: "<target>.<tag>-" followed by the
+// six characters the caller adds, the target's name cut (by whole characters) where the whole
+// would pass the 255 bytes a file name may have (with room for seven more characters still).
+QString AsideFileName(const QString& target, const QString& tag);
+// The name cut by whole characters (never half of a surrogate pair) until its UTF-8 bytes and
+// the reserved ones fit the 255 bytes of a file name.
+QString CutFileName(QString name, qsizetype reservedBytes);
+
 // Renames a finished file over the target (atomic on one file system); EFileError naming the
 // target on failure.
 void ReplaceFile(const QString& temp, const QString& target);

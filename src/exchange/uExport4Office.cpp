@@ -139,7 +139,8 @@ class TOfficeExporter : public TCustomExporter {
   bool Spreadsheet() const { return FKind == 0 || FKind == 2; }
 
   void BeginExport() override {
-    FSpool = std::make_unique<QTemporaryFile>(FileName + QStringLiteral(".body-XXXXXX"));
+    FSpool = std::make_unique<QTemporaryFile>(AsideFileName(FileName, QStringLiteral("body")) +
+                                              QStringLiteral("XXXXXX"));
     if (!FSpool->open()) throw EFileError(QStringLiteral("Cannot create file \"%1\"").arg(FileName));
     for (const QString& line : Header) TextLine(line, 0);
     if (!Spreadsheet()) BeginTable();
@@ -674,7 +675,8 @@ class TOfficeExporter : public TCustomExporter {
 
   // The spooled body between a head and a tail, as one part of the package.
   void WrapSpool(TZipPackage& zip, const QString& name, const QByteArray& head, const QByteArray& tail) {
-    FPart = std::make_unique<QTemporaryFile>(FileName + QStringLiteral(".part-XXXXXX"));
+    FPart = std::make_unique<QTemporaryFile>(AsideFileName(FileName, QStringLiteral("part")) +
+                                             QStringLiteral("XXXXXX"));
     if (!FPart->open()) throw EFileError(QStringLiteral("Cannot create file \"%1\"").arg(FileName));
     bool ok = FPart->write(head) == head.size();
     RewindSpool(FSpool.get(), FileName);

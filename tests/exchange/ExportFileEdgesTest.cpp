@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -435,6 +436,30 @@ TEST_F(ExportFileEdgesTest, HtmlLinksLeadToTheFilesWrittenWhateverTheirNames) {
     }
   }
   EXPECT_GE(links, 10);
+}
+
+// A target whose name has the 255 bytes a file name may have (as the names the comparison export
+// makes from long object names) is written in every format: the files written aside it took the
+// whole name and a suffix, a name too long to create.
+TEST_F(ExportFileEdgesTest, ATargetNameOfTheLongestLengthIsWrittenInEveryFormat) {
+  const QString sql = QStringLiteral("select 1 as a, 'x' as b");
+  for (int code = 0; code < DataExportTypeCount; ++code) {
+    if (!ExportTypeHasWriter(code)) continue;
+    const auto type = TDataExportType(code);
+    SCOPED_TRACE(GetExportTypeName(type).toStdString());
+    // Letters of two bytes and one of four (a surrogate pair) at the cut.
+    const QString name =
+        QFileInfo(ExportFileNameInFolder(
+                      QString(), QString(100, u'é') + QStringLiteral("\U0001D11E") + QString(100, u'n'),
+                      GetExportTypeExtension(code)))
+            .fileName();
+    ASSERT_EQ(name.toUtf8().size(), 255);
+    TExportEngine engine;
+    engine.Options()->AllowCaptions = false;
+    Export(engine, type, name, sql);
+    EXPECT_EQ(Files(), QStringList{name});
+    QFile::remove(dir.filePath(name));
+  }
 }
 
 }  // namespace
