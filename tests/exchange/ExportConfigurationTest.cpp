@@ -1,6 +1,8 @@
 // Export configuration files: every option written, read back into a fresh engine and written
-// again gives the same bytes; partial files change only what they hold.
+// again gives the same bytes; partial files change only what they hold; damaged files change
+// nothing and are named in the error.
 
+#include "uExport4Common.h"
 #include "uExport4Engine.h"
 #include "uExport4StoringRoutines.h"
 #include "uStorer.h"
@@ -213,6 +215,113 @@ TEST_F(ExportConfigurationTest, AFileWithoutElementsFailsAndChangesNothing) {
   TExportEngine copy;
   copy.Assign(&engine);
   EXPECT_EQ(Snapshot(copy), before);
+}
+
+// Writes the file and gives its path.
+QString WriteTo(const QString& file, const QByteArray& text) {
+  WriteFile(file, text);
+  return file;
+}
+
+// A configuration file that is cut short, missing or no XML fails naming the file, and the engine
+// and the chosen format stay as they were: read leniently, a file cut short gave the options
+// before the cut and kept the earlier values of the rest, as if loaded whole.
+TEST_F(ExportConfigurationTest, ADamagedConfigurationFileFailsNamingItAndChangesNothing) {
+  TExportEngine saved;
+  saved.Options()->ExportEmpty = false;
+  saved.CSVOptions()->SetDelimiter(u';');
+  saved.XMLOptions()->DataLocation = 1;
+  const QString whole = dir.filePath(QStringLiteral("whole.ecf"));
+  SaveExportConfiguration(&saved, int(TDataExportType::CSV), whole);
+  const QByteArray bytes = Bytes(whole);
+
+  const QString files[] = {
+      WriteTo(Path("cut.ecf"), bytes.left(bytes.indexOf("<html"))),
+      WriteTo(Path("cut-in-tag.ecf"), bytes.left(bytes.indexOf("export_record_count"))),
+      WriteTo(Path("text.ecf"), "not xml at all"),
+      WriteTo(Path("empty.ecf"), QByteArray()),
+      dir.filePath(QStringLiteral("missing.ecf")),
+      dir.path(),
+  };
+  for (const QString& file : files) {
+    SCOPED_TRACE(file.toStdString());
+    TExportEngine engine;
+    const QString before = Snapshot(engine);
+    int format = int(TDataExportType::PDF);
+    try {
+      LoadExportConfiguration(&engine, file, format);
+      ADD_FAILURE() << "no error";
+    } catch (const EInvalidXML& e) {
+      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Invalid XML: \"%1\"").arg(file)))
+          << e.Message().toStdString();
+    }
+    EXPECT_EQ(format, int(TDataExportType::PDF));
+    EXPECT_EQ(Snapshot(engine), before);
+  }
+
+  // The whole file still loads.
+  TExportEngine engine;
+  int format = int(TDataExportType::PDF);
+  LoadExportConfiguration(&engine, whole, format);
+  EXPECT_EQ(format, int(TDataExportType::CSV));
+  EXPECT_EQ(Snapshot(engine), Snapshot(saved));
+}
+
+// Header and footer lines with blanks or empty lines at their ends, and data formats of blanks,
+// come back from the file as they were: the header lost its first empty line, the indent of its
+// first line and the blanks at the end of its last.
+TEST_F(ExportConfigurationTest, OptionsWithBlanksAtTheirEndsComeBackWhole) {
+  const QStringList cases[] = {
+      {QString(), QStringLiteral("  Indented"), QStringLiteral("tail  "), QString()},
+      {QStringLiteral("\tTabbed")},
+      {QString()},
+      {QStringLiteral("Plain"), QStringLiteral("  inner  "), QStringLiteral("lines")},
+  };
+  for (const QStringList& lines : cases) {
+    SCOPED_TRACE(lines.join(u'|').toStdString());
+    TExportEngine first;
+    first.HeaderFooterOptions()->Header = lines;
+    first.HeaderFooterOptions()->Footer = lines;
+    first.DataFormats()->SetThousandSeparator(u' ');
+    first.DataFormats()->SetNullString(QStringLiteral(" - "));
+    first.DataFormats()->SetBooleanTrue(QStringLiteral("\tyes"));
+    const QString file = dir.filePath(QStringLiteral("h.ecf"));
+    SaveExportConfiguration(&first, int(TDataExportType::CSV), file);
+    TExportEngine second;
+    int format = 0;
+    LoadExportConfiguration(&second, file, format);
+    EXPECT_EQ(second.HeaderFooterOptions()->Header, lines);
+    EXPECT_EQ(second.HeaderFooterOptions()->Footer, lines);
+    EXPECT_EQ(second.DataFormats()->GetThousandSeparator(), QChar(u' '));
+    EXPECT_EQ(second.DataFormats()->GetNullString(), QStringLiteral(" - "));
+    EXPECT_EQ(second.DataFormats()->GetBooleanTrue(), QStringLiteral("\tyes"));
+    // Lines without such ends keep the file's plain form.
+    EXPECT_EQ(QString::fromUtf8(Bytes(file)).contains(u"<header text="), &lines != &cases[3]);
+  }
+}
+
+// The wizard's template keeps the field selection beside the engine's options: names and captions
+// with commas, quotes, blanks at their ends and empty captions come back from the file as they were.
+TEST_F(ExportConfigurationTest, FieldOptionsInATemplateComeBackWhole) {
+  TExportFieldOptions first;
+  first.AddField(QStringLiteral("plain"), QStringLiteral("Plain"), 0, 10);
+  first.AddField(QStringLiteral("a,b"), QStringLiteral("Caption, with comma"), 1, 0);
+  first.AddField(QStringLiteral("with \"quotes\""), QStringLiteral("  blanks at the ends  "), 2, 5);
+  first.AddField(QStringLiteral("empty caption"), QString(), 0, 0);
+  TStorageItem root(QStringLiteral("export_data"));
+  first.Store(root.AddChild(QStringLiteral("field_options")));
+  const QString file = dir.filePath(QStringLiteral("fields.ecf"));
+  TXMLStorer(file).Store(&root);
+
+  TStorageItem read;
+  ReadExportConfigurationFile(file, &read);
+  TExportFieldOptions second;
+  ASSERT_NE(read.FindChild(QStringLiteral("field_options")), nullptr);
+  second.Restore(read.FindChild(QStringLiteral("field_options")));
+  EXPECT_EQ(second.Fields, first.Fields);
+  EXPECT_EQ(second.Captions, first.Captions);
+  EXPECT_EQ(second.Alignments, first.Alignments);
+  EXPECT_EQ(second.Widths, first.Widths);
 }
 
 }  // namespace
