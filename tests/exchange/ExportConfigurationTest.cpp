@@ -259,12 +259,18 @@ TEST_F(ExportConfigurationTest, ADamagedConfigurationFileFailsNamingItAndChanges
     EXPECT_EQ(Snapshot(engine), before);
   }
 
-  // The whole file still loads.
-  TExportEngine engine;
-  int format = int(TDataExportType::PDF);
-  LoadExportConfiguration(&engine, whole, format);
-  EXPECT_EQ(format, int(TDataExportType::CSV));
-  EXPECT_EQ(Snapshot(engine), Snapshot(saved));
+  // The whole file still loads, and so does one with a byte-order mark, a declaration and a
+  // comment after its root, as other writers give.
+  const QString declared =
+      WriteTo(Path("declared.ecf"),
+              "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" + bytes + "<!-- saved -->\r\n");
+  for (const QString& file : {whole, declared}) {
+    TExportEngine engine;
+    int format = int(TDataExportType::PDF);
+    LoadExportConfiguration(&engine, file, format);
+    EXPECT_EQ(format, int(TDataExportType::CSV));
+    EXPECT_EQ(Snapshot(engine), Snapshot(saved));
+  }
 }
 
 // Header and footer lines with blanks or empty lines at their ends, and data formats of blanks,
