@@ -68,6 +68,12 @@ pg_conn* TPGConnection::GetConnectionHandle() const {
   return driver ? driver->GetConnectionHandle() : nullptr;
 }
 
+bool TPGConnection::IsUsable() const {
+  std::lock_guard lock(FLock);
+  pg_conn* handle = GetConnectionHandle();
+  return handle && PQstatus(handle) == CONNECTION_OK;
+}
+
 void TPGConnection::Interrupt() {
   std::lock_guard lock(FLock);
   if (IZConnection* connection = FConnection->GetDbcConnection()) connection->Interrupt();
@@ -423,6 +429,9 @@ void TCommandExecutionThread::EndStatement() {
   if (!FExecutionThread) return;
   QDeadlineTimer deadline(StopTimeoutMs);
   QDeadlineTimer nextCancel(0);
+  // The proxy session was lost while attached: the target waits for a new proxy, deaf to cancel
+  // and terminate requests, so it ends only through a fresh session attached to it.
+  bool reattach = false;
   while (!FExecutionThread->IsDone() && !deadline.hasExpired()) {
     try {
       if (FSessionHandle >= 0) {
@@ -434,15 +443,21 @@ void TCommandExecutionThread::EndStatement() {
         abort.Open();
         continue;
       }
-      if (FBreakEvent.IsSet() && FProxyConnection->GetConnected()) {
+      if (FBreakEvent.IsSet() || reattach) {
         // A target waiting for a proxy ignores a cancel; it ends only through an attached proxy.
         FBreakEvent.Reset();
+        if (!FProxyConnection->IsUsable()) {
+          FProxyConnection->Disconnect();
+          FProxyConnection->Connect();
+        }
         FSessionHandle = Attach();
+        reattach = false;
         continue;
       }
     } catch (const Exception& e) {
       Log(e.Message());
       FSessionHandle = -1;
+      if (!FProxyConnection->IsUsable()) reattach = true;
     }
     if (nextCancel.hasExpired()) {
       FTargetConnection->Interrupt();

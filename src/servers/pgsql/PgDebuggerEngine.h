@@ -83,6 +83,8 @@ class TPGConnection {
   // The open driver connection; null when disconnected.
   IZPostgreSQLConnection* GetPlainDriver() const;
   pg_conn* GetConnectionHandle() const;
+  // Open and not lost: false once the server or the network has dropped the session.
+  bool IsUsable() const;
   // From any thread: asks the server to cancel the statement in progress; nothing when the
   // session is closed.
   void Interrupt();
