@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <utility>
 
 QString PgDebuggerStringConstant(const QString& text) {
   QString escaped;
@@ -427,6 +428,21 @@ void TCommandExecutionThread::RunCommand(TDebugCommand& command) {
 
 void TCommandExecutionThread::EndStatement() {
   if (!FExecutionThread) return;
+  if (FExecutionThread->IsDone() && FSessionHandle >= 0 && !FExecutionThread->GetErrorMessage().isEmpty() &&
+      FStatementDone.WaitFor(StopTimeoutMs)) {
+    // The statement failed here, perhaps only because its session was lost: on the server the
+    // function may still wait at its breakpoint for our proxy, holding its transaction. Our side
+    // of its session is closed by now, so a function that really ended has left with it; the
+    // abort ends one still paused.
+    const int session = std::exchange(FSessionHandle, -1);
+    try {
+      TPGQuery abort(FProxyConnection);
+      abort.SetSQL(FLibrary->GetAbortTargetSQL(session));
+      abort.Open();
+    } catch (const Exception& e) {
+      Log(e.Message());
+    }
+  }
   QDeadlineTimer deadline(StopTimeoutMs);
   QDeadlineTimer nextCancel(0);
   // The proxy session was lost while attached: the target waits for a new proxy, deaf to cancel

@@ -263,32 +263,41 @@ TEST_F(PgDebuggerTest, AFailedLoginEndsTheSession) {
   EXPECT_FALSE(error.contains(QLatin1String("wrong")));
 }
 
-// The debugger's own session dropped while the function is paused (a network cut, a DBA ending
-// it): the function waits for a new debugger session for ever, deaf to cancel and terminate
-// requests, holding its transaction and keeping the server from a normal shutdown. Stopping
-// attaches a fresh session and aborts it, bounded; nothing of it is committed.
-TEST_F(PgDebuggerTest, StopEndsTheFunctionWhenTheDebuggerSessionWasDropped) {
-  TPGConnection proxy(Options.get()), target(Options.get());
-  TPostgreQueryLibrary library;
-  auto thread = std::make_unique<TCommandExecutionThread>(&proxy, &target);
-  thread->Start(Function(QStringLiteral("pg10dbg_outer")).ObjectId, QStringLiteral("SELECT pg10dbg_outer(1)"),
-                &library);
-  ASSERT_TRUE(WaitUntil([&] { return thread->GetRunning(); })) << thread->GetErrorMessage().toStdString();
-  const QString targetPid = QString::number(PQbackendPID(target.GetConnectionHandle()));
-  const QString proxyPid = QString::number(PQbackendPID(proxy.GetConnectionHandle()));
-  const QString alive = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1");
-  ASSERT_EQ(Value(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(proxyPid)), QStringLiteral("t"));
-  ASSERT_TRUE(WaitUntil([&] { return Value(alive.arg(proxyPid)) == QLatin1String("0"); }));
-  // The target notices the loss and waits for a new debugger session.
-  QThread::msleep(300);
+// A session of the debugger lost while the function is paused (a network cut, a DBA ending it):
+// the function waits for a debugger session for ever, deaf to cancel and terminate requests,
+// holding its transaction and keeping the server from a normal shutdown. Stopping ends it,
+// bounded, and nothing of it is committed: whether the debugger's own session was lost or the
+// one that runs the function.
+TEST_F(PgDebuggerTest, StopEndsTheFunctionWhenASessionWasDropped) {
+  for (const bool proxyLost : {true, false}) {
+    SCOPED_TRACE(proxyLost ? "the debugger's session lost" : "the function's session lost");
+    TPGConnection proxy(Options.get()), target(Options.get());
+    TPostgreQueryLibrary library;
+    auto thread = std::make_unique<TCommandExecutionThread>(&proxy, &target);
+    thread->Start(Function(QStringLiteral("pg10dbg_outer")).ObjectId,
+                  QStringLiteral("SELECT pg10dbg_outer(1)"), &library);
+    ASSERT_TRUE(WaitUntil([&] { return thread->GetRunning(); })) << thread->GetErrorMessage().toStdString();
+    const QString targetPid = QString::number(PQbackendPID(target.GetConnectionHandle()));
+    const QString proxyPid = QString::number(PQbackendPID(proxy.GetConnectionHandle()));
+    const QString alive = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1");
+    if (proxyLost) {
+      ASSERT_EQ(Value(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(proxyPid)), QStringLiteral("t"));
+      ASSERT_TRUE(WaitUntil([&] { return Value(alive.arg(proxyPid)) == QLatin1String("0"); }));
+    } else {
+      target.Abandon();
+      ASSERT_TRUE(WaitUntil([&] { return thread->WaitForStatementEnd(0); }));
+    }
+    // The target notices the loss and waits for a new debugger session.
+    QThread::msleep(300);
 
-  QDeadlineTimer bound(TCommandExecutionThread::StopTimeoutMs);
-  thread->StopAndWait();
-  EXPECT_FALSE(bound.hasExpired());
-  EXPECT_TRUE(WaitUntil([&] { return Value(alive.arg(targetPid)) == QLatin1String("0"); }, 5000))
-      << "the debugged function's backend is left behind";
-  EXPECT_FALSE(thread->GetErrorMessage().isEmpty());
-  EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM pg10dbg_log")), QStringLiteral("0"));
+    QDeadlineTimer bound(TCommandExecutionThread::StopTimeoutMs);
+    thread->StopAndWait();
+    EXPECT_FALSE(bound.hasExpired());
+    EXPECT_TRUE(WaitUntil([&] { return Value(alive.arg(targetPid)) == QLatin1String("0"); }, 5000))
+        << "the debugged function's backend is left behind";
+    EXPECT_FALSE(thread->GetErrorMessage().isEmpty());
+    EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM pg10dbg_log")), QStringLiteral("0"));
+  }
 }
 
 }  // namespace
