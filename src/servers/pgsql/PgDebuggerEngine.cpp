@@ -244,10 +244,16 @@ QString TPostgreQueryLibrary::GetVariablesSQL(int session) const {
 
 QString TPostgreQueryLibrary::GetDepositValueSQL(int session, const QString& variableName,
                                                  const QString& value) const {
-  // Name and value are the user's text: literals, so a quote in them cannot end them early.
+  // Name and value are the user's text: literals, so a quote in them cannot end them early. The
+  // server evaluates the value as an expression in the function's session ("1+1" would become 2,
+  // a quote would be refused), so it travels as a literal of its own, the text exactly; the word
+  // NULL, as the variables show a null, stays the keyword.
+  const QString expression = value.trimmed().compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0
+                                 ? QStringLiteral("NULL")
+                                 : PgDebuggerStringConstant(value);
   return QStringLiteral("SELECT * FROM pldbg_deposit_value(%1,%2,-1,%3)")
       .arg(session)
-      .arg(PgDebuggerStringConstant(variableName), PgDebuggerStringConstant(value));
+      .arg(PgDebuggerStringConstant(variableName), PgDebuggerStringConstant(expression));
 }
 
 QString TPostgreQueryLibrary::FormatWatchSQL(const QString& watchTemplate, const QString& expression) const {

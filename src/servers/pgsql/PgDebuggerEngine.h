@@ -168,7 +168,8 @@ class TPostgreQueryLibrary {
   QString GetAbortTargetSQL(int session) const;
   QString GetBreakpointsSQL(int session) const;
   QString GetVariablesSQL(int session) const;
-  // The variable's name and the new value travel as string literals.
+  // The variable's name and the new value travel as string literals; the value reaches the
+  // variable as the text it is (the word NULL, in any case, as the null).
   QString GetDepositValueSQL(int session, const QString& variableName, const QString& value) const;
   // The template's first %1 marker replaced by the expression.
   QString FormatWatchSQL(const QString& watchTemplate, const QString& expression) const;

@@ -80,7 +80,8 @@ END $$;)"));
         5000));
     Exec(
         QStringLiteral("DROP FUNCTION IF EXISTS pg10dbg_outer(integer), pg10dbg_inner(integer), "
-                       "pg10dbg_fail(integer); DROP TABLE IF EXISTS pg10dbg_log;"));
+                       "pg10dbg_fail(integer), pg10dbg_values(); DROP TABLE IF EXISTS pg10dbg_log, "
+                       "pg10dbg_values;"));
     Admin.reset();
   }
 
@@ -300,6 +301,66 @@ TEST_F(PgDebuggerTest, StopEndsTheFunctionWhenASessionWasDropped) {
   }
 }
 
+// Values typed into the debugger reach the function exactly as typed: the server would otherwise
+// evaluate them as SQL in the function's session ("1+1" became 2, a quote was refused). The word
+// NULL, as the variables show a null, sets the null; an empty text stays empty.
+TEST_F(PgDebuggerTest, AssignedValuesReachTheFunctionExactly) {
+  Exec(QStringLiteral(R"(
+CREATE TABLE pg10dbg_values (k serial, v text);
+CREATE OR REPLACE FUNCTION pg10dbg_values() RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+  t text := 'a';
+  s text := 'b';
+  e text := 'c';
+  z text := 'd';
+  n numeric(38,10) := 0;
+  b bigint := 0;
+  ts timestamptz := now();
+  arr integer[] := '{}';
+BEGIN
+  INSERT INTO pg10dbg_values (v) VALUES (t), (s), (e), (z), (n::text), (b::text),
+    (to_char(ts AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI:SS.US')), (arr::text);
+END $$;)"));
+  Debugger->Activate(Function(QStringLiteral("pg10dbg_values")), QStringLiteral("SELECT pg10dbg_values()"));
+  ASSERT_TRUE(WaitUntil([&] { return Debugger->IsReady() && Debugger->GetLine() == 12; }));
+  const struct {
+    const char* Name;
+    const char* Typed;
+    const char* Stored;
+  } cases[] = {
+      {"t", "it's\n\"\xC3\xBCn\xC3\xAF\" \\ %1", "it's\n\"\xC3\xBCn\xC3\xAF\" \\ %1"},
+      {"s", "1+1", "1+1"},
+      {"e", "", ""},
+      {"z", "null", nullptr},
+      {"n", "12345678901234567890.1234567890", "12345678901234567890.1234567890"},
+      {"b", "9223372036854775807", "9223372036854775807"},
+      {"ts", "2001-02-03 04:05:06.654321+00", "2001-02-03 04:05:06.654321"},
+      {"arr", "{1,NULL,3}", "{1,NULL,3}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Debugger->SetVariableValue(QString::fromLatin1(c.Name), QString::fromUtf8(c.Typed));
+    const QString shown = c.Stored ? QString::fromUtf8(c.Typed) : QStringLiteral("NULL");
+    EXPECT_TRUE(WaitUntil([&] { return Variable(QString::fromLatin1(c.Name)) == shown; }, 5000))
+        << Variable(QString::fromLatin1(c.Name)).toStdString();
+    EXPECT_EQ(Debugger->GetErrorMessage(), QString());
+  }
+  Debugger->Run();
+  ASSERT_TRUE(WaitUntil([&] { return !Debugger->GetActive(); }));
+  EXPECT_EQ(Debugger->GetErrorMessage(), QString());
+  TPGQuery stored(Admin.get());
+  stored.SetSQL(QStringLiteral("SELECT v FROM pg10dbg_values ORDER BY k"));
+  stored.Open();
+  for (const auto& c : cases) {
+    ASSERT_FALSE(stored.Eof()) << c.Name;
+    QString text;
+    stored.GetFieldText(0, text);
+    EXPECT_EQ(stored.IsFieldNull(0), c.Stored == nullptr) << c.Name;
+    if (c.Stored) EXPECT_EQ(text, QString::fromUtf8(c.Stored)) << c.Name;
+    stored.Next();
+  }
+}
+
 }  // namespace
 
 // The break notice's port: read from "PLDBGBREAK:<digits>", -1 without digits; other notices
@@ -326,7 +387,7 @@ TEST(PgDebuggerNoticeTest, BreakNoticesGiveThePort) {
 TEST(PgDebuggerNoticeTest, UserTextStaysInsideLiterals) {
   TPostgreQueryLibrary library;
   EXPECT_EQ(library.GetDepositValueSQL(3, QStringLiteral("v"), QStringLiteral("a'); DROP TABLE t; --")),
-            QStringLiteral("SELECT * FROM pldbg_deposit_value(3,E'v',-1,E'a''); DROP TABLE t; --')"));
+            QStringLiteral("SELECT * FROM pldbg_deposit_value(3,E'v',-1,E'E''a''''); DROP TABLE t; --''')"));
   EXPECT_EQ(library.FormatWatchSQL(
                 QStringLiteral("SELECT (%1) as exprValue FROM (SELECT E'%1'::text as \"v\") localVars"),
                 QStringLiteral("v || 'x'")),
