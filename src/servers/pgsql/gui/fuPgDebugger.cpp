@@ -45,15 +45,7 @@ TfmPgDebugger::TfmPgDebugger(TPgFunction* function, QWidget* parent)
   FDebugger->OnSourceEvent = [this](TCustomDebugger*) { RefreshState(); };
   FDebugger->OnAfterDebuggingEnd = [this](TCustomDebugger*) { HandleEnd(); };
   BuildForm();
-  QString body;
-  function->GetDebugBody(body);
-  const QStringList lines = body.split(QLatin1Char('\n'));
-  for (int i = 0; i < lines.size(); ++i) {
-    QString text = lines[i];
-    if (text.endsWith(QLatin1Char('\r'))) text.chop(1);
-    auto* item = new QListWidgetItem(FSource);
-    item->setData(Qt::UserRole, text);
-  }
+  LoadSource();
   QString statement;
   function->GetStartScript(statement);
   FStatement->setText(statement);
@@ -155,10 +147,31 @@ void TfmPgDebugger::BuildForm() {
   layout->addWidget(FStatus);
 }
 
+void TfmPgDebugger::LoadSource() {
+  QString body;
+  FFunction->GetDebugBody(body);
+  QStringList lines = body.split(QLatin1Char('\n'));
+  for (QString& text : lines)
+    if (text.endsWith(QLatin1Char('\r'))) text.chop(1);
+  QStringList shown;
+  for (int row = 0; row < FSource->count(); ++row) shown << FSource->item(row)->data(Qt::UserRole).toString();
+  if (lines == shown) return;
+  FSource->clear();
+  for (const QString& text : lines) {
+    auto* item = new QListWidgetItem(FSource);
+    item->setData(Qt::UserRole, text);
+  }
+  // Breakpoints past the new end have no line to stand on.
+  std::erase_if(FBreakpointLines, [&](int line) { return line > FSource->count(); });
+}
+
 void TfmPgDebugger::Start() {
   if (!FAvailable || FDebugger->GetActive()) return;
   // A finished session still holds its sessions until released.
   FDebugger->Deactivate();
+  // The function may have been replaced since the window opened: the lines the debugger reports
+  // are those of the source the server runs now.
+  LoadSource();
   TModuleIdentifier target;
   FFunction->GetDebugTarget(target);
   FShownError.clear();

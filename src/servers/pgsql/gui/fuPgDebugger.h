@@ -66,6 +66,8 @@ class TfmPgDebugger : public QWidget {
 
  private:
   void BuildForm();
+  // Shows the function's source as the server holds it now.
+  void LoadSource();
   void UpdateActions();
   void HandleBegin();
   void HandleEnd();

@@ -166,6 +166,37 @@ TEST_F(PgDebuggerWindowTest, DebugsAFunctionFromTheWindow) {
   Picture(Window, QStringLiteral("debugger-ended"));
 }
 
+// The function replaced on the server after the window opened: the start shows the source the
+// server runs, so the marked line is the statement the function stands at.
+TEST_F(PgDebuggerWindowTest, StartShowsTheSourceTheServerRuns) {
+  if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+  TPgFunction* function = Open(qEnvironmentVariable("DB2PCP_TEST_PG_DATABASE") + QStringLiteral("_pldbg"));
+  ASSERT_NE(function, nullptr);
+  ASSERT_NE(OpenWindow(function), nullptr);
+  ASSERT_EQ(Window->GetSourceList()->count(), 10);
+  Database->GetHost()->ExecBatchText(QStringLiteral(R"(
+CREATE OR REPLACE FUNCTION pg10gui.calc(a integer) RETURNS integer LANGUAGE plpgsql AS $$
+DECLARE
+  total integer := 0;
+  i integer;
+  note text := 'edited';
+BEGIN
+  note := note || '!';
+  FOR i IN 1..a LOOP
+    total := total + i;
+  END LOOP;
+  RETURN total * 10;
+END $$;)"),
+                                     false);
+  Window->GetStatementEdit()->setText(QStringLiteral("SELECT pg10gui.calc(3)"));
+  Window->Start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentLine() == 7; }, 15000));
+  EXPECT_EQ(Window->GetSourceList()->count(), 12);
+  EXPECT_TRUE(Window->GetSourceList()->item(6)->text().endsWith(QLatin1String("note := note || '!';")))
+      << Window->GetSourceList()->item(6)->text().toStdString();
+  Window->GetDebugger()->Deactivate();
+}
+
 // Closing the window while the function is paused aborts it: no session is left waiting.
 TEST_F(PgDebuggerWindowTest, ClosingWhilePausedEndsTheSession) {
   if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
