@@ -237,13 +237,14 @@ QString TPostgreQueryLibrary::GetBreakpointsSQL(int session) const {
 
 QString TPostgreQueryLibrary::GetVariablesSQL(int session) const {
   return QStringLiteral(
-             "SELECT name, varClass, value, pg_catalog.format_type( dtype, NULL ) as dtype, isconst FROM "
+             "SELECT name, varClass, value, pg_catalog.format_type( dtype, NULL ) as dtype, isconst, "
+             "linenumber FROM "
              "pldbg_get_variables(%1)")
       .arg(session);
 }
 
 QString TPostgreQueryLibrary::GetDepositValueSQL(int session, const QString& variableName,
-                                                 const QString& value) const {
+                                                 const QString& value, int line) const {
   // Name and value are the user's text: literals, so a quote in them cannot end them early. The
   // server evaluates the value as an expression in the function's session ("1+1" would become 2,
   // a quote would be refused), so it travels as a literal of its own, the text exactly; the word
@@ -251,9 +252,11 @@ QString TPostgreQueryLibrary::GetDepositValueSQL(int session, const QString& var
   const QString expression = value.trimmed().compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0
                                  ? QStringLiteral("NULL")
                                  : PgDebuggerStringConstant(value);
-  return QStringLiteral("SELECT * FROM pldbg_deposit_value(%1,%2,-1,%3)")
+  return QStringLiteral("SELECT * FROM pldbg_deposit_value(%1,%2,%3,%4)")
       .arg(session)
-      .arg(PgDebuggerStringConstant(variableName), PgDebuggerStringConstant(expression));
+      .arg(PgDebuggerStringConstant(variableName))
+      .arg(line)
+      .arg(PgDebuggerStringConstant(expression));
 }
 
 QString TPostgreQueryLibrary::FormatWatchSQL(const QString& watchTemplate, const QString& expression) const {

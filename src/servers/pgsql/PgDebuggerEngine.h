@@ -170,7 +170,9 @@ class TPostgreQueryLibrary {
   QString GetVariablesSQL(int session) const;
   // The variable's name and the new value travel as string literals; the value reaches the
   // variable as the text it is (the word NULL, in any case, as the null).
-  QString GetDepositValueSQL(int session, const QString& variableName, const QString& value) const;
+  // The line tells apart variables of one name (-1: the first of the name).
+  QString GetDepositValueSQL(int session, const QString& variableName, const QString& value,
+                             int line = -1) const;
   // The template's first %1 marker replaced by the expression.
   QString FormatWatchSQL(const QString& watchTemplate, const QString& expression) const;
 };

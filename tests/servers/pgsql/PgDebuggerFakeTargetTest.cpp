@@ -59,11 +59,11 @@ CREATE OR REPLACE FUNCTION pldbg_get_stack(s integer) RETURNS TABLE (level integ
   linenumber integer, func oid) LANGUAGE sql AS $$
   SELECT 0, 'pg10fake()', '', line, 4242::oid FROM pg10fake_state WHERE command IS NULL $$;
 CREATE OR REPLACE FUNCTION pldbg_get_variables(s integer) RETURNS TABLE (name text, varclass char, value text,
-  dtype oid, isconst boolean) LANGUAGE sql AS $$
-  SELECT '$1', 'A', '1', 23::oid, false UNION ALL
-  SELECT 'n', 'L', n::text, 23::oid, false FROM pg10fake_state UNION ALL
-  SELECT 'q', 'L', 'it''s %1', 25::oid, false UNION ALL
-  SELECT 'z', 'L', 'NULL', 25::oid, false $$;
+  dtype oid, isconst boolean, linenumber integer) LANGUAGE sql AS $$
+  SELECT '$1', 'A', '1', 23::oid, false, 0 UNION ALL
+  SELECT 'n', 'L', n::text, 23::oid, false, 1 FROM pg10fake_state UNION ALL
+  SELECT 'q', 'L', 'it''s %1', 25::oid, false, 2 UNION ALL
+  SELECT 'z', 'L', 'NULL', 25::oid, false, 3 $$;
 -- Line 3 fails: the target raises, and the step answers no position.
 CREATE OR REPLACE FUNCTION pldbg_step_over(s integer) RETURNS TABLE (func oid, linenumber integer, targetname text)
 LANGUAGE plpgsql AS $$

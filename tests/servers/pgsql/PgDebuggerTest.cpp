@@ -78,10 +78,10 @@ END $$;)"));
                                       "LIKE 'SELECT pg10dbg%' AND state = 'active'")) == QLatin1String("0");
         },
         5000));
-    Exec(
-        QStringLiteral("DROP FUNCTION IF EXISTS pg10dbg_outer(integer), pg10dbg_inner(integer), "
-                       "pg10dbg_fail(integer), pg10dbg_values(); DROP TABLE IF EXISTS pg10dbg_log, "
-                       "pg10dbg_values;"));
+    Exec(QStringLiteral(
+        "DROP FUNCTION IF EXISTS pg10dbg_outer(integer), pg10dbg_inner(integer), "
+        "pg10dbg_fail(integer), pg10dbg_values(), pg10dbg_scope(); DROP TABLE IF EXISTS pg10dbg_log, "
+        "pg10dbg_values;"));
     Admin.reset();
   }
 
@@ -102,10 +102,12 @@ END $$;)"));
     return {QStringLiteral("FUNCTION"), QStringLiteral("public"), name,
             Value(QStringLiteral("SELECT '%1'::regproc::oid").arg(name)).toLongLong()};
   }
+  // The value of the variable the name means at the stop (the last of that name).
   QString Variable(const QString& name) {
+    QString value = QStringLiteral("<none>");
     for (const TLocalVariable& variable : Debugger->GetLocalVariables())
-      if (variable.Name == name) return variable.Value;
-    return QStringLiteral("<none>");
+      if (variable.Name == name) value = variable.Value;
+    return value;
   }
   QString TopName() {
     TStackEntries stack;
@@ -359,6 +361,36 @@ END $$;)"));
     if (c.Stored) EXPECT_EQ(text, QString::fromUtf8(c.Stored)) << c.Name;
     stored.Next();
   }
+}
+
+// A name declared again in an inner block (a FOR loop's variable) hides the outer one, in the
+// function as in the watches: a value assigned to the name reaches the variable the name means
+// at the stop, not the hidden one.
+TEST_F(PgDebuggerTest, AnAssignmentReachesTheVariableInScope) {
+  Exec(QStringLiteral(R"(
+CREATE OR REPLACE FUNCTION pg10dbg_scope() RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+  i integer := 7;
+BEGIN
+  FOR i IN 1..2 LOOP
+    INSERT INTO pg10dbg_log VALUES ('in ' || i);
+  END LOOP;
+  INSERT INTO pg10dbg_log VALUES ('after ' || i);
+END $$;)"));
+  Debugger->Activate(Function(QStringLiteral("pg10dbg_scope")), QStringLiteral("SELECT pg10dbg_scope()"));
+  ASSERT_TRUE(WaitUntil([&] { return Debugger->IsReady() && Debugger->GetLine() == 5; }));
+  Debugger->StepOver();
+  ASSERT_TRUE(WaitUntil([&] { return Debugger->GetLine() == 6 && Variable(QStringLiteral("i")) == "1"; }));
+  Debugger->SetVariableValue(QStringLiteral("i"), QStringLiteral("50"));
+  ASSERT_TRUE(WaitUntil([&] { return Variable(QStringLiteral("i")) != "1"; }, 5000));
+  QStringList values;
+  for (const TLocalVariable& variable : Debugger->GetLocalVariables())
+    if (variable.Name == QLatin1String("i")) values << variable.Value;
+  EXPECT_EQ(values, (QStringList{QStringLiteral("7"), QStringLiteral("50")}));
+  Debugger->Run();
+  ASSERT_TRUE(WaitUntil([&] { return !Debugger->GetActive(); }));
+  EXPECT_EQ(Value(QStringLiteral("SELECT string_agg(result, ',') FROM pg10dbg_log")),
+            QStringLiteral("in 50,in 2,after 7"));
 }
 
 }  // namespace

@@ -24,6 +24,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 const QString kBreakpointMark = QStringLiteral("\u25CF");
 }
@@ -295,7 +297,13 @@ void TfmPgDebugger::RefreshState() {
       type->setFlags(type->flags() & ~Qt::ItemIsEditable);
       FVariables->setItem(row, 0, name);
       FVariables->setItem(row, 1, type);
-      FVariables->setItem(row, 2, new QTableWidgetItem(v.Value));
+      auto* value = new QTableWidgetItem(v.Value);
+      // A variable hidden by an inner one of its name cannot be named: an assignment by the name
+      // reaches the inner one.
+      const bool hidden = std::any_of(variables.begin() + row + 1, variables.end(),
+                                      [&](const TLocalVariable& later) { return later.Name == v.Name; });
+      if (hidden) value->setFlags(value->flags() & ~Qt::ItemIsEditable);
+      FVariables->setItem(row, 2, value);
     }
   }
 

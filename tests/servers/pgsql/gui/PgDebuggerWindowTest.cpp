@@ -128,8 +128,13 @@ TEST_F(PgDebuggerWindowTest, DebugsAFunctionFromTheWindow) {
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return VariableCell(QStringLiteral("total")) == QLatin1String("1"); }, 15000));
 
-  // Typing a value into the grid assigns it.
+  // Typing a value into the grid assigns it; the declared i, hidden by the loop's, takes none.
   QTableWidget* grid = Window->GetVariablesGrid();
+  std::vector<bool> editable;
+  for (int row = 0; row < grid->rowCount(); ++row)
+    if (grid->item(row, 0)->text() == QLatin1String("i"))
+      editable.push_back(grid->item(row, 2)->flags().testFlag(Qt::ItemIsEditable));
+  EXPECT_EQ(editable, (std::vector<bool>{false, true}));
   for (int row = 0; row < grid->rowCount(); ++row)
     if (grid->item(row, 0)->text() == QLatin1String("total"))
       grid->item(row, 2)->setText(QStringLiteral("100"));
