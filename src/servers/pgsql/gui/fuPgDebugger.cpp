@@ -178,6 +178,7 @@ void TfmPgDebugger::Start() {
   FFunction->GetDebugTarget(target);
   FShownError.clear();
   FFinished = false;
+  FReached = false;
   FDebugger->Activate(target, FStatement->text());
   RefreshState();
 }
@@ -219,6 +220,7 @@ void TfmPgDebugger::AddWatch(const QString& expression) {
 }
 
 void TfmPgDebugger::HandleBegin() {
+  FReached = true;
   // Breakpoints set before the start go to the server at the first stop.
   for (int line : FBreakpointLines) {
     TBreakPoint breakPoint;
@@ -343,6 +345,9 @@ void TfmPgDebugger::RefreshState() {
     FStatus->setText(currentLine > 0 ? tr("Paused at line %1").arg(currentLine) : tr("Paused"));
   else if (FDebugger->GetActive())
     FStatus->setText(tr("Waiting for the function to start..."));
+  else if (FFinished && !FReached)
+    // Another overload called, or none at all: the statement ran without ever stopping.
+    FStatus->setText(tr("The statement ended without calling the function: nothing was debugged."));
   else if (FFinished)
     FStatus->setText(tr("The function has finished."));
   else if (FAvailable)

@@ -202,6 +202,22 @@ END $$;)"),
   Window->GetDebugger()->Deactivate();
 }
 
+// A statement that never calls the debugged function (another overload, a typing slip) runs to
+// its end without a stop: the window says the function was not reached, not that it finished.
+TEST_F(PgDebuggerWindowTest, SaysWhenTheStatementNeverReachedTheFunction) {
+  if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+  TPgFunction* function = Open(qEnvironmentVariable("DB2PCP_TEST_PG_DATABASE") + QStringLiteral("_pldbg"));
+  ASSERT_NE(function, nullptr);
+  ASSERT_NE(OpenWindow(function), nullptr);
+  Window->GetStatementEdit()->setText(QStringLiteral("SELECT 1"));
+  Window->Start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Window->GetDebugger()->GetActive(); }, 15000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Window->GetStartAction()->isEnabled(); }, 5000));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Window->GetStatusLabel()->text(),
+            QStringLiteral("The statement ended without calling the function: nothing was debugged."));
+}
+
 // Closing the window while the function is paused aborts it: no session is left waiting.
 TEST_F(PgDebuggerWindowTest, ClosingWhilePausedEndsTheSession) {
   if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
