@@ -269,11 +269,14 @@ TEST_F(PgDebuggerTest, AFailedLoginEndsTheSession) {
 // A session of the debugger lost while the function is paused (a network cut, a DBA ending it):
 // the function waits for a debugger session for ever, deaf to cancel and terminate requests,
 // holding its transaction and keeping the server from a normal shutdown. Stopping ends it,
-// bounded, and nothing of it is committed: whether the debugger's own session was lost or the
-// one that runs the function.
+// bounded, and nothing of it is committed: whether the debugger's own session was lost, the
+// connection that runs the function, or the function's backend itself.
 TEST_F(PgDebuggerTest, StopEndsTheFunctionWhenASessionWasDropped) {
-  for (const bool proxyLost : {true, false}) {
-    SCOPED_TRACE(proxyLost ? "the debugger's session lost" : "the function's session lost");
+  enum TLost { Proxy, TargetConnection, TargetBackend };
+  for (const TLost lost : {Proxy, TargetConnection, TargetBackend}) {
+    SCOPED_TRACE(lost == Proxy              ? "the debugger's session lost"
+                 : lost == TargetConnection ? "the function's connection lost"
+                                            : "the function's backend ended");
     TPGConnection proxy(Options.get()), target(Options.get());
     TPostgreQueryLibrary library;
     auto thread = std::make_unique<TCommandExecutionThread>(&proxy, &target);
@@ -283,12 +286,15 @@ TEST_F(PgDebuggerTest, StopEndsTheFunctionWhenASessionWasDropped) {
     const QString targetPid = QString::number(PQbackendPID(target.GetConnectionHandle()));
     const QString proxyPid = QString::number(PQbackendPID(proxy.GetConnectionHandle()));
     const QString alive = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1");
-    if (proxyLost) {
+    if (lost == Proxy) {
       ASSERT_EQ(Value(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(proxyPid)), QStringLiteral("t"));
       ASSERT_TRUE(WaitUntil([&] { return Value(alive.arg(proxyPid)) == QLatin1String("0"); }));
-    } else {
+    } else if (lost == TargetConnection) {
       target.Abandon();
       ASSERT_TRUE(WaitUntil([&] { return thread->WaitForStatementEnd(0); }));
+    } else {
+      // Paused, the backend acts on the request only when its debugger speaks to it.
+      ASSERT_EQ(Value(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(targetPid)), QStringLiteral("t"));
     }
     // The target notices the loss and waits for a new debugger session.
     QThread::msleep(300);
@@ -346,6 +352,30 @@ END $$;)"));
     EXPECT_TRUE(WaitUntil([&] { return Variable(QString::fromLatin1(c.Name)) == shown; }, 5000))
         << Variable(QString::fromLatin1(c.Name)).toStdString();
     EXPECT_EQ(Debugger->GetErrorMessage(), QString());
+  }
+  // Watches read the same values, exactly, in the debugger's own session.
+  const struct {
+    const char* Expression;
+    const char* Value;
+  } watches[] = {{"t", "it's\n\"\xC3\xBCn\xC3\xAF\" \\ %1"},
+                 {"n + 0.0000000001", "12345678901234567890.1234567891"},
+                 {"b - 1", "9223372036854775806"},
+                 {"ts AT TIME ZONE 'UTC'", "2001-02-03 04:05:06.654321"},
+                 {"z IS NULL AND e = ''", "t"},
+                 {"arr[3]", "3"}};
+  for (const auto& w : watches) {
+    QVariant value;
+    Debugger->GetVariableValue(QString::fromUtf8(w.Expression), value);
+  }
+  for (const auto& w : watches) {
+    QVariant value;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          Debugger->GetVariableValue(QString::fromUtf8(w.Expression), value);
+          return value.toString() == QString::fromUtf8(w.Value);
+        },
+        5000))
+        << w.Expression << ": " << value.toString().toStdString();
   }
   Debugger->Run();
   ASSERT_TRUE(WaitUntil([&] { return !Debugger->GetActive(); }));
