@@ -67,7 +67,8 @@ void TfmPgDebugger::BuildForm() {
   auto* layout = new QVBoxLayout(this);
   auto* toolBar = new QToolBar(this);
   toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  FStart = toolBar->addAction(tr("Start"), this, [this] { Start(); });
+  // Reading the source anew may fail (the connection lost): the message, not a crash.
+  FStart = toolBar->addAction(tr("Start"), this, [this] { Command([this] { Start(); }); });
   FStepInto =
       toolBar->addAction(tr("Step Into"), this, [this] { Command([this] { FDebugger->StepInto(); }); });
   FStepInto->setShortcut(Qt::Key_F7);
