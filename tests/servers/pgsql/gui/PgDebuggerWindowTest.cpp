@@ -73,6 +73,11 @@ END $$;)"),
       if (auto* window = qobject_cast<TfmPgDebugger*>(widget)) Window = window;
     return Window;
   }
+  // The window of the function in the database that holds the debugger's extension.
+  TfmPgDebugger* OpenDebugWindow() {
+    TPgFunction* function = Open(qEnvironmentVariable("DB2PCP_TEST_PG_DATABASE") + QStringLiteral("_pldbg"));
+    return function ? OpenWindow(function) : nullptr;
+  }
   void TearDown() override {
     delete Window.data();
     if (!Database) return;
@@ -175,9 +180,7 @@ TEST_F(PgDebuggerWindowTest, DebugsAFunctionFromTheWindow) {
 // server runs, so the marked line is the statement the function stands at.
 TEST_F(PgDebuggerWindowTest, StartShowsTheSourceTheServerRuns) {
   if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
-  TPgFunction* function = Open(qEnvironmentVariable("DB2PCP_TEST_PG_DATABASE") + QStringLiteral("_pldbg"));
-  ASSERT_NE(function, nullptr);
-  ASSERT_NE(OpenWindow(function), nullptr);
+  ASSERT_NE(OpenDebugWindow(), nullptr);
   ASSERT_EQ(Window->GetSourceList()->count(), 10);
   Database->GetHost()->ExecBatchText(QStringLiteral(R"(
 CREATE OR REPLACE FUNCTION pg10gui.calc(a integer) RETURNS integer LANGUAGE plpgsql AS $$
@@ -206,9 +209,7 @@ END $$;)"),
 // its end without a stop: the window says the function was not reached, not that it finished.
 TEST_F(PgDebuggerWindowTest, SaysWhenTheStatementNeverReachedTheFunction) {
   if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
-  TPgFunction* function = Open(qEnvironmentVariable("DB2PCP_TEST_PG_DATABASE") + QStringLiteral("_pldbg"));
-  ASSERT_NE(function, nullptr);
-  ASSERT_NE(OpenWindow(function), nullptr);
+  ASSERT_NE(OpenDebugWindow(), nullptr);
   Window->GetStatementEdit()->setText(QStringLiteral("SELECT 1"));
   Window->Start();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !Window->GetDebugger()->GetActive(); }, 15000));
@@ -221,9 +222,7 @@ TEST_F(PgDebuggerWindowTest, SaysWhenTheStatementNeverReachedTheFunction) {
 // Closing the window while the function is paused aborts it: no session is left waiting.
 TEST_F(PgDebuggerWindowTest, ClosingWhilePausedEndsTheSession) {
   if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
-  TPgFunction* function = Open(qEnvironmentVariable("DB2PCP_TEST_PG_DATABASE") + QStringLiteral("_pldbg"));
-  ASSERT_NE(function, nullptr);
-  ASSERT_NE(OpenWindow(function), nullptr);
+  ASSERT_NE(OpenDebugWindow(), nullptr);
   Window->GetStatementEdit()->setText(QStringLiteral("SELECT pg10gui.calc(3)"));
   Window->Start();
   ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentLine() == 6; }, 15000));
