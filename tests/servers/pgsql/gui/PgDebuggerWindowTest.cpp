@@ -185,23 +185,18 @@ TEST_F(PgDebuggerWindowTest, StartShowsTheSourceTheServerRuns) {
   Database->GetHost()->ExecBatchText(QStringLiteral(R"(
 CREATE OR REPLACE FUNCTION pg10gui.calc(a integer) RETURNS integer LANGUAGE plpgsql AS $$
 DECLARE
-  total integer := 0;
-  i integer;
   note text := 'edited';
 BEGIN
   note := note || '!';
-  FOR i IN 1..a LOOP
-    total := total + i;
-  END LOOP;
-  RETURN total * 10;
+  RETURN a;
 END $$;)"),
                                      false);
   Window->GetStatementEdit()->setText(QStringLiteral("SELECT pg10gui.calc(3)"));
   Window->Start();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentLine() == 7; }, 15000));
-  EXPECT_EQ(Window->GetSourceList()->count(), 12);
-  EXPECT_TRUE(Window->GetSourceList()->item(6)->text().endsWith(QLatin1String("note := note || '!';")))
-      << Window->GetSourceList()->item(6)->text().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentLine() == 5; }, 15000));
+  EXPECT_EQ(Window->GetSourceList()->count(), 7);
+  EXPECT_TRUE(Window->GetSourceList()->item(4)->text().endsWith(QLatin1String("note := note || '!';")))
+      << Window->GetSourceList()->item(4)->text().toStdString();
   Window->GetDebugger()->Deactivate();
 }
 
