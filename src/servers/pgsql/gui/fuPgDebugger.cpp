@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -25,10 +26,24 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 const QString kBreakpointMark = QStringLiteral("\u25CF");
-}
+
+// The editor of a variable's value takes the value whole: a line editor cuts its text at 32767
+// characters unless told otherwise, and the cut text would be assigned to the variable.
+class TVariableValueDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setMaxLength(std::numeric_limits<int>::max());
+    return editor;
+  }
+};
+}  // namespace
 
 TfmPgDebugger::TfmPgDebugger(TPgFunction* function, QWidget* parent)
     : QWidget(parent, Qt::Window), FFunction(function) {
@@ -117,6 +132,7 @@ void TfmPgDebugger::BuildForm() {
   FVariables->setHorizontalHeaderLabels({tr("Name"), tr("Type"), tr("Value")});
   FVariables->horizontalHeader()->setStretchLastSection(true);
   FVariables->verticalHeader()->hide();
+  FVariables->setItemDelegateForColumn(2, new TVariableValueDelegate(FVariables));
   connect(FVariables, &QTableWidget::itemChanged, this,
           [this](QTableWidgetItem* item) { VariableEdited(item); });
   FTabs->addTab(FVariables, tr("Variables"));

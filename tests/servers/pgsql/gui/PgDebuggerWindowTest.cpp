@@ -214,6 +214,51 @@ TEST_F(PgDebuggerWindowTest, SaysWhenTheStatementNeverReachedTheFunction) {
             QStringLiteral("The statement ended without calling the function: nothing was debugged."));
 }
 
+// A long text value edited in the variables grid is assigned whole: the cell's editor takes the
+// value as it is, line breaks and all, not cut at a line edit's default length.
+TEST_F(PgDebuggerWindowTest, EditingALongValueKeepsItWhole) {
+  if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+  ASSERT_NE(OpenDebugWindow(), nullptr);
+  Database->GetHost()->ExecBatchText(QStringLiteral(R"(
+CREATE OR REPLACE FUNCTION pg10gui.calc(a integer) RETURNS integer LANGUAGE plpgsql AS $$
+DECLARE
+  t text := repeat('x', 40000) || E'\nend';
+BEGIN
+  RETURN length(t);
+END $$;)"),
+                                     false);
+  Window->resize(900, 640);
+  Window->show();
+  Window->GetStatementEdit()->setText(QStringLiteral("SELECT pg10gui.calc(1)"));
+  Window->Start();
+  const QString value = QString(40000, QLatin1Char('x')) + QStringLiteral("\nend");
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return CurrentLine() == 5 && VariableCell(QStringLiteral("t")) == value; }, 15000));
+  QTableWidget* grid = Window->GetVariablesGrid();
+  QTableWidgetItem* cell = nullptr;
+  for (int row = 0; row < grid->rowCount(); ++row)
+    if (grid->item(row, 0)->text() == QLatin1String("t")) cell = grid->item(row, 2);
+  ASSERT_NE(cell, nullptr);
+  grid->setFocus();
+  grid->editItem(cell);
+  auto* editor = grid->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text().size(), value.size());
+  QTest::keyClick(editor, Qt::Key_End);
+  QTest::keyClicks(editor, QStringLiteral("!"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (const TLocalVariable& variable : Window->GetDebugger()->GetLocalVariables())
+          if (variable.Name == QLatin1String("t")) return variable.Value != value;
+        return false;
+      },
+      15000));
+  for (const TLocalVariable& variable : Window->GetDebugger()->GetLocalVariables())
+    if (variable.Name == QLatin1String("t")) EXPECT_EQ(variable.Value, value + QLatin1Char('!'));
+  Window->GetDebugger()->Deactivate();
+}
+
 // Closing the window while the function is paused aborts it: no session is left waiting.
 TEST_F(PgDebuggerWindowTest, ClosingWhilePausedEndsTheSession) {
   if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
