@@ -23,8 +23,10 @@
 // Never hanging: a target stopped at a breakpoint waits for its proxy for ever and ignores a
 // cancel request, and one whose proxy leaves waits for a new proxy. So a stop does not merely
 // leave: it aborts the target through the proxy (attaching first when a break notice is still
-// unanswered), cancels a target that runs, and as a last resort, when the statement has still not
-// ended after StopTimeoutMs, shuts the sessions' sockets so that no call of ours stays blocked.
+// unanswered, through a fresh proxy session when ours was lost), cancels a target that runs, and
+// as a last resort, when the statement has still not ended after StopTimeoutMs, shuts the
+// sessions' sockets so that no call of ours stays blocked. A statement that failed while attached
+// (its own session lost) gets the abort as well: on the server it may still be paused.
 //
 // Threads: four take part. The caller's thread (the GUI thread) makes the objects, adds commands
 // and asks for the stop; the command thread runs everything on the proxy session and calls
