@@ -211,8 +211,21 @@ void TPLPGDebugger::GetVariableValue(const QString& expression, QVariant& value)
 
 void TPLPGDebugger::SetVariableValue(const QString& name, const QVariant& value) {
   CheckReady(QStringLiteral("SetVariableValue"));
+  // The server takes the first variable of the name unless told its line; the name means the
+  // last one (an inner block's), as in the function and in the watches.
+  int line = -1;
+  {
+    std::lock_guard lock(FLock);
+    int count = 0;
+    for (const TLocalVariable& variable : FLocalVariables)
+      if (variable.Name == name) {
+        ++count;
+        line = variable.Line;
+      }
+    if (count < 2) line = -1;
+  }
   Queue(
-      FLibrary.GetDepositValueSQL(FSessionHandle, name, value.toString()),
+      FLibrary.GetDepositValueSQL(FSessionHandle, name, value.toString(), line),
       [this](const auto& args) { HandleDeposit(args); }, name);
 }
 
@@ -365,6 +378,8 @@ void TPLPGDebugger::HandleVariablesLoaded(const TCommandFinishEventArgs& args) {
     if (variable.Name.startsWith(QLatin1Char('$'))) continue;
     query->GetFieldTextByName(QStringLiteral("dtype"), variable.DataType);
     query->GetFieldTextByName(QStringLiteral("value"), variable.Value);
+    QString line;
+    if (query->GetFieldTextByName(QStringLiteral("linenumber"), line)) variable.Line = line.toInt();
     variables.push_back(variable);
   }
   // A name declared again in an inner block (a FOR loop's variable) comes later in the server's

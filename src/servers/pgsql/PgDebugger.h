@@ -45,6 +45,8 @@ struct TLocalVariable {
   QString Name;
   QString Value;
   QString DataType;
+  // The line of its declaration; tells apart variables of one name.
+  int Line = -1;
 };
 
 inline const QString sPgWatchCalculating = QStringLiteral("Calculating...");
@@ -73,7 +75,8 @@ class TPLPGDebugger : public TCustomDebugger {
   // The value of a watch expression: the first call adds the watch and answers
   // "Calculating..."; later calls answer its last value.
   void GetVariableValue(const QString& expression, QVariant& value) override;
-  // Assigns the value (its text) to a variable of the current frame; the variables are read anew.
+  // Assigns the value (its text) to a variable of the current frame, the one the name means at the
+  // stop when an inner block declares the name again; the variables are read anew.
   void SetVariableValue(const QString& name, const QVariant& value) override;
   TConnectionOptionsClass GetConnectionOptionsClass() const override;
 

@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <utility>
 
 QString PgDebuggerStringConstant(const QString& text) {
   QString escaped;
@@ -66,6 +67,12 @@ IZPostgreSQLConnection* TPGConnection::GetPlainDriver() const {
 pg_conn* TPGConnection::GetConnectionHandle() const {
   IZPostgreSQLConnection* driver = GetPlainDriver();
   return driver ? driver->GetConnectionHandle() : nullptr;
+}
+
+bool TPGConnection::IsUsable() const {
+  std::lock_guard lock(FLock);
+  pg_conn* handle = GetConnectionHandle();
+  return handle && PQstatus(handle) == CONNECTION_OK;
 }
 
 void TPGConnection::Interrupt() {
@@ -230,17 +237,26 @@ QString TPostgreQueryLibrary::GetBreakpointsSQL(int session) const {
 
 QString TPostgreQueryLibrary::GetVariablesSQL(int session) const {
   return QStringLiteral(
-             "SELECT name, varClass, value, pg_catalog.format_type( dtype, NULL ) as dtype, isconst FROM "
+             "SELECT name, varClass, value, pg_catalog.format_type( dtype, NULL ) as dtype, isconst, "
+             "linenumber FROM "
              "pldbg_get_variables(%1)")
       .arg(session);
 }
 
 QString TPostgreQueryLibrary::GetDepositValueSQL(int session, const QString& variableName,
-                                                 const QString& value) const {
-  // Name and value are the user's text: literals, so a quote in them cannot end them early.
-  return QStringLiteral("SELECT * FROM pldbg_deposit_value(%1,%2,-1,%3)")
+                                                 const QString& value, int line) const {
+  // Name and value are the user's text: literals, so a quote in them cannot end them early. The
+  // server evaluates the value as an expression in the function's session ("1+1" would become 2,
+  // a quote would be refused), so it travels as a literal of its own, the text exactly; the word
+  // NULL, as the variables show a null, stays the keyword.
+  const QString expression = value.trimmed().compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0
+                                 ? QStringLiteral("NULL")
+                                 : PgDebuggerStringConstant(value);
+  return QStringLiteral("SELECT * FROM pldbg_deposit_value(%1,%2,%3,%4)")
       .arg(session)
-      .arg(PgDebuggerStringConstant(variableName), PgDebuggerStringConstant(value));
+      .arg(PgDebuggerStringConstant(variableName))
+      .arg(line)
+      .arg(PgDebuggerStringConstant(expression));
 }
 
 QString TPostgreQueryLibrary::FormatWatchSQL(const QString& watchTemplate, const QString& expression) const {
@@ -421,8 +437,26 @@ void TCommandExecutionThread::RunCommand(TDebugCommand& command) {
 
 void TCommandExecutionThread::EndStatement() {
   if (!FExecutionThread) return;
+  if (FExecutionThread->IsDone() && FSessionHandle >= 0 && !FExecutionThread->GetErrorMessage().isEmpty() &&
+      FStatementDone.WaitFor(StopTimeoutMs)) {
+    // The statement failed here, perhaps only because its session was lost: on the server the
+    // function may still wait at its breakpoint for our proxy, holding its transaction. Our side
+    // of its session is closed by now, so a function that really ended has left with it; the
+    // abort ends one still paused.
+    const int session = std::exchange(FSessionHandle, -1);
+    try {
+      TPGQuery abort(FProxyConnection);
+      abort.SetSQL(FLibrary->GetAbortTargetSQL(session));
+      abort.Open();
+    } catch (const Exception& e) {
+      Log(e.Message());
+    }
+  }
   QDeadlineTimer deadline(StopTimeoutMs);
   QDeadlineTimer nextCancel(0);
+  // The proxy session was lost while attached: the target waits for a new proxy, deaf to cancel
+  // and terminate requests, so it ends only through a fresh session attached to it.
+  bool reattach = false;
   while (!FExecutionThread->IsDone() && !deadline.hasExpired()) {
     try {
       if (FSessionHandle >= 0) {
@@ -434,15 +468,21 @@ void TCommandExecutionThread::EndStatement() {
         abort.Open();
         continue;
       }
-      if (FBreakEvent.IsSet() && FProxyConnection->GetConnected()) {
+      if (FBreakEvent.IsSet() || reattach) {
         // A target waiting for a proxy ignores a cancel; it ends only through an attached proxy.
         FBreakEvent.Reset();
+        if (!FProxyConnection->IsUsable()) {
+          FProxyConnection->Disconnect();
+          FProxyConnection->Connect();
+        }
         FSessionHandle = Attach();
+        reattach = false;
         continue;
       }
     } catch (const Exception& e) {
       Log(e.Message());
       FSessionHandle = -1;
+      if (!FProxyConnection->IsUsable()) reattach = true;
     }
     if (nextCancel.hasExpired()) {
       FTargetConnection->Interrupt();

@@ -23,8 +23,10 @@
 // Never hanging: a target stopped at a breakpoint waits for its proxy for ever and ignores a
 // cancel request, and one whose proxy leaves waits for a new proxy. So a stop does not merely
 // leave: it aborts the target through the proxy (attaching first when a break notice is still
-// unanswered), cancels a target that runs, and as a last resort, when the statement has still not
-// ended after StopTimeoutMs, shuts the sessions' sockets so that no call of ours stays blocked.
+// unanswered, through a fresh proxy session when ours was lost), cancels a target that runs, and
+// as a last resort, when the statement has still not ended after StopTimeoutMs, shuts the
+// sessions' sockets so that no call of ours stays blocked. A statement that failed while attached
+// (its own session lost) gets the abort as well: on the server it may still be paused.
 //
 // Threads: four take part. The caller's thread (the GUI thread) makes the objects, adds commands
 // and asks for the stop; the command thread runs everything on the proxy session and calls
@@ -83,6 +85,8 @@ class TPGConnection {
   // The open driver connection; null when disconnected.
   IZPostgreSQLConnection* GetPlainDriver() const;
   pg_conn* GetConnectionHandle() const;
+  // Open and not lost: false once the server or the network has dropped the session.
+  bool IsUsable() const;
   // From any thread: asks the server to cancel the statement in progress; nothing when the
   // session is closed.
   void Interrupt();
@@ -166,8 +170,11 @@ class TPostgreQueryLibrary {
   QString GetAbortTargetSQL(int session) const;
   QString GetBreakpointsSQL(int session) const;
   QString GetVariablesSQL(int session) const;
-  // The variable's name and the new value travel as string literals.
-  QString GetDepositValueSQL(int session, const QString& variableName, const QString& value) const;
+  // The variable's name and the new value travel as string literals; the value reaches the
+  // variable as the text it is (the word NULL, in any case, as the null).
+  // The line tells apart variables of one name (-1: the first of the name).
+  QString GetDepositValueSQL(int session, const QString& variableName, const QString& value,
+                             int line = -1) const;
   // The template's first %1 marker replaced by the expression.
   QString FormatWatchSQL(const QString& watchTemplate, const QString& expression) const;
 };

@@ -59,11 +59,11 @@ CREATE OR REPLACE FUNCTION pldbg_get_stack(s integer) RETURNS TABLE (level integ
   linenumber integer, func oid) LANGUAGE sql AS $$
   SELECT 0, 'pg10fake()', '', line, 4242::oid FROM pg10fake_state WHERE command IS NULL $$;
 CREATE OR REPLACE FUNCTION pldbg_get_variables(s integer) RETURNS TABLE (name text, varclass char, value text,
-  dtype oid, isconst boolean) LANGUAGE sql AS $$
-  SELECT '$1', 'A', '1', 23::oid, false UNION ALL
-  SELECT 'n', 'L', n::text, 23::oid, false FROM pg10fake_state UNION ALL
-  SELECT 'q', 'L', 'it''s %1', 25::oid, false UNION ALL
-  SELECT 'z', 'L', 'NULL', 25::oid, false $$;
+  dtype oid, isconst boolean, linenumber integer) LANGUAGE sql AS $$
+  SELECT '$1', 'A', '1', 23::oid, false, 0 UNION ALL
+  SELECT 'n', 'L', n::text, 23::oid, false, 1 FROM pg10fake_state UNION ALL
+  SELECT 'q', 'L', 'it''s %1', 25::oid, false, 2 UNION ALL
+  SELECT 'z', 'L', 'NULL', 25::oid, false, 3 $$;
 -- Line 3 fails: the target raises, and the step answers no position.
 CREATE OR REPLACE FUNCTION pldbg_step_over(s integer) RETURNS TABLE (func oid, linenumber integer, targetname text)
 LANGUAGE plpgsql AS $$
@@ -96,12 +96,20 @@ CREATE OR REPLACE FUNCTION pldbg_drop_breakpoint(s integer, func oid, line integ
   $$ UPDATE pg10fake_state SET bps = array_remove(bps, $3) RETURNING true $$;
 CREATE OR REPLACE FUNCTION pldbg_get_breakpoints(s integer) RETURNS TABLE (func oid, linenumber integer,
   targetname text) LANGUAGE sql AS $$ SELECT 4242::oid, b, 'pg10fake()' FROM pg10fake_state, unnest(bps) b $$;
+-- As the server does: the value is evaluated as an expression, failing that taken as the text.
 CREATE OR REPLACE FUNCTION pldbg_deposit_value(s integer, var text, line integer, value text) RETURNS boolean
 LANGUAGE plpgsql AS $$
+DECLARE
+  evaluated text;
 BEGIN
   PERFORM pg10fake_note('deposit ' || var || '=' || value);
-  IF var <> 'n' OR value !~ '^[0-9]+$' THEN RETURN false; END IF;
-  UPDATE pg10fake_state SET n = value::integer;
+  BEGIN
+    EXECUTE 'SELECT (' || value || ')::text' INTO evaluated;
+  EXCEPTION WHEN OTHERS THEN
+    evaluated := value;
+  END;
+  IF var <> 'n' OR evaluated !~ '^[0-9]+$' THEN RETURN false; END IF;
+  UPDATE pg10fake_state SET n = evaluated::integer;
   RETURN true;
 END $$;
 CREATE OR REPLACE FUNCTION pldbg_abort_target(s integer) RETURNS boolean LANGUAGE plpgsql AS $$

@@ -14,6 +14,8 @@
 
 #include <functional>
 
+#include <libpq-fe.h>
+
 namespace {
 
 // The database that holds the extension (made by scripts/services/postgresql).
@@ -76,9 +78,10 @@ END $$;)"));
                                       "LIKE 'SELECT pg10dbg%' AND state = 'active'")) == QLatin1String("0");
         },
         5000));
-    Exec(
-        QStringLiteral("DROP FUNCTION IF EXISTS pg10dbg_outer(integer), pg10dbg_inner(integer), "
-                       "pg10dbg_fail(integer); DROP TABLE IF EXISTS pg10dbg_log;"));
+    Exec(QStringLiteral(
+        "DROP FUNCTION IF EXISTS pg10dbg_outer(integer), pg10dbg_inner(integer), "
+        "pg10dbg_fail(integer), pg10dbg_values(), pg10dbg_scope(); DROP TABLE IF EXISTS pg10dbg_log, "
+        "pg10dbg_values;"));
     Admin.reset();
   }
 
@@ -99,10 +102,12 @@ END $$;)"));
     return {QStringLiteral("FUNCTION"), QStringLiteral("public"), name,
             Value(QStringLiteral("SELECT '%1'::regproc::oid").arg(name)).toLongLong()};
   }
+  // The value of the variable the name means at the stop (the last of that name).
   QString Variable(const QString& name) {
+    QString value = QStringLiteral("<none>");
     for (const TLocalVariable& variable : Debugger->GetLocalVariables())
-      if (variable.Name == name) return variable.Value;
-    return QStringLiteral("<none>");
+      if (variable.Name == name) value = variable.Value;
+    return value;
   }
   QString TopName() {
     TStackEntries stack;
@@ -261,6 +266,163 @@ TEST_F(PgDebuggerTest, AFailedLoginEndsTheSession) {
   EXPECT_FALSE(error.contains(QLatin1String("wrong")));
 }
 
+// A session of the debugger lost while the function is paused (a network cut, a DBA ending it):
+// the function waits for a debugger session for ever, deaf to cancel and terminate requests,
+// holding its transaction and keeping the server from a normal shutdown. Stopping ends it,
+// bounded, and nothing of it is committed: whether the debugger's own session was lost, the
+// connection that runs the function, or the function's backend itself.
+TEST_F(PgDebuggerTest, StopEndsTheFunctionWhenASessionWasDropped) {
+  enum TLost { Proxy, TargetConnection, TargetBackend };
+  for (const TLost lost : {Proxy, TargetConnection, TargetBackend}) {
+    SCOPED_TRACE(lost == Proxy              ? "the debugger's session lost"
+                 : lost == TargetConnection ? "the function's connection lost"
+                                            : "the function's backend ended");
+    TPGConnection proxy(Options.get()), target(Options.get());
+    TPostgreQueryLibrary library;
+    auto thread = std::make_unique<TCommandExecutionThread>(&proxy, &target);
+    thread->Start(Function(QStringLiteral("pg10dbg_outer")).ObjectId,
+                  QStringLiteral("SELECT pg10dbg_outer(1)"), &library);
+    ASSERT_TRUE(WaitUntil([&] { return thread->GetRunning(); })) << thread->GetErrorMessage().toStdString();
+    const QString targetPid = QString::number(PQbackendPID(target.GetConnectionHandle()));
+    const QString proxyPid = QString::number(PQbackendPID(proxy.GetConnectionHandle()));
+    const QString alive = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1");
+    if (lost == Proxy) {
+      ASSERT_EQ(Value(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(proxyPid)), QStringLiteral("t"));
+      ASSERT_TRUE(WaitUntil([&] { return Value(alive.arg(proxyPid)) == QLatin1String("0"); }));
+    } else if (lost == TargetConnection) {
+      target.Abandon();
+      ASSERT_TRUE(WaitUntil([&] { return thread->WaitForStatementEnd(0); }));
+    } else {
+      // Paused, the backend acts on the request only when its debugger speaks to it.
+      ASSERT_EQ(Value(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(targetPid)), QStringLiteral("t"));
+    }
+    // The target notices the loss and waits for a new debugger session.
+    QThread::msleep(300);
+
+    QDeadlineTimer bound(TCommandExecutionThread::StopTimeoutMs);
+    thread->StopAndWait();
+    EXPECT_FALSE(bound.hasExpired());
+    EXPECT_TRUE(WaitUntil([&] { return Value(alive.arg(targetPid)) == QLatin1String("0"); }, 5000))
+        << "the debugged function's backend is left behind";
+    EXPECT_FALSE(thread->GetErrorMessage().isEmpty());
+    EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM pg10dbg_log")), QStringLiteral("0"));
+  }
+}
+
+// Values typed into the debugger reach the function exactly as typed: the server would otherwise
+// evaluate them as SQL in the function's session ("1+1" became 2, a quote was refused). The word
+// NULL, as the variables show a null, sets the null; an empty text stays empty.
+TEST_F(PgDebuggerTest, AssignedValuesReachTheFunctionExactly) {
+  Exec(QStringLiteral(R"(
+CREATE TABLE pg10dbg_values (k serial, v text);
+CREATE OR REPLACE FUNCTION pg10dbg_values() RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+  t text := 'a';
+  s text := 'b';
+  e text := 'c';
+  z text := 'd';
+  n numeric(38,10) := 0;
+  b bigint := 0;
+  ts timestamptz := now();
+  arr integer[] := '{}';
+BEGIN
+  INSERT INTO pg10dbg_values (v) VALUES (t), (s), (e), (z), (n::text), (b::text),
+    (to_char(ts AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI:SS.US')), (arr::text);
+END $$;)"));
+  Debugger->Activate(Function(QStringLiteral("pg10dbg_values")), QStringLiteral("SELECT pg10dbg_values()"));
+  ASSERT_TRUE(WaitUntil([&] { return Debugger->IsReady() && Debugger->GetLine() == 12; }));
+  const struct {
+    const char* Name;
+    const char* Typed;
+    const char* Stored;
+  } cases[] = {
+      {"t", "it's\n\"\xC3\xBCn\xC3\xAF\" \\ %1", "it's\n\"\xC3\xBCn\xC3\xAF\" \\ %1"},
+      {"s", "1+1", "1+1"},
+      {"e", "", ""},
+      {"z", "null", nullptr},
+      {"n", "12345678901234567890.1234567890", "12345678901234567890.1234567890"},
+      {"b", "9223372036854775807", "9223372036854775807"},
+      {"ts", "2001-02-03 04:05:06.654321+00", "2001-02-03 04:05:06.654321"},
+      {"arr", "{1,NULL,3}", "{1,NULL,3}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Debugger->SetVariableValue(QString::fromLatin1(c.Name), QString::fromUtf8(c.Typed));
+    const QString shown = c.Stored ? QString::fromUtf8(c.Typed) : QStringLiteral("NULL");
+    EXPECT_TRUE(WaitUntil([&] { return Variable(QString::fromLatin1(c.Name)) == shown; }, 5000))
+        << Variable(QString::fromLatin1(c.Name)).toStdString();
+    EXPECT_EQ(Debugger->GetErrorMessage(), QString());
+  }
+  // Watches read the same values, exactly, in the debugger's own session.
+  const struct {
+    const char* Expression;
+    const char* Value;
+  } watches[] = {{"t", "it's\n\"\xC3\xBCn\xC3\xAF\" \\ %1"},
+                 {"n + 0.0000000001", "12345678901234567890.1234567891"},
+                 {"b - 1", "9223372036854775806"},
+                 {"ts AT TIME ZONE 'UTC'", "2001-02-03 04:05:06.654321"},
+                 {"z IS NULL AND e = ''", "t"},
+                 {"arr[3]", "3"}};
+  for (const auto& w : watches) {
+    QVariant value;
+    Debugger->GetVariableValue(QString::fromUtf8(w.Expression), value);
+  }
+  for (const auto& w : watches) {
+    QVariant value;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          Debugger->GetVariableValue(QString::fromUtf8(w.Expression), value);
+          return value.toString() == QString::fromUtf8(w.Value);
+        },
+        5000))
+        << w.Expression << ": " << value.toString().toStdString();
+  }
+  Debugger->Run();
+  ASSERT_TRUE(WaitUntil([&] { return !Debugger->GetActive(); }));
+  EXPECT_EQ(Debugger->GetErrorMessage(), QString());
+  TPGQuery stored(Admin.get());
+  stored.SetSQL(QStringLiteral("SELECT v FROM pg10dbg_values ORDER BY k"));
+  stored.Open();
+  for (const auto& c : cases) {
+    ASSERT_FALSE(stored.Eof()) << c.Name;
+    QString text;
+    stored.GetFieldText(0, text);
+    EXPECT_EQ(stored.IsFieldNull(0), c.Stored == nullptr) << c.Name;
+    if (c.Stored) EXPECT_EQ(text, QString::fromUtf8(c.Stored)) << c.Name;
+    stored.Next();
+  }
+}
+
+// A name declared again in an inner block (a FOR loop's variable) hides the outer one, in the
+// function as in the watches: a value assigned to the name reaches the variable the name means
+// at the stop, not the hidden one.
+TEST_F(PgDebuggerTest, AnAssignmentReachesTheVariableInScope) {
+  Exec(QStringLiteral(R"(
+CREATE OR REPLACE FUNCTION pg10dbg_scope() RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+  i integer := 7;
+BEGIN
+  FOR i IN 1..2 LOOP
+    INSERT INTO pg10dbg_log VALUES ('in ' || i);
+  END LOOP;
+  INSERT INTO pg10dbg_log VALUES ('after ' || i);
+END $$;)"));
+  Debugger->Activate(Function(QStringLiteral("pg10dbg_scope")), QStringLiteral("SELECT pg10dbg_scope()"));
+  ASSERT_TRUE(WaitUntil([&] { return Debugger->IsReady() && Debugger->GetLine() == 5; }));
+  Debugger->StepOver();
+  ASSERT_TRUE(WaitUntil([&] { return Debugger->GetLine() == 6 && Variable(QStringLiteral("i")) == "1"; }));
+  Debugger->SetVariableValue(QStringLiteral("i"), QStringLiteral("50"));
+  ASSERT_TRUE(WaitUntil([&] { return Variable(QStringLiteral("i")) != "1"; }, 5000));
+  QStringList values;
+  for (const TLocalVariable& variable : Debugger->GetLocalVariables())
+    if (variable.Name == QLatin1String("i")) values << variable.Value;
+  EXPECT_EQ(values, (QStringList{QStringLiteral("7"), QStringLiteral("50")}));
+  Debugger->Run();
+  ASSERT_TRUE(WaitUntil([&] { return !Debugger->GetActive(); }));
+  EXPECT_EQ(Value(QStringLiteral("SELECT string_agg(result, ',') FROM pg10dbg_log")),
+            QStringLiteral("in 50,in 2,after 7"));
+}
+
 }  // namespace
 
 // The break notice's port: read from "PLDBGBREAK:<digits>", -1 without digits; other notices
@@ -287,7 +449,7 @@ TEST(PgDebuggerNoticeTest, BreakNoticesGiveThePort) {
 TEST(PgDebuggerNoticeTest, UserTextStaysInsideLiterals) {
   TPostgreQueryLibrary library;
   EXPECT_EQ(library.GetDepositValueSQL(3, QStringLiteral("v"), QStringLiteral("a'); DROP TABLE t; --")),
-            QStringLiteral("SELECT * FROM pldbg_deposit_value(3,E'v',-1,E'a''); DROP TABLE t; --')"));
+            QStringLiteral("SELECT * FROM pldbg_deposit_value(3,E'v',-1,E'E''a''''); DROP TABLE t; --''')"));
   EXPECT_EQ(library.FormatWatchSQL(
                 QStringLiteral("SELECT (%1) as exprValue FROM (SELECT E'%1'::text as \"v\") localVars"),
                 QStringLiteral("v || 'x'")),

@@ -18,15 +18,32 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 const QString kBreakpointMark = QStringLiteral("\u25CF");
-}
+
+// The editor of a variable's value takes the value whole: a line editor cuts its text at 32767
+// characters unless told otherwise, and the cut text would be assigned to the variable.
+class TVariableValueDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setMaxLength(std::numeric_limits<int>::max());
+    return editor;
+  }
+};
+}  // namespace
 
 TfmPgDebugger::TfmPgDebugger(TPgFunction* function, QWidget* parent)
     : QWidget(parent, Qt::Window), FFunction(function) {
@@ -45,15 +62,7 @@ TfmPgDebugger::TfmPgDebugger(TPgFunction* function, QWidget* parent)
   FDebugger->OnSourceEvent = [this](TCustomDebugger*) { RefreshState(); };
   FDebugger->OnAfterDebuggingEnd = [this](TCustomDebugger*) { HandleEnd(); };
   BuildForm();
-  QString body;
-  function->GetDebugBody(body);
-  const QStringList lines = body.split(QLatin1Char('\n'));
-  for (int i = 0; i < lines.size(); ++i) {
-    QString text = lines[i];
-    if (text.endsWith(QLatin1Char('\r'))) text.chop(1);
-    auto* item = new QListWidgetItem(FSource);
-    item->setData(Qt::UserRole, text);
-  }
+  LoadSource();
   QString statement;
   function->GetStartScript(statement);
   FStatement->setText(statement);
@@ -73,7 +82,8 @@ void TfmPgDebugger::BuildForm() {
   auto* layout = new QVBoxLayout(this);
   auto* toolBar = new QToolBar(this);
   toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  FStart = toolBar->addAction(tr("Start"), this, [this] { Start(); });
+  // Reading the source anew may fail (the connection lost): the message, not a crash.
+  FStart = toolBar->addAction(tr("Start"), this, [this] { Command([this] { Start(); }); });
   FStepInto =
       toolBar->addAction(tr("Step Into"), this, [this] { Command([this] { FDebugger->StepInto(); }); });
   FStepInto->setShortcut(Qt::Key_F7);
@@ -122,6 +132,7 @@ void TfmPgDebugger::BuildForm() {
   FVariables->setHorizontalHeaderLabels({tr("Name"), tr("Type"), tr("Value")});
   FVariables->horizontalHeader()->setStretchLastSection(true);
   FVariables->verticalHeader()->hide();
+  FVariables->setItemDelegateForColumn(2, new TVariableValueDelegate(FVariables));
   connect(FVariables, &QTableWidget::itemChanged, this,
           [this](QTableWidgetItem* item) { VariableEdited(item); });
   FTabs->addTab(FVariables, tr("Variables"));
@@ -155,14 +166,36 @@ void TfmPgDebugger::BuildForm() {
   layout->addWidget(FStatus);
 }
 
+void TfmPgDebugger::LoadSource() {
+  QString body;
+  FFunction->GetDebugBody(body);
+  QStringList lines = body.split(QLatin1Char('\n'));
+  for (QString& text : lines)
+    if (text.endsWith(QLatin1Char('\r'))) text.chop(1);
+  QStringList shown;
+  for (int row = 0; row < FSource->count(); ++row) shown << FSource->item(row)->data(Qt::UserRole).toString();
+  if (lines == shown) return;
+  FSource->clear();
+  for (const QString& text : lines) {
+    auto* item = new QListWidgetItem(FSource);
+    item->setData(Qt::UserRole, text);
+  }
+  // Breakpoints past the new end have no line to stand on.
+  std::erase_if(FBreakpointLines, [&](int line) { return line > FSource->count(); });
+}
+
 void TfmPgDebugger::Start() {
   if (!FAvailable || FDebugger->GetActive()) return;
   // A finished session still holds its sessions until released.
   FDebugger->Deactivate();
+  // The function may have been replaced since the window opened: the lines the debugger reports
+  // are those of the source the server runs now.
+  LoadSource();
   TModuleIdentifier target;
   FFunction->GetDebugTarget(target);
   FShownError.clear();
   FFinished = false;
+  FReached = false;
   FDebugger->Activate(target, FStatement->text());
   RefreshState();
 }
@@ -204,6 +237,7 @@ void TfmPgDebugger::AddWatch(const QString& expression) {
 }
 
 void TfmPgDebugger::HandleBegin() {
+  FReached = true;
   // Breakpoints set before the start go to the server at the first stop.
   for (int line : FBreakpointLines) {
     TBreakPoint breakPoint;
@@ -282,7 +316,13 @@ void TfmPgDebugger::RefreshState() {
       type->setFlags(type->flags() & ~Qt::ItemIsEditable);
       FVariables->setItem(row, 0, name);
       FVariables->setItem(row, 1, type);
-      FVariables->setItem(row, 2, new QTableWidgetItem(v.Value));
+      auto* value = new QTableWidgetItem(v.Value);
+      // A variable hidden by an inner one of its name cannot be named: an assignment by the name
+      // reaches the inner one.
+      const bool hidden = std::any_of(variables.begin() + row + 1, variables.end(),
+                                      [&](const TLocalVariable& later) { return later.Name == v.Name; });
+      if (hidden) value->setFlags(value->flags() & ~Qt::ItemIsEditable);
+      FVariables->setItem(row, 2, value);
     }
   }
 
@@ -322,6 +362,9 @@ void TfmPgDebugger::RefreshState() {
     FStatus->setText(currentLine > 0 ? tr("Paused at line %1").arg(currentLine) : tr("Paused"));
   else if (FDebugger->GetActive())
     FStatus->setText(tr("Waiting for the function to start..."));
+  else if (FFinished && !FReached)
+    // Another overload called, or none at all: the statement ran without ever stopping.
+    FStatus->setText(tr("The statement ended without calling the function: nothing was debugged."));
   else if (FFinished)
     FStatus->setText(tr("The function has finished."));
   else if (FAvailable)

@@ -66,6 +66,8 @@ class TfmPgDebugger : public QWidget {
 
  private:
   void BuildForm();
+  // Shows the function's source as the server holds it now.
+  void LoadSource();
   void UpdateActions();
   void HandleBegin();
   void HandleEnd();
@@ -80,6 +82,8 @@ class TfmPgDebugger : public QWidget {
   bool FFilling = false;
   // The last session ran to its end.
   bool FFinished = false;
+  // The last session stopped in the function at least once.
+  bool FReached = false;
   // The last error, shown until the next command (a command's error is read only once).
   QString FShownError;
   // Runs a command of the toolbar, the error shown before it cleared.

@@ -73,6 +73,11 @@ END $$;)"),
       if (auto* window = qobject_cast<TfmPgDebugger*>(widget)) Window = window;
     return Window;
   }
+  // The window of the function in the database that holds the debugger's extension.
+  TfmPgDebugger* OpenDebugWindow() {
+    TPgFunction* function = Open(qEnvironmentVariable("DB2PCP_TEST_PG_DATABASE") + QStringLiteral("_pldbg"));
+    return function ? OpenWindow(function) : nullptr;
+  }
   void TearDown() override {
     delete Window.data();
     if (!Database) return;
@@ -128,8 +133,13 @@ TEST_F(PgDebuggerWindowTest, DebugsAFunctionFromTheWindow) {
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return VariableCell(QStringLiteral("total")) == QLatin1String("1"); }, 15000));
 
-  // Typing a value into the grid assigns it.
+  // Typing a value into the grid assigns it; the declared i, hidden by the loop's, takes none.
   QTableWidget* grid = Window->GetVariablesGrid();
+  std::vector<bool> editable;
+  for (int row = 0; row < grid->rowCount(); ++row)
+    if (grid->item(row, 0)->text() == QLatin1String("i"))
+      editable.push_back(grid->item(row, 2)->flags().testFlag(Qt::ItemIsEditable));
+  EXPECT_EQ(editable, (std::vector<bool>{false, true}));
   for (int row = 0; row < grid->rowCount(); ++row)
     if (grid->item(row, 0)->text() == QLatin1String("total"))
       grid->item(row, 2)->setText(QStringLiteral("100"));
@@ -166,12 +176,93 @@ TEST_F(PgDebuggerWindowTest, DebugsAFunctionFromTheWindow) {
   Picture(Window, QStringLiteral("debugger-ended"));
 }
 
+// The function replaced on the server after the window opened: the start shows the source the
+// server runs, so the marked line is the statement the function stands at.
+TEST_F(PgDebuggerWindowTest, StartShowsTheSourceTheServerRuns) {
+  if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+  ASSERT_NE(OpenDebugWindow(), nullptr);
+  ASSERT_EQ(Window->GetSourceList()->count(), 10);
+  Database->GetHost()->ExecBatchText(QStringLiteral(R"(
+CREATE OR REPLACE FUNCTION pg10gui.calc(a integer) RETURNS integer LANGUAGE plpgsql AS $$
+DECLARE
+  note text := 'edited';
+BEGIN
+  note := note || '!';
+  RETURN a;
+END $$;)"),
+                                     false);
+  Window->GetStatementEdit()->setText(QStringLiteral("SELECT pg10gui.calc(3)"));
+  Window->Start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentLine() == 5; }, 15000));
+  EXPECT_EQ(Window->GetSourceList()->count(), 7);
+  EXPECT_TRUE(Window->GetSourceList()->item(4)->text().endsWith(QLatin1String("note := note || '!';")))
+      << Window->GetSourceList()->item(4)->text().toStdString();
+  Window->GetDebugger()->Deactivate();
+}
+
+// A statement that never calls the debugged function (another overload, a typing slip) runs to
+// its end without a stop: the window says the function was not reached, not that it finished.
+TEST_F(PgDebuggerWindowTest, SaysWhenTheStatementNeverReachedTheFunction) {
+  if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+  ASSERT_NE(OpenDebugWindow(), nullptr);
+  Window->GetStatementEdit()->setText(QStringLiteral("SELECT 1"));
+  Window->Start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Window->GetDebugger()->GetActive(); }, 15000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Window->GetStartAction()->isEnabled(); }, 5000));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Window->GetStatusLabel()->text(),
+            QStringLiteral("The statement ended without calling the function: nothing was debugged."));
+}
+
+// A long text value edited in the variables grid is assigned whole: the cell's editor takes the
+// value as it is, line breaks and all, not cut at a line edit's default length.
+TEST_F(PgDebuggerWindowTest, EditingALongValueKeepsItWhole) {
+  if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+  ASSERT_NE(OpenDebugWindow(), nullptr);
+  Database->GetHost()->ExecBatchText(QStringLiteral(R"(
+CREATE OR REPLACE FUNCTION pg10gui.calc(a integer) RETURNS integer LANGUAGE plpgsql AS $$
+DECLARE
+  t text := repeat('x', 40000) || E'\nend';
+BEGIN
+  RETURN length(t);
+END $$;)"),
+                                     false);
+  Window->resize(900, 640);
+  Window->show();
+  Window->GetStatementEdit()->setText(QStringLiteral("SELECT pg10gui.calc(1)"));
+  Window->Start();
+  const QString value = QString(40000, QLatin1Char('x')) + QStringLiteral("\nend");
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return CurrentLine() == 5 && VariableCell(QStringLiteral("t")) == value; }, 15000));
+  QTableWidget* grid = Window->GetVariablesGrid();
+  QTableWidgetItem* cell = nullptr;
+  for (int row = 0; row < grid->rowCount(); ++row)
+    if (grid->item(row, 0)->text() == QLatin1String("t")) cell = grid->item(row, 2);
+  ASSERT_NE(cell, nullptr);
+  grid->setFocus();
+  grid->editItem(cell);
+  auto* editor = grid->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text().size(), value.size());
+  QTest::keyClick(editor, Qt::Key_End);
+  QTest::keyClicks(editor, QStringLiteral("!"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (const TLocalVariable& variable : Window->GetDebugger()->GetLocalVariables())
+          if (variable.Name == QLatin1String("t")) return variable.Value != value;
+        return false;
+      },
+      15000));
+  for (const TLocalVariable& variable : Window->GetDebugger()->GetLocalVariables())
+    if (variable.Name == QLatin1String("t")) EXPECT_EQ(variable.Value, value + QLatin1Char('!'));
+  Window->GetDebugger()->Deactivate();
+}
+
 // Closing the window while the function is paused aborts it: no session is left waiting.
 TEST_F(PgDebuggerWindowTest, ClosingWhilePausedEndsTheSession) {
   if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
-  TPgFunction* function = Open(qEnvironmentVariable("DB2PCP_TEST_PG_DATABASE") + QStringLiteral("_pldbg"));
-  ASSERT_NE(function, nullptr);
-  ASSERT_NE(OpenWindow(function), nullptr);
+  ASSERT_NE(OpenDebugWindow(), nullptr);
   Window->GetStatementEdit()->setText(QStringLiteral("SELECT pg10gui.calc(3)"));
   Window->Start();
   ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentLine() == 6; }, 15000));
