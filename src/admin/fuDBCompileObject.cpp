@@ -690,7 +690,6 @@ void TfmDBCompileObject::ReloadAfterSave() {
 void TfmDBCompileObject::ReportCompileError(const QString& message, int position) {
   TMetaObject* object = GetObject();
   THost* host = object ? object->GetHost() : nullptr;
-  FLastCompileError.Message = message;
   FLastCompileError.Statement = host ? host->GetFailedStatement() : QString();
   if (FBodyFrame && position > 0 && !FLastCompileError.Statement.isEmpty()) {
     const QString body = FBodyFrame->GetText();

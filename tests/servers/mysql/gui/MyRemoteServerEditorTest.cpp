@@ -3,11 +3,13 @@
 // remote password masked there as everywhere else it is shown.
 
 #include "DBACoreFormManager.h"
+#include "MyFrameTestSupport.h"
 #include "MyObjectPropertiesFactory.h"
 #include "MyRemoteServers.h"
 #include "MyServerFixture.h"
 #include "PromptService.h"
 #include "fruEdit.h"
+#include "fruMyObjectProperties.h"
 #include "fuDBCompileObject.h"
 
 #include <QApplication>
@@ -33,6 +35,7 @@ class MyRemoteServerEditor : public TMyServerFixture {
     TMyServerFixture::SetUp();
     if (!Database) return;
     RegisterSQLEditFrames();
+    RegisterMyObjectFrames();
     Manager = std::make_unique<TDBAFormManager>(
         static_cast<TDBACoreClassManager*>(GetCurrentClassManager()), nullptr,
         [] { return std::make_unique<TMyObjectPropertiesFactory>(); });
@@ -71,7 +74,10 @@ TEST_F(MyRemoteServerEditor, ARefusedSaveShowsTheStatementWithThePasswordMasked)
   Windows << editor;
 
   // Another session drops the definition while it is open: the ALTER SERVER of the save fails.
-  remote->Properties()->Host->SetValue(QStringLiteral("localhost"));
+  auto* frame = dynamic_cast<TfrmMyRemoteServerProperties*>(editor->GetPropertiesFrame());
+  ASSERT_NE(frame, nullptr);
+  SavePicture(editor, QStringLiteral("my55-remote-server-editor"), 640, 480);
+  Commit(frame, frame->vrHostName, QStringLiteral("localhost"));
   Exec(TearDownSQL());
   EXPECT_FALSE(editor->Compile());
   ASSERT_EQ(Prompts.Asked().size(), 1);
