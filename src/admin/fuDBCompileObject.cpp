@@ -3,6 +3,7 @@
 #include "DBABehaviourManager.h"
 #include "DBACoreClassManager.h"
 #include "DBACoreFormManager.h"
+#include "DBACoreHost.h"
 #include "DBAWindowRegistry.h"
 #include "DbaGuiUtils.h"
 #include "DebugStartable.h"
@@ -12,26 +13,26 @@
 #include "MetaContainerInterfaces.h"
 #include "MetaDatabase.h"
 #include "MetaIndex.h"
-#include "MetaTable.h"
 #include "MetaObject.h"
 #include "MetaProcedures.h"
 #include "MetaRoutines.h"
+#include "MetaTable.h"
 #include "VGMisc.h"
 #include "dmImages.h"
 #include "fruCustomObjectProperties.h"
+#include "fruDataItems.h"
 #include "fruEdit.h"
 #include "fruSQL.h"
+#include "fruSelectMetaObject.h"
 #include "fruSplittedComposite.h"
 #include "fruSubItems.h"
-#include "fruDataItems.h"
-#include "fruSelectMetaObject.h"
 #include "fuNavChild.h"
 #include "uActionList.h"
-#include "uDataFields.h"
 #include "uClipboardImport.h"
-#include "uObjectDataView.h"
+#include "uDataFields.h"
 #include "uFormStorer.h"
 #include "uLocalizer.h"
+#include "uObjectDataView.h"
 #include "uSQLStatements.h"
 #include "uStatementErrorPosition.h"
 #include "vgDialogs.h"
@@ -689,7 +690,6 @@ void TfmDBCompileObject::ReloadAfterSave() {
 void TfmDBCompileObject::ReportCompileError(const QString& message, int position) {
   TMetaObject* object = GetObject();
   THost* host = object ? object->GetHost() : nullptr;
-  FLastCompileError.Message = message;
   FLastCompileError.Statement = host ? host->GetFailedStatement() : QString();
   if (FBodyFrame && position > 0 && !FLastCompileError.Statement.isEmpty()) {
     const QString body = FBodyFrame->GetText();
@@ -702,7 +702,11 @@ void TfmDBCompileObject::ReportCompileError(const QString& message, int position
       FBodyFrame->GetEditFrame()->SetErrorPosition(MakeBufferCoord(column, line));
     }
   }
-  QString text = message;
+  // The statement ran with the real values (a password of CREATE USER or CREATE SERVER, and the
+  // server's message may quote it): the user and every later reader get it masked.
+  FLastCompileError.Message = MaskSecrets(message);
+  FLastCompileError.Statement = MaskSecrets(FLastCompileError.Statement);
+  QString text = FLastCompileError.Message;
   if (!FLastCompileError.Statement.isEmpty())
     text += QStringLiteral("\n\n") + Localized("langFailedStatement", "Statement:") + u'\n' +
             FLastCompileError.Statement;

@@ -48,7 +48,7 @@ int TMetaProcessesDisplayProperties::TClassMethods::GetImageIndex(int kind) cons
 TMetaProcessProperties::TMetaProcessProperties(TVGObject* parent) : TCustomMetaObjectProperties(parent) {
   ConnectTimeValue = AddDateTimeProperty();
   ConnectTime = AddStringProperty();
-  ProcessID = AddIntegerProperty();
+  ProcessID = AddInt64Property();
   UserName = AddStringProperty();
   DatabaseName = AddStringProperty();
   ClientHost = AddStringProperty();
@@ -59,7 +59,7 @@ void TMetaProcessProperties::LoadFromQuery(TEngQuery* query, int flags) {
   TCustomMetaObjectProperties::LoadFromQuery(query, flags);
   QString column;
   GetProcessIDColumn(column);
-  ProcessID->SetValue(query->GetInteger(column));
+  ProcessID->SetValue(query->GetInt64(column));
   GetUserNameColumn(column);
   UserName->SetValue(TrimmedField(query, column));
   GetDatabaseNameColumn(column);

@@ -54,7 +54,8 @@ class TMetaProcessProperties : public TCustomMetaObjectProperties {
 
   TDateTimeObjectProperty* ConnectTimeValue;
   TStringObjectProperty* ConnectTime;
-  TIntegerObjectProperty* ProcessID;
+  // 64 bits: a long-running server numbers its sessions beyond 2^31.
+  TInt64ObjectProperty* ProcessID;
   TStringObjectProperty* UserName;
   TStringObjectProperty* DatabaseName;
   TStringObjectProperty* ClientHost;

@@ -3,8 +3,9 @@
 #include "uFormStorer.h"
 
 #include "DBACoreClassManager.h"
-#include "DBACoreFormManager.h"
 #include "DBACoreEngine.h"
+#include "DBACoreFormManager.h"
+#include "DBACoreHost.h"
 #include "DBACoreStorage.h"
 #include "DatasetMetadata.h"
 #include "Host.h"
@@ -393,7 +394,8 @@ void TfmCustomSQLEditor::LogText(const QString& text) {
   // The log is a convenience: a file that cannot be written costs the entry, not the run.
   QFile file(fileName);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
-  file.write(text.toUtf8());
+  // The log keeps what ran, never a password a statement set (CREATE USER, CREATE SERVER, ...).
+  file.write(MaskSecrets(text).toUtf8());
 }
 
 void TfmCustomSQLEditor::LogResult(const QString& operation, const QString& result) {

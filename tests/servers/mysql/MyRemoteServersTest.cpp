@@ -95,4 +95,26 @@ TEST_F(MyRemoteServers, ANewServerIsCreatedWithTheOptionsSet) {
   EXPECT_EQ(loaded->Properties()->Host->GetValue(), "db.example");
 }
 
+TEST_F(MyRemoteServers, OptionValuesArriveExactlyInEitherQuotingModeOfTheSession) {
+  for (const char* mode : {"", "NO_BACKSLASH_ESCAPES"}) {
+    SCOPED_TRACE(mode);
+    Exec(QStringLiteral("SET SESSION sql_mode = '%1'; DROP SERVER IF EXISTS `%2`;").arg(mode, Name("made")));
+    EXPECT_EQ(Value(QStringLiteral("SELECT @@sql_mode")), QLatin1String(mode));
+    auto* server = dynamic_cast<TMyRemoteServer*>(Server->GetRemoteServers()->AddNew());
+    ASSERT_NE(server, nullptr);
+    server->SetObjectName(Name("made"));
+    const QString password = QStringLiteral("a'b\\'c\\");
+    server->Properties()->Host->SetValue(QStringLiteral("h'); DROP SERVER x; --"));
+    server->Properties()->Password->SetValue(password);
+    server->Properties()->Socket->SetValue(QStringLiteral("C:\\tmp\\s"));
+    ASSERT_TRUE(server->SaveChanges(true));
+    EXPECT_EQ(StoredPassword(Name("made")), password);
+    TMyRemoteServer* loaded = Find(Name("made"));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->Properties()->Host->GetValue(), "h'); DROP SERVER x; --");
+    EXPECT_EQ(loaded->Properties()->Socket->GetValue(), "C:\\tmp\\s");
+  }
+  Exec(QStringLiteral("SET SESSION sql_mode = DEFAULT;"));
+}
+
 }  // namespace

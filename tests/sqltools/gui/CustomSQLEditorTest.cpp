@@ -145,6 +145,15 @@ TEST_F(CustomSQLEditorTest, TheSQLLogGetsEntriesAndAnUnwritableLogCostsOnlyTheEn
   EXPECT_TRUE(written.contains(u"done")) << written.toStdString();
   EXPECT_FALSE(written.endsWith(u"\r\ndone")) << "the comment is commented out";
 
+  // A statement that sets a password reaches the log file with the secret masked.
+  Window->LogResult(
+      QStringLiteral("CREATE SERVER s FOREIGN DATA WRAPPER mysql OPTIONS (USER 'u', PASSWORD 'Zq9pw')"),
+      QStringLiteral("Done."));
+  Window->LogText(QStringLiteral("ALTER USER 'u'@'%' IDENTIFIED BY 'Zq9pw';"));
+  const QString secrets = QString::fromUtf8(ReadFile(log));
+  EXPECT_FALSE(secrets.contains(u"Zq9pw")) << secrets.toStdString();
+  EXPECT_TRUE(secrets.contains(u"OPTIONS (USER 'u', PASSWORD ***)")) << secrets.toStdString();
+
   Window->SetSQLLogFileName(Path(QStringLiteral("no/such/folder/sql.log")));
   EXPECT_NO_THROW(Window->LogText(QStringLiteral("select 1;")));
   Window->SetSQLLogFileName(QString());
