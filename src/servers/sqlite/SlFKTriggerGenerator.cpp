@@ -64,9 +64,10 @@ QString TSlForeignTriggerMaker::Message() {
       .arg(event, QStringLiteral("%1 -> %2").arg(KeyTableName(Key), Key->GetForeignTableName()));
 }
 
-QString TSlForeignTriggerMaker::CheckBody(const QString& table, const QString& condition,
-                                          bool childrenExist) {
+QString TSlForeignTriggerMaker::CheckBody(const QString& table, const QString& condition, bool childrenExist,
+                                          const QString& guard) {
   return QStringLiteral("SELECT CASE") + QStringLiteral("\r\n    ") + QStringLiteral("WHEN ") +
+         (guard.isEmpty() ? QString() : guard + QStringLiteral(" AND ")) +
          QStringLiteral("(SELECT 1 FROM %1 WHERE %2)").arg(table, condition) + QStringLiteral(" IS ") +
          (childrenExist ? QStringLiteral("NOT ") : QString()) + QStringLiteral("NULL") +
          QStringLiteral("\r\n    ") + QStringLiteral("THEN ") +
@@ -95,9 +96,15 @@ void TSlSelfForeignTriggerMaker::BuildBody(QString& text) {
   const QStringList columns = KeyColumns();
   const QStringList referenced = ReferencedColumns();
   QStringList conditions;
-  for (int i = 0; i < columns.size() && i < referenced.size(); ++i)
+  // A row with NULL in any of the key's columns references nothing and is let through, as SQLite
+  // itself lets it through.
+  QStringList present;
+  for (int i = 0; i < columns.size() && i < referenced.size(); ++i) {
     conditions << QStringLiteral("%1.%2 = NEW.%3").arg(parent, referenced.at(i), columns.at(i));
-  text = CheckBody(parent, conditions.join(QStringLiteral(" AND ")), false);
+    present << QStringLiteral("NEW.%1 IS NOT NULL").arg(columns.at(i));
+  }
+  text = CheckBody(parent, conditions.join(QStringLiteral(" AND ")), false,
+                   present.join(QStringLiteral(" AND ")));
 }
 
 void TSlSelfInsertForeignTriggerMaker::SetupTrigger() {

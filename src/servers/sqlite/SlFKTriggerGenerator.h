@@ -50,8 +50,10 @@ class TSlForeignTriggerMaker : public TObject {
   QString ExpandName();
   // "<EVENT> statement conflicted with COLUMN REFERENCE constraint [<child> -> <parent>]."
   QString Message();
-  // "SELECT CASE WHEN (SELECT 1 FROM T WHERE C) IS [NOT ]NULL THEN RAISE(ABORT, 'M') END".
-  QString CheckBody(const QString& table, const QString& condition, bool childrenExist);
+  // "SELECT CASE WHEN [G AND ](SELECT 1 FROM T WHERE C) IS [NOT ]NULL THEN RAISE(ABORT, 'M') END",
+  // the guard G limiting the check to the rows it concerns.
+  QString CheckBody(const QString& table, const QString& condition, bool childrenExist,
+                    const QString& guard = QString());
   QString Quote(const QString& name);
   // Column i of the key and its referenced column, quoted.
   QStringList KeyColumns();
