@@ -131,9 +131,18 @@ QStringList TSlRefForeignTriggerMaker::Pairs(const QString& row) {
   return pairs;
 }
 
-QString TSlRefForeignTriggerMaker::ChildrenExistBody() {
-  return CheckBody(Quote(KeyTableName(Key)), Pairs(QStringLiteral("OLD")).join(QStringLiteral(" AND ")),
-                   true);
+QString TSlRefForeignTriggerMaker::ChildrenExistBody(bool keyChanged) {
+  // An update that leaves the key as it was (another column of the row, or the key set to itself)
+  // strands no child row.
+  QStringList changed;
+  if (keyChanged)
+    for (const QString& column : ReferencedColumns())
+      changed << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(column);
+  const QString guard = changed.size() > 1
+                            ? QLatin1Char('(') + changed.join(QStringLiteral(" OR ")) + QLatin1Char(')')
+                            : changed.join(QString());
+  return CheckBody(Quote(KeyTableName(Key)), Pairs(QStringLiteral("OLD")).join(QStringLiteral(" AND ")), true,
+                   guard);
 }
 
 void TSlRefDeleteForeignTriggerMaker::SetupTrigger() {

@@ -92,7 +92,8 @@ class TSlRefForeignTriggerMaker : public TSlForeignTriggerMaker {
  protected:
   // The pairs "child = <row>.parent".
   QStringList Pairs(const QString& row);
-  QString ChildrenExistBody();
+  // For an update, only when the key's value changed.
+  QString ChildrenExistBody(bool keyChanged = false);
 };
 
 class TSlRefDeleteForeignTriggerMaker : public TSlRefForeignTriggerMaker {
@@ -115,7 +116,7 @@ class TSlRefUpdateForeignTriggerMaker : public TSlRefForeignTriggerMaker {
  public:
   using TSlRefForeignTriggerMaker::TSlRefForeignTriggerMaker;
   void SetupTrigger() override;
-  void BuildBody(QString& text) override { text = ChildrenExistBody(); }
+  void BuildBody(QString& text) override { text = ChildrenExistBody(true); }
 };
 
 class TSlRefUpdateCascadeForeignTriggerMaker : public TSlRefUpdateForeignTriggerMaker {
