@@ -1,6 +1,10 @@
 #include "SlFKTriggerGenerator.h"
 
+#include "SlDDLRoutines.h"
 #include "StringProcs.h"
+#include "uException.h"
+
+#include <QMap>
 
 QString GetDefaultInsertTriggerName() {
   return QStringLiteral("%1_%2_bi_fk_%3").arg("%CHILD%", "%CHILD_FIELDS%", "%PARENT%");
@@ -20,17 +24,49 @@ QString GetDefaultRefUpdateTriggerName() {
 
 namespace {
 
-QStringList PartNames(TSlForeignKey* key, bool referenced) {
-  QStringList names;
-  TMetaForeignKeyParts* parts = key->GetColumns();
-  for (int i = 0; parts && i < parts->GetCount(); ++i)
-    names << (referenced ? parts->GetPart(i)->GetReferencedFieldName() : parts->GetPart(i)->GetName());
-  return names;
-}
-
 QString KeyTableName(TSlForeignKey* key) {
   TMetaTable* table = key->GetTable();
   return table ? table->GetName() : QString();
+}
+
+// "REFERENCES parent" without columns references the parent's primary key, in the key's own
+// column order (which the table's column order need not follow).
+QStringList ParentPrimaryKey(TSlForeignKey* key) {
+  QMap<int, QString> byPosition;
+  TMetaDatabase* database = key->GetDatabase();
+  THost* host = database ? database->GetHost() : nullptr;
+  if (host && host->GetConnected())
+    host->QueryForEach(
+        QStringLiteral("PRAGMA main.table_info(%1)").arg(SlQuoteLiteral(key->GetForeignTableName())), 0,
+        [&byPosition](TEngQuery* query, int) {
+          const int position = query->GetIntegerDef(QStringLiteral("pk"), 0);
+          if (position > 0) byPosition.insert(position, query->GetString(QStringLiteral("name")));
+        });
+  QStringList names = byPosition.values();
+  if (names.isEmpty())
+    if (auto* parent = dynamic_cast<TMetaFieldContainer*>(key->GetForeignTable()))
+      parent->GetPrimaryKeyFieldNames(names);
+  return names;
+}
+
+QStringList PartNames(TSlForeignKey* key, bool referenced) {
+  QStringList names;
+  TMetaForeignKeyParts* parts = key->GetColumns();
+  bool unnamed = false;
+  for (int i = 0; parts && i < parts->GetCount(); ++i) {
+    names << (referenced ? parts->GetPart(i)->GetReferencedFieldName() : parts->GetPart(i)->GetName());
+    unnamed = unnamed || names.last().isEmpty();
+  }
+  if (!referenced || !unnamed) return names;
+  const QStringList primaryKey = ParentPrimaryKey(key);
+  // Triggers comparing with nothing would be invalid SQL, or enforce another key than this one.
+  if (primaryKey.size() != names.size())
+    throw Exception(
+        QStringLiteral("The foreign key \"%1\" of table \"%2\" names no referenced columns, and the "
+                       "primary key of table \"%3\" does not match its %4 column(s).")
+            .arg(key->GetName(), KeyTableName(key), key->GetForeignTableName())
+            .arg(names.size()));
+  return primaryKey;
 }
 
 }  // namespace

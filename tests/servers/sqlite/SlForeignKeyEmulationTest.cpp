@@ -3,6 +3,7 @@
 // the rows left are the same.
 
 #include "SQLiteTestSupport.h"
+#include "uException.h"
 
 #include <sqlite3.h>
 
@@ -150,6 +151,16 @@ const TEmulationCase kEmulationCases[] = {
      false,
      {"INSERT INTO c VALUES (11, 3)", "INSERT INTO c VALUES (12, 2)", "DELETE FROM p WHERE id = 1",
       "UPDATE p SET v = 'x' WHERE id = 1", "UPDATE p SET id = 4 WHERE id = 2"}},
+    {"KeyWithoutColumnsPairsWithThePrimaryKeyInItsOwnOrder",
+     "CREATE TABLE p (a TEXT, b INTEGER, PRIMARY KEY (b, a));\n"
+     "CREATE TABLE c (id INTEGER PRIMARY KEY, x INTEGER, y TEXT, FOREIGN KEY (x, y) REFERENCES p);\n"
+     "INSERT INTO p VALUES ('one', 1), ('two', 2);",
+     "p",
+     "c",
+     false,
+     false,
+     {"INSERT INTO c VALUES (1, 1, 'one')", "INSERT INTO c VALUES (2, 'one', 1)",
+      "INSERT INTO c VALUES (3, 2, 'one')", "DELETE FROM p WHERE b = 1", "DELETE FROM p WHERE b = 2"}},
     {"TypeAffinityOfBothSides",
      "CREATE TABLE p (id INTEGER PRIMARY KEY, code TEXT UNIQUE);\n"
      "CREATE TABLE c (id INTEGER PRIMARY KEY, pid TEXT REFERENCES p (id));\n"
@@ -172,6 +183,28 @@ const TEmulationCase kEmulationCases[] = {
      {"INSERT INTO d VALUES (1, 1)", "INSERT INTO d VALUES (2, 2)", "INSERT INTO d VALUES (3, '02')",
       "INSERT INTO d VALUES (4, 'x')", "DELETE FROM p WHERE id = 2", "DELETE FROM p WHERE id = 1"}},
 };
+
+// A key that names no columns of a parent without a primary key references nothing SQLite could
+// check: no triggers are written for it.
+TEST_F(SlForeignKeyEmulationTest, KeyWithoutColumnsOnAParentWithoutPrimaryKeyIsRefused) {
+  Open(
+      "CREATE TABLE p (id INTEGER, v TEXT);\n"
+      "CREATE TABLE c (id INTEGER PRIMARY KEY, pid INTEGER REFERENCES p);",
+      TSlConnectionOptions::fkmDisabled);
+  TSlTable* child = Table("c");
+  ASSERT_NE(child, nullptr);
+  child->RefreshFully();
+  ASSERT_EQ(child->GetForeignKeys()->GetCount(), 1);
+  auto* key = dynamic_cast<TSlForeignKey*>(child->GetForeignKeys()->GetItem(0));
+  try {
+    BuildForeignKeyTriggerScript(key, GetDefaultInsertTriggerName(), GetDefaultUpdateTriggerName(),
+                                 GetDefaultRefDeleteTriggerName(), GetDefaultRefUpdateTriggerName(), false,
+                                 false);
+    ADD_FAILURE() << "triggers were written";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().contains("primary key of table \"p\"")) << e.Message().toStdString();
+  }
+}
 
 INSTANTIATE_TEST_SUITE_P(Keys, SlForeignKeyEmulationTest, ::testing::ValuesIn(kEmulationCases),
                          [](const auto& info) { return std::string(info.param.Name); });
