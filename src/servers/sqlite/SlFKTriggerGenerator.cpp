@@ -170,15 +170,36 @@ QStringList TSlRefForeignTriggerMaker::Pairs(const QString& row) {
 QString TSlRefForeignTriggerMaker::ChildrenExistBody(bool keyChanged) {
   // An update that leaves the key as it was (another column of the row, or the key set to itself)
   // strands no child row.
-  QStringList changed;
-  if (keyChanged)
-    for (const QString& column : ReferencedColumns())
-      changed << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(column);
-  const QString guard = changed.size() > 1
-                            ? QLatin1Char('(') + changed.join(QStringLiteral(" OR ")) + QLatin1Char(')')
-                            : changed.join(QString());
   return CheckBody(Quote(KeyTableName(Key)), Pairs(QStringLiteral("OLD")).join(QStringLiteral(" AND ")), true,
-                   guard);
+                   keyChanged ? KeyChanged() : QString());
+}
+
+QString TSlRefForeignTriggerMaker::KeyChanged() {
+  QStringList changed;
+  for (const QString& column : ReferencedColumns())
+    changed << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(column);
+  return changed.size() > 1 ? QLatin1Char('(') + changed.join(QStringLiteral(" OR ")) + QLatin1Char(')')
+                            : changed.join(QString());
+}
+
+QString TSlRefForeignTriggerMaker::SetBody(bool toDefault, bool keyChanged) {
+  TMetaTable* table = Key->GetTable();
+  TMetaObjectList* fields = table ? table->GetFields() : nullptr;
+  QStringList assignments;
+  for (const QString& name : PartNames(Key, false)) {
+    QString value = QStringLiteral("NULL");
+    auto* field = fields ? dynamic_cast<TMetaField*>(fields->FindObject(name)) : nullptr;
+    if (toDefault && field && field->HasDefaultValue()) {
+      field->GetDefaultValue(value);
+      value = QLatin1Char('(') + value.trimmed() + QLatin1Char(')');
+    }
+    assignments << QStringLiteral("%1 = %2").arg(Quote(name), value);
+  }
+  QStringList conditions = Pairs(QStringLiteral("OLD"));
+  if (keyChanged) conditions.prepend(KeyChanged());
+  return QStringLiteral("UPDATE ") + (table ? table->GetDisplayName(1) : QString()) +
+         QStringLiteral("\r\n  SET ") + assignments.join(QStringLiteral(",\r\n    ")) +
+         QStringLiteral("\r\n  WHERE ") + conditions.join(QStringLiteral(" AND\r\n    "));
 }
 
 void TSlRefDeleteForeignTriggerMaker::SetupTrigger() {
@@ -210,11 +231,20 @@ void TSlRefUpdateCascadeForeignTriggerMaker::BuildBody(QString& text) {
 
 void TSlForeignTriggerGenerator::Generate() {
   const auto run = [](TSlForeignTriggerMaker&& maker) { maker.Make(); };
-  if (RefUpdateOptions && RefUpdateOptions->Cascade)
+  // Triggers that refused what the key sets to NULL, or cascaded what it keeps, would not be the key.
+  const quint8 updateRule = Key ? Key->GetUpdateRule() : frNoAction;
+  const quint8 deleteRule = Key ? Key->GetDeleteRule() : frNoAction;
+  if (updateRule == frSetNull || updateRule == frSetDefault)
+    run(TSlRefUpdateSetForeignTriggerMaker(Key, RefUpdateOptions, RefUpdateTrigger,
+                                           updateRule == frSetDefault));
+  else if (updateRule == frCascade || (RefUpdateOptions && RefUpdateOptions->Cascade))
     run(TSlRefUpdateCascadeForeignTriggerMaker(Key, RefUpdateOptions, RefUpdateTrigger));
   else
     run(TSlRefUpdateForeignTriggerMaker(Key, RefUpdateOptions, RefUpdateTrigger));
-  if (RefDeleteOptions && RefDeleteOptions->Cascade)
+  if (deleteRule == frSetNull || deleteRule == frSetDefault)
+    run(TSlRefDeleteSetForeignTriggerMaker(Key, RefDeleteOptions, RefDeleteTrigger,
+                                           deleteRule == frSetDefault));
+  else if (deleteRule == frCascade || (RefDeleteOptions && RefDeleteOptions->Cascade))
     run(TSlRefDeleteCascadeForeignTriggerMaker(Key, RefDeleteOptions, RefDeleteTrigger));
   else
     run(TSlRefDeleteForeignTriggerMaker(Key, RefDeleteOptions, RefDeleteTrigger));

@@ -94,6 +94,11 @@ class TSlRefForeignTriggerMaker : public TSlForeignTriggerMaker {
   QStringList Pairs(const QString& row);
   // For an update, only when the key's value changed.
   QString ChildrenExistBody(bool keyChanged = false);
+  // "UPDATE child SET <key columns> = NULL or their defaults WHERE <pairs with OLD>", for an
+  // update only where the key's value changed.
+  QString SetBody(bool toDefault, bool keyChanged);
+  // "(OLD.a IS NOT NEW.a OR ...)": the referenced columns' value changed.
+  QString KeyChanged();
 };
 
 class TSlRefDeleteForeignTriggerMaker : public TSlRefForeignTriggerMaker {
@@ -126,7 +131,32 @@ class TSlRefUpdateCascadeForeignTriggerMaker : public TSlRefUpdateForeignTrigger
   void BuildBody(QString& text) override;
 };
 
-// Runs the four makers on four triggers; nothing is owned.
+// ON DELETE SET NULL / SET DEFAULT: the child rows of the deleted key get NULL, or their columns'
+// defaults, in the key's columns.
+class TSlRefDeleteSetForeignTriggerMaker : public TSlRefDeleteForeignTriggerMaker {
+  VG_CLASS(TSlRefDeleteSetForeignTriggerMaker, TSlRefDeleteForeignTriggerMaker)
+ public:
+  TSlRefDeleteSetForeignTriggerMaker(TSlForeignKey* key, TSlForeignTriggerMakerOptions* options,
+                                     TSlTrigger* trigger, bool toDefault)
+      : TSlRefDeleteForeignTriggerMaker(key, options, trigger), ToDefault(toDefault) {}
+  void BuildBody(QString& text) override { text = SetBody(ToDefault, false); }
+  bool ToDefault;
+};
+
+// ON UPDATE SET NULL / SET DEFAULT, for the child rows of a key whose value changed.
+class TSlRefUpdateSetForeignTriggerMaker : public TSlRefUpdateForeignTriggerMaker {
+  VG_CLASS(TSlRefUpdateSetForeignTriggerMaker, TSlRefUpdateForeignTriggerMaker)
+ public:
+  TSlRefUpdateSetForeignTriggerMaker(TSlForeignKey* key, TSlForeignTriggerMakerOptions* options,
+                                     TSlTrigger* trigger, bool toDefault)
+      : TSlRefUpdateForeignTriggerMaker(key, options, trigger), ToDefault(toDefault) {}
+  void BuildBody(QString& text) override { text = SetBody(ToDefault, true); }
+  bool ToDefault;
+};
+
+// Runs the four makers on four triggers; nothing is owned. The key's own ON DELETE and ON UPDATE
+// actions (CASCADE, SET NULL, SET DEFAULT) are emulated as the key states them; the cascade
+// options add cascading to a key without an action.
 class TSlForeignTriggerGenerator : public TObject {
   VG_CLASS(TSlForeignTriggerGenerator, TObject)
  public:

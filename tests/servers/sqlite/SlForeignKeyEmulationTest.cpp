@@ -141,6 +141,40 @@ const TEmulationCase kEmulationCases[] = {
       "UPDATE \"Pa\"\"r [ent]\" SET \"Key Col\" = 5 WHERE \"Key Col\" = 1",
       "UPDATE \"Pa\"\"r [ent]\" SET v = 'still' WHERE \"Key Col\" = 5",
       "DELETE FROM \"Pa\"\"r [ent]\" WHERE \"Key Col\" = 2", "UPDATE \"Ch'i ld\" SET \"Ref\"\"Col\" = 2"}},
+    // The key's own actions are emulated whatever the cascade choices say.
+    {"SetNullAndSetDefaultActions",
+     "CREATE TABLE p (id INTEGER PRIMARY KEY, v TEXT);\n"
+     "CREATE TABLE c (id INTEGER PRIMARY KEY, pid INTEGER DEFAULT (0) REFERENCES p (id) ON DELETE SET NULL "
+     "ON "
+     "UPDATE SET DEFAULT, note TEXT);\n"
+     "INSERT INTO p VALUES (0, 'zero'), (1, 'one'), (2, 'two'), (3, 'three');\n"
+     "INSERT INTO c VALUES (10, 1, 'a'), (11, 2, 'b'), (12, 1, 'c'), (13, 3, 'd');",
+     "p",
+     "c",
+     false,
+     true,
+     {"DELETE FROM p WHERE id = 1", "UPDATE p SET v = 'still' WHERE id = 2",
+      "UPDATE p SET id = 5 WHERE id = 2", "DELETE FROM p WHERE id = 0", "UPDATE p SET id = 6 WHERE id = 3"}},
+    {"SetDefaultToAMissingParentIsRefused",
+     "CREATE TABLE p (id INTEGER PRIMARY KEY);\n"
+     "CREATE TABLE c (id INTEGER PRIMARY KEY, pid INTEGER DEFAULT 9 REFERENCES p ON DELETE SET DEFAULT);\n"
+     "INSERT INTO p VALUES (1), (2);\nINSERT INTO c VALUES (10, 1);",
+     "p",
+     "c",
+     true,
+     false,
+     {"DELETE FROM p WHERE id = 1", "DELETE FROM p WHERE id = 2", "INSERT INTO p VALUES (9)",
+      "DELETE FROM p WHERE id = 1"}},
+    {"CascadeActionsWithoutCascadeChoices",
+     "CREATE TABLE p (id INTEGER PRIMARY KEY);\n"
+     "CREATE TABLE c (id INTEGER PRIMARY KEY, pid INTEGER REFERENCES p ON DELETE CASCADE ON UPDATE "
+     "CASCADE);\n"
+     "INSERT INTO p VALUES (1), (2);\nINSERT INTO c VALUES (10, 1), (11, 2);",
+     "p",
+     "c",
+     false,
+     false,
+     {"UPDATE p SET id = 3 WHERE id = 1", "DELETE FROM p WHERE id = 2"}},
     {"KeyWithoutColumnsReferencesTheParentsPrimaryKey",
      "CREATE TABLE p (id INTEGER PRIMARY KEY, v TEXT);\n"
      "CREATE TABLE c (id INTEGER PRIMARY KEY, pid INTEGER REFERENCES p);\n"
