@@ -836,6 +836,21 @@ QString LosesDigitsCondition(const QString& value, char affinity) {
   return condition;
 }
 
+// The table keeps its rowids in an INTEGER PRIMARY KEY column of its own.
+bool HasRowidAlias(TMetaObjectList* fields) {
+  int keys = 0;
+  bool integer = false;
+  for (int i = 0; fields && i < fields->GetCount(); ++i) {
+    auto* field = dynamic_cast<TMetaField*>(fields->GetItem(i));
+    if (!field || !field->IsPrimaryKey()) continue;
+    ++keys;
+    QString clause;
+    if (field->GetDataType()) field->GetDataType()->GetSQLClause(clause);
+    integer = clause.trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+  }
+  return keys == 1 && integer;
+}
+
 }  // namespace
 
 void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script) {
@@ -853,6 +868,7 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
   const QString separator = QStringLiteral(",\r\n  ");
   QStringList oldColumns;
   QStringList newColumns;
+  QStringList columnNames;  // old and new, unquoted
   QStringList renamedFrom;
   QList<QPair<QString, QString>> digitGuards;  // the constraint's message, the condition of a loss
   for (int i = 0; i < fields->GetCount(); ++i) {
@@ -862,6 +878,7 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
     const QString loaded = field->GetLoadedName().isEmpty() ? field->GetName() : field->GetLoadedName();
     oldColumns << database->QuoteIdentifier(loaded);
     newColumns << database->QuoteIdentifier(field->GetName());
+    columnNames << loaded << field->GetName();
     if (loaded != field->GetName()) renamedFrom << loaded;
     // A changed type may store the copied values with another affinity: one that would lose digits
     // stops the change before the old table goes.
@@ -906,6 +923,7 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
   QString newTable;
   QString indexScript;
   QString triggerScript;
+  bool newTableOwnsRowid = false;
   {
     TOwned<TVGObject> owned(Clone(GetParent()));
     auto* clone = dynamic_cast<TSlTable*>(owned.get());
@@ -921,6 +939,7 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
       throw;
     }
     clone->ScriptingClone = false;
+    newTableOwnsRowid = !IsWithoutRowid(newTable) && !HasRowidAlias(clone->GetFields());
     // The triggers as the clone writes them: under the table's new name, the dropped ones left out.
     TMetaObjectList* triggers = clone->GetTriggers();
     for (int i = 0; triggers && i < triggers->GetCount(); ++i)
@@ -989,12 +1008,39 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
           << QStringLiteral("INSERT INTO %1\r\nSELECT\r\n  %2;").arg(guardName, counts.join(separator))
           << QStringLiteral("DROP TABLE %1;").arg(guardName);
   }
+  // A rowid table without an INTEGER PRIMARY KEY holds its rowids nowhere but in the rowid: copied
+  // without it, the rows would be numbered again, and what finds rows by rowid (a full-text index
+  // over the table as its content) would find other rows, or none.
+  QString rowid;
+  if (newTableOwnsRowid && !IsNew() && !IsWithoutRowid(Definition) && GetHost() &&
+      GetHost()->GetConnected()) {
+    QStringList keys;
+    bool integerKey = false;
+    GetHost()->QueryForEach(QStringLiteral("PRAGMA main.table_info(%1)").arg(literal(loadedName)), 0,
+                            [&](TEngQuery* query, int) {
+                              if (query->GetIntegerDef(QStringLiteral("pk"), 0) <= 0) return;
+                              keys << query->GetString(QStringLiteral("name"));
+                              integerKey = query->GetString(QStringLiteral("type"))
+                                               .trimmed()
+                                               .compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+                            });
+    if (!(keys.size() == 1 && integerKey))
+      for (const QString& name : {QStringLiteral("rowid"), QStringLiteral("oid"), QStringLiteral("_rowid_")})
+        if (!columnNames.contains(name, Qt::CaseInsensitive)) {
+          rowid = name;
+          break;
+        }
+  }
+  const QString rowidColumn = rowid.isEmpty() ? QString() : rowid + separator;
   QStringList parts;
   parts << QStringLiteral("CREATE TABLE %1 (\r\n  %2\r\n);").arg(tempName, oldList)
-        << QStringLiteral("INSERT INTO %1\r\nSELECT\r\n  %2\r\nFROM %3;").arg(tempName, oldList, tableName)
+        << (rowid.isEmpty() ? QStringLiteral("INSERT INTO %1\r\nSELECT\r\n  %2\r\nFROM %3;")
+                                  .arg(tempName, oldList, tableName)
+                            : QStringLiteral("INSERT INTO %1\r\n  (%2)\r\nSELECT\r\n  %2\r\nFROM %3;")
+                                  .arg(tempName, rowidColumn + oldList, tableName))
         << guard << parkSequence << dropStatement.trimmed() << newTable.trimmed()
         << QStringLiteral("INSERT INTO %1\r\n  (%2)\r\nSELECT\r\n  %3\r\nFROM %4;")
-               .arg(newTableName, newColumns.join(separator), oldList, tempName)
+               .arg(newTableName, rowidColumn + newColumns.join(separator), rowidColumn + oldList, tempName)
         << restoreSequence << QStringLiteral("DROP TABLE %1;").arg(tempName) << indexScript;
   parts << triggerScript;
   parts.removeAll(QString());
