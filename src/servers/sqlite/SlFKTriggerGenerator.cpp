@@ -110,6 +110,18 @@ QString TSlForeignTriggerMaker::CheckBody(const QString& table, const QString& c
          QStringLiteral("RAISE(ABORT, %1)").arg(SlQuoteLiteral(Message())) + QStringLiteral("\r\n  END");
 }
 
+bool TSlForeignTriggerMaker::SelfReferencing() {
+  return KeyTableName(Key).compare(Key->GetForeignTableName(), Qt::CaseInsensitive) == 0;
+}
+
+QString TSlForeignTriggerMaker::SameRow(const QStringList& columns, const QString& row) {
+  const QStringList referenced = ReferencedColumns();
+  QStringList same;
+  for (int i = 0; i < columns.size() && i < referenced.size(); ++i)
+    same << QStringLiteral("%1.%2 IS %1.%3").arg(row, columns.at(i), referenced.at(i));
+  return same.join(QStringLiteral(" AND "));
+}
+
 QString TSlForeignTriggerMaker::Quote(const QString& name) {
   TMetaDatabase* database = Key->GetDatabase();
   return database ? database->QuoteIdentifier(name) : name;
@@ -139,6 +151,8 @@ void TSlSelfForeignTriggerMaker::BuildBody(QString& text) {
     conditions << QStringLiteral("%1.%2 = NEW.%3").arg(parent, referenced.at(i), columns.at(i));
     present << QStringLiteral("NEW.%1 IS NOT NULL").arg(columns.at(i));
   }
+  // A row of a self-referencing key may reference itself: SQLite checks once the row is written.
+  if (SelfReferencing()) present << QStringLiteral("NOT (%1)").arg(SameRow(columns, QStringLiteral("NEW")));
   text = CheckBody(parent, conditions.join(QStringLiteral(" AND ")), false,
                    present.join(QStringLiteral(" AND ")));
 }
@@ -167,11 +181,22 @@ QStringList TSlRefForeignTriggerMaker::Pairs(const QString& row) {
   return pairs;
 }
 
+QStringList TSlRefForeignTriggerMaker::ChildPairs(const QString& row) {
+  QStringList pairs = Pairs(row);
+  // The parent row itself, in a self-referencing key, is no child left behind.
+  if (SelfReferencing()) {
+    QStringList same;
+    for (const QString& column : ReferencedColumns()) same << QStringLiteral("%1 IS %2.%1").arg(column, row);
+    pairs << QStringLiteral("NOT (%1)").arg(same.join(QStringLiteral(" AND ")));
+  }
+  return pairs;
+}
+
 QString TSlRefForeignTriggerMaker::ChildrenExistBody(bool keyChanged) {
   // An update that leaves the key as it was (another column of the row, or the key set to itself)
   // strands no child row.
-  return CheckBody(Quote(KeyTableName(Key)), Pairs(QStringLiteral("OLD")).join(QStringLiteral(" AND ")), true,
-                   keyChanged ? KeyChanged() : QString());
+  return CheckBody(Quote(KeyTableName(Key)), ChildPairs(QStringLiteral("OLD")).join(QStringLiteral(" AND ")),
+                   true, keyChanged ? KeyChanged() : QString());
 }
 
 QString TSlRefForeignTriggerMaker::KeyChanged() {
@@ -195,7 +220,7 @@ QString TSlRefForeignTriggerMaker::SetBody(bool toDefault, bool keyChanged) {
     }
     assignments << QStringLiteral("%1 = %2").arg(Quote(name), value);
   }
-  QStringList conditions = Pairs(QStringLiteral("OLD"));
+  QStringList conditions = keyChanged ? Pairs(QStringLiteral("OLD")) : ChildPairs(QStringLiteral("OLD"));
   if (keyChanged) conditions.prepend(KeyChanged());
   return QStringLiteral("UPDATE ") + (table ? table->GetDisplayName(1) : QString()) +
          QStringLiteral("\r\n  SET ") + assignments.join(QStringLiteral(",\r\n    ")) +
@@ -209,8 +234,34 @@ void TSlRefDeleteForeignTriggerMaker::SetupTrigger() {
 
 void TSlRefDeleteCascadeForeignTriggerMaker::BuildBody(QString& text) {
   TMetaTable* table = Key->GetTable();
-  text = QStringLiteral("DELETE FROM ") + (table ? table->GetDisplayName(1) : QString()) +
-         QStringLiteral("\r\n  WHERE ") + Pairs(QStringLiteral("OLD")).join(QStringLiteral(" AND\r\n    "));
+  const QString child = table ? table->GetDisplayName(1) : QString();
+  if (!SelfReferencing()) {
+    text = QStringLiteral("DELETE FROM ") + child + QStringLiteral("\r\n  WHERE ") +
+           Pairs(QStringLiteral("OLD")).join(QStringLiteral(" AND\r\n    "));
+    return;
+  }
+  // A trigger does not fire itself again, so deleting the direct children would leave their own
+  // children behind: the whole subtree below the row goes in one statement.
+  const QStringList columns = KeyColumns();
+  const QStringList referenced = ReferencedColumns();
+  QStringList keys, start, step, join, match;
+  for (int i = 0; i < columns.size() && i < referenced.size(); ++i) {
+    const QString key = QStringLiteral("k%1").arg(i + 1);
+    keys << key;
+    start << QStringLiteral("OLD.%1").arg(referenced.at(i));
+    step << QStringLiteral("d.%1").arg(referenced.at(i));
+    join << QStringLiteral("d.%1 = s.%2").arg(columns.at(i), key);
+    match << QStringLiteral("%1 = s.%2").arg(columns.at(i), key);
+  }
+  const QString subtree =
+      QStringLiteral("WITH RECURSIVE s(%1) AS (SELECT %2 UNION SELECT %3 FROM %4 AS d JOIN s ON %5) ")
+          .arg(keys.join(QStringLiteral(", ")), start.join(QStringLiteral(", ")),
+               step.join(QStringLiteral(", ")), child, join.join(QStringLiteral(" AND ")));
+  QStringList conditions = ChildPairs(QStringLiteral("OLD")).mid(columns.size());
+  conditions.prepend(QStringLiteral("EXISTS (") + subtree + QStringLiteral("SELECT 1 FROM s WHERE ") +
+                     match.join(QStringLiteral(" AND ")) + QLatin1Char(')'));
+  text = QStringLiteral("DELETE FROM ") + child + QStringLiteral("\r\n  WHERE ") +
+         conditions.join(QStringLiteral(" AND\r\n    "));
 }
 
 void TSlRefUpdateForeignTriggerMaker::SetupTrigger() {

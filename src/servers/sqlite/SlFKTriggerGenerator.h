@@ -55,6 +55,10 @@ class TSlForeignTriggerMaker : public TObject {
   QString CheckBody(const QString& table, const QString& condition, bool childrenExist,
                     const QString& guard = QString());
   QString Quote(const QString& name);
+  // The key's table is its referenced table.
+  bool SelfReferencing();
+  // "row.c1 IS row.r1 AND ...": the row references itself through the given key columns.
+  QString SameRow(const QStringList& columns, const QString& row);
   // Column i of the key and its referenced column, quoted.
   QStringList KeyColumns();
   QStringList ReferencedColumns();
@@ -92,6 +96,8 @@ class TSlRefForeignTriggerMaker : public TSlForeignTriggerMaker {
  protected:
   // The pairs "child = <row>.parent".
   QStringList Pairs(const QString& row);
+  // The pairs, and for a self-referencing key the row itself left out.
+  QStringList ChildPairs(const QString& row);
   // For an update, only when the key's value changed.
   QString ChildrenExistBody(bool keyChanged = false);
   // "UPDATE child SET <key columns> = NULL or their defaults WHERE <pairs with OLD>", for an

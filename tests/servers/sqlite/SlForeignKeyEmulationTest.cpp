@@ -175,6 +175,34 @@ const TEmulationCase kEmulationCases[] = {
      false,
      false,
      {"UPDATE p SET id = 3 WHERE id = 1", "DELETE FROM p WHERE id = 2"}},
+    {"SelfReferencingKeyWithCascade",
+     "CREATE TABLE e (id INTEGER PRIMARY KEY, boss INTEGER REFERENCES e (id) ON DELETE CASCADE);\n"
+     "INSERT INTO e VALUES (1, NULL), (2, 1), (3, 2), (4, 3);",
+     "e",
+     "e",
+     false,
+     false,
+     {"INSERT INTO e VALUES (5, 5)", "INSERT INTO e VALUES (6, 9)", "DELETE FROM e WHERE id = 2",
+      "DELETE FROM e WHERE id = 5"}},
+    {"SelfReferencingCompositeKeyWithoutAction",
+     "CREATE TABLE e (a INTEGER, b TEXT, pa INTEGER, pb TEXT, PRIMARY KEY (a, b), FOREIGN KEY (pa, pb) "
+     "REFERENCES e (a, b));\n"
+     "INSERT INTO e VALUES (1, 'x', NULL, NULL), (2, 'y', 1, 'x');",
+     "e",
+     "e",
+     false,
+     false,
+     {"INSERT INTO e VALUES (3, 'z', 3, 'z')", "INSERT INTO e VALUES (4, 'w', 4, 'x')",
+      "DELETE FROM e WHERE a = 1", "DELETE FROM e WHERE a = 3", "UPDATE e SET pa = a, pb = b WHERE a = 2",
+      "DELETE FROM e WHERE a = 1"}},
+    {"SelfReferencingKeySetNull",
+     "CREATE TABLE e (id INTEGER PRIMARY KEY, boss INTEGER REFERENCES e ON DELETE SET NULL);\n"
+     "INSERT INTO e VALUES (1, NULL), (2, 1), (3, 1), (4, 4);",
+     "e",
+     "e",
+     false,
+     false,
+     {"DELETE FROM e WHERE id = 1", "DELETE FROM e WHERE id = 4"}},
     {"KeyWithoutColumnsReferencesTheParentsPrimaryKey",
      "CREATE TABLE p (id INTEGER PRIMARY KEY, v TEXT);\n"
      "CREATE TABLE c (id INTEGER PRIMARY KEY, pid INTEGER REFERENCES p);\n"
