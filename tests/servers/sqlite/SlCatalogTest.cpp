@@ -565,3 +565,18 @@ TEST_F(SlCatalogTest, FullTextTableScriptMakesATableThatBehavesAlike) {
     EXPECT_EQ(probe(QString::fromUtf8(test.Probe)), original) << script.toStdString();
   }
 }
+
+// A virtual table of another module is listed with the full-text tables; its script is the text
+// it was created with, never a full-text table of the same name.
+TEST_F(SlCatalogTest, VirtualTableOfAnotherModuleKeepsItsModuleInItsScript) {
+  Open("CREATE VIRTUAL TABLE boxes USING rtree(id, minx, maxx);\nINSERT INTO boxes VALUES (1, 0.5, 2.5);");
+  TSlFTSTables* list = static_cast<TSlNameSpace*>(Database->GetCurrentNameSpace())->GetFTSTables();
+  list->Refresh(rfList, TMetadataFilter());
+  auto* table = dynamic_cast<TSlFTSTable*>(list->FindObject("boxes"));
+  ASSERT_NE(table, nullptr);
+  QString script;
+  table->GetDefinition(script);
+  EXPECT_EQ(script.toStdString(), "CREATE VIRTUAL TABLE boxes USING rtree(id, minx, maxx);");
+  Open(script + "\nINSERT INTO boxes VALUES (1, 0.5, 2.5);");
+  EXPECT_EQ(Column(Rows("SELECT id FROM boxes WHERE minx <= 1 AND maxx >= 1"), "id"), QStringList({"1"}));
+}
