@@ -540,6 +540,12 @@ TEST_F(SlCatalogTest, FullTextTableScriptMakesATableThatBehavesAlike) {
        "CREATE VIRTUAL TABLE ft USING fts5(a, content='my docs', content_rowid='id')",
        "INSERT INTO ft (rowid, a) VALUES (5, 'alpha beta');",
        "SELECT group_concat(rowid || a) FROM ft WHERE ft MATCH 'beta'"},
+      {"", "CREATE VIRTUAL TABLE ft USING fts4(\"my col\", b, notindexed=\"my col\")",
+       "INSERT INTO ft VALUES ('hidden', 'shown');", "SELECT count(*) FROM ft WHERE ft MATCH 'hidden'"},
+      {"",
+       "CREATE VIRTUAL TABLE ft USING fts5(\"my col\" UNINDEXED, b, tokenize = 'unicode61 tokenchars ''-''')",
+       "INSERT INTO ft VALUES ('hidden', 'well-known');",
+       "SELECT count(*) FROM ft WHERE ft MATCH '\"well-known\" OR hidden'"},
       {"", "CREATE VIRTUAL TABLE ft USING fts4(a, prefix=\"2,4\", order=DESC)",
        "INSERT INTO ft VALUES ('alphabet');", "SELECT count(*) FROM ft WHERE ft MATCH 'al*'"},
   };
