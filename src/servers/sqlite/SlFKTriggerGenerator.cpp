@@ -83,13 +83,17 @@ void TSlForeignTriggerMaker::Make() {
   Trigger->SetBody(QStringLiteral("BEGIN\r\n  ") + body + QStringLiteral(";\r\nEND"));
 }
 
-QString TSlForeignTriggerMaker::ExpandName() {
-  QString name = Options->NameTemplate;
-  name.replace(QStringLiteral("%PARENT%"), Key->GetForeignTableName());
-  name.replace(QStringLiteral("%CHILD%"), KeyTableName(Key));
-  name.replace(QStringLiteral("%PARENT_FIELDS%"), PartNames(Key, true).join(QLatin1Char('_')));
-  name.replace(QStringLiteral("%CHILD_FIELDS%"), PartNames(Key, false).join(QLatin1Char('_')));
+QString ExpandForeignKeyTriggerName(TSlForeignKey* key, const QString& nameTemplate) {
+  QString name = nameTemplate;
+  name.replace(QStringLiteral("%PARENT%"), key->GetForeignTableName());
+  name.replace(QStringLiteral("%CHILD%"), KeyTableName(key));
+  name.replace(QStringLiteral("%PARENT_FIELDS%"), PartNames(key, true).join(QLatin1Char('_')));
+  name.replace(QStringLiteral("%CHILD_FIELDS%"), PartNames(key, false).join(QLatin1Char('_')));
   return name;
+}
+
+QString TSlForeignTriggerMaker::ExpandName() {
+  return ExpandForeignKeyTriggerName(Key, Options->NameTemplate);
 }
 
 QString TSlForeignTriggerMaker::Message() {

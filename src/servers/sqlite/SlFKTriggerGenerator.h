@@ -20,6 +20,9 @@ QString GetDefaultUpdateTriggerName();
 QString GetDefaultRefDeleteTriggerName();
 QString GetDefaultRefUpdateTriggerName();
 
+// The template with its placeholders filled for the key.
+QString ExpandForeignKeyTriggerName(TSlForeignKey* key, const QString& nameTemplate);
+
 class TSlForeignTriggerMakerOptions : public TObject {
   VG_CLASS(TSlForeignTriggerMakerOptions, TObject)
  public:

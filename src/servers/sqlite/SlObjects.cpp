@@ -919,6 +919,27 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
   const QString tempRawName = owner ? owner->GenerateUniqueName(loadedName, 1, false) : loadedName + "01";
   const QString tempName = database->QuoteIdentifier(tempRawName);
 
+  // The triggers that emulated a key that goes with this change would go on enforcing it, and a
+  // cascading one on deleting rows, for a key the table no longer has: those on this table are not
+  // written again, those on the referenced table are dropped.
+  QList<QPair<QString, QString>> keyTriggers;  // table and trigger, lower case
+  QStringList dropKeyTriggers;
+  for (TMetaObject* object : leftOut)
+    if (auto* key = dynamic_cast<TSlForeignKey*>(object); key && !key->IsNew())
+      for (const auto& [table, trigger] : key->EmulationTriggerNames()) {
+        keyTriggers << qMakePair(table.toLower(), trigger.toLower());
+        if (table.compare(serverName, Qt::CaseInsensitive) == 0 || !GetHost() || !GetHost()->GetConnected())
+          continue;
+        GetHost()->QueryForEach(
+            QStringLiteral(
+                "SELECT name FROM sqlite_master WHERE type = 'trigger' AND name = %1 AND tbl_name = %2")
+                .arg(SlQuoteLiteral(trigger), SlQuoteLiteral(table)),
+            0, [&](TEngQuery* query, int) {
+              dropKeyTriggers << QStringLiteral("DROP TRIGGER %1;")
+                                     .arg(
+                                         database->QuoteIdentifier(query->GetString(QStringLiteral("name"))));
+            });
+      }
   // The new definition comes from a clone without pending changes, so that it is a plain CREATE.
   QString newTable;
   QString indexScript;
@@ -943,7 +964,8 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
     // The triggers as the clone writes them: under the table's new name, the dropped ones left out.
     TMetaObjectList* triggers = clone->GetTriggers();
     for (int i = 0; triggers && i < triggers->GetCount(); ++i)
-      if (TMetaObject* trigger = triggers->GetMetaItem(i)) {
+      if (TMetaObject* trigger = triggers->GetMetaItem(i);
+          trigger && !keyTriggers.contains(qMakePair(serverName.toLower(), trigger->GetName().toLower()))) {
         QString definition;
         trigger->GetDefinition(definition);
         if (const QString column = NamedIdentifier(definition, renamedFrom); !column.isEmpty())
@@ -1042,7 +1064,7 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
         << QStringLiteral("INSERT INTO %1\r\n  (%2)\r\nSELECT\r\n  %3\r\nFROM %4;")
                .arg(newTableName, rowidColumn + newColumns.join(separator), rowidColumn + oldList, tempName)
         << restoreSequence << QStringLiteral("DROP TABLE %1;").arg(tempName) << indexScript;
-  parts << triggerScript;
+  parts << triggerScript << dropKeyTriggers;
   parts.removeAll(QString());
   script = parts.join(QStringLiteral("\r\n\r\n"));
 }
@@ -1988,6 +2010,26 @@ void TSlForeignKey::GetForeignKeyTriggerScript(QString& text) {
                                       CascadeDelete, CascadeUpdate);
 }
 
+QList<QPair<QString, QString>> TSlForeignKey::EmulationTriggerNames() {
+  const auto or_default = [](const QString& value, const QString& fallback) {
+    return value.isEmpty() ? fallback : value;
+  };
+  TMetaTable* table = GetTable();
+  const QString child = table ? table->GetName() : QString();
+  try {
+    return {
+        {GetForeignTableName(),
+         ExpandForeignKeyTriggerName(this, or_default(RefUpdateTemplate, GetDefaultRefUpdateTriggerName()))},
+        {GetForeignTableName(),
+         ExpandForeignKeyTriggerName(this, or_default(RefDeleteTemplate, GetDefaultRefDeleteTriggerName()))},
+        {child, ExpandForeignKeyTriggerName(this, or_default(InsertTemplate, GetDefaultInsertTriggerName()))},
+        {child,
+         ExpandForeignKeyTriggerName(this, or_default(UpdateTemplate, GetDefaultUpdateTriggerName()))}};
+  } catch (const Exception&) {
+    return {};
+  }
+}
+
 bool TSlForeignKey::OffersTriggerEmulation() {
   TMetaDatabase* database = GetDatabase();
   auto* options = database ? dynamic_cast<TSlConnectionOptions*>(database->GetConnectionOptions()) : nullptr;
@@ -2008,6 +2050,24 @@ void TSlForeignKeys::ExecuteRefresh(TQueryInfoList*, int flags) {
   QList<TSlForeignKey*> previous;
   for (int i = 0; i < GetCount(); ++i)
     if (auto* key = dynamic_cast<TSlForeignKey*>(GetItem(i)); key && !key->IsNew()) previous << key;
+  // New keys that the catalog lists now were just written: they become the loaded keys, instead of
+  // staying behind as new ones that the next change would write a second time.
+  QList<TSlForeignKey*> written;
+  for (int i = 0; i < GetCount(); ++i)
+    if (auto* key = dynamic_cast<TSlForeignKey*>(GetItem(i)); key && key->IsNew()) written << key;
+  const auto writtenKey = [&written](TEngQuery* query) -> TSlForeignKey* {
+    const QString table = query->GetString(QStringLiteral("table"));
+    const QString from = query->GetString(QStringLiteral("from"));
+    for (TSlForeignKey* key : written) {
+      TMetaForeignKeyParts* parts = key->GetColumns();
+      if (key->GetForeignTableName().compare(table, Qt::CaseInsensitive) == 0 && parts &&
+          parts->GetCount() > 0 && parts->GetPart(0)->GetName().compare(from, Qt::CaseInsensitive) == 0) {
+        written.removeAll(key);
+        return key;
+      }
+    }
+    return nullptr;
+  };
   QList<TSlForeignKey*> loaded;
   if (database->ForeignKeysSupported)
     host->QueryForEach(
@@ -2023,14 +2083,24 @@ void TSlForeignKeys::ExecuteRefresh(TQueryInfoList*, int flags) {
               return;
             }
           TSlForeignKey* key = nullptr;
+          bool adopted = false;
           for (TSlForeignKey* old : previous)
             if (old->GetOID() == id) key = old;
-          if (key)
+          if (key) {
             previous.removeAll(key);
-          else
+          } else if ((key = writtenKey(query))) {
+            adopted = true;
+          } else {
             key = dynamic_cast<TSlForeignKey*>(AddNew());
+          }
           if (!key) return;
           key->LoadRow(query, flags);
+          if (adopted) {
+            // Its triggers were made with it.
+            key->CreateTriggers = false;
+            key->SetNew(false);
+            key->ClearModifications(false);
+          }
           loaded << key;
         });
   for (TSlForeignKey* gone : previous) Delete(IndexOf(gone));

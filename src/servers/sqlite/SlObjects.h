@@ -615,6 +615,10 @@ class TSlForeignKey : public TMetaForeignKey {
   bool TriggerSettingsStored = false;
   // The four triggers when CreateTriggers is set; empty otherwise.
   void GetForeignKeyTriggerScript(QString& text);
+  // The tables and names of the four triggers that emulate the key (its templates, or the
+  // default ones): parent update, parent delete, child insert, child update. Empty for a key whose
+  // referenced columns cannot be made out, which never had triggers.
+  QList<QPair<QString, QString>> EmulationTriggerNames();
   // A new key on a connection that does not start with enforcement on.
   bool OffersTriggerEmulation();
   bool ForeignKeysEnforced();

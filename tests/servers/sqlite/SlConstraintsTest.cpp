@@ -501,3 +501,50 @@ TEST_F(SlForeignKeyTriggersTest, NewKeySavedWithTriggersIsEnforcedByThem) {
   EXPECT_TRUE(viewTrigger->GetTriggerType()->SupportsInsteadOf());
   EXPECT_FALSE(viewTrigger->GetTriggerType()->SupportsAfter());
 }
+
+// The triggers that emulated a dropped key go with it: a cascade left behind would go on deleting
+// child rows for a key the table no longer has. Other triggers stay.
+TEST_F(SlForeignKeyTriggersTest, DroppingAKeyDropsTheTriggersThatEmulatedIt) {
+  Open(
+      "CREATE TABLE customers (id INTEGER PRIMARY KEY);\n"
+      "CREATE TABLE orders (id INTEGER PRIMARY KEY, customer_id INTEGER, note TEXT);\n"
+      "CREATE TRIGGER keep_on_orders AFTER INSERT ON orders BEGIN UPDATE orders SET note = 'new' WHERE id = "
+      "NEW.id; END;\n"
+      "CREATE TRIGGER keep_on_customers AFTER DELETE ON customers BEGIN SELECT 1; END;\n"
+      "INSERT INTO customers VALUES (1), (2);\nINSERT INTO orders VALUES (10, 1, NULL);",
+      TSlConnectionOptions::fkmDisabled);
+  Full("customers");
+  TSlTable* orders = Full("orders");
+  auto* key = dynamic_cast<TSlForeignKey*>(orders->GetForeignKeys()->AddNew());
+  ASSERT_NE(key, nullptr);
+  key->SetReferencedTableName("customers");
+  key->AddPart("customer_id", "id");
+  key->CreateTriggers = true;
+  key->CascadeDelete = true;
+  ASSERT_TRUE(orders->SaveChanges(true));
+  ASSERT_EQ(Value("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"), "6");
+  // The saved key is the loaded one: a later change writes it, and its triggers, once.
+  ASSERT_EQ(orders->GetForeignKeys()->GetCount(), 1);
+  EXPECT_FALSE(orders->GetForeignKeys()->GetMetaItem(0)->IsNew());
+  orders->FindSlField("note")->SetCollation("NOCASE");
+  ASSERT_TRUE(orders->SaveChanges(true));
+  EXPECT_EQ(
+      Value(
+          "SELECT (length(sql) - length(replace(sql, 'REFERENCES', ''))) / 10 FROM sqlite_master WHERE name "
+          "= 'orders'"),
+      "1");
+  EXPECT_EQ(Value("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"), "6");
+
+  orders = Full("orders");
+  ASSERT_EQ(orders->GetForeignKeys()->GetCount(), 1);
+  bool done = false;
+  orders->GetForeignKeys()->GetMetaItem(0)->Drop(false, done);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(Value("SELECT group_concat(name) FROM (SELECT name FROM sqlite_master WHERE type = 'trigger' "
+                  "ORDER BY name)"),
+            "keep_on_customers,keep_on_orders");
+  Connection()->ExecSQL("DELETE FROM customers WHERE id = 1");
+  Connection()->ExecSQL("INSERT INTO orders (id, customer_id) VALUES (11, 99)");
+  EXPECT_EQ(Value("SELECT group_concat(id || ':' || customer_id || ':' || note) FROM orders"),
+            "10:1:new,11:99:new");
+}
