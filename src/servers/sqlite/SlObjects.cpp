@@ -2082,17 +2082,16 @@ void TSlForeignKeys::ExecuteRefresh(TQueryInfoList*, int flags) {
               key->ClearModifications(false);
               return;
             }
-          TSlForeignKey* key = nullptr;
-          bool adopted = false;
+          // Ids follow the clauses' order in the CREATE text, which a change may shift: a written
+          // key is found by what it is before any key is found by its id.
+          TSlForeignKey* key = writtenKey(query);
+          const bool adopted = key != nullptr;
           for (TSlForeignKey* old : previous)
-            if (old->GetOID() == id) key = old;
-          if (key) {
+            if (!key && old->GetOID() == id) key = old;
+          if (key && !adopted)
             previous.removeAll(key);
-          } else if ((key = writtenKey(query))) {
-            adopted = true;
-          } else {
+          else if (!key)
             key = dynamic_cast<TSlForeignKey*>(AddNew());
-          }
           if (!key) return;
           key->LoadRow(query, flags);
           if (adopted) {

@@ -548,3 +548,26 @@ TEST_F(SlForeignKeyTriggersTest, DroppingAKeyDropsTheTriggersThatEmulatedIt) {
   EXPECT_EQ(Value("SELECT group_concat(id || ':' || customer_id || ':' || note) FROM orders"),
             "10:1:new,11:99:new");
 }
+
+// Saved on its own, a new key is the one the table lists afterwards, once.
+TEST_F(SlForeignKeyTriggersTest, NewKeySavedOnItsOwnIsListedOnce) {
+  Open(
+      "CREATE TABLE customers (id INTEGER PRIMARY KEY);\n"
+      "CREATE TABLE orders (id INTEGER PRIMARY KEY, customer_id INTEGER, other_id INTEGER REFERENCES "
+      "customers);",
+      TSlConnectionOptions::fkmDisabled);
+  Full("customers");
+  TSlTable* orders = Full("orders");
+  auto* key = dynamic_cast<TSlForeignKey*>(orders->GetForeignKeys()->AddNew());
+  ASSERT_NE(key, nullptr);
+  key->SetReferencedTableName("customers");
+  key->AddPart("customer_id", "id");
+  ASSERT_TRUE(key->SaveChanges(true));
+  QStringList columns;
+  for (int i = 0; i < orders->GetForeignKeys()->GetCount(); ++i) {
+    auto* listed = dynamic_cast<TSlForeignKey*>(orders->GetForeignKeys()->GetItem(i));
+    columns << listed->GetColumns()->GetPart(0)->GetName() + (listed->IsNew() ? "(new)" : "");
+  }
+  columns.sort();
+  EXPECT_EQ(columns, QStringList({"customer_id", "other_id"}));
+}
