@@ -68,6 +68,12 @@ class SlCatalogTest : public SQLiteFilesFixture {
     return flags;
   }
 
+  TSlFTSTable* FullTextTable(const QString& name) {
+    TSlFTSTables* list = static_cast<TSlNameSpace*>(Database->GetCurrentNameSpace())->GetFTSTables();
+    list->Refresh(rfList, TMetadataFilter());
+    return dynamic_cast<TSlFTSTable*>(list->FindObject(name));
+  }
+
   QString Query(TVGObjectClass itemClass, TMetaObject* context) {
     TMetadataFilter filter;
     QString text;
@@ -553,9 +559,7 @@ TEST_F(SlCatalogTest, FullTextTableScriptMakesATableThatBehavesAlike) {
     SCOPED_TRACE(test.Definition);
     const QString setup = QString::fromUtf8(test.Before);
     Open(setup + "\n" + QString::fromUtf8(test.Definition) + ";\n" + QString::fromUtf8(test.Rows));
-    TSlFTSTables* list = static_cast<TSlNameSpace*>(Database->GetCurrentNameSpace())->GetFTSTables();
-    list->Refresh(rfList, TMetadataFilter());
-    auto* table = dynamic_cast<TSlFTSTable*>(list->FindObject("ft"));
+    TSlFTSTable* table = FullTextTable("ft");
     ASSERT_NE(table, nullptr);
     QString script;
     table->GetDefinition(script);
@@ -576,9 +580,7 @@ TEST_F(SlCatalogTest, FullTextTableScriptMakesATableThatBehavesAlike) {
 // it was created with, never a full-text table of the same name.
 TEST_F(SlCatalogTest, VirtualTableOfAnotherModuleKeepsItsModuleInItsScript) {
   Open("CREATE VIRTUAL TABLE boxes USING rtree(id, minx, maxx);\nINSERT INTO boxes VALUES (1, 0.5, 2.5);");
-  TSlFTSTables* list = static_cast<TSlNameSpace*>(Database->GetCurrentNameSpace())->GetFTSTables();
-  list->Refresh(rfList, TMetadataFilter());
-  auto* table = dynamic_cast<TSlFTSTable*>(list->FindObject("boxes"));
+  TSlFTSTable* table = FullTextTable("boxes");
   ASSERT_NE(table, nullptr);
   QString script;
   table->GetDefinition(script);

@@ -346,6 +346,17 @@ class SlForeignKeyTriggersTest : public SlConstraintsTest {
     Key = dynamic_cast<TSlForeignKey*>(orders->GetForeignKeys()->GetItem(0));
   }
 
+  // A new key orders (customer_id) -> customers (id), on the tables as loaded now.
+  TSlForeignKey* NewOrdersKey() {
+    Full("customers");
+    TSlTable* orders = Full("orders");
+    auto* key = orders ? dynamic_cast<TSlForeignKey*>(orders->GetForeignKeys()->AddNew()) : nullptr;
+    if (!key) return nullptr;
+    key->SetReferencedTableName("customers");
+    key->AddPart("customer_id", "id");
+    return key;
+  }
+
   QString Script(bool cascadeDelete, bool cascadeUpdate) {
     return BuildForeignKeyTriggerScript(Key, GetDefaultInsertTriggerName(), GetDefaultUpdateTriggerName(),
                                         GetDefaultRefDeleteTriggerName(), GetDefaultRefUpdateTriggerName(),
@@ -513,14 +524,11 @@ TEST_F(SlForeignKeyTriggersTest, DroppingAKeyDropsTheTriggersThatEmulatedIt) {
       "CREATE TRIGGER keep_on_customers AFTER DELETE ON customers BEGIN SELECT 1; END;\n"
       "INSERT INTO customers VALUES (1), (2);\nINSERT INTO orders VALUES (10, 1, NULL);",
       TSlConnectionOptions::fkmDisabled);
-  Full("customers");
-  TSlTable* orders = Full("orders");
-  auto* key = dynamic_cast<TSlForeignKey*>(orders->GetForeignKeys()->AddNew());
+  TSlForeignKey* key = NewOrdersKey();
   ASSERT_NE(key, nullptr);
-  key->SetReferencedTableName("customers");
-  key->AddPart("customer_id", "id");
   key->CreateTriggers = true;
   key->CascadeDelete = true;
+  auto* orders = dynamic_cast<TSlTable*>(key->GetTable());
   ASSERT_TRUE(orders->SaveChanges(true));
   ASSERT_EQ(Value("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"), "6");
   // The saved key is the loaded one: a later change writes it, and its triggers, once.
@@ -556,12 +564,9 @@ TEST_F(SlForeignKeyTriggersTest, NewKeySavedOnItsOwnIsListedOnce) {
       "CREATE TABLE orders (id INTEGER PRIMARY KEY, customer_id INTEGER, other_id INTEGER REFERENCES "
       "customers);",
       TSlConnectionOptions::fkmDisabled);
-  Full("customers");
-  TSlTable* orders = Full("orders");
-  auto* key = dynamic_cast<TSlForeignKey*>(orders->GetForeignKeys()->AddNew());
+  TSlForeignKey* key = NewOrdersKey();
   ASSERT_NE(key, nullptr);
-  key->SetReferencedTableName("customers");
-  key->AddPart("customer_id", "id");
+  auto* orders = dynamic_cast<TSlTable*>(key->GetTable());
   ASSERT_TRUE(key->SaveChanges(true));
   QStringList columns;
   for (int i = 0; i < orders->GetForeignKeys()->GetCount(); ++i) {
