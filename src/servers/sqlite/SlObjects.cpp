@@ -853,6 +853,48 @@ bool HasRowidAlias(TMetaObjectList* fields) {
 
 }  // namespace
 
+QStringList TSlTable::EmulationTriggerDrops(const QList<TSlForeignKey*>& keys, const QString& serverName,
+                                            QList<QPair<QString, QString>>& own) {
+  QStringList drops;
+  THost* host = GetHost();
+  TMetaDatabase* database = GetDatabase();
+  for (TSlForeignKey* key : keys) {
+    if (!key || key->IsNew()) continue;
+    for (const auto& [table, trigger] : key->EmulationTriggerNames()) {
+      if (table.compare(serverName, Qt::CaseInsensitive) == 0) {
+        own << qMakePair(table.toLower(), trigger.toLower());
+        continue;
+      }
+      if (!host || !host->GetConnected() || !database) continue;
+      host->QueryForEach(
+          QStringLiteral(
+              "SELECT name FROM sqlite_master WHERE type = 'trigger' AND name = %1 AND tbl_name = %2")
+              .arg(SlQuoteLiteral(trigger), SlQuoteLiteral(table)),
+          0, [&](TEngQuery* query, int) {
+            drops << QStringLiteral("DROP TRIGGER %1;")
+                         .arg(database->QuoteIdentifier(query->GetString(QStringLiteral("name"))));
+          });
+    }
+  }
+  return drops;
+}
+
+void TSlTable::GetDropScript(QString& text, bool cascade) {
+  TMetaTable::GetDropScript(text, cascade);
+  if (IsNew() || !GetForeignKeys()) return;
+  // The referenced tables' triggers that emulated this table's keys would name a table that is
+  // gone, and fail every delete and update of those tables.
+  if (!GetForeignKeys()->IsRefreshed()) GetForeignKeys()->Refresh(rfList, TMetadataFilter());
+  QList<TSlForeignKey*> keys;
+  for (int i = 0; i < GetForeignKeys()->GetCount(); ++i)
+    if (auto* key = dynamic_cast<TSlForeignKey*>(GetForeignKeys()->GetItem(i))) keys << key;
+  QList<QPair<QString, QString>> own;
+  const QStringList drops =
+      EmulationTriggerDrops(keys, GetLoadedName().isEmpty() ? GetName() : GetLoadedName(), own);
+  if (!drops.isEmpty())
+    text = text.trimmed() + QStringLiteral("\r\n\r\n") + drops.join(QStringLiteral("\r\n"));
+}
+
 void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script) {
   script.clear();
   TMetaDatabase* database = GetDatabase();
@@ -922,24 +964,11 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
   // The triggers that emulated a key that goes with this change would go on enforcing it, and a
   // cascading one on deleting rows, for a key the table no longer has: those on this table are not
   // written again, those on the referenced table are dropped.
-  QList<QPair<QString, QString>> keyTriggers;  // table and trigger, lower case
-  QStringList dropKeyTriggers;
+  QList<TSlForeignKey*> leftOutKeys;
   for (TMetaObject* object : leftOut)
-    if (auto* key = dynamic_cast<TSlForeignKey*>(object); key && !key->IsNew())
-      for (const auto& [table, trigger] : key->EmulationTriggerNames()) {
-        keyTriggers << qMakePair(table.toLower(), trigger.toLower());
-        if (table.compare(serverName, Qt::CaseInsensitive) == 0 || !GetHost() || !GetHost()->GetConnected())
-          continue;
-        GetHost()->QueryForEach(
-            QStringLiteral(
-                "SELECT name FROM sqlite_master WHERE type = 'trigger' AND name = %1 AND tbl_name = %2")
-                .arg(SlQuoteLiteral(trigger), SlQuoteLiteral(table)),
-            0, [&](TEngQuery* query, int) {
-              dropKeyTriggers << QStringLiteral("DROP TRIGGER %1;")
-                                     .arg(
-                                         database->QuoteIdentifier(query->GetString(QStringLiteral("name"))));
-            });
-      }
+    if (auto* key = dynamic_cast<TSlForeignKey*>(object)) leftOutKeys << key;
+  QList<QPair<QString, QString>> keyTriggers;  // table and trigger, lower case
+  const QStringList dropKeyTriggers = EmulationTriggerDrops(leftOutKeys, serverName, keyTriggers);
   // The new definition comes from a clone without pending changes, so that it is a plain CREATE.
   QString newTable;
   QString indexScript;

@@ -576,3 +576,27 @@ TEST_F(SlForeignKeyTriggersTest, NewKeySavedOnItsOwnIsListedOnce) {
   columns.sort();
   EXPECT_EQ(columns, QStringList({"customer_id", "other_id"}));
 }
+
+// Dropping the table of an emulated key takes the referenced table's triggers for that key along:
+// left behind, they would name a table that is gone and fail every delete of the referenced table.
+TEST_F(SlForeignKeyTriggersTest, DroppingTheChildTableDropsTheParentsTriggersForItsKeys) {
+  Open(
+      "CREATE TABLE customers (id INTEGER PRIMARY KEY);\n"
+      "CREATE TABLE orders (id INTEGER PRIMARY KEY, customer_id INTEGER);\n"
+      "CREATE TRIGGER keep_on_customers AFTER DELETE ON customers BEGIN SELECT 1; END;\n"
+      "INSERT INTO customers VALUES (1), (2);\nINSERT INTO orders VALUES (10, 1);",
+      TSlConnectionOptions::fkmDisabled);
+  TSlForeignKey* key = NewOrdersKey();
+  ASSERT_NE(key, nullptr);
+  key->CreateTriggers = true;
+  ASSERT_TRUE(dynamic_cast<TSlTable*>(key->GetTable())->SaveChanges(true));
+  ASSERT_EQ(Value("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"), "5");
+  TSlTable* orders = Table("orders");
+  ASSERT_NE(orders, nullptr);
+  EXPECT_TRUE(orders->DropAndFree(false));
+  EXPECT_EQ(Value("SELECT group_concat(name) FROM sqlite_master WHERE type = 'trigger'"),
+            "keep_on_customers");
+  Connection()->ExecSQL("DELETE FROM customers WHERE id = 1");
+  Connection()->ExecSQL("UPDATE customers SET id = 3 WHERE id = 2");
+  EXPECT_EQ(Value("SELECT group_concat(id) FROM customers"), "3");
+}
