@@ -1014,7 +1014,8 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
   if (RecreateAfterRename)
     dropStatement = QStringLiteral("DROP TABLE %1;").arg(tableName);
   else
-    GetDropStatement(false, false, dropStatement, false);
+    // The table alone: the triggers of its keys on other tables stay with the new table.
+    TMetaTable::GetDropScript(dropStatement, false);
   const QString oldList = oldColumns.join(separator);
   // Dropping an AUTOINCREMENT table forgets the highest id it handed out, and the copy back would
   // start the sequence again at the highest id left: ids of deleted rows would come back. The
