@@ -158,14 +158,20 @@ void GetNamedOptionValues(const QString& text, const QString& name, QStringList&
   }
 }
 
-int GetFTSModuleKind(const QString& text) {
+QString GetVirtualTableModule(const QString& text) {
   TSlTokenCursor cursor(text);
   for (const char* word : {"CREATE", "VIRTUAL", "TABLE"})
-    if (!cursor.Next() || !cursor.Is(QLatin1String(word))) return 2;
+    if (!cursor.Next() || !cursor.Is(QLatin1String(word))) return QString();
   // The table name, then USING and the module.
-  if (!cursor.Next() || !cursor.Next() || !cursor.Is(QStringLiteral("USING")) || !cursor.Next()) return 2;
-  if (cursor.Is(QStringLiteral("fts4"))) return 1;
-  if (cursor.Is(QStringLiteral("fts3"))) return 0;
+  if (!cursor.Next() || !cursor.Next() || !cursor.Is(QStringLiteral("USING")) || !cursor.Next())
+    return QString();
+  return cursor.Current();
+}
+
+int GetFTSModuleKind(const QString& text) {
+  const QString module = GetVirtualTableModule(text);
+  if (module.compare(QLatin1String("fts4"), Qt::CaseInsensitive) == 0) return 1;
+  if (module.compare(QLatin1String("fts3"), Qt::CaseInsensitive) == 0) return 0;
   return 2;
 }
 

@@ -96,6 +96,9 @@ void GetNamedOptionValues(const QString& text, const QString& name, QStringList&
 // 0 fts3, 1 fts4, 2 fts5: the module after USING of a CREATE VIRTUAL TABLE of an unqualified
 // table; 2 for anything else.
 int GetFTSModuleKind(const QString& text);
+// The module name after USING of a CREATE VIRTUAL TABLE of an unqualified table; empty for any
+// other text.
+QString GetVirtualTableModule(const QString& text);
 // The token ends an index column term: "," or ")" exactly, or COLLATE, ASC or DESC.
 bool IsIndexColumnEnd(const QString& token);
 // One column term of a CREATE INDEX text: the column or expression as written, its collation

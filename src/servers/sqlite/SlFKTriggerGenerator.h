@@ -20,6 +20,9 @@ QString GetDefaultUpdateTriggerName();
 QString GetDefaultRefDeleteTriggerName();
 QString GetDefaultRefUpdateTriggerName();
 
+// The template with its placeholders filled for the key.
+QString ExpandForeignKeyTriggerName(TSlForeignKey* key, const QString& nameTemplate);
+
 class TSlForeignTriggerMakerOptions : public TObject {
   VG_CLASS(TSlForeignTriggerMakerOptions, TObject)
  public:
@@ -50,9 +53,15 @@ class TSlForeignTriggerMaker : public TObject {
   QString ExpandName();
   // "<EVENT> statement conflicted with COLUMN REFERENCE constraint [<child> -> <parent>]."
   QString Message();
-  // "SELECT CASE WHEN (SELECT 1 FROM T WHERE C) IS [NOT ]NULL THEN RAISE(ABORT, 'M') END".
-  QString CheckBody(const QString& table, const QString& condition, bool childrenExist);
+  // "SELECT CASE WHEN [G AND ](SELECT 1 FROM T WHERE C) IS [NOT ]NULL THEN RAISE(ABORT, 'M') END",
+  // the guard G limiting the check to the rows it concerns.
+  QString CheckBody(const QString& table, const QString& condition, bool childrenExist,
+                    const QString& guard = QString());
   QString Quote(const QString& name);
+  // The key's table is its referenced table.
+  bool SelfReferencing();
+  // "row.c1 IS row.r1 AND ...": the row references itself through the given key columns.
+  QString SameRow(const QStringList& columns, const QString& row);
   // Column i of the key and its referenced column, quoted.
   QStringList KeyColumns();
   QStringList ReferencedColumns();
@@ -90,7 +99,15 @@ class TSlRefForeignTriggerMaker : public TSlForeignTriggerMaker {
  protected:
   // The pairs "child = <row>.parent".
   QStringList Pairs(const QString& row);
-  QString ChildrenExistBody();
+  // The pairs, and for a self-referencing key the row itself left out.
+  QStringList ChildPairs(const QString& row);
+  // For an update, only when the key's value changed.
+  QString ChildrenExistBody(bool keyChanged = false);
+  // "UPDATE child SET <key columns> = NULL or their defaults WHERE <pairs with OLD>", for an
+  // update only where the key's value changed.
+  QString SetBody(bool toDefault, bool keyChanged);
+  // "(OLD.a IS NOT NEW.a OR ...)": the referenced columns' value changed.
+  QString KeyChanged();
 };
 
 class TSlRefDeleteForeignTriggerMaker : public TSlRefForeignTriggerMaker {
@@ -113,7 +130,7 @@ class TSlRefUpdateForeignTriggerMaker : public TSlRefForeignTriggerMaker {
  public:
   using TSlRefForeignTriggerMaker::TSlRefForeignTriggerMaker;
   void SetupTrigger() override;
-  void BuildBody(QString& text) override { text = ChildrenExistBody(); }
+  void BuildBody(QString& text) override { text = ChildrenExistBody(true); }
 };
 
 class TSlRefUpdateCascadeForeignTriggerMaker : public TSlRefUpdateForeignTriggerMaker {
@@ -123,7 +140,32 @@ class TSlRefUpdateCascadeForeignTriggerMaker : public TSlRefUpdateForeignTrigger
   void BuildBody(QString& text) override;
 };
 
-// Runs the four makers on four triggers; nothing is owned.
+// ON DELETE SET NULL / SET DEFAULT: the child rows of the deleted key get NULL, or their columns'
+// defaults, in the key's columns.
+class TSlRefDeleteSetForeignTriggerMaker : public TSlRefDeleteForeignTriggerMaker {
+  VG_CLASS(TSlRefDeleteSetForeignTriggerMaker, TSlRefDeleteForeignTriggerMaker)
+ public:
+  TSlRefDeleteSetForeignTriggerMaker(TSlForeignKey* key, TSlForeignTriggerMakerOptions* options,
+                                     TSlTrigger* trigger, bool toDefault)
+      : TSlRefDeleteForeignTriggerMaker(key, options, trigger), ToDefault(toDefault) {}
+  void BuildBody(QString& text) override { text = SetBody(ToDefault, false); }
+  bool ToDefault;
+};
+
+// ON UPDATE SET NULL / SET DEFAULT, for the child rows of a key whose value changed.
+class TSlRefUpdateSetForeignTriggerMaker : public TSlRefUpdateForeignTriggerMaker {
+  VG_CLASS(TSlRefUpdateSetForeignTriggerMaker, TSlRefUpdateForeignTriggerMaker)
+ public:
+  TSlRefUpdateSetForeignTriggerMaker(TSlForeignKey* key, TSlForeignTriggerMakerOptions* options,
+                                     TSlTrigger* trigger, bool toDefault)
+      : TSlRefUpdateForeignTriggerMaker(key, options, trigger), ToDefault(toDefault) {}
+  void BuildBody(QString& text) override { text = SetBody(ToDefault, true); }
+  bool ToDefault;
+};
+
+// Runs the four makers on four triggers; nothing is owned. The key's own ON DELETE and ON UPDATE
+// actions (CASCADE, SET NULL, SET DEFAULT) are emulated as the key states them; the cascade
+// options add cascading to a key without an action.
 class TSlForeignTriggerGenerator : public TObject {
   VG_CLASS(TSlForeignTriggerGenerator, TObject)
  public:

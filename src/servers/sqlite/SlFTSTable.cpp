@@ -90,6 +90,14 @@ QString TSlFTSTable::ModuleName(TSlFTSModule module) {
 }
 
 void TSlFTSTable::GetDefinition(QString& text) {
+  // A virtual table of another module (an R*Tree, say) is listed with the full-text tables, but
+  // only the text it was created with makes it again.
+  if (const QString module = GetVirtualTableModule(Definition);
+      !module.isEmpty() && !QStringList({"fts3", "fts4", "fts5"}).contains(module, Qt::CaseInsensitive)) {
+    text = Definition.trimmed();
+    if (!text.endsWith(QLatin1Char(';'))) text += QLatin1Char(';');
+    return;
+  }
   QStringList columns;
   for (int i = 0; i < FFields->GetCount(); ++i)
     if (auto* field = dynamic_cast<TSlFTSField*>(FFields->GetItem(i))) columns << field->GetColumnText();

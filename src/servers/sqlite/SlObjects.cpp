@@ -836,7 +836,64 @@ QString LosesDigitsCondition(const QString& value, char affinity) {
   return condition;
 }
 
+// The table keeps its rowids in an INTEGER PRIMARY KEY column of its own.
+bool HasRowidAlias(TMetaObjectList* fields) {
+  int keys = 0;
+  bool integer = false;
+  for (int i = 0; fields && i < fields->GetCount(); ++i) {
+    auto* field = dynamic_cast<TMetaField*>(fields->GetItem(i));
+    if (!field || !field->IsPrimaryKey()) continue;
+    ++keys;
+    QString clause;
+    if (field->GetDataType()) field->GetDataType()->GetSQLClause(clause);
+    integer = clause.trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+  }
+  return keys == 1 && integer;
+}
+
 }  // namespace
+
+QStringList TSlTable::EmulationTriggerDrops(const QList<TSlForeignKey*>& keys, const QString& serverName,
+                                            QList<QPair<QString, QString>>& own) {
+  QStringList drops;
+  THost* host = GetHost();
+  TMetaDatabase* database = GetDatabase();
+  for (TSlForeignKey* key : keys) {
+    if (!key || key->IsNew()) continue;
+    for (const auto& [table, trigger] : key->EmulationTriggerNames()) {
+      if (table.compare(serverName, Qt::CaseInsensitive) == 0) {
+        own << qMakePair(table.toLower(), trigger.toLower());
+        continue;
+      }
+      if (!host || !host->GetConnected() || !database) continue;
+      host->QueryForEach(
+          QStringLiteral(
+              "SELECT name FROM sqlite_master WHERE type = 'trigger' AND name = %1 AND tbl_name = %2")
+              .arg(SlQuoteLiteral(trigger), SlQuoteLiteral(table)),
+          0, [&](TEngQuery* query, int) {
+            drops << QStringLiteral("DROP TRIGGER %1;")
+                         .arg(database->QuoteIdentifier(query->GetString(QStringLiteral("name"))));
+          });
+    }
+  }
+  return drops;
+}
+
+void TSlTable::GetDropScript(QString& text, bool cascade) {
+  TMetaTable::GetDropScript(text, cascade);
+  if (IsNew() || !GetForeignKeys()) return;
+  // The referenced tables' triggers that emulated this table's keys would name a table that is
+  // gone, and fail every delete and update of those tables.
+  if (!GetForeignKeys()->IsRefreshed()) GetForeignKeys()->Refresh(rfList, TMetadataFilter());
+  QList<TSlForeignKey*> keys;
+  for (int i = 0; i < GetForeignKeys()->GetCount(); ++i)
+    if (auto* key = dynamic_cast<TSlForeignKey*>(GetForeignKeys()->GetItem(i))) keys << key;
+  QList<QPair<QString, QString>> own;
+  const QStringList drops =
+      EmulationTriggerDrops(keys, GetLoadedName().isEmpty() ? GetName() : GetLoadedName(), own);
+  if (!drops.isEmpty())
+    text = text.trimmed() + QStringLiteral("\r\n\r\n") + drops.join(QStringLiteral("\r\n"));
+}
 
 void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script) {
   script.clear();
@@ -853,6 +910,7 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
   const QString separator = QStringLiteral(",\r\n  ");
   QStringList oldColumns;
   QStringList newColumns;
+  QStringList columnNames;  // old and new, unquoted
   QStringList renamedFrom;
   QList<QPair<QString, QString>> digitGuards;  // the constraint's message, the condition of a loss
   for (int i = 0; i < fields->GetCount(); ++i) {
@@ -862,6 +920,7 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
     const QString loaded = field->GetLoadedName().isEmpty() ? field->GetName() : field->GetLoadedName();
     oldColumns << database->QuoteIdentifier(loaded);
     newColumns << database->QuoteIdentifier(field->GetName());
+    columnNames << loaded << field->GetName();
     if (loaded != field->GetName()) renamedFrom << loaded;
     // A changed type may store the copied values with another affinity: one that would lose digits
     // stops the change before the old table goes.
@@ -902,10 +961,19 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
   const QString tempRawName = owner ? owner->GenerateUniqueName(loadedName, 1, false) : loadedName + "01";
   const QString tempName = database->QuoteIdentifier(tempRawName);
 
+  // The triggers that emulated a key that goes with this change would go on enforcing it, and a
+  // cascading one on deleting rows, for a key the table no longer has: those on this table are not
+  // written again, those on the referenced table are dropped.
+  QList<TSlForeignKey*> leftOutKeys;
+  for (TMetaObject* object : leftOut)
+    if (auto* key = dynamic_cast<TSlForeignKey*>(object)) leftOutKeys << key;
+  QList<QPair<QString, QString>> keyTriggers;  // table and trigger, lower case
+  const QStringList dropKeyTriggers = EmulationTriggerDrops(leftOutKeys, serverName, keyTriggers);
   // The new definition comes from a clone without pending changes, so that it is a plain CREATE.
   QString newTable;
   QString indexScript;
   QString triggerScript;
+  bool newTableOwnsRowid = false;
   {
     TOwned<TVGObject> owned(Clone(GetParent()));
     auto* clone = dynamic_cast<TSlTable*>(owned.get());
@@ -921,10 +989,12 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
       throw;
     }
     clone->ScriptingClone = false;
+    newTableOwnsRowid = !IsWithoutRowid(newTable) && !HasRowidAlias(clone->GetFields());
     // The triggers as the clone writes them: under the table's new name, the dropped ones left out.
     TMetaObjectList* triggers = clone->GetTriggers();
     for (int i = 0; triggers && i < triggers->GetCount(); ++i)
-      if (TMetaObject* trigger = triggers->GetMetaItem(i)) {
+      if (TMetaObject* trigger = triggers->GetMetaItem(i);
+          trigger && !keyTriggers.contains(qMakePair(serverName.toLower(), trigger->GetName().toLower()))) {
         QString definition;
         trigger->GetDefinition(definition);
         if (const QString column = NamedIdentifier(definition, renamedFrom); !column.isEmpty())
@@ -944,7 +1014,8 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
   if (RecreateAfterRename)
     dropStatement = QStringLiteral("DROP TABLE %1;").arg(tableName);
   else
-    GetDropStatement(false, false, dropStatement, false);
+    // The table alone: the triggers of its keys on other tables stay with the new table.
+    TMetaTable::GetDropScript(dropStatement, false);
   const QString oldList = oldColumns.join(separator);
   // Dropping an AUTOINCREMENT table forgets the highest id it handed out, and the copy back would
   // start the sequence again at the highest id left: ids of deleted rows would come back. The
@@ -989,14 +1060,41 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
           << QStringLiteral("INSERT INTO %1\r\nSELECT\r\n  %2;").arg(guardName, counts.join(separator))
           << QStringLiteral("DROP TABLE %1;").arg(guardName);
   }
+  // A rowid table without an INTEGER PRIMARY KEY holds its rowids nowhere but in the rowid: copied
+  // without it, the rows would be numbered again, and what finds rows by rowid (a full-text index
+  // over the table as its content) would find other rows, or none.
+  QString rowid;
+  if (newTableOwnsRowid && !IsNew() && !IsWithoutRowid(Definition) && GetHost() &&
+      GetHost()->GetConnected()) {
+    QStringList keys;
+    bool integerKey = false;
+    GetHost()->QueryForEach(QStringLiteral("PRAGMA main.table_info(%1)").arg(literal(loadedName)), 0,
+                            [&](TEngQuery* query, int) {
+                              if (query->GetIntegerDef(QStringLiteral("pk"), 0) <= 0) return;
+                              keys << query->GetString(QStringLiteral("name"));
+                              integerKey = query->GetString(QStringLiteral("type"))
+                                               .trimmed()
+                                               .compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+                            });
+    if (!(keys.size() == 1 && integerKey))
+      for (const QString& name : {QStringLiteral("rowid"), QStringLiteral("oid"), QStringLiteral("_rowid_")})
+        if (!columnNames.contains(name, Qt::CaseInsensitive)) {
+          rowid = name;
+          break;
+        }
+  }
+  const QString rowidColumn = rowid.isEmpty() ? QString() : rowid + separator;
   QStringList parts;
   parts << QStringLiteral("CREATE TABLE %1 (\r\n  %2\r\n);").arg(tempName, oldList)
-        << QStringLiteral("INSERT INTO %1\r\nSELECT\r\n  %2\r\nFROM %3;").arg(tempName, oldList, tableName)
+        << (rowid.isEmpty() ? QStringLiteral("INSERT INTO %1\r\nSELECT\r\n  %2\r\nFROM %3;")
+                                  .arg(tempName, oldList, tableName)
+                            : QStringLiteral("INSERT INTO %1\r\n  (%2)\r\nSELECT\r\n  %2\r\nFROM %3;")
+                                  .arg(tempName, rowidColumn + oldList, tableName))
         << guard << parkSequence << dropStatement.trimmed() << newTable.trimmed()
         << QStringLiteral("INSERT INTO %1\r\n  (%2)\r\nSELECT\r\n  %3\r\nFROM %4;")
-               .arg(newTableName, newColumns.join(separator), oldList, tempName)
+               .arg(newTableName, rowidColumn + newColumns.join(separator), rowidColumn + oldList, tempName)
         << restoreSequence << QStringLiteral("DROP TABLE %1;").arg(tempName) << indexScript;
-  parts << triggerScript;
+  parts << triggerScript << dropKeyTriggers;
   parts.removeAll(QString());
   script = parts.join(QStringLiteral("\r\n\r\n"));
 }
@@ -1942,6 +2040,26 @@ void TSlForeignKey::GetForeignKeyTriggerScript(QString& text) {
                                       CascadeDelete, CascadeUpdate);
 }
 
+QList<QPair<QString, QString>> TSlForeignKey::EmulationTriggerNames() {
+  const auto or_default = [](const QString& value, const QString& fallback) {
+    return value.isEmpty() ? fallback : value;
+  };
+  TMetaTable* table = GetTable();
+  const QString child = table ? table->GetName() : QString();
+  try {
+    return {
+        {GetForeignTableName(),
+         ExpandForeignKeyTriggerName(this, or_default(RefUpdateTemplate, GetDefaultRefUpdateTriggerName()))},
+        {GetForeignTableName(),
+         ExpandForeignKeyTriggerName(this, or_default(RefDeleteTemplate, GetDefaultRefDeleteTriggerName()))},
+        {child, ExpandForeignKeyTriggerName(this, or_default(InsertTemplate, GetDefaultInsertTriggerName()))},
+        {child,
+         ExpandForeignKeyTriggerName(this, or_default(UpdateTemplate, GetDefaultUpdateTriggerName()))}};
+  } catch (const Exception&) {
+    return {};
+  }
+}
+
 bool TSlForeignKey::OffersTriggerEmulation() {
   TMetaDatabase* database = GetDatabase();
   auto* options = database ? dynamic_cast<TSlConnectionOptions*>(database->GetConnectionOptions()) : nullptr;
@@ -1962,6 +2080,24 @@ void TSlForeignKeys::ExecuteRefresh(TQueryInfoList*, int flags) {
   QList<TSlForeignKey*> previous;
   for (int i = 0; i < GetCount(); ++i)
     if (auto* key = dynamic_cast<TSlForeignKey*>(GetItem(i)); key && !key->IsNew()) previous << key;
+  // New keys that the catalog lists now were just written: they become the loaded keys, instead of
+  // staying behind as new ones that the next change would write a second time.
+  QList<TSlForeignKey*> written;
+  for (int i = 0; i < GetCount(); ++i)
+    if (auto* key = dynamic_cast<TSlForeignKey*>(GetItem(i)); key && key->IsNew()) written << key;
+  const auto writtenKey = [&written](TEngQuery* query) -> TSlForeignKey* {
+    const QString table = query->GetString(QStringLiteral("table"));
+    const QString from = query->GetString(QStringLiteral("from"));
+    for (TSlForeignKey* key : written) {
+      TMetaForeignKeyParts* parts = key->GetColumns();
+      if (key->GetForeignTableName().compare(table, Qt::CaseInsensitive) == 0 && parts &&
+          parts->GetCount() > 0 && parts->GetPart(0)->GetName().compare(from, Qt::CaseInsensitive) == 0) {
+        written.removeAll(key);
+        return key;
+      }
+    }
+    return nullptr;
+  };
   QList<TSlForeignKey*> loaded;
   if (database->ForeignKeysSupported)
     host->QueryForEach(
@@ -1976,15 +2112,24 @@ void TSlForeignKeys::ExecuteRefresh(TQueryInfoList*, int flags) {
               key->ClearModifications(false);
               return;
             }
-          TSlForeignKey* key = nullptr;
+          // Ids follow the clauses' order in the CREATE text, which a change may shift: a written
+          // key is found by what it is before any key is found by its id.
+          TSlForeignKey* key = writtenKey(query);
+          const bool adopted = key != nullptr;
           for (TSlForeignKey* old : previous)
-            if (old->GetOID() == id) key = old;
-          if (key)
+            if (!key && old->GetOID() == id) key = old;
+          if (key && !adopted)
             previous.removeAll(key);
-          else
+          else if (!key)
             key = dynamic_cast<TSlForeignKey*>(AddNew());
           if (!key) return;
           key->LoadRow(query, flags);
+          if (adopted) {
+            // Its triggers were made with it.
+            key->CreateTriggers = false;
+            key->SetNew(false);
+            key->ClearModifications(false);
+          }
           loaded << key;
         });
   for (TSlForeignKey* gone : previous) Delete(IndexOf(gone));

@@ -217,6 +217,8 @@ class TSlField : public TMetaField {
 // TABLE does not take it.
 QString SlDefaultFromCatalog(const QString& text);
 
+class TSlForeignKey;
+
 class TSlTable : public TMetaTable {
  public:
   struct TClassMethods : TMetaTable::TClassMethods {
@@ -273,6 +275,12 @@ class TSlTable : public TMetaTable {
   void DropPrimaryKey() override;
   // "ALTER TABLE old\r\n  RENAME TO new;".
   void GetRenameScript(QString& text) override;
+  // DROP TABLE, then the drops of the triggers on the referenced tables that emulated its keys.
+  void GetDropScript(QString& text, bool cascade) override;
+  // The DROP TRIGGER statements of the triggers on other tables that emulated the keys; those on
+  // this table itself (named serverName in the catalog) are added to own, lower case.
+  QStringList EmulationTriggerDrops(const QList<TSlForeignKey*>& keys, const QString& serverName,
+                                    QList<QPair<QString, QString>>& own);
   // A table that exists on the server and has a change only a recreate can make (a column changed
   // or dropped, a key, check or foreign key added, changed or dropped, a column added where the
   // library has no ADD COLUMN) applies all its pending changes with one recreate script: one
@@ -615,6 +623,10 @@ class TSlForeignKey : public TMetaForeignKey {
   bool TriggerSettingsStored = false;
   // The four triggers when CreateTriggers is set; empty otherwise.
   void GetForeignKeyTriggerScript(QString& text);
+  // The tables and names of the four triggers that emulate the key (its templates, or the
+  // default ones): parent update, parent delete, child insert, child update. Empty for a key whose
+  // referenced columns cannot be made out, which never had triggers.
+  QList<QPair<QString, QString>> EmulationTriggerNames();
   // A new key on a connection that does not start with enforcement on.
   bool OffersTriggerEmulation();
   bool ForeignKeysEnforced();

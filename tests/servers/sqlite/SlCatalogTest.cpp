@@ -68,6 +68,12 @@ class SlCatalogTest : public SQLiteFilesFixture {
     return flags;
   }
 
+  TSlFTSTable* FullTextTable(const QString& name) {
+    TSlFTSTables* list = static_cast<TSlNameSpace*>(Database->GetCurrentNameSpace())->GetFTSTables();
+    list->Refresh(rfList, TMetadataFilter());
+    return dynamic_cast<TSlFTSTable*>(list->FindObject(name));
+  }
+
   QString Query(TVGObjectClass itemClass, TMetaObject* context) {
     TMetadataFilter filter;
     QString text;
@@ -491,4 +497,94 @@ TEST(SlFTSTable, LoadingReadsTheOptions) {
   QStringList modules;
   fresh->GetModuleNames(modules);
   EXPECT_EQ(modules, QStringList({"fts3", "fts4"}));
+}
+
+// An attached file's table of the same name as one of main is scripted and read under its alias,
+// never as main's table.
+TEST_F(SlCatalogTest, AttachedTableIsNamedWithItsAlias) {
+  const QString other = NewDatabaseWithRow(QString::fromUtf8("it's \xc3\xb6ther \xc3\x9f.db"), "attached");
+  Open("CREATE TABLE t (x TEXT);\nINSERT INTO t VALUES ('main');", {{other, "o'ther db"}});
+  TMetaObject* schema = Database->GetCurrentNameSpace();
+  TOwned<TSlAttachedDatabases> databases = MakeOwned<TSlAttachedDatabases>(schema);
+  databases->SetItemClass(TSlAttachedDatabase::ClassRef());
+  schema->AddChildList(databases.get());
+  databases->Refresh(rfList, TMetadataFilter());
+  auto* attached = dynamic_cast<TSlAttachedDatabase*>(databases->FindObject("o'ther db"));
+  ASSERT_NE(attached, nullptr);
+  attached->GetTables()->Refresh(rfList, TMetadataFilter());
+  auto* t = dynamic_cast<TSlAttachedTable*>(attached->GetTables()->FindObject("t"));
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->GetDisplayName(1), "\"o'ther db\".t");
+  QString text;
+  t->GetSelectAllSQL(text);
+  EXPECT_EQ(Database->GetHost()->GetConnection()->GetSingleValue(text), "attached") << text.toStdString();
+  t->GetDropScript(text, false);
+  EXPECT_EQ(text.trimmed(), "DROP TABLE \"o'ther db\".t;");
+  schema->RemoveChildList(databases.get());
+}
+
+// A full-text table created again from its loaded definition answers the same queries as the
+// original: the tokenizer with its arguments, the content table, prefixes and the detail level
+// come through.
+TEST_F(SlCatalogTest, FullTextTableScriptMakesATableThatBehavesAlike) {
+  struct TCase {
+    const char* Before;
+    const char* Definition;
+    const char* Rows;
+    const char* Probe;
+  };
+  const TCase cases[] = {
+      {"", "CREATE VIRTUAL TABLE ft USING fts5(a, b, tokenize = 'porter unicode61 remove_diacritics 1')",
+       "INSERT INTO ft VALUES ('running caf\xc3\xa9s', 'x');",
+       "SELECT count(*) FROM ft WHERE ft MATCH 'cafe AND run'"},
+      {"", "CREATE VIRTUAL TABLE ft USING fts4(a, tokenize=unicode61 \"remove_diacritics=0\")",
+       "INSERT INTO ft VALUES ('caf\xc3\xa9');", "SELECT count(*) FROM ft WHERE ft MATCH 'cafe'"},
+      {"", "CREATE VIRTUAL TABLE ft USING fts5(a, detail=none)", "INSERT INTO ft VALUES ('one two');",
+       "SELECT count(*) FROM ft WHERE ft MATCH '\"one two\"'"},
+      {"CREATE TABLE \"my docs\" (id INTEGER PRIMARY KEY, a TEXT);\n"
+       "INSERT INTO \"my docs\" VALUES (5, 'alpha beta');",
+       "CREATE VIRTUAL TABLE ft USING fts5(a, content='my docs', content_rowid='id')",
+       "INSERT INTO ft (rowid, a) VALUES (5, 'alpha beta');",
+       "SELECT group_concat(rowid || a) FROM ft WHERE ft MATCH 'beta'"},
+      {"", "CREATE VIRTUAL TABLE ft USING fts4(\"my col\", b, notindexed=\"my col\")",
+       "INSERT INTO ft VALUES ('hidden', 'shown');", "SELECT count(*) FROM ft WHERE ft MATCH 'hidden'"},
+      {"",
+       "CREATE VIRTUAL TABLE ft USING fts5(\"my col\" UNINDEXED, b, tokenize = 'unicode61 tokenchars ''-''')",
+       "INSERT INTO ft VALUES ('hidden', 'well-known');",
+       "SELECT count(*) FROM ft WHERE ft MATCH '\"well-known\" OR hidden'"},
+      {"", "CREATE VIRTUAL TABLE ft USING fts4(a, prefix=\"2,4\", order=DESC)",
+       "INSERT INTO ft VALUES ('alphabet');", "SELECT count(*) FROM ft WHERE ft MATCH 'al*'"},
+  };
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.Definition);
+    const QString setup = QString::fromUtf8(test.Before);
+    Open(setup + "\n" + QString::fromUtf8(test.Definition) + ";\n" + QString::fromUtf8(test.Rows));
+    TSlFTSTable* table = FullTextTable("ft");
+    ASSERT_NE(table, nullptr);
+    QString script;
+    table->GetDefinition(script);
+    const auto probe = [&](const QString& sql) -> std::string {
+      try {
+        return Database->GetHost()->GetConnection()->GetSingleValue(sql).toStdString();
+      } catch (const Exception& e) {
+        return "error: " + e.Message().section('\n', 0, 0).toStdString();
+      }
+    };
+    const std::string original = probe(QString::fromUtf8(test.Probe));
+    Open(setup + "\n" + script + "\n" + QString::fromUtf8(test.Rows));
+    EXPECT_EQ(probe(QString::fromUtf8(test.Probe)), original) << script.toStdString();
+  }
+}
+
+// A virtual table of another module is listed with the full-text tables; its script is the text
+// it was created with, never a full-text table of the same name.
+TEST_F(SlCatalogTest, VirtualTableOfAnotherModuleKeepsItsModuleInItsScript) {
+  Open("CREATE VIRTUAL TABLE boxes USING rtree(id, minx, maxx);\nINSERT INTO boxes VALUES (1, 0.5, 2.5);");
+  TSlFTSTable* table = FullTextTable("boxes");
+  ASSERT_NE(table, nullptr);
+  QString script;
+  table->GetDefinition(script);
+  EXPECT_EQ(script.toStdString(), "CREATE VIRTUAL TABLE boxes USING rtree(id, minx, maxx);");
+  Open(script + "\nINSERT INTO boxes VALUES (1, 0.5, 2.5);");
+  EXPECT_EQ(Column(Rows("SELECT id FROM boxes WHERE minx <= 1 AND maxx >= 1"), "id"), QStringList({"1"}));
 }

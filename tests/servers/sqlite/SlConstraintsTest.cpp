@@ -346,6 +346,17 @@ class SlForeignKeyTriggersTest : public SlConstraintsTest {
     Key = dynamic_cast<TSlForeignKey*>(orders->GetForeignKeys()->GetItem(0));
   }
 
+  // A new key orders (customer_id) -> customers (id), on the tables as loaded now.
+  TSlForeignKey* NewOrdersKey() {
+    Full("customers");
+    TSlTable* orders = Full("orders");
+    auto* key = orders ? dynamic_cast<TSlForeignKey*>(orders->GetForeignKeys()->AddNew()) : nullptr;
+    if (!key) return nullptr;
+    key->SetReferencedTableName("customers");
+    key->AddPart("customer_id", "id");
+    return key;
+  }
+
   QString Script(bool cascadeDelete, bool cascadeUpdate) {
     return BuildForeignKeyTriggerScript(Key, GetDefaultInsertTriggerName(), GetDefaultUpdateTriggerName(),
                                         GetDefaultRefDeleteTriggerName(), GetDefaultRefUpdateTriggerName(),
@@ -500,4 +511,92 @@ TEST_F(SlForeignKeyTriggersTest, NewKeySavedWithTriggersIsEnforcedByThem) {
   ASSERT_NE(viewTrigger, nullptr);
   EXPECT_TRUE(viewTrigger->GetTriggerType()->SupportsInsteadOf());
   EXPECT_FALSE(viewTrigger->GetTriggerType()->SupportsAfter());
+}
+
+// The triggers that emulated a dropped key go with it: a cascade left behind would go on deleting
+// child rows for a key the table no longer has. Other triggers stay.
+TEST_F(SlForeignKeyTriggersTest, DroppingAKeyDropsTheTriggersThatEmulatedIt) {
+  Open(
+      "CREATE TABLE customers (id INTEGER PRIMARY KEY);\n"
+      "CREATE TABLE orders (id INTEGER PRIMARY KEY, customer_id INTEGER, note TEXT);\n"
+      "CREATE TRIGGER keep_on_orders AFTER INSERT ON orders BEGIN UPDATE orders SET note = 'new' WHERE id = "
+      "NEW.id; END;\n"
+      "CREATE TRIGGER keep_on_customers AFTER DELETE ON customers BEGIN SELECT 1; END;\n"
+      "INSERT INTO customers VALUES (1), (2);\nINSERT INTO orders VALUES (10, 1, NULL);",
+      TSlConnectionOptions::fkmDisabled);
+  TSlForeignKey* key = NewOrdersKey();
+  ASSERT_NE(key, nullptr);
+  key->CreateTriggers = true;
+  key->CascadeDelete = true;
+  auto* orders = dynamic_cast<TSlTable*>(key->GetTable());
+  ASSERT_TRUE(orders->SaveChanges(true));
+  ASSERT_EQ(Value("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"), "6");
+  // The saved key is the loaded one: a later change writes it, and its triggers, once.
+  ASSERT_EQ(orders->GetForeignKeys()->GetCount(), 1);
+  EXPECT_FALSE(orders->GetForeignKeys()->GetMetaItem(0)->IsNew());
+  orders->FindSlField("note")->SetCollation("NOCASE");
+  ASSERT_TRUE(orders->SaveChanges(true));
+  EXPECT_EQ(
+      Value(
+          "SELECT (length(sql) - length(replace(sql, 'REFERENCES', ''))) / 10 FROM sqlite_master WHERE name "
+          "= 'orders'"),
+      "1");
+  EXPECT_EQ(Value("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"), "6");
+
+  orders = Full("orders");
+  ASSERT_EQ(orders->GetForeignKeys()->GetCount(), 1);
+  bool done = false;
+  orders->GetForeignKeys()->GetMetaItem(0)->Drop(false, done);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(Value("SELECT group_concat(name) FROM (SELECT name FROM sqlite_master WHERE type = 'trigger' "
+                  "ORDER BY name)"),
+            "keep_on_customers,keep_on_orders");
+  Connection()->ExecSQL("DELETE FROM customers WHERE id = 1");
+  Connection()->ExecSQL("INSERT INTO orders (id, customer_id) VALUES (11, 99)");
+  EXPECT_EQ(Value("SELECT group_concat(id || ':' || customer_id || ':' || note) FROM orders"),
+            "10:1:new,11:99:new");
+}
+
+// Saved on its own, a new key is the one the table lists afterwards, once.
+TEST_F(SlForeignKeyTriggersTest, NewKeySavedOnItsOwnIsListedOnce) {
+  Open(
+      "CREATE TABLE customers (id INTEGER PRIMARY KEY);\n"
+      "CREATE TABLE orders (id INTEGER PRIMARY KEY, customer_id INTEGER, other_id INTEGER REFERENCES "
+      "customers);",
+      TSlConnectionOptions::fkmDisabled);
+  TSlForeignKey* key = NewOrdersKey();
+  ASSERT_NE(key, nullptr);
+  auto* orders = dynamic_cast<TSlTable*>(key->GetTable());
+  ASSERT_TRUE(key->SaveChanges(true));
+  QStringList columns;
+  for (int i = 0; i < orders->GetForeignKeys()->GetCount(); ++i) {
+    auto* listed = dynamic_cast<TSlForeignKey*>(orders->GetForeignKeys()->GetItem(i));
+    columns << listed->GetColumns()->GetPart(0)->GetName() + (listed->IsNew() ? "(new)" : "");
+  }
+  columns.sort();
+  EXPECT_EQ(columns, QStringList({"customer_id", "other_id"}));
+}
+
+// Dropping the table of an emulated key takes the referenced table's triggers for that key along:
+// left behind, they would name a table that is gone and fail every delete of the referenced table.
+TEST_F(SlForeignKeyTriggersTest, DroppingTheChildTableDropsTheParentsTriggersForItsKeys) {
+  Open(
+      "CREATE TABLE customers (id INTEGER PRIMARY KEY);\n"
+      "CREATE TABLE orders (id INTEGER PRIMARY KEY, customer_id INTEGER);\n"
+      "CREATE TRIGGER keep_on_customers AFTER DELETE ON customers BEGIN SELECT 1; END;\n"
+      "INSERT INTO customers VALUES (1), (2);\nINSERT INTO orders VALUES (10, 1);",
+      TSlConnectionOptions::fkmDisabled);
+  TSlForeignKey* key = NewOrdersKey();
+  ASSERT_NE(key, nullptr);
+  key->CreateTriggers = true;
+  ASSERT_TRUE(dynamic_cast<TSlTable*>(key->GetTable())->SaveChanges(true));
+  ASSERT_EQ(Value("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"), "5");
+  TSlTable* orders = Table("orders");
+  ASSERT_NE(orders, nullptr);
+  EXPECT_TRUE(orders->DropAndFree(false));
+  EXPECT_EQ(Value("SELECT group_concat(name) FROM sqlite_master WHERE type = 'trigger'"),
+            "keep_on_customers");
+  Connection()->ExecSQL("DELETE FROM customers WHERE id = 1");
+  Connection()->ExecSQL("UPDATE customers SET id = 3 WHERE id = 2");
+  EXPECT_EQ(Value("SELECT group_concat(id) FROM customers"), "3");
 }

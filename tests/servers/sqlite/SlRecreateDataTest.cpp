@@ -246,3 +246,23 @@ TEST_F(SlRecreateDataTest, ARealColumnMadeTextKeepsEveryDigitOrIsRefused) {
             "END, ',') FROM r"),
       "1,1,1");
 }
+
+// A full-text table over external content finds its rows by the content table's rowids: a
+// recreate that numbered the rows again would make the index point at other rows.
+TEST_F(SlRecreateDataTest, RowidsOfATableWithoutIntegerKeySurviveTheRecreate) {
+  Open(
+      "CREATE TABLE docs (body TEXT, note TEXT);\n"
+      "INSERT INTO docs (rowid, body, note) VALUES (1, 'alpha', 'a'), (5, 'beta', 'b'), (9, 'gamma', 'c');\n"
+      "CREATE VIRTUAL TABLE ft USING fts5(body, content=docs);\n"
+      "INSERT INTO ft (ft) VALUES ('rebuild');\n"
+      "CREATE TABLE odd (\"RowId\" TEXT, v TEXT);\n"
+      "INSERT INTO odd (oid, \"RowId\", v) VALUES (3, 'x', 'three'), (7, 'y', 'seven');");
+  RenameAndSave("docs", "note", "remark");
+  // A column named rowid leaves the rowid to another of its names.
+  RenameAndSave("odd", "v", "w");
+  EXPECT_EQ(Value("SELECT group_concat(oid || RowId || w, ',') FROM (SELECT oid, * FROM odd ORDER BY oid)"),
+            "3xthree,7yseven");
+  EXPECT_EQ(Value("SELECT group_concat(rowid || body, ',') FROM (SELECT rowid, * FROM docs ORDER BY rowid)"),
+            "1alpha,5beta,9gamma");
+  EXPECT_EQ(Value("SELECT body FROM ft WHERE ft MATCH 'gamma'"), "gamma");
+}
