@@ -261,10 +261,6 @@ void TCustomInsertImportStrategy::AfterImport(TQImport3* importer) {
   Commit();
 }
 
-bool TCustomInsertImportStrategy::CanBindValues() {
-  return true;
-}
-
 QString TCustomInsertImportStrategy::BuildStatement(TParams*) {
   return BuildInsertStatement(GetRowSource(), GetTableName(), FExtractImp);
 }
@@ -272,23 +268,27 @@ QString TCustomInsertImportStrategy::BuildStatement(TParams*) {
 void TCustomInsertImportStrategy::ProcessRow(const TQImportRow& row, int rowCounter) {
   TCustomImportStrategy::ProcessRow(row, rowCounter);
   FStatement.clear();
-  TParams params;
-  if (CanBindValues()) FExtractImp->SetBoundValues(&params, -1, true);
-  {
-    const auto unbind = qScopeGuard([this] { FExtractImp->SetBoundValues(nullptr); });
-    FStatement = BuildStatement(&params);
-  }
   // Each row under a savepoint: a server that dooms the transaction after a failed statement
-  // (PostgreSQL) then loses only that row, never the rows before it.
+  // (PostgreSQL) then loses only that row, never the rows before it. Building the statement may
+  // already ask the server (the insert-or-update looks the row up).
   if (!FRollbackOnError) {
     FConnection->ExecSQL(QStringLiteral("SAVEPOINT ") + kSavepoint);
     FInSavepoint = true;
   }
-  TOwned<TEngQuery> query = FConnection->CreateQuery();
-  query->SetSQL(FStatement);
-  query->Params().Assign(params);
-  query->Execute();
-  RaiseMySQLWarnings(FConnection);
+  TParams params;
+  FExtractImp->SetBoundValues(&params, -1, true);
+  {
+    const auto unbind = qScopeGuard([this] { FExtractImp->SetBoundValues(nullptr); });
+    FStatement = BuildStatement(&params);
+  }
+  // An empty statement: the row is there as it stands, nothing to write.
+  if (!FStatement.isEmpty()) {
+    TOwned<TEngQuery> query = FConnection->CreateQuery();
+    query->SetSQL(FStatement);
+    query->Params().Assign(params);
+    query->Execute();
+    RaiseMySQLWarnings(FConnection);
+  }
   if (FInSavepoint) {
     FInSavepoint = false;
     FConnection->ExecSQL(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
@@ -354,15 +354,46 @@ bool TInsertImportStrategy::IsCommitDue(int rowCounter) {
 
 // --- TUpsertImportStrategy
 
-QString TUpsertImportStrategy::BuildStatement(TParams*) {
+QString TUpsertImportStrategy::BuildStatement(TParams* params) {
   if (!FExtractImp->SupportsUpsert())
     throw EDMLGenerationError(
         QStringLiteral("The server of table %1 has no insert-or-update statement").arg(GetTableName()));
-  return FExtractImp->GetUpsertStatement(GetRowSource(), GetTableName());
-}
-
-bool TUpsertImportStrategy::CanBindValues() {
-  return !FExtractImp->IsUpsertMultiStatement();
+  // The row is looked up by the key columns the user chose, and then updated in place or inserted.
+  // The servers' own forms do not do that: REPLACE finds the row by the table's unique keys and
+  // deletes it before inserting it again (the columns not imported lose their values, and a key
+  // that is not unique gets a second row); an UPDATE by a key that is not unique changes every row
+  // it finds.
+  TQImportRowExtractSource* source = GetRowSource();
+  TParams keyValues;
+  FExtractImp->SetBoundValues(&keyValues, -1, true);
+  const QString conditions = BuildKeyCondition(source, FExtractImp);
+  FExtractImp->SetBoundValues(params, -1, true);
+  if (conditions.isEmpty())
+    throw EDMLGenerationError(
+        QStringLiteral("Cannot update the rows of table %1: no key column is chosen to find a row by")
+            .arg(GetTableName()));
+  TOwned<TEngQuery> lookup = FConnection->CreateQuery();
+  lookup->SetSQL(QStringLiteral("SELECT COUNT(*) FROM ") + GetTableName() + QStringLiteral(" WHERE ") +
+                 conditions);
+  lookup->Params().Assign(keyValues);
+  lookup->Open();
+  QString countText;
+  if (!lookup->GetEof()) lookup->GetFieldAsStringByIndex(0, countText);
+  lookup->Close();
+  bool ok = false;
+  const qint64 count = countText.trimmed().toLongLong(&ok);
+  if (!ok)
+    throw Exception(
+        QStringLiteral("Cannot look up the row in table %1: the server answered \"%2\" for its count")
+            .arg(GetTableName(), countText));
+  if (count > 1)
+    throw Exception(QStringLiteral("The key values of the row match %1 rows of table %2; only a key that "
+                                   "finds one row can be updated: %3")
+                        .arg(count)
+                        .arg(GetTableName(), conditions));
+  if (count == 0) return BuildInsertStatement(source, GetTableName(), FExtractImp);
+  // Every imported column is a key: the row is there as it stands.
+  return BuildUpdateStatement(source, GetTableName(), FExtractImp, true);
 }
 
 // --- File-name strategies

@@ -681,6 +681,64 @@ TEST_P(ImportServersTest, BulkLoadThroughTheServersLoaderKeepsEveryValue) {
   EXPECT_EQ(side->Rows(), rows);
 }
 
+// An insert-or-update finds the row by the key columns the user chose, whatever unique keys the
+// table has, and changes only the mapped columns: the other columns of the row keep their values
+// (a REPLACE would delete the row and insert it again, losing them).
+TEST_P(ImportServersTest, UpsertUpdatesOnlyTheMappedColumnsOfTheRowItsKeyFinds) {
+  auto side = OpenSide(QString::fromLatin1(GetParam()));
+  if (!side) GTEST_SKIP() << "no " << GetParam() << " test server";
+  side->Connection->ExecSQL(QStringLiteral("INSERT INTO %1 (id, name, note, amount, born) VALUES "
+                                           "(1, 'old', 'keep', 7, '2001-01-01')")
+                                .arg(side->Table));
+  const QString file = FilePath(QStringLiteral("names.csv"));
+  WriteFile(file, "id,name\n1,new\n2,added\n");
+  Engine.GetOptions()->UpdateExisting = 1;
+  const TImportRunResult result = Import(*side, file, teUTF8);
+  EXPECT_TRUE(result.Succeeded()) << Engine.GetErrors().join(u'\n').toStdString();
+  EXPECT_EQ(result.Written, 2);
+  EXPECT_EQ(side->Rows(), (QStringList{QStringLiteral("1|new|keep|7|2001-01-01"),
+                                       QStringLiteral("2|added|<null>|<null>|<null>")}));
+}
+
+// The key columns of an insert-or-update need not be a unique key of the table: a key found once
+// is updated (never inserted a second time), one found in several rows fails the row without
+// touching any of them (a NULL key finds the rows whose key is NULL), and the counts say so.
+TEST_P(ImportServersTest, UpsertByAKeyThatIsNoUniqueKeyUpdatesOneRowOrFails) {
+  const QString kind = QString::fromLatin1(GetParam());
+  if (kind == u"firebird") GTEST_SKIP() << "the Firebird fixture has only its keyed table";
+  auto side = OpenSide(kind);
+  if (!side) GTEST_SKIP() << "no " << GetParam() << " test server";
+  const QString table = kind == u"pgsql"   ? QStringLiteral("\"imp_test\".\"loose\"")
+                        : kind == u"mysql" ? QStringLiteral("`imp_loose`")
+                                           : QStringLiteral("\"loose\"");
+  const QString amount = kind == u"sqlite" ? QStringLiteral("TEXT") : QStringLiteral("decimal(30,4)");
+  side->Connection->ExecSQL(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
+  side->Connection->ExecSQL(
+      QStringLiteral("CREATE TABLE %1 (id integer, name varchar(200), note varchar(500), "
+                     "amount %2, born date)")
+          .arg(table, amount));
+  const auto drop =
+      qScopeGuard([&] { side->Connection->ExecSQL(QStringLiteral("DROP TABLE %1").arg(table)); });
+  side->Connection->ExecSQL(
+      QStringLiteral("INSERT INTO %1 (id, name, note) VALUES (1, 'a', 'n'), (1, 'b', 'n'), "
+                     "(NULL, 'x', 'n'), (NULL, 'y', 'n'), (2, 'c', 'n')")
+          .arg(table));
+  side->Table = table;
+  const QString file = FilePath(QStringLiteral("loose.csv"));
+  WriteFile(file, "id,name\n1,twice\n,nulls\n2,once\n3,new\n");
+  Engine.GetOptions()->UpdateExisting = 1;
+  const TImportRunResult result = Import(*side, file, teUTF8);
+  EXPECT_EQ(result.Failed, 2);
+  EXPECT_EQ(result.Written, 2);
+  const QString errors = Engine.GetErrors().join(u'\n');
+  EXPECT_TRUE(errors.contains(QStringLiteral("match 2 rows"))) << errors.toStdString();
+  QStringList rows = side->Rows(QStringLiteral("coalesce(id, 0), name, note"));
+  rows.sort();
+  EXPECT_EQ(rows, (QStringList{QStringLiteral("0|x|n"), QStringLiteral("0|y|n"), QStringLiteral("1|a|n"),
+                               QStringLiteral("1|b|n"), QStringLiteral("2|once|n"),
+                               QStringLiteral("3|new|<null>")}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, ImportServersTest,
                          ::testing::Values("sqlite", "pgsql", "mysql", "firebird"));
 
