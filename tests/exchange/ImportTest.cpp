@@ -700,6 +700,32 @@ TEST_P(ImportServersTest, UpsertUpdatesOnlyTheMappedColumnsOfTheRowItsKeyFinds) 
                                        QStringLiteral("2|added|<null>|<null>|<null>")}));
 }
 
+// No server loader updates a row in place by the chosen key (COPY only inserts, LOAD DATA's
+// REPLACE deletes the row and inserts it again): a bulk import that updates existing rows runs as
+// the insert-or-update statements.
+TEST_P(ImportServersTest, BulkUpsertThroughTheLoaderUpdatesInPlace) {
+  const QString kind = QString::fromLatin1(GetParam());
+  if (kind != u"pgsql" && kind != u"mysql") GTEST_SKIP() << "no bulk loader for " << GetParam();
+  auto side = OpenSide(kind);
+  if (!side) GTEST_SKIP() << "no " << GetParam() << " test server";
+  side->Connection->ExecSQL(QStringLiteral("INSERT INTO %1 (id, name, note, amount, born) VALUES "
+                                           "(1, 'old', 'keep', 7, '2001-01-01')")
+                                .arg(side->Table));
+  const QString file = FilePath(QStringLiteral("bulk-names.csv"));
+  WriteFile(file, "id,name\n1,new\n2,added\n");
+  std::unique_ptr<TExecuteBulkInsertCommandStrategy> loader;
+  if (kind == u"pgsql")
+    loader = std::make_unique<TPgExecuteBulkInsertCommandStrategy>(side->Connection);
+  else
+    loader = std::make_unique<TMyExecuteBulkInsertCommandStrategy>(side->Connection);
+  Engine.GetOptions()->UpdateExisting = 1;
+  const TImportRunResult result = Import(*side, file, teUTF8, nullptr, iskBulk, QString(), loader.get());
+  EXPECT_TRUE(result.Succeeded()) << Engine.GetErrors().join(u'\n').toStdString();
+  EXPECT_EQ(result.Written, 2);
+  EXPECT_EQ(side->Rows(), (QStringList{QStringLiteral("1|new|keep|7|2001-01-01"),
+                                       QStringLiteral("2|added|<null>|<null>|<null>")}));
+}
+
 // The key columns of an insert-or-update need not be a unique key of the table: a key found once
 // is updated (never inserted a second time), one found in several rows fails the row without
 // touching any of them (a NULL key finds the rows whose key is NULL), and the counts say so.
