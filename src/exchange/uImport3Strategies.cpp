@@ -246,11 +246,13 @@ void TCustomInsertImportStrategy::BeforeImport(TQImport3* importer) {
   FRolledBack = false;
   FInSavepoint = false;
   FBatchFirstRow = 1;
+  FCommittedRows = 0;
   FConnection->StartTransaction();
 }
 
 void TCustomInsertImportStrategy::Commit() {
   FConnection->Commit();
+  FCommittedRows = GetRowCounter() - GetFailedRows();
   DoCommitted();
 }
 
@@ -463,12 +465,16 @@ void TBulkInsertImportStrategy::WaitForLoad() {
                                 .arg(GetTableName(), error.Message()));
   }
   ++FLoadCount;
+  FLoadedRows += FPendingRows;
   DoCommitted();
 }
 
 void TBulkInsertImportStrategy::BeforeImport(TQImport3* importer) {
   TCustomImportStrategy::BeforeImport(importer);
   FLoadCount = 0;
+  FRowsInFile = 0;
+  FPendingRows = 0;
+  FLoadedRows = 0;
   FWritingSecondFile = false;
   OpenDataFile(FDataFileStrategy->NewName());
 }
@@ -484,6 +490,7 @@ void TBulkInsertImportStrategy::ProcessRow(const TQImportRow& row, int rowCounte
   }
   if (FDataFile->write(FLineBytes) != FLineBytes.size())
     throw EWriteError(QStringLiteral("Cannot write the data file \"%1\"").arg(FDataFile->fileName()));
+  ++FRowsInFile;
   if (FBatchSize > 0 && rowCounter % FBatchSize == 0) {
     const QString full = FDataFile->fileName();
     CloseDataFile();
@@ -491,6 +498,8 @@ void TBulkInsertImportStrategy::ProcessRow(const TQImportRow& row, int rowCounte
     WaitForLoad();
     FPendingFirstRow = qMax(1, rowCounter - FBatchSize + 1);
     FPendingLastRow = rowCounter;
+    FPendingRows = FRowsInFile;
+    FRowsInFile = 0;
     FPendingLoad = std::async(std::launch::async, [this, columns = LoadColumns(), full] {
       FLoader->Execute(columns, GetTableName(), FEncodingName, full);
     });
@@ -512,6 +521,8 @@ void TBulkInsertImportStrategy::Finish() {
                                 .arg(GetTableName(), error.Message()));
   }
   ++FLoadCount;
+  FLoadedRows += FRowsInFile;
+  FRowsInFile = 0;
   DoCommitted();
 }
 

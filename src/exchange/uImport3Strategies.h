@@ -130,6 +130,7 @@ class TCustomInsertImportStrategy : public TCustomImportStrategy {
   bool GetRolledBack() const { return FRolledBack; }
   // The last statement text (markers in place of bound values).
   QString GetStatementText() const { return FStatement; }
+  qint64 GetCommittedRows() const override { return FCommittedRows; }
 
   void BeforeImport(TQImport3* importer) override;
   void AfterImport(TQImport3* importer) override;
@@ -155,6 +156,7 @@ class TCustomInsertImportStrategy : public TCustomImportStrategy {
   bool FInSavepoint = false;
   // The first row of the transaction open now (rows counted as the source gives them).
   int FBatchFirstRow = 1;
+  qint64 FCommittedRows = 0;
 };
 
 class TInsertImportStrategy : public TCustomInsertImportStrategy {
@@ -226,6 +228,7 @@ class TBulkInsertImportStrategy : public TCustomImportStrategy {
 
   int GetBatchSize() const { return FBatchSize; }
   int GetLoadCount() const { return FLoadCount; }
+  qint64 GetCommittedRows() const override { return FLoadedRows; }
 
   void BeforeImport(TQImport3* importer) override;
   void Finish() override;
@@ -258,4 +261,9 @@ class TBulkInsertImportStrategy : public TCustomImportStrategy {
   std::future<void> FPendingLoad;
   int FPendingFirstRow = 0;
   int FPendingLastRow = 0;
+  // The rows written into the open data file, those of the batch being loaded, and those loaded
+  // (a row that failed is in no file).
+  qint64 FRowsInFile = 0;
+  qint64 FPendingRows = 0;
+  qint64 FLoadedRows = 0;
 };

@@ -850,8 +850,9 @@ TEST_F(ImportTest, BulkBatchesLoadBesideTheReadingInOrderAndAFailedOneNamesItsRo
   const QString file = FilePath(QStringLiteral("bulk3.csv"));
   WriteFile(file, csv);
   auto side = OpenSide(QStringLiteral("sqlite"));
-  int commits = 0;
-  Engine.OnStatistics = [&](TImportEngine*, qint64, qint64, qint64) { ++commits; };
+  // The rows in the table at each load's end (the count a user watches).
+  QList<int> commits;
+  Engine.OnStatistics = [&](TImportEngine*, int inserted, int, int) { commits << inserted; };
   const auto run = [&](TCountingLoader& loader) {
     return Import(*side, file, teUTF8, nullptr, iskBulk, QString(), &loader);
   };
@@ -863,13 +864,13 @@ TEST_F(ImportTest, BulkBatchesLoadBesideTheReadingInOrderAndAFailedOneNamesItsRo
   EXPECT_EQ(loader.Loads, (QList<int>{5000, 5000, 5000, 2000}));
   EXPECT_EQ(loader.FirstIds, (QList<int>{1, 5001, 10001, 15001}));
   EXPECT_EQ(loader.LoadsBesideTheReader, 3) << "the full batches were loaded on the reading thread";
-  EXPECT_EQ(commits, 4);
+  EXPECT_EQ(commits, (QList<int>{5000, 10000, 15000, 17000}));
 
   for (const int failing : {2, 4}) {
     SCOPED_TRACE(failing);
     TCountingLoader broken(side->Connection);
     broken.FailingLoad = failing;
-    commits = 0;
+    commits.clear();
     try {
       run(broken);
       ADD_FAILURE() << "the failed load was reported as done";
@@ -880,7 +881,7 @@ TEST_F(ImportTest, BulkBatchesLoadBesideTheReadingInOrderAndAFailedOneNamesItsRo
       EXPECT_TRUE(e.Message().endsWith(QStringLiteral("duplicate key value"))) << e.Message().toStdString();
     }
     EXPECT_EQ(broken.Loads.size(), failing) << "rows after the failed batch were loaded";
-    EXPECT_EQ(commits, failing - 1);
+    EXPECT_EQ(commits, failing == 2 ? (QList<int>{5000}) : (QList<int>{5000, 10000, 15000}));
   }
 }
 
