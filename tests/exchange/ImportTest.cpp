@@ -91,10 +91,12 @@ struct TImportSide {
   std::unique_ptr<TExtractImp> ExtractImp;
   QString Table;
   std::function<void()> Cleanup;
-  // The columns of the table as the target columns (key: the first column).
+  // The key column of the imports, by position.
+  int KeyColumn = 0;
+  // The columns of the table as the target columns.
   void FillColumns(TImportTargetColumns& columns) const {
     columns.FillFromSQL(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(Table), QStringList(), Connection);
-    columns.Item(0)->KeyColumn = true;
+    columns.Item(KeyColumn)->KeyColumn = true;
     // SQLite answers no declared types for an empty result: the types are the table's, as its
     // metadata gives them (amount is TEXT there: SQLite has no exact decimal).
     if (Kind == u"sqlite") columns.Item(4)->DataType = ftDate;
@@ -691,12 +693,21 @@ TEST_P(ImportServersTest, UpsertUpdatesOnlyTheMappedColumnsOfTheRowItsKeyFinds) 
                                            "(1, 'old', 'keep', 7, '2001-01-01')")
                                 .arg(side->Table));
   const QString file = FilePath(QStringLiteral("names.csv"));
-  WriteFile(file, "id,name\n1,new\n2,added\n");
+  WriteFile(file, "id,name\n1,O'New \\\n2,added\n");
   Engine.GetOptions()->UpdateExisting = 1;
   const TImportRunResult result = Import(*side, file, teUTF8);
   EXPECT_TRUE(result.Succeeded()) << Engine.GetErrors().join(u'\n').toStdString();
   EXPECT_EQ(result.Written, 2);
-  EXPECT_EQ(side->Rows(), (QStringList{QStringLiteral("1|new|keep|7|2001-01-01"),
+  EXPECT_EQ(side->Rows(), (QStringList{QStringLiteral("1|O'New \\|keep|7|2001-01-01"),
+                                       QStringLiteral("2|added|<null>|<null>|<null>")}));
+
+  // A text key finds its row by the exact text (bound, quote and backslash as they are).
+  side->KeyColumn = 1;
+  const QString byName = FilePath(QStringLiteral("by-name.csv"));
+  WriteFile(byName, "id,name,note\n1,O'New \\,changed\n");
+  const TImportRunResult second = Import(*side, byName, teUTF8);
+  EXPECT_TRUE(second.Succeeded()) << Engine.GetErrors().join(u'\n').toStdString();
+  EXPECT_EQ(side->Rows(), (QStringList{QStringLiteral("1|O'New \\|changed|7|2001-01-01"),
                                        QStringLiteral("2|added|<null>|<null>|<null>")}));
 }
 
