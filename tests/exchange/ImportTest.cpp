@@ -737,6 +737,44 @@ TEST_P(ImportServersTest, BulkUpsertThroughTheLoaderUpdatesInPlace) {
                                        QStringLiteral("2|added|<null>|<null>|<null>")}));
 }
 
+// A batch the server takes only in part (LOAD DATA LOCAL skips a duplicate key or cuts a text
+// with a warning, and goes on) fails as a whole: the run stops naming its rows, and none of them
+// is left in the table, cut or not, as if the batch had loaded.
+TEST_P(ImportServersTest, ABatchTheLoaderTakesOnlyInPartLeavesNoneOfItsRows) {
+  const QString kind = QString::fromLatin1(GetParam());
+  if (kind != u"pgsql" && kind != u"mysql") GTEST_SKIP() << "no bulk loader for " << GetParam();
+  auto side = OpenSide(kind);
+  if (!side) GTEST_SKIP() << "no " << GetParam() << " test server";
+  if (kind == u"mysql") side->Connection->ExecSQL(QStringLiteral("SET SESSION sql_mode = ''"));
+  side->Connection->ExecSQL(QStringLiteral("INSERT INTO %1 (id, name) VALUES (2, 'there')").arg(side->Table));
+  std::unique_ptr<TExecuteBulkInsertCommandStrategy> loader;
+  if (kind == u"pgsql")
+    loader = std::make_unique<TPgExecuteBulkInsertCommandStrategy>(side->Connection);
+  else
+    loader = std::make_unique<TMyExecuteBulkInsertCommandStrategy>(side->Connection);
+  const struct {
+    const char* What;
+    QByteArray Csv;
+  } cases[] = {
+      {"a key already there", "id,name\n1,a\n2,dup\n3,c\n"},
+      {"a text too long for its column", "id,name\n1,a\n3," + QByteArray(300, 'x') + "\n4,d\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    side->Connection->ExecSQL(QStringLiteral("DELETE FROM %1 WHERE id <> 2").arg(side->Table));
+    const QString file = FilePath(QStringLiteral("part.csv"));
+    WriteFile(file, c.Csv);
+    try {
+      Import(*side, file, teUTF8, nullptr, iskBulk, QString(), loader.get());
+      ADD_FAILURE() << "the batch was reported as loaded";
+    } catch (const Exception& e) {
+      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Error while loading the last rows into table ")))
+          << e.Message().toStdString();
+    }
+    EXPECT_EQ(side->Rows(QStringLiteral("id, name")), QStringList{QStringLiteral("2|there")});
+  }
+}
+
 // The key columns of an insert-or-update need not be a unique key of the table: a key found once
 // is updated (never inserted a second time), one found in several rows fails the row without
 // touching any of them (a NULL key finds the rows whose key is NULL), and the counts say so.
