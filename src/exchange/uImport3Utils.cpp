@@ -92,9 +92,11 @@ TImportRunResult RunImport(int strategyKind, TImportEngine* engine, TEngConnecti
     if (!blobFolder.isEmpty()) QDir(blobFolder).removeRecursively();
   });
   // No server loader updates a row in place by the chosen key columns (COPY only inserts, LOAD
-  // DATA's REPLACE deletes the row and inserts it again, losing the columns not imported), so an
-  // import that updates existing rows runs as statements whatever the loader.
-  if (strategyKind == iskStatements || (strategyKind == iskBulk && (!loader || upsert))) {
+  // DATA's REPLACE deletes the row and inserts it again, losing the columns not imported), and
+  // each load commits its batch where rollback on error keeps the run in one transaction: such
+  // imports run as statements whatever the loader.
+  const bool statementsOnly = upsert || options->RollbackOnError;
+  if (strategyKind == iskStatements || (strategyKind == iskBulk && (!loader || statementsOnly))) {
     VG_ASSERT(connection, "uImport3Utils: a statement import needs a connection");
     // Without the server's loader a bulk load runs as statements committed in batches.
     const int interval = strategyKind == iskBulk ? kBulkBatchSize : options->CommitInterval;

@@ -775,6 +775,30 @@ TEST_P(ImportServersTest, ABatchTheLoaderTakesOnlyInPartLeavesNoneOfItsRows) {
   }
 }
 
+// Rollback on error asks for one transaction over the run; a server loader commits each batch, so
+// such a run goes as statements and its first failing row leaves the table as it was.
+TEST_P(ImportServersTest, BulkImportWithRollbackOnErrorKeepsNoRow) {
+  const QString kind = QString::fromLatin1(GetParam());
+  if (kind != u"pgsql" && kind != u"mysql") GTEST_SKIP() << "no bulk loader for " << GetParam();
+  auto side = OpenSide(kind);
+  if (!side) GTEST_SKIP() << "no " << GetParam() << " test server";
+  QByteArray csv = "id,name\n";
+  for (int i = 1; i <= 5003; ++i) csv += QByteArray::number(i) + ",n\n";
+  csv += "1,dup\n";
+  const QString file = FilePath(QStringLiteral("rollback.csv"));
+  WriteFile(file, csv);
+  std::unique_ptr<TExecuteBulkInsertCommandStrategy> loader;
+  if (kind == u"pgsql")
+    loader = std::make_unique<TPgExecuteBulkInsertCommandStrategy>(side->Connection);
+  else
+    loader = std::make_unique<TMyExecuteBulkInsertCommandStrategy>(side->Connection);
+  Engine.GetOptions()->RollbackOnError = true;
+  const TImportRunResult result = Import(*side, file, teUTF8, nullptr, iskBulk, QString(), loader.get());
+  EXPECT_TRUE(result.RolledBack);
+  EXPECT_EQ(result.Written, 0);
+  EXPECT_EQ(side->Rows(QStringLiteral("count(*)")), QStringList{QStringLiteral("0")});
+}
+
 // The key columns of an insert-or-update need not be a unique key of the table: a key found once
 // is updated (never inserted a second time), one found in several rows fails the row without
 // touching any of them (a NULL key finds the rows whose key is NULL), and the counts say so.
