@@ -282,7 +282,7 @@ void TMyBulkRowInserter::AppendField(QByteArray& line, const QVariant& value) {
       AppendEscaped(line, value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8());
       return;
     default:
-      AppendEscaped(line, value.toString().toUtf8());
+      AppendEscaped(line, BulkValueText(value));
   }
 }
 

@@ -72,6 +72,9 @@ TEST(MyBulkInsertCommandTest, DataFileFields) {
   }
   QByteArray field;
   EXPECT_THROW(TMyBulkRowInserter::AppendField(field, std::numeric_limits<double>::infinity()), EBulkInsertError);
+  // A list has no text of its own: refused, never written as an empty text.
+  EXPECT_THROW(TMyBulkRowInserter::AppendField(field, QStringList{QStringLiteral("a"), QStringLiteral("b")}),
+               EBulkInsertError);
   EXPECT_EQ(MySQLMessageRow(QStringLiteral("Incorrect integer value: 'x' for column `d`.`t`.`id` at row 12")), 12);
   EXPECT_EQ(MySQLMessageRow(QStringLiteral("Duplicate entry '1' for key 'PRIMARY'")), 0);
 }
