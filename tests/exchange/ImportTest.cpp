@@ -799,8 +799,30 @@ TEST_P(ImportServersTest, BulkImportWithRollbackOnErrorKeepsNoRow) {
   EXPECT_EQ(side->Rows(QStringLiteral("count(*)")), QStringList{QStringLiteral("0")});
 }
 
+// A MariaDB session that reads backslashes as plain characters takes the texts as they are, in
+// the insert and in the insert-or-update's lookup by a text key.
+TEST_P(ImportServersTest, TextsArriveExactlyInASessionWithoutBackslashEscapes) {
+  const QString kind = QString::fromLatin1(GetParam());
+  if (kind != u"mysql") GTEST_SKIP() << "a MariaDB session mode";
+  auto side = OpenSide(kind);
+  if (!side) GTEST_SKIP() << "no " << GetParam() << " test server";
+  side->Connection->ExecSQL(
+      QStringLiteral("SET SESSION sql_mode = 'NO_BACKSLASH_ESCAPES,STRICT_ALL_TABLES'"));
+  const QString file = FilePath(QStringLiteral("nbe.csv"));
+  WriteFile(file, Utf8WithBom(CsvText()));
+  EXPECT_TRUE(Import(*side, file, teUTF8).Succeeded()) << Engine.GetErrors().join(u'\n').toStdString();
+  EXPECT_EQ(side->Rows(), kExpectedRows);
+  side->KeyColumn = 1;
+  Engine.GetOptions()->UpdateExisting = 1;
+  WriteFile(file, QStringLiteral("id,name,note\n4,\"\u00C7a va\",\\ 'changed'\n").toUtf8());
+  EXPECT_TRUE(Import(*side, file, teUTF8).Succeeded()) << Engine.GetErrors().join(u'\n').toStdString();
+  EXPECT_EQ(side->Rows(QStringLiteral("id, note")).last(), QStringLiteral("4|\\ 'changed'"));
+  EXPECT_EQ(side->Rows(QStringLiteral("count(*)")), QStringList{QStringLiteral("4")});
+}
+
 // The key columns of an insert-or-update need not be a unique key of the table: a key found once
-// is updated (never inserted a second time), one found in several rows fails the row without
+// is updated (never inserted a second time; a number key given as "002" finds 2), one found in
+// several rows fails the row without
 // touching any of them (a NULL key finds the rows whose key is NULL), and the counts say so.
 TEST_P(ImportServersTest, UpsertByAKeyThatIsNoUniqueKeyUpdatesOneRowOrFails) {
   const QString kind = QString::fromLatin1(GetParam());
@@ -824,7 +846,7 @@ TEST_P(ImportServersTest, UpsertByAKeyThatIsNoUniqueKeyUpdatesOneRowOrFails) {
           .arg(table));
   side->Table = table;
   const QString file = FilePath(QStringLiteral("loose.csv"));
-  WriteFile(file, "id,name\n1,twice\n,nulls\n2,once\n3,new\n");
+  WriteFile(file, "id,name\n1,twice\n,nulls\n002,once\n3,new\n");
   Engine.GetOptions()->UpdateExisting = 1;
   const TImportRunResult result = Import(*side, file, teUTF8);
   EXPECT_EQ(result.Failed, 2);
