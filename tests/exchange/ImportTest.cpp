@@ -221,6 +221,12 @@ class ImportTest : public ::testing::Test {
                      side.Table, 0, encoding, QString(), QString(), fileName, itCSV);
   }
 
+  // The server's own loader (COPY, LOAD DATA) for the side's connection.
+  static std::unique_ptr<TExecuteBulkInsertCommandStrategy> ServerLoader(const TImportSide& side) {
+    if (side.Kind == u"pgsql") return std::make_unique<TPgExecuteBulkInsertCommandStrategy>(side.Connection);
+    return std::make_unique<TMyExecuteBulkInsertCommandStrategy>(side.Connection);
+  }
+
   QString Folder;
   TImportEngine Engine;
 
@@ -653,11 +659,7 @@ TEST_P(ImportServersTest, BulkLoadThroughTheServersLoaderKeepsEveryValue) {
   csv += QStringLiteral("15004,\\N,a\\tb\\,0,2000-01-01\r\n");
   const QString file = FilePath(QStringLiteral("bulk-server.csv"));
   WriteFile(file, csv.toUtf8());
-  std::unique_ptr<TExecuteBulkInsertCommandStrategy> loader;
-  if (kind == u"pgsql")
-    loader = std::make_unique<TPgExecuteBulkInsertCommandStrategy>(side->Connection);
-  else
-    loader = std::make_unique<TMyExecuteBulkInsertCommandStrategy>(side->Connection);
+  const std::unique_ptr<TExecuteBulkInsertCommandStrategy> loader = ServerLoader(*side);
   const TImportRunResult result = Import(*side, file, teUTF8, nullptr, iskBulk, QString(), loader.get());
   EXPECT_TRUE(result.Succeeded()) << Engine.GetErrors().join(u'\n').toStdString();
   EXPECT_EQ(result.Written, 15004);
@@ -724,11 +726,7 @@ TEST_P(ImportServersTest, BulkUpsertThroughTheLoaderUpdatesInPlace) {
                                 .arg(side->Table));
   const QString file = FilePath(QStringLiteral("bulk-names.csv"));
   WriteFile(file, "id,name\n1,new\n2,added\n");
-  std::unique_ptr<TExecuteBulkInsertCommandStrategy> loader;
-  if (kind == u"pgsql")
-    loader = std::make_unique<TPgExecuteBulkInsertCommandStrategy>(side->Connection);
-  else
-    loader = std::make_unique<TMyExecuteBulkInsertCommandStrategy>(side->Connection);
+  const std::unique_ptr<TExecuteBulkInsertCommandStrategy> loader = ServerLoader(*side);
   Engine.GetOptions()->UpdateExisting = 1;
   const TImportRunResult result = Import(*side, file, teUTF8, nullptr, iskBulk, QString(), loader.get());
   EXPECT_TRUE(result.Succeeded()) << Engine.GetErrors().join(u'\n').toStdString();
@@ -747,11 +745,7 @@ TEST_P(ImportServersTest, ABatchTheLoaderTakesOnlyInPartLeavesNoneOfItsRows) {
   if (!side) GTEST_SKIP() << "no " << GetParam() << " test server";
   if (kind == u"mysql") side->Connection->ExecSQL(QStringLiteral("SET SESSION sql_mode = ''"));
   side->Connection->ExecSQL(QStringLiteral("INSERT INTO %1 (id, name) VALUES (2, 'there')").arg(side->Table));
-  std::unique_ptr<TExecuteBulkInsertCommandStrategy> loader;
-  if (kind == u"pgsql")
-    loader = std::make_unique<TPgExecuteBulkInsertCommandStrategy>(side->Connection);
-  else
-    loader = std::make_unique<TMyExecuteBulkInsertCommandStrategy>(side->Connection);
+  const std::unique_ptr<TExecuteBulkInsertCommandStrategy> loader = ServerLoader(*side);
   const struct {
     const char* What;
     QByteArray Csv;
@@ -787,11 +781,7 @@ TEST_P(ImportServersTest, BulkImportWithRollbackOnErrorKeepsNoRow) {
   csv += "1,dup\n";
   const QString file = FilePath(QStringLiteral("rollback.csv"));
   WriteFile(file, csv);
-  std::unique_ptr<TExecuteBulkInsertCommandStrategy> loader;
-  if (kind == u"pgsql")
-    loader = std::make_unique<TPgExecuteBulkInsertCommandStrategy>(side->Connection);
-  else
-    loader = std::make_unique<TMyExecuteBulkInsertCommandStrategy>(side->Connection);
+  const std::unique_ptr<TExecuteBulkInsertCommandStrategy> loader = ServerLoader(*side);
   Engine.GetOptions()->RollbackOnError = true;
   const TImportRunResult result = Import(*side, file, teUTF8, nullptr, iskBulk, QString(), loader.get());
   EXPECT_TRUE(result.RolledBack);
