@@ -370,10 +370,8 @@ QString TUpsertImportStrategy::BuildStatement(TParams* params) {
   FExtractImp->SetBoundValues(&keyValues, -1, true);
   const QString conditions = BuildKeyCondition(source, FExtractImp);
   FExtractImp->SetBoundValues(params, -1, true);
-  if (conditions.isEmpty())
-    throw EDMLGenerationError(
-        QStringLiteral("Cannot update the rows of table %1: no key column is chosen to find a row by")
-            .arg(GetTableName()));
+  // Without key columns (a table without a primary key) no row can be found: each row is new.
+  if (conditions.isEmpty()) return BuildInsertStatement(source, GetTableName(), FExtractImp);
   TOwned<TEngQuery> lookup = FConnection->CreateQuery();
   lookup->SetSQL(QStringLiteral("SELECT COUNT(*) FROM ") + GetTableName() + QStringLiteral(" WHERE ") +
                  conditions);

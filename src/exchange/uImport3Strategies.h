@@ -174,7 +174,8 @@ class TInsertImportStrategy : public TCustomInsertImportStrategy {
 
 // Insert-or-update: the row with the same values in the chosen key columns (a NULL key value finds
 // the rows whose key is NULL) has its imported columns updated, the other columns keep theirs; a
-// row without one is inserted; a key found in several rows fails the row and changes none of them.
+// row without one is inserted (every row, when no column is a key); a key found in several rows
+// fails the row and changes none of them.
 // Only for a server whose dialect has an insert-or-update statement (the import offers it there).
 class TUpsertImportStrategy : public TInsertImportStrategy {
  public:

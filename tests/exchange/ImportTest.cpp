@@ -578,6 +578,23 @@ TEST_F(ImportTest, ClipboardTextWithHeaderUpserts) {
             (QStringList{QStringLiteral("1|new"), QStringLiteral("2|second")}));
 }
 
+// A table without a primary key has no key to find a row by: the pasted rows are inserted.
+TEST_F(ImportTest, ClipboardIntoATableWithoutKeyInsertsTheRows) {
+  auto side = OpenSide(QStringLiteral("sqlite"));
+  side->Connection->ExecSQL(QStringLiteral("CREATE TABLE plain (id integer, name text)"));
+  side->Connection->ExecSQL(QStringLiteral("INSERT INTO plain VALUES (1, 'old')"));
+  TImportTargetColumns columns;
+  columns.FillFromSQL(QStringLiteral("SELECT * FROM plain WHERE 1 = 0"), QStringList(), side->Connection);
+  for (int i = 0; i < columns.Count(); ++i) columns.Item(i)->MapValue = columns.Item(i)->GetName();
+  TImportFromClipboardOperation operation(side->Connection, side->ExtractImp.get(),
+                                          QStringLiteral("\"plain\""), &columns);
+  operation.SetText(QStringLiteral("id\tname\n1\tnew\n2\tsecond\n"));
+  operation.Execute();
+  EXPECT_TRUE(operation.GetResult().Succeeded());
+  side->Table = QStringLiteral("\"plain\"");
+  EXPECT_EQ(side->Rows(QStringLiteral("id, name")).size(), 3);
+}
+
 // The grid copies a binary value as 0x and its bytes in hexadecimal: pasted back into a binary
 // column it is those bytes again (it was the bytes of the text "0x..."); a text column keeps the
 // text as it is.
