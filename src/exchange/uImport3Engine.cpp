@@ -169,8 +169,11 @@ void TImportEngine::Import(int type, TImportStrategy* strategy, int xmlDataLocat
     for (int i = 0; i < targetColumns->Count() && i < entries.size(); ++i)
       FImporter->Map << targetColumns->Item(i)->GetName() + u'=' + GetListItemKey(entries, i);
   }
-  strategy->OnCommitted = [this](TImportStrategy*) {
-    if (OnStatistics) OnStatistics(this, FAction1, FAction3, FAction2);
+  strategy->OnCommitted = [this](TImportStrategy* committed) {
+    // A bulk load reports a batch loaded while the next one has been read: the rows handed over
+    // are not yet in the table.
+    const qint64 rows = committed->GetCommittedRows();
+    if (OnStatistics) OnStatistics(this, rows >= 0 ? int(rows) : FAction1, FAction3, FAction2);
   };
   strategy->Execute(FImporter.get(), FLogger);
 }

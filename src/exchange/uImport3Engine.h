@@ -37,6 +37,9 @@ class TImportStrategy {
   virtual void BeforeImport(TQImport3*) {}
   virtual void AfterImport(TQImport3*) {}
   virtual void Finish() {}
+  // The rows of this run written for good (committed or loaded) so far; -1 where the strategy
+  // does not know (the engine then counts the rows handed over).
+  virtual qint64 GetCommittedRows() const { return -1; }
 };
 
 // Rows into a dataset (the previews).

@@ -246,11 +246,13 @@ void TCustomInsertImportStrategy::BeforeImport(TQImport3* importer) {
   FRolledBack = false;
   FInSavepoint = false;
   FBatchFirstRow = 1;
+  FCommittedRows = 0;
   FConnection->StartTransaction();
 }
 
 void TCustomInsertImportStrategy::Commit() {
   FConnection->Commit();
+  FCommittedRows = GetRowCounter() - GetFailedRows();
   DoCommitted();
 }
 
@@ -261,10 +263,6 @@ void TCustomInsertImportStrategy::AfterImport(TQImport3* importer) {
   Commit();
 }
 
-bool TCustomInsertImportStrategy::CanBindValues() {
-  return true;
-}
-
 QString TCustomInsertImportStrategy::BuildStatement(TParams*) {
   return BuildInsertStatement(GetRowSource(), GetTableName(), FExtractImp);
 }
@@ -272,23 +270,27 @@ QString TCustomInsertImportStrategy::BuildStatement(TParams*) {
 void TCustomInsertImportStrategy::ProcessRow(const TQImportRow& row, int rowCounter) {
   TCustomImportStrategy::ProcessRow(row, rowCounter);
   FStatement.clear();
-  TParams params;
-  if (CanBindValues()) FExtractImp->SetBoundValues(&params, -1, true);
-  {
-    const auto unbind = qScopeGuard([this] { FExtractImp->SetBoundValues(nullptr); });
-    FStatement = BuildStatement(&params);
-  }
   // Each row under a savepoint: a server that dooms the transaction after a failed statement
-  // (PostgreSQL) then loses only that row, never the rows before it.
+  // (PostgreSQL) then loses only that row, never the rows before it. Building the statement may
+  // already ask the server (the insert-or-update looks the row up).
   if (!FRollbackOnError) {
     FConnection->ExecSQL(QStringLiteral("SAVEPOINT ") + kSavepoint);
     FInSavepoint = true;
   }
-  TOwned<TEngQuery> query = FConnection->CreateQuery();
-  query->SetSQL(FStatement);
-  query->Params().Assign(params);
-  query->Execute();
-  RaiseMySQLWarnings(FConnection);
+  TParams params;
+  FExtractImp->SetBoundValues(&params, -1, true);
+  {
+    const auto unbind = qScopeGuard([this] { FExtractImp->SetBoundValues(nullptr); });
+    FStatement = BuildStatement(&params);
+  }
+  // An empty statement: the row is there as it stands, nothing to write.
+  if (!FStatement.isEmpty()) {
+    TOwned<TEngQuery> query = FConnection->CreateQuery();
+    query->SetSQL(FStatement);
+    query->Params().Assign(params);
+    query->Execute();
+    RaiseMySQLWarnings(FConnection);
+  }
   if (FInSavepoint) {
     FInSavepoint = false;
     FConnection->ExecSQL(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
@@ -354,15 +356,44 @@ bool TInsertImportStrategy::IsCommitDue(int rowCounter) {
 
 // --- TUpsertImportStrategy
 
-QString TUpsertImportStrategy::BuildStatement(TParams*) {
+QString TUpsertImportStrategy::BuildStatement(TParams* params) {
   if (!FExtractImp->SupportsUpsert())
     throw EDMLGenerationError(
         QStringLiteral("The server of table %1 has no insert-or-update statement").arg(GetTableName()));
-  return FExtractImp->GetUpsertStatement(GetRowSource(), GetTableName());
-}
-
-bool TUpsertImportStrategy::CanBindValues() {
-  return !FExtractImp->IsUpsertMultiStatement();
+  // The row is looked up by the key columns the user chose, and then updated in place or inserted.
+  // The servers' own forms do not do that: REPLACE finds the row by the table's unique keys and
+  // deletes it before inserting it again (the columns not imported lose their values, and a key
+  // that is not unique gets a second row); an UPDATE by a key that is not unique changes every row
+  // it finds.
+  TQImportRowExtractSource* source = GetRowSource();
+  TParams keyValues;
+  FExtractImp->SetBoundValues(&keyValues, -1, true);
+  const QString conditions = BuildKeyCondition(source, FExtractImp);
+  FExtractImp->SetBoundValues(params, -1, true);
+  // Without key columns (a table without a primary key) no row can be found: each row is new.
+  if (conditions.isEmpty()) return BuildInsertStatement(source, GetTableName(), FExtractImp);
+  TOwned<TEngQuery> lookup = FConnection->CreateQuery();
+  lookup->SetSQL(QStringLiteral("SELECT COUNT(*) FROM ") + GetTableName() + QStringLiteral(" WHERE ") +
+                 conditions);
+  lookup->Params().Assign(keyValues);
+  lookup->Open();
+  QString countText;
+  if (!lookup->GetEof()) lookup->GetFieldAsStringByIndex(0, countText);
+  lookup->Close();
+  bool ok = false;
+  const qint64 count = countText.trimmed().toLongLong(&ok);
+  if (!ok)
+    throw Exception(
+        QStringLiteral("Cannot look up the row in table %1: the server answered \"%2\" for its count")
+            .arg(GetTableName(), countText));
+  if (count > 1)
+    throw Exception(QStringLiteral("The key values of the row match %1 rows of table %2; only a key that "
+                                   "finds one row can be updated: %3")
+                        .arg(count)
+                        .arg(GetTableName(), conditions));
+  if (count == 0) return BuildInsertStatement(source, GetTableName(), FExtractImp);
+  // Every imported column is a key: the row is there as it stands.
+  return BuildUpdateStatement(source, GetTableName(), FExtractImp, true);
 }
 
 // --- File-name strategies
@@ -432,12 +463,16 @@ void TBulkInsertImportStrategy::WaitForLoad() {
                                 .arg(GetTableName(), error.Message()));
   }
   ++FLoadCount;
+  FLoadedRows += FPendingRows;
   DoCommitted();
 }
 
 void TBulkInsertImportStrategy::BeforeImport(TQImport3* importer) {
   TCustomImportStrategy::BeforeImport(importer);
   FLoadCount = 0;
+  FRowsInFile = 0;
+  FPendingRows = 0;
+  FLoadedRows = 0;
   FWritingSecondFile = false;
   OpenDataFile(FDataFileStrategy->NewName());
 }
@@ -453,6 +488,7 @@ void TBulkInsertImportStrategy::ProcessRow(const TQImportRow& row, int rowCounte
   }
   if (FDataFile->write(FLineBytes) != FLineBytes.size())
     throw EWriteError(QStringLiteral("Cannot write the data file \"%1\"").arg(FDataFile->fileName()));
+  ++FRowsInFile;
   if (FBatchSize > 0 && rowCounter % FBatchSize == 0) {
     const QString full = FDataFile->fileName();
     CloseDataFile();
@@ -460,6 +496,8 @@ void TBulkInsertImportStrategy::ProcessRow(const TQImportRow& row, int rowCounte
     WaitForLoad();
     FPendingFirstRow = qMax(1, rowCounter - FBatchSize + 1);
     FPendingLastRow = rowCounter;
+    FPendingRows = FRowsInFile;
+    FRowsInFile = 0;
     FPendingLoad = std::async(std::launch::async, [this, columns = LoadColumns(), full] {
       FLoader->Execute(columns, GetTableName(), FEncodingName, full);
     });
@@ -481,6 +519,8 @@ void TBulkInsertImportStrategy::Finish() {
                                 .arg(GetTableName(), error.Message()));
   }
   ++FLoadCount;
+  FLoadedRows += FRowsInFile;
+  FRowsInFile = 0;
   DoCommitted();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Where the rows of an import go: one statement per row (INSERT, or the dialect's insert-or-update
-// for an upsert) in transactions of a commit interval, or the server's bulk loader fed from data
-// files of a batch size each.
+// Where the rows of an import go: one statement per row (INSERT, or for an upsert the UPDATE or
+// INSERT the row's lookup by its key asks for) in transactions of a commit interval, or the
+// server's bulk loader fed from data files of a batch size each.
 //
 // Every row reaches the strategy through its row source (TQImportRowExtractSource), which gives
 // the row's texts to the dialect's generator typed as the target columns are: numbers, decimals,
@@ -9,9 +9,7 @@
 //
 // Statements carry no outside text: table and column names are quoted for the dialect, and every
 // text, memo and binary value is bound as a parameter; numbers, dates and Booleans are literals
-// the dialect writes from their parsed values. (A dialect whose insert-or-update is a compound
-// block that runs its statements as texts, like PostgreSQL's, gets its values as the dialect's
-// escaped literals, which is all such a block can hold.)
+// the dialect writes from their parsed values.
 //
 // A row that fails is reported with the table, the error, the statement (cut to 100 characters),
 // the source record number and the source line; the connection's changes of the rows before it
@@ -132,6 +130,7 @@ class TCustomInsertImportStrategy : public TCustomImportStrategy {
   bool GetRolledBack() const { return FRolledBack; }
   // The last statement text (markers in place of bound values).
   QString GetStatementText() const { return FStatement; }
+  qint64 GetCommittedRows() const override { return FCommittedRows; }
 
   void BeforeImport(TQImport3* importer) override;
   void AfterImport(TQImport3* importer) override;
@@ -143,8 +142,6 @@ class TCustomInsertImportStrategy : public TCustomImportStrategy {
   }
   // The statement of the row source's record.
   virtual QString BuildStatement(TParams* params);
-  // Whether values may be bound: false where the statement is a block that runs texts.
-  virtual bool CanBindValues();
   void ProcessRow(const TQImportRow& row, int rowCounter) override;
   void HandleError(const TQImportRow& row, const Exception& error) override;
   void AfterError() override;
@@ -159,6 +156,7 @@ class TCustomInsertImportStrategy : public TCustomImportStrategy {
   bool FInSavepoint = false;
   // The first row of the transaction open now (rows counted as the source gives them).
   int FBatchFirstRow = 1;
+  qint64 FCommittedRows = 0;
 };
 
 class TInsertImportStrategy : public TCustomInsertImportStrategy {
@@ -174,15 +172,17 @@ class TInsertImportStrategy : public TCustomInsertImportStrategy {
   int FCommitInterval;
 };
 
-// The dialect's insert-or-update (REPLACE INTO, UPDATE OR INSERT, MERGE, an UPDATE followed by a
-// conditional INSERT), which updates the row with the same key values or inserts it.
+// Insert-or-update: the row with the same values in the chosen key columns (a NULL key value finds
+// the rows whose key is NULL) has its imported columns updated, the other columns keep theirs; a
+// row without one is inserted (every row, when no column is a key); a key found in several rows
+// fails the row and changes none of them.
+// Only for a server whose dialect has an insert-or-update statement (the import offers it there).
 class TUpsertImportStrategy : public TInsertImportStrategy {
  public:
   using TInsertImportStrategy::TInsertImportStrategy;
 
  protected:
   QString BuildStatement(TParams* params) override;
-  bool CanBindValues() override;
 };
 
 // --- File-name strategies of the bulk load
@@ -229,6 +229,7 @@ class TBulkInsertImportStrategy : public TCustomImportStrategy {
 
   int GetBatchSize() const { return FBatchSize; }
   int GetLoadCount() const { return FLoadCount; }
+  qint64 GetCommittedRows() const override { return FLoadedRows; }
 
   void BeforeImport(TQImport3* importer) override;
   void Finish() override;
@@ -261,4 +262,9 @@ class TBulkInsertImportStrategy : public TCustomImportStrategy {
   std::future<void> FPendingLoad;
   int FPendingFirstRow = 0;
   int FPendingLastRow = 0;
+  // The rows written into the open data file, those of the batch being loaded, and those loaded
+  // (a row that failed is in no file).
+  qint64 FRowsInFile = 0;
+  qint64 FPendingRows = 0;
+  qint64 FLoadedRows = 0;
 };

@@ -91,7 +91,12 @@ TImportRunResult RunImport(int strategyKind, TImportEngine* engine, TEngConnecti
     strategy.reset();
     if (!blobFolder.isEmpty()) QDir(blobFolder).removeRecursively();
   });
-  if (strategyKind == iskStatements || (strategyKind == iskBulk && !loader)) {
+  // No server loader updates a row in place by the chosen key columns (COPY only inserts, LOAD
+  // DATA's REPLACE deletes the row and inserts it again, losing the columns not imported), and
+  // each load commits its batch where rollback on error keeps the run in one transaction: such
+  // imports run as statements whatever the loader.
+  const bool statementsOnly = upsert || options->RollbackOnError;
+  if (strategyKind == iskStatements || (strategyKind == iskBulk && (!loader || statementsOnly))) {
     VG_ASSERT(connection, "uImport3Utils: a statement import needs a connection");
     // Without the server's loader a bulk load runs as statements committed in batches.
     const int interval = strategyKind == iskBulk ? kBulkBatchSize : options->CommitInterval;
@@ -103,7 +108,7 @@ TImportRunResult RunImport(int strategyKind, TImportEngine* engine, TEngConnecti
   } else if (strategyKind == iskBulk) {
     dataFileStrategy = std::make_unique<TGenerateTempFileNameStrategy>();
     blobStrategy = std::make_unique<TSequenceBlobFileNameGeneratorStrategy>(0, 1);
-    loader->SetStrategyOption(upsert);
+    loader->SetStrategyOption(false);
     // BLOB files go to a private folder of this run, removed afterwards.
     blobFolder = CreateTempFolder();
     strategy = std::make_unique<TBulkInsertImportStrategy>(tableName, kBulkBatchSize, QStringLiteral("UTF8"),

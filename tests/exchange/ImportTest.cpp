@@ -91,10 +91,12 @@ struct TImportSide {
   std::unique_ptr<TExtractImp> ExtractImp;
   QString Table;
   std::function<void()> Cleanup;
-  // The columns of the table as the target columns (key: the first column).
+  // The key column of the imports, by position.
+  int KeyColumn = 0;
+  // The columns of the table as the target columns.
   void FillColumns(TImportTargetColumns& columns) const {
     columns.FillFromSQL(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(Table), QStringList(), Connection);
-    columns.Item(0)->KeyColumn = true;
+    columns.Item(KeyColumn)->KeyColumn = true;
     // SQLite answers no declared types for an empty result: the types are the table's, as its
     // metadata gives them (amount is TEXT there: SQLite has no exact decimal).
     if (Kind == u"sqlite") columns.Item(4)->DataType = ftDate;
@@ -217,6 +219,12 @@ class ImportTest : public ::testing::Test {
     Engine.GetOptions()->SkipCount = 1;
     return RunImport(kind, &Engine, side.Connection, logger, loader, side.ExtractImp.get(), &columns,
                      side.Table, 0, encoding, QString(), QString(), fileName, itCSV);
+  }
+
+  // The server's own loader (COPY, LOAD DATA) for the side's connection.
+  static std::unique_ptr<TExecuteBulkInsertCommandStrategy> ServerLoader(const TImportSide& side) {
+    if (side.Kind == u"pgsql") return std::make_unique<TPgExecuteBulkInsertCommandStrategy>(side.Connection);
+    return std::make_unique<TMyExecuteBulkInsertCommandStrategy>(side.Connection);
   }
 
   QString Folder;
@@ -570,6 +578,23 @@ TEST_F(ImportTest, ClipboardTextWithHeaderUpserts) {
             (QStringList{QStringLiteral("1|new"), QStringLiteral("2|second")}));
 }
 
+// A table without a primary key has no key to find a row by: the pasted rows are inserted.
+TEST_F(ImportTest, ClipboardIntoATableWithoutKeyInsertsTheRows) {
+  auto side = OpenSide(QStringLiteral("sqlite"));
+  side->Connection->ExecSQL(QStringLiteral("CREATE TABLE plain (id integer, name text)"));
+  side->Connection->ExecSQL(QStringLiteral("INSERT INTO plain VALUES (1, 'old')"));
+  TImportTargetColumns columns;
+  columns.FillFromSQL(QStringLiteral("SELECT * FROM plain WHERE 1 = 0"), QStringList(), side->Connection);
+  for (int i = 0; i < columns.Count(); ++i) columns.Item(i)->MapValue = columns.Item(i)->GetName();
+  TImportFromClipboardOperation operation(side->Connection, side->ExtractImp.get(),
+                                          QStringLiteral("\"plain\""), &columns);
+  operation.SetText(QStringLiteral("id\tname\n1\tnew\n2\tsecond\n"));
+  operation.Execute();
+  EXPECT_TRUE(operation.GetResult().Succeeded());
+  side->Table = QStringLiteral("\"plain\"");
+  EXPECT_EQ(side->Rows(QStringLiteral("id, name")).size(), 3);
+}
+
 // The grid copies a binary value as 0x and its bytes in hexadecimal: pasted back into a binary
 // column it is those bytes again (it was the bytes of the text "0x..."); a text column keeps the
 // text as it is.
@@ -651,11 +676,7 @@ TEST_P(ImportServersTest, BulkLoadThroughTheServersLoaderKeepsEveryValue) {
   csv += QStringLiteral("15004,\\N,a\\tb\\,0,2000-01-01\r\n");
   const QString file = FilePath(QStringLiteral("bulk-server.csv"));
   WriteFile(file, csv.toUtf8());
-  std::unique_ptr<TExecuteBulkInsertCommandStrategy> loader;
-  if (kind == u"pgsql")
-    loader = std::make_unique<TPgExecuteBulkInsertCommandStrategy>(side->Connection);
-  else
-    loader = std::make_unique<TMyExecuteBulkInsertCommandStrategy>(side->Connection);
+  const std::unique_ptr<TExecuteBulkInsertCommandStrategy> loader = ServerLoader(*side);
   const TImportRunResult result = Import(*side, file, teUTF8, nullptr, iskBulk, QString(), loader.get());
   EXPECT_TRUE(result.Succeeded()) << Engine.GetErrors().join(u'\n').toStdString();
   EXPECT_EQ(result.Written, 15004);
@@ -679,6 +700,171 @@ TEST_P(ImportServersTest, BulkLoadThroughTheServersLoaderKeepsEveryValue) {
         << e.Message().toStdString();
   }
   EXPECT_EQ(side->Rows(), rows);
+}
+
+// An insert-or-update finds the row by the key columns the user chose, whatever unique keys the
+// table has, and changes only the mapped columns: the other columns of the row keep their values
+// (a REPLACE would delete the row and insert it again, losing them).
+TEST_P(ImportServersTest, UpsertUpdatesOnlyTheMappedColumnsOfTheRowItsKeyFinds) {
+  auto side = OpenSide(QString::fromLatin1(GetParam()));
+  if (!side) GTEST_SKIP() << "no " << GetParam() << " test server";
+  side->Connection->ExecSQL(QStringLiteral("INSERT INTO %1 (id, name, note, amount, born) VALUES "
+                                           "(1, 'old', 'keep', 7, '2001-01-01')")
+                                .arg(side->Table));
+  const QString file = FilePath(QStringLiteral("names.csv"));
+  WriteFile(file, "id,name\n1,O'New \\\n2,added\n");
+  Engine.GetOptions()->UpdateExisting = 1;
+  const TImportRunResult result = Import(*side, file, teUTF8);
+  EXPECT_TRUE(result.Succeeded()) << Engine.GetErrors().join(u'\n').toStdString();
+  EXPECT_EQ(result.Written, 2);
+  EXPECT_EQ(side->Rows(), (QStringList{QStringLiteral("1|O'New \\|keep|7|2001-01-01"),
+                                       QStringLiteral("2|added|<null>|<null>|<null>")}));
+
+  // A text key finds its row by the exact text (bound, quote and backslash as they are).
+  side->KeyColumn = 1;
+  const QString byName = FilePath(QStringLiteral("by-name.csv"));
+  WriteFile(byName, "id,name,note\n1,O'New \\,changed\n");
+  const TImportRunResult second = Import(*side, byName, teUTF8);
+  EXPECT_TRUE(second.Succeeded()) << Engine.GetErrors().join(u'\n').toStdString();
+  EXPECT_EQ(side->Rows(), (QStringList{QStringLiteral("1|O'New \\|changed|7|2001-01-01"),
+                                       QStringLiteral("2|added|<null>|<null>|<null>")}));
+}
+
+// No server loader updates a row in place by the chosen key (COPY only inserts, LOAD DATA's
+// REPLACE deletes the row and inserts it again): a bulk import that updates existing rows runs as
+// the insert-or-update statements.
+TEST_P(ImportServersTest, BulkUpsertThroughTheLoaderUpdatesInPlace) {
+  const QString kind = QString::fromLatin1(GetParam());
+  if (kind != u"pgsql" && kind != u"mysql") GTEST_SKIP() << "no bulk loader for " << GetParam();
+  auto side = OpenSide(kind);
+  if (!side) GTEST_SKIP() << "no " << GetParam() << " test server";
+  side->Connection->ExecSQL(QStringLiteral("INSERT INTO %1 (id, name, note, amount, born) VALUES "
+                                           "(1, 'old', 'keep', 7, '2001-01-01')")
+                                .arg(side->Table));
+  const QString file = FilePath(QStringLiteral("bulk-names.csv"));
+  WriteFile(file, "id,name\n1,new\n2,added\n");
+  const std::unique_ptr<TExecuteBulkInsertCommandStrategy> loader = ServerLoader(*side);
+  Engine.GetOptions()->UpdateExisting = 1;
+  const TImportRunResult result = Import(*side, file, teUTF8, nullptr, iskBulk, QString(), loader.get());
+  EXPECT_TRUE(result.Succeeded()) << Engine.GetErrors().join(u'\n').toStdString();
+  EXPECT_EQ(result.Written, 2);
+  EXPECT_EQ(side->Rows(), (QStringList{QStringLiteral("1|new|keep|7|2001-01-01"),
+                                       QStringLiteral("2|added|<null>|<null>|<null>")}));
+}
+
+// A batch the server takes only in part (LOAD DATA LOCAL skips a duplicate key or cuts a text
+// with a warning, and goes on) fails as a whole: the run stops naming its rows, and none of them
+// is left in the table, cut or not, as if the batch had loaded.
+TEST_P(ImportServersTest, ABatchTheLoaderTakesOnlyInPartLeavesNoneOfItsRows) {
+  const QString kind = QString::fromLatin1(GetParam());
+  if (kind != u"pgsql" && kind != u"mysql") GTEST_SKIP() << "no bulk loader for " << GetParam();
+  auto side = OpenSide(kind);
+  if (!side) GTEST_SKIP() << "no " << GetParam() << " test server";
+  if (kind == u"mysql") side->Connection->ExecSQL(QStringLiteral("SET SESSION sql_mode = ''"));
+  side->Connection->ExecSQL(QStringLiteral("INSERT INTO %1 (id, name) VALUES (2, 'there')").arg(side->Table));
+  const std::unique_ptr<TExecuteBulkInsertCommandStrategy> loader = ServerLoader(*side);
+  const struct {
+    const char* What;
+    QByteArray Csv;
+  } cases[] = {
+      {"a key already there", "id,name\n1,a\n2,dup\n3,c\n"},
+      {"a text too long for its column", "id,name\n1,a\n3," + QByteArray(300, 'x') + "\n4,d\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    side->Connection->ExecSQL(QStringLiteral("DELETE FROM %1 WHERE id <> 2").arg(side->Table));
+    const QString file = FilePath(QStringLiteral("part.csv"));
+    WriteFile(file, c.Csv);
+    try {
+      Import(*side, file, teUTF8, nullptr, iskBulk, QString(), loader.get());
+      ADD_FAILURE() << "the batch was reported as loaded";
+    } catch (const Exception& e) {
+      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Error while loading the last rows into table ")))
+          << e.Message().toStdString();
+    }
+    EXPECT_EQ(side->Rows(QStringLiteral("id, name")), QStringList{QStringLiteral("2|there")});
+  }
+}
+
+// Rollback on error asks for one transaction over the run; a server loader commits each batch, so
+// such a run goes as statements and its first failing row leaves the table as it was.
+TEST_P(ImportServersTest, BulkImportWithRollbackOnErrorKeepsNoRow) {
+  const QString kind = QString::fromLatin1(GetParam());
+  if (kind != u"pgsql" && kind != u"mysql") GTEST_SKIP() << "no bulk loader for " << GetParam();
+  auto side = OpenSide(kind);
+  if (!side) GTEST_SKIP() << "no " << GetParam() << " test server";
+  QByteArray csv = "id,name\n";
+  for (int i = 1; i <= 5003; ++i) csv += QByteArray::number(i) + ",n\n";
+  csv += "1,dup\n";
+  const QString file = FilePath(QStringLiteral("rollback.csv"));
+  WriteFile(file, csv);
+  const std::unique_ptr<TExecuteBulkInsertCommandStrategy> loader = ServerLoader(*side);
+  Engine.GetOptions()->RollbackOnError = true;
+  const TImportRunResult result = Import(*side, file, teUTF8, nullptr, iskBulk, QString(), loader.get());
+  EXPECT_TRUE(result.RolledBack);
+  EXPECT_EQ(result.Written, 0);
+  EXPECT_EQ(side->Rows(QStringLiteral("count(*)")), QStringList{QStringLiteral("0")});
+}
+
+// A MariaDB session that reads backslashes as plain characters takes the texts as they are, in
+// the insert and in the insert-or-update's lookup by a text key.
+TEST_P(ImportServersTest, TextsArriveExactlyInASessionWithoutBackslashEscapes) {
+  const QString kind = QString::fromLatin1(GetParam());
+  if (kind != u"mysql") GTEST_SKIP() << "a MariaDB session mode";
+  auto side = OpenSide(kind);
+  if (!side) GTEST_SKIP() << "no " << GetParam() << " test server";
+  side->Connection->ExecSQL(
+      QStringLiteral("SET SESSION sql_mode = 'NO_BACKSLASH_ESCAPES,STRICT_ALL_TABLES'"));
+  const QString file = FilePath(QStringLiteral("nbe.csv"));
+  WriteFile(file, Utf8WithBom(CsvText()));
+  EXPECT_TRUE(Import(*side, file, teUTF8).Succeeded()) << Engine.GetErrors().join(u'\n').toStdString();
+  EXPECT_EQ(side->Rows(), kExpectedRows);
+  side->KeyColumn = 1;
+  Engine.GetOptions()->UpdateExisting = 1;
+  WriteFile(file, QStringLiteral("id,name,note\n4,\"\u00C7a va\",\\ 'changed'\n").toUtf8());
+  EXPECT_TRUE(Import(*side, file, teUTF8).Succeeded()) << Engine.GetErrors().join(u'\n').toStdString();
+  EXPECT_EQ(side->Rows(QStringLiteral("id, note")).last(), QStringLiteral("4|\\ 'changed'"));
+  EXPECT_EQ(side->Rows(QStringLiteral("count(*)")), QStringList{QStringLiteral("4")});
+}
+
+// The key columns of an insert-or-update need not be a unique key of the table: a key found once
+// is updated (never inserted a second time; a number key given as "002" finds 2), one found in
+// several rows fails the row without
+// touching any of them (a NULL key finds the rows whose key is NULL), and the counts say so.
+TEST_P(ImportServersTest, UpsertByAKeyThatIsNoUniqueKeyUpdatesOneRowOrFails) {
+  const QString kind = QString::fromLatin1(GetParam());
+  if (kind == u"firebird") GTEST_SKIP() << "the Firebird fixture has only its keyed table";
+  auto side = OpenSide(kind);
+  if (!side) GTEST_SKIP() << "no " << GetParam() << " test server";
+  const QString table = kind == u"pgsql"   ? QStringLiteral("\"imp_test\".\"loose\"")
+                        : kind == u"mysql" ? QStringLiteral("`imp_loose`")
+                                           : QStringLiteral("\"loose\"");
+  const QString amount = kind == u"sqlite" ? QStringLiteral("TEXT") : QStringLiteral("decimal(30,4)");
+  side->Connection->ExecSQL(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
+  side->Connection->ExecSQL(
+      QStringLiteral("CREATE TABLE %1 (id integer, name varchar(200), note varchar(500), "
+                     "amount %2, born date)")
+          .arg(table, amount));
+  const auto drop =
+      qScopeGuard([&] { side->Connection->ExecSQL(QStringLiteral("DROP TABLE %1").arg(table)); });
+  side->Connection->ExecSQL(
+      QStringLiteral("INSERT INTO %1 (id, name, note) VALUES (1, 'a', 'n'), (1, 'b', 'n'), "
+                     "(NULL, 'x', 'n'), (NULL, 'y', 'n'), (2, 'c', 'n')")
+          .arg(table));
+  side->Table = table;
+  const QString file = FilePath(QStringLiteral("loose.csv"));
+  WriteFile(file, "id,name\n1,twice\n,nulls\n002,once\n3,new\n");
+  Engine.GetOptions()->UpdateExisting = 1;
+  const TImportRunResult result = Import(*side, file, teUTF8);
+  EXPECT_EQ(result.Failed, 2);
+  EXPECT_EQ(result.Written, 2);
+  const QString errors = Engine.GetErrors().join(u'\n');
+  EXPECT_TRUE(errors.contains(QStringLiteral("match 2 rows"))) << errors.toStdString();
+  QStringList rows = side->Rows(QStringLiteral("coalesce(id, 0), name, note"));
+  rows.sort();
+  EXPECT_EQ(rows, (QStringList{QStringLiteral("0|x|n"), QStringLiteral("0|y|n"), QStringLiteral("1|a|n"),
+                               QStringLiteral("1|b|n"), QStringLiteral("2|once|n"),
+                               QStringLiteral("3|new|<null>")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ImportServersTest,
@@ -766,8 +952,9 @@ TEST_F(ImportTest, BulkBatchesLoadBesideTheReadingInOrderAndAFailedOneNamesItsRo
   const QString file = FilePath(QStringLiteral("bulk3.csv"));
   WriteFile(file, csv);
   auto side = OpenSide(QStringLiteral("sqlite"));
-  int commits = 0;
-  Engine.OnStatistics = [&](TImportEngine*, qint64, qint64, qint64) { ++commits; };
+  // The rows in the table at each load's end (the count a user watches).
+  QList<int> commits;
+  Engine.OnStatistics = [&](TImportEngine*, int inserted, int, int) { commits << inserted; };
   const auto run = [&](TCountingLoader& loader) {
     return Import(*side, file, teUTF8, nullptr, iskBulk, QString(), &loader);
   };
@@ -779,13 +966,13 @@ TEST_F(ImportTest, BulkBatchesLoadBesideTheReadingInOrderAndAFailedOneNamesItsRo
   EXPECT_EQ(loader.Loads, (QList<int>{5000, 5000, 5000, 2000}));
   EXPECT_EQ(loader.FirstIds, (QList<int>{1, 5001, 10001, 15001}));
   EXPECT_EQ(loader.LoadsBesideTheReader, 3) << "the full batches were loaded on the reading thread";
-  EXPECT_EQ(commits, 4);
+  EXPECT_EQ(commits, (QList<int>{5000, 10000, 15000, 17000}));
 
   for (const int failing : {2, 4}) {
     SCOPED_TRACE(failing);
     TCountingLoader broken(side->Connection);
     broken.FailingLoad = failing;
-    commits = 0;
+    commits.clear();
     try {
       run(broken);
       ADD_FAILURE() << "the failed load was reported as done";
@@ -796,7 +983,7 @@ TEST_F(ImportTest, BulkBatchesLoadBesideTheReadingInOrderAndAFailedOneNamesItsRo
       EXPECT_TRUE(e.Message().endsWith(QStringLiteral("duplicate key value"))) << e.Message().toStdString();
     }
     EXPECT_EQ(broken.Loads.size(), failing) << "rows after the failed batch were loaded";
-    EXPECT_EQ(commits, failing - 1);
+    EXPECT_EQ(commits, failing == 2 ? (QList<int>{5000}) : (QList<int>{5000, 10000, 15000}));
   }
 }
 

@@ -1,5 +1,20 @@
 #include "uBulkRowInserter.h"
 
+QByteArray BulkValueText(const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::QStringList:
+    case QMetaType::QVariantList:
+    case QMetaType::QVariantMap:
+    case QMetaType::QVariantHash:
+    case QMetaType::QByteArrayList:
+      break;
+    default:
+      if (value.canConvert<QString>()) return value.toString().toUtf8();
+  }
+  throw EBulkInsertError(QStringLiteral("A value of type %1 has no text to load; give it as a text")
+                             .arg(QString::fromLatin1(value.typeName())));
+}
+
 TBatchedBulkRowInserter::TBatchedBulkRowInserter(qint64 batchBytes) : FBatchBytes(batchBytes > 0 ? batchBytes : 1) {}
 
 TBatchedBulkRowInserter::~TBatchedBulkRowInserter() = default;

@@ -44,6 +44,10 @@ class EBulkInsertRowError : public EBulkInsertError {
   qint64 FLastRow;
 };
 
+// The UTF-8 text of a value the loaders write as text (a text, a number, a UUID...). A list or a
+// map has no such text (read as one, it would arrive as an empty text): EBulkInsertError.
+QByteArray BulkValueText(const QVariant& value);
+
 class TBulkRowInserter {
  public:
   virtual ~TBulkRowInserter() = default;

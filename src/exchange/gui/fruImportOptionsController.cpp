@@ -314,7 +314,8 @@ TfrmImportOptionsController::TfrmImportOptionsController(QWidget* owner,
 TfrmImportOptionsController::~TfrmImportOptionsController() = default;
 
 void TfrmImportOptionsController::ActionsChanged() {
-  frmDataLoader->EnableLoader(FAbilities.UsesUpsertInDump || !frmActions->GetUpdateExisting());
+  // No loader updates rows in place by the chosen key: updating existing rows runs as statements.
+  frmDataLoader->EnableLoader(!frmActions->GetUpdateExisting());
 }
 
 int TfrmImportOptionsController::GetStrategyKind() const {

@@ -413,8 +413,9 @@ void TfmDataImport::Execute() {
     if (!AskContinueAfterError(importer->LastErrorText, FDontAsk, FLocalizer)) Cancel();
   };
   FEngine->OnImportCancel = [this](TQImport3*) { FAborted = true; };
-  FEngine->OnStatistics = [this](TImportEngine* engine, int, int, int) {
-    Statistic("Inserted", engine->GetAction1Count() - FErrorCount);
+  FEngine->OnStatistics = [this](TImportEngine*, int inserted, int, int) {
+    // The rows in the table by now (a bulk load reports a batch once the next one is read).
+    Statistic("Inserted", inserted);
     ReportProgress(true);
   };
 

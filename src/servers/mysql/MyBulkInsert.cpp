@@ -63,10 +63,11 @@ QStringList WarningMessages(IZMySQLConnection* driver) {
 }
 
 // Runs the load; see TMyExecuteBulkInsertCommandStrategy::Execute. Answers what the server
-// reports; raises when it reports skipped rows or warnings.
-TZMySQLLoadResult RunLoadData(TMyConnection* connection, const QStringList& columns, const QString& tableName,
-                              const QString& fileName, const QString& encoding, quint8 duplicateMode,
-                              QIODevice* source) {
+// reports; raises when it reports skipped rows or warnings, or (expectedRows 0 or more) another
+// number of rows read.
+TZMySQLLoadResult LoadData(TMyConnection* connection, const QStringList& columns, const QString& tableName,
+                           const QString& fileName, const QString& encoding, quint8 duplicateMode,
+                           QIODevice* source, qint64 expectedRows) {
   IZMySQLConnection* driver = DriverOf(connection);
   const bool clauseUsable = connection->GetVersion()->IsAtLeast(5, 0, 38, 0);
   TMyBulkInsertCommandGenerator generator(columns, tableName, fileName, encoding, clauseUsable, duplicateMode);
@@ -110,6 +111,54 @@ TZMySQLLoadResult RunLoadData(TMyConnection* connection, const QStringList& colu
     throw EBulkInsertError(QStringLiteral("LOAD DATA did not load every row as it stands (%1):\n%2")
                                .arg(result.Info, warnings.join(u'\n')));
   }
+  if (expectedRows >= 0 && result.Records >= 0 && result.Records != expectedRows)
+    throw EBulkInsertError(QStringLiteral("LOAD DATA read %1 rows of %2 (%3)")
+                               .arg(result.Records)
+                               .arg(expectedRows)
+                               .arg(result.Info));
+  return result;
+}
+
+// LoadData as one unit: a server that reads a local file skips a duplicate key or cuts a value
+// with a warning only and goes on, so the rows it did take are taken back when the load fails
+// (in a transaction of its own, or under a savepoint of the caller's). A table that cannot roll
+// back keeps them, which the error then says.
+TZMySQLLoadResult RunLoadData(TMyConnection* connection, const QStringList& columns, const QString& tableName,
+                              const QString& fileName, const QString& encoding, quint8 duplicateMode,
+                              QIODevice* source, qint64 expectedRows = -1) {
+  static const QString savepoint = QStringLiteral("DB2PCP_LOAD_DATA");
+  const bool ownTransaction = !connection->InTransaction();
+  if (ownTransaction)
+    connection->StartTransaction();
+  else
+    connection->ExecSQL(QStringLiteral("SAVEPOINT ") + savepoint);
+  TZMySQLLoadResult result;
+  try {
+    result =
+        LoadData(connection, columns, tableName, fileName, encoding, duplicateMode, source, expectedRows);
+  } catch (const Exception& error) {
+    bool kept = false;
+    try {
+      if (ownTransaction)
+        connection->Rollback();
+      else
+        connection->ExecSQL(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint);
+      // The server warns of a table it could not roll back.
+      IZMySQLConnection* driver = connection->GetMySQLConnection();
+      kept = driver && driver->GetWarningCount() > 0;
+    } catch (const Exception&) {
+      kept = true;
+    }
+    if (!kept) throw;
+    throw EBulkInsertError(
+        error.Message() +
+        QStringLiteral("\nThe rows LOAD DATA took stay in table %1: it cannot roll them back.")
+            .arg(tableName));
+  }
+  if (ownTransaction)
+    connection->Commit();
+  else
+    connection->ExecSQL(QStringLiteral("RELEASE SAVEPOINT ") + savepoint);
   return result;
 }
 
@@ -233,7 +282,7 @@ void TMyBulkRowInserter::AppendField(QByteArray& line, const QVariant& value) {
       AppendEscaped(line, value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8());
       return;
     default:
-      AppendEscaped(line, value.toString().toUtf8());
+      AppendEscaped(line, BulkValueText(value));
   }
 }
 
@@ -250,10 +299,8 @@ void TMyBulkRowInserter::LoadBatch(QByteArray& batch, qint64 rows) {
   source.open(QIODevice::ReadOnly);
   // The name only tells the server which file to ask for; the driver answers that request alone
   // with the batch.
-  const TZMySQLLoadResult result = RunLoadData(FConnection, FColumns, FTable, QStringLiteral("db2pcp-bulk-rows.dat"),
-                                               QStringLiteral("utf8mb4"), mbdNone, &source);
-  if (result.Records >= 0 && result.Records != rows)
-    throw EBulkInsertError(QStringLiteral("LOAD DATA read %1 rows of %2 (%3)").arg(result.Records).arg(rows).arg(result.Info));
+  RunLoadData(FConnection, FColumns, FTable, QStringLiteral("db2pcp-bulk-rows.dat"),
+              QStringLiteral("utf8mb4"), mbdNone, &source, rows);
 }
 
 qint64 TMyBulkRowInserter::FailedRowOf(const QString& message) const {

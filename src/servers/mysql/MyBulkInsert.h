@@ -57,7 +57,9 @@ class TMyExecuteBulkInsertCommandStrategy : public TExecuteBulkInsertCommandStra
   // Loads the data file with LOAD DATA LOCAL INFILE. The CHARACTER SET clause from server
   // 5.0.38; before it, on servers with character sets, character_set_database is the encoding
   // for the statement and set back afterwards (also when it fails). Raises the server's error, a
-  // file that cannot be read, and a load the server reports with skipped rows or warnings.
+  // file that cannot be read, and a load the server reports with skipped rows or warnings; such a
+  // load leaves none of its rows (it runs in a transaction of its own, or under a savepoint in the
+  // caller's).
   void Execute(const QStringList& columns, const QString& tableName, const QString& characterSet,
                const QString& dataFileName) override;
 

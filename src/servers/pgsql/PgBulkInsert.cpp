@@ -151,7 +151,7 @@ void TPgBulkRowInserter::AppendField(QByteArray& line, const QVariant& value) {
       return;
     }
     default:
-      AppendEscapedText(line, value.toString().toUtf8());
+      AppendEscapedText(line, BulkValueText(value));
   }
 }
 

@@ -162,7 +162,8 @@ TEST(ImportProgressFrame, CountersComeFromTheStatisticsAndTheTimeOnlyWhenItChang
 TEST(ImportOptionsPage, UpdatingRowsEmptyingAndTheLoaderExcludeEachOther) {
   TImportTargetAbilities abilities;
   abilities.SupportsUpsert = true;
-  abilities.UsesUpsertInDump = false;
+  // Whatever the dialect's dumps do, no loader updates rows in place.
+  abilities.UsesUpsertInDump = true;
   abilities.CanEmpty = true;
   abilities.BulkInsert = true;
   abilities.LoaderName = QStringLiteral("COPY");
@@ -177,7 +178,7 @@ TEST(ImportOptionsPage, UpdatingRowsEmptyingAndTheLoaderExcludeEachOther) {
   EXPECT_EQ(page->GetStrategyKind(), 3);
   actions->GetEmptyTargetBox()->setChecked(false);
   actions->GetUpdateExistingBox()->setChecked(true);
-  // The loader cannot update where the dialect's dumps do not upsert: statements.
+  // The loader cannot update rows in place: statements.
   EXPECT_FALSE(page->GetDataLoaderOptions()->GetUseLoaderBox()->isEnabled());
   EXPECT_EQ(page->GetStrategyKind(), 1);
   TImportOptions options;

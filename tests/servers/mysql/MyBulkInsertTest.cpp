@@ -72,6 +72,9 @@ TEST(MyBulkInsertCommandTest, DataFileFields) {
   }
   QByteArray field;
   EXPECT_THROW(TMyBulkRowInserter::AppendField(field, std::numeric_limits<double>::infinity()), EBulkInsertError);
+  // A list has no text of its own: refused, never written as an empty text.
+  EXPECT_THROW(TMyBulkRowInserter::AppendField(field, QStringList{QStringLiteral("a"), QStringLiteral("b")}),
+               EBulkInsertError);
   EXPECT_EQ(MySQLMessageRow(QStringLiteral("Incorrect integer value: 'x' for column `d`.`t`.`id` at row 12")), 12);
   EXPECT_EQ(MySQLMessageRow(QStringLiteral("Duplicate entry '1' for key 'PRIMARY'")), 0);
 }
@@ -252,11 +255,13 @@ TEST_F(MyBulkInsertTest, RowsNameTheRowAtFault) {
     int BadRow;
     QVariantList Bad;
     bool RangeOnly;
+    // The rows of the batches before the failed one; none of the failed batch stays.
+    int Kept;
   };
   const Case cases[] = {
-      {1 << 20, 3, {QStringLiteral("x"), QStringLiteral("t")}, false},     // not an integer
-      {20, 5, {QStringLiteral("5"), QString(201, u'x')}, false},            // too long, in a later batch
-      {1 << 20, 4, {QStringLiteral("1"), QStringLiteral("dup")}, true},     // a key loaded in the same batch
+      {1 << 20, 3, {QStringLiteral("x"), QStringLiteral("t")}, false, 0},   // not an integer
+      {20, 5, {QStringLiteral("5"), QString(201, u'x')}, false, 4},         // too long, in a later batch
+      {1 << 20, 4, {QStringLiteral("1"), QStringLiteral("dup")}, true, 0},  // a key loaded in the same batch
   };
   for (const Case& c : cases) {
     Exec(QStringLiteral("TRUNCATE xb_t;"));
@@ -275,6 +280,7 @@ TEST_F(MyBulkInsertTest, RowsNameTheRowAtFault) {
         EXPECT_EQ(e.GetRow(), c.BadRow) << e.Message().toStdString();
       }
     }
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM xb_t")), QString::number(c.Kept)) << c.BadRow;
   }
 }
 

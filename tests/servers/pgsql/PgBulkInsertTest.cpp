@@ -66,6 +66,11 @@ TEST(PgBulkInsertCommandTest, TextFormatFields) {
     TPgBulkRowInserter::AppendField(field, c.Value);
     EXPECT_EQ(field, c.Field) << c.Value.toString().toStdString();
   }
+  // An array given as a list has no text of its own: refused, never written as an empty text.
+  QByteArray field;
+  EXPECT_THROW(TPgBulkRowInserter::AppendField(field, QStringList{QStringLiteral("a"), QStringLiteral("b")}),
+               EBulkInsertError);
+  EXPECT_THROW(TPgBulkRowInserter::AppendField(field, QVariantList{1, 2}), EBulkInsertError);
 }
 
 TEST(PgBulkInsertCommandTest, CopyErrorLine) {
