@@ -374,4 +374,38 @@ TEST_F(SQLEditorWindowMyTest, TheStatusBarNamesTheDatabaseTheEditorsUseChose) {
   EXPECT_TRUE(harness.Told().isEmpty()) << harness.Told().join(u'\n').toStdString();
 }
 
+// An editor on a connection of its own: a USE run there decides where its statements run, and the
+// status bar names that database too, not the window's.
+TEST_F(SQLEditorWindowMyTest, OnItsOwnConnectionTheStatusBarNamesTheDatabaseTheEditorsUseChose) {
+  TWindowHarness harness;
+  harness.Settings->SetGridsUseSharedConnection(false);
+  TDBAFormManager manager(static_cast<TDBACoreClassManager*>(GetCurrentClassManager()));
+  auto window = std::make_unique<TfmSQLEditor>();
+  window->resize(900, 640);
+  window->SetFormManager(&manager);
+  window->SetDatabaseObject(Database.get());
+  window->show();
+  ASSERT_NE(window->ActiveFrame()->GetConnection(),
+            Database->GetHost()->GetConnectionManager()->GetMainConnection())
+      << "the editor has a connection of its own";
+  const QString opened = window->GetStatusText(0);
+  ASSERT_EQ(opened, QStringLiteral("Database: ") + MySQLTestDatabase());
+
+  window->SetText(QStringLiteral("USE r46_my_other"), false);
+  window->Execute();
+  TfrmSQLEditor* frame = window->ActiveFrame();
+  ASSERT_EQ(frame->ResultCount(), 1);
+  ASSERT_FALSE(frame->Results(0)->HasError()) << Messages(frame->Results(0)).join(u'|').toStdString();
+  EXPECT_EQ(window->GetStatusText(0), u"Database: r46_my_other");
+  // The tree's connection stays where it was.
+  EXPECT_EQ(Database->GetHost()->GetSessionDatabase(), MySQLTestDatabase());
+  QApplication::processEvents();
+  window->grab().save(ScreenshotPath("SQLEditorWindowOwnConnectionSessionDatabaseMariaDB.png"));
+
+  window->SetText(QStringLiteral("USE `%1`").arg(MySQLTestDatabase()), false);
+  window->Execute();
+  EXPECT_EQ(window->GetStatusText(0), opened);
+  EXPECT_TRUE(harness.Told().isEmpty()) << harness.Told().join(u'\n').toStdString();
+}
+
 }  // namespace
