@@ -103,6 +103,23 @@ QStringList Catalog(TIbFbDatabase* database) {
   return rows;
 }
 
+// Runs the objects' CREATE scripts on the copy, in order, collecting them; false (with the failing
+// script said) when one fails.
+bool RunCreateScripts(TIbFbDatabase* copy, const QList<TMetaObject*>& objects, QStringList& scripts) {
+  for (TMetaObject* object : objects) {
+    QString script;
+    object->GetCreateScript(script);
+    scripts << script;
+    try {
+      copy->GetHost()->ExecBatchText(script, true);
+    } catch (const Exception& e) {
+      ADD_FAILURE() << e.Message().toStdString() << "\n" << script.toStdString();
+      return false;
+    }
+  }
+  return true;
+}
+
 class IbFbCreateScriptReplay : public TIbFbFixtureSuite<IbFbCreateScriptReplay> {
  public:
   static QStringList Fixture() { return kFixture; }
@@ -120,16 +137,7 @@ TEST_F(IbFbCreateScriptReplay, TheScriptsMakeObjectsTheCatalogDescribesAlike) {
   TIbFbScratchDatabase empty(3, {});
   TOwned<TIbFbDatabase> copy = empty.Open();
   QStringList scripts;
-  for (TMetaObject* object : objects) {
-    QString script;
-    object->GetCreateScript(script);
-    scripts << script;
-    try {
-      copy->GetHost()->ExecBatchText(script, true);
-    } catch (const Exception& e) {
-      FAIL() << e.Message().toStdString() << "\n" << script.toStdString();
-    }
-  }
+  ASSERT_TRUE(RunCreateScripts(copy.get(), objects, scripts));
   TOwned<TIbFbDatabase> reloaded = empty.Open();
   EXPECT_EQ(Catalog(reloaded.get()).join(u'\n').toStdString(),
             Catalog(database.get()).join(u'\n').toStdString())
@@ -165,16 +173,7 @@ TEST_F(IbFbQuotedCollationReplay, ScriptsQuoteTheCollationsTheyName) {
   TIbFbScratchDatabase empty(3, kQuotedCollation);
   TOwned<TIbFbDatabase> copy = empty.Open();
   QStringList scripts;
-  for (TMetaObject* object : objects) {
-    QString script;
-    object->GetCreateScript(script);
-    scripts << script;
-    try {
-      copy->GetHost()->ExecBatchText(script, true);
-    } catch (const Exception& e) {
-      FAIL() << e.Message().toStdString() << "\n" << script.toStdString();
-    }
-  }
+  ASSERT_TRUE(RunCreateScripts(copy.get(), objects, scripts));
   // Each column's, parameter's and the domain's collation by name.
   const QString collations =
       "SELECT TRIM(RF.N) || '=' || TRIM(C.RDB$COLLATION_NAME) AS D FROM (SELECT RDB$FIELD_NAME AS N, "
