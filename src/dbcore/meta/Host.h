@@ -89,7 +89,9 @@ class THost : public TVGObject {
   // The database the connection's unqualified names resolve in, where statements can switch it
   // (USE); empty where they cannot. A window sharing the host's connection keeps its own with these
   // across the host's statements, which switch back to the host's database.
-  virtual QString GetSessionDatabase() { return {}; }
+  QString GetSessionDatabase() { return GetSessionDatabaseOn(GetConnection()); }
+  // The same of another connection to this host (an editor's own).
+  virtual QString GetSessionDatabaseOn(TEngConnection* /*connection*/) { return {}; }
   virtual void SelectSessionDatabase(const QString& /*name*/) {}
   TEngConnection* GetConnection() const;
   TConnectionOptions* GetConnectionOptions() const;

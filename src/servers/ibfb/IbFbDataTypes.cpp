@@ -309,7 +309,8 @@ void TIbFbDataType::GetCharacterSetClause(QString& text) {
   QString databaseDefault;
   GetDatabaseDefaultCharacterSet(databaseDefault);
   if (charset.compare(databaseDefault.trimmed(), Qt::CaseInsensitive) == 0) return;
-  text = QStringLiteral("CHARACTER SET ") + charset;
+  TIbFbDatabase* database = GetIbFbDatabase();
+  text = QStringLiteral("CHARACTER SET ") + (database ? database->QuoteIdentifier(charset) : charset);
 }
 
 void TIbFbDataType::GetCollationClause(QString& text) {
@@ -324,7 +325,10 @@ void TIbFbDataType::GetCollationClause(QString& text) {
     GetCollationDefault(charsetDefault);
     if (collation.compare(charsetDefault.trimmed(), Qt::CaseInsensitive) == 0) collation.clear();
   }
-  if (!collation.isEmpty()) text = QStringLiteral("COLLATE ") + collation;
+  // A collation may be created under a quoted name (lower case, blanks): named as the dialect quotes it.
+  TIbFbDatabase* database = GetIbFbDatabase();
+  if (!collation.isEmpty())
+    text = QStringLiteral("COLLATE ") + (database ? database->QuoteIdentifier(collation) : collation);
 }
 
 void TIbFbDataType::GetDefinitionClause(QString& text) {

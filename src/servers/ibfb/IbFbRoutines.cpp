@@ -112,8 +112,10 @@ void TIbFbProcParameter::GetTypeText(QString& text) {
   if (auto* linked = dynamic_cast<TIbFbProcedureParameterDataType*>(GetDataType());
       linked && linked->LinksToColumn()) {
     // Against the column's collation, not the character set's default: any one read is its own.
-    if (!linked->GetCollation().trimmed().isEmpty())
-      text += QStringLiteral(" COLLATE ") + linked->GetCollation().trimmed();
+    if (const QString collation = linked->GetCollation().trimmed(); !collation.isEmpty()) {
+      TMetaDatabase* database = GetDatabase();
+      text += QStringLiteral(" COLLATE ") + (database ? database->QuoteIdentifier(collation) : collation);
+    }
   } else if (auto* type = dynamic_cast<TIbFbDataType*>(GetDataType())) {
     QString collation;
     type->GetCollationClause(collation);

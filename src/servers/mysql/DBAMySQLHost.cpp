@@ -83,8 +83,7 @@ void TMyHost::SetConnected(bool value) {
   if (GetSessionDatabase() != own) SelectSessionDatabase(own);
 }
 
-QString TMyHost::GetSessionDatabase() {
-  TEngConnection* connection = GetConnection();
+QString TMyHost::GetSessionDatabaseOn(TEngConnection* connection) {
   if (!connection || !connection->GetConnected()) return {};
   return connection->GetSingleValue(QStringLiteral("SELECT DATABASE()"));
 }

@@ -54,7 +54,7 @@ class TMyHost : public THost {
   // name tables without their database.
   void SetConnected(bool value) override;
   // SELECT DATABASE() and USE on the host's connection.
-  QString GetSessionDatabase() override;
+  QString GetSessionDatabaseOn(TEngConnection* connection) override;
   void SelectSessionDatabase(const QString& name) override;
   // The "Database" column of SHOW DATABASES.
   void GetDatabaseNames(QStringList& strings, bool onlyConnectable) override;

@@ -178,6 +178,30 @@ void TMyRangePartition::SetServerBound(const QString& bound) {
   FValue = FMaxValue ? 0 : bound.toLongLong();
 }
 
+bool TMyRangePartition::AcceptsBoundText(const QString& text) const {
+  const QString bound = text.trimmed();
+  bool ok = bound == GetBoundText();
+  if (!ok) bound.toLongLong(&ok);
+  if (!ok && !bound.startsWith(u'+')) bound.toULongLong(&ok);
+  return ok;
+}
+
+bool TMyRangePartition::SetBoundText(const QString& text) {
+  const QString bound = text.trimmed();
+  if (!AcceptsBoundText(bound)) return false;
+  if (bound == GetBoundText()) return true;
+  bool ok = false;
+  const qint64 value = bound.toLongLong(&ok);
+  if (ok) {
+    SetValue(value);
+    return true;
+  }
+  Changed();
+  FValue = 0;
+  FBound = bound;
+  return true;
+}
+
 void TMyRangePartition::LoadFromQuery(TEngQuery* query, int flags) {
   TMyCustomPartition::LoadFromQuery(query, flags);
   SetServerBound(query->GetString(QStringLiteral("PARTITION_DESCRIPTION")).trimmed());

@@ -142,6 +142,13 @@ class TMyRangePartition : public TMyCustomPartition {
   void Assign(TObject* source) override;
   // The bound as the server's CREATE TABLE text writes it: a number (of any size) or MAXVALUE.
   void SetServerBound(const QString& bound);
+  // The bound as a user sees and edits it: the loaded text (a number beyond the signed 64-bit range
+  // of a BIGINT UNSIGNED column, a list of values) or the value.
+  QString GetBoundText() const { return FBound.isEmpty() ? QString::number(FValue) : FBound; }
+  // Whether a typed bound is one: a signed or unsigned 64-bit number, or the bound unchanged.
+  bool AcceptsBoundText(const QString& text) const;
+  // Takes a typed bound; false (and nothing changed) when AcceptsBoundText refuses it.
+  bool SetBoundText(const QString& text);
 
  private:
   qint64 FValue = 0;

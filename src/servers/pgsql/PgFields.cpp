@@ -292,6 +292,10 @@ void TPgField::GetSerialTypeChangeScript(QString& text) {
   TPgDatabase* pg = GetPgDatabase();
   const QString literal = pg ? pg->QuotePgLiteral(sequence) : u'\'' + sequence + u'\'';
   AppendParagraph(text, AlterColumnStatement(QStringLiteral("SET DEFAULT nextval(%1::text)").arg(literal)));
+  // The sequence belongs to the column, as a serial's own does: it goes with the table, and the
+  // server names it as the column's sequence (a copy of the table goes on after the rows by it).
+  AppendParagraph(text, QStringLiteral("ALTER SEQUENCE %1\r\n  OWNED BY %2.%3;")
+                            .arg(sequence, parent->GetDisplayName(1), GetDisplayName(0)));
   // A new sequence starts at 1: on a column that holds numbers already, new rows would take numbers
   // that rows have. It goes on from the highest one (an empty or non-positive column keeps the start).
   AppendParagraph(text, QStringLiteral("SELECT setval(%1, max(%2)) FROM %3 HAVING max(%2) >= 1;")

@@ -280,9 +280,8 @@ void TfrmSQLEditor::ExecuteText(const QString& text, int mode, int baseOffset) {
   const bool threaded = RunsOnSecondaryConnection();
   TDBAFormManager* manager = GetFormManager();
   bool first = true;
-  // The host's own connection is shared with the tree, whose statements switch it back to the
-  // host's database: the editor's statements go on where its own last run left the session.
-  THost* host = FUseMainConnection && FDatabase ? FDatabase->GetHost() : nullptr;
+  // Where the editor's statements left the session (a USE among them), on the connection they ran on.
+  THost* host = FDatabase ? FDatabase->GetHost() : nullptr;
   // The names are read as the parameter dialog read them.
   const TBackslashEscapes escapes =
       BackslashEscapesOf(manager ? manager->GetDBAClassManager() : ::GetClassManager());
@@ -342,7 +341,8 @@ void TfrmSQLEditor::ExecuteText(const QString& text, int mode, int baseOffset) {
     throw;
   }
   const QString before = FSessionDatabase;
-  if (host && !first) FSessionDatabase = host->GetSessionDatabase();
+  if (host && !first)
+    FSessionDatabase = host->GetSessionDatabaseOn(FRetriever->GetConnection()->GetEngineConnection());
   FRetriever->Release();
   if (FSessionDatabase != before && OnSessionDatabaseChanged) OnSessionDatabaseChanged(this);
 }

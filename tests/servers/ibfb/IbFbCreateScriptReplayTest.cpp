@@ -103,6 +103,23 @@ QStringList Catalog(TIbFbDatabase* database) {
   return rows;
 }
 
+// Runs the objects' CREATE scripts on the copy, in order, collecting them; false (with the failing
+// script said) when one fails.
+bool RunCreateScripts(TIbFbDatabase* copy, const QList<TMetaObject*>& objects, QStringList& scripts) {
+  for (TMetaObject* object : objects) {
+    QString script;
+    object->GetCreateScript(script);
+    scripts << script;
+    try {
+      copy->GetHost()->ExecBatchText(script, true);
+    } catch (const Exception& e) {
+      ADD_FAILURE() << e.Message().toStdString() << "\n" << script.toStdString();
+      return false;
+    }
+  }
+  return true;
+}
+
 class IbFbCreateScriptReplay : public TIbFbFixtureSuite<IbFbCreateScriptReplay> {
  public:
   static QStringList Fixture() { return kFixture; }
@@ -120,19 +137,55 @@ TEST_F(IbFbCreateScriptReplay, TheScriptsMakeObjectsTheCatalogDescribesAlike) {
   TIbFbScratchDatabase empty(3, {});
   TOwned<TIbFbDatabase> copy = empty.Open();
   QStringList scripts;
-  for (TMetaObject* object : objects) {
-    QString script;
-    object->GetCreateScript(script);
-    scripts << script;
-    try {
-      copy->GetHost()->ExecBatchText(script, true);
-    } catch (const Exception& e) {
-      FAIL() << e.Message().toStdString() << "\n" << script.toStdString();
-    }
-  }
+  ASSERT_TRUE(RunCreateScripts(copy.get(), objects, scripts));
   TOwned<TIbFbDatabase> reloaded = empty.Open();
   EXPECT_EQ(Catalog(reloaded.get()).join(u'\n').toStdString(),
             Catalog(database.get()).join(u'\n').toStdString())
+      << scripts.join(QStringLiteral("\n\n")).toStdString();
+}
+
+// A collation created under a quoted name (lower case, a blank) is named quoted wherever a script
+// names it: on a domain, a column over the domain and one of its own, and a procedure's parameter.
+const QStringList kQuotedCollation = {
+    "CREATE COLLATION \"ci coll\" FOR UTF8 FROM UNICODE CASE INSENSITIVE",
+};
+
+class IbFbQuotedCollationReplay : public TIbFbFixtureSuite<IbFbQuotedCollationReplay> {
+ public:
+  static QStringList Fixture() {
+    return kQuotedCollation +
+           QStringList{"CREATE DOMAIN QC_D AS VARCHAR(10) CHARACTER SET UTF8 COLLATE \"ci coll\"",
+                       "CREATE TABLE QC_T (A QC_D, B VARCHAR(10) CHARACTER SET UTF8 COLLATE \"ci coll\", "
+                       "C QC_D COLLATE UNICODE, E QC_D COLLATE \"ci coll\")",
+                       "CREATE PROCEDURE QC_P (P VARCHAR(10) CHARACTER SET UTF8 COLLATE \"ci coll\", "
+                       "Q TYPE OF COLUMN QC_T.C COLLATE \"ci coll\")\nAS\n"
+                       "BEGIN\nEND"};
+  }
+};
+
+TEST_F(IbFbQuotedCollationReplay, ScriptsQuoteTheCollationsTheyName) {
+  TMetaObject* schema = database->GetDefaultNameSpace();
+  ASSERT_NE(schema, nullptr);
+  QList<TMetaObject*> objects = LoadUserObjects({schema->FindChildMetaList(TIbFbDomain::ClassRef()),
+                                                 schema->FindChildMetaList(TIbFbTable::ClassRef()),
+                                                 schema->FindChildMetaList(TIbFbProcedure::ClassRef())});
+  ASSERT_EQ(objects.size(), 3);
+  TIbFbScratchDatabase empty(3, kQuotedCollation);
+  TOwned<TIbFbDatabase> copy = empty.Open();
+  QStringList scripts;
+  ASSERT_TRUE(RunCreateScripts(copy.get(), objects, scripts));
+  // Each column's, parameter's and the domain's collation by name.
+  const QString collations =
+      "SELECT TRIM(RF.N) || '=' || TRIM(C.RDB$COLLATION_NAME) AS D FROM (SELECT RDB$FIELD_NAME AS N, "
+      "RDB$FIELD_SOURCE AS S, RDB$COLLATION_ID AS K FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = "
+      "'QC_T' UNION ALL SELECT RDB$PARAMETER_NAME, RDB$FIELD_SOURCE, RDB$COLLATION_ID FROM "
+      "RDB$PROCEDURE_PARAMETERS WHERE RDB$PROCEDURE_NAME = 'QC_P' UNION ALL SELECT RDB$FIELD_NAME, "
+      "RDB$FIELD_NAME, NULL FROM RDB$FIELDS WHERE RDB$FIELD_NAME = 'QC_D') RF JOIN RDB$FIELDS F "
+      "ON F.RDB$FIELD_NAME = RF.S JOIN RDB$COLLATIONS C ON C.RDB$CHARACTER_SET_ID = "
+      "F.RDB$CHARACTER_SET_ID AND C.RDB$COLLATION_ID = COALESCE(RF.K, F.RDB$COLLATION_ID) ORDER BY 1";
+  TOwned<TIbFbDatabase> reloaded = empty.Open();
+  EXPECT_EQ(FbRows(reloaded.get(), collations, {"D"}).join(u' ').toStdString(),
+            FbRows(database.get(), collations, {"D"}).join(u' ').toStdString())
       << scripts.join(QStringLiteral("\n\n")).toStdString();
 }
 

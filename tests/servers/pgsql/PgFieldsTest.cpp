@@ -260,6 +260,7 @@ TEST_F(PgColumnsOnServer, ChangedColumnsRunOnTheServerAndReloadChanged) {
             "ALTER TABLE pg4_f.changes\r\n  ALTER COLUMN b\r\n  TYPE INTEGER;\r\n\r\n"
             "ALTER TABLE pg4_f.changes\r\n  ALTER COLUMN b\r\n  SET DEFAULT "
             "nextval('pg4_f.changes_b_seq'::text);\r\n\r\n"
+            "ALTER SEQUENCE pg4_f.changes_b_seq\r\n  OWNED BY pg4_f.changes.b;\r\n\r\n"
             "SELECT setval('pg4_f.changes_b_seq', max(b)) FROM pg4_f.changes HAVING max(b) >= 1;");
   EXPECT_EQ(Scripts[3],
             "ALTER TABLE pg4_f.changes\r\n  DROP CONSTRAINT changes_pkey;\r\n\r\n"

@@ -109,3 +109,20 @@ TEST_F(PgTableChangesTest, AColumnTurnedSerialGoesOnFromItsHighestValue) {
   Exec(QStringLiteral("INSERT INTO rv16_pg.empty DEFAULT VALUES"));
   EXPECT_EQ(Value(QStringLiteral("SELECT n FROM rv16_pg.empty")), "1");
 }
+
+// The sequence a column turned serial gets belongs to the column, as a serial's own does: the
+// server names it as the column's sequence (a copy of the table goes on after the rows by it) and
+// it goes when the table is dropped.
+TEST_F(PgTableChangesTest, ASequenceMadeForAColumnTurnedSerialBelongsToIt) {
+  Exec(QStringLiteral("ALTER TABLE rv16_pg.\"Mixed T\" ADD COLUMN \"No.\" integer;"));
+  TPgTable* table = Load();
+  ASSERT_NE(table, nullptr);
+  Field(table, "No.")->SetDataTypeName(QStringLiteral("serial"));
+  ASSERT_NO_THROW(table->SaveChanges(true));
+  EXPECT_EQ(Value(QStringLiteral("SELECT pg_get_serial_sequence('rv16_pg.\"Mixed T\"', 'No.')")),
+            "rv16_pg.\"Mixed T_No._seq\"");
+  Exec(QStringLiteral("DROP TABLE rv16_pg.\"Mixed T\";"));
+  EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM pg_class WHERE relkind = 'S' AND "
+                                 "relnamespace = 'rv16_pg'::regnamespace")),
+            "0");
+}

@@ -339,39 +339,53 @@ class SQLEditorWindowMyTest : public TMyServerFixture {
  protected:
   QString SetUpSQL() override { return TearDownSQL() + QStringLiteral("CREATE DATABASE r46_my_other;"); }
   QString TearDownSQL() override { return QStringLiteral("DROP DATABASE IF EXISTS r46_my_other;"); }
+
+  // An editor on the tree's connection (shared) or on one of its own runs a USE, then a USE back:
+  // the status bar names the database each chose; the picture is taken after the first.
+  void StatusBarFollowsTheEditorsUse(bool shared, const char* picture) {
+    TWindowHarness harness;
+    harness.Settings->SetGridsUseSharedConnection(shared);
+    TDBAFormManager manager(static_cast<TDBACoreClassManager*>(GetCurrentClassManager()));
+    auto window = std::make_unique<TfmSQLEditor>();
+    window->resize(900, 640);
+    window->SetFormManager(&manager);
+    window->SetDatabaseObject(Database.get());
+    window->show();
+    ASSERT_EQ(window->ActiveFrame()->GetConnection() ==
+                  Database->GetHost()->GetConnectionManager()->GetMainConnection(),
+              shared)
+        << "the editor shares the tree's connection, or has one of its own";
+    const QString opened = window->GetStatusText(0);
+    ASSERT_EQ(opened, QStringLiteral("Database: ") + MySQLTestDatabase());
+
+    window->SetText(QStringLiteral("USE r46_my_other"), false);
+    window->Execute();
+    TfrmSQLEditor* frame = window->ActiveFrame();
+    ASSERT_EQ(frame->ResultCount(), 1);
+    ASSERT_FALSE(frame->Results(0)->HasError()) << Messages(frame->Results(0)).join(u'|').toStdString();
+    EXPECT_EQ(window->GetStatusText(0), u"Database: r46_my_other");
+    // An editor's own connection leaves the tree's where it was.
+    if (!shared) EXPECT_EQ(Database->GetHost()->GetSessionDatabase(), MySQLTestDatabase());
+    QApplication::processEvents();
+    window->grab().save(ScreenshotPath(picture));
+
+    window->SetText(QStringLiteral("USE `%1`").arg(MySQLTestDatabase()), false);
+    window->Execute();
+    EXPECT_EQ(window->GetStatusText(0), opened);
+    EXPECT_TRUE(harness.Told().isEmpty()) << harness.Told().join(u'\n').toStdString();
+  }
 };
 
 // On the shared connection a USE run in the editor decides where its next statements run: the
 // status bar names that database instead of the one the window was opened for, and names that one
 // again once the editor switches back.
 TEST_F(SQLEditorWindowMyTest, TheStatusBarNamesTheDatabaseTheEditorsUseChose) {
-  TWindowHarness harness;
-  harness.Settings->SetGridsUseSharedConnection(true);
-  TDBAFormManager manager(static_cast<TDBACoreClassManager*>(GetCurrentClassManager()));
-  auto window = std::make_unique<TfmSQLEditor>();
-  window->resize(900, 640);
-  window->SetFormManager(&manager);
-  window->SetDatabaseObject(Database.get());
-  window->show();
-  ASSERT_EQ(window->ActiveFrame()->GetConnection(),
-            Database->GetHost()->GetConnectionManager()->GetMainConnection())
-      << "the editor shares the tree's connection";
-  const QString opened = window->GetStatusText(0);
-  ASSERT_EQ(opened, QStringLiteral("Database: ") + MySQLTestDatabase());
+  StatusBarFollowsTheEditorsUse(true, "SQLEditorWindowSessionDatabaseMariaDB.png");
+}
 
-  window->SetText(QStringLiteral("USE r46_my_other"), false);
-  window->Execute();
-  TfrmSQLEditor* frame = window->ActiveFrame();
-  ASSERT_EQ(frame->ResultCount(), 1);
-  ASSERT_FALSE(frame->Results(0)->HasError()) << Messages(frame->Results(0)).join(u'|').toStdString();
-  EXPECT_EQ(window->GetStatusText(0), u"Database: r46_my_other");
-  QApplication::processEvents();
-  window->grab().save(ScreenshotPath("SQLEditorWindowSessionDatabaseMariaDB.png"));
-
-  window->SetText(QStringLiteral("USE `%1`").arg(MySQLTestDatabase()), false);
-  window->Execute();
-  EXPECT_EQ(window->GetStatusText(0), opened);
-  EXPECT_TRUE(harness.Told().isEmpty()) << harness.Told().join(u'\n').toStdString();
+// The same on a connection of the editor's own: the database is read on that connection.
+TEST_F(SQLEditorWindowMyTest, OnItsOwnConnectionTheStatusBarNamesTheDatabaseTheEditorsUseChose) {
+  StatusBarFollowsTheEditorsUse(false, "SQLEditorWindowOwnConnectionSessionDatabaseMariaDB.png");
 }
 
 }  // namespace

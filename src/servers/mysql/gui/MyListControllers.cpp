@@ -7,6 +7,7 @@
 #include "MyTables.h"
 #include "uColumnInfo.h"
 #include "uDataFields.h"
+#include "uException.h"
 #include "uLocalizer.h"
 
 namespace {
@@ -73,8 +74,8 @@ void TMyEventsController::LoadRecord(TVGObject* object) {
 
 void TMyRangePartitionsController::CreateFields() {
   TMyCustomPartitionsController::CreateFields();
-  // The bound is a 64-bit number (BIGINT partitioning columns).
-  FValue = AddLargeIntField(QStringLiteral("VALUE"), Localized("langValue", "Value"), true);
+  // The bound as text: a BIGINT UNSIGNED bound may lie beyond the signed 64-bit range.
+  FValue = AddStringField(QStringLiteral("VALUE"), Localized("langValue", "Value"), -1, true);
   FMaxValue = AddBooleanField(QStringLiteral("MAX_VALUE"), Localized("langMaxValue", "Max Value"), true);
 }
 
@@ -88,7 +89,7 @@ void TMyRangePartitionsController::LoadRecord(TVGObject* object) {
   TMyCustomPartitionsController::LoadRecord(object);
   auto* partition = dynamic_cast<TMyRangePartition*>(object);
   if (!partition) return;
-  FValue->SetAsLargeInt(partition->GetValue());
+  FValue->SetAsString(partition->GetBoundText());
   FMaxValue->SetAsBoolean(partition->IsMaxValue());
 }
 
@@ -98,8 +99,9 @@ void TMyRangePartitionsController::SaveRecord(TVGObject* object) {
   if (!partition) return;
   // MAXVALUE first: setting it clears the value, which the row then shows.
   if (partition->IsMaxValue() != FMaxValue->GetAsBoolean()) partition->SetMaxValue(FMaxValue->GetAsBoolean());
-  if (!partition->IsMaxValue() && partition->GetValue() != FValue->GetAsLargeInt())
-    partition->SetValue(FValue->GetAsLargeInt());
+  if (!partition->IsMaxValue() && !partition->SetBoundText(FValue->GetAsString()))
+    throw Exception(QStringLiteral("\"%1\" is not a bound of partition %2: the bound is a whole number")
+                        .arg(FValue->GetAsString(), partition->GetName()));
 }
 
 void TMyRangePartitionsController::UpdateColumnState(TVGObject* object) {

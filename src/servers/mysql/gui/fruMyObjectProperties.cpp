@@ -35,13 +35,6 @@ void SaveEnumRow(TfrmGridObjectProperties* frame, TcxEditorRow* row, TMetaEnum* 
   if (row->IsVisible() && index > 0) enumeration->SetStateByIndex(index);
 }
 
-// The whole number of a text row; false for anything else.
-bool RowInt64(const QString& text, qint64& value) {
-  bool ok = false;
-  value = text.trimmed().toLongLong(&ok);
-  return ok;
-}
-
 TMyDatabase* MyDatabaseOfObject(TMetaObject* object) {
   return object ? dynamic_cast<TMyDatabase*>(object->GetDatabase()) : nullptr;
 }
@@ -435,7 +428,7 @@ void TfrmMyRangePartitionProperties::LoadProperties() {
   TfrmMyCustomPartitionProperties::LoadProperties();
   TMyRangePartition* partition = GetPartition();
   if (!partition) return;
-  SetRowText(vrValue, QString::number(partition->GetValue()));
+  SetRowText(vrValue, partition->GetBoundText());
   SetRowBool(vrMaxValue, partition->IsMaxValue());
 }
 
@@ -447,8 +440,7 @@ void TfrmMyRangePartitionProperties::UpdateEditableRows() {
 bool TfrmMyRangePartitionProperties::IsInputValid() {
   if (!TfrmMyCustomPartitionProperties::IsInputValid()) return false;
   PostEditor();
-  qint64 value = 0;
-  return !GetPartition() || GetRowBool(vrMaxValue) || RowInt64(GetRowText(vrValue), value);
+  return !GetPartition() || GetRowBool(vrMaxValue) || GetPartition()->AcceptsBoundText(GetRowText(vrValue));
 }
 
 void TfrmMyRangePartitionProperties::SaveProperties() {
@@ -458,8 +450,8 @@ void TfrmMyRangePartitionProperties::SaveProperties() {
   PostEditor();
   const bool maxValue = GetRowBool(vrMaxValue);
   partition->SetMaxValue(maxValue);
-  qint64 value = 0;
-  if (!maxValue && RowInt64(GetRowText(vrValue), value)) partition->SetValue(value);
+  // A bound shown as loaded stays as it is (the value field cannot hold all of them).
+  if (!maxValue) partition->SetBoundText(GetRowText(vrValue));
 }
 
 void TfrmMyRangePartitionProperties::vrMaxValueEditPropertiesEditValueChanged() {

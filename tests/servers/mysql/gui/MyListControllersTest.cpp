@@ -36,6 +36,9 @@ class MyListsOnServer : public TMyServerFixture {
                "INSERT INTO my4l_rows VALUES (1, 'a'), (2, 'b'), (3, 'c');"
                "CREATE TABLE my4l_ranged (id BIGINT NOT NULL) PARTITION BY RANGE (id)"
                " (PARTITION p0 VALUES LESS THAN (5000000000), PARTITION p1 VALUES LESS THAN MAXVALUE);"
+               "CREATE TABLE my4l_unsigned (id BIGINT UNSIGNED NOT NULL) PARTITION BY RANGE (id)"
+               " (PARTITION low VALUES LESS THAN (9223372036854775808),"
+               " PARTITION high VALUES LESS THAN (18446744073709551615));"
                "CREATE TABLE my4l_listed (id INT NOT NULL) PARTITION BY LIST (id)"
                " (PARTITION odd VALUES IN (1,3), PARTITION even VALUES IN (2,4));"
                "CREATE EVENT my4l_off ON SCHEDULE EVERY 2 HOUR DISABLE DO SELECT 1;"
@@ -44,7 +47,8 @@ class MyListsOnServer : public TMyServerFixture {
   }
   QString TearDownSQL() override {
     return QStringLiteral(
-        "DROP TABLE IF EXISTS my4l_rows, my4l_ranged, my4l_listed; DROP EVENT IF EXISTS my4l_off;"
+        "DROP TABLE IF EXISTS my4l_rows, my4l_ranged, my4l_unsigned, my4l_listed; DROP EVENT IF EXISTS "
+        "my4l_off;"
         "DROP FUNCTION IF EXISTS my4l_f; DROP PROCEDURE IF EXISTS my4l_p;");
   }
   void SetUp() override {
@@ -140,6 +144,26 @@ TEST_F(MyListsOnServer, PartitionBoundsAreEditedInTheListAndSaved) {
   auto* even = dynamic_cast<TMyListPartition*>(listed->GetPartitions()->FindObject("even"));
   ASSERT_NE(even, nullptr);
   EXPECT_EQ(QString(even->GetValues()).remove(u' '), "2,4,6");
+}
+
+// Bounds of a BIGINT UNSIGNED column beyond the signed 64-bit range show exactly, and a save of
+// another partition's edited bound keeps them.
+TEST_F(MyListsOnServer, UnsignedPartitionBoundsShowExactlyAndSurviveASave) {
+  TMyTable* table = Table("my4l_unsigned");
+  ASSERT_NE(table, nullptr);
+  TShownList range(Manager.get(), table->GetPartitions());
+  ASSERT_TRUE(range.Locate("high"));
+  EXPECT_EQ(range.Value("VALUE").toString(), "18446744073709551615");
+  ASSERT_TRUE(range.Locate("low"));
+  EXPECT_EQ(range.Value("VALUE").toString(), "9223372036854775808");
+  range.Set("VALUE", QStringLiteral("9223372036854775809"));
+  ASSERT_TRUE(table->SaveChanges(true));
+  // The bounds hold exactly: 2^63 now lies below the low partition's bound, 2^64 - 2 below the high one's.
+  Exec(QStringLiteral("INSERT INTO my4l_unsigned VALUES (9223372036854775808), (18446744073709551614)"));
+  EXPECT_EQ(Value(QStringLiteral("SELECT GROUP_CONCAT(id) FROM my4l_unsigned PARTITION (low)")),
+            "9223372036854775808");
+  EXPECT_EQ(Value(QStringLiteral("SELECT GROUP_CONCAT(id) FROM my4l_unsigned PARTITION (high)")),
+            "18446744073709551614");
 }
 
 TEST_F(MyListsOnServer, ProcessesAndParametersOfFunctionsAndProcedures) {

@@ -18,6 +18,7 @@
 #include "fruMyObjectProperties.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QImage>
 
 #include <memory>
@@ -320,6 +321,26 @@ TEST(MyObjectFrames, PartitionsUDFsAndRemoteServersLoadAndSaveTheirRows) {
   QString clause;
   range->GetValuesClause(clause);
   EXPECT_EQ(clause, "VALUES LESS THAN MAXVALUE");
+
+  // A BIGINT UNSIGNED bound beyond the signed 64-bit range shows exactly and stays as it was when
+  // the frame saves; another such bound can be typed; a number beyond any 64-bit one cannot.
+  auto unsignedRange = MakeNamed<TMyRangePartition>(tree.Table.get(), "p3");
+  unsignedRange->SetServerBound(QStringLiteral("18446744073709551615"));
+  auto unsignedFrame = Frame<TfrmMyRangePartitionProperties>(unsignedRange.get());
+  EXPECT_EQ(unsignedFrame->GetRowText(unsignedFrame->vrValue), "18446744073709551615");
+  unsignedFrame->resize(420, 220);
+  unsignedFrame->grab().save(QDir::temp().filePath(QStringLiteral("rev59-my-unsigned-partition.png")));
+  ASSERT_TRUE(unsignedFrame->IsInputValid());
+  unsignedFrame->SaveProperties();
+  unsignedRange->GetValuesClause(clause);
+  EXPECT_EQ(clause, "VALUES LESS THAN (18446744073709551615)");
+  Commit(unsignedFrame.get(), unsignedFrame->vrValue, QStringLiteral("9223372036854775808"));
+  ASSERT_TRUE(unsignedFrame->IsInputValid());
+  unsignedFrame->SaveProperties();
+  unsignedRange->GetValuesClause(clause);
+  EXPECT_EQ(clause, "VALUES LESS THAN (9223372036854775808)");
+  Commit(unsignedFrame.get(), unsignedFrame->vrValue, QStringLiteral("18446744073709551616"));
+  EXPECT_FALSE(unsignedFrame->IsInputValid());
 
   auto list = MakeNamed<TMyListPartition>(tree.Table.get(), "p2");
   list->SetValues(QStringLiteral("1,2"));
