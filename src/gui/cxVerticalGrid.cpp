@@ -86,7 +86,6 @@ TcxVerticalGrid* TcxCustomRow::GetGrid() const {
 TcxCategoryRow::TcxCategoryRow(const QString& caption) : TcxCustomRow(kType) {
   SetCaption(caption);
   setFlags(Qt::ItemIsEnabled);
-  setFirstColumnSpanned(false);
   QFont bold = font(0);
   bold.setBold(true);
   setFont(0, bold);
@@ -512,6 +511,9 @@ TcxCategoryRow* TcxVerticalGrid::AddCategory(const QString& caption, TcxCategory
     parent->addChild(row);
   else
     addTopLevelItem(row);
+  // A category has no value: its caption spans the grid, so a long one is not cut at the name
+  // column. The span only holds once the row is in the tree.
+  row->setFirstColumnSpanned(true);
   row->setExpanded(true);
   return row;
 }
@@ -672,8 +674,10 @@ void TcxVerticalGrid::drawRow(QPainter* painter, const QStyleOptionViewItem& opt
   painter->save();
   painter->setPen(QColor(0xD8, 0xD8, 0xD8));
   painter->drawLine(option.rect.left(), option.rect.bottom(), option.rect.right(), option.rect.bottom());
-  const int split = columnViewportPosition(1) - 1;
-  painter->drawLine(split, option.rect.top(), split, option.rect.bottom());
+  if (!isFirstColumnSpanned(index.row(), index.parent())) {
+    const int split = columnViewportPosition(1) - 1;
+    painter->drawLine(split, option.rect.top(), split, option.rect.bottom());
+  }
   painter->restore();
 }
 

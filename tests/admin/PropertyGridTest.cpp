@@ -409,6 +409,24 @@ TEST_F(PropertyGridTest, ContentHeightCountsTheRowsLaidOut) {
   EXPECT_EQ(frame->GetContentHeight(), open - grid->RowHeight(text) - 1);
 }
 
+TEST_F(PropertyGridTest, CategoryCaptionsSpanTheGridSoLongOnesShowWhole) {
+  grid->setFixedWidth(435);
+  grid->SetRowHeaderWidth(90);
+  TcxCategoryRow* top = grid->AddCategory("Remote server connection options");
+  TcxCategoryRow* nested = grid->AddCategory("Nested category with a long caption", top);
+  grid->AddEditorRow("Host", TcxEditorKind::Text, nested);
+  QApplication::processEvents();
+  for (TcxCategoryRow* row : {top, nested}) {
+    SCOPED_TRACE(row->text(0).toStdString());
+    // The name column alone is too narrow for the caption.
+    ASSERT_LT(grid->columnWidth(0), grid->fontMetrics().horizontalAdvance(row->text(0)));
+    EXPECT_TRUE(row->isFirstColumnSpanned());
+  }
+  // Editor rows keep the name and value columns apart.
+  EXPECT_FALSE(text->isFirstColumnSpanned());
+  SaveGrab(frame, "PropertyGridLongCategory");
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Profile properties
 
