@@ -92,7 +92,7 @@ bool IsOfAnotherKind(TFieldType type, const QVariant& value) {
     case ftFMTBcd: {
       if (id != QMetaType::QString) return false;
       bool number = false;
-      QStringView(*static_cast<const QString*>(value.constData())).trimmed().toDouble(&number);
+      (void)QStringView(*static_cast<const QString*>(value.constData())).trimmed().toDouble(&number);
       return !number;
     }
     default:

@@ -98,7 +98,7 @@ int TDB2Field::GetGenerationMethod() {
   if (FGenerationMethod == gmSystem) return gmSystem;
   TDB2DataType* type = GetDB2DataType();
   const bool allowed = type ? type->AllowsGeneration(FGenerationMethod) : FGenerationMethod == gmNone;
-  return allowed ? FGenerationMethod : gmNone;
+  return allowed ? FGenerationMethod : int(gmNone);
 }
 
 QString TDB2Field::GetGenerationText(int method) {

@@ -468,7 +468,7 @@ void TIbFbUDF::GetAlterPropertyScript(TModifyItem* item, QString& text) {
 
 int TIbFbUDF::GetUDFChangeDetail() {
   TIbFbDatabase* database = IbFbDatabaseOf(this);
-  return database && database->SupportsAlterExternalFunction() ? mdIbFbEntryPoint : mdChanged;
+  return database && database->SupportsAlterExternalFunction() ? int(mdIbFbEntryPoint) : int(mdChanged);
 }
 
 void TIbFbUDF::GetAlterScript(QString& text) {

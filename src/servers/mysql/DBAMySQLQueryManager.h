@@ -71,6 +71,9 @@ struct TMyQueryContext {
 
 // One level of the query skeleton: its name column, its context object and its order column.
 struct TMyLevel {
+  // Most levels name only their column and object; the order column is the exception.
+  TMyLevel(QString column, TMetaObject* object = nullptr, QString orderColumn = QString())
+      : Column(std::move(column)), Object(object), OrderColumn(std::move(orderColumn)) {}
   QString Column;
   TMetaObject* Object = nullptr;
   QString OrderColumn;

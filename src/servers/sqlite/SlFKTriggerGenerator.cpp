@@ -287,8 +287,8 @@ void TSlRefUpdateCascadeForeignTriggerMaker::BuildBody(QString& text) {
 void TSlForeignTriggerGenerator::Generate() {
   const auto run = [](TSlForeignTriggerMaker&& maker) { maker.Make(); };
   // Triggers that refused what the key sets to NULL, or cascaded what it keeps, would not be the key.
-  const quint8 updateRule = Key ? Key->GetUpdateRule() : frNoAction;
-  const quint8 deleteRule = Key ? Key->GetDeleteRule() : frNoAction;
+  const quint8 updateRule = Key ? Key->GetUpdateRule() : quint8(frNoAction);
+  const quint8 deleteRule = Key ? Key->GetDeleteRule() : quint8(frNoAction);
   if (updateRule == frSetNull || updateRule == frSetDefault)
     run(TSlRefUpdateSetForeignTriggerMaker(Key, RefUpdateOptions, RefUpdateTrigger,
                                            updateRule == frSetDefault));

@@ -187,7 +187,7 @@ TEST_F(MyStatementsAfterUseOnServer, ReachOnlyTheChosenDatabase) {
        },
        QStringLiteral(
            "SELECT GROUP_CONCAT(table_name) FROM information_schema.tables WHERE table_schema = %1 "
-           "AND table_name LIKE 'r35%'"),
+           "AND table_name IN ('r35_t', 'r35_moved')"),
        "r35_moved"},
       {"drop column",
        [](TMyTable* t) {

@@ -41,7 +41,9 @@ class MyHostConnectedLoad : public TMyServerFixture {
     SetMySQLTestOptions(Loose->GetHost()->GetConnectionOptions());
     Loose->GetHost()->GetConnectionOptions()->SetDatabase(optionsDatabase);
     Loose->SetObjectName(objectName);
-    if (nameSpaceFirst) EXPECT_NE(Loose->GetCurrentNameSpace(), nullptr);
+    if (nameSpaceFirst) {
+      EXPECT_NE(Loose->GetCurrentNameSpace(), nullptr);
+    }
     if (viaConnect)
       Loose->Connect();
     else
