@@ -122,6 +122,9 @@ class TDBAObjectPropertiesFactory : public TObjectPropertiesFactory {
   virtual QString GetAddFieldDialogClassName(TVGObject*) { return QStringLiteral("TfmAddField"); }
   virtual QString GetAddParameterDialogClassName(TVGObjectClass) { return QStringLiteral("TfmAddParameter"); }
   virtual QString GetConnectionOptionsFrameClassName() { return QStringLiteral("TfrmConnectionOptions"); }
+  virtual QString GetProfileConnectionPageClassName() {
+    return QStringLiteral("TfrmProfileConnectionOptionsPage");
+  }
   virtual QString GetProfilePropertiesFrameClassName() { return QStringLiteral("TfrmProfileProperties"); }
   virtual QString GetQueryBuilderClassName(TMetaDatabase*) { return QStringLiteral("TSQLQueryBuilder"); }
   virtual QString GetSQLEditorFrameClassName() { return QStringLiteral("TfrmSQLEditor"); }
@@ -380,6 +383,10 @@ class TDBAFormManager : public TCommonFormManager {
   }
   QString GetProfilePropertiesFrameClassName() {
     return GetDBAPropertiesFactory()->GetProfilePropertiesFrameClassName();
+  }
+  // The class of the connection page of a profile (CreateProfileConnectionOptionsPage makes it).
+  QString GetProfileConnectionPageClassName() {
+    return GetDBAPropertiesFactory()->GetProfileConnectionPageClassName();
   }
   QWidget* CreateConnectionOptionsFrame(QWidget* owner, QWidget* parent);
   QWidget* CreateProfilePropertiesFrame(QWidget* owner, QWidget* parent);

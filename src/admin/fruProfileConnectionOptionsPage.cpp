@@ -35,7 +35,12 @@ void TProfileConnectionOptionsPageHelper::BuildAlias(TConnectionOptions* options
 
 TfrmProfileConnectionOptionsPage::TfrmProfileConnectionOptionsPage(QWidget* owner, TMetaDatabase* database,
                                                                    int pageId, int helpContext, bool serverOptions)
-    : TfrmOptionsPage(owner, pageId, helpContext), FDatabase(database) {
+    : TfrmProfileConnectionOptionsPage(owner, database, pageId, helpContext, serverOptions, 0) {}
+
+TfrmProfileConnectionOptionsPage::TfrmProfileConnectionOptionsPage(QWidget* owner, TMetaDatabase* database,
+                                                                   int pageId, int helpContext, bool serverOptions,
+                                                                   int usage)
+    : TfrmOptionsPage(owner, pageId, helpContext), FDatabase(database), FUsage(usage) {
   setObjectName(QStringLiteral("frmProfileConnectionOptionsPage"));
   SetHelperClass(nullptr);
   FConnectionFrame = CreateConnectionOptionsFrame(this, true, ctSSH | ctHTTP, serverOptions, true, GetFrameUsage());
@@ -64,6 +69,14 @@ TfrmProfileConnectionOptionsPage::TfrmProfileConnectionOptionsPage(QWidget* owne
 }
 
 TfrmProfileConnectionOptionsPage::~TfrmProfileConnectionOptionsPage() = default;
+
+void TfrmProfileConnectionOptionsPage::PlaceUnderAlias(QWidget* panel) {
+  auto* box = static_cast<QBoxLayout*>(layout());
+  // The closing stretch gives way to the panel.
+  const int last = box->count() - 1;
+  if (last >= 0 && box->itemAt(last)->spacerItem()) delete box->takeAt(last);
+  SetClientControl(panel);
+}
 
 void TfrmProfileConnectionOptionsPage::SetHelperClass(TProfileConnectionOptionsPageHelperClass helperClass) {
   FHelper = helperClass ? helperClass() : std::make_unique<TProfileConnectionOptionsPageHelper>();
@@ -116,4 +129,48 @@ void TfrmProfileConnectionOptionsPage::cbHostExit(QObject*) {
   QString alias = GeneratedAlias();
   if (TServerManager* servers = GetServerManager()) alias = servers->MakeUniqueAlias(FDatabase, alias);
   FProfileFrame->SetAlias(alias);
+}
+
+// ---- the page of the current server kind
+
+namespace {
+
+QString KindPageEntryName(const QString& serverKindId) {
+  return QStringLiteral("TfrmProfileConnectionOptionsPage@") + serverKindId;
+}
+
+const std::function<TProfileConnectionOptionsPageMaker>* FindPageMaker(const QString& entryName) {
+  const std::any* entry = FindWindowEntry(entryName);
+  return entry ? std::any_cast<std::function<TProfileConnectionOptionsPageMaker>>(entry) : nullptr;
+}
+
+}  // namespace
+
+void RegisterProfileConnectionOptionsPageClass(const QString& className,
+                                               std::function<TProfileConnectionOptionsPageMaker> maker) {
+  RegisterWindowMaker<TProfileConnectionOptionsPageMaker>(className, std::move(maker));
+}
+
+void RegisterProfileConnectionOptionsPageForKind(const QString& serverKindId,
+                                                 std::function<TProfileConnectionOptionsPageMaker> maker) {
+  RegisterProfileConnectionOptionsPageClass(KindPageEntryName(serverKindId), std::move(maker));
+}
+
+TfrmProfileConnectionOptionsPage* CreateProfileConnectionOptionsPage(QWidget* owner, TMetaDatabase* database,
+                                                                     int pageId, int helpContext,
+                                                                     bool serverOptions) {
+  const std::function<TProfileConnectionOptionsPageMaker>* maker = nullptr;
+  if (auto* manager = dynamic_cast<TDBAFormManager*>(GetFormManager()))
+    maker = FindPageMaker(manager->GetProfileConnectionPageClassName());
+  if (!maker)
+    if (TDBACoreClassManager* kind = GetClassManager()) {
+      QString id;
+      kind->GetServerKindId(id);
+      maker = FindPageMaker(KindPageEntryName(id));
+    }
+  TfrmProfileConnectionOptionsPage* page =
+      maker ? (*maker)(owner, database, pageId, helpContext, serverOptions)
+            : new TfrmProfileConnectionOptionsPage(owner, database, pageId, helpContext, serverOptions);
+  page->AfterConstruction();
+  return page;
 }

@@ -11,6 +11,7 @@
 #include "fruSlColumnProperties.h"
 #include "fruSlConnectionOptions.h"
 #include "fruSlObjectProperties.h"
+#include "fruSlProfileConnectionOptionsPage.h"
 #include "fruSlProfileProperties.h"
 #include "fuSlEditors.h"
 
@@ -107,5 +108,6 @@ void RegisterSlFrames() {
   RegisterSlGenerateTriggerCommandFrame();
   RegisterSlListControllers();
   RegisterSQLiteConnectionFrames();
+  RegisterSlProfileConnectionOptionsPage();
   RegisterSQLiteDatabaseReport();
 }

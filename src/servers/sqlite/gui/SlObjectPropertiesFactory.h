@@ -2,10 +2,10 @@
 // The object-properties factory of the SQLite module: which property frame shows an SQLite object
 // (tables, views, triggers, the database, users, full-text tables and their columns, and the
 // table's columns, indexes and foreign keys), which frame edits the options of "Generate
-// referential integrity triggers", which connection and profile frames, add-column dialog,
-// database and user editors, list controllers and documentation report the administration
-// framework uses for the server kind "SQLite". Anything it does not name keeps the framework's
-// answer.
+// referential integrity triggers", which connection and profile frames, profile connection page,
+// add-column dialog, database and user editors, list controllers and documentation report the
+// administration framework uses for the server kind "SQLite". Anything it does not name keeps the
+// framework's answer.
 //
 //   RegisterSlFrames();                                  // once, before the first frame is asked for
 //   TDBAFormManager manager(classManager, owner, [] { return
@@ -27,6 +27,9 @@ class TDBASlObjectPropertiesFactory : public TDBAObjectPropertiesFactory {
   static QString CommandOptionsFrameClassName(TVGCommandOptions* options);
 
   QString GetConnectionOptionsFrameClassName() override { return QStringLiteral("TfrmSlConnectionOptions"); }
+  QString GetProfileConnectionPageClassName() override {
+    return QStringLiteral("TfrmSlProfileConnectionOptionsPage");
+  }
   QString GetProfilePropertiesFrameClassName() override { return QStringLiteral("TfrmSlProfileProperties"); }
   QString GetDatabaseReportClassName() override { return QStringLiteral("TSQLiteDatabaseReport"); }
   QString GetFieldPropertiesFrameClassName() override { return QStringLiteral("TfrmSQLiteFieldProperties"); }
