@@ -5,6 +5,7 @@
 // a primary key is offered a view that only inserts.
 
 #include "AdminModuleTestSupport.h"
+#include "ErrorText.h"
 #include "TaskDialog.h"
 #include "XSLTBuilders.h"
 #include "cxVerticalGrid.h"
@@ -130,13 +131,9 @@ TEST_F(ViewGenerationTest, ATableWithoutKeyOffersAViewThatOnlyInsertsOnSQLite) {
     frame->vgOptions->CommitValue(frame->erViewName, QStringLiteral("w_%TableName%"));
     OkButtonOf(frame)->click();
   });
-  try {
-    CurrentDBAFormManager()->ExecuteCreateUpdatableView(table, TDBAFormManager::soExecute);
-    ADD_FAILURE() << "a view deleting from a table without key was generated";
-  } catch (const EInvalidArgument& e) {
-    EXPECT_TRUE(e.Message().startsWith(u"The table \"log\" has no primary key, so deletes through the view"))
-        << e.Message().toStdString();
-  }
+  EXPECT_TRUE(ErrorText<EInvalidArgument>([&] {
+                CurrentDBAFormManager()->ExecuteCreateUpdatableView(table, TDBAFormManager::soExecute);
+              }).startsWith(u"The table \"log\" has no primary key, so deletes through the view"));
   EXPECT_EQ(FScript.Asked().size(), 1);
   EXPECT_EQ(Value(database, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'w_log'")), "0");
 }

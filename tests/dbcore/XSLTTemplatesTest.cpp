@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ErrorText.h"
 #include "XSLTScriptBuilders.h"
 #include "uCoreExceptions.h"
 #include "uException.h"
@@ -119,17 +120,6 @@ TEST(XSLTTemplatesTest, TheTransformationReadsNoFileAndRefusesUnfitNames) {
                   .startsWith(u"CREATE VIEW \"</xsl:variable><x>&amp;\" AS SELECT"));
 }
 
-// The message of the refusal, empty when nothing is refused.
-template <class E, class F>
-QString Refusal(F&& generate) {
-  try {
-    generate();
-  } catch (const E& e) {
-    return e.Message();
-  }
-  return QString();
-}
-
 TXSLTTableInfo WithoutKey() {
   TXSLTTableInfo table = Orders();
   for (TXSLTFieldInfo& field : table.Fields) field.Primary = false;
@@ -158,7 +148,7 @@ TEST(XSLTTemplatesTest, WhatFindsItsRowByKeyRefusesATableWithoutOne) {
     ASSERT_FALSE(text.isEmpty()) << qPrintable(name);
     EXPECT_NO_THROW(ApplyXSLTTemplate(text, name, {QStringLiteral("V"), QStringLiteral("T")}, Orders()))
         << qPrintable(name);
-    const QString message = Refusal<EInvalidArgument>([&] {
+    const QString message = ErrorText<EInvalidArgument>([&] {
       ApplyXSLTTemplate(text, name, {QStringLiteral("V"), QStringLiteral("T")}, WithoutKey());
     });
     EXPECT_TRUE(message.startsWith(u"The table \"SHOP.ORDERS\" has no primary key, so "))
@@ -180,7 +170,7 @@ TEST(XSLTTemplatesTest, WhatFindsItsRowByKeyRefusesATableWithoutOne) {
   keysOnly.Fields.resize(2);
   TDMLProcedureTransformation* update = db2->GetTransformation(TDMLProcedureXSLTBuilder::dpUpdate);
   EXPECT_EQ(
-      Refusal<EInvalidArgument>([&] {
+      ErrorText<EInvalidArgument>([&] {
         ApplyXSLTTemplate(update->GetTemplate(), update->GetTemplateName(), {QStringLiteral("U")}, keysOnly);
       }),
       u"The table \"SHOP.ORDERS\" has no column an update procedure could change besides its primary key.");
@@ -194,7 +184,7 @@ TEST(XSLTTemplatesTest, TheUpdatableViewScriptRefusesWhatTheServerWouldNotKeep) 
   };
   // A keyless table: the view routing updates is refused, naming the table and the way out.
   auto db2 = CreateDB2UpdatableViewXSLTBuilder();
-  EXPECT_EQ(Refusal<EInvalidArgument>([&] { script(*db2, WithoutKey()); }),
+  EXPECT_EQ(ErrorText<EInvalidArgument>([&] { script(*db2, WithoutKey()); }),
             u"The table \"SHOP.ORDERS\" has no primary key, so updates through the view could not find their "
             u"row. Leave Update unchecked or give the table a primary key.");
 
@@ -204,24 +194,24 @@ TEST(XSLTTemplatesTest, TheUpdatableViewScriptRefusesWhatTheServerWouldNotKeep) 
   options.Insert = options.Update = false;
   options.InsertTriggerNameTemplate = options.UpdateTriggerNameTemplate = QStringLiteral("no_%TableName%");
   EXPECT_EQ(
-      Refusal<EInvalidArgument>([&] { script(*pg); }),
+      ErrorText<EInvalidArgument>([&] { script(*pg); }),
       u"The insert and update triggers of the view \"v_ORDERS\" would both be named \"no_ORDERS\"; give "
       u"them different names.");
   const QString longName = QString(60, u'\u00e9');  // 120 bytes in UTF-8
   options.InsertTriggerNameTemplate = longName + QStringLiteral("_ins");
   options.UpdateTriggerNameTemplate = longName + QStringLiteral("_upd");
-  EXPECT_TRUE(Refusal<EInvalidArgument>([&] { script(*pg); }).contains(u"would both be named"));
+  EXPECT_TRUE(ErrorText<EInvalidArgument>([&] { script(*pg); }).contains(u"would both be named"));
   // The server cuts before a character that would cross the limit: 62 letters remain of both.
   options.InsertTriggerNameTemplate = QString(62, u'a') + QStringLiteral("\u00e9");
   options.UpdateTriggerNameTemplate = QString(62, u'a') + QStringLiteral("\u0101");
-  EXPECT_TRUE(Refusal<EInvalidArgument>([&] { script(*pg); }).contains(u"the server takes"));
+  EXPECT_TRUE(ErrorText<EInvalidArgument>([&] { script(*pg); }).contains(u"the server takes"));
   // Names of objects not made do not clash: with every operation chosen PostgreSQL makes none.
   options.Insert = options.Update = true;
   EXPECT_NO_THROW(script(*pg));
   auto sqlite = CreateSQLiteUpdatableViewXSLTBuilder();
   options.InsertTriggerNameTemplate = QStringLiteral("Tr_%TableName%");
   options.UpdateTriggerNameTemplate = QStringLiteral("tr_%TableName%");
-  EXPECT_TRUE(Refusal<EInvalidArgument>([&] {
+  EXPECT_TRUE(ErrorText<EInvalidArgument>([&] {
                 script(*sqlite);
               }).endsWith(u"(the server takes \"tr_ORDERS\" for the same name); give them different names."));
   EXPECT_NO_THROW(script(*db2));  // DB2 tells them apart
@@ -231,7 +221,7 @@ TEST(XSLTTemplatesTest, TheUpdatableViewScriptRefusesWhatTheServerWouldNotKeep) 
   auto mysql = CreateMySQLUpdatableViewXSLTBuilder();
   options.Insert = false;
   EXPECT_EQ(
-      Refusal<EInvalidArgument>([&] { script(*mysql); }),
+      ErrorText<EInvalidArgument>([&] { script(*mysql); }),
       u"The view \"v_ORDERS\" cannot forbid INSERT: this server lets a view of one table take it and has "
       u"nothing that forbids a single operation. Choose every operation, or none for a read-only view.");
   options.Update = options.Delete = false;

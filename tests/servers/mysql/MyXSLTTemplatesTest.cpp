@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ErrorText.h"
 #include "MyServerFixture.h"
 #include "XSLTScriptBuilders.h"
 
@@ -49,12 +50,7 @@ class MyXSLTTemplatesTest : public TMyServerFixture {
   }
   // The error of the statement, empty when it runs.
   QString Fails(const QString& sql) {
-    try {
-      Exec(sql);
-    } catch (const Exception& e) {
-      return e.Message();
-    }
-    return QString();
+    return ErrorText([&] { Exec(sql); });
   }
   QString Rows(const QString& from) {
     return Database->GetHost()->GetConnection()->GetSingleValue(

@@ -4,6 +4,7 @@
 // server, and rows move through them. A table without a primary key gets no rule or function that
 // would look for its rows by key, and rules the server would take for one are refused.
 
+#include "ErrorText.h"
 #include "PgFields.h"
 #include "PgScratchSchema.h"
 #include "PgTables.h"
@@ -51,12 +52,7 @@ class PgXSLTTemplatesTest : public PgScratchSchemaTest {
   }
   // The error of the statement, empty when it runs.
   QString Fails(const QString& sql) {
-    try {
-      Exec(sql);
-    } catch (const Exception& e) {
-      return e.Message();
-    }
-    return QString();
+    return ErrorText([&] { Exec(sql); });
   }
 
   TXSLTTableInfo Info;
@@ -190,14 +186,9 @@ TEST_F(PgXSLTTemplatesTest, ATableWithoutKeyGetsOnlyWhatNeedsNoKey) {
     return GenerateUpdatableViewScript(*builder, options, info, TXSLTQuoting(), {PgProcedureBodyTag});
   };
   TUpdatableViewOptions options;
-  try {
-    generate(options);
-    ADD_FAILURE() << "a rule updating a table without key was generated";
-  } catch (const EInvalidArgument& e) {
-    EXPECT_EQ(e.Message(),
-              u"The table \"xslt_t.no key\" has no primary key, so updates through the view could not find "
-              u"their row. Leave Update unchecked or give the table a primary key.");
-  }
+  EXPECT_EQ(ErrorText<EInvalidArgument>([&] { generate(options); }),
+            u"The table \"xslt_t.no key\" has no primary key, so updates through the view could not find "
+            u"their row. Leave Update unchecked or give the table a primary key.");
   // Inserts alone go through; updates and deletes are forbidden.
   options.Update = options.Delete = false;
   Exec(generate(options));
