@@ -73,6 +73,7 @@
 #include <QMetaObject>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <initializer_list>
 #include <utility>
 
@@ -1021,6 +1022,16 @@ bool TDBAFormManager::ExecuteCreateUpdatableView(TMetaFieldContainer* table, int
                            .arg(GetUpdatableViewOptionsFrameClassName()));
   TMetaDatabase* database = table->GetDatabase();
   frame->SetDefaults(database && database->UpperCaseNewNames());
+  // Updates and deletes the view routes to the table find their row by its primary key: without
+  // one they start unchecked (generating them would be refused).
+  const TXSLTTableInfo info = DescribeTableForXSLT(table);
+  const bool keyed = std::any_of(info.Fields.begin(), info.Fields.end(),
+                                 [](const TXSLTFieldInfo& field) { return field.Primary; });
+  if (std::unique_ptr<TUpdatableViewXSLTBuilder> builder =
+          keyed ? nullptr : GetDBAClassManager()->ClassMethods()->CreateUpdatableViewXSLTBuilder()) {
+    if (!builder->GetUpdateAbility()->GetTriggerTemplate().isEmpty()) frame->SetUpdateAbility(false);
+    if (!builder->GetDeleteAbility()->GetTriggerTemplate().isEmpty()) frame->SetDeleteAbility(false);
+  }
   if (!ExecuteFrameDialog(frame, caption, 4, false, true, false, 0)) return false;
   const QString script = GenerateUpdatableViewScript(table, frame->GetOptions());
   return ExecuteGeneratedScript(script, outputMode, database);

@@ -3,6 +3,7 @@
 #include "MetaField.h"
 #include "MetaFieldContainer.h"
 #include "MetaObject.h"
+#include "uCoreExceptions.h"
 #include "uException.h"
 
 #include <QByteArray>
@@ -17,6 +18,7 @@
 #include <libxslt/xsltutils.h>
 
 #include <cstdarg>
+#include <iterator>
 
 // ---------------------------------------------------------------------------------------------------
 // Holders
@@ -155,6 +157,9 @@ QString FillPlaceholders(const QString& text, const QStringList& names) {
   return result;
 }
 
+// Starts the message of the refuse helper, telling a refusal from libxslt's own reports.
+const QString RefusalMark = QStringLiteral("vg.refused:");
+
 // The helper templates every template text may call.
 QString HelperTemplates(const TXSLTQuoting& quoting) {
   const QString pattern = quoting.ParameterNamePattern;
@@ -206,6 +211,10 @@ QString HelperTemplates(const TXSLTQuoting& quoting) {
     <xsl:with-param name="name" select="@name"/>
   </xsl:call-template>
 </xsl:template>
+<xsl:template name="refuse">
+  <xsl:param name="message"/>
+  <xsl:message terminate="yes">%5<xsl:value-of select="$message"/></xsl:message>
+</xsl:template>
 <xsl:template name="parameter_name">
   <xsl:param name="field_name"/>
   <xsl:param name="left_quote_char" select="string($left_quote_char)"/>
@@ -221,7 +230,7 @@ QString HelperTemplates(const TXSLTQuoting& quoting) {
   if (prefix.contains(u'\'') || suffix.contains(u'\''))
     throw EConvertError(QStringLiteral("The parameter name pattern \"%1\" holds an apostrophe").arg(pattern));
   return text.arg(XmlEscaped(QString(quoting.Left)), XmlEscaped(QString(quoting.Right)), XmlEscaped(prefix),
-                  XmlEscaped(suffix));
+                  XmlEscaped(suffix), RefusalMark);
 }
 
 // Collects libxml2's and libxslt's messages while a transformation runs.
@@ -250,6 +259,13 @@ class TErrorScope {
 };
 
 [[noreturn]] void RaiseXsltError(const QString& templateName, const TXsltErrors& errors) {
+  // A template that refuses the table says why: that is the whole message.
+  const qsizetype mark = errors.Text.indexOf(RefusalMark);
+  if (mark >= 0) {
+    const qsizetype from = mark + RefusalMark.size();
+    const qsizetype end = errors.Text.indexOf(u'\n', from);
+    throw EInvalidArgument(errors.Text.mid(from, end < 0 ? -1 : end - from).trimmed());
+  }
   throw EConvertError(
       QStringLiteral("The template \"%1\" failed: %2").arg(templateName, errors.Text.trimmed()));
 }
@@ -384,39 +400,105 @@ QString TUpdatableViewOptions::ExpandName(const QString& nameTemplate, const QSt
   return name.replace(QStringLiteral("%TableName%"), tableName);
 }
 
+namespace {
+
+// The name as the server tells names apart: cut to its length limit (never inside a character),
+// ASCII letters folded where case does not count.
+QByteArray ServerNameKey(const TUpdatableViewXSLTBuilder& builder, const QString& name) {
+  QByteArray key = name.toUtf8();
+  const int limit = builder.GetNameByteLimit();
+  if (limit > 0 && key.size() > limit) {
+    qsizetype cut = limit;
+    while (cut > 0 && (uchar(key[cut]) & 0xC0) == 0x80) --cut;
+    key.truncate(cut);
+  }
+  return builder.GetNamesIgnoreCase() ? key.toLower() : key;
+}
+
+}  // namespace
+
 QString GenerateUpdatableViewScript(const TUpdatableViewXSLTBuilder& builder, const TUpdatableViewOptions& options,
                                     TXSLTTableInfo table, const TXSLTQuoting& quoting, const QStringList& reserved) {
+  if (builder.GetViewTemplate().isEmpty())
+    throw EOperationNotImplemented(
+        QStringLiteral("Updatable views of the table \"%1\" cannot be generated for this server")
+            .arg(table.Name));
   const QString view = TUpdatableViewOptions::ExpandName(options.ViewNameTemplate, table.Name).trimmed();
   if (view.isEmpty()) throw EInvalidArgument(QStringLiteral("The updatable view of %1 has no name").arg(table.Name));
   struct TStep {
     TViewDataManipulationAbility* Ability;
     bool Chosen;
     QString NameTemplate;
+    const QString& Text() const {
+      return Chosen ? Ability->GetTriggerTemplate() : Ability->GetDisableTriggerTemplate();
+    }
   };
   const TStep steps[] = {{builder.GetInsertAbility(), options.Insert, options.InsertTriggerNameTemplate},
                          {builder.GetUpdateAbility(), options.Update, options.UpdateTriggerNameTemplate},
                          {builder.GetDeleteAbility(), options.Delete, options.DeleteTriggerNameTemplate}};
+
+  // An operation left out is kept from the view by the object that forbids it, or, where the
+  // server routes operations through triggers, by the missing trigger. Where the server's view
+  // performs it by itself and nothing forbids it, the script would claim a restriction it does
+  // not make: only a view that takes no change at all can be had there.
+  QStringList unguarded;
+  for (const TStep& step : steps)
+    if (!step.Chosen && step.Ability->GetTriggerTemplate().isEmpty() &&
+        step.Ability->GetDisableTriggerTemplate().isEmpty())
+      unguarded << step.Ability->GetOperation().toUpper();
+  const bool noneChosen = !options.Insert && !options.Update && !options.Delete;
+  const bool readOnly = !unguarded.isEmpty() && noneChosen && !builder.GetReadOnlyViewTemplate().isEmpty();
+  if (!unguarded.isEmpty() && !readOnly)
+    throw EInvalidArgument(
+        QStringLiteral(
+            "The view \"%1\" cannot forbid %2: this server lets a view of one table take it and has "
+            "nothing that forbids a single operation. Choose every operation%3.")
+            .arg(view, unguarded.join(QStringLiteral(" and ")),
+                 builder.GetReadOnlyViewTemplate().isEmpty()
+                     ? QString()
+                     : QStringLiteral(", or none for a read-only view")));
+
+  // The names of the objects made, each checked before anything is generated: two the server
+  // would take for one would replace each other (or fail half-way through the script).
+  QString names[std::size(steps)];
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    if (steps[i].Text().isEmpty()) continue;
+    names[i] = TUpdatableViewOptions::ExpandName(steps[i].NameTemplate, table.Name).trimmed();
+    if (names[i].isEmpty())
+      throw EInvalidArgument(QStringLiteral("The %1 trigger of the updatable view %2 has no name")
+                                 .arg(steps[i].Ability->GetOperation(), view));
+    for (size_t j = 0; j < i; ++j) {
+      if (names[j].isEmpty() || ServerNameKey(builder, names[j]) != ServerNameKey(builder, names[i]))
+        continue;
+      throw EInvalidArgument(
+          QStringLiteral("The %1 and %2 triggers of the view \"%3\" would both be named \"%4\"%5; give them "
+                         "different names.")
+              .arg(steps[j].Ability->GetOperation(), steps[i].Ability->GetOperation(), view, names[j],
+                   names[j] == names[i]
+                       ? QString()
+                       : QStringLiteral(" (the server takes \"%1\" for the same name)").arg(names[i])));
+    }
+  }
+
   bool forbids = false;
   for (const TStep& step : steps)
     if (!step.Chosen && !step.Ability->GetDisableTriggerTemplate().isEmpty()) forbids = true;
   if (table.Function.isEmpty()) table.Function = view + QStringLiteral("_forbid");
 
-  QString script = ApplyXSLTTemplate(builder.GetViewTemplate(), QStringLiteral("vg_crud.view"),
-                                     {view}, table, quoting, reserved);
+  QString script =
+      readOnly ? ApplyXSLTTemplate(builder.GetReadOnlyViewTemplate(),
+                                   QStringLiteral("vg_crud.read_only_view"), {view}, table, quoting, reserved)
+               : ApplyXSLTTemplate(builder.GetViewTemplate(), QStringLiteral("vg_crud.view"), {view}, table,
+                                   quoting, reserved);
   if (forbids && !builder.GetAuxiliaryTemplate().isEmpty())
     script += ApplyXSLTTemplate(builder.GetAuxiliaryTemplate(), QStringLiteral("vg_crud.function"), {}, table,
                                 quoting, reserved);
-  for (const TStep& step : steps) {
-    const QString& text =
-        step.Chosen ? step.Ability->GetTriggerTemplate() : step.Ability->GetDisableTriggerTemplate();
-    if (text.isEmpty()) continue;
-    const QString name = TUpdatableViewOptions::ExpandName(step.NameTemplate, table.Name).trimmed();
-    if (name.isEmpty())
-      throw EInvalidArgument(QStringLiteral("The %1 trigger of the updatable view %2 has no name")
-                                 .arg(step.Ability->GetOperation(), view));
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    const TStep& step = steps[i];
+    if (step.Text().isEmpty()) continue;
     const QString templateName =
         step.Chosen ? step.Ability->GetTriggerTemplateName() : step.Ability->GetDisableTriggerTemplateName();
-    script += ApplyXSLTTemplate(text, templateName, {view, name}, table, quoting, reserved);
+    script += ApplyXSLTTemplate(step.Text(), templateName, {view, names[i]}, table, quoting, reserved);
   }
   return script;
 }

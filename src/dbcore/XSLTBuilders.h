@@ -12,8 +12,10 @@
 // The texts call helper templates that the transformation supplies: quote_name (name),
 // qualified_name (schema, name), table_name (the context table, schema-qualified), and
 // parameter_name (field_name, left_quote_char, right_quote_char), which turns a column name into
-// a quoted parameter name after the builder's pattern. Every name the output carries goes through
-// them, so a name with quote characters of its own stays one identifier.
+// a quoted parameter name after the builder's pattern, and refuse (message), which stops the
+// transformation when the table does not fit the template (an update or delete that finds its row
+// by the primary key, for a table without one). Every name the output carries goes through them,
+// so a name with quote characters of its own stays one identifier.
 //
 // ApplyXSLTTemplate runs a template through libxslt with the network, file reading and writing and
 // entity expansion off: the stylesheet and the table description are the program's own texts and
@@ -70,6 +72,18 @@ class TUpdatableViewXSLTBuilder {
   TViewDataManipulationAbility* GetDeleteAbility() const { return FDelete.get(); }
   // The PostgreSQL function the disabling rules call ("vg_crud.function"); empty elsewhere.
   const QString& GetAuxiliaryTemplate() const { return FAuxiliaryTemplate; }
+  // A view that takes no insert, update or delete at all ("vg_crud.read_only_view"), for a server
+  // whose views of one table are updatable by themselves and which has no object that forbids a
+  // single operation (MySQL); empty elsewhere.
+  const QString& GetReadOnlyViewTemplate() const { return FReadOnlyViewTemplate; }
+  void SetReadOnlyViewTemplate(const QString& text) { FReadOnlyViewTemplate = text; }
+  // How the server tells the names of a view's triggers (or rules) apart: only their first
+  // NameByteLimit bytes in UTF-8 count (0: all of them), and with NamesIgnoreCase ASCII letters
+  // compare without case.
+  int GetNameByteLimit() const { return FNameByteLimit; }
+  void SetNameByteLimit(int bytes) { FNameByteLimit = bytes; }
+  bool GetNamesIgnoreCase() const { return FNamesIgnoreCase; }
+  void SetNamesIgnoreCase(bool value) { FNamesIgnoreCase = value; }
 
  private:
   QString FViewTemplate;
@@ -77,6 +91,9 @@ class TUpdatableViewXSLTBuilder {
   std::unique_ptr<TViewDataManipulationAbility> FUpdate;
   std::unique_ptr<TViewDataManipulationAbility> FDelete;
   QString FAuxiliaryTemplate;
+  QString FReadOnlyViewTemplate;
+  int FNameByteLimit = 0;
+  bool FNamesIgnoreCase = false;
 };
 
 // One procedure of the DML procedure set.
@@ -155,7 +172,8 @@ struct TXSLTQuoting {
 // the helper templates and applies it to the table. Line feeds of the result become CR LF. A
 // template or transformation error raises EConvertError with libxslt's message; a name holding
 // one of the reserved texts raises EConvertError before anything runs (servers whose procedure
-// bodies are dollar-quoted reserve their tag).
+// bodies are dollar-quoted reserve their tag). A template that refuses the table raises
+// EInvalidArgument with its message.
 QString ApplyXSLTTemplate(const QString& templateText, const QString& templateName, const QStringList& names,
                           const TXSLTTableInfo& table, const TXSLTQuoting& quoting = TXSLTQuoting(),
                           const QStringList& reserved = QStringList());
@@ -183,8 +201,14 @@ struct TUpdatableViewOptions {
 // The script of the updatable view: the view; the auxiliary object when an operation is forbidden
 // through it; then for insert, update and delete in this order the object that performs the
 // operation (when chosen) or forbids it (when not), where the builder has a template for it. The
-// table description's function name, when empty, becomes the view's name + "_forbid". An empty
-// view name, or an empty name of an object that is generated, raises EInvalidArgument naming it.
+// table description's function name, when empty, becomes the view's name + "_forbid".
+// With no operation chosen, a builder with a read-only view template gives that view alone.
+// Raises EInvalidArgument naming what is at fault, before anything is generated, for: an empty
+// view name, or an empty name of an object that is generated; two generated objects whose names
+// the server would take for one (one would silently replace the other); an operation left out
+// that the server's view would still perform, with nothing to forbid it; and (from the templates)
+// an update or delete routed to a table without a primary key. A builder without a view template
+// raises EOperationNotImplemented.
 QString GenerateUpdatableViewScript(const TUpdatableViewXSLTBuilder& builder, const TUpdatableViewOptions& options,
                                     TXSLTTableInfo table, const TXSLTQuoting& quoting = TXSLTQuoting(),
                                     const QStringList& reserved = QStringList());
@@ -192,11 +216,12 @@ QString GenerateUpdatableViewScript(const TUpdatableViewXSLTBuilder& builder, co
 // ---------------------------------------------------------------------------------------------------
 // The builders of the server kinds (their class managers hand them out)
 
-// SQLite: the view and the three INSTEAD OF triggers; no disabling triggers.
+// SQLite: the view and the three INSTEAD OF triggers; no disabling triggers (a view without a
+// trigger for an operation takes none). Trigger names compare without case.
 std::unique_ptr<TUpdatableViewXSLTBuilder> CreateSQLiteUpdatableViewXSLTBuilder();
 // PostgreSQL: before 9.3 (packed version number, 0 for unknown) rules perform the operations on
 // the table; from 9.3 on, or for an unknown version, the view is updatable by itself and only the
-// disabling rules and the function they call are given.
+// disabling rules and the function they call are given. Names count up to 63 bytes.
 std::unique_ptr<TUpdatableViewXSLTBuilder> CreatePgUpdatableViewXSLTBuilder(int serverVersion);
 // PostgreSQL: plpgsql functions; their bodies are quoted with PgProcedureBodyTag, which names must
 // not hold (pass it to ApplyXSLTTemplate as reserved).

@@ -5,7 +5,8 @@
 
 #include "XSLTBuilders.h"
 
-// MySQL: the view alone (a view of one table is updatable by itself) and four procedures, each
+// MySQL: the view alone (a view of one table is updatable by itself), a read-only view of
+// ALGORITHM = TEMPTABLE for a view that takes no change, and four procedures, each
 // between DELIMITER lines with MyProcedureDelimiter as the temporary delimiter, which names must
 // not hold (pass it to ApplyXSLTTemplate as reserved); quote names with backticks.
 std::unique_ptr<TUpdatableViewXSLTBuilder> CreateMySQLUpdatableViewXSLTBuilder();

@@ -81,27 +81,70 @@ const QString Keys = QStringLiteral("fields/field[@primary='true']");
 const QString Addable = QStringLiteral("fields/field[not(@computed='true') and not(@autoincrement='true')]");
 const QString StoredNonKey = QStringLiteral("fields/field[not(@computed='true') and not(@primary='true')]");
 
-// CREATE VIEW <name> AS SELECT <every column> FROM <source>, then the terminator.
-QString ViewTemplate(const QString& name, const QString& source, const QString& terminator) {
-  return Template("vg_crud.view", Vars({"view_name"}) + T(QStringLiteral("CREATE VIEW ")) + name +
-                                      T(QStringLiteral(" AS SELECT ")) + Each(All, Column()) +
-                                      T(QStringLiteral("\n  FROM ")) + source + T(terminator));
+// <create> <name> AS SELECT <every column> FROM <source>, then the terminator.
+QString ViewTemplate(const QString& name, const QString& source, const QString& terminator,
+                     const char* templateName = "vg_crud.view",
+                     const QString& create = QStringLiteral("CREATE VIEW ")) {
+  return Template(templateName, Vars({"view_name"}) + T(create) + name + T(QStringLiteral(" AS SELECT ")) +
+                                    Each(All, Column()) + T(QStringLiteral("\n  FROM ")) + source +
+                                    T(terminator));
+}
+
+// The table's name as messages show it.
+QString TableTitle() {
+  return QStringLiteral("<xsl:if test=\"string-length(@schema) &gt; 0\"><xsl:value-of select=\"@schema\"/>") +
+         T(QStringLiteral(".")) + QStringLiteral("</xsl:if><xsl:value-of select=\"@name\"/>");
+}
+
+// Stops the transformation when the test holds: the table does not fit the template.
+QString RefuseIf(const QString& test, const QString& problem) {
+  return QStringLiteral(
+             "<xsl:if test=\"%1\"><xsl:call-template name=\"refuse\"><xsl:with-param name=\"message\">")
+             .arg(test) +
+         T(QStringLiteral("The table \"")) + TableTitle() + T(QStringLiteral("\" ") + problem) +
+         QStringLiteral("</xsl:with-param></xsl:call-template></xsl:if>");
+}
+
+// Without a primary key the condition would be empty: the statement could not tell the row meant
+// from the others.
+QString RequireKey(const QString& purpose) {
+  return RefuseIf(QStringLiteral("not(") + Keys + QStringLiteral(")"),
+                  QStringLiteral("has no primary key, so ") + purpose);
+}
+
+// Why an update or delete through the view needs the key; the row is the options frame's.
+QString ViewNeedsKey(const char* operation, const char* row) {
+  return QStringLiteral(
+             "%1s through the view could not find their row. Leave %2 unchecked or give the "
+             "table a primary key.")
+      .arg(QLatin1String(operation), QLatin1String(row));
+}
+
+QString ProcedureNeedsKey(const char* operation) {
+  return QStringLiteral("a %1 procedure could not find its row.").arg(QLatin1String(operation));
 }
 
 // ("k" = <prefix>"k") AND ...
-QString KeyCondition(const QString& prefix) {
-  return Each(Keys,
-              T(QStringLiteral("(")) + Column() + T(QStringLiteral(" = ")) + prefix + Column() +
-                  T(QStringLiteral(")")),
-              QStringLiteral(" AND "));
+QString KeyCondition(const QString& prefix, const QString& purpose) {
+  return RequireKey(purpose) + Each(Keys,
+                                    T(QStringLiteral("(")) + Column() + T(QStringLiteral(" = ")) + prefix +
+                                        Column() + T(QStringLiteral(")")),
+                                    QStringLiteral(" AND "));
 }
 
 // ("k" = <qualifier>"IN_k") AND ... over the procedure's parameters.
-QString KeyParameterCondition(const QString& qualifier) {
-  return Each(Keys,
-              T(QStringLiteral("(")) + Column() + T(QStringLiteral(" = ")) + qualifier + Parameter() +
-                  T(QStringLiteral(")")),
-              QStringLiteral(" AND "));
+QString KeyParameterCondition(const QString& qualifier, const QString& purpose) {
+  return RequireKey(purpose) + Each(Keys,
+                                    T(QStringLiteral("(")) + Column() + T(QStringLiteral(" = ")) + qualifier +
+                                        Parameter() + T(QStringLiteral(")")),
+                                    QStringLiteral(" AND "));
+}
+
+// The SET list of an update procedure: the stored columns outside the key.
+QString ProcedureSetList(const QString& body) {
+  return RefuseIf(QStringLiteral("not(") + StoredNonKey + QStringLiteral(")"),
+                  QStringLiteral("has no column an update procedure could change besides its primary key.")) +
+         Each(StoredNonKey, body);
 }
 
 QString Messages(const char* operation) {
@@ -233,11 +276,11 @@ QString MyTableColumn() {
 }
 
 // ("k" = "IN_k") AND ... with the columns qualified by the table.
-QString MyKeyParameterCondition() {
-  return Each(Keys,
-              T(QStringLiteral("(")) + MyTableColumn() + T(QStringLiteral(" = ")) + Parameter() +
-                  T(QStringLiteral(")")),
-              QStringLiteral(" AND "));
+QString MyKeyParameterCondition(const QString& purpose) {
+  return RequireKey(purpose) + Each(Keys,
+                                    T(QStringLiteral("(")) + MyTableColumn() + T(QStringLiteral(" = ")) +
+                                        Parameter() + T(QStringLiteral(")")),
+                                    QStringLiteral(" AND "));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -299,17 +342,19 @@ std::unique_ptr<TUpdatableViewXSLTBuilder> CreateSQLiteUpdatableViewXSLTBuilder(
                     T(QStringLiteral("INSERT INTO ")) + Column() + T(QStringLiteral(" (")) +
                         Each(Stored, Column()) + T(QStringLiteral(")\n  VALUES (")) +
                         Each(Stored, T(QStringLiteral("NEW.")) + Column()) + T(QStringLiteral(")")));
-  const QString update =
-      SQLiteTrigger("vg_crud.update_trigger", "UPDATE",
-                    T(QStringLiteral("UPDATE ")) + Column() + T(QStringLiteral(" SET ")) +
-                        Each(Stored, Column() + T(QStringLiteral(" = NEW.")) + Column()) +
-                        T(QStringLiteral("\n  WHERE ")) + KeyCondition(T(QStringLiteral("OLD."))));
+  const QString update = SQLiteTrigger(
+      "vg_crud.update_trigger", "UPDATE",
+      T(QStringLiteral("UPDATE ")) + Column() + T(QStringLiteral(" SET ")) +
+          Each(Stored, Column() + T(QStringLiteral(" = NEW.")) + Column()) + T(QStringLiteral("\n  WHERE ")) +
+          KeyCondition(T(QStringLiteral("OLD.")), ViewNeedsKey("update", "Update")));
   const QString remove =
       SQLiteTrigger("vg_crud.delete_trigger", "DELETE",
                     T(QStringLiteral("DELETE FROM ")) + Column() + T(QStringLiteral(" WHERE ")) +
-                        KeyCondition(T(QStringLiteral("OLD."))));
-  return std::make_unique<TUpdatableViewXSLTBuilder>(view, insert, QString(), update, QString(), remove,
-                                                     QString(), QString());
+                        KeyCondition(T(QStringLiteral("OLD.")), ViewNeedsKey("delete", "Delete")));
+  auto builder = std::make_unique<TUpdatableViewXSLTBuilder>(view, insert, QString(), update, QString(),
+                                                             remove, QString(), QString());
+  builder->SetNamesIgnoreCase(true);
+  return builder;
 }
 
 std::unique_ptr<TUpdatableViewXSLTBuilder> CreatePgUpdatableViewXSLTBuilder(int serverVersion) {
@@ -332,15 +377,19 @@ std::unique_ptr<TUpdatableViewXSLTBuilder> CreatePgUpdatableViewXSLTBuilder(int 
     update = PgRule("vg_crud.update_trigger", "UPDATE",
                     T(QStringLiteral("UPDATE ")) + Table() + T(QStringLiteral(" SET ")) +
                         Each(Stored, Column() + T(QStringLiteral(" = NEW.")) + Column()) +
-                        T(QStringLiteral("\n  WHERE ")) + KeyCondition(T(QStringLiteral("OLD."))));
+                        T(QStringLiteral("\n  WHERE ")) +
+                        KeyCondition(T(QStringLiteral("OLD.")), ViewNeedsKey("update", "Update")));
     remove = PgRule("vg_crud.delete_trigger", "DELETE",
                     T(QStringLiteral("DELETE FROM ")) + Table() + T(QStringLiteral(" WHERE ")) +
-                        KeyCondition(T(QStringLiteral("OLD."))));
+                        KeyCondition(T(QStringLiteral("OLD.")), ViewNeedsKey("delete", "Delete")));
   }
-  return std::make_unique<TUpdatableViewXSLTBuilder>(
+  auto builder = std::make_unique<TUpdatableViewXSLTBuilder>(
       view, insert, PgDisableRule("vg_crud.disable_insert_trigger", "INSERT"), update,
       PgDisableRule("vg_crud.disable_update_trigger", "UPDATE"), remove,
       PgDisableRule("vg_crud.disable_delete_trigger", "DELETE"), function);
+  // Longer names are cut to 63 bytes (NAMEDATALEN - 1) without a word.
+  builder->SetNameByteLimit(63);
+  return builder;
 }
 
 std::unique_ptr<TDMLProcedureXSLTBuilder> CreatePgDMLProcedureXSLTBuilder() {
@@ -358,14 +407,15 @@ std::unique_ptr<TDMLProcedureXSLTBuilder> CreatePgDMLProcedureXSLTBuilder() {
       "vg_dml.update_procedure", "update_procedure_name",
       TypedParameters(Stored, QString(), PgParameterType()), T(QStringLiteral("void")),
       T(QStringLiteral("UPDATE ")) + Table() + T(QStringLiteral(" SET ")) +
-          Each(StoredNonKey,
-               Column() + T(QStringLiteral(" = ")) + PgQualifier("update_procedure_name") + Parameter()) +
-          T(QStringLiteral("\n  WHERE ")) + KeyParameterCondition(PgQualifier("update_procedure_name")));
-  const QString remove =
-      PgFunction("vg_dml.delete_procedure", "delete_procedure_name",
-                 TypedParameters(Keys, QString(), PgParameterType()), T(QStringLiteral("void")),
-                 T(QStringLiteral("DELETE FROM ")) + Table() + T(QStringLiteral(" WHERE ")) +
-                     KeyParameterCondition(PgQualifier("delete_procedure_name")));
+          ProcedureSetList(Column() + T(QStringLiteral(" = ")) + PgQualifier("update_procedure_name") +
+                           Parameter()) +
+          T(QStringLiteral("\n  WHERE ")) +
+          KeyParameterCondition(PgQualifier("update_procedure_name"), ProcedureNeedsKey("update")));
+  const QString remove = PgFunction(
+      "vg_dml.delete_procedure", "delete_procedure_name", TypedParameters(Keys, QString(), PgParameterType()),
+      T(QStringLiteral("void")),
+      T(QStringLiteral("DELETE FROM ")) + Table() + T(QStringLiteral(" WHERE ")) +
+          KeyParameterCondition(PgQualifier("delete_procedure_name"), ProcedureNeedsKey("delete")));
   return std::make_unique<TDMLProcedureXSLTBuilder>(select, remove, add, update);
 }
 
@@ -376,14 +426,15 @@ std::unique_ptr<TUpdatableViewXSLTBuilder> CreateDB2UpdatableViewXSLTBuilder() {
                  T(QStringLiteral("INSERT INTO ")) + Table() + T(QStringLiteral(" (")) +
                      Each(Stored, Column()) + T(QStringLiteral(")\n  VALUES (")) +
                      Each(Stored, T(QStringLiteral("N.")) + Column()) + T(QStringLiteral(")")));
-  const QString update =
-      DB2Trigger("vg_crud.update_trigger", "UPDATE", "OLD AS O NEW AS N",
-                 T(QStringLiteral("UPDATE ")) + Table() + T(QStringLiteral(" SET ")) +
-                     Each(Stored, Column() + T(QStringLiteral(" = N.")) + Column()) +
-                     T(QStringLiteral("\n  WHERE ")) + KeyCondition(T(QStringLiteral("O."))));
-  const QString remove = DB2Trigger("vg_crud.delete_trigger", "DELETE", "OLD AS O",
-                                    T(QStringLiteral("DELETE FROM ")) + Table() +
-                                        T(QStringLiteral(" WHERE ")) + KeyCondition(T(QStringLiteral("O."))));
+  const QString update = DB2Trigger(
+      "vg_crud.update_trigger", "UPDATE", "OLD AS O NEW AS N",
+      T(QStringLiteral("UPDATE ")) + Table() + T(QStringLiteral(" SET ")) +
+          Each(Stored, Column() + T(QStringLiteral(" = N.")) + Column()) + T(QStringLiteral("\n  WHERE ")) +
+          KeyCondition(T(QStringLiteral("O.")), ViewNeedsKey("update", "Update")));
+  const QString remove =
+      DB2Trigger("vg_crud.delete_trigger", "DELETE", "OLD AS O",
+                 T(QStringLiteral("DELETE FROM ")) + Table() + T(QStringLiteral(" WHERE ")) +
+                     KeyCondition(T(QStringLiteral("O.")), ViewNeedsKey("delete", "Delete")));
   return std::make_unique<TUpdatableViewXSLTBuilder>(
       view, insert, DB2DisableTrigger("vg_crud.disable_insert_trigger", "INSERT", "NEW AS N", "99001"),
       update, DB2DisableTrigger("vg_crud.disable_update_trigger", "UPDATE", "OLD AS O NEW AS N", "99002"),
@@ -406,13 +457,14 @@ std::unique_ptr<TDMLProcedureXSLTBuilder> CreateDB2DMLProcedureXSLTBuilder() {
   const QString update = DB2Procedure(
       "vg_dml.update_procedure", "update_procedure_name", TypedParameters(Stored, QStringLiteral("IN ")),
       T(QStringLiteral("UPDATE ")) + Table() + T(QStringLiteral(" SET ")) +
-          Each(StoredNonKey,
-               Column() + T(QStringLiteral(" = ")) + DB2Qualifier("update_procedure_name") + Parameter()) +
-          T(QStringLiteral("\n  WHERE ")) + KeyParameterCondition(DB2Qualifier("update_procedure_name")));
+          ProcedureSetList(Column() + T(QStringLiteral(" = ")) + DB2Qualifier("update_procedure_name") +
+                           Parameter()) +
+          T(QStringLiteral("\n  WHERE ")) +
+          KeyParameterCondition(DB2Qualifier("update_procedure_name"), ProcedureNeedsKey("update")));
   const QString remove = DB2Procedure(
       "vg_dml.delete_procedure", "delete_procedure_name", TypedParameters(Keys, QStringLiteral("IN ")),
       T(QStringLiteral("DELETE FROM ")) + Table() + T(QStringLiteral(" WHERE ")) +
-          KeyParameterCondition(DB2Qualifier("delete_procedure_name")));
+          KeyParameterCondition(DB2Qualifier("delete_procedure_name"), ProcedureNeedsKey("delete")));
   return std::make_unique<TDMLProcedureXSLTBuilder>(select, remove, add, update);
 }
 
@@ -426,10 +478,15 @@ std::unique_ptr<TDMLProcedureXSLTBuilder> CreateEmptyDMLProcedureXSLTBuilder() {
 }
 
 std::unique_ptr<TUpdatableViewXSLTBuilder> CreateMySQLUpdatableViewXSLTBuilder() {
-  // A view of one table is updatable by itself: no triggers.
+  // A view of one table is updatable by itself and takes no triggers: nothing forbids one operation
+  // alone, but a view whose rows go through a temporary table takes no change at all.
   const QString view = ViewTemplate(InSchema(QStringLiteral("$view_name")), Table(), QStringLiteral(";\n"));
-  return std::make_unique<TUpdatableViewXSLTBuilder>(view, QString(), QString(), QString(), QString(),
-                                                     QString(), QString(), QString());
+  auto builder = std::make_unique<TUpdatableViewXSLTBuilder>(view, QString(), QString(), QString(), QString(),
+                                                             QString(), QString(), QString());
+  builder->SetReadOnlyViewTemplate(ViewTemplate(InSchema(QStringLiteral("$view_name")), Table(),
+                                                QStringLiteral(";\n"), "vg_crud.read_only_view",
+                                                QStringLiteral("CREATE ALGORITHM = TEMPTABLE VIEW ")));
+  return builder;
 }
 
 std::unique_ptr<TDMLProcedureXSLTBuilder> CreateMySQLDMLProcedureXSLTBuilder() {
@@ -445,12 +502,13 @@ std::unique_ptr<TDMLProcedureXSLTBuilder> CreateMySQLDMLProcedureXSLTBuilder() {
       MyProcedure("vg_dml.update_procedure", "update_procedure_name",
                   TypedParameters(Stored, QStringLiteral("IN "), MyParameterType()),
                   T(QStringLiteral("UPDATE ")) + Table() + T(QStringLiteral(" SET ")) +
-                      Each(StoredNonKey, MyTableColumn() + T(QStringLiteral(" = ")) + Parameter()) +
-                      T(QStringLiteral("\n  WHERE ")) + MyKeyParameterCondition());
-  const QString remove = MyProcedure(
-      "vg_dml.delete_procedure", "delete_procedure_name",
-      TypedParameters(Keys, QStringLiteral("IN "), MyParameterType()),
-      T(QStringLiteral("DELETE FROM ")) + Table() + T(QStringLiteral(" WHERE ")) + MyKeyParameterCondition());
+                      ProcedureSetList(MyTableColumn() + T(QStringLiteral(" = ")) + Parameter()) +
+                      T(QStringLiteral("\n  WHERE ")) + MyKeyParameterCondition(ProcedureNeedsKey("update")));
+  const QString remove =
+      MyProcedure("vg_dml.delete_procedure", "delete_procedure_name",
+                  TypedParameters(Keys, QStringLiteral("IN "), MyParameterType()),
+                  T(QStringLiteral("DELETE FROM ")) + Table() + T(QStringLiteral(" WHERE ")) +
+                      MyKeyParameterCondition(ProcedureNeedsKey("delete")));
   return std::make_unique<TDMLProcedureXSLTBuilder>(select, remove, add, update);
 }
 
@@ -479,12 +537,14 @@ std::unique_ptr<TDMLProcedureXSLTBuilder> CreateFirebirdDMLProcedureXSLTBuilder(
   const QString update =
       FbProcedure("vg_dml.update_procedure", "update_procedure_name", "UPDATE", FbParameters(Stored),
                   T(QStringLiteral("UPDATE ")) + Table() + T(QStringLiteral(" SET ")) +
-                      Each(StoredNonKey, Column() + T(QStringLiteral(" = ")) + FbVariable()) +
-                      T(QStringLiteral("\n  WHERE ")) + KeyParameterCondition(T(QStringLiteral(":"))) +
+                      ProcedureSetList(Column() + T(QStringLiteral(" = ")) + FbVariable()) +
+                      T(QStringLiteral("\n  WHERE ")) +
+                      KeyParameterCondition(T(QStringLiteral(":")), ProcedureNeedsKey("update")) +
                       T(QStringLiteral(";")));
   const QString remove =
       FbProcedure("vg_dml.delete_procedure", "delete_procedure_name", "DELETE", FbParameters(Keys),
                   T(QStringLiteral("DELETE FROM ")) + Table() + T(QStringLiteral(" WHERE ")) +
-                      KeyParameterCondition(T(QStringLiteral(":"))) + T(QStringLiteral(";")));
+                      KeyParameterCondition(T(QStringLiteral(":")), ProcedureNeedsKey("delete")) +
+                      T(QStringLiteral(";")));
   return std::make_unique<TDMLProcedureXSLTBuilder>(select, remove, add, update);
 }

@@ -1,9 +1,11 @@
 // The view generation frames offscreen, opened by the program's form manager: "Create view from
 // SQL" turns a query into a view that runs (a real SQLite file, and a schema of the PostgreSQL
 // test server chosen in the frame), and the updatable-view options the user sets reach the
-// generated script (names, and which operations the view performs or forbids).
+// generated script (names, and which operations the view performs or forbids); a table without
+// a primary key is offered a view that only inserts.
 
 #include "AdminModuleTestSupport.h"
+#include "ErrorText.h"
 #include "TaskDialog.h"
 #include "XSLTBuilders.h"
 #include "cxVerticalGrid.h"
@@ -101,6 +103,39 @@ TEST_F(ViewGenerationTest, TheChosenUpdatableViewOptionsReachTheScriptOnSQLite) 
   c->ExecSQL(QStringLiteral("UPDATE \"edit t\" SET name = 'z' WHERE id = 1"));
   EXPECT_EQ(Value(database, QStringLiteral("SELECT group_concat(id || name, ',') FROM t")), "1z,2b");
   EXPECT_ANY_THROW(c->ExecSQL(QStringLiteral("DELETE FROM \"edit t\"")));
+}
+
+TEST_F(ViewGenerationTest, ATableWithoutKeyOffersAViewThatOnlyInsertsOnSQLite) {
+  AdminModuleScope module("sqlite", MakeAdminFormManager);
+  TMetaDatabase* database = OpenSQLite(module, "CREATE TABLE log (at TEXT, what TEXT);");
+  TMetaTable* table = FindLoadedTable(database->GetCurrentNameSpace(), "log");
+  ASSERT_NE(table, nullptr);
+  // Update and delete would be routed by a key the table has not: they start unchecked.
+  FScript.Push(TPromptReply::Press(tdrYes));
+  WhenShown<TfrmUpdatableViewGenerationOptions>([](TfrmUpdatableViewGenerationOptions* frame) {
+    const TUpdatableViewOptions shown = frame->GetOptions();
+    EXPECT_TRUE(shown.Insert);
+    EXPECT_FALSE(shown.Update);
+    EXPECT_FALSE(shown.Delete);
+    OkButtonOf(frame)->click();
+  });
+  ASSERT_TRUE(CurrentDBAFormManager()->ExecuteCreateUpdatableView(table, TDBAFormManager::soExecute));
+  TEngConnection* c = database->GetHost()->GetConnection();
+  c->ExecSQL(QStringLiteral("INSERT INTO v_log VALUES ('now', 'start')"));
+  EXPECT_ANY_THROW(c->ExecSQL(QStringLiteral("DELETE FROM v_log")));
+  EXPECT_EQ(Value(database, QStringLiteral("SELECT at || what FROM log")), "nowstart");
+
+  // Checked by the user, it is refused before anything runs, naming the table.
+  WhenShown<TfrmUpdatableViewGenerationOptions>([](TfrmUpdatableViewGenerationOptions* frame) {
+    frame->vgOptions->CommitValue(frame->erDelete, true);
+    frame->vgOptions->CommitValue(frame->erViewName, QStringLiteral("w_%TableName%"));
+    OkButtonOf(frame)->click();
+  });
+  EXPECT_TRUE(ErrorText<EInvalidArgument>([&] {
+                CurrentDBAFormManager()->ExecuteCreateUpdatableView(table, TDBAFormManager::soExecute);
+              }).startsWith(u"The table \"log\" has no primary key, so deletes through the view"));
+  EXPECT_EQ(FScript.Asked().size(), 1);
+  EXPECT_EQ(Value(database, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'w_log'")), "0");
 }
 
 TEST(UpdatableViewOptions, UpperCaseDefaultsKeepThePlaceholder) {

@@ -3,6 +3,7 @@
 // operation and the four procedures with their grants run on the server as scripts, and rows move
 // through them.
 
+#include "ErrorText.h"
 #include "IbFbScratchDatabase.h"
 #include "QStringPrinter.h"
 #include "XSLTScriptBuilders.h"
@@ -40,12 +41,7 @@ class IbFbXSLTTemplatesTest : public TIbFbFixtureSuite<IbFbXSLTTemplatesTest> {
   QString Value(const QString& sql) { return database->GetHost()->GetConnection()->GetSingleValue(sql); }
   // The error of the statement, empty when it runs.
   QString Fails(const QString& sql) {
-    try {
-      Run(sql);
-    } catch (const Exception& e) {
-      return e.Message();
-    }
-    return QString();
+    return ErrorText([&] { Run(sql); });
   }
   QString Rows(const QString& from) {
     return Value(

@@ -1,12 +1,14 @@
 // The MySQL XSLT templates applied to a table loaded from the loopback MariaDB server (a backtick
 // in the table name, an auto-increment key, a generated column and a column named like the key's
 // parameter): the view and the four procedures run on the server as one script, and rows move
-// through them.
+// through them. A view over one table takes every operation by itself: one left out alone is
+// refused, all left out give a view that takes none.
 
 #include "QStringPrinter.h"
 
 #include <gtest/gtest.h>
 
+#include "ErrorText.h"
 #include "MyServerFixture.h"
 #include "XSLTScriptBuilders.h"
 
@@ -16,7 +18,7 @@ class MyXSLTTemplatesTest : public TMyServerFixture {
  protected:
   QString SetUpSQL() override {
     return QStringLiteral(
-        "DROP TABLE IF EXISTS `my5 it``s`; DROP VIEW IF EXISTS `my5 v``1`;"
+        "DROP TABLE IF EXISTS `my5 it``s`; DROP VIEW IF EXISTS `my5 v``1`; DROP VIEW IF EXISTS `v_my5 it``s`;"
         "DROP PROCEDURE IF EXISTS `my5 add`; DROP PROCEDURE IF EXISTS `my5 select`;"
         "DROP PROCEDURE IF EXISTS `my5 update`; DROP PROCEDURE IF EXISTS `my5 delete`;"
         "CREATE TABLE `my5 it``s` (id INT AUTO_INCREMENT PRIMARY KEY, `a b` VARCHAR(20), `IN_id` INT,"
@@ -24,7 +26,8 @@ class MyXSLTTemplatesTest : public TMyServerFixture {
   }
   QString TearDownSQL() override {
     return QStringLiteral(
-        "DROP VIEW IF EXISTS `my5 v``1`; DROP PROCEDURE IF EXISTS `my5 add`;"
+        "DROP VIEW IF EXISTS `my5 v``1`; DROP VIEW IF EXISTS `v_my5 it``s`; DROP PROCEDURE IF EXISTS `my5 "
+        "add`;"
         "DROP PROCEDURE IF EXISTS `my5 select`; DROP PROCEDURE IF EXISTS `my5 update`;"
         "DROP PROCEDURE IF EXISTS `my5 delete`; DROP TABLE IF EXISTS `my5 it``s`;");
   }
@@ -36,11 +39,18 @@ class MyXSLTTemplatesTest : public TMyServerFixture {
     table->RefreshFully();
     return DescribeTableForXSLT(table);
   }
-  QString Apply(const QString& text, const QString& name, const QStringList& names,
-                const TXSLTTableInfo& info) {
+  static TXSLTQuoting Backticks() {
     TXSLTQuoting quoting;
     quoting.Left = quoting.Right = QLatin1Char('`');
-    return ApplyXSLTTemplate(text, name, names, info, quoting, {MyProcedureDelimiter});
+    return quoting;
+  }
+  QString Apply(const QString& text, const QString& name, const QStringList& names,
+                const TXSLTTableInfo& info) {
+    return ApplyXSLTTemplate(text, name, names, info, Backticks(), {MyProcedureDelimiter});
+  }
+  // The error of the statement, empty when it runs.
+  QString Fails(const QString& sql) {
+    return ErrorText([&] { Exec(sql); });
   }
   QString Rows(const QString& from) {
     return Database->GetHost()->GetConnection()->GetSingleValue(
@@ -121,6 +131,27 @@ TEST_F(MyXSLTTemplatesTest, ANameHoldingTheTemporaryDelimiterIsRefused) {
   auto builder = CreateMySQLDMLProcedureXSLTBuilder();
   TDMLProcedureTransformation* t = builder->GetTransformation(TDMLProcedureXSLTBuilder::dpAdd);
   EXPECT_THROW(Apply(t->GetTemplate(), t->GetTemplateName(), {QStringLiteral("p$$q")}, info), EConvertError);
+}
+
+TEST_F(MyXSLTTemplatesTest, AnOperationLeftOutIsKeptFromTheViewOrRefused) {
+  const TXSLTTableInfo info = Describe();
+  auto builder = CreateMySQLUpdatableViewXSLTBuilder();
+  TUpdatableViewOptions options;
+  options.Delete = false;
+  EXPECT_THROW(GenerateUpdatableViewScript(*builder, options, info, Backticks(), {MyProcedureDelimiter}),
+               EInvalidArgument);
+
+  options.Insert = options.Update = false;
+  const QString script =
+      GenerateUpdatableViewScript(*builder, options, info, Backticks(), {MyProcedureDelimiter});
+  EXPECT_TRUE(script.startsWith(u"CREATE ALGORITHM = TEMPTABLE VIEW `v_my5 it``s` AS SELECT")) << qPrintable(script);
+  Exec(script);
+  Exec(QStringLiteral("INSERT INTO `my5 it``s` (`a b`, `IN_id`) VALUES ('k', 1)"));
+  EXPECT_TRUE(
+      Fails(QStringLiteral("INSERT INTO `v_my5 it``s` (`a b`) VALUES ('x')")).contains(u"not insertable"));
+  EXPECT_TRUE(Fails(QStringLiteral("UPDATE `v_my5 it``s` SET `a b` = 'x'")).contains(u"not updatable"));
+  EXPECT_TRUE(Fails(QStringLiteral("DELETE FROM `v_my5 it``s`")).contains(u"not updatable"));
+  EXPECT_EQ(Rows(QStringLiteral("`v_my5 it``s`")), u"1:k:1:2");
 }
 
 }  // namespace

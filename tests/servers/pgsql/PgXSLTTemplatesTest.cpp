@@ -1,8 +1,10 @@
 // The PostgreSQL XSLT templates applied to a table loaded from the test server's catalog (odd
 // names, a serial key, a generated column): the updatable view, the disabling rules with their
 // function, the rules of servers before 9.3 and the four DML functions are generated and run on the
-// server, and rows move through them.
+// server, and rows move through them. A table without a primary key gets no rule or function that
+// would look for its rows by key, and rules the server would take for one are refused.
 
+#include "ErrorText.h"
 #include "PgFields.h"
 #include "PgScratchSchema.h"
 #include "PgTables.h"
@@ -19,17 +21,22 @@ class PgXSLTTemplatesTest : public PgScratchSchemaTest {
          QStringLiteral(
              "CREATE SCHEMA xslt_t;"
              "CREATE TABLE xslt_t.\"Order \"\"Items\" (id serial PRIMARY KEY, \"Qty\" integer NOT NULL, "
-             "\"na\"\"me\" text, twice integer GENERATED ALWAYS AS (\"Qty\" * 2) STORED);"));
+             "\"na\"\"me\" text, twice integer GENERATED ALWAYS AS (\"Qty\" * 2) STORED);"
+             "CREATE TABLE xslt_t.\"no key\" (a integer, \"b c\" text);"));
     Database->SetLastSystemOID(16383);
     Schema->SetNew(false);
     Schema->CreateChildLists();
     Schema->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
-    auto* table = dynamic_cast<TMetaTable*>(
-        Schema->FindMetaChild(QStringLiteral("Order \"Items"), TMetaTable::ClassRef()));
-    ASSERT_NE(table, nullptr);
-    table->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
-    Info = DescribeTableForXSLT(table);
+    Info = Describe(QStringLiteral("Order \"Items"));
     Info.Function = QStringLiteral("forbid \"it\"");
+  }
+
+  TXSLTTableInfo Describe(const QString& name) {
+    auto* table = dynamic_cast<TMetaTable*>(Schema->FindMetaChild(name, TMetaTable::ClassRef()));
+    EXPECT_NE(table, nullptr) << qPrintable(name);
+    if (!table) return {};
+    table->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+    return DescribeTableForXSLT(table);
   }
 
   QString Apply(const QString& text, const QString& name, const QStringList& names) {
@@ -45,12 +52,7 @@ class PgXSLTTemplatesTest : public PgScratchSchemaTest {
   }
   // The error of the statement, empty when it runs.
   QString Fails(const QString& sql) {
-    try {
-      Exec(sql);
-    } catch (const Exception& e) {
-      return e.Message();
-    }
-    return QString();
+    return ErrorText([&] { Exec(sql); });
   }
 
   TXSLTTableInfo Info;
@@ -151,6 +153,66 @@ TEST_F(PgXSLTTemplatesTest, ANameHoldingTheBodyTagIsRefused) {
   TDMLProcedureTransformation* add = builder->GetTransformation(TDMLProcedureXSLTBuilder::dpAdd);
   Info.Fields[1].Name = QStringLiteral("a$vg$b");
   EXPECT_THROW(Apply(add->GetTemplate(), add->GetTemplateName(), {QStringLiteral("f")}), EConvertError);
+}
+
+TEST_F(PgXSLTTemplatesTest, RulesOfOneViewThatTheServerWouldTakeForOneAreRefused) {
+  // Both forbidding rules named alike: the second CREATE OR REPLACE RULE would replace the first and
+  // leave inserts through the view allowed.
+  auto builder = CreatePgUpdatableViewXSLTBuilder(0);
+  TUpdatableViewOptions options;
+  options.Insert = options.Update = false;
+  options.InsertTriggerNameTemplate = options.UpdateTriggerNameTemplate = QStringLiteral("read only");
+  EXPECT_THROW(GenerateUpdatableViewScript(*builder, options, Info, TXSLTQuoting(), {PgProcedureBodyTag}),
+               EInvalidArgument);
+  // Names alike in their first 63 bytes, which is all the server keeps.
+  options.InsertTriggerNameTemplate = QString(63, u'r') + QStringLiteral(" insert");
+  options.UpdateTriggerNameTemplate = QString(63, u'r') + QStringLiteral(" update");
+  EXPECT_THROW(GenerateUpdatableViewScript(*builder, options, Info, TXSLTQuoting(), {PgProcedureBodyTag}),
+               EInvalidArgument);
+
+  options.UpdateTriggerNameTemplate = QStringLiteral("no update");
+  Exec(GenerateUpdatableViewScript(*builder, options, Info, TXSLTQuoting(), {PgProcedureBodyTag}));
+  EXPECT_TRUE(Fails(QStringLiteral("INSERT INTO xslt_t.\"v_Order \"\"Items\" (\"Qty\") VALUES (1)"))
+                  .contains(u"INSERT operation is not permitted"));
+  EXPECT_TRUE(Fails(QStringLiteral("UPDATE xslt_t.\"v_Order \"\"Items\" SET \"Qty\" = 9"))
+                  .contains(u"UPDATE operation is not permitted"));
+}
+
+TEST_F(PgXSLTTemplatesTest, ATableWithoutKeyGetsOnlyWhatNeedsNoKey) {
+  const TXSLTTableInfo info = Describe(QStringLiteral("no key"));
+  ASSERT_EQ(info.Fields.size(), 2u);
+  const auto generate = [&info](const TUpdatableViewOptions& options) {
+    auto builder = CreatePgUpdatableViewXSLTBuilder(PackVersionNumber(9, 2, 0, 0));
+    return GenerateUpdatableViewScript(*builder, options, info, TXSLTQuoting(), {PgProcedureBodyTag});
+  };
+  TUpdatableViewOptions options;
+  EXPECT_EQ(ErrorText<EInvalidArgument>([&] { generate(options); }),
+            u"The table \"xslt_t.no key\" has no primary key, so updates through the view could not find "
+            u"their row. Leave Update unchecked or give the table a primary key.");
+  // Inserts alone go through; updates and deletes are forbidden.
+  options.Update = options.Delete = false;
+  Exec(generate(options));
+  Exec(QStringLiteral("INSERT INTO xslt_t.\"v_no key\" VALUES (1, 'x')"));
+  EXPECT_TRUE(Fails(QStringLiteral("UPDATE xslt_t.\"v_no key\" SET a = 2"))
+                  .contains(u"UPDATE operation is not permitted"));
+  EXPECT_TRUE(Fails(QStringLiteral("DELETE FROM xslt_t.\"v_no key\""))
+                  .contains(u"DELETE operation is not permitted"));
+  EXPECT_EQ(PgScratchSchemaTest::Rows(QStringLiteral("SELECT a || \"b c\" AS r FROM xslt_t.\"no key\""),
+                                      {QStringLiteral("r")}),
+            QStringList{QStringLiteral("1x")});
+
+  auto builder = CreatePgDMLProcedureXSLTBuilder();
+  for (auto procedure : {TDMLProcedureXSLTBuilder::dpUpdate, TDMLProcedureXSLTBuilder::dpDelete}) {
+    TDMLProcedureTransformation* t = builder->GetTransformation(procedure);
+    EXPECT_THROW(ApplyXSLTTemplate(t->GetTemplate(), t->GetTemplateName(), {QStringLiteral("nk f")}, info),
+                 EInvalidArgument);
+  }
+  TDMLProcedureTransformation* add = builder->GetTransformation(TDMLProcedureXSLTBuilder::dpAdd);
+  Exec(ApplyXSLTTemplate(add->GetTemplate(), add->GetTemplateName(), {QStringLiteral("nk add")}, info));
+  Exec(QStringLiteral("SELECT xslt_t.\"nk add\"(2, 'y')"));
+  EXPECT_EQ(PgScratchSchemaTest::Rows(QStringLiteral("SELECT count(*)::text AS r FROM xslt_t.\"no key\""),
+                                      {QStringLiteral("r")}),
+            QStringList{QStringLiteral("2")});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The SQLite XSLT templates applied to a table loaded from a real SQLite file (odd names, an
 // autoincrement key, a generated column): the view and its three INSTEAD OF triggers run as one
 // script through the SQLite splitter, and inserts, updates and deletes on the view reach the table.
+// A table without a primary key gets the view with its insert trigger only.
 
 #include "SQLiteTestSupport.h"
 #include "XSLTBuilders.h"
@@ -52,6 +53,32 @@ TEST_F(SlXSLTTemplatesTest, TheViewAndItsTriggersWriteThroughToTheTable) {
   EXPECT_EQ(Value(QStringLiteral(
                 "SELECT group_concat(id || ':' || \"a b\" || ':' || c || ':' || g, ' ') FROM \"my \"\"t\"")),
             "1:x'y:10:20");
+}
+
+TEST_F(SlXSLTTemplatesTest, ATableWithoutKeyTakesInsertsOnlyThroughTheView) {
+  Open("CREATE TABLE \"no key\" (a INT, \"b c\" TEXT, s INT GENERATED ALWAYS AS (a * 3) STORED);");
+  TSlTable* table = Table(QStringLiteral("no key"));
+  ASSERT_NE(table, nullptr);
+  const TXSLTTableInfo info = DescribeTableForXSLT(table);
+  auto builder = CreateSQLiteUpdatableViewXSLTBuilder();
+  TUpdatableViewOptions options;
+  for (bool* routed : {&options.Update, &options.Delete}) {
+    options.Update = options.Delete = false;
+    *routed = true;
+    EXPECT_THROW(GenerateUpdatableViewScript(*builder, options, info), EInvalidArgument);
+  }
+  options.Update = options.Delete = false;
+  const QString script = GenerateUpdatableViewScript(*builder, options, info);
+  // The stored generated column is read through the view but takes no value.
+  EXPECT_TRUE(
+      script.contains(u"INSERT INTO \"no key\" (\"a\", \"b c\")\r\n  VALUES (NEW.\"a\", NEW.\"b c\")"))
+      << qPrintable(script);
+  Database->GetHost()->ExecBatchText(script, false);
+  TEngConnection* c = Connection();
+  c->ExecSQL(QStringLiteral("INSERT INTO \"v_no key\" (a, \"b c\") VALUES (2, 'x')"));
+  EXPECT_ANY_THROW(c->ExecSQL(QStringLiteral("UPDATE \"v_no key\" SET a = 5")));
+  EXPECT_ANY_THROW(c->ExecSQL(QStringLiteral("DELETE FROM \"v_no key\"")));
+  EXPECT_EQ(Value(QStringLiteral("SELECT a || \"b c\" || s FROM \"v_no key\"")), "2x6");
 }
 
 }  // namespace
