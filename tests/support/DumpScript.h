@@ -8,10 +8,13 @@
 #include "DBACoreHost.h"
 #include "MetaDatabase.h"
 #include "uColumnDefContainer.h"
+#include "uDataExtractor.h"
 #include "uDataFields.h"
 #include "uDataSet.h"
+#include "uExtractSource.h"
 
 #include <QBuffer>
+#include <QStringList>
 
 #include <memory>
 
@@ -47,4 +50,28 @@ inline QString DumpScriptOf(TMetaDatabase* database, const QString& select, cons
   const QString script = DumpScript(DumpExtractor(database, dataset.get(), tableName).get());
   dataset->Close();
   return script;
+}
+
+// The insert-or-update script of every row of the query's dataset, written by the generator of the
+// database's connection: the fields named in keys are the key columns. Errors go on.
+inline QString UpsertScriptOf(TMetaDatabase* database, const QString& select, const QString& tableName,
+                              const QStringList& keys) {
+  TEngConnection* connection = database->GetHost()->GetConnection();
+  TOwned<TEngDataset> dataset = connection->CreateDataset();
+  dataset->SetSQL(select);
+  dataset->Open();
+  dataset->CheckError();
+  const std::unique_ptr<TExtractImp> generator = GetClassManager()->ClassMethods()->CreateExtractImp(connection);
+  TDatasetExtractSource source(dataset.get());
+  for (int i = 0; i < dataset->GetFieldCount(); ++i) {
+    TField* field = dataset->GetField(i);
+    source.AddColumn(field->FieldName(), field->DataType(), database->QuoteIdentifier(field->FieldName()),
+                     keys.contains(field->FieldName()));
+  }
+  TUpsertDataExtractor extractor(generator.get(), 0, QString());
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  extractor.Extract(&source, &buffer, tableName, teUTF8);
+  dataset->Close();
+  return QString::fromUtf8(buffer.data());
 }

@@ -631,3 +631,18 @@ QString BuildDeleteStatement(TExtractSource* source, const QString& tableName, T
   generator->CheckStatement(statement, tableName);
   return statement;
 }
+
+void SplitUpsertColumns(TExtractSource* source, const QString& tableName, QStringList& keys,
+                        QStringList& others) {
+  keys.clear();
+  others.clear();
+  const int count = source->GetColumnCount();
+  for (int i = 0; i < count; ++i) {
+    const TExtractColumnDef* column = source->GetColumnDef(i);
+    (column->IsKey ? keys : others) << column->SQLName;
+  }
+  if (keys.isEmpty())
+    throw EDMLGenerationError(
+        QStringLiteral("Cannot write the upsert statement for table %1: it has no key columns to find the row by")
+            .arg(tableName));
+}

@@ -27,6 +27,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -269,3 +270,8 @@ QString BuildUpdateStatement(TExtractSource* source, const QString& tableName, T
 QString BuildKeyCondition(TExtractSource* source, TExtractImp* generator);
 // "DELETE FROM <table> WHERE <key conditions>"; EDMLGenerationError without key columns.
 QString BuildDeleteStatement(TExtractSource* source, const QString& tableName, TExtractImp* generator);
+// The SQL names of the key columns and of the other columns, for an insert-or-update statement;
+// EDMLGenerationError naming the table without key columns (no row could be told to be the
+// record's).
+void SplitUpsertColumns(TExtractSource* source, const QString& tableName, QStringList& keys,
+                        QStringList& others);

@@ -113,7 +113,24 @@ void TMyExtractImp::CheckStatement(const QString& statement, const QString& tabl
 }
 
 QString TMyExtractImp::GetUpsertStatement(TExtractSource* source, const QString& tableName) {
-  return BuildInsertStatement(source, tableName, this, true, QStringLiteral("REPLACE"));
+  // Not REPLACE: it deletes every row the record meets on any unique key and inserts it anew, so
+  // cascading foreign keys delete the children's rows, DELETE triggers fire and the columns the
+  // statement does not carry (identity, generated, left out) lose their values. The row is updated
+  // in place instead. ON DUPLICATE KEY also answers a clash on another unique key, with another
+  // row than the record's: the first assignment then fails the statement (a subquery of two rows,
+  // evaluated only in that case) rather than overwrite that row, as the INSERT would fail.
+  QStringList keys;
+  QStringList others;
+  SplitUpsertColumns(source, tableName, keys, others);
+  QStringList sameKey;
+  for (const QString& key : keys) sameKey << key + QStringLiteral(" <=> VALUES(") + key + u')';
+  QStringList assignments{keys.first() + QStringLiteral(" = IF(") + sameKey.join(QStringLiteral(" AND ")) +
+                          QStringLiteral(", ") + keys.first() + QStringLiteral(", (SELECT 1 UNION ALL SELECT 2))")};
+  for (const QString& column : others) assignments << column + QStringLiteral(" = VALUES(") + column + u')';
+  const QString statement = BuildInsertStatement(source, tableName, this) +
+                            QStringLiteral(" ON DUPLICATE KEY UPDATE ") + assignments.join(QStringLiteral(", "));
+  CheckStatement(statement, tableName);
+  return statement;
 }
 
 bool TMyExtractImp::IsBulkRawColumn(const TExtractColumnDef& column) {

@@ -3,7 +3,7 @@
 // files LOAD DATA reads. It keeps the generic literals (exact decimals, fractions of a second,
 // empty values as empty values) and speaks MySQL where the server needs it: backslash escapes in
 // string literals, 0x.. binary literals, b'1' / b'0' booleans, backquoted names, BEGIN, and
-// REPLACE INTO as the insert-or-update statement.
+// INSERT .. ON DUPLICATE KEY UPDATE as the insert-or-update statement.
 //
 // Bulk files: binary and memo columns are written as raw 8-bit data (the extractor writes their
 // Latin-1 form byte for byte); a memo's text goes in as its UTF-8 bytes, so no character is lost.
@@ -27,7 +27,10 @@ class TMyExtractImp : public TExtractImp {
   }
   QChar GetOpenQuoteChar() override { return u'`'; }
   QString GetBeginTransactionStatement() override { return QStringLiteral("BEGIN"); }
-  // REPLACE INTO <table> (<columns>) VALUES (<literals>).
+  // INSERT INTO <table> (<columns>) VALUES (<literals>) ON DUPLICATE KEY UPDATE <first key> =
+  // <itself when every key column is the record's, else an error>, <other column> = VALUES(<other
+  // column>), ...: the row is updated in place, never deleted. EDMLGenerationError without key
+  // columns.
   QString GetUpsertStatement(TExtractSource* source, const QString& tableName) override;
   bool SupportsUpsert() override { return true; }
   // On a MySQL or MariaDB source, SET time_zone to the zone the source session read its TIMESTAMP

@@ -126,5 +126,20 @@ QString TSlExtractImp::FormatTime(const TExtractDateTime& value) {
 }
 
 QString TSlExtractImp::GetUpsertStatement(TExtractSource* source, const QString& tableName) {
-  return BuildInsertStatement(source, tableName, this, true, QStringLiteral("REPLACE"));
+  // Not REPLACE: it deletes the row the record meets on any unique key and inserts it anew, so
+  // cascading foreign keys delete the children's rows and the columns the statement does not carry
+  // lose their values. The row the key finds is updated in place; a clash on another unique key
+  // fails the statement as the INSERT would.
+  QStringList keys;
+  QStringList others;
+  SplitUpsertColumns(source, tableName, keys, others);
+  QStringList assignments;
+  for (const QString& column : others) assignments << column + QStringLiteral(" = excluded.") + column;
+  const QString statement =
+      BuildInsertStatement(source, tableName, this) + QStringLiteral(" ON CONFLICT (") +
+      keys.join(QStringLiteral(", ")) + QStringLiteral(") ") +
+      (assignments.isEmpty() ? QStringLiteral("DO NOTHING")
+                             : QStringLiteral("DO UPDATE SET ") + assignments.join(QStringLiteral(", ")));
+  CheckStatement(statement, tableName);
+  return statement;
 }

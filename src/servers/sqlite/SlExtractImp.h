@@ -3,9 +3,10 @@
 // comparer's temporary differences store writes into its SQLite file. It keeps the generic
 // literals (texts, fractions of a second) and changes four things: binary values are x'..'
 // literals, decimals are string literals of their digits (SQLite's parser would read a number
-// literal as a double), the insert-or-update statement is REPLACE INTO, and dates and times follow
-// the storage formats the SQLite connection wrote into the property suite ("datetime_storage_format",
-// "date_storage_format", "time_storage_format"; a missing key or 0 keeps the generic text literal).
+// literal as a double), the insert-or-update statement is INSERT .. ON CONFLICT DO UPDATE, and
+// dates and times follow the storage formats the SQLite connection wrote into the property suite
+// ("datetime_storage_format", "date_storage_format", "time_storage_format"; a missing key or 0
+// keeps the generic text literal).
 //
 // The stored forms:
 //   - Julian: the Julian day number in quotes, always with "." as decimal point (never the
@@ -34,7 +35,10 @@ class TSlExtractImp : public TExtractImp {
   // rounds beyond 15 digits and drops trailing zeros. A TEXT column keeps the text digit for digit;
   // a NUMERIC or INTEGER column converts it as it would the number.
   QString FormatDecimal(const QString& text) override;
-  // REPLACE INTO <table> (<columns>) VALUES (<literals>).
+  // INSERT INTO <table> (<columns>) VALUES (<literals>) ON CONFLICT (<key columns>) DO UPDATE SET
+  // <other column> = excluded.<other column>, ... (DO NOTHING when every column is a key): the row
+  // is updated in place, never deleted (SQLite 3.24 and later). EDMLGenerationError without key
+  // columns.
   QString GetUpsertStatement(TExtractSource* source, const QString& tableName) override;
   bool SupportsUpsert() override { return true; }
   // A column keeps any kind of value: each is written as what it is.

@@ -223,4 +223,71 @@ TEST_F(MyDataExtractorTest, MultiRowStatementsStayWithinMaxAllowedPacket) {
   Exec(QStringLiteral("DROP TABLE IF EXISTS `rev22 rows`, `rev22 rows copy`"));
 }
 
+// The upsert dump run into a table that holds rows already: a row whose key is there is updated in
+// place and a new one inserted; nothing is deleted, so the children of a cascading foreign key
+// keep their rows, the DELETE trigger never fires, and the columns the dump does not carry (an
+// identity column, a column left out, a generated one) keep their values. A dumped row whose key is
+// new but whose second unique key another row holds fails, leaving that row as it was. (The new
+// row's identity is the next free one; InnoDB may skip one for the row that was updated.)
+TEST_F(MyDataExtractorTest, UpsertDumpUpdatesRowsInPlaceAndDeletesNothing) {
+  Exec(QStringLiteral(
+      "DROP TABLE IF EXISTS `rev62 kid`, `rev62 log`, `rev62 up`, `rev62 src`, `rev62 pair`;"
+      "CREATE TABLE `rev62 src` (id INT PRIMARY KEY, code VARCHAR(10), name VARCHAR(40) CHARACTER SET "
+      "utf8mb4, price DECIMAL(20,4));"
+      "CREATE TABLE `rev62 up` (id INT PRIMARY KEY, code VARCHAR(10) NOT NULL UNIQUE, name VARCHAR(40) "
+      "CHARACTER SET utf8mb4, price DECIMAL(20,4), note VARCHAR(20) NOT NULL DEFAULT 'fresh', seq INT NOT "
+      "NULL AUTO_INCREMENT UNIQUE, twice INT AS (id * 2) PERSISTENT) ENGINE=InnoDB;"
+      "CREATE TABLE `rev62 kid` (id INT PRIMARY KEY, up INT NOT NULL, FOREIGN KEY (up) REFERENCES "
+      "`rev62 up` (id) ON DELETE CASCADE) ENGINE=InnoDB;"
+      "CREATE TABLE `rev62 log` (what VARCHAR(40));"
+      "CREATE TRIGGER `rev62 gone` AFTER DELETE ON `rev62 up` FOR EACH ROW INSERT INTO `rev62 log` "
+      "VALUES (CONCAT('deleted ', OLD.id));"
+      "CREATE TABLE `rev62 pair` (a INT, b INT, PRIMARY KEY (a, b));"
+      "INSERT INTO `rev62 up` (id, code, name, price, note, seq) VALUES (1, 'a', 'one', 1, 'kept 1', 101),"
+      " (2, 'b', 'two', 2, 'kept 2', 102);"
+      "INSERT INTO `rev62 kid` VALUES (10, 1), (20, 2);"
+      "INSERT INTO `rev62 pair` VALUES (1, 2);"
+      "INSERT INTO `rev62 src` VALUES (1, 'a', 'one \\' new', 1.5), (3, 'c', 'three', NULL), "
+      "(4, 'b', 'four', 4);"));
+  auto rows = [this](const char* table, const char* columns) {
+    return Database->GetHost()->GetConnection()->GetSingleValue(
+        QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS(':', %1) ORDER BY 1 SEPARATOR ' | ') FROM `%2`")
+            .arg(QLatin1String(columns), QLatin1String(table)));
+  };
+  auto all = [&rows] {
+    return (rows("rev62 up", "id, code, name, IFNULL(price, 'null'), note, IF(seq > 102, 'next', seq), twice") + " / " +
+           rows("rev62 kid", "id, up") + " / " + rows("rev62 log", "what")).toStdString();
+  };
+  const QStringList keys{QStringLiteral("id")};
+  QString script = UpsertScriptOf(Database.get(), QStringLiteral("SELECT * FROM `rev62 src` WHERE id < 4"),
+                                  QStringLiteral("`rev62 up`"), keys);
+  Exec(script);
+  EXPECT_EQ(all(),
+            "1:a:one ' new:1.5000:kept 1:101:2 | 2:b:two:2.0000:kept 2:102:4 | 3:c:three:null:fresh:next:6"
+            " / 10:1 | 20:2 / ")
+      << qPrintable(script);
+
+  // Key 4 is new, code 'b' is row 2's.
+  const std::string before = all();
+  script = UpsertScriptOf(Database.get(), QStringLiteral("SELECT * FROM `rev62 src` WHERE id = 4"),
+                          QStringLiteral("`rev62 up`"), keys);
+  EXPECT_THROW(Exec(script), Exception) << qPrintable(script);
+  EXPECT_EQ(all(), before);
+
+  // Every column a key: a row that is there stays, a new one is inserted.
+  script = UpsertScriptOf(Database.get(), QStringLiteral("SELECT 1 AS a, 2 AS b UNION ALL SELECT 3, 4"),
+                          QStringLiteral("`rev62 pair`"), {QStringLiteral("a"), QStringLiteral("b")});
+  Exec(script);
+  EXPECT_EQ(rows("rev62 pair", "a, b"), "1:2 | 3:4") << qPrintable(script);
+
+  // No key column: no row could be found to update.
+  try {
+    UpsertScriptOf(Database.get(), QStringLiteral("SELECT * FROM `rev62 src`"), QStringLiteral("`rev62 up`"), {});
+    ADD_FAILURE() << "an upsert without key columns was written";
+  } catch (const EDMLGenerationError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("`rev62 up`"))) << e.Message().toStdString();
+  }
+  Exec(QStringLiteral("DROP TABLE IF EXISTS `rev62 kid`, `rev62 log`, `rev62 up`, `rev62 src`, `rev62 pair`"));
+}
+
 }  // namespace

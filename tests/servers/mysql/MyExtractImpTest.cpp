@@ -1,5 +1,5 @@
-// The MySQL DML generator: its literals and bulk-file values as golden texts, and the REPLACE INTO
-// upsert run on the MariaDB test server.
+// The MySQL DML generator: its literals and bulk-file values as golden texts, and the upsert
+// (INSERT .. ON DUPLICATE KEY UPDATE) run on the MariaDB test server.
 
 #include "DBAMySQLHost.h"
 #include "ExtractRecord.h"
@@ -78,7 +78,7 @@ class MyExtractImpOnServer : public TMyServerFixture {
   QString Value(const QString& sql) { return Database->GetHost()->GetConnection()->GetSingleValue(sql); }
 };
 
-TEST_F(MyExtractImpOnServer, ReplaceIntoLeavesTheRowWithEveryValueExact) {
+TEST_F(MyExtractImpOnServer, UpsertLeavesTheRowWithEveryValueExact) {
   QByteArray allBytes;
   for (int i = 0; i < 256; ++i) allBytes += char(i);
   const QString memo = QString("line 1\r\nq'uote \"dq\" back\\slash\r\n") + QChar(26) + kUnicode;

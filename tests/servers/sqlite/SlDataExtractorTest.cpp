@@ -137,4 +137,60 @@ TEST_F(SlDataExtractorTest, BooleanColumnsKeepWhatTheyHold) {
   EXPECT_EQ(rows("dst"), rows("src")) << qPrintable(script);
 }
 
+// The upsert dump run into a file whose tables hold rows already (foreign keys enforced): a row
+// whose key is there is updated in place and a new one inserted; nothing is deleted, so the children
+// of a cascading foreign key keep their rows, the DELETE trigger never fires and the columns the dump
+// does not carry keep their values. A dumped row whose key is new but whose second unique key
+// another row holds fails, leaving that row as it was.
+TEST_F(SlDataExtractorTest, UpsertDumpUpdatesRowsInPlaceAndDeletesNothing) {
+  Open(QStringLiteral(
+      "CREATE TABLE src (id INTEGER PRIMARY KEY, code TEXT, name TEXT, price NUMERIC);"
+      "CREATE TABLE \"up t\" (id INTEGER PRIMARY KEY, code TEXT NOT NULL UNIQUE, name TEXT, price NUMERIC,"
+      " note TEXT NOT NULL DEFAULT 'fresh', twice INT GENERATED ALWAYS AS (id * 2) STORED);"
+      "CREATE TABLE kid (id INTEGER PRIMARY KEY, up INT NOT NULL REFERENCES \"up t\" (id) ON DELETE CASCADE);"
+      "CREATE TABLE log (what TEXT);"
+      "CREATE TRIGGER gone AFTER DELETE ON \"up t\" BEGIN INSERT INTO log VALUES ('deleted ' || old.id); END;"
+      "CREATE TABLE pair (a INT, b TEXT, PRIMARY KEY (a, b));"
+      "INSERT INTO \"up t\" (id, code, name, price, note) VALUES (1, 'a', 'one', 1, 'kept 1'),"
+      " (2, 'b', 'two', 2, 'kept 2');"
+      "INSERT INTO kid VALUES (10, 1), (20, 2);"
+      "INSERT INTO pair VALUES (1, 'x');"
+      "INSERT INTO src VALUES (1, 'a', 'one '' new', 1.5), (3, 'c', 'three', NULL), (4, 'b', 'four', 4);"));
+  const auto rows = [this](const char* table, const char* columns) {
+    return Value(QStringLiteral("SELECT group_concat(v, ' | ') FROM (SELECT %1 AS v FROM %2 ORDER BY 1)")
+                     .arg(QLatin1String(columns), QLatin1String(table)));
+  };
+  const auto all = [&rows] {
+    return rows("\"up t\"", "id || ':' || code || ':' || name || ':' || quote(price) || ':' || note || ':' || twice") +
+           " / " + rows("kid", "id || ':' || up") + " / " + rows("log", "what");
+  };
+  const QStringList keys{QStringLiteral("id")};
+  QString script = UpsertScriptOf(Database, QStringLiteral("SELECT * FROM src WHERE id < 4 ORDER BY id"),
+                                  QStringLiteral("\"up t\""), keys);
+  Database->GetHost()->ExecBatchText(script, false);
+  EXPECT_EQ(all(), "1:a:one ' new:1.5:kept 1:2 | 2:b:two:2:kept 2:4 | 3:c:three:NULL:fresh:6 / 10:1 | 20:2 / ")
+      << qPrintable(script);
+
+  // Key 4 is new, code 'b' is row 2's.
+  const std::string before = all();
+  script = UpsertScriptOf(Database, QStringLiteral("SELECT * FROM src WHERE id = 4"), QStringLiteral("\"up t\""),
+                          keys);
+  EXPECT_THROW(Database->GetHost()->ExecBatchText(script, false), Exception) << qPrintable(script);
+  EXPECT_EQ(all(), before);
+
+  // Every column a key: a row that is there stays, a new one is inserted.
+  script = UpsertScriptOf(Database, QStringLiteral("SELECT 1 AS a, 'x' AS b UNION ALL SELECT 3, 'y'"),
+                          QStringLiteral("pair"), {QStringLiteral("a"), QStringLiteral("b")});
+  Database->GetHost()->ExecBatchText(script, false);
+  EXPECT_EQ(rows("pair", "a || ':' || b"), "1:x | 3:y") << qPrintable(script);
+
+  // No key column (a table without a primary key): no row could be found to update.
+  try {
+    UpsertScriptOf(Database, QStringLiteral("SELECT * FROM src"), QStringLiteral("\"up t\""), {});
+    ADD_FAILURE() << "an upsert without key columns was written";
+  } catch (const EDMLGenerationError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("\"up t\""))) << e.Message().toStdString();
+  }
+}
+
 }  // namespace

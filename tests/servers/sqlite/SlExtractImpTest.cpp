@@ -1,5 +1,5 @@
 // The SQLite DML generator: its literals by the connection's date and time storage formats, and
-// the REPLACE INTO upsert run on a real SQLite file.
+// the upsert (INSERT .. ON CONFLICT DO UPDATE) run on a real SQLite file.
 
 #include "ExtractRecord.h"
 #include "SQLiteTestSupport.h"
@@ -116,9 +116,9 @@ TEST_F(SlExtractImpOnFile, TheClassManagersGeneratorWritesTheConnectionsStorageF
   EXPECT_EQ(imp->FormatDate(Value("1970-01-02")), "'1970-01-02'");
 }
 
-TEST_F(SlExtractImpOnFile, ReplaceIntoAndTheStoredDatesRunOnSQLite) {
+TEST_F(SlExtractImpOnFile, UpsertAndTheStoredDatesRunOnSQLite) {
   auto c = MakeOwned<TSlConnection>();
-  c->SetDatabase(NewDatabase("replace.db"));
+  c->SetDatabase(NewDatabase("upsert.db"));
   c->Connect();
   c->ExecSQL(
       "CREATE TABLE \"o\"\"t\" (k INTEGER PRIMARY KEY, d TEXT, n DECIMAL(10,2), s TEXT, b BLOB, ts TEXT)");
@@ -141,7 +141,7 @@ TEST_F(SlExtractImpOnFile, ReplaceIntoAndTheStoredDatesRunOnSQLite) {
   EXPECT_EQ(c->GetSingleValue("SELECT d || ':' || typeof(n) || n || ':' || s || ':' || hex(b) || ':' || ts "
                               "FROM \"o\"\"t\""),
             "12345678901234567890123456789.01:real12.5:" + unicode + ":0001FF27:2024-01-02 10:11:12.123456");
-  // A second REPLACE of the same key leaves one row with the new values.
+  // A second upsert of the same key leaves one row with the new values.
   const TExtractRecord again{{"k", ftInteger, 1, true},   {"d", ftFMTBcd, "2.50", false, ftWideString},
                              {"n", ftFMTBcd, QVariant()}, {"s", ftWideString, "new"},
                              {"b", ftBlob, QVariant()},   {"ts", ftTimeStamp, QVariant()}};
