@@ -61,28 +61,15 @@ QString AllBytesHex() {
 }
 
 // The values of the rows, read through the engine, each as a text that tells every value apart:
-// NULL, bytes in hexadecimal, doubles in 17 digits, anything else as its text.
+// bytes in hexadecimal, doubles in 17 digits, anything else as its text.
 QStringList ExactRows(TEngConnection* connection, const QString& sql) {
-  QStringList rows;
-  TOwned<TEngQuery> query = connection->CreateQuery();
-  query->SetSQL(sql);
-  query->Open();
-  for (; !query->GetEof(); query->Next()) {
-    QStringList values;
-    for (int i = 0; i < query->GetFieldCount(); ++i) {
-      const QVariant value = query->GetFieldValue(i);
-      if (query->FieldIsNullByIndex(i))
-        values << QStringLiteral("<null>");
-      else if (value.typeId() == QMetaType::QByteArray)
-        values << QStringLiteral("x:") + QString::fromLatin1(value.toByteArray().toHex());
-      else if (value.typeId() == QMetaType::Double)
-        values << QString::number(value.toDouble(), 'g', 17);
-      else
-        values << value.toString();
-    }
-    rows << values.join(u'|');
-  }
-  return rows;
+  return ConnectionRows(connection, sql, [](TEngQuery* query, int i) {
+    const QVariant value = query->GetFieldValue(i);
+    if (value.typeId() == QMetaType::QByteArray)
+      return QStringLiteral("x:") + QString::fromLatin1(value.toByteArray().toHex());
+    if (value.typeId() == QMetaType::Double) return QString::number(value.toDouble(), 'g', 17);
+    return value.toString();
+  });
 }
 
 class GetDumpRoundTripTest : public ComparerSidesTest {
