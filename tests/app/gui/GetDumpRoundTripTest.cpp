@@ -132,11 +132,6 @@ TEST_F(GetDumpRoundTripTest, SQLiteRowsComeBackExactly) {
   TCurrentKind kind(SQLiteKind.get());
   TMetaFieldContainer* table = OpenSQLiteSource(ddl + u';' + rows, QStringLiteral("rt"));
   ASSERT_NE(table, nullptr);
-  QStringList leftOut;
-  const QString script = Dump(table, QStringLiteral("SELECT * FROM rt ORDER BY id"), false, leftOut);
-  EXPECT_EQ(leftOut, QStringList({"gen", "gs"}));
-  EXPECT_TRUE(script.contains(QStringLiteral("char(0)"))) << script.toStdString();
-
   // Each value with its storage class; REAL in the shortest text that reads back alike.
   QStringList columns;
   for (const char* column : {"id", "txt", "num", "big", "dbl", "ts", "bin", "gen", "gs"})
@@ -144,20 +139,27 @@ TEST_F(GetDumpRoundTripTest, SQLiteRowsComeBackExactly) {
                    .arg(QLatin1String(column));
   const QString select = QStringLiteral("SELECT %1 FROM rt ORDER BY id;").arg(columns.join(QStringLiteral(", ")));
   const QString source = table->GetDatabase()->GetConnectionOptions()->GetDatabase();
-  const QString target = Dir.filePath(QStringLiteral("target.db"));
-  TClientRun made = RunClient(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), target, ddl});
-  ASSERT_EQ(made.Exit, 0) << made.Err.toStdString();
-  TClientRun run = RunClient(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), target}, ScriptFile(QStringLiteral("rt")));
-  ASSERT_TRUE(run.Exit == 0 && run.Err.isEmpty()) << run.Err.toStdString() << "\n" << script.toStdString();
   const TClientRun before = RunClient(QStringLiteral("sqlite3"), {source, select});
-  const TClientRun after = RunClient(QStringLiteral("sqlite3"), {target, select});
   EXPECT_EQ(before.Out.count(u'\n'), 4) << before.Err.toStdString();
-  EXPECT_EQ(after.Out, before.Out) << script.toStdString();
-  // The row numbers go on after the rows the script inserted.
-  EXPECT_EQ(RunClient(QStringLiteral("sqlite3"),
-                      {target, QStringLiteral("INSERT INTO rt (txt) VALUES ('next'); SELECT max(id) FROM rt;")})
-                .Out.trimmed(),
-            QStringLiteral("5"));
+  for (const bool multiRow : {false, true}) {
+    SCOPED_TRACE(multiRow ? "multi-row statements" : "single-row statements");
+    QStringList leftOut;
+    const QString script = Dump(table, QStringLiteral("SELECT * FROM rt ORDER BY id"), multiRow, leftOut);
+    EXPECT_EQ(leftOut, QStringList({"gen", "gs"}));
+    EXPECT_TRUE(script.contains(QStringLiteral("char(0)"))) << script.toStdString();
+    const QString target = Dir.filePath(multiRow ? QStringLiteral("multi.db") : QStringLiteral("single.db"));
+    TClientRun made = RunClient(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), target, ddl});
+    ASSERT_EQ(made.Exit, 0) << made.Err.toStdString();
+    TClientRun run =
+        RunClient(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), target}, ScriptFile(QStringLiteral("rt")));
+    ASSERT_TRUE(run.Exit == 0 && run.Err.isEmpty()) << run.Err.toStdString() << "\n" << script.toStdString();
+    EXPECT_EQ(RunClient(QStringLiteral("sqlite3"), {target, select}).Out, before.Out) << script.toStdString();
+    // The row numbers go on after the rows the script inserted.
+    EXPECT_EQ(RunClient(QStringLiteral("sqlite3"),
+                        {target, QStringLiteral("INSERT INTO rt (txt) VALUES ('next'); SELECT max(id) FROM rt;")})
+                  .Out.trimmed(),
+              QStringLiteral("5"));
+  }
 }
 
 // --- PostgreSQL
@@ -280,35 +282,36 @@ TEST_F(GetDumpRoundTripTest, MariaDBRowsComeBackExactly) {
   TMetaFieldContainer* table =
       OpenMySource(QStringList{ddl} + rows, {QStringLiteral("rt_dump")}, QStringLiteral("rt_dump"));
   ASSERT_NE(table, nullptr);
-  QStringList leftOut;
-  const QString script = Dump(table, QStringLiteral("SELECT * FROM rt_dump ORDER BY id"), false, leftOut);
-  EXPECT_EQ(leftOut, QStringList({"gen", "gs"}));
-
-  const QString empty = MySQLTestDatabase() + QStringLiteral("_rt");
-  TClientRun made = MariaDB(MySQLTestDatabase(), {QStringLiteral("-e"),
-                                                  QStringLiteral("DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 "
-                                                                 "CHARACTER SET utf8mb4")
-                                                      .arg(empty)});
-  ASSERT_EQ(made.Exit, 0) << made.Err.toStdString();
-  auto drop = qScopeGuard([&] {
-    MariaDB(MySQLTestDatabase(), {QStringLiteral("-e"), QStringLiteral("DROP DATABASE IF EXISTS %1").arg(empty)});
-  });
-  made = MariaDB(empty, {QStringLiteral("-e"), ddl});
-  ASSERT_EQ(made.Exit, 0) << made.Err.toStdString();
-  const TClientRun run = MariaDB(empty, {}, ScriptFile(QStringLiteral("rt_dump")));
-  ASSERT_EQ(run.Exit, 0) << run.Err.toStdString() << "\n" << script.toStdString();
-
   // Texts quoted as SQL literals, bytes in hexadecimal, numbers and times as the server writes them.
   const QString select = QStringLiteral(
       "SELECT id, QUOTE(txt), HEX(txt), QUOTE(memo), HEX(memo), num, big, ubig, dbl, ts, d, tm, HEX(bin), "
       "HEX(vb), bin IS NULL, vb IS NULL, QUOTE(gen), gs FROM rt_dump ORDER BY id");
   const TClientRun before = MariaDB(MySQLTestDatabase(), {QStringLiteral("-e"), select});
   EXPECT_EQ(before.Out.count(u'\n'), 4) << before.Err.toStdString();
-  EXPECT_EQ(MariaDB(empty, {QStringLiteral("-e"), select}).Out, before.Out) << script.toStdString();
-  EXPECT_EQ(MariaDB(empty, {QStringLiteral("-e"),
-                            QStringLiteral("INSERT INTO rt_dump (txt) VALUES ('next'); SELECT LAST_INSERT_ID()")})
-                .Out.trimmed(),
-            QStringLiteral("5"));
+  const QString empty = MySQLTestDatabase() + QStringLiteral("_rt");
+  auto drop = qScopeGuard([&] {
+    MariaDB(MySQLTestDatabase(), {QStringLiteral("-e"), QStringLiteral("DROP DATABASE IF EXISTS %1").arg(empty)});
+  });
+  for (const bool multiRow : {false, true}) {
+    SCOPED_TRACE(multiRow ? "multi-row statements" : "single-row statements");
+    QStringList leftOut;
+    const QString script = Dump(table, QStringLiteral("SELECT * FROM rt_dump ORDER BY id"), multiRow, leftOut);
+    EXPECT_EQ(leftOut, QStringList({"gen", "gs"}));
+    TClientRun made = MariaDB(MySQLTestDatabase(), {QStringLiteral("-e"),
+                                                    QStringLiteral("DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 "
+                                                                   "CHARACTER SET utf8mb4")
+                                                        .arg(empty)});
+    ASSERT_EQ(made.Exit, 0) << made.Err.toStdString();
+    made = MariaDB(empty, {QStringLiteral("-e"), ddl});
+    ASSERT_EQ(made.Exit, 0) << made.Err.toStdString();
+    const TClientRun run = MariaDB(empty, {}, ScriptFile(QStringLiteral("rt_dump")));
+    ASSERT_EQ(run.Exit, 0) << run.Err.toStdString() << "\n" << script.toStdString();
+    EXPECT_EQ(MariaDB(empty, {QStringLiteral("-e"), select}).Out, before.Out) << script.toStdString();
+    EXPECT_EQ(MariaDB(empty, {QStringLiteral("-e"),
+                              QStringLiteral("INSERT INTO rt_dump (txt) VALUES ('next'); SELECT LAST_INSERT_ID()")})
+                  .Out.trimmed(),
+              QStringLiteral("5"));
+  }
 }
 
 // --- Firebird
