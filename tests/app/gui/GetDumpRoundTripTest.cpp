@@ -122,12 +122,12 @@ TEST_F(GetDumpRoundTripTest, SQLiteRowsComeBackExactly) {
       QStringLiteral(
           "INSERT INTO rt (txt, num, big, dbl, ts, bin) VALUES ('it''s \"q\" back\\slash' || char(13) || char(10) || "
           "'line2' || char(9) || 'tab' || char(1) || char(27) || ' é€😀', 12345678901234567890.123, "
-          "9223372036854775807, 0.30000000000000004, '2024-02-29 23:59:59.123', x'%1')"
+          "9223372036854775807, 0.30000000000000004, '2024-02-29 23:59:59.123456', x'%1')"
           ";INSERT INTO rt (txt, num, big, dbl, ts, bin) VALUES ('', 'abc', -9223372036854775808, 4.9e-324, "
-          "'1999-12-31 00:00:00', x'')"
+          "'1999-12-31T00:00:00Z', x'')"
           ";INSERT INTO rt (txt) VALUES (NULL)"
-          ";INSERT INTO rt (txt, num, big, dbl) VALUES ('a' || char(0) || 'b' || char(13), -0.000001, 0, "
-          "-1.7976931348623157e308)")
+          ";INSERT INTO rt (txt, num, big, dbl, ts) VALUES ('a' || char(0) || 'b' || char(13), -0.000001, 0, "
+          "-1.7976931348623157e308, 'not a date')")
           .arg(AllBytesHex());
   TCurrentKind kind(SQLiteKind.get());
   TMetaFieldContainer* table = OpenSQLiteSource(ddl + u';' + rows, QStringLiteral("rt"));
