@@ -276,8 +276,8 @@ TEST_F(GetDumpRoundTripTest, MariaDBRowsComeBackExactly) {
                      R"(('', '', -0.000000000000000000000000000001, -9223372036854775808, 0, 2.2250738585072014e-308, )"
                      R"('1000-01-01 00:00:00', '1000-01-01', '00:00:00', '', ''))"),
       QStringLiteral("INSERT INTO rt_dump (txt) VALUES (NULL)"),
-      QStringLiteral("INSERT INTO rt_dump (txt, memo, dbl) VALUES ('NULL', CONCAT(CHAR(13 USING utf8mb4), "
-                     "CHAR(13 USING utf8mb4), CHAR(10 USING utf8mb4)), -1.7976931348623157e308)")};
+      QStringLiteral("INSERT INTO rt_dump (txt, memo, dbl, tm) VALUES ('NULL', CONCAT(CHAR(13 USING utf8mb4), "
+                     "CHAR(13 USING utf8mb4), CHAR(10 USING utf8mb4)), -1.7976931348623157e308, '-838:59:59.999999')")};
   TCurrentKind kind(MyKind.get());
   TMetaFieldContainer* table =
       OpenMySource(QStringList{ddl} + rows, {QStringLiteral("rt_dump")}, QStringLiteral("rt_dump"));
