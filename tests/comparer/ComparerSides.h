@@ -40,6 +40,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 // Makes a class manager current while it lives and puts the previous one back.
@@ -85,8 +86,11 @@ inline TMetaFieldContainer* LoadedTable(TMetaObject* schema, const QString& name
   return table;
 }
 
-// The rows of a query on the connection, each as its values joined by "|" (NULL as "<null>").
-inline QStringList ConnectionRows(TEngConnection* connection, const QString& sql) {
+// The rows of a query on the connection, each as its values joined by "|" (NULL as "<null>"),
+// every other value as the text the function gives of the query's column (the engine's text of
+// the value when none is given).
+inline QStringList ConnectionRows(TEngConnection* connection, const QString& sql,
+                                  const std::function<QString(TEngQuery*, int)>& valueText = nullptr) {
   QStringList rows;
   TOwned<TEngQuery> query = connection->CreateQuery();
   query->SetSQL(sql);
@@ -95,7 +99,10 @@ inline QStringList ConnectionRows(TEngConnection* connection, const QString& sql
     QStringList values;
     for (int i = 0; i < query->GetFieldCount(); ++i) {
       QString text;
-      query->GetFieldAsStringByIndex(i, text);
+      if (valueText)
+        text = valueText(query.get(), i);
+      else
+        query->GetFieldAsStringByIndex(i, text);
       values << (query->FieldIsNullByIndex(i) ? QStringLiteral("<null>") : text);
     }
     rows << values.join(u'|');
