@@ -19,9 +19,7 @@
 
 bool IsAlwaysGeneratedColumn(TMetaField* column) {
   if (!column) return false;
-  if (column->IsComputed()) return true;
-  if (auto* db2 = dynamic_cast<TDB2Field*>(column)) return db2->IsAlwaysGenerated();
-  return false;
+  return column->IsComputed() || column->IsAlwaysGenerated();
 }
 
 namespace {

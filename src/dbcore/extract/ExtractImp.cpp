@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -310,6 +311,10 @@ bool TExtractImp::KeepsValueKind() {
   return false;
 }
 
+QString TExtractImp::GetIdentityContinuationScript(TMetaField*, const QString&, const QString&, const QString&) {
+  return QString();
+}
+
 // --- Non-virtual operations
 
 bool IsTextValueType(TFieldType type) {
@@ -517,6 +522,24 @@ QString TExtractImp::FormatBulkDecimal(const QString& text) {
 
 QString TExtractImp::GetUpsertStatementIfSupported(TExtractSource* source, const QString& tableName) {
   return SupportsUpsert() ? GetUpsertStatement(source, tableName) : QString();
+}
+
+QString TExtractImp::QuoteStringWithCharCalls(const QString& text, const QString& charCall) {
+  const auto isControl = [](QChar c) { return c.unicode() < 32 && c != u'\t'; };
+  if (std::none_of(text.begin(), text.end(), isControl)) return TExtractImp::QuoteString(text);
+  QStringList pieces;
+  QString plain;
+  for (const QChar c : text) {
+    if (!isControl(c)) {
+      plain += c;
+      continue;
+    }
+    if (!plain.isEmpty()) pieces << TExtractImp::QuoteString(plain);
+    plain.clear();
+    pieces << charCall.arg(c.unicode());
+  }
+  if (!plain.isEmpty()) pieces << TExtractImp::QuoteString(plain);
+  return u'(' + pieces.join(QStringLiteral(" || ")) + u')';
 }
 
 QString TExtractImp::GetCommitStatement() {

@@ -33,6 +33,7 @@
 #include <memory>
 
 class TEngConnection;
+class TMetaField;
 class TParams;
 class TPropertySuite;
 class TVGVersion;
@@ -157,6 +158,14 @@ class TExtractImp : public TObject {
   // number in a number column, bytes in a text column, text in a binary column, 2 or 'yes' in a
   // Boolean column) is then written as the value it is, so that it comes back unchanged.
   virtual bool KeepsValueKind();
+  // The statements (each with its terminator and a line break) a data script ends with so that
+  // the number generator of the source column, an identity BY DEFAULT or serial column whose
+  // values the script inserted as they were, goes on after them on the server the script runs
+  // on: without, the next generated number would collide with a row of the script. The table and
+  // the column are named as the script names them (quoted; the column's own name too). Empty in
+  // the base and wherever the server moves the generator on by itself.
+  virtual QString GetIdentityContinuationScript(TMetaField* sourceColumn, const QString& tableName,
+                                                const QString& columnName, const QString& quotedColumnName);
 
   // --- Non-virtual operations
 
@@ -214,6 +223,14 @@ class TExtractImp : public TObject {
 
   // GetUpsertStatement when SupportsUpsert, else empty text.
   QString GetUpsertStatementIfSupported(TExtractSource* source, const QString& tableName);
+
+  // The base QuoteString's literal of the text, where every control character of it (below 32, tab
+  // excepted) is written as the call charCall gives with its code for %1 instead, the pieces
+  // joined by " || " in parentheses: a line break or other control character inside a literal
+  // does not reach the server unchanged (a client reads CR LF in a script as LF, a NUL ends a
+  // text). A text without one is the base literal alone. Dialects whose QuoteString is this call
+  // it from their override.
+  QString QuoteStringWithCharCalls(const QString& text, const QString& charCall);
 
   // "COMMIT".
   static QString GetCommitStatement();

@@ -167,6 +167,10 @@ class TMetaField : public TMetaObject {
   virtual void AssignFromDatasetField(TMetaDatabase* database, TField* field);
   virtual void SaveToTransferInfo(TVGFieldSerializationInfo& info);
   virtual void LoadFromTransferInfo(const TVGFieldSerializationInfo& info);
+  // The server makes every value of the column itself and refuses one an INSERT names (a computed
+  // or generated column, an identity GENERATED ALWAYS): a data script leaves the column out. An
+  // identity BY DEFAULT is no such column: its values are kept.
+  virtual bool IsAlwaysGenerated() const { return false; }
 
   // --- Data type forwarders
   void SetSize(qint32 value) { GetDataType()->SetSize(value); }

@@ -147,8 +147,8 @@ QString TDB2Field::GetIdentityOptionsClause() {
   return options.isEmpty() ? QString() : QStringLiteral("(\r\n    %1)").arg(options);
 }
 
-bool TDB2Field::IsAlwaysGenerated() {
-  const int method = GetGenerationMethod();
+bool TDB2Field::IsAlwaysGenerated() const {
+  const int method = const_cast<TDB2Field*>(this)->GetGenerationMethod();
   return (method == gmIdentity || method == gmFormula || method == gmSystem) && !FGeneratedByDefault;
 }
 

@@ -111,7 +111,7 @@ class TDB2Field : public TMetaField {
   // Whether DB2 makes every value of the column itself (GENERATED ALWAYS: an identity, an
   // expression, a row-change timestamp, a row-begin, row-end or transaction-start-ID column), so
   // that no INSERT or UPDATE may name it.
-  bool IsAlwaysGenerated();
+  bool IsAlwaysGenerated() const override;
   // GENERATED ... AS IDENTITY (...), GENERATED ... AS (expression), GENERATED ... FOR EACH ROW ON
   // UPDATE AS ROW CHANGE TIMESTAMP, GENERATED ALWAYS AS ROW BEGIN (ROW END, TRANSACTION START ID);
   // empty otherwise.

@@ -1,5 +1,6 @@
 #include "IbFbExtractImp.h"
 
+#include "IbFbTables.h"
 #include "uVersion.h"
 
 #include <cmath>
@@ -103,6 +104,13 @@ QString TIbFbExtractImp::VersionText() const {
   return text;
 }
 
+QString TIbFbExtractImp::QuoteString(const QString& text) {
+  // Servers before 2.1 have no ASCII_CHAR: the plain literal is the best they read.
+  const TVGVersion* version = GetServerVersion();
+  if (version && !version->IsAtLeast(2, 1, 0, 0)) return TExtractImp::QuoteString(text);
+  return QuoteStringWithCharCalls(text, QStringLiteral("ASCII_CHAR(%1)"));
+}
+
 QString TIbFbExtractImp::FormatBinary(const QByteArray& bytes) {
   if (IsAtLeast(2, 5)) return QStringLiteral("x'") + HexDigits(bytes) + u'\'';
   if (bytes.isEmpty()) return QStringLiteral("''");
@@ -153,4 +161,25 @@ bool TIbFbExtractImp::SupportsUpsert() {
 
 QString TIbFbExtractImp::GetUpsertStatement(TExtractSource* source, const QString& tableName) {
   return BuildInsertStatement(source, tableName, this, true, QStringLiteral("UPDATE OR INSERT"));
+}
+
+QString TIbFbExtractImp::GetIdentityContinuationScript(TMetaField* sourceColumn, const QString& tableName,
+                                                       const QString&, const QString& quotedColumnName) {
+  auto* column = dynamic_cast<TIbFbField*>(sourceColumn);
+  if (!column || !column->IsIdentity() || column->IsAlwaysGenerated()) return QString();
+  // Firebird 3 hands out the restart value plus one next; from 4 on, the restart value itself.
+  const QString next = IsAtLeast(4, 0) ? QStringLiteral("n + 1") : QStringLiteral("n");
+  const QString alter = QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 RESTART WITH ").arg(tableName, quotedColumnName);
+  return QStringLiteral(
+             "SET TERM ^ ;\r\n"
+             "EXECUTE BLOCK AS\r\n"
+             "  DECLARE n BIGINT;\r\n"
+             "BEGIN\r\n"
+             "  SELECT MAX(%1) FROM %2 INTO :n;\r\n"
+             "  IF (n IS NOT NULL) THEN\r\n"
+             "    EXECUTE STATEMENT %3 || (%4);\r\n"
+             "END^\r\n"
+             "SET TERM ; ^\r\n"
+             "COMMIT;\r\n")
+      .arg(quotedColumnName, tableName, TExtractImp::QuoteString(alter), next);
 }

@@ -14,6 +14,9 @@ class TIbFbExtractImp : public TExtractImp {
   VG_CLASS(TIbFbExtractImp, TExtractImp)
  public:
   using TExtractImp::TExtractImp;
+  // The base literal; a control character in the text (below 32, tab excepted) as an
+  // ASCII_CHAR(n) call joined to the rest (2.1 on): isql reads CR LF inside a literal as LF.
+  QString QuoteString(const QString& text) override;
   // x'<hex digits>' from 2.5; before, an empty value is '' and any other raises.
   QString FormatBinary(const QByteArray& bytes) override;
   // A binary floating value as a literal the server reads back as the very same double (a FLOAT
@@ -27,6 +30,10 @@ class TIbFbExtractImp : public TExtractImp {
   bool SupportsUpsert() override;
   // UPDATE OR INSERT INTO <table> (<columns>) VALUES (<literals>).
   QString GetUpsertStatement(TExtractSource* source, const QString& tableName) override;
+  // For an identity column (BY DEFAULT) of a Firebird source: an EXECUTE BLOCK, framed by SET TERM,
+  // that restarts the column's identity after the greatest value the table holds.
+  QString GetIdentityContinuationScript(TMetaField* sourceColumn, const QString& tableName,
+                                        const QString& columnName, const QString& quotedColumnName) override;
 
  private:
   bool IsAtLeast(int major, int minor) const;

@@ -320,6 +320,7 @@ void TIbFbField::LoadFromQuery(TEngQuery* query, int flags) {
     FIdentity = query->FieldExists(QStringLiteral("isidentity")) &&
                 !query->FieldIsNullByName(QStringLiteral("isidentity"));
     SetAutoIncrement(FIdentity);
+    FIdentityAlways = FIdentity && query->GetInt64(QStringLiteral("isidentity")) == 0;
     FIdentityStart = FIdentity && query->FieldExists(QStringLiteral("identitystart")) &&
                              !query->FieldIsNullByName(QStringLiteral("identitystart"))
                          ? query->GetInt64(QStringLiteral("identitystart"))
@@ -348,6 +349,10 @@ bool TIbFbField::IsSystem() {
 bool TIbFbField::IsComputed() {
   TIbFbFieldDataType* type = GetFieldDataType();
   return type && !type->GetComputedSource().isEmpty();
+}
+
+bool TIbFbField::IsAlwaysGenerated() const {
+  return FIdentityAlways || const_cast<TIbFbField*>(this)->IsComputed();
 }
 
 void TIbFbField::GetColumnSpecification(bool notNull, bool primaryKey, bool withDefault, bool withCollation,
@@ -566,6 +571,7 @@ void TIbFbField::Assign(TObject* source) {
   if (auto* other = dynamic_cast<TIbFbField*>(source); other && other != this) {
     FIdentity = other->FIdentity;
     FIdentityStart = other->FIdentityStart;
+    FIdentityAlways = other->FIdentityAlways;
     FUniqueKeyName = other->FUniqueKeyName;
     FPrimaryKeyName = other->FPrimaryKeyName;
   }

@@ -172,6 +172,8 @@ class TIbFbField : public TMetaField {
   // As the owning table or view.
   bool IsSystem() override;
   bool IsComputed() override;
+  // A COMPUTED BY column, or an identity GENERATED ALWAYS (Firebird 4 on).
+  bool IsAlwaysGenerated() const override;
   bool CanRename() override { return TMetaField::CanRename() && GetOwnerTable() != nullptr; }
   bool CanBePrimaryKey() override { return TMetaField::CanBePrimaryKey() && GetOwnerTable() != nullptr; }
   bool CanHaveDefault() override { return TMetaField::CanHaveDefault() && !FIdentity; }
@@ -207,6 +209,8 @@ class TIbFbField : public TMetaField {
   qint64 FIdentityStart = 0;
   QString FUniqueKeyName;
   QString FPrimaryKeyName;
+  // An identity GENERATED ALWAYS (RDB$IDENTITY_TYPE 0, Firebird 4 on).
+  bool FIdentityAlways = false;
 };
 
 class TIbFbFields : public TMetaFields {

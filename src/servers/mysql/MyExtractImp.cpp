@@ -65,7 +65,12 @@ QString TMyExtractImp::EscapeChar(QChar c) {
 }
 
 QString TMyExtractImp::FormatMemo(const QString& text) {
-  return u'\'' + EscapeInChunks(text, MemoEscape) + u'\'';
+  QString result;
+  result.reserve(text.size() + 2);
+  result += u'\'';
+  for (const QChar c : text) result += MemoEscape(c);
+  result += u'\'';
+  return result;
 }
 
 QString TMyExtractImp::FormatBinary(const QByteArray& bytes) {

@@ -17,8 +17,9 @@ class TMyExtractImp : public TExtractImp {
   // NUL, backspace, tab, line feed, carriage return, character 26, double quote and backslash as
   // their backslash escapes; the base doubles single quotes.
   QString EscapeChar(QChar c) override;
-  // The text in two-character chunks: a chunk "\r\n" stays raw, every other character is escaped
-  // (also single quotes, as \'); in single quotes.
+  // Every character escaped as EscapeChar does but tab and backspace, which stay raw, and single
+  // quotes, written \'; in single quotes. A line break too is escaped: a client reading the
+  // script takes a raw CR LF for a LF.
   QString FormatMemo(const QString& text) override;
   // 0x<hex digits>; an empty value is ''.
   QString FormatBinary(const QByteArray& bytes) override;

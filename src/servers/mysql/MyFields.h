@@ -105,6 +105,8 @@ class TMyCustomField : public TMetaField {
   void GetEnumerationValues(QStringList& strings) override;
   bool CanHaveDefault() override { return TMetaField::CanHaveDefault() && !IsComputed(); }
   bool IsComputed() override { return SupportsGenerated() && !FGenerationExpression.trimmed().isEmpty(); }
+  // A VIRTUAL or PERSISTENT (STORED) generated column.
+  bool IsAlwaysGenerated() const override { return const_cast<TMyCustomField*>(this)->IsComputed(); }
   void SaveToTransferInfo(TVGFieldSerializationInfo& info) override;
 
  private:

@@ -1,5 +1,6 @@
 #include "PgExtractImp.h"
 
+#include "PgFields.h"
 #include "StringProcs.h"
 #include "uPgSQLConnection.h"
 #include "uVersion.h"
@@ -88,6 +89,15 @@ QString TPgExtractImp::GetUpsertStatement(TExtractSource* source, const QString&
   const QString insertLiteral = QuoteString(BuildInsertStatement(source, tableName, this));
   const QString tag = DollarTag(firstLiteral + insertLiteral);
   return QString::fromLatin1(kUpsertBlock).arg(tag, firstLiteral, insertLiteral);
+}
+
+QString TPgExtractImp::GetIdentityContinuationScript(TMetaField* sourceColumn, const QString& tableName,
+                                                    const QString& columnName, const QString& quotedColumnName) {
+  auto* column = dynamic_cast<TPgField*>(sourceColumn);
+  if (!column || column->IsAlwaysGenerated() || !(column->GetIsIdentity() || column->IsSerial())) return QString();
+  // pg_get_serial_sequence reads the table as a (quoted) name, the column as the name itself.
+  return QStringLiteral("SELECT setval(pg_get_serial_sequence(%1, %2), max(%3)) FROM %4 HAVING max(%3) IS NOT NULL%5\r\n")
+      .arg(QuoteString(tableName), QuoteString(columnName), quotedColumnName, tableName, GetStatementTerminator());
 }
 
 QString TPgExtractImp::FormatBulkMemo(const QString& text) {

@@ -38,6 +38,10 @@ class TPgExtractImp : public TExtractImp {
   // without non-key columns checks for its row with a SELECT instead. The dollar-quote tag is one
   // the statements do not contain, so no value can end the block early.
   QString GetUpsertStatement(TExtractSource* source, const QString& tableName) override;
+  // For a serial or identity BY DEFAULT column of a PostgreSQL source: setval of the column's
+  // sequence to the greatest value the table holds, when it holds one.
+  QString GetIdentityContinuationScript(TMetaField* sourceColumn, const QString& tableName,
+                                        const QString& columnName, const QString& quotedColumnName) override;
 
   // --- COPY data files
   QString GetBulkNullValue() override { return QString(); }

@@ -96,6 +96,9 @@ class TPgField : public TMetaField {
   bool IsGenerated() const { return FGenerated; }
   void SetGenerated(bool value);
   bool IsComputed() override { return FGenerated; }
+  // A stored generated column, or an identity GENERATED ALWAYS (which refuses a value without
+  // OVERRIDING SYSTEM VALUE).
+  bool IsAlwaysGenerated() const override { return FGenerated || (FIsIdentity && !FIdentityByDefault); }
 
   // --- TMetaField
   bool NeedsColumnKeyword() override { return true; }

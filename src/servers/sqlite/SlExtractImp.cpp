@@ -65,10 +65,7 @@ QString JulianDayText(const TExtractDateTime& value) {
 }  // namespace
 
 QString TSlExtractImp::QuoteString(const QString& text) {
-  if (!text.contains(QChar(0))) return TExtractImp::QuoteString(text);
-  QStringList pieces;
-  for (const QString& piece : text.split(QChar(0))) pieces << TExtractImp::QuoteString(piece);
-  return u'(' + pieces.join(QStringLiteral(" || char(0) || ")) + u')';
+  return QuoteStringWithCharCalls(text, QStringLiteral("char(%1)"));
 }
 
 QString TSlExtractImp::FormatBinary(const QByteArray& bytes) {

@@ -23,8 +23,9 @@ class TSlExtractImp : public TExtractImp {
   VG_CLASS(TSlExtractImp, TExtractImp)
  public:
   using TExtractImp::TExtractImp;
-  // The base literal; a text holding a zero character as its pieces joined by char(0) in
-  // parentheses: SQLite reads a statement's text only up to its first zero character.
+  // The base literal; a control character in the text (below 32, tab excepted) as a char(n) call
+  // joined to the rest in parentheses: SQLite reads a statement's text only up to its first zero
+  // character, and the sqlite3 shell reads CR LF inside a literal as LF.
   QString QuoteString(const QString& text) override;
   // x'<hex digits>'; an empty value is x''.
   QString FormatBinary(const QByteArray& bytes) override;

@@ -156,6 +156,7 @@ class TSlField : public TMetaField {
   void SetGenerated(int kind, const QString& expression);
   const QString& GetGeneratedExpression() const { return FGeneratedExpression; }
   bool IsComputed() override { return FGenerated != sgNone; }
+  bool IsAlwaysGenerated() const override { return FGenerated != sgNone; }
   // "GENERATED ALWAYS AS (expression) STORED" for a generated column (which has no default);
   // else the inherited clause.
   void GetDefaultClause(QString& text) override;

@@ -76,8 +76,7 @@ void WriteEncoded(QIODevice* stream, const QString& text, TVGTextFileEncoding en
   const QByteArray bytes = EncodeWithCodePage(text, EncodingToCodePage(encoding), &lost);
   if (lost)
     throw EConvertError(
-        QStringLiteral("The CREATE TABLE statement cannot be written in the output encoding without losing "
-                       "characters"));
+        QStringLiteral("The script cannot be written in the output encoding without losing characters"));
   if (stream->write(bytes) != bytes.size())
     throw EFileError(QStringLiteral("Cannot write the dump: %1").arg(stream->errorString()));
 }
@@ -332,20 +331,16 @@ void TfmGetDump::SetDataset(TDataSet* dataset) {
   FDataset = dataset;
   if (!dataset) return;
   // The catalog columns of the source table give the pictures of the columns.
-  std::vector<TMetaObject*> sourceFields;
-  if (FDumpContext) FDumpContext->GetSourceFields(sourceFields);
-  const auto imageOf = [&sourceFields](const QString& name) {
-    for (TMetaObject* field : sourceFields)
-      if (field && field->GetName() == name) return field->GetImageIndex();
-    return kNoFieldImage;
+  const auto imageOf = [this](const QString& name) {
+    TMetaField* field = SourceField(name);
+    return field ? field->GetImageIndex() : kNoFieldImage;
   };
-  // A generated column takes no value: an INSERT naming it fails on reload into the table it came
-  // from. It starts unselected, as a read-only field does.
-  const auto isGenerated = [&sourceFields](const QString& name) {
-    for (TMetaObject* object : sourceFields)
-      if (auto* field = dynamic_cast<TMetaField*>(object); field && field->GetName() == name)
-        return field->IsComputed();
-    return false;
+  // A column the server makes every value of (generated, computed, identity GENERATED ALWAYS)
+  // takes no value: an INSERT naming it fails on reload into the table it came from. It starts
+  // unselected, as a read-only field does.
+  const auto isGenerated = [this](const QString& name) {
+    TMetaField* field = SourceField(name);
+    return field && field->IsAlwaysGenerated();
   };
   FController->BeginUpdate();
   FFieldDefs.BeginUpdate();
@@ -458,6 +453,31 @@ QString TfmGetDump::QuoteColumnName(const QString& name) {
   return open + inner + close;
 }
 
+TMetaField* TfmGetDump::SourceField(const QString& name) {
+  if (FDumpContext) {
+    std::vector<TMetaObject*> sourceFields;
+    FDumpContext->GetSourceFields(sourceFields);
+    for (TMetaObject* field : sourceFields)
+      if (field && field->GetName() == name) return dynamic_cast<TMetaField*>(field);
+    return nullptr;
+  }
+  auto* sourceTable = dynamic_cast<TMetaFieldContainer*>(FDatabase->FindTableOrView(FSourceTableName));
+  return sourceTable ? dynamic_cast<TMetaField*>(sourceTable->FindField(name)) : nullptr;
+}
+
+QString TfmGetDump::GetIdentityContinuationText(TExtractImp* imp) {
+  QString text;
+  const QString tableName = QuoteTableName(edTableName->text().trimmed());
+  for (int i = 0; i < FFieldDefs.Count(); ++i) {
+    TSQLDumpFieldDef* def = GetFieldDef(i);
+    if (!FController->IsSelected(def)) continue;
+    if (TMetaField* source = SourceField(def->GetSourceName()))
+      text += imp->GetIdentityContinuationScript(source, tableName, def->GetTargetName(),
+                                                 QuoteColumnName(def->GetTargetName()));
+  }
+  return text;
+}
+
 QString TfmGetDump::GetCreateTableText() {
   const QString tableName = edTableName->text().trimmed();
   const TDBACoreClassManagerMeta* methods = GetClassManager()->ClassMethods();
@@ -468,16 +488,7 @@ QString TfmGetDump::GetCreateTableText() {
   if (!table->GetFields()) table->CreateChildLists();
   FLastTableDisplayName = made->GetDisplayName(0);
 
-  // The source table's own columns give the types: the data window's, else the catalog table of
-  // that name.
-  std::vector<TMetaObject*> sourceFields;
-  if (FDumpContext) FDumpContext->GetSourceFields(sourceFields);
-  auto* sourceTable = FDumpContext ? nullptr : dynamic_cast<TMetaFieldContainer*>(FDatabase->FindTableOrView(FSourceTableName));
-  const auto sourceField = [&](const QString& name) -> TMetaField* {
-    for (TMetaObject* field : sourceFields)
-      if (field && field->GetName() == name) return dynamic_cast<TMetaField*>(field);
-    return sourceTable ? dynamic_cast<TMetaField*>(sourceTable->FindField(name)) : nullptr;
-  };
+  // The source table's own columns give the types.
   for (int i = 0; i < FFieldDefs.Count(); ++i) {
     TSQLDumpFieldDef* def = GetFieldDef(i);
     if (!FController->IsSelected(def)) continue;
@@ -486,7 +497,7 @@ QString TfmGetDump::GetCreateTableText() {
     auto* metaField = dynamic_cast<TMetaField*>(methods->GetFieldClass(made->GetObjectClass())->Create(made.get()));
     VG_ASSERT(metaField, "fuGetDump: the field class makes no field");
     metaField->AssignFromDatasetField(FDatabase, field);
-    if (TMetaField* source = sourceField(def->GetSourceName())) metaField->AssignDataType(source);
+    if (TMetaField* source = SourceField(def->GetSourceName())) metaField->AssignDataType(source);
     metaField->SetObjectName(def->GetTargetName());
     table->GetFields()->Add(metaField);
   }
@@ -607,6 +618,9 @@ void TfmGetDump::Execute() {
     FFinished = true;
     return;
   }
+  // Rows inserted with their identity values leave the target's number generator behind them:
+  // the script moves it on, where the server does not on its own.
+  if (IsNativeImpSelected()) WriteEncoded(stream, GetIdentityContinuationText(imp), encoding);
   if (file && !file->commit())
     throw EFileError(QStringLiteral("Cannot write the file \"%1\": %2").arg(fileName, file->errorString()));
   FProgressFrame->SetProgressCaption(Localize("langFinished", "Finished"));

@@ -38,6 +38,7 @@ class TCommonDataExtractor;
 class TDataSet;
 class TEngDatasetMetadata;
 class TExtractImp;
+class TMetaField;
 class TMetaDatabase;
 class TPropertySuite;
 class TfmOperationProgress;
@@ -158,6 +159,11 @@ class TfmGetDump : public TfmWizard, public ICancellableOperation {
   void ControllerChanged(TObject* sender);
   void RowWritten(int recordNo, bool& stop);
   QString Localize(const char* key, const char* text) const;
+  // The source table's column of that name: the data window's, else the catalog table's of the
+  // name the rows came under; null when neither knows it.
+  TMetaField* SourceField(const QString& name);
+  // The generator's continuation statements of the selected columns, under the script's names.
+  QString GetIdentityContinuationText(TExtractImp* imp);
 
   ILocalizerPtr FLocalizer;
   TMetaDatabase* FDatabase;

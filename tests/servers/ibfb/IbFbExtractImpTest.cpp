@@ -50,6 +50,27 @@ TEST(IbFbExtractImp, LiteralsAndUpsertByServerVersion) {
   EXPECT_EQ(manager->ClassMethods()->CreateExtractImp(nullptr)->ClassName(), "TIbFbExtractImp");
 }
 
+// isql reads CR LF inside a literal as LF, and no literal holds a NUL: every control character
+// but tab is an ASCII_CHAR call joined to the rest (2.1 on; before, the plain literal).
+TEST(IbFbExtractImp, ControlCharactersInTextsAreCharCalls) {
+  const TVGVersion v20(2000000), v30(3000000);
+  TIbFbExtractImp imp(&v30, nullptr);
+  struct Case {
+    QString text, literal;
+  } const cases[] = {
+      {"", "''"},
+      {"it's\ta\\b", "'it''s\ta\\b'"},
+      {"a\r\nb", "('a' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'b')"},
+      {QString("\n") + QChar(0) + "x'" + QChar(31), "(ASCII_CHAR(10) || ASCII_CHAR(0) || 'x''' || ASCII_CHAR(31))"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TExtractRecord::Literal(imp, ftWideString, c.text), c.literal);
+    EXPECT_EQ(TExtractRecord::Literal(imp, ftMemo, c.text), c.literal);
+  }
+  TIbFbExtractImp old(&v20, nullptr);
+  EXPECT_EQ(TExtractRecord::Literal(old, ftString, "a\r\nb"), "'a\r\nb'");
+}
+
 // Floating values: short texts as they are; a FLOAT's largest value as 16 digits the server reads
 // as that float (the shortest text it reads as beyond the range); values beyond 64-bit integers in
 // the exponent form (the server reads no integer literal that long); a double the server's reading

@@ -21,8 +21,8 @@ TEST(MyExtractImp, Literals) {
                 "'a''b\\\"c\\\\d\\ne\\rf\\tg\\bh\\0\\Z'"},
                {"Unicode string", ftWideString, kUnicode, "'" + kUnicode + "'"},
                {"empty string", ftString, QString(""), "''"},
-               {"memo line break at 2 and 3 is escaped", ftMemo, "a\r\nb", "'a\\r\\nb'"},
-               {"memo line break at 3 and 4 stays raw", ftMemo, "ab\r\nc", "'ab\r\nc'"},
+               // The mariadb client reads a raw CR LF inside a literal as LF: every line break is escaped.
+               {"memo line breaks are escaped wherever they stand", ftMemo, "a\r\nb\r\nc\rd", "'a\\r\\nb\\r\\nc\\rd'"},
                {"memo quotes, backslash, NUL and 26", ftMemo, QString("'\"\\") + QChar(0) + QChar(26) + "x",
                 "'\\'\\\"\\\\\\0\\Zx'"},
                {"memo keeps Unicode", ftWideMemo, kUnicode + "\n", "'" + kUnicode + "\\n'"},

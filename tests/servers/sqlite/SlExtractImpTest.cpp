@@ -91,6 +91,11 @@ TEST(SlExtractImp, BinaryValuesAndTheClassManagersAnswer) {
   EXPECT_EQ(TExtractRecord::Literal(imp, ftBlob, QByteArray("\x0A\x1B\x00\xFF", 4)), "x'0A1B00FF'");
   EXPECT_EQ(TExtractRecord::Literal(imp, ftBlob, QByteArray("")), "x''");
   EXPECT_EQ(TExtractRecord::Literal(imp, ftBlob, QVariant()), "NULL");
+  // A NUL would end the statement's text, and the sqlite3 shell reads CR LF inside a literal as
+  // LF: control characters but tab are char() calls.
+  EXPECT_EQ(TExtractRecord::Literal(imp, ftWideString, QString("a\tb")), "'a\tb'");
+  EXPECT_EQ(TExtractRecord::Literal(imp, ftWideString, QString("it's\r\n") + QChar(0) + "b" + QChar(1)),
+            "('it''s' || char(13) || char(10) || char(0) || 'b' || char(1))");
   EXPECT_EQ(TExtractRecord::Literal(imp, ftFMTBcd, "-12.50", ftWideString), "'-12.50'");
   EXPECT_EQ(TExtractRecord::Literal(imp, ftFMTBcd, "NaN", ftWideString), "'NaN'");
   EXPECT_TRUE(imp.SupportsUpsert());
