@@ -288,7 +288,9 @@ TEST_F(GetDumpRoundTripTest, MariaDBRowsComeBackExactly) {
                      R"('1000-01-01 00:00:00', '1000-01-01', '00:00:00', '', ''))"),
       QStringLiteral("INSERT INTO rt_dump (txt) VALUES (NULL)"),
       QStringLiteral("INSERT INTO rt_dump (txt, memo, dbl) VALUES ('NULL', CONCAT(CHAR(13 USING utf8mb4), "
-                     "CHAR(13 USING utf8mb4), CHAR(10 USING utf8mb4)), -1.7976931348623157e308)")};
+                     "CHAR(13 USING utf8mb4), CHAR(10 USING utf8mb4), 'C:\\\\dir\\\\''x\\\\', "
+                     "REPEAT('a long line ', 30), CHAR(13 USING utf8mb4), CHAR(10 USING utf8mb4), 'tail\\\\'), "
+                     "-1.7976931348623157e308)")};
   TCurrentKind kind(MyKind.get());
   TMetaFieldContainer* table =
       OpenMySource(QStringList{ddl} + rows, {QStringLiteral("rt_dump")}, QStringLiteral("rt_dump"));
@@ -297,27 +299,42 @@ TEST_F(GetDumpRoundTripTest, MariaDBRowsComeBackExactly) {
   const QString script = Dump(table, QStringLiteral("SELECT * FROM rt_dump ORDER BY id"), false, leftOut);
   EXPECT_EQ(leftOut, QStringList({"gen", "gs"}));
 
+  // No backslash anywhere: the script reads the same in a session with NO_BACKSLASH_ESCAPES.
+  EXPECT_FALSE(script.contains(u'\\')) << script.toStdString();
+  EXPECT_TRUE(script.contains(QStringLiteral("CONCAT("))) << script.toStdString();
+  EXPECT_TRUE(script.contains(QStringLiteral("_utf8mb4 X'"))) << script.toStdString();
+
   const QString empty = MySQLTestDatabase() + QStringLiteral("_rt");
-  TClientRun made = MariaDB(MySQLTestDatabase(), {QStringLiteral("-e"),
-                                                  QStringLiteral("DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 "
-                                                                 "CHARACTER SET utf8mb4")
-                                                      .arg(empty)});
-  ASSERT_EQ(made.Exit, 0) << made.Err.toStdString();
   auto drop = qScopeGuard([&] {
     MariaDB(MySQLTestDatabase(), {QStringLiteral("-e"), QStringLiteral("DROP DATABASE IF EXISTS %1").arg(empty)});
   });
-  made = MariaDB(empty, {QStringLiteral("-e"), ddl});
-  ASSERT_EQ(made.Exit, 0) << made.Err.toStdString();
-  const TClientRun run = MariaDB(empty, {}, ScriptFile(QStringLiteral("rt_dump")));
-  ASSERT_EQ(run.Exit, 0) << run.Err.toStdString() << "\n" << script.toStdString();
-
   // Texts quoted as SQL literals, bytes in hexadecimal, numbers and times as the server writes them.
   const QString select = QStringLiteral(
       "SELECT id, QUOTE(txt), HEX(txt), QUOTE(memo), HEX(memo), num, big, ubig, dbl, ts, d, tm, HEX(bin), "
       "HEX(vb), bin IS NULL, vb IS NULL, QUOTE(gen), gs FROM rt_dump ORDER BY id");
   const TClientRun before = MariaDB(MySQLTestDatabase(), {QStringLiteral("-e"), select});
   EXPECT_EQ(before.Out.count(u'\n'), 4) << before.Err.toStdString();
-  EXPECT_EQ(MariaDB(empty, {QStringLiteral("-e"), select}).Out, before.Out) << script.toStdString();
+  for (const bool plainBackslashes : {false, true}) {
+    SCOPED_TRACE(plainBackslashes ? "NO_BACKSLASH_ESCAPES" : "backslash escapes");
+    TClientRun made = MariaDB(MySQLTestDatabase(), {QStringLiteral("-e"),
+                                                    QStringLiteral("DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 "
+                                                                   "CHARACTER SET utf8mb4")
+                                                        .arg(empty)});
+    ASSERT_EQ(made.Exit, 0) << made.Err.toStdString();
+    made = MariaDB(empty, {QStringLiteral("-e"), ddl});
+    ASSERT_EQ(made.Exit, 0) << made.Err.toStdString();
+    // The server's own mode takes backslashes as escapes (checked below).
+    const QStringList mode =
+        plainBackslashes ? QStringList{QStringLiteral("--init-command=SET SESSION sql_mode = "
+                                                      "CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')")}
+                         : QStringList{};
+    ASSERT_EQ(MariaDB(empty, mode + QStringList{QStringLiteral("-e"), QStringLiteral("SELECT LENGTH('\\\\')")})
+                  .Out.trimmed(),
+              plainBackslashes ? QStringLiteral("2") : QStringLiteral("1"));
+    const TClientRun run = MariaDB(empty, mode, ScriptFile(QStringLiteral("rt_dump")));
+    ASSERT_EQ(run.Exit, 0) << run.Err.toStdString() << "\n" << script.toStdString();
+    EXPECT_EQ(MariaDB(empty, {QStringLiteral("-e"), select}).Out, before.Out) << script.toStdString();
+  }
   EXPECT_EQ(MariaDB(empty, {QStringLiteral("-e"),
                             QStringLiteral("INSERT INTO rt_dump (txt) VALUES ('next'); SELECT LAST_INSERT_ID()")})
                 .Out.trimmed(),
