@@ -3,7 +3,9 @@
 #include "StringProcs.h"
 #include "uFieldTypeKinds.h"
 #include "uMySQLConnection.h"
+#include "uVersion.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -25,17 +27,11 @@ QString EscapeInChunks(const QString& text, const std::function<QString(QChar)>&
   return result;
 }
 
-// The string map without backspace and tab, and with single quotes as backslash and quote.
-QString MemoEscape(QChar c) {
-  switch (c.unicode()) {
-    case 8:
-    case '\t':
-      return QString(c);
-    case '\'':
-      return QStringLiteral("\\'");
-    default:
-      return EscapeMySQLChar(c);
-  }
+// A character a literal cannot carry in every session: a backslash is an escape or a plain
+// character by the session's NO_BACKSLASH_ESCAPES, and a client reading the script turns a CR LF
+// into LF and may stop at a NUL. Tab reads back as it stands.
+bool NeedsCharCall(QChar c) {
+  return c == u'\\' || (c.unicode() < 32 && c != u'\t');
 }
 
 // LOAD DATA reads a carriage return after a backslash as the character itself.
@@ -60,17 +56,38 @@ QString BulkEscape8Bit(const QByteArray& bytes) {
 
 }  // namespace
 
-QString TMyExtractImp::EscapeChar(QChar c) {
-  return EscapeMySQLChar(c);
-}
-
-QString TMyExtractImp::FormatMemo(const QString& text) {
-  QString result;
-  result.reserve(text.size() + 2);
-  result += u'\'';
-  for (const QChar c : text) result += MemoEscape(c);
-  result += u'\'';
-  return result;
+QString TMyExtractImp::QuoteString(const QString& text) {
+  if (std::none_of(text.begin(), text.end(), NeedsCharCall)) return TExtractImp::QuoteString(text);
+  // utf8mb4 came with 5.5.3; the codes of the calls are ASCII, which utf8 reads alike.
+  const TVGVersion* version = GetServerVersion();
+  const bool old = version && version->GetValue() != 0 && !version->IsAtLeast(5, 5, 3, 0);
+  const QString charset = old ? QStringLiteral("utf8") : QStringLiteral("utf8mb4");
+  QStringList pieces;
+  QString plain;
+  QStringList codes;
+  const auto flush = [&] {
+    if (!plain.isEmpty()) pieces << TExtractImp::QuoteString(plain);
+    if (!codes.isEmpty()) pieces << QStringLiteral("CHAR(%1 USING %2)").arg(codes.join(u','), charset);
+    plain.clear();
+    codes.clear();
+  };
+  for (const QChar c : text) {
+    if (NeedsCharCall(c) ? !plain.isEmpty() : !codes.isEmpty()) flush();
+    if (NeedsCharCall(c))
+      codes << QString::number(c.unicode());
+    else
+      plain += c;
+  }
+  flush();
+  const QString concat = pieces.size() == 1
+                             ? pieces.first()
+                             : QStringLiteral("CONCAT(") + pieces.join(QStringLiteral(", ")) + u')';
+  // A text of many backslashes or line breaks is shorter as the hexadecimal form of its bytes; the
+  // introducer makes them a text of that character set, assigned and compared as any literal.
+  const QByteArray bytes = text.toUtf8();
+  if (qsizetype(charset.size()) + 5 + 2 * bytes.size() < concat.toUtf8().size())
+    return u'_' + charset + QStringLiteral(" X'") + HexDigits(bytes) + u'\'';
+  return concat;
 }
 
 QString TMyExtractImp::FormatBinary(const QByteArray& bytes) {

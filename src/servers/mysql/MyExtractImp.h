@@ -1,9 +1,9 @@
 #pragma once
 // The DML text generator of MySQL and MariaDB: data dumps and exports to SQL and the bulk-load
 // files LOAD DATA reads. It keeps the generic literals (exact decimals, fractions of a second,
-// empty values as empty values) and speaks MySQL where the server needs it: backslash escapes in
-// string literals, 0x.. binary literals, b'1' / b'0' booleans, backquoted names, BEGIN, and
-// INSERT .. ON DUPLICATE KEY UPDATE as the insert-or-update statement.
+// empty values as empty values) and speaks MySQL where the server needs it: string literals that
+// read the same in every sql_mode, 0x.. binary literals, b'1' / b'0' booleans, backquoted names,
+// BEGIN, and INSERT .. ON DUPLICATE KEY UPDATE as the insert-or-update statement.
 //
 // Bulk files: binary and memo columns are written as raw 8-bit data (the extractor writes their
 // Latin-1 form byte for byte); a memo's text goes in as its UTF-8 bytes, so no character is lost.
@@ -14,13 +14,13 @@ class TMyExtractImp : public TExtractImp {
   VG_CLASS(TMyExtractImp, TExtractImp)
  public:
   using TExtractImp::TExtractImp;
-  // NUL, backspace, tab, line feed, carriage return, character 26, double quote and backslash as
-  // their backslash escapes; the base doubles single quotes.
-  QString EscapeChar(QChar c) override;
-  // Every character escaped as EscapeChar does but tab and backspace, which stay raw, and single
-  // quotes, written \'; in single quotes. A line break too is escaped: a client reading the
-  // script takes a raw CR LF for a LF.
-  QString FormatMemo(const QString& text) override;
+  // A literal that reads back the same whether or not the session takes backslashes as escapes
+  // (NO_BACKSLASH_ESCAPES in its sql_mode): the text in single quotes, each "'" doubled; a text
+  // holding a backslash or a control character (tab excepted) as CONCAT of its plain pieces and
+  // CHAR(<codes> USING utf8mb4) calls for the others, or as _utf8mb4 X'<its UTF-8 bytes>' where
+  // that is shorter (utf8 before 5.5.3). Line breaks too go into the calls: a client reading the
+  // script takes a raw CR LF for a LF. Texts of every kind (strings, memos, times) take this form.
+  QString QuoteString(const QString& text) override;
   // 0x<hex digits>; an empty value is ''.
   QString FormatBinary(const QByteArray& bytes) override;
   QString FormatBoolean(bool value) override {

@@ -277,7 +277,9 @@ TEST_F(GetDumpRoundTripTest, MariaDBRowsComeBackExactly) {
                      R"('1000-01-01 00:00:00', '1000-01-01', '00:00:00', '', ''))"),
       QStringLiteral("INSERT INTO rt_dump (txt) VALUES (NULL)"),
       QStringLiteral("INSERT INTO rt_dump (txt, memo, dbl, tm) VALUES ('NULL', CONCAT(CHAR(13 USING utf8mb4), "
-                     "CHAR(13 USING utf8mb4), CHAR(10 USING utf8mb4)), -1.7976931348623157e308, '-838:59:59.999999')")};
+                     "CHAR(13 USING utf8mb4), CHAR(10 USING utf8mb4), 'C:\\\\dir\\\\''x\\\\', "
+                     "REPEAT('a long line ', 30), CHAR(13 USING utf8mb4), CHAR(10 USING utf8mb4), 'tail\\\\'), "
+                     "-1.7976931348623157e308, '-838:59:59.999999')")};
   TCurrentKind kind(MyKind.get());
   TMetaFieldContainer* table =
       OpenMySource(QStringList{ddl} + rows, {QStringLiteral("rt_dump")}, QStringLiteral("rt_dump"));
@@ -297,20 +299,35 @@ TEST_F(GetDumpRoundTripTest, MariaDBRowsComeBackExactly) {
     QStringList leftOut;
     const QString script = Dump(table, QStringLiteral("SELECT * FROM rt_dump ORDER BY id"), multiRow, leftOut);
     EXPECT_EQ(leftOut, QStringList({"gen", "gs"}));
-    TClientRun made = MariaDB(MySQLTestDatabase(), {QStringLiteral("-e"),
-                                                    QStringLiteral("DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 "
-                                                                   "CHARACTER SET utf8mb4")
-                                                        .arg(empty)});
-    ASSERT_EQ(made.Exit, 0) << made.Err.toStdString();
-    made = MariaDB(empty, {QStringLiteral("-e"), ddl});
-    ASSERT_EQ(made.Exit, 0) << made.Err.toStdString();
-    const TClientRun run = MariaDB(empty, {}, ScriptFile(QStringLiteral("rt_dump")));
-    ASSERT_EQ(run.Exit, 0) << run.Err.toStdString() << "\n" << script.toStdString();
-    EXPECT_EQ(MariaDB(empty, {QStringLiteral("-e"), select}).Out, before.Out) << script.toStdString();
-    EXPECT_EQ(MariaDB(empty, {QStringLiteral("-e"),
-                              QStringLiteral("INSERT INTO rt_dump (txt) VALUES ('next'); SELECT LAST_INSERT_ID()")})
-                  .Out.trimmed(),
-              QStringLiteral("5"));
+    // No backslash anywhere: the script reads the same in a session with NO_BACKSLASH_ESCAPES.
+    EXPECT_FALSE(script.contains(u'\\')) << script.toStdString();
+    EXPECT_TRUE(script.contains(QStringLiteral("CONCAT("))) << script.toStdString();
+    EXPECT_TRUE(script.contains(QStringLiteral("_utf8mb4 X'"))) << script.toStdString();
+    for (const bool plainBackslashes : {false, true}) {
+      SCOPED_TRACE(plainBackslashes ? "NO_BACKSLASH_ESCAPES" : "backslash escapes");
+      TClientRun made = MariaDB(MySQLTestDatabase(), {QStringLiteral("-e"),
+                                                      QStringLiteral("DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 "
+                                                                     "CHARACTER SET utf8mb4")
+                                                          .arg(empty)});
+      ASSERT_EQ(made.Exit, 0) << made.Err.toStdString();
+      made = MariaDB(empty, {QStringLiteral("-e"), ddl});
+      ASSERT_EQ(made.Exit, 0) << made.Err.toStdString();
+      // The server's own mode takes backslashes as escapes (checked here).
+      const QStringList mode =
+          plainBackslashes ? QStringList{QStringLiteral("--init-command=SET SESSION sql_mode = "
+                                                        "CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')")}
+                           : QStringList{};
+      ASSERT_EQ(MariaDB(empty, mode + QStringList{QStringLiteral("-e"), QStringLiteral("SELECT LENGTH('\\\\')")})
+                    .Out.trimmed(),
+                plainBackslashes ? QStringLiteral("2") : QStringLiteral("1"));
+      const TClientRun run = MariaDB(empty, mode, ScriptFile(QStringLiteral("rt_dump")));
+      ASSERT_EQ(run.Exit, 0) << run.Err.toStdString() << "\n" << script.toStdString();
+      EXPECT_EQ(MariaDB(empty, {QStringLiteral("-e"), select}).Out, before.Out) << script.toStdString();
+      EXPECT_EQ(MariaDB(empty, {QStringLiteral("-e"),
+                                QStringLiteral("INSERT INTO rt_dump (txt) VALUES ('next'); SELECT LAST_INSERT_ID()")})
+                    .Out.trimmed(),
+                QStringLiteral("5"));
+    }
   }
 }
 

@@ -6,6 +6,9 @@
 #include "MyExtractImp.h"
 #include "MySQLClassManager.h"
 #include "MyServerFixture.h"
+#include "uVersion.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -17,15 +20,21 @@ TEST(MyExtractImp, Literals) {
   TMyExtractImp imp(nullptr, nullptr);
   ExpectLiterals(
       imp, {
-               {"string escapes", ftWideString, QString("a'b\"c\\d\ne\rf\tg\bh") + QChar(0) + QChar(26),
-                "'a''b\\\"c\\\\d\\ne\\rf\\tg\\bh\\0\\Z'"},
+               // No backslash in any literal: a session with NO_BACKSLASH_ESCAPES reads them alike.
+               {"quotes doubled, tab and double quote raw", ftWideString, "O'Brien \"x\"\ty",
+                "'O''Brien \"x\"\ty'"},
                {"Unicode string", ftWideString, kUnicode, "'" + kUnicode + "'"},
                {"empty string", ftString, QString(""), "''"},
-               // The mariadb client reads a raw CR LF inside a literal as LF: every line break is escaped.
-               {"memo line breaks are escaped wherever they stand", ftMemo, "a\r\nb\r\nc\rd", "'a\\r\\nb\\r\\nc\\rd'"},
-               {"memo quotes, backslash, NUL and 26", ftMemo, QString("'\"\\") + QChar(0) + QChar(26) + "x",
-                "'\\'\\\"\\\\\\0\\Zx'"},
-               {"memo keeps Unicode", ftWideMemo, kUnicode + "\n", "'" + kUnicode + "\\n'"},
+               // A client reads a raw CR LF inside a literal as LF: line breaks go into CHAR calls,
+               // a run of them into one call.
+               {"long lines: plain pieces and CHAR calls", ftMemo,
+                "first line of the memo's text\r\nsecond line, " + kUnicode + "\\",
+                "CONCAT('first line of the memo''s text', CHAR(13,10 USING utf8mb4), 'second line, " + kUnicode +
+                    "', CHAR(92 USING utf8mb4))"},
+               {"short text with backslash, NUL and 26: the shorter hex form", ftWideString,
+                QString("a\\b'") + QChar(0) + QChar(26) + QChar(8) + "\r\n", "_utf8mb4 X'615C6227001A080D0A'"},
+               {"memo of Unicode and a line feed in hex", ftWideMemo, QString::fromUtf8("\xC3\xA9\n"),
+                "_utf8mb4 X'C3A90A'"},
                {"binary", ftBlob, QByteArray("\x0A\x1B", 2), "0x0A1B"},
                {"empty binary", ftVarBytes, QByteArray(""), "''"},
                {"true", ftBoolean, true, "b'1'"},
@@ -35,6 +44,13 @@ TEST(MyExtractImp, Literals) {
                {"timestamp fraction", ftTimeStamp, "2024-01-02 10:11:12.123456",
                 "'2024-01-02 10:11:12.123456'", ftWideString},
            });
+  // Servers before utf8mb4 take the utf8 forms.
+  TVGVersion old;
+  old.SetVersion(5, 1, 36, 0);
+  TMyExtractImp oldImp(&old, nullptr);
+  EXPECT_EQ(oldImp.QuoteString(QString("x").repeated(30) + "\\n"),
+            "CONCAT('" + QString("x").repeated(30) + "', CHAR(92 USING utf8), 'n')");
+  EXPECT_EQ(oldImp.QuoteString("\\\\"), "_utf8 X'5C5C'");
   EXPECT_EQ(imp.QuoteIdentifier("db.a`b"), "`db`.`a``b`");
   EXPECT_EQ(imp.GetBeginTransactionStatement(), "BEGIN");
   EXPECT_TRUE(imp.SupportsUpsert());
@@ -111,4 +127,37 @@ TEST_F(MyExtractImpOnServer, UpsertLeavesTheRowWithEveryValueExact) {
   EXPECT_EQ(Value("SELECT CONCAT(d IS NULL, '|', s, '|', m, '|', LENGTH(b), '|', ts IS NULL, '|', f) "
                   "FROM `c2x up``sert` WHERE k = 2"),
             "1|||0|1|0");
+}
+
+// A script may run in a session whose sql_mode holds NO_BACKSLASH_ESCAPES (the server's default or
+// the user's): every text, inserted or compared, must read the same there as in any other.
+TEST_F(MyExtractImpOnServer, TextsReadAlikeWhetherOrNotBackslashesEscape) {
+  const QStringList texts = {
+      QStringLiteral("a\\b\\\\c\\'d\\"),
+      QStringLiteral("line 1\r\nline 2\rx\ny\tz"),
+      QString(QChar(0)) + QChar(1) + QChar(26) + QChar(31) + QStringLiteral("\\0\\n"),
+      QStringLiteral("it's \"q\" ") + kUnicode,
+      QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789\r\n"),
+  };
+  TMyExtractImp imp(Database->GetHost()->GetConnection()->GetVersion(), nullptr);
+  const QString table = imp.QuoteIdentifier("c2x up`sert");
+  const QString mode = Value("SELECT @@SESSION.sql_mode");
+  auto restore = qScopeGuard([&] { Exec(QStringLiteral("SET SESSION sql_mode = '%1'").arg(mode)); });
+  for (const bool plainBackslashes : {false, true}) {
+    SCOPED_TRACE(plainBackslashes ? "NO_BACKSLASH_ESCAPES" : "backslash escapes");
+    Exec(QStringLiteral("SET SESSION sql_mode = '%1'")
+             .arg(plainBackslashes ? mode + QStringLiteral(",NO_BACKSLASH_ESCAPES") : mode));
+    ASSERT_EQ(Value("SELECT LENGTH('\\\\')"), plainBackslashes ? "2" : "1");
+    for (const QString& text : texts) {
+      Exec(QStringLiteral("DELETE FROM `c2x up``sert`"));
+      const TExtractRecord record{{"k", ftInteger, 1, true}, {"s", ftWideString, text}, {"m", ftMemo, text}};
+      Exec(imp.GetUpsertStatement(record.Source(), table));
+      const QString hex = QString::fromLatin1(text.toUtf8().toHex().toUpper());
+      EXPECT_EQ(Value("SELECT CONCAT(HEX(s), '|', HEX(m)) FROM `c2x up``sert`"), hex + u'|' + hex)
+          << imp.FormatWideString(text).toStdString();
+      EXPECT_EQ(Value("SELECT COUNT(*) FROM `c2x up``sert` WHERE " + imp.FormatCondition(record.Source(), 1) +
+                      " AND " + imp.FormatCondition(record.Source(), 2)),
+                "1");
+    }
+  }
 }
