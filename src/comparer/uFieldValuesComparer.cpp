@@ -187,7 +187,8 @@ bool IsNonFinite(const QVariant& value) {
   if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
     return !std::isfinite(value.toDouble());
   if (value.typeId() != QMetaType::QString) return false;
-  const QStringView text = QStringView(value.toString()).trimmed();
+  const QString held = value.toString();
+  const QStringView text = QStringView(held).trimmed();
   const QStringView bare = text.startsWith(u'-') || text.startsWith(u'+') ? text.mid(1) : text;
   if (bare.isEmpty() || (bare.front().toLower() != u'i' && bare.front().toLower() != u'n')) return false;
   bool ok = false;
