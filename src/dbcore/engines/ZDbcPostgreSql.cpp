@@ -124,7 +124,37 @@ Oid ParamType(const QVariant& v) {
   }
 }
 
-// The values sent for parameters: text in the server's input syntax, bytes as binary.
+// A date in the server's input syntax, also before year 1 (Qt counts 1 BC as year -1) and after
+// year 9999, which Qt's ISO text leaves empty.
+QString PgDateText(QDate date) {
+  const int year = date.year();
+  return QStringLiteral("%1-%2-%3%4")
+      .arg(std::abs(year), 4, 10, QLatin1Char('0'))
+      .arg(date.month(), 2, 10, QLatin1Char('0'))
+      .arg(date.day(), 2, 10, QLatin1Char('0'))
+      .arg(year < 0 ? QStringLiteral(" BC") : QString());
+}
+
+QByteArray PgDateTimeText(const QDateTime& value) {
+  const int year = value.date().year();
+  if (year >= 1 && year <= 9999) return value.toString(Qt::ISODateWithMs).toUtf8();
+  QString text = PgDateText(value.date());
+  const qsizetype era = text.indexOf(u' ');
+  QString time = u' ' + value.time().toString(QStringLiteral("HH:mm:ss.zzz"));
+  if (value.timeSpec() != Qt::LocalTime) {
+    const int offset = value.offsetFromUtc();
+    time += QStringLiteral("%1%2:%3")
+                .arg(offset < 0 ? u'-' : u'+')
+                .arg(std::abs(offset) / 3600, 2, 10, QLatin1Char('0'))
+                .arg(std::abs(offset) / 60 % 60, 2, 10, QLatin1Char('0'));
+  }
+  text.insert(era < 0 ? text.size() : era, time);
+  return text.toUtf8();
+}
+
+// The values sent for parameters: text in the server's input syntax, bytes as binary. A text
+// with a NUL character is refused: the server's texts cannot hold one, and libpq would end the
+// value there.
 struct TPgParamValues {
   std::vector<QByteArray> Data;
   std::vector<const char*> Pointers;
@@ -145,9 +175,22 @@ struct TPgParamValues {
       } else if (v.typeId() == QMetaType::Bool)
         Data.push_back(v.toBool() ? "true" : "false");
       else if (v.typeId() == QMetaType::QDateTime)
-        Data.push_back(v.toDateTime().toString(Qt::ISODateWithMs).toUtf8());
-      else
+        Data.push_back(PgDateTimeText(v.toDateTime()));
+      else if (v.typeId() == QMetaType::QDate)
+        Data.push_back(PgDateText(v.toDate()).toUtf8());
+      else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        // Every digit, and the sign of a negative zero, which Qt's texts drop.
+        const double number = v.toDouble();
+        Data.push_back(number == 0 && std::signbit(number)
+                           ? QByteArray("-0")
+                           : QByteArray::number(number, 'g', QLocale::FloatingPointShortest));
+      } else
         Data.push_back(v.toString().toUtf8());
+      if (format == 0 && Data.back().contains('\0'))
+        throw EZSQLException(
+            QStringLiteral("The value of parameter $%1 holds a NUL character, which a PostgreSQL text "
+                           "cannot hold; the statement was not run")
+                .arg(Data.size()));
       Pointers.push_back(v.isNull() ? nullptr : Data.back().constData());
       Lengths.push_back(int(Data.back().size()));
       Formats.push_back(format);
@@ -465,15 +508,18 @@ void TZPostgreSQLConnection::RaiseError(PGresult* result, TZLoggingCategory cate
   throw error;
 }
 
-void TZPostgreSQLConnection::DrainResults(const QString& logText) {
+void TZPostgreSQLConnection::DrainResults(const QString& logText, PGresult* first) {
   PGresult* failed = nullptr;
-  while (PGresult* result = NextResult()) {
+  bool copiedOut = false;
+  for (PGresult* result = first ? first : NextResult(); result; result = NextResult()) {
     const ExecStatusType status = PQresultStatus(result);
     if (status == PGRES_COPY_IN) {
       // Inline data belongs to CopyFromStream; here the copy is refused, which fails the
       // statement with this text.
       PQputCopyEnd(FHandle, "COPY FROM STDIN needs its data: run the statement with its data");
     } else if (status == PGRES_COPY_OUT) {
+      // The connection has to take the data before it can go on; nobody reads it.
+      copiedOut = true;
       char* buffer = nullptr;
       while (PQgetCopyData(FHandle, &buffer, 0) > 0) PQfreemem(buffer);
     }
@@ -483,11 +529,36 @@ void TZPostgreSQLConnection::DrainResults(const QString& logText) {
       PQclear(result);
   }
   if (failed) RaiseError(failed, TZLoggingCategory::lcExecute, logText);
+  if (copiedOut) {
+    const QString message = QStringLiteral(
+        "COPY ... TO STDOUT sends its rows to a reader this statement does not have; they were not read "
+        "(run the query as a SELECT)");
+    DriverManager().LogError(TZLoggingCategory::lcExecute, FInfo.Protocol, logText, 0, message);
+    throw EZSQLException(message);
+  }
+}
+
+void TZPostgreSQLConnection::CheckClientEncoding(const QString& logText) {
+  const char* encoding = PQparameterStatus(FHandle, "client_encoding");
+  if (!encoding || qstrcmp(encoding, "UTF8") == 0) return;
+  // A failed transaction takes nothing but its end, which takes the setting back with it.
+  if (PQtransactionStatus(FHandle) == PQTRANS_INERROR) return;
+  const QString name = FromServer(encoding);
+  if (PQsetClientEncoding(FHandle, "UTF8") != 0)
+    RaiseError(nullptr, TZLoggingCategory::lcExecute, QStringLiteral("SET client_encoding = 'UTF8'"));
+  const QString message =
+      QStringLiteral(
+          "SQL Error: the session's client encoding was set to %1, but this connection reads and "
+          "sends texts as UTF-8 only; it was set back to UTF8")
+          .arg(name);
+  DriverManager().LogError(TZLoggingCategory::lcExecute, FInfo.Protocol, logText, 0, message);
+  throw EZSQLException(message);
 }
 
 void TZPostgreSQLConnection::Send(const QString& sql, const QVariantList& values, const QString& logText) {
   CheckOpen();
   FinishOpenResultSet();
+  CheckClientEncoding(logText);
   const QByteArray text = sql.toUtf8();
   const TPgParamValues params(values);
   const int count = int(values.size());
@@ -515,19 +586,9 @@ std::unique_ptr<IZResultSet> TZPostgreSQLConnection::TakeResult(const QString& l
   }
   if (IsErrorStatus(status)) RaiseError(result, TZLoggingCategory::lcExecute, logText);
   rowsAffected = status == PGRES_COMMAND_OK ? AffectedRows(result) : 0;
-  // A copy's status stays in the drained result: DrainResults finishes it.
-  if (status == PGRES_COPY_IN || status == PGRES_COPY_OUT) {
-    PQclear(result);
-    result = nullptr;
-    if (status == PGRES_COPY_IN)
-      PQputCopyEnd(FHandle, "COPY FROM STDIN needs its data: run the statement with its data");
-    else {
-      char* buffer = nullptr;
-      while (PQgetCopyData(FHandle, &buffer, 0) > 0) PQfreemem(buffer);
-    }
-  }
-  if (result) PQclear(result);
-  DrainResults(logText);
+  // A copy is finished (refused) there.
+  DrainResults(logText, result);
+  CheckClientEncoding(logText);
   LogMessage(TZLoggingCategory::lcExecute, logText);
   return nullptr;
 }
@@ -535,10 +596,12 @@ std::unique_ptr<IZResultSet> TZPostgreSQLConnection::TakeResult(const QString& l
 void TZPostgreSQLConnection::ExecuteImmediate(const QString& sql) {
   CheckOpen();
   FinishOpenResultSet();
+  CheckClientEncoding(sql);
   SetBusy(true);
   // The simple protocol, which takes several statements in one text.
   if (!PQsendQuery(FHandle, sql.toUtf8().constData())) RaiseError(nullptr, TZLoggingCategory::lcExecute, sql);
   DrainResults(sql);
+  CheckClientEncoding(sql);
   LogMessage(TZLoggingCategory::lcExecute, sql);
 }
 
@@ -546,6 +609,7 @@ std::unique_ptr<IZResultSet> TZPostgreSQLConnection::ExecuteQuery(const QString&
                                                                   const QVariantList& params) {
   CheckOpen();
   FinishOpenResultSet();
+  CheckClientEncoding(sql);
   // The unnamed statement is described before it runs: one without result columns never runs.
   const QByteArray text = sql.toUtf8();
   const TPgParamValues values(params);
@@ -859,7 +923,14 @@ qint64 TZPostgreSQLResultSet::GetLong(int column) {
   if (GetColumnType(column) == TZSQLType::stBoolean) return value[0] == 't' ? 1 : 0;
   bool ok = false;
   const qint64 result = QByteArrayView(value, PQgetlength(FCurrent, FIndex, column)).toLongLong(&ok);
-  return ok ? result : qint64(GetDouble(column));
+  if (ok) return result;
+  // A decimal drops its fraction; one no 64-bit integer holds (NaN included) is no number to guess.
+  const double number = GetDouble(column);
+  if (!(number >= -0x1p63 && number < 0x1p63))
+    throw EZSQLException(
+        QStringLiteral("The value %1 of column \"%2\" is out of the range of a 64-bit integer")
+            .arg(QString::fromUtf8(value).left(40), GetColumnName(column)));
+  return qint64(number);
 }
 
 double TZPostgreSQLResultSet::GetDouble(int column) {
@@ -870,7 +941,12 @@ double TZPostgreSQLResultSet::GetDouble(int column) {
   if (text == "Infinity") return std::numeric_limits<double>::infinity();
   if (text == "-Infinity") return -std::numeric_limits<double>::infinity();
   if (GetColumnType(column) == TZSQLType::stBoolean) return value[0] == 't' ? 1 : 0;
-  return text.toDouble();
+  bool ok = false;
+  const double number = text.toDouble(&ok);
+  // A decimal beyond a double's range (numeric keeps up to 131072 digits) reads as the nearest
+  // double, infinite when huge, where the parse of bytes answers 0 whatever its size.
+  if (!ok && GetColumnType(column) == TZSQLType::stBigDecimal) return QString::fromLatin1(text).toDouble();
+  return number;
 }
 
 bool TZPostgreSQLResultSet::GetBoolean(int column) {
