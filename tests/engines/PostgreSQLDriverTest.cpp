@@ -655,3 +655,15 @@ TEST_F(PostgreSQLDriverTest, AReadCutShortRaises) {
     EXPECT_EQ(Single(*d, QStringLiteral("select 'after'")), QStringLiteral("after"));
   }
 }
+
+// A data change that returns rows still answers the rows it changed; a query changes none.
+TEST_F(PostgreSQLDriverTest, AChangeWithReturningCountsItsRows) {
+  auto c = Open();
+  const QString t = Table();
+  c->ExecuteImmediate(QStringLiteral("create table %1 (id int)").arg(t));
+  EXPECT_EQ(
+      c->ExecuteUpdate(QStringLiteral("insert into %1 select generate_series(1, 3) returning id").arg(t)), 3);
+  EXPECT_EQ(c->ExecuteUpdate(QStringLiteral("update %1 set id = id + 1 where id > 1 returning *").arg(t)), 2);
+  EXPECT_EQ(c->ExecuteUpdate(QStringLiteral("delete from %1 returning id").arg(t)), 3);
+  EXPECT_EQ(c->ExecuteUpdate(QStringLiteral("select generate_series(1, 4)")), 0);
+}

@@ -646,7 +646,7 @@ qint64 TZPostgreSQLConnection::ExecuteUpdate(const QString& sql, const QVariantL
     // Rows it returns are read and dropped, one at a time; an error after them raises.
     while (rs->Next()) {
     }
-    return 0;
+    return static_cast<TZPostgreSQLResultSet*>(rs.get())->FChangedRows;
   }
   return rows;
 }
@@ -855,7 +855,12 @@ bool TZPostgreSQLResultSet::Next() {
       ++FRow;
       return true;
     }
-    if (FCurrent) PQclear(FCurrent);
+    if (FCurrent) {
+      // The closing result names the rows an INSERT, UPDATE or DELETE with RETURNING changed.
+      if (PQresultStatus(FCurrent) == PGRES_TUPLES_OK && qstrncmp(PQcmdStatus(FCurrent), "SELECT", 6) != 0)
+        FChangedRows = AffectedRows(FCurrent);
+      PQclear(FCurrent);
+    }
     FCurrent = nullptr;
     FIndex = -1;
     if (FConnection) {
@@ -1009,7 +1014,12 @@ void TZPostgreSQLResultSet::ReadValue(int column, TZValueForm form, QVariant& sl
       ZSlot::SetText(slot, value, length);
       return;
     case TZValueForm::vfDecimal:
-      if (GetColumnType(column) == TZSQLType::stBigDecimal || GetColumnType(column) == TZSQLType::stDouble) {
+      // A numeric's text is its exact value; a float's text may need the float's shortest one.
+      if (GetColumnType(column) == TZSQLType::stBigDecimal) {
+        ZSlot::SetDecimalText(slot, value, length, nullptr);
+        return;
+      }
+      if (GetColumnType(column) == TZSQLType::stDouble) {
         const double number = GetDouble(column);
         ZSlot::SetDecimalText(slot, value, length, &number);
         return;

@@ -114,6 +114,7 @@ class TZPostgreSQLConnection : public IZPostgreSQLConnection {
   // Asks the server to describe the statement first, so one without result columns raises
   // "Can not open a Resultset" before it runs. Parameters are $1, $2, ... in the text.
   std::unique_ptr<IZResultSet> ExecuteQuery(const QString& sql, const QVariantList& params = {}) override;
+  // A data change with RETURNING answers the rows it changed; a query 0.
   qint64 ExecuteUpdate(const QString& sql, const QVariantList& params = {}) override;
   // Parameters :name in the text are sent as $n values; names the list lacks stay as written.
   std::unique_ptr<IZResultSet> Execute(const QString& sql, const TParams* params,
@@ -233,6 +234,8 @@ class TZPostgreSQLResultSet : public TZAbstractResultSet<TZPostgreSQLColumnInfo,
   int FIndex = -1;
   QString FSQL;
   QString FProtocol;
+  // The rows a data change with RETURNING changed, once its rows were read; 0 for a query.
+  qint64 FChangedRows = 0;
 };
 
 class TZPostgreSQLDriver : public IZDriver {
