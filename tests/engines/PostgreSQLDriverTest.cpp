@@ -158,6 +158,10 @@ TEST_F(PostgreSQLDriverTest, ReadsTypedValuesAndColumnFacts) {
   ASSERT_NE(pg, nullptr);
   EXPECT_EQ(rs->GetColumnTypeName(1), QStringLiteral("varchar(20)"));
   EXPECT_EQ(rs->GetColumnTypeName(2), QStringLiteral("numeric(10,2)"));
+  for (const char* type : {"numeric(5,-2)", "numeric(1000,300)", "numeric(3,5)"}) {
+    auto typed = c->ExecuteQuery(QStringLiteral("select null::%1").arg(QLatin1String(type)));
+    EXPECT_EQ(typed->GetColumnTypeName(0), QLatin1String(type));
+  }
   EXPECT_EQ(rs->GetColumnType(0), TZSQLType::stInteger);
   EXPECT_EQ(rs->GetColumnType(3), TZSQLType::stBoolean);
   EXPECT_EQ(rs->GetColumnType(4), TZSQLType::stBytes);
@@ -556,6 +560,18 @@ TEST_F(PostgreSQLDriverTest, BoundValuesArriveExactly) {
   EXPECT_EQ(rs->GetString(4), QStringLiteral("12345-06-07 08:09:10.011"));
   EXPECT_EQ(rs->GetBytes(5), QByteArray("\0\\'x", 4));
   rs.reset();
+  // Named parameters are found where the server reads them: with backslashes escaping in texts,
+  // 'it\'s :id' is one text and no parameter.
+  TParams named;
+  named.CreateParam(QStringLiteral("id"), ptInput)->SetValue(1);
+  qint64 count = 0;
+  auto found = c->Execute(
+      QStringLiteral("select :id, 'it\\'s :id', ':id' || s from %1 where id = :id").arg(t), &named, count);
+  ASSERT_TRUE(found->Next());
+  EXPECT_EQ(found->GetString(0), QStringLiteral("1"));
+  EXPECT_EQ(found->GetString(1), QStringLiteral("it's :id"));
+  EXPECT_EQ(found->GetString(2), QStringLiteral(":id") + tricky);
+  found.reset();
 
   TParams params;
   params.CreateParam(QStringLiteral("s"), ptInput)

@@ -199,12 +199,23 @@ struct TPgParamValues {
 };
 
 // The text with the named parameters found in the list written as $1, $2, ... (a name used twice
-// keeps its number); their values in number order.
-QString NumberParams(const QString& sql, const TParams& params, QVariantList& values) {
+// keeps its number); their values in number order. With backslashEscapes (the session's
+// standard_conforming_strings off) a backslash in a quoted text takes the next character, so
+// 'it\'s :x' is one text, as the server reads it: the search runs on a copy with each such pair
+// made plain, of the same length.
+QString NumberParams(const QString& sql, const TParams& params, QVariantList& values, bool backslashEscapes) {
+  QString scanned = sql;
+  if (backslashEscapes) {
+    for (qsizetype i = 0; i + 1 < scanned.size(); ++i)
+      if (scanned[i] == u'\\') {
+        scanned[i] = u' ';
+        scanned[++i] = u' ';
+      }
+  }
   QString result;
   QStringList names;
   qsizetype last = 0;
-  for (const TSQLParamRef& ref : FindSQLParamRefs(sql)) {
+  for (const TSQLParamRef& ref : FindSQLParamRefs(scanned)) {
     const TParam* param = params.FindParam(ref.Name);
     if (!param) continue;
     int number = -1;
@@ -329,11 +340,12 @@ QString PgTypeName(unsigned oid, int typeModifier) {
     case PG_OID_TIMETZ:
       return QStringLiteral("timetz");
     case PG_OID_NUMERIC:
-      // The modifier packs precision and scale, plus 4.
-      if (typeModifier >= 4)
-        return QStringLiteral("numeric(%1,%2)")
-            .arg((typeModifier - 4) >> 16)
-            .arg((typeModifier - 4) & 0xffff);
+      // The modifier packs precision and scale, plus 4; the scale takes 11 bits with its sign
+      // (numeric(5,-2) rounds to hundreds).
+      if (typeModifier >= 4) {
+        const int packed = typeModifier - 4;
+        return QStringLiteral("numeric(%1,%2)").arg(packed >> 16).arg(((packed & 0x7ff) ^ 0x400) - 0x400);
+      }
       return QStringLiteral("numeric");
     case PG_OID_UUID:
       return QStringLiteral("uuid");
@@ -655,7 +667,11 @@ std::unique_ptr<IZResultSet> TZPostgreSQLConnection::Execute(const QString& sql,
                                                              qint64& rowsAffected) {
   rowsAffected = -1;
   QVariantList values;
-  const QString text = params && params->Count() > 0 ? NumberParams(sql, *params, values) : sql;
+  CheckOpen();
+  const bool backslashEscapes =
+      qstrcmp(PQparameterStatus(FHandle, "standard_conforming_strings"), "off") == 0;
+  const QString text =
+      params && params->Count() > 0 ? NumberParams(sql, *params, values, backslashEscapes) : sql;
   Send(text, values, sql);
   return TakeResult(sql, rowsAffected);
 }
