@@ -590,6 +590,14 @@ TEST_F(PostgreSQLDriverTest, BoundValuesArriveExactly) {
     }
   }
   EXPECT_EQ(Single(*c, QStringLiteral("select count(*) from %1 where id = 2").arg(t)), QStringLiteral("0"));
+  // Nor does a statement run cut short at a NUL character in its text, whichever way it is run.
+  const QString cut =
+      QStringLiteral("delete from %1 where id = 1").arg(t) + QChar(0) + QStringLiteral(" and false");
+  EXPECT_THROW(c->ExecuteImmediate(cut), EZSQLException);
+  EXPECT_THROW(c->ExecuteUpdate(cut), EZSQLException);
+  EXPECT_THROW(c->Execute(cut, nullptr, rows), EZSQLException);
+  EXPECT_THROW(c->ExecuteQuery(cut + QStringLiteral(" returning id")), EZSQLException);
+  EXPECT_EQ(Single(*c, QStringLiteral("select count(*) from %1 where id = 1").arg(t)), QStringLiteral("1"));
 }
 
 // The driver reads and sends texts as UTF-8: a session told to use another encoding is refused and

@@ -198,6 +198,19 @@ struct TPgParamValues {
   }
 };
 
+// A statement's text for libpq, which ends it at a NUL character: one that holds a NUL is refused,
+// so the server never runs the part before it as the whole ("delete ... where a = 1\0 and b = 2").
+QByteArray StatementBytes(const QString& sql, const QString& protocol) {
+  QByteArray text = sql.toUtf8();
+  if (text.contains('\0')) {
+    const QString message =
+        QStringLiteral("The statement holds a NUL character, where the server would end it; it was not run");
+    DriverManager().LogError(TZLoggingCategory::lcExecute, protocol, sql, 0, message);
+    throw EZSQLException(message);
+  }
+  return text;
+}
+
 // The text with the named parameters found in the list written as $1, $2, ... (a name used twice
 // keeps its number); their values in number order. With backslashEscapes (the session's
 // standard_conforming_strings off) a backslash in a quoted text takes the next character, so
@@ -571,7 +584,7 @@ void TZPostgreSQLConnection::Send(const QString& sql, const QVariantList& values
   CheckOpen();
   FinishOpenResultSet();
   CheckClientEncoding(logText);
-  const QByteArray text = sql.toUtf8();
+  const QByteArray text = StatementBytes(sql, FInfo.Protocol);
   const TPgParamValues params(values);
   const int count = int(values.size());
   SetBusy(true);
@@ -609,9 +622,10 @@ void TZPostgreSQLConnection::ExecuteImmediate(const QString& sql) {
   CheckOpen();
   FinishOpenResultSet();
   CheckClientEncoding(sql);
-  SetBusy(true);
   // The simple protocol, which takes several statements in one text.
-  if (!PQsendQuery(FHandle, sql.toUtf8().constData())) RaiseError(nullptr, TZLoggingCategory::lcExecute, sql);
+  const QByteArray text = StatementBytes(sql, FInfo.Protocol);
+  SetBusy(true);
+  if (!PQsendQuery(FHandle, text.constData())) RaiseError(nullptr, TZLoggingCategory::lcExecute, sql);
   DrainResults(sql);
   CheckClientEncoding(sql);
   LogMessage(TZLoggingCategory::lcExecute, sql);
@@ -623,7 +637,7 @@ std::unique_ptr<IZResultSet> TZPostgreSQLConnection::ExecuteQuery(const QString&
   FinishOpenResultSet();
   CheckClientEncoding(sql);
   // The unnamed statement is described before it runs: one without result columns never runs.
-  const QByteArray text = sql.toUtf8();
+  const QByteArray text = StatementBytes(sql, FInfo.Protocol);
   const TPgParamValues values(params);
   const int count = int(params.size());
   PGresult* prepared = PQprepare(FHandle, "", text.constData(), count, count ? values.Types.data() : nullptr);
