@@ -303,6 +303,24 @@ TEST_F(PostgreSQLDriverTest, CommitOfAFailedTransactionIsNoSuccess) {
   c->SetAutoCommit(true);
   EXPECT_FALSE(c->InTransaction());
   EXPECT_EQ(Single(*c, QStringLiteral("select sum(a) from %1").arg(t)), QStringLiteral("2"));
+
+  // A result set still reading its rows leaves the transaction open: turning auto-commit on
+  // commits it, and the reader still gets every row.
+  c->SetAutoCommit(false);
+  c->ExecuteUpdate(QStringLiteral("insert into %1 values (3)").arg(t));
+  auto rs = c->ExecuteQuery(QStringLiteral("select n from generate_series(1, 100000) n"));
+  ASSERT_TRUE(rs->Next());
+  EXPECT_TRUE(c->InTransaction());
+  c->SetAutoCommit(true);
+  EXPECT_FALSE(c->InTransaction());
+  qint64 read = 1;
+  while (rs->Next()) ++read;
+  EXPECT_EQ(read, 100000);
+  auto other = Open();
+  EXPECT_EQ(Single(*other, QStringLiteral("select sum(a) from %1").arg(t)), QStringLiteral("5"));
+  auto outside = c->ExecuteQuery(QStringLiteral("select n from generate_series(1, 100000) n"));
+  ASSERT_TRUE(outside->Next());
+  EXPECT_FALSE(c->InTransaction());
 }
 
 TEST_F(PostgreSQLDriverTest, CopyDataGoesThroughTheCopyProtocol) {

@@ -478,6 +478,12 @@ void TZPostgreSQLConnection::SetNoticeHandler(std::function<void(const QString&)
 }
 
 void TZPostgreSQLConnection::SetBusy(bool value) {
+  // libpq tells the transaction apart only between commands; a command that runs (a result set
+  // still reading its rows) runs in the transaction that was open when it was sent.
+  if (value && FHandle) {
+    const PGTransactionStatusType status = PQtransactionStatus(FHandle);
+    FInTransactionWhileBusy = status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
+  }
   FBusy = value;
 }
 
@@ -756,6 +762,7 @@ int TZPostgreSQLConnection::GetTransactionStatus() const {
 
 bool TZPostgreSQLConnection::InTransaction() const {
   const int status = GetTransactionStatus();
+  if (status == PQTRANS_ACTIVE) return FInTransactionWhileBusy;
   return status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
 }
 

@@ -183,6 +183,8 @@ class TZPostgreSQLConnection : public IZPostgreSQLConnection {
   bool FAutoCommit = true;
   // The stall time-out that shut the connection; 0 while it has not.
   int FStalledFor = 0;
+  // A transaction was open when the command in progress was sent.
+  bool FInTransactionWhileBusy = false;
 };
 
 // A column of a PostgreSQL result. The server names its table by OID only, so the table and
