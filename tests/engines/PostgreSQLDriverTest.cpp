@@ -7,8 +7,11 @@
 
 #include <QBuffer>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -381,6 +384,35 @@ TEST_F(PostgreSQLDriverTest, CancelStopsRowsInFlightAndALostSessionShows) {
   other->ExecuteUpdate(QStringLiteral("select pg_terminate_backend($1)"), {c->GetBackendPID()});
   EXPECT_THROW(Single(*c, QStringLiteral("select 1")), EZSQLException);
   EXPECT_FALSE(c->Ping());
+}
+
+// A query that waits for a lock before it runs can be cancelled while it waits.
+TEST_F(PostgreSQLDriverTest, CancelReachesAQueryWaitingForALock) {
+  auto c = Open();
+  auto holder = Open();
+  const QString t = Table();
+  holder->ExecuteImmediate(QStringLiteral("create table %1 (a int)").arg(t));
+  holder->StartTransaction();
+  holder->ExecuteImmediate(QStringLiteral("lock table %1 in access exclusive mode").arg(t));
+  // Should the cancel not reach it, the wait ends by itself.
+  c->ExecuteImmediate(QStringLiteral("set lock_timeout = '5s'"));
+  std::atomic<bool> done = false;
+  std::thread canceller([&] {
+    while (!done) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (!done) c->Interrupt();
+    }
+  });
+  try {
+    c->ExecuteQuery(QStringLiteral("select * from %1").arg(t));
+    ADD_FAILURE() << "the query ran";
+  } catch (const EZSQLException& e) {
+    EXPECT_EQ(e.GetSQLState(), sPgQueryCanceledState) << e.Message().toStdString();
+  }
+  done = true;
+  canceller.join();
+  holder->Rollback();
+  EXPECT_EQ(Single(*c, QStringLiteral("select count(*) from %1").arg(t)), QStringLiteral("0"));
 }
 
 TEST_F(PostgreSQLDriverTest, NoticesReachTheHandler) {

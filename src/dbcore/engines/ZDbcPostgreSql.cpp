@@ -646,15 +646,24 @@ std::unique_ptr<IZResultSet> TZPostgreSQLConnection::ExecuteQuery(const QString&
   const QByteArray text = StatementBytes(sql, FInfo.Protocol);
   const TPgParamValues values(params);
   const int count = int(params.size());
-  PGresult* prepared = PQprepare(FHandle, "", text.constData(), count, count ? values.Types.data() : nullptr);
+  // Both steps wait as a statement does: a cancel reaches them (the prepare may wait for a lock on a
+  // table it reads) and the stall time-out bounds them.
+  SetBusy(true);
+  if (!PQsendPrepare(FHandle, "", text.constData(), count, count ? values.Types.data() : nullptr))
+    RaiseError(nullptr, TZLoggingCategory::lcExecute, sql);
+  PGresult* prepared = NextResult();
   if (!prepared || PQresultStatus(prepared) != PGRES_COMMAND_OK)
     RaiseError(prepared, TZLoggingCategory::lcExecute, sql);
   PQclear(prepared);
-  PGresult* description = PQdescribePrepared(FHandle, "");
+  DrainResults(sql);
+  SetBusy(true);
+  if (!PQsendDescribePrepared(FHandle, "")) RaiseError(nullptr, TZLoggingCategory::lcExecute, sql);
+  PGresult* description = NextResult();
   if (!description || PQresultStatus(description) != PGRES_COMMAND_OK)
     RaiseError(description, TZLoggingCategory::lcExecute, sql);
   const int columns = PQnfields(description);
   PQclear(description);
+  DrainResults(sql);
   if (columns == 0) {
     DriverManager().LogError(TZLoggingCategory::lcExecute, FInfo.Protocol, sql, 0, sCanNotOpenResultSet);
     throw EZSQLException(sCanNotOpenResultSet);
