@@ -446,6 +446,17 @@ TEST_F(PostgreSQLDriverTest, SessionSettingsArePinnedWhateverTheServerSaysButThe
             QStringLiteral("2024-07-01 12:00:00.123456+02"));
   EXPECT_EQ(Single(*c, QStringLiteral("select float8 '0.1' + float8 '0.2'")),
             QString::number(0.1 + 0.2, 'g', 17));
+  // A statement that changes them back to the session's defaults or to another form is refused,
+  // and they are set back.
+  for (const char* sql : {"reset all", "set DateStyle = SQL, DMY"}) {
+    try {
+      c->ExecuteImmediate(QLatin1String(sql));
+      ADD_FAILURE() << sql << " took dates out of ISO form";
+    } catch (const EZSQLException& e) {
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("DateStyle"))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(Single(*c, QStringLiteral("select date '2024-02-29'")), QStringLiteral("2024-02-29"));
+  }
 }
 
 // The "timezone" property names the zone the session shows zoned values in; one the server does

@@ -427,7 +427,9 @@ void TZPostgreSQLConnection::Open() {
     // Dates, times and floats arrive in one exact form whatever the server's or the role's
     // defaults say: ISO dates, floats with every digit. Time stamps with time zone arrive with
     // their offset, in the database's own zone unless the "timezone" property names another.
-    ExecuteImmediate(kSessionSettings);
+    // The session may start with other settings (a role's defaults, the "options" property):
+    // these set them, so nothing is refused before.
+    RunScript(kSessionSettings, false);
     const QString zone = FInfo.Properties.Value(QStringLiteral("timezone")).trimmed();
     if (!zone.isEmpty()) {
       const QByteArray bytes = zone.toUtf8();
@@ -569,19 +571,37 @@ void TZPostgreSQLConnection::DrainResults(const QString& logText, PGresult* firs
   }
 }
 
-void TZPostgreSQLConnection::CheckClientEncoding(const QString& logText) {
+void TZPostgreSQLConnection::CheckSessionSettings(const QString& logText) {
+  // Both settings are reported by the server whenever they change, so asking costs nothing.
   const char* encoding = PQparameterStatus(FHandle, "client_encoding");
-  if (!encoding || qstrcmp(encoding, "UTF8") == 0) return;
-  // A failed transaction takes nothing but its end, which takes the setting back with it.
+  const char* dateStyle = PQparameterStatus(FHandle, "DateStyle");
+  const bool encodingKept = !encoding || qstrcmp(encoding, "UTF8") == 0;
+  const bool datesKept = !dateStyle || qstrncmp(dateStyle, "ISO", 3) == 0;
+  if (encodingKept && datesKept) return;
+  // A failed transaction takes nothing but its end, which takes the settings back with it.
   if (PQtransactionStatus(FHandle) == PQTRANS_INERROR) return;
-  const QString name = FromServer(encoding);
-  if (PQsetClientEncoding(FHandle, "UTF8") != 0)
-    RaiseError(nullptr, TZLoggingCategory::lcExecute, QStringLiteral("SET client_encoding = 'UTF8'"));
-  const QString message =
-      QStringLiteral(
-          "SQL Error: the session's client encoding was set to %1, but this connection reads and "
-          "sends texts as UTF-8 only; it was set back to UTF8")
-          .arg(name);
+  QStringList changes;
+  QByteArray reset;
+  if (!encodingKept) {
+    changes << QStringLiteral(
+                   "the client encoding to %1, but this connection reads and sends texts as UTF-8 only")
+                   .arg(FromServer(encoding));
+    reset += "SET client_encoding = 'UTF8';";
+  }
+  if (!datesKept) {
+    changes << QStringLiteral("DateStyle to %1, but this connection reads dates and times in ISO form only")
+                   .arg(FromServer(dateStyle));
+    // With the float digits, which RESET ALL takes back too.
+    reset += kSessionSettings.toLatin1() + ';';
+  }
+  SetBusy(true);
+  PGresult* result = PQexec(FHandle, reset.constData());
+  if (!result || PQresultStatus(result) != PGRES_COMMAND_OK)
+    RaiseError(result, TZLoggingCategory::lcExecute, QString::fromLatin1(reset));
+  PQclear(result);
+  SetBusy(false);
+  const QString message = QStringLiteral("SQL Error: a statement set %1; it was set back")
+                              .arg(changes.join(QStringLiteral("; and ")));
   DriverManager().LogError(TZLoggingCategory::lcExecute, FInfo.Protocol, logText, 0, message);
   throw EZSQLException(message);
 }
@@ -589,7 +609,7 @@ void TZPostgreSQLConnection::CheckClientEncoding(const QString& logText) {
 void TZPostgreSQLConnection::Send(const QString& sql, const QVariantList& values, const QString& logText) {
   CheckOpen();
   FinishOpenResultSet();
-  CheckClientEncoding(logText);
+  CheckSessionSettings(logText);
   const QByteArray text = StatementBytes(sql, FInfo.Protocol);
   const TPgParamValues params(values);
   const int count = int(values.size());
@@ -619,21 +639,25 @@ std::unique_ptr<IZResultSet> TZPostgreSQLConnection::TakeResult(const QString& l
   rowsAffected = status == PGRES_COMMAND_OK ? AffectedRows(result) : 0;
   // A copy is finished (refused) there.
   DrainResults(logText, result);
-  CheckClientEncoding(logText);
+  CheckSessionSettings(logText);
   LogMessage(TZLoggingCategory::lcExecute, logText);
   return nullptr;
 }
 
 void TZPostgreSQLConnection::ExecuteImmediate(const QString& sql) {
+  RunScript(sql, true);
+}
+
+void TZPostgreSQLConnection::RunScript(const QString& sql, bool checkBefore) {
   CheckOpen();
   FinishOpenResultSet();
-  CheckClientEncoding(sql);
+  if (checkBefore) CheckSessionSettings(sql);
   // The simple protocol, which takes several statements in one text.
   const QByteArray text = StatementBytes(sql, FInfo.Protocol);
   SetBusy(true);
   if (!PQsendQuery(FHandle, text.constData())) RaiseError(nullptr, TZLoggingCategory::lcExecute, sql);
   DrainResults(sql);
-  CheckClientEncoding(sql);
+  CheckSessionSettings(sql);
   LogMessage(TZLoggingCategory::lcExecute, sql);
 }
 
@@ -641,7 +665,7 @@ std::unique_ptr<IZResultSet> TZPostgreSQLConnection::ExecuteQuery(const QString&
                                                                   const QVariantList& params) {
   CheckOpen();
   FinishOpenResultSet();
-  CheckClientEncoding(sql);
+  CheckSessionSettings(sql);
   // The unnamed statement is described before it runs: one without result columns never runs.
   const QByteArray text = StatementBytes(sql, FInfo.Protocol);
   const TPgParamValues values(params);

@@ -5,9 +5,10 @@
 // of an open result set's rows into it, so its reader still gets every row; a statement is cancelled from
 // another thread with PQcancel; parameters travel apart from the statement text (PQsendQueryParams); COPY ...
 // FROM STDIN data goes through the copy protocol (COPY ... TO STDOUT is refused: nothing reads its rows).
-// Texts travel as UTF-8 (client_encoding UTF8; a statement that sets another is refused), and every
+// Texts travel as UTF-8 (client_encoding UTF8), and every
 // session runs with DateStyle ISO and extra_float_digits 3, so dates, time stamps and floats arrive in one
-// exact form whatever the server's or the role's defaults. The session keeps the time zone the database
+// exact form whatever the server's or the role's defaults; a statement that sets another encoding or
+// DateStyle is refused and the setting set back. The session keeps the time zone the database
 // gives it (time stamps with time zone arrive with their offset, as the database shows them), unless the
 // "timezone" property line names another zone.
 
@@ -154,11 +155,15 @@ class TZPostgreSQLConnection : public IZPostgreSQLConnection {
   // Reads and clears the command's remaining results, first (when given) the one the caller
   // read; the first error among them raises, as does a COPY TO STDOUT, whose rows nobody reads.
   void DrainResults(const QString& logText, pg_result* first = nullptr);
-  // Raises, after setting it back, when a statement set the session's client encoding to another
-  // than UTF8: texts would be read and sent in the wrong one. Checked after each statement that
-  // returns no rows and before each statement (a query may set it too); a commit is no place to
-  // report it, as the commit stands.
-  void CheckClientEncoding(const QString& logText);
+  // Raises, after setting them back, when a statement set the session's client encoding to another
+  // than UTF8 or its DateStyle to another than ISO: texts would be read and sent in the wrong
+  // encoding, dates read in another form. Checked after each statement that returns no rows and
+  // before each statement (a query may set them too); a commit is no place to report it, as the
+  // commit stands.
+  void CheckSessionSettings(const QString& logText);
+  // ExecuteImmediate; checkBefore false runs the text even while the session's settings are not
+  // the driver's (the text that makes them so).
+  void RunScript(const QString& sql, bool checkBefore);
   // Raises the server's error of a failed result (cleared first), the connection's without one.
   [[noreturn]] void RaiseError(pg_result* result, TZLoggingCategory category, const QString& logText);
   // The first result of a sent statement: rows become a result set (the result's first row
