@@ -573,6 +573,18 @@ TEST_F(PostgreSQLDriverTest, ValuesArriveExactlyInEveryForm) {
     EXPECT_EQ(text.toString(), rs->GetString(1)) << expression.toStdString();
   }
   EXPECT_EQ(Single(*c, QStringLiteral("select 'ab'::char(5)")), QStringLiteral("ab   "));
+
+  // A domain's values read as its base type's.
+  c->ExecuteImmediate(QStringLiteral("create domain pg_temp.blob as bytea; create domain pg_temp.amount as "
+                                     "numeric(30,10) check (value > 0)"));
+  auto domains = c->ExecuteQuery(
+      QStringLiteral("select '\\x00ff'::pg_temp.blob, 12345678901234567890.0123456789::pg_temp.amount"));
+  ASSERT_TRUE(domains->Next());
+  EXPECT_EQ(domains->GetBytes(0), QByteArray("\x00\xff", 2));
+  EXPECT_EQ(domains->GetColumnType(1), TZSQLType::stBigDecimal);
+  QVariant amount;
+  domains->ReadValue(1, TZValueForm::vfDecimal, amount);
+  EXPECT_EQ(amount.toString(), QStringLiteral("12345678901234567890.0123456789"));
 }
 
 // Bytes arrive whole in either output form of the server; an empty value is no NULL.
