@@ -4,6 +4,7 @@
 #include "EngineConformance.h"
 #include "EngineTestSupport.h"
 #include "ZDbcPostgreSql.h"
+#include "uConnectTimeout.h"
 
 #include <QBuffer>
 
@@ -415,6 +416,38 @@ TEST_F(PostgreSQLDriverTest, CancelReachesAQueryWaitingForALock) {
   EXPECT_EQ(Single(*c, QStringLiteral("select count(*) from %1").arg(t)), QStringLiteral("0"));
 }
 
+// A commit that keeps the server silent for longer than the stall time-out fails instead of
+// holding the caller.
+TEST_F(PostgreSQLDriverTest, TheStallTimeOutBoundsACommit) {
+  TZConnectionInfo settings = info;
+  settings.Properties.SetValue(sStallTimeout, QStringLiteral("1"));
+  auto c = Open(settings);
+  const QString t = Table();
+  const QString slow = t + QStringLiteral("_slow");
+  c->ExecuteImmediate(
+      QStringLiteral("create table %1 (a int); create function %2() returns trigger language plpgsql as "
+                     "$$ begin perform pg_sleep(4); return null; end $$; create constraint trigger %2 after "
+                     "insert on %1 deferrable initially deferred for each row execute function %2()")
+          .arg(t, slow));
+  c->StartTransaction();
+  c->ExecuteUpdate(QStringLiteral("insert into %1 values (1)").arg(t));
+  const int pid = c->GetBackendPID();
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    c->Commit();
+    ADD_FAILURE() << "the commit waited for the server";
+  } catch (const EZSQLException& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("No data received from the server for 1 seconds")))
+        << e.Message().toStdString();
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  EXPECT_FALSE(c->Ping());
+  // The server's session would sleep on and hold the table.
+  auto admin = Open();
+  admin->ExecuteUpdate(QStringLiteral("select pg_terminate_backend($1)"), {pid});
+  admin->ExecuteImmediate(QStringLiteral("drop function %1 cascade").arg(slow));
+}
+
 TEST_F(PostgreSQLDriverTest, NoticesReachTheHandler) {
   auto c = Open();
   QStringList notices;
@@ -575,8 +608,9 @@ TEST_F(PostgreSQLDriverTest, ValuesArriveExactlyInEveryForm) {
   EXPECT_EQ(Single(*c, QStringLiteral("select 'ab'::char(5)")), QStringLiteral("ab   "));
 
   // A domain's values read as its base type's.
-  c->ExecuteImmediate(QStringLiteral("create domain pg_temp.blob as bytea; create domain pg_temp.amount as "
-                                     "numeric(30,10) check (value > 0)"));
+  c->ExecuteImmediate(
+      QStringLiteral("create domain pg_temp.blob as bytea; create domain pg_temp.amount as "
+                     "numeric(30,10) check (value > 0)"));
   auto domains = c->ExecuteQuery(
       QStringLiteral("select '\\x00ff'::pg_temp.blob, 12345678901234567890.0123456789::pg_temp.amount"));
   ASSERT_TRUE(domains->Next());

@@ -595,11 +595,9 @@ void TZPostgreSQLConnection::CheckSessionSettings(const QString& logText) {
     reset += kSessionSettings.toLatin1() + ';';
   }
   SetBusy(true);
-  PGresult* result = PQexec(FHandle, reset.constData());
-  if (!result || PQresultStatus(result) != PGRES_COMMAND_OK)
-    RaiseError(result, TZLoggingCategory::lcExecute, QString::fromLatin1(reset));
-  PQclear(result);
-  SetBusy(false);
+  if (!PQsendQuery(FHandle, reset.constData()))
+    RaiseError(nullptr, TZLoggingCategory::lcExecute, QString::fromLatin1(reset));
+  DrainResults(QString::fromLatin1(reset));
   const QString message = QStringLiteral("SQL Error: a statement set %1; it was set back")
                               .arg(changes.join(QStringLiteral("; and ")));
   DriverManager().LogError(TZLoggingCategory::lcExecute, FInfo.Protocol, logText, 0, message);
@@ -803,8 +801,11 @@ void TZPostgreSQLConnection::Commit() {
   CheckOpen();
   FinishOpenResultSet();
   const QString sql = QStringLiteral("COMMIT");
+  // Sent and awaited as statements are: the stall time-out bounds a commit that waits (for deferred
+  // checks, for a standby) too.
   SetBusy(true);
-  PGresult* result = PQexec(FHandle, "COMMIT");
+  if (!PQsendQuery(FHandle, "COMMIT")) RaiseError(nullptr, TZLoggingCategory::lcTransaction, sql);
+  PGresult* result = NextResult();
   if (!result || PQresultStatus(result) != PGRES_COMMAND_OK)
     RaiseError(result, TZLoggingCategory::lcTransaction, sql);
   // The server ends a failed transaction on COMMIT by rolling it back, and says so only here.
@@ -841,10 +842,17 @@ QString TZPostgreSQLConnection::GetServerVersion() const {
 bool TZPostgreSQLConnection::Ping() {
   if (!FHandle) return false;
   if (FBusy) return PQstatus(FHandle) == CONNECTION_OK;
-  // An empty statement is the cheapest round trip.
-  PGresult* result = PQexec(FHandle, "");
-  const bool alive = result && PQresultStatus(result) == PGRES_EMPTY_QUERY;
-  if (result) PQclear(result);
+  // An empty statement is the cheapest round trip; it waits as statements do.
+  SetBusy(true);
+  if (!PQsendQuery(FHandle, "")) {
+    SetBusy(false);
+    return false;
+  }
+  bool alive = true;
+  while (PGresult* result = NextResult()) {
+    alive = alive && PQresultStatus(result) == PGRES_EMPTY_QUERY;
+    PQclear(result);
+  }
   return alive && PQstatus(FHandle) == CONNECTION_OK;
 }
 
