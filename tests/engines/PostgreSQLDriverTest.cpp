@@ -4,8 +4,15 @@
 #include "EngineConformance.h"
 #include "EngineTestSupport.h"
 #include "ZDbcPostgreSql.h"
+#include "uConnectTimeout.h"
 
 #include <QBuffer>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -116,8 +123,8 @@ TEST_F(PostgreSQLDriverTest, AnOddPasswordLogsInAsItIs) {
   const QString password = QStringLiteral("a'b\"c;d=e{f}g\\h i host=evil é中");
   auto admin = Open();
   admin->ExecuteImmediate(QStringLiteral("drop role if exists %1").arg(role));
-  admin->ExecuteImmediate(
-      QStringLiteral("create role %1 login password '%2'").arg(role, QString(password).replace(u'\'', QLatin1String("''"))));
+  admin->ExecuteImmediate(QStringLiteral("create role %1 login password '%2'")
+                              .arg(role, QString(password).replace(u'\'', QLatin1String("''"))));
   TZConnectionInfo login = info;
   login.User = role;
   login.Password = password;
@@ -130,7 +137,8 @@ TEST_F(PostgreSQLDriverTest, AnOddPasswordLogsInAsItIs) {
     Open(login);
     ADD_FAILURE() << "a wrong password was accepted";
   } catch (const EZSQLException& e) {
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("password authentication failed for user \"%1\"").arg(role)))
+    EXPECT_TRUE(
+        e.Message().contains(QStringLiteral("password authentication failed for user \"%1\"").arg(role)))
         << e.Message().toStdString();
     EXPECT_FALSE(e.Message().contains(QStringLiteral("evil"))) << e.Message().toStdString();
   }
@@ -154,6 +162,10 @@ TEST_F(PostgreSQLDriverTest, ReadsTypedValuesAndColumnFacts) {
   ASSERT_NE(pg, nullptr);
   EXPECT_EQ(rs->GetColumnTypeName(1), QStringLiteral("varchar(20)"));
   EXPECT_EQ(rs->GetColumnTypeName(2), QStringLiteral("numeric(10,2)"));
+  for (const char* type : {"numeric(5,-2)", "numeric(1000,300)", "numeric(3,5)"}) {
+    auto typed = c->ExecuteQuery(QStringLiteral("select null::%1").arg(QLatin1String(type)));
+    EXPECT_EQ(typed->GetColumnTypeName(0), QLatin1String(type));
+  }
   EXPECT_EQ(rs->GetColumnType(0), TZSQLType::stInteger);
   EXPECT_EQ(rs->GetColumnType(3), TZSQLType::stBoolean);
   EXPECT_EQ(rs->GetColumnType(4), TZSQLType::stBytes);
@@ -295,6 +307,24 @@ TEST_F(PostgreSQLDriverTest, CommitOfAFailedTransactionIsNoSuccess) {
   c->SetAutoCommit(true);
   EXPECT_FALSE(c->InTransaction());
   EXPECT_EQ(Single(*c, QStringLiteral("select sum(a) from %1").arg(t)), QStringLiteral("2"));
+
+  // A result set still reading its rows leaves the transaction open: turning auto-commit on
+  // commits it, and the reader still gets every row.
+  c->SetAutoCommit(false);
+  c->ExecuteUpdate(QStringLiteral("insert into %1 values (3)").arg(t));
+  auto rs = c->ExecuteQuery(QStringLiteral("select n from generate_series(1, 100000) n"));
+  ASSERT_TRUE(rs->Next());
+  EXPECT_TRUE(c->InTransaction());
+  c->SetAutoCommit(true);
+  EXPECT_FALSE(c->InTransaction());
+  qint64 read = 1;
+  while (rs->Next()) ++read;
+  EXPECT_EQ(read, 100000);
+  auto other = Open();
+  EXPECT_EQ(Single(*other, QStringLiteral("select sum(a) from %1").arg(t)), QStringLiteral("5"));
+  auto outside = c->ExecuteQuery(QStringLiteral("select n from generate_series(1, 100000) n"));
+  ASSERT_TRUE(outside->Next());
+  EXPECT_FALSE(c->InTransaction());
 }
 
 TEST_F(PostgreSQLDriverTest, CopyDataGoesThroughTheCopyProtocol) {
@@ -357,6 +387,67 @@ TEST_F(PostgreSQLDriverTest, CancelStopsRowsInFlightAndALostSessionShows) {
   EXPECT_FALSE(c->Ping());
 }
 
+// A query that waits for a lock before it runs can be cancelled while it waits.
+TEST_F(PostgreSQLDriverTest, CancelReachesAQueryWaitingForALock) {
+  auto c = Open();
+  auto holder = Open();
+  const QString t = Table();
+  holder->ExecuteImmediate(QStringLiteral("create table %1 (a int)").arg(t));
+  holder->StartTransaction();
+  holder->ExecuteImmediate(QStringLiteral("lock table %1 in access exclusive mode").arg(t));
+  // Should the cancel not reach it, the wait ends by itself.
+  c->ExecuteImmediate(QStringLiteral("set lock_timeout = '5s'"));
+  std::atomic<bool> done = false;
+  std::thread canceller([&] {
+    while (!done) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (!done) c->Interrupt();
+    }
+  });
+  try {
+    c->ExecuteQuery(QStringLiteral("select * from %1").arg(t));
+    ADD_FAILURE() << "the query ran";
+  } catch (const EZSQLException& e) {
+    EXPECT_EQ(e.GetSQLState(), sPgQueryCanceledState) << e.Message().toStdString();
+  }
+  done = true;
+  canceller.join();
+  holder->Rollback();
+  EXPECT_EQ(Single(*c, QStringLiteral("select count(*) from %1").arg(t)), QStringLiteral("0"));
+}
+
+// A commit that keeps the server silent for longer than the stall time-out fails instead of
+// holding the caller.
+TEST_F(PostgreSQLDriverTest, TheStallTimeOutBoundsACommit) {
+  TZConnectionInfo settings = info;
+  settings.Properties.SetValue(sStallTimeout, QStringLiteral("1"));
+  auto c = Open(settings);
+  const QString t = Table();
+  const QString slow = t + QStringLiteral("_slow");
+  c->ExecuteImmediate(
+      QStringLiteral("create table %1 (a int); create function %2() returns trigger language plpgsql as "
+                     "$$ begin perform pg_sleep(4); return null; end $$; create constraint trigger %2 after "
+                     "insert on %1 deferrable initially deferred for each row execute function %2()")
+          .arg(t, slow));
+  c->StartTransaction();
+  c->ExecuteUpdate(QStringLiteral("insert into %1 values (1)").arg(t));
+  const int pid = c->GetBackendPID();
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    c->Commit();
+    ADD_FAILURE() << "the commit waited for the server";
+  } catch (const EZSQLException& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("No data received from the server for 1 seconds")))
+        << e.Message().toStdString();
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  EXPECT_FALSE(c->Ping());
+  // The server's session would sleep on and hold the table.
+  auto admin = Open();
+  admin->ExecuteUpdate(QStringLiteral("select pg_terminate_backend($1)"), {pid});
+  admin->ExecuteImmediate(QStringLiteral("drop function %1 cascade").arg(slow));
+}
+
 TEST_F(PostgreSQLDriverTest, NoticesReachTheHandler) {
   auto c = Open();
   QStringList notices;
@@ -388,6 +479,17 @@ TEST_F(PostgreSQLDriverTest, SessionSettingsArePinnedWhateverTheServerSaysButThe
             QStringLiteral("2024-07-01 12:00:00.123456+02"));
   EXPECT_EQ(Single(*c, QStringLiteral("select float8 '0.1' + float8 '0.2'")),
             QString::number(0.1 + 0.2, 'g', 17));
+  // A statement that changes them back to the session's defaults or to another form is refused,
+  // and they are set back.
+  for (const char* sql : {"reset all", "set DateStyle = SQL, DMY"}) {
+    try {
+      c->ExecuteImmediate(QLatin1String(sql));
+      ADD_FAILURE() << sql << " took dates out of ISO form";
+    } catch (const EZSQLException& e) {
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("DateStyle"))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(Single(*c, QStringLiteral("select date '2024-02-29'")), QStringLiteral("2024-02-29"));
+  }
 }
 
 // The "timezone" property names the zone the session shows zoned values in; one the server does
@@ -408,4 +510,291 @@ TEST_F(PostgreSQLDriverTest, TheTimeZonePropertyNamesTheSessionsZone) {
   } catch (const Exception& e) {
     EXPECT_TRUE(e.Message().contains(QStringLiteral("Nowhere/It's"))) << e.Message().toStdString();
   }
+}
+
+// Every value arrives as the server shows it, and the typed forms keep what a double can hold:
+// numbers beyond its range are infinite, never 0, and the decimal text keeps every digit.
+TEST_F(PostgreSQLDriverTest, ValuesArriveExactlyInEveryForm) {
+  auto c = Open();
+  const QString thousandNines(1000, u'9');
+  const QString scale300 = QStringLiteral("0.") + QString(299, u'0') + u'1';
+  struct Case {
+    QString Sql;
+    QString Text;
+    double Float;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {thousandNines + QStringLiteral("::numeric"), thousandNines, inf},
+      {u'-' + thousandNines + QStringLiteral("::numeric"), u'-' + thousandNines, -inf},
+      {scale300 + QStringLiteral("::numeric(301,300)"), scale300, 1e-300},
+      {QStringLiteral("'Infinity'::numeric"), QStringLiteral("Infinity"), inf},
+      {QStringLiteral("'-Infinity'::numeric"), QStringLiteral("-Infinity"), -inf},
+      {QStringLiteral("'1.7976931348623157e308'::float8"), QStringLiteral("1.7976931348623157e+308"),
+       1.7976931348623157e308},
+      {QStringLiteral("'5e-324'::float8"), QStringLiteral("5e-324"), 5e-324},
+      {QStringLiteral("'-0'::float8"), QStringLiteral("-0"), -0.0},
+      {QStringLiteral("0.1::float8 + 0.2::float8"), QStringLiteral("0.30000000000000004"), 0.1 + 0.2},
+      {QStringLiteral("'-Infinity'::float8"), QStringLiteral("-Infinity"), -inf},
+      // A float4 reads as the double of its shortest text.
+      {QStringLiteral("'3.4028235e38'::float4"), QStringLiteral("3.4028235e+38"), 3.4028235e38},
+      {QStringLiteral("'-9223372036854775808'::int8"), QStringLiteral("-9223372036854775808"),
+       -9223372036854775808.0},
+      {QStringLiteral("4294967295::oid"), QStringLiteral("4294967295"), 4294967295.0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Sql.left(60).toStdString());
+    auto rs = c->ExecuteQuery(QStringLiteral("select ") + k.Sql);
+    ASSERT_TRUE(rs->Next());
+    EXPECT_EQ(rs->GetString(0), k.Text);
+    const double value = rs->GetDouble(0);
+    EXPECT_EQ(value, k.Float);
+    EXPECT_EQ(std::signbit(value), std::signbit(k.Float));
+    QVariant slot;
+    rs->ReadValue(0, TZValueForm::vfFloat, slot);
+    EXPECT_EQ(slot.toDouble(), k.Float);
+    rs->ReadValue(0, TZValueForm::vfDecimal, slot);
+    EXPECT_EQ(slot.toString(), k.Text);
+    rs->ReadValue(0, TZValueForm::vfBoolean, slot);
+    EXPECT_EQ(slot.toBool(), k.Float != 0);
+  }
+  // A numeric NaN is no number; the decimal text says so.
+  auto nan = c->ExecuteQuery(QStringLiteral("select 'NaN'::numeric"));
+  ASSERT_TRUE(nan->Next());
+  EXPECT_TRUE(std::isnan(nan->GetDouble(0)));
+  QVariant slot;
+  nan->ReadValue(0, TZValueForm::vfDecimal, slot);
+  EXPECT_EQ(slot.toString(), QStringLiteral("NaN"));
+
+  // Integers: the extremes exactly; a number no 64-bit integer holds is an error, never a guess.
+  auto ints = c->ExecuteQuery(
+      QStringLiteral("select 9223372036854775807::int8, (-9223372036854775808)::int8, 4294967295::oid, "
+                     "9223372036854775808::numeric, 'NaN'::numeric, 12.7::numeric"));
+  ASSERT_TRUE(ints->Next());
+  EXPECT_EQ(ints->GetValue(0), QVariant(std::numeric_limits<qint64>::max()));
+  EXPECT_EQ(ints->GetLong(1), std::numeric_limits<qint64>::min());
+  EXPECT_EQ(ints->GetValue(2), QVariant(qint64(4294967295)));
+  EXPECT_THROW(ints->GetLong(3), EZSQLException);
+  EXPECT_THROW(ints->GetLong(4), EZSQLException);
+  EXPECT_EQ(ints->GetLong(5), 12);
+
+  // Texts keep their form: the server's own text of each is what arrives.
+  const QStringList texts = {
+      QStringLiteral("'0044-03-15 12:00:00.123456 BC'::timestamp"),
+      QStringLiteral("'12345-06-07 08:09:10.000001'::timestamp"),
+      QStringLiteral("'infinity'::timestamptz"),
+      QStringLiteral("'-infinity'::date"),
+      QStringLiteral("'0001-01-01 BC'::date"),
+      QStringLiteral("'23:59:59.999999-14:59'::timetz"),
+      QStringLiteral("'-1 year -2 mons +3 days -04:05:06.789012'::interval"),
+      QStringLiteral("'x😀y'::text"),
+      QStringLiteral("B'1010'::bit(4)"),
+      QStringLiteral("B'101'::varbit"),
+      QStringLiteral("'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11'::uuid"),
+      QStringLiteral("'{\"a\": [1, 2.50, null], \"b\": \"\\u00e9\"}'::jsonb"),
+      QStringLiteral("'{\"a\":  1}'::json"),
+      QStringLiteral("array[['a\"b', null], ['c,d', 'NULL']]"),
+      QStringLiteral("12.34::money"),
+      QStringLiteral("'18446744073709551615'::xid8"),
+  };
+  for (const QString& expression : texts) {
+    auto rs = c->ExecuteQuery(QStringLiteral("select %1, (%1)::text").arg(expression));
+    ASSERT_TRUE(rs->Next());
+    EXPECT_EQ(rs->GetString(0), rs->GetString(1)) << expression.toStdString();
+    QVariant text;
+    rs->ReadValue(0, TZValueForm::vfText, text);
+    EXPECT_EQ(text.toString(), rs->GetString(1)) << expression.toStdString();
+  }
+  EXPECT_EQ(Single(*c, QStringLiteral("select 'ab'::char(5)")), QStringLiteral("ab   "));
+
+  // A domain's values read as its base type's.
+  c->ExecuteImmediate(
+      QStringLiteral("create domain pg_temp.blob as bytea; create domain pg_temp.amount as "
+                     "numeric(30,10) check (value > 0)"));
+  auto domains = c->ExecuteQuery(
+      QStringLiteral("select '\\x00ff'::pg_temp.blob, 12345678901234567890.0123456789::pg_temp.amount"));
+  ASSERT_TRUE(domains->Next());
+  EXPECT_EQ(domains->GetBytes(0), QByteArray("\x00\xff", 2));
+  EXPECT_EQ(domains->GetColumnType(1), TZSQLType::stBigDecimal);
+  QVariant amount;
+  domains->ReadValue(1, TZValueForm::vfDecimal, amount);
+  EXPECT_EQ(amount.toString(), QStringLiteral("12345678901234567890.0123456789"));
+}
+
+// Bytes arrive whole in either output form of the server; an empty value is no NULL.
+TEST_F(PostgreSQLDriverTest, BytesArriveWholeInHexAndEscapeForm) {
+  auto c = Open();
+  QByteArray all;
+  for (int i = 0; i < 256; ++i) all.append(char(i));
+  for (const char* form : {"hex", "escape"}) {
+    SCOPED_TRACE(form);
+    c->ExecuteImmediate(QStringLiteral("set bytea_output = %1").arg(QLatin1String(form)));
+    auto rs = c->ExecuteQuery(QStringLiteral("select $1::bytea, ''::bytea, null::bytea"), {all});
+    ASSERT_TRUE(rs->Next());
+    EXPECT_EQ(rs->GetBytes(0), all);
+    QVariant slot;
+    rs->ReadValue(0, TZValueForm::vfBytes, slot);
+    EXPECT_EQ(slot.toByteArray(), all);
+    rs->ReadValue(1, TZValueForm::vfBytes, slot);
+    EXPECT_FALSE(slot.isNull());
+    EXPECT_TRUE(slot.toByteArray().isEmpty());
+    rs->ReadValue(2, TZValueForm::vfBytes, slot);
+    EXPECT_TRUE(slot.isNull());
+  }
+}
+
+// Values travel apart from the text and arrive as they were; one the protocol cannot carry (a
+// text with a NUL character) is refused, never cut short.
+TEST_F(PostgreSQLDriverTest, BoundValuesArriveExactly) {
+  auto c = Open();
+  const QString t = Table();
+  c->ExecuteImmediate(QStringLiteral("create table %1 (id int, s text, n numeric, f float8, d date, "
+                                     "ts timestamp, b bytea)")
+                          .arg(t));
+  c->ExecuteImmediate(QStringLiteral("set standard_conforming_strings = off"));
+  const QString tricky = QStringLiteral("it's \\' a \\\\ back'slash''; --😀");
+  const QString digits = QStringLiteral("12345678901234567890.000000000000000000001");
+  c->ExecuteUpdate(QStringLiteral("insert into %1 values (1, $1, $2, $3, $4, $5, $6)").arg(t),
+                   {tricky, digits, -0.0, QDate(-44, 3, 15),
+                    QDateTime(QDate(12345, 6, 7), QTime(8, 9, 10, 11)), QByteArray("\0\\'x", 4)});
+  auto rs = c->ExecuteQuery(
+      QStringLiteral("select s, n::text, f::text, d::text, ts::text, b from %1 where id = 1").arg(t));
+  ASSERT_TRUE(rs->Next());
+  EXPECT_EQ(rs->GetString(0), tricky);
+  EXPECT_EQ(rs->GetString(1), digits);
+  EXPECT_EQ(rs->GetString(2), QStringLiteral("-0"));
+  EXPECT_EQ(rs->GetString(3), QStringLiteral("0044-03-15 BC"));
+  EXPECT_EQ(rs->GetString(4), QStringLiteral("12345-06-07 08:09:10.011"));
+  EXPECT_EQ(rs->GetBytes(5), QByteArray("\0\\'x", 4));
+  rs.reset();
+  // Named parameters are found where the server reads them: with backslashes escaping in texts,
+  // 'it\'s :id' is one text and no parameter.
+  TParams named;
+  named.CreateParam(QStringLiteral("id"), ptInput)->SetValue(1);
+  qint64 count = 0;
+  auto found = c->Execute(
+      QStringLiteral("select :id, 'it\\'s :id', ':id' || s from %1 where id = :id").arg(t), &named, count);
+  ASSERT_TRUE(found->Next());
+  EXPECT_EQ(found->GetString(0), QStringLiteral("1"));
+  EXPECT_EQ(found->GetString(1), QStringLiteral("it's :id"));
+  EXPECT_EQ(found->GetString(2), QStringLiteral(":id") + tricky);
+  found.reset();
+
+  TParams params;
+  params.CreateParam(QStringLiteral("s"), ptInput)
+      ->SetValue(QStringLiteral("before") + QChar(0) + QStringLiteral("after"));
+  qint64 rows = 0;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      if (attempt == 0)
+        c->ExecuteUpdate(QStringLiteral("insert into %1 (id, s) values (2, $1)").arg(t),
+                         {QStringLiteral("before") + QChar(0) + QStringLiteral("after")});
+      else
+        c->Execute(QStringLiteral("insert into %1 (id, s) values (2, :s)").arg(t), &params, rows);
+      ADD_FAILURE() << "a text with a NUL character was sent";
+    } catch (const EZSQLException& e) {
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("NUL"))) << e.Message().toStdString();
+    }
+  }
+  EXPECT_EQ(Single(*c, QStringLiteral("select count(*) from %1 where id = 2").arg(t)), QStringLiteral("0"));
+  // Nor does a statement run cut short at a NUL character in its text, whichever way it is run.
+  const QString cut =
+      QStringLiteral("delete from %1 where id = 1").arg(t) + QChar(0) + QStringLiteral(" and false");
+  EXPECT_THROW(c->ExecuteImmediate(cut), EZSQLException);
+  EXPECT_THROW(c->ExecuteUpdate(cut), EZSQLException);
+  EXPECT_THROW(c->Execute(cut, nullptr, rows), EZSQLException);
+  EXPECT_THROW(c->ExecuteQuery(cut + QStringLiteral(" returning id")), EZSQLException);
+  EXPECT_EQ(Single(*c, QStringLiteral("select count(*) from %1 where id = 1").arg(t)), QStringLiteral("1"));
+}
+
+// The driver reads and sends texts as UTF-8: a session told to use another encoding is refused and
+// set back, so no text is read or written in the wrong one.
+TEST_F(PostgreSQLDriverTest, AnotherClientEncodingIsRefusedAndSetBack) {
+  auto c = Open();
+  try {
+    c->ExecuteImmediate(QStringLiteral("set client_encoding = 'LATIN1'"));
+    ADD_FAILURE() << "the session now reads LATIN1";
+  } catch (const EZSQLException& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("LATIN1"))) << e.Message().toStdString();
+  }
+  EXPECT_EQ(c->GetClientEncoding(), QStringLiteral("UTF8"));
+  EXPECT_EQ(Single(*c, QStringLiteral("select U&'\\00E9\\+01F600'")), QStringLiteral("é😀"));
+  qint64 rows = 0;
+  EXPECT_THROW(c->Execute(QStringLiteral("set client_encoding to 'WIN1252'"), nullptr, rows), EZSQLException);
+  EXPECT_EQ(c->GetClientEncoding(), QStringLiteral("UTF8"));
+  // A statement that returns rows sets it too: the next statement finds it.
+  auto rs = c->ExecuteQuery(QStringLiteral("select set_config('client_encoding', 'LATIN1', false)"));
+  ASSERT_TRUE(rs->Next());
+  rs.reset();
+  EXPECT_THROW(Single(*c, QStringLiteral("select 1")), EZSQLException);
+  EXPECT_EQ(Single(*c, QStringLiteral("select U&'\\00E9'")), QStringLiteral("é"));
+  // A failed transaction keeps it until its end, which takes it back.
+  c->ExecuteImmediate(QStringLiteral("begin"));
+  EXPECT_THROW(c->ExecuteImmediate(QStringLiteral("set client_encoding = 'LATIN1'; select 1 / 0")),
+               EZSQLException);
+  c->Rollback();
+  EXPECT_EQ(Single(*c, QStringLiteral("select U&'\\00E9'")), QStringLiteral("é"));
+  // Nor can the connection's options start the session in another.
+  TZConnectionInfo settings = info;
+  settings.Properties.SetValue(QStringLiteral("options"), QStringLiteral("-c client_encoding=LATIN1"));
+  auto other = Open(settings);
+  EXPECT_EQ(other->GetClientEncoding(), QStringLiteral("UTF8"));
+  EXPECT_EQ(Single(*other, QStringLiteral("select U&'\\00E9'")), QStringLiteral("é"));
+}
+
+// A read that ends in an error raises it, wherever the error comes from; COPY TO STDOUT is
+// refused instead of running with its rows thrown away.
+TEST_F(PostgreSQLDriverTest, AReadCutShortRaises) {
+  auto c = Open();
+  auto rs = c->ExecuteQuery(QStringLiteral("select 1 / (5000 - n) from generate_series(1, 10000) n"));
+  qint64 rows = 0;
+  try {
+    while (rs->Next()) ++rows;
+    ADD_FAILURE() << "the read ended as if complete";
+  } catch (const EZSQLException& e) {
+    EXPECT_EQ(e.GetSQLState(), QStringLiteral("22012"));
+  }
+  EXPECT_EQ(rows, 4999);
+
+  auto other = Open();
+  // The server sends rows in pieces of some kilobytes: the first ones arrive while it still works.
+  auto lost = c->ExecuteQuery(
+      QStringLiteral("select n, repeat('x', 1000), pg_sleep(case when n = 100 then 2 else 0 end) "
+                     "from generate_series(1, 1000) n"));
+  ASSERT_TRUE(lost->Next());
+  other->ExecuteUpdate(QStringLiteral("select pg_terminate_backend($1)"), {c->GetBackendPID()});
+  rows = 1;
+  try {
+    while (lost->Next()) ++rows;
+    ADD_FAILURE() << "the read ended as if complete after " << rows << " rows";
+  } catch (const EZSQLException&) {
+  }
+  EXPECT_LT(rows, 1000);
+
+  auto d = Open();
+  for (int way = 0; way < 3; ++way) {
+    SCOPED_TRACE(way);
+    const QString sql = QStringLiteral("copy (select n from generate_series(1, 3) n) to stdout");
+    try {
+      if (way == 0) d->ExecuteImmediate(sql);
+      if (way == 1) d->ExecuteUpdate(sql);
+      if (way == 2) d->Execute(sql, nullptr, rows);
+      ADD_FAILURE() << "the copied rows were thrown away";
+    } catch (const EZSQLException& e) {
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("STDOUT"))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(Single(*d, QStringLiteral("select 'after'")), QStringLiteral("after"));
+  }
+}
+
+// A data change that returns rows still answers the rows it changed; a query changes none.
+TEST_F(PostgreSQLDriverTest, AChangeWithReturningCountsItsRows) {
+  auto c = Open();
+  const QString t = Table();
+  c->ExecuteImmediate(QStringLiteral("create table %1 (id int)").arg(t));
+  EXPECT_EQ(
+      c->ExecuteUpdate(QStringLiteral("insert into %1 select generate_series(1, 3) returning id").arg(t)), 3);
+  EXPECT_EQ(c->ExecuteUpdate(QStringLiteral("update %1 set id = id + 1 where id > 1 returning *").arg(t)), 2);
+  EXPECT_EQ(c->ExecuteUpdate(QStringLiteral("delete from %1 returning id").arg(t)), 3);
+  EXPECT_EQ(c->ExecuteUpdate(QStringLiteral("select generate_series(1, 4)")), 0);
 }

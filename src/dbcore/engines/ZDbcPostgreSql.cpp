@@ -124,7 +124,37 @@ Oid ParamType(const QVariant& v) {
   }
 }
 
-// The values sent for parameters: text in the server's input syntax, bytes as binary.
+// A date in the server's input syntax, also before year 1 (Qt counts 1 BC as year -1) and after
+// year 9999, which Qt's ISO text leaves empty.
+QString PgDateText(QDate date) {
+  const int year = date.year();
+  return QStringLiteral("%1-%2-%3%4")
+      .arg(std::abs(year), 4, 10, QLatin1Char('0'))
+      .arg(date.month(), 2, 10, QLatin1Char('0'))
+      .arg(date.day(), 2, 10, QLatin1Char('0'))
+      .arg(year < 0 ? QStringLiteral(" BC") : QString());
+}
+
+QByteArray PgDateTimeText(const QDateTime& value) {
+  const int year = value.date().year();
+  if (year >= 1 && year <= 9999) return value.toString(Qt::ISODateWithMs).toUtf8();
+  QString text = PgDateText(value.date());
+  const qsizetype era = text.indexOf(u' ');
+  QString time = u' ' + value.time().toString(QStringLiteral("HH:mm:ss.zzz"));
+  if (value.timeSpec() != Qt::LocalTime) {
+    const int offset = value.offsetFromUtc();
+    time += QStringLiteral("%1%2:%3")
+                .arg(offset < 0 ? u'-' : u'+')
+                .arg(std::abs(offset) / 3600, 2, 10, QLatin1Char('0'))
+                .arg(std::abs(offset) / 60 % 60, 2, 10, QLatin1Char('0'));
+  }
+  text.insert(era < 0 ? text.size() : era, time);
+  return text.toUtf8();
+}
+
+// The values sent for parameters: text in the server's input syntax, bytes as binary. A text
+// with a NUL character is refused: the server's texts cannot hold one, and libpq would end the
+// value there.
 struct TPgParamValues {
   std::vector<QByteArray> Data;
   std::vector<const char*> Pointers;
@@ -145,9 +175,22 @@ struct TPgParamValues {
       } else if (v.typeId() == QMetaType::Bool)
         Data.push_back(v.toBool() ? "true" : "false");
       else if (v.typeId() == QMetaType::QDateTime)
-        Data.push_back(v.toDateTime().toString(Qt::ISODateWithMs).toUtf8());
-      else
+        Data.push_back(PgDateTimeText(v.toDateTime()));
+      else if (v.typeId() == QMetaType::QDate)
+        Data.push_back(PgDateText(v.toDate()).toUtf8());
+      else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        // Every digit, and the sign of a negative zero, which Qt's texts drop.
+        const double number = v.toDouble();
+        Data.push_back(number == 0 && std::signbit(number)
+                           ? QByteArray("-0")
+                           : QByteArray::number(number, 'g', QLocale::FloatingPointShortest));
+      } else
         Data.push_back(v.toString().toUtf8());
+      if (format == 0 && Data.back().contains('\0'))
+        throw EZSQLException(
+            QStringLiteral("The value of parameter $%1 holds a NUL character, which a PostgreSQL text "
+                           "cannot hold; the statement was not run")
+                .arg(Data.size()));
       Pointers.push_back(v.isNull() ? nullptr : Data.back().constData());
       Lengths.push_back(int(Data.back().size()));
       Formats.push_back(format);
@@ -155,13 +198,37 @@ struct TPgParamValues {
   }
 };
 
+// A statement's text for libpq, which ends it at a NUL character: one that holds a NUL is refused,
+// so the server never runs the part before it as the whole ("delete ... where a = 1\0 and b = 2").
+QByteArray StatementBytes(const QString& sql, const QString& protocol) {
+  QByteArray text = sql.toUtf8();
+  if (text.contains('\0')) {
+    const QString message =
+        QStringLiteral("The statement holds a NUL character, where the server would end it; it was not run");
+    DriverManager().LogError(TZLoggingCategory::lcExecute, protocol, sql, 0, message);
+    throw EZSQLException(message);
+  }
+  return text;
+}
+
 // The text with the named parameters found in the list written as $1, $2, ... (a name used twice
-// keeps its number); their values in number order.
-QString NumberParams(const QString& sql, const TParams& params, QVariantList& values) {
+// keeps its number); their values in number order. With backslashEscapes (the session's
+// standard_conforming_strings off) a backslash in a quoted text takes the next character, so
+// 'it\'s :x' is one text, as the server reads it: the search runs on a copy with each such pair
+// made plain, of the same length.
+QString NumberParams(const QString& sql, const TParams& params, QVariantList& values, bool backslashEscapes) {
+  QString scanned = sql;
+  if (backslashEscapes) {
+    for (qsizetype i = 0; i + 1 < scanned.size(); ++i)
+      if (scanned[i] == u'\\') {
+        scanned[i] = u' ';
+        scanned[++i] = u' ';
+      }
+  }
   QString result;
   QStringList names;
   qsizetype last = 0;
-  for (const TSQLParamRef& ref : FindSQLParamRefs(sql)) {
+  for (const TSQLParamRef& ref : FindSQLParamRefs(scanned)) {
     const TParam* param = params.FindParam(ref.Name);
     if (!param) continue;
     int number = -1;
@@ -286,11 +353,12 @@ QString PgTypeName(unsigned oid, int typeModifier) {
     case PG_OID_TIMETZ:
       return QStringLiteral("timetz");
     case PG_OID_NUMERIC:
-      // The modifier packs precision and scale, plus 4.
-      if (typeModifier >= 4)
-        return QStringLiteral("numeric(%1,%2)")
-            .arg((typeModifier - 4) >> 16)
-            .arg((typeModifier - 4) & 0xffff);
+      // The modifier packs precision and scale, plus 4; the scale takes 11 bits with its sign
+      // (numeric(5,-2) rounds to hundreds).
+      if (typeModifier >= 4) {
+        const int packed = typeModifier - 4;
+        return QStringLiteral("numeric(%1,%2)").arg(packed >> 16).arg(((packed & 0x7ff) ^ 0x400) - 0x400);
+      }
       return QStringLiteral("numeric");
     case PG_OID_UUID:
       return QStringLiteral("uuid");
@@ -359,7 +427,9 @@ void TZPostgreSQLConnection::Open() {
     // Dates, times and floats arrive in one exact form whatever the server's or the role's
     // defaults say: ISO dates, floats with every digit. Time stamps with time zone arrive with
     // their offset, in the database's own zone unless the "timezone" property names another.
-    ExecuteImmediate(kSessionSettings);
+    // The session may start with other settings (a role's defaults, the "options" property):
+    // these set them, so nothing is refused before.
+    RunScript(kSessionSettings, false);
     const QString zone = FInfo.Properties.Value(QStringLiteral("timezone")).trimmed();
     if (!zone.isEmpty()) {
       const QByteArray bytes = zone.toUtf8();
@@ -410,6 +480,12 @@ void TZPostgreSQLConnection::SetNoticeHandler(std::function<void(const QString&)
 }
 
 void TZPostgreSQLConnection::SetBusy(bool value) {
+  // libpq tells the transaction apart only between commands; a command that runs (a result set
+  // still reading its rows) runs in the transaction that was open when it was sent.
+  if (value && FHandle) {
+    const PGTransactionStatusType status = PQtransactionStatus(FHandle);
+    FInTransactionWhileBusy = status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
+  }
   FBusy = value;
 }
 
@@ -465,15 +541,18 @@ void TZPostgreSQLConnection::RaiseError(PGresult* result, TZLoggingCategory cate
   throw error;
 }
 
-void TZPostgreSQLConnection::DrainResults(const QString& logText) {
+void TZPostgreSQLConnection::DrainResults(const QString& logText, PGresult* first) {
   PGresult* failed = nullptr;
-  while (PGresult* result = NextResult()) {
+  bool copiedOut = false;
+  for (PGresult* result = first ? first : NextResult(); result; result = NextResult()) {
     const ExecStatusType status = PQresultStatus(result);
     if (status == PGRES_COPY_IN) {
       // Inline data belongs to CopyFromStream; here the copy is refused, which fails the
       // statement with this text.
       PQputCopyEnd(FHandle, "COPY FROM STDIN needs its data: run the statement with its data");
     } else if (status == PGRES_COPY_OUT) {
+      // The connection has to take the data before it can go on; nobody reads it.
+      copiedOut = true;
       char* buffer = nullptr;
       while (PQgetCopyData(FHandle, &buffer, 0) > 0) PQfreemem(buffer);
     }
@@ -483,12 +562,53 @@ void TZPostgreSQLConnection::DrainResults(const QString& logText) {
       PQclear(result);
   }
   if (failed) RaiseError(failed, TZLoggingCategory::lcExecute, logText);
+  if (copiedOut) {
+    const QString message = QStringLiteral(
+        "COPY ... TO STDOUT sends its rows to a reader this statement does not have; they were not read "
+        "(run the query as a SELECT)");
+    DriverManager().LogError(TZLoggingCategory::lcExecute, FInfo.Protocol, logText, 0, message);
+    throw EZSQLException(message);
+  }
+}
+
+void TZPostgreSQLConnection::CheckSessionSettings(const QString& logText) {
+  // Both settings are reported by the server whenever they change, so asking costs nothing.
+  const char* encoding = PQparameterStatus(FHandle, "client_encoding");
+  const char* dateStyle = PQparameterStatus(FHandle, "DateStyle");
+  const bool encodingKept = !encoding || qstrcmp(encoding, "UTF8") == 0;
+  const bool datesKept = !dateStyle || qstrncmp(dateStyle, "ISO", 3) == 0;
+  if (encodingKept && datesKept) return;
+  // A failed transaction takes nothing but its end, which takes the settings back with it.
+  if (PQtransactionStatus(FHandle) == PQTRANS_INERROR) return;
+  QStringList changes;
+  QByteArray reset;
+  if (!encodingKept) {
+    changes << QStringLiteral(
+                   "the client encoding to %1, but this connection reads and sends texts as UTF-8 only")
+                   .arg(FromServer(encoding));
+    reset += "SET client_encoding = 'UTF8';";
+  }
+  if (!datesKept) {
+    changes << QStringLiteral("DateStyle to %1, but this connection reads dates and times in ISO form only")
+                   .arg(FromServer(dateStyle));
+    // With the float digits, which RESET ALL takes back too.
+    reset += kSessionSettings.toLatin1() + ';';
+  }
+  SetBusy(true);
+  if (!PQsendQuery(FHandle, reset.constData()))
+    RaiseError(nullptr, TZLoggingCategory::lcExecute, QString::fromLatin1(reset));
+  DrainResults(QString::fromLatin1(reset));
+  const QString message = QStringLiteral("SQL Error: a statement set %1; it was set back")
+                              .arg(changes.join(QStringLiteral("; and ")));
+  DriverManager().LogError(TZLoggingCategory::lcExecute, FInfo.Protocol, logText, 0, message);
+  throw EZSQLException(message);
 }
 
 void TZPostgreSQLConnection::Send(const QString& sql, const QVariantList& values, const QString& logText) {
   CheckOpen();
   FinishOpenResultSet();
-  const QByteArray text = sql.toUtf8();
+  CheckSessionSettings(logText);
+  const QByteArray text = StatementBytes(sql, FInfo.Protocol);
   const TPgParamValues params(values);
   const int count = int(values.size());
   SetBusy(true);
@@ -515,30 +635,27 @@ std::unique_ptr<IZResultSet> TZPostgreSQLConnection::TakeResult(const QString& l
   }
   if (IsErrorStatus(status)) RaiseError(result, TZLoggingCategory::lcExecute, logText);
   rowsAffected = status == PGRES_COMMAND_OK ? AffectedRows(result) : 0;
-  // A copy's status stays in the drained result: DrainResults finishes it.
-  if (status == PGRES_COPY_IN || status == PGRES_COPY_OUT) {
-    PQclear(result);
-    result = nullptr;
-    if (status == PGRES_COPY_IN)
-      PQputCopyEnd(FHandle, "COPY FROM STDIN needs its data: run the statement with its data");
-    else {
-      char* buffer = nullptr;
-      while (PQgetCopyData(FHandle, &buffer, 0) > 0) PQfreemem(buffer);
-    }
-  }
-  if (result) PQclear(result);
-  DrainResults(logText);
+  // A copy is finished (refused) there.
+  DrainResults(logText, result);
+  CheckSessionSettings(logText);
   LogMessage(TZLoggingCategory::lcExecute, logText);
   return nullptr;
 }
 
 void TZPostgreSQLConnection::ExecuteImmediate(const QString& sql) {
+  RunScript(sql, true);
+}
+
+void TZPostgreSQLConnection::RunScript(const QString& sql, bool checkBefore) {
   CheckOpen();
   FinishOpenResultSet();
-  SetBusy(true);
+  if (checkBefore) CheckSessionSettings(sql);
   // The simple protocol, which takes several statements in one text.
-  if (!PQsendQuery(FHandle, sql.toUtf8().constData())) RaiseError(nullptr, TZLoggingCategory::lcExecute, sql);
+  const QByteArray text = StatementBytes(sql, FInfo.Protocol);
+  SetBusy(true);
+  if (!PQsendQuery(FHandle, text.constData())) RaiseError(nullptr, TZLoggingCategory::lcExecute, sql);
   DrainResults(sql);
+  CheckSessionSettings(sql);
   LogMessage(TZLoggingCategory::lcExecute, sql);
 }
 
@@ -546,19 +663,29 @@ std::unique_ptr<IZResultSet> TZPostgreSQLConnection::ExecuteQuery(const QString&
                                                                   const QVariantList& params) {
   CheckOpen();
   FinishOpenResultSet();
+  CheckSessionSettings(sql);
   // The unnamed statement is described before it runs: one without result columns never runs.
-  const QByteArray text = sql.toUtf8();
+  const QByteArray text = StatementBytes(sql, FInfo.Protocol);
   const TPgParamValues values(params);
   const int count = int(params.size());
-  PGresult* prepared = PQprepare(FHandle, "", text.constData(), count, count ? values.Types.data() : nullptr);
+  // Both steps wait as a statement does: a cancel reaches them (the prepare may wait for a lock on a
+  // table it reads) and the stall time-out bounds them.
+  SetBusy(true);
+  if (!PQsendPrepare(FHandle, "", text.constData(), count, count ? values.Types.data() : nullptr))
+    RaiseError(nullptr, TZLoggingCategory::lcExecute, sql);
+  PGresult* prepared = NextResult();
   if (!prepared || PQresultStatus(prepared) != PGRES_COMMAND_OK)
     RaiseError(prepared, TZLoggingCategory::lcExecute, sql);
   PQclear(prepared);
-  PGresult* description = PQdescribePrepared(FHandle, "");
+  DrainResults(sql);
+  SetBusy(true);
+  if (!PQsendDescribePrepared(FHandle, "")) RaiseError(nullptr, TZLoggingCategory::lcExecute, sql);
+  PGresult* description = NextResult();
   if (!description || PQresultStatus(description) != PGRES_COMMAND_OK)
     RaiseError(description, TZLoggingCategory::lcExecute, sql);
   const int columns = PQnfields(description);
   PQclear(description);
+  DrainResults(sql);
   if (columns == 0) {
     DriverManager().LogError(TZLoggingCategory::lcExecute, FInfo.Protocol, sql, 0, sCanNotOpenResultSet);
     throw EZSQLException(sCanNotOpenResultSet);
@@ -582,7 +709,7 @@ qint64 TZPostgreSQLConnection::ExecuteUpdate(const QString& sql, const QVariantL
     // Rows it returns are read and dropped, one at a time; an error after them raises.
     while (rs->Next()) {
     }
-    return 0;
+    return static_cast<TZPostgreSQLResultSet*>(rs.get())->FChangedRows;
   }
   return rows;
 }
@@ -591,7 +718,11 @@ std::unique_ptr<IZResultSet> TZPostgreSQLConnection::Execute(const QString& sql,
                                                              qint64& rowsAffected) {
   rowsAffected = -1;
   QVariantList values;
-  const QString text = params && params->Count() > 0 ? NumberParams(sql, *params, values) : sql;
+  CheckOpen();
+  const bool backslashEscapes =
+      qstrcmp(PQparameterStatus(FHandle, "standard_conforming_strings"), "off") == 0;
+  const QString text =
+      params && params->Count() > 0 ? NumberParams(sql, *params, values, backslashEscapes) : sql;
   Send(text, values, sql);
   return TakeResult(sql, rowsAffected);
 }
@@ -662,6 +793,7 @@ int TZPostgreSQLConnection::GetTransactionStatus() const {
 
 bool TZPostgreSQLConnection::InTransaction() const {
   const int status = GetTransactionStatus();
+  if (status == PQTRANS_ACTIVE) return FInTransactionWhileBusy;
   return status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
 }
 
@@ -669,8 +801,11 @@ void TZPostgreSQLConnection::Commit() {
   CheckOpen();
   FinishOpenResultSet();
   const QString sql = QStringLiteral("COMMIT");
+  // Sent and awaited as statements are: the stall time-out bounds a commit that waits (for deferred
+  // checks, for a standby) too.
   SetBusy(true);
-  PGresult* result = PQexec(FHandle, "COMMIT");
+  if (!PQsendQuery(FHandle, "COMMIT")) RaiseError(nullptr, TZLoggingCategory::lcTransaction, sql);
+  PGresult* result = NextResult();
   if (!result || PQresultStatus(result) != PGRES_COMMAND_OK)
     RaiseError(result, TZLoggingCategory::lcTransaction, sql);
   // The server ends a failed transaction on COMMIT by rolling it back, and says so only here.
@@ -707,10 +842,17 @@ QString TZPostgreSQLConnection::GetServerVersion() const {
 bool TZPostgreSQLConnection::Ping() {
   if (!FHandle) return false;
   if (FBusy) return PQstatus(FHandle) == CONNECTION_OK;
-  // An empty statement is the cheapest round trip.
-  PGresult* result = PQexec(FHandle, "");
-  const bool alive = result && PQresultStatus(result) == PGRES_EMPTY_QUERY;
-  if (result) PQclear(result);
+  // An empty statement is the cheapest round trip; it waits as statements do.
+  SetBusy(true);
+  if (!PQsendQuery(FHandle, "")) {
+    SetBusy(false);
+    return false;
+  }
+  bool alive = true;
+  while (PGresult* result = NextResult()) {
+    alive = alive && PQresultStatus(result) == PGRES_EMPTY_QUERY;
+    PQclear(result);
+  }
   return alive && PQstatus(FHandle) == CONNECTION_OK;
 }
 
@@ -791,7 +933,12 @@ bool TZPostgreSQLResultSet::Next() {
       ++FRow;
       return true;
     }
-    if (FCurrent) PQclear(FCurrent);
+    if (FCurrent) {
+      // The closing result names the rows an INSERT, UPDATE or DELETE with RETURNING changed.
+      if (PQresultStatus(FCurrent) == PGRES_TUPLES_OK && qstrncmp(PQcmdStatus(FCurrent), "SELECT", 6) != 0)
+        FChangedRows = AffectedRows(FCurrent);
+      PQclear(FCurrent);
+    }
     FCurrent = nullptr;
     FIndex = -1;
     if (FConnection) {
@@ -859,7 +1006,14 @@ qint64 TZPostgreSQLResultSet::GetLong(int column) {
   if (GetColumnType(column) == TZSQLType::stBoolean) return value[0] == 't' ? 1 : 0;
   bool ok = false;
   const qint64 result = QByteArrayView(value, PQgetlength(FCurrent, FIndex, column)).toLongLong(&ok);
-  return ok ? result : qint64(GetDouble(column));
+  if (ok) return result;
+  // A decimal drops its fraction; one no 64-bit integer holds (NaN included) is no number to guess.
+  const double number = GetDouble(column);
+  if (!(number >= -0x1p63 && number < 0x1p63))
+    throw EZSQLException(
+        QStringLiteral("The value %1 of column \"%2\" is out of the range of a 64-bit integer")
+            .arg(QString::fromUtf8(value).left(40), GetColumnName(column)));
+  return qint64(number);
 }
 
 double TZPostgreSQLResultSet::GetDouble(int column) {
@@ -870,7 +1024,12 @@ double TZPostgreSQLResultSet::GetDouble(int column) {
   if (text == "Infinity") return std::numeric_limits<double>::infinity();
   if (text == "-Infinity") return -std::numeric_limits<double>::infinity();
   if (GetColumnType(column) == TZSQLType::stBoolean) return value[0] == 't' ? 1 : 0;
-  return text.toDouble();
+  bool ok = false;
+  const double number = text.toDouble(&ok);
+  // A decimal beyond a double's range (numeric keeps up to 131072 digits) reads as the nearest
+  // double, infinite when huge, where the parse of bytes answers 0 whatever its size.
+  if (!ok && GetColumnType(column) == TZSQLType::stBigDecimal) return QString::fromLatin1(text).toDouble();
+  return number;
 }
 
 bool TZPostgreSQLResultSet::GetBoolean(int column) {
@@ -933,7 +1092,12 @@ void TZPostgreSQLResultSet::ReadValue(int column, TZValueForm form, QVariant& sl
       ZSlot::SetText(slot, value, length);
       return;
     case TZValueForm::vfDecimal:
-      if (GetColumnType(column) == TZSQLType::stBigDecimal || GetColumnType(column) == TZSQLType::stDouble) {
+      // A numeric's text is its exact value; a float's text may need the float's shortest one.
+      if (GetColumnType(column) == TZSQLType::stBigDecimal) {
+        ZSlot::SetDecimalText(slot, value, length, nullptr);
+        return;
+      }
+      if (GetColumnType(column) == TZSQLType::stDouble) {
         const double number = GetDouble(column);
         ZSlot::SetDecimalText(slot, value, length, &number);
         return;

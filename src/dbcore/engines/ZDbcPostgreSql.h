@@ -4,9 +4,11 @@
 // one row at a time whatever its size; another statement on the connection first takes the rest
 // of an open result set's rows into it, so its reader still gets every row; a statement is cancelled from
 // another thread with PQcancel; parameters travel apart from the statement text (PQsendQueryParams); COPY ...
-// FROM STDIN data goes through the copy protocol. Texts travel as UTF-8 (client_encoding UTF8), and every
+// FROM STDIN data goes through the copy protocol (COPY ... TO STDOUT is refused: nothing reads its rows).
+// Texts travel as UTF-8 (client_encoding UTF8), and every
 // session runs with DateStyle ISO and extra_float_digits 3, so dates, time stamps and floats arrive in one
-// exact form whatever the server's or the role's defaults. The session keeps the time zone the database
+// exact form whatever the server's or the role's defaults; a statement that sets another encoding or
+// DateStyle is refused and the setting set back. The session keeps the time zone the database
 // gives it (time stamps with time zone arrive with their offset, as the database shows them), unless the
 // "timezone" property line names another zone.
 
@@ -113,6 +115,7 @@ class TZPostgreSQLConnection : public IZPostgreSQLConnection {
   // Asks the server to describe the statement first, so one without result columns raises
   // "Can not open a Resultset" before it runs. Parameters are $1, $2, ... in the text.
   std::unique_ptr<IZResultSet> ExecuteQuery(const QString& sql, const QVariantList& params = {}) override;
+  // A data change with RETURNING answers the rows it changed; a query 0.
   qint64 ExecuteUpdate(const QString& sql, const QVariantList& params = {}) override;
   // Parameters :name in the text are sent as $n values; names the list lacks stay as written.
   std::unique_ptr<IZResultSet> Execute(const QString& sql, const TParams* params,
@@ -149,8 +152,18 @@ class TZPostgreSQLConnection : public IZPostgreSQLConnection {
   void Send(const QString& sql, const QVariantList& values, const QString& logText);
   // The next result of the command in progress (null after the last), which the caller clears.
   pg_result* NextResult();
-  // Reads and clears the command's remaining results; the first error among them raises.
-  void DrainResults(const QString& logText);
+  // Reads and clears the command's remaining results, first (when given) the one the caller
+  // read; the first error among them raises, as does a COPY TO STDOUT, whose rows nobody reads.
+  void DrainResults(const QString& logText, pg_result* first = nullptr);
+  // Raises, after setting them back, when a statement set the session's client encoding to another
+  // than UTF8 or its DateStyle to another than ISO: texts would be read and sent in the wrong
+  // encoding, dates read in another form. Checked after each statement that returns no rows and
+  // before each statement (a query may set them too); a commit is no place to report it, as the
+  // commit stands.
+  void CheckSessionSettings(const QString& logText);
+  // ExecuteImmediate; checkBefore false runs the text even while the session's settings are not
+  // the driver's (the text that makes them so).
+  void RunScript(const QString& sql, bool checkBefore);
   // Raises the server's error of a failed result (cleared first), the connection's without one.
   [[noreturn]] void RaiseError(pg_result* result, TZLoggingCategory category, const QString& logText);
   // The first result of a sent statement: rows become a result set (the result's first row
@@ -175,6 +188,8 @@ class TZPostgreSQLConnection : public IZPostgreSQLConnection {
   bool FAutoCommit = true;
   // The stall time-out that shut the connection; 0 while it has not.
   int FStalledFor = 0;
+  // A transaction was open when the command in progress was sent.
+  bool FInTransactionWhileBusy = false;
 };
 
 // A column of a PostgreSQL result. The server names its table by OID only, so the table and
@@ -226,6 +241,8 @@ class TZPostgreSQLResultSet : public TZAbstractResultSet<TZPostgreSQLColumnInfo,
   int FIndex = -1;
   QString FSQL;
   QString FProtocol;
+  // The rows a data change with RETURNING changed, once its rows were read; 0 for a query.
+  qint64 FChangedRows = 0;
 };
 
 class TZPostgreSQLDriver : public IZDriver {
