@@ -262,9 +262,8 @@ void TPgRole::GetDefinition(QString& text) {
   TPgDatabase* database = DialectOf(this);
   for (const QString& element : FSettings) {
     const qsizetype equals = element.indexOf(u'=');
-    if (equals <= 0) continue;
     settings << QStringLiteral("ALTER ROLE %1 SET %2 TO %3%4")
-                    .arg(Quoted(GetName()), element.left(equals),
+                    .arg(Quoted(GetName()), PgSettingName(element.left(qMax<qsizetype>(equals, 0))),
                          PgSettingLiteral(database, element.left(equals), element.mid(equals + 1)),
                          Terminator());
   }
@@ -302,13 +301,13 @@ void TPgRole::GetAlterPropertyScript(TModifyItem* item, QString& text) {
       for (const QString& element : FSettings) now << nameOf(element);
       for (const QString& element : FLoadedSettings)
         if (!now.contains(nameOf(element)))
-          lines << QStringLiteral("ALTER ROLE %1 RESET %2%3").arg(name, nameOf(element), Terminator());
+          lines << QStringLiteral("ALTER ROLE %1 RESET %2%3").arg(name, PgSettingName(nameOf(element)), Terminator());
       TPgDatabase* database = DialectOf(this);
       for (const QString& element : FSettings) {
         if (FLoadedSettings.contains(element)) continue;
         const QString setting = nameOf(element);
         lines << QStringLiteral("ALTER ROLE %1 SET %2 TO %3%4")
-                     .arg(name, setting, PgSettingLiteral(database, setting, element.mid(setting.size() + 1)),
+                     .arg(name, PgSettingName(setting), PgSettingLiteral(database, setting, element.mid(setting.size() + 1)),
                           Terminator());
       }
       text = lines.join(QStringLiteral("\r\n"));

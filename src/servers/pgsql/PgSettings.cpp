@@ -6,6 +6,8 @@
 #include "StringProcs.h"
 #include "uLocalizer.h"
 
+#include <QRegularExpression>
+
 #include <memory>
 #include <vector>
 
@@ -80,6 +82,18 @@ QString PgSettingLiteral(TPgDatabase* database, const QString& name, const QStri
   return literal(value);
 }
 
+QString PgSettingName(const QString& name) {
+  // Letters beyond ASCII count as letters, as the server's own scanner takes them.
+  static const QRegularExpression simple(
+      QStringLiteral(R"(^[A-Za-z_\x{80}-\x{FFFF}][A-Za-z0-9_$\x{80}-\x{FFFF}]*)"
+                     R"((\.[A-Za-z_\x{80}-\x{FFFF}][A-Za-z0-9_$\x{80}-\x{FFFF}]*)*$)"));
+  if (!simple.match(name).hasMatch())
+    throw EDatabaseError(QStringLiteral("\"%1\" is no valid setting name: a setting is named by letters, "
+                                        "digits, \"_\" and \"$\", a custom one by such names joined by dots")
+                             .arg(name));
+  return name;
+}
+
 QString TPgVariable::GetQuotedValue() {
   QString value;
   GetValueText(value);
@@ -136,7 +150,7 @@ QString TPgVariable::OwnerClause() {
 void TPgVariable::GetDefinition(QString& text) {
   text.clear();
   if (IsServerVariable()) return;
-  text = QStringLiteral("ALTER %1\r\n  SET %2 TO %3;").arg(OwnerClause(), GetName(), GetQuotedValue());
+  text = QStringLiteral("ALTER %1\r\n  SET %2 TO %3;").arg(OwnerClause(), PgSettingName(GetName()), GetQuotedValue());
 }
 
 void TPgVariable::GetAlterScript(QString& text) {
@@ -146,14 +160,14 @@ void TPgVariable::GetAlterScript(QString& text) {
   }
   const bool system = IsServerVersion(9, 4, 0, 0);
   text = QStringLiteral("%1 %2 to %3;")
-             .arg(system ? QStringLiteral("ALTER SYSTEM SET") : QStringLiteral("SET"), GetName(),
+             .arg(system ? QStringLiteral("ALTER SYSTEM SET") : QStringLiteral("SET"), PgSettingName(GetName()),
                   GetQuotedValue());
 }
 
 void TPgVariable::GetDropScript(QString& text, bool) {
   text.clear();
   if (IsServerVariable()) return;
-  text = QStringLiteral("ALTER %1\r\n  RESET %2;").arg(OwnerClause(), GetName());
+  text = QStringLiteral("ALTER %1\r\n  RESET %2;").arg(OwnerClause(), PgSettingName(GetName()));
 }
 
 void TPgVariable::ExecuteRefresh(TQueryInfoList* list) {

@@ -53,7 +53,7 @@ class PgGrants : public PgScratchSchemaTest {
       Exec(QStringLiteral(
                "DROP SCHEMA IF EXISTS m4_grants CASCADE; DROP ROLE IF EXISTS %1; DROP ROLE IF EXISTS %2; "
                "DROP ROLE IF EXISTS \"PUBLIC\"; "
-               "DROP ROLE IF EXISTS \"m4 middle\";")
+               "DROP ROLE IF EXISTS \"m4 middle\"; DROP ROLE IF EXISTS \"m4 owner\";")
                .arg(kRole, kPasswordRole));
     PgScratchSchemaTest::TearDown();
   }
@@ -257,6 +257,38 @@ TEST_F(PgGrants, ARevokeTheServerDoesNotCarryOutIsReported) {
            "REVOKE ALL ON m4_grants.t FROM \"m4 middle\"; REVOKE ALL ON SCHEMA m4_grants FROM \"m4 middle\";"
            "DROP ROLE \"m4 middle\";")
            .arg(kRole));
+}
+
+// A GRANT of what the connected role may not pass on succeeds with a mere warning and grants
+// nothing: the grant is reported as not carried out, whether a privilege or its grant option.
+TEST_F(PgGrants, AGrantTheServerDoesNotCarryOutIsReported) {
+  // The table passes to another owner, who lets the connected role read it without the option.
+  Exec(QStringLiteral(
+           "DROP ROLE IF EXISTS \"m4 owner\"; CREATE ROLE \"m4 owner\" NOLOGIN;"
+           "GRANT USAGE, CREATE ON SCHEMA m4_grants TO \"m4 owner\"; GRANT \"m4 owner\" TO CURRENT_USER;"
+           "ALTER TABLE m4_grants.t OWNER TO \"m4 owner\";"
+           "SET ROLE \"m4 owner\"; GRANT SELECT ON m4_grants.t TO CURRENT_USER; RESET ROLE;"
+           "REVOKE \"m4 owner\" FROM CURRENT_USER;"));
+  Load();
+  // Read first: reading the grants again makes the list anew.
+  const std::string before = Snapshot().filter(QStringLiteral("t to m4 gr")).join("\n").toStdString();
+  TMetaObjectList* grants = Objects()[0]->GetObjectGrants();
+  TMetaGrant* grant = nullptr;
+  for (int i = 0; i < grants->GetCount(); ++i)
+    if (static_cast<TMetaGrant*>(grants->GetItem(i))->GetGrantee()->GetName() == u"m4 gr\"ant'ee")
+      grant = static_cast<TMetaGrant*>(grants->GetItem(i));
+  ASSERT_NE(grant, nullptr);
+  grant->SetPrivilegeState(pgpDelete, gsGranted);
+  grant->SetPrivilegeState(pgpSelect, gsGrantedWithOption);
+  try {
+    grant->ApplyChanges();
+    ADD_FAILURE() << "a grant the server did not carry out passed for done";
+  } catch (const Exception& error) {
+    EXPECT_EQ(error.Message().toStdString(),
+              "\"m4 gr\"ant'ee\" was not granted the grant option of SELECT, DELETE on m4_grants.t: a "
+              "role grants only what it owns or holds with the grant option");
+  }
+  EXPECT_EQ(Snapshot().filter(QStringLiteral("t to m4 gr")).join("\n").toStdString(), before);
 }
 
 // A role may be named "PUBLIC" (only the lower-case name is reserved): its grants are written to

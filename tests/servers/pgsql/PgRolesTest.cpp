@@ -13,6 +13,7 @@
 #include "MetaKindSnapshots.h"
 #include "PgObjects.h"
 #include "PgScratchSchema.h"
+#include "StringProcs.h"
 #include "uPgSQLConnection.h"
 
 #include <QCoreApplication>
@@ -199,6 +200,59 @@ TEST_F(PgRoles, AlterScriptsChangeOnlyWhatWasEdited) {
   plain->GetRenameScript(script);
   EXPECT_TRUE(script.contains(QStringLiteral("ALTER ROLE %1 RENAME TO %2;").arg(Q(kPlain), Q(kNew))))
       << script.toStdString();
+}
+
+// Saving a role sends its changes to the server as one unit: every change arrives, and when the
+// server refuses one of them none is left applied and the error names the refused statement.
+TEST_F(PgRoles, SavedChangesArriveWholeOrNotAtAll) {
+  const QString before = Texts();
+  TPgRole* clerk = Role(kClerk);
+  TPgRoleAttributes a = clerk->GetAttributes();
+  a.ConnectionLimit = 7;
+  clerk->SetAttributes(a);
+  clerk->SetSettings({QStringLiteral("work_mem=not a size")});
+  clerk->SetMembers({{kPlain, true, {}}});
+  try {
+    clerk->SaveChanges(true);
+    ADD_FAILURE() << "a setting the server refused passed for saved";
+  } catch (const Exception& error) {
+    EXPECT_TRUE(error.Message().contains(QStringLiteral("work_mem"))) << error.Message().toStdString();
+  }
+  EXPECT_EQ(Texts().toStdString(), before.toStdString());
+
+  clerk = Role(kClerk);
+  a = clerk->GetAttributes();
+  a.ConnectionLimit = 7;
+  clerk->SetAttributes(a);
+  clerk->SetSettings({QStringLiteral("work_mem=2MB")});
+  clerk->SetMembers({{kPlain, true, {}}});
+  ASSERT_TRUE(clerk->SaveChanges(true));
+  EXPECT_EQ(Value(QStringLiteral("SELECT rolconnlimit || ' ' || array_to_string(rolconfig, ',') FROM pg_roles "
+                                 "WHERE rolname = %1")
+                      .arg(QuoteSQLString(kClerk))),
+            QStringLiteral("7 work_mem=2MB"));
+  EXPECT_EQ(Value(QStringLiteral("SELECT admin_option::text FROM pg_auth_members WHERE roleid = %1::regrole "
+                                 "AND member = %2::regrole")
+                      .arg(QuoteSQLString(Q(kClerk)), QuoteSQLString(Q(kPlain)))),
+            QStringLiteral("true"));
+}
+
+// A setting's name goes into the statement as a name: one that is none is refused before anything
+// is sent, whatever it carries.
+TEST_F(PgRoles, ASettingNameThatIsNoNameIsRefused) {
+  TPgRole* clerk = Role(kClerk);
+  for (const QString& name : {QStringLiteral("work_mem TO '1MB'; DROP ROLE x; --"), QStringLiteral("a b.c"),
+                              QStringLiteral("x.\"y\""), QStringLiteral("")}) {
+    clerk->SetSettings({name + QStringLiteral("=1")});
+    QString script;
+    EXPECT_THROW(clerk->GetAlterScript(script), Exception) << name.toStdString() << script.toStdString();
+    EXPECT_THROW(clerk->GetDefinition(script), Exception) << name.toStdString() << script.toStdString();
+  }
+  // A custom setting (two names and a dot) and a name in capitals are names.
+  clerk->SetSettings({QStringLiteral("Work_Mem=1MB"), QStringLiteral("my_app.tenant_1=it's")});
+  QString script;
+  clerk->GetAlterScript(script);
+  EXPECT_TRUE(script.contains(QStringLiteral("SET my_app.tenant_1 TO 'it''s';"))) << script.toStdString();
 }
 
 // A new role's CREATE statement: only the login switched on gives the default clauses, and the
