@@ -13,6 +13,7 @@
 #include "PgObjects.h"
 #include "PgRoutines.h"
 #include "PgScratchSchema.h"
+#include "uPgSQLConnection.h"
 
 namespace {
 
@@ -289,6 +290,82 @@ TEST_F(PgGrants, AGrantTheServerDoesNotCarryOutIsReported) {
               "role grants only what it owns or holds with the grant option");
   }
   EXPECT_EQ(Snapshot().filter(QStringLiteral("t to m4 gr")).join("\n").toStdString(), before);
+}
+
+// Names the statements must quote: a table, a column and a function whose argument is of a type
+// of such a name, granted to roles named by a reserved word and with letters beyond ASCII. The
+// scripts revoke every grant and then give each back as it was.
+TEST_F(PgGrants, GrantsOnAwkwardNamesRoundTrip) {
+  const QStringList roles = {QStringLiteral("select"), QStringLiteral("R\u00f4le \u00fcn\u00ef")};
+  QString setup;
+  for (const QString& role : roles)
+    setup += QStringLiteral("DROP ROLE IF EXISTS %1; CREATE ROLE %1;").arg(QuotePgIdentifier(role));
+  Exec(setup + QStringLiteral(
+                   "CREATE TYPE m4_grants.\"My \"\"Type\" AS (a integer);"
+                   "CREATE TABLE m4_grants.\"T'ab \"\"le\" (\"co\"\"l\" integer, \"Sel ect\" text);"
+                   "CREATE FUNCTION m4_grants.\"F n\"(x m4_grants.\"My \"\"Type\", y character varying) "
+                   "RETURNS integer LANGUAGE sql AS 'SELECT 1';"
+                   "CREATE FUNCTION m4_grants.\"F n\"(x integer) RETURNS integer LANGUAGE sql AS 'SELECT 2';"
+                   "REVOKE ALL ON FUNCTION m4_grants.\"F n\"(m4_grants.\"My \"\"Type\", character varying) "
+                   "FROM PUBLIC;"
+                   "GRANT SELECT, UPDATE ON m4_grants.\"T'ab \"\"le\" TO \"select\" WITH GRANT OPTION;"
+                   "GRANT INSERT (\"co\"\"l\") ON m4_grants.\"T'ab \"\"le\" TO %1;"
+                   "GRANT UPDATE (\"Sel ect\") ON m4_grants.\"T'ab \"\"le\" TO \"select\";"
+                   "GRANT EXECUTE ON FUNCTION m4_grants.\"F n\"(m4_grants.\"My \"\"Type\", character varying) "
+                   "TO %1, \"select\";")
+                   .arg(QuotePgIdentifier(roles[1])));
+  Load();
+  const auto objects = [&] {
+    auto* table = dynamic_cast<TMetaFieldContainer*>(Schema->GetTables()->FindObject("T'ab \"le"));
+    std::vector<TMetaObject*> list;
+    if (!table) return list;
+    table->GetFields()->Refresh(rfRows, TMetadataFilter());
+    list = {table, table->GetFields()->FindObject("co\"l"), table->GetFields()->FindObject("Sel ect")};
+    for (int i = 0; i < Schema->GetFunctions()->GetCount(); ++i)
+      if (Schema->GetFunctions()->GetMetaItem(i)->GetName() == u"F n")
+        list.push_back(Schema->GetFunctions()->GetMetaItem(i));
+    return list;
+  };
+  // Each object's grants to the two roles, and their scripts.
+  const auto read = [&](QString* definitions, QString* drops) {
+    QStringList rows;
+    for (TMetaObject* object : objects()) {
+      TMetaObjectList* grants = object ? object->GetObjectGrants() : nullptr;
+      for (int i = 0; grants && i < grants->GetCount(); ++i) {
+        auto* grant = static_cast<TMetaGrant*>(grants->GetItem(i));
+        if (!roles.contains(grant->GetGrantee()->GetName())) continue;
+        rows << QStringLiteral("%1 to %2: %3")
+                    .arg(object->GetName(), grant->GetGrantee()->GetName(), GrantStatesText(grant));
+        QString text;
+        grant->GetDefinition(text);
+        if (definitions) *definitions += text + QStringLiteral("\n");
+        grant->GetDropScript(text, false);
+        if (drops) *drops += text + QStringLiteral("\n");
+      }
+    }
+    rows.sort();
+    return rows.join(u'\n').toStdString();
+  };
+  QString definitions, drops;
+  const std::string loaded = read(&definitions, &drops);
+  ASSERT_EQ(loaded,
+            "F n to R\u00f4le \u00fcn\u00ef: EXECUTE=Granted\n"
+            "F n to select: EXECUTE=Granted\n"
+            "Sel ect to select: UPDATE (\"Sel ect\")=Granted\n"
+            "T'ab \"le to select: SELECT=Granted With Grant Option, UPDATE=Granted With Grant Option\n"
+            "co\"l to R\u00f4le \u00fcn\u00ef: INSERT (\"co\"\"l\")=Granted");
+  Exec(drops);
+  EXPECT_EQ(read(nullptr, nullptr), "") << drops.toStdString();
+  Exec(definitions);
+  EXPECT_EQ(read(nullptr, nullptr), loaded) << definitions.toStdString();
+  // The other function of the name was never touched.
+  EXPECT_EQ(Value(QStringLiteral("SELECT has_function_privilege('select', 'm4_grants.\"F n\"(integer)', "
+                                 "'EXECUTE')::text")),
+            QStringLiteral("true"));
+  EXPECT_EQ(Value(QStringLiteral("SELECT proacl::text FROM pg_proc WHERE proname = 'F n' AND pronargs = 1")),
+            QString());
+  Exec(QStringLiteral("DROP SCHEMA m4_grants CASCADE; DROP ROLE %1; DROP ROLE %2;")
+           .arg(QuotePgIdentifier(roles[0]), QuotePgIdentifier(roles[1])));
 }
 
 // A role may be named "PUBLIC" (only the lower-case name is reserved): its grants are written to
