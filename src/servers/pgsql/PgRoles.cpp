@@ -111,6 +111,50 @@ void TPgRole::ChangePassword(const QString& password) {
   SendPasswordChange(this, statement, {literal, password});
 }
 
+TPgRoleProperties::TPgRoleProperties(TVGObject* parent) : TCustomMetaObjectProperties(parent) {
+  FPassword = static_cast<TMetaPassword*>(AddProperty(TMetaPassword::ClassRef()));
+}
+
+TMetaPassword* TPgRole::GetTypedPassword() {
+  auto* properties = dynamic_cast<TPgRoleProperties*>(GetProperties());
+  return properties ? properties->GetPassword() : nullptr;
+}
+
+void TPgRole::ApplyChanges() {
+  TMetaPassword* typed = GetTypedPassword();
+  QString plain;
+  if (typed) typed->GetPlainText(plain);
+  if (!plain.isEmpty()) {
+    // A save records no change: the stored form is kept for the scripts, which write it (CREATE
+    // ROLE of a new role, GetAlterScript of an existing one). The typed text keeps the role
+    // modified until the changes are sent.
+    FPasswordVerifier = EncryptPgPassword(DialectOf(this), GetName(), plain);
+    FPasswordSet = true;
+  }
+  TPgCustomUser::ApplyChanges();
+  // Sent: the model keeps no form of it (a failed save keeps the typed text for the retry).
+  if (typed) typed->SetPassword(QString());
+  FPasswordVerifier.clear();
+  FPasswordSet = false;
+}
+
+QString TPgRole::PasswordStatement() {
+  TPgDatabase* database = DialectOf(this);
+  const QString value =
+      FPasswordVerifier.isEmpty()
+          ? QStringLiteral("NULL")
+          : (database ? database->QuotePgLiteral(FPasswordVerifier) : QuoteSQLString(FPasswordVerifier));
+  return QStringLiteral("ALTER ROLE %1 PASSWORD %2%3").arg(Quoted(GetName()), value, Terminator());
+}
+
+void TPgRole::GetAlterScript(QString& text) {
+  TPgCustomUser::GetAlterScript(text);
+  // A password set by SetPassword is a recorded change; one typed into the property bag becomes
+  // the stored form only as the save starts, when no change is recorded any more.
+  if (!FPasswordSet || HasChangeDetail(pdRolePassword)) return;
+  text = text.trimmed().isEmpty() ? PasswordStatement() : text + QStringLiteral("\r\n\r\n") + PasswordStatement();
+}
+
 void TPgRole::SetSettings(const QStringList& value) {
   if (value == FSettings) return;
   PropertyChanged(pdRoleSettings);
@@ -285,12 +329,7 @@ void TPgRole::GetAlterPropertyScript(TModifyItem* item, QString& text) {
       return;
     }
     case pdRolePassword: {
-      TPgDatabase* database = DialectOf(this);
-      const QString value =
-          FPasswordVerifier.isEmpty()
-              ? QStringLiteral("NULL")
-              : (database ? database->QuotePgLiteral(FPasswordVerifier) : QuoteSQLString(FPasswordVerifier));
-      text = QStringLiteral("ALTER ROLE %1 PASSWORD %2%3").arg(name, value, Terminator());
+      text = PasswordStatement();
       GetModifyList()->MarkDetailHandled(pdRolePassword);
       return;
     }
