@@ -818,7 +818,7 @@ void TPgGroup::ReloadMembers(bool fromServer) {
 }
 
 void TPgGroup::GetDefinition(QString& text) {
-  text = QStringLiteral("CREATE GROUP ") + GetDisplayName(0);
+  text = QStringLiteral("CREATE GROUP ") + Quoted(GetName());
   if (FSystemID > 0) text += kIndent + QStringLiteral("WITH SYSID %1").arg(FSystemID);
   if (GetDatabase() && !FMemberNames.isEmpty()) {
     QStringList users;

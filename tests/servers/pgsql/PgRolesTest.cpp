@@ -45,6 +45,20 @@ QString RoleText(TPgRole* role) {
       .arg(a.ValidUntil, role->GetSettings().join(u'|'), memberOf.join(u','), members.join(u','));
 }
 
+// A user or group of an old server named with quotes and blanks is written quoted in every
+// statement, also where no database gives the quoting rules (scripts of a server not connected).
+TEST(PgUsersAndGroups, NamesAreQuotedInEveryStatement) {
+  auto group = MakeOwned<TPgGroup>();
+  group->SetObjectName(QStringLiteral("Old \"G\"; x"));
+  QString text;
+  group->GetDefinition(text);
+  EXPECT_EQ(text.toStdString(), "CREATE GROUP \"Old \"\"G\"\"; x\";");
+  auto user = MakeOwned<TPgUser>();
+  user->SetObjectName(QStringLiteral("u'ser \"X\""));
+  user->GetDefinition(text);
+  EXPECT_TRUE(text.startsWith(QStringLiteral("CREATE USER \"u'ser \"\"X\"\"\""))) << text.toStdString();
+}
+
 class PgRoles : public PgScratchSchemaTest {
  protected:
   void SetUp() override {
