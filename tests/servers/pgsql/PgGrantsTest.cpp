@@ -268,7 +268,7 @@ TEST_F(PgGrants, AGrantTheServerDoesNotCarryOutIsReported) {
            "DROP ROLE IF EXISTS \"m4 owner\"; CREATE ROLE \"m4 owner\" NOLOGIN;"
            "GRANT USAGE, CREATE ON SCHEMA m4_grants TO \"m4 owner\"; GRANT \"m4 owner\" TO CURRENT_USER;"
            "ALTER TABLE m4_grants.t OWNER TO \"m4 owner\";"
-           "SET ROLE \"m4 owner\"; GRANT SELECT ON m4_grants.t TO CURRENT_USER; RESET ROLE;"
+           "SET ROLE \"m4 owner\"; GRANT SELECT ON m4_grants.t TO SESSION_USER; RESET ROLE;"
            "REVOKE \"m4 owner\" FROM CURRENT_USER;"));
   Load();
   // Read first: reading the grants again makes the list anew.
