@@ -262,6 +262,20 @@ TEST_F(PgRoles, ASettingNameThatIsNoNameIsRefused) {
     EXPECT_THROW(clerk->GetAlterScript(script), Exception) << name.toStdString() << script.toStdString();
     EXPECT_THROW(clerk->GetDefinition(script), Exception) << name.toStdString() << script.toStdString();
   }
+  // Values with quotes, a backslash, a comma and braces come back from the catalog's array as they
+  // were set, and the definition sets them again exactly.
+  Exec(QStringLiteral("ALTER ROLE %1 RESET ALL; ALTER ROLE %1 SET application_name = E'it''s \"x\" \\\\ y, {z}';"
+                      "ALTER ROLE %1 SET search_path = \"a b\", public;")
+           .arg(Q(kClerk)));
+  const QString config = QStringLiteral("SELECT rolconfig::text FROM pg_roles WHERE rolname = %1").arg(QuoteSQLString(kClerk));
+  const QString before = Value(config);
+  ASSERT_TRUE(before.contains(QStringLiteral("{z}")) && before.contains(QStringLiteral("search_path"))) << before.toStdString();
+  clerk = Role(kClerk);
+  QString definition;
+  clerk->GetDefinition(definition);
+  Exec(QStringLiteral("ALTER ROLE %1 RESET ALL;").arg(Q(kClerk)) +
+       definition.mid(definition.indexOf(QStringLiteral("ALTER ROLE"))).section(QStringLiteral("\r\n\r\n"), 0, 0));
+  EXPECT_EQ(Value(config).toStdString(), before.toStdString()) << definition.toStdString();
   // A custom setting (two names and a dot) and a name in capitals are names.
   clerk->SetSettings({QStringLiteral("Work_Mem=1MB"), QStringLiteral("my_app.tenant_1=it's")});
   QString script;
