@@ -75,6 +75,14 @@ class PgGrants : public PgScratchSchemaTest {
             table ? table->GetFields()->FindObject("a") : nullptr,
             table ? table->GetFields()->FindObject("Mixed Col") : nullptr};
   }
+  // The table's grant to the role (read anew with the table's grants).
+  TMetaGrant* TableGrant() {
+    TMetaObjectList* grants = Objects()[0]->GetObjectGrants();
+    for (int i = 0; grants && i < grants->GetCount(); ++i)
+      if (static_cast<TMetaGrant*>(grants->GetItem(i))->GetGrantee()->GetName() == u"m4 gr\"ant'ee")
+        return static_cast<TMetaGrant*>(grants->GetItem(i));
+    return nullptr;
+  }
   // Every grant of the three objects but the owner's: object, grantee and each privilege's state.
   QStringList Snapshot() {
     QStringList rows;
@@ -172,12 +180,7 @@ TEST_F(PgGrants, AGranteesGrantsAreThoseTheObjectsListForIt) {
 
 TEST_F(PgGrants, EditedGrantStatesAreAppliedOnTheServer) {
   Load();
-  TMetaObject* table = Objects()[0];
-  TMetaObjectList* grants = table->GetObjectGrants();
-  TMetaGrant* grant = nullptr;
-  for (int i = 0; i < grants->GetCount(); ++i)
-    if (static_cast<TMetaGrant*>(grants->GetItem(i))->GetGrantee()->GetName() == u"m4 gr\"ant'ee")
-      grant = static_cast<TMetaGrant*>(grants->GetItem(i));
+  TMetaGrant* grant = TableGrant();
   ASSERT_NE(grant, nullptr);
   grant->SetPrivilegeState(pgpInsert, gsNonGranted);         // revoked
   grant->SetPrivilegeState(pgpUpdate, gsGranted);            // kept, without the option
@@ -231,11 +234,7 @@ TEST_F(PgGrants, ARevokeTheServerDoesNotCarryOutIsReported) {
            "SET ROLE \"m4 middle\"; GRANT DELETE ON m4_grants.t TO %1 WITH GRANT OPTION; RESET ROLE;")
            .arg(kRole));
   Load();
-  TMetaObjectList* grants = Objects()[0]->GetObjectGrants();
-  TMetaGrant* grant = nullptr;
-  for (int i = 0; i < grants->GetCount(); ++i)
-    if (static_cast<TMetaGrant*>(grants->GetItem(i))->GetGrantee()->GetName() == u"m4 gr\"ant'ee")
-      grant = static_cast<TMetaGrant*>(grants->GetItem(i));
+  TMetaGrant* grant = TableGrant();
   ASSERT_NE(grant, nullptr);
   // Revoked: SELECT, which the owner granted, and DELETE, which the middle role granted.
   grant->SetPrivilegeState(pgpSelect, gsNonGranted);
@@ -273,11 +272,7 @@ TEST_F(PgGrants, AGrantTheServerDoesNotCarryOutIsReported) {
   Load();
   // Read first: reading the grants again makes the list anew.
   const std::string before = Snapshot().filter(QStringLiteral("t to m4 gr")).join("\n").toStdString();
-  TMetaObjectList* grants = Objects()[0]->GetObjectGrants();
-  TMetaGrant* grant = nullptr;
-  for (int i = 0; i < grants->GetCount(); ++i)
-    if (static_cast<TMetaGrant*>(grants->GetItem(i))->GetGrantee()->GetName() == u"m4 gr\"ant'ee")
-      grant = static_cast<TMetaGrant*>(grants->GetItem(i));
+  TMetaGrant* grant = TableGrant();
   ASSERT_NE(grant, nullptr);
   grant->SetPrivilegeState(pgpDelete, gsGranted);
   grant->SetPrivilegeState(pgpSelect, gsGrantedWithOption);
