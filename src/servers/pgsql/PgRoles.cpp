@@ -307,7 +307,7 @@ void TPgRole::GetDefinition(QString& text) {
   for (const QString& element : FSettings) {
     const qsizetype equals = element.indexOf(u'=');
     settings << QStringLiteral("ALTER ROLE %1 SET %2 TO %3%4")
-                    .arg(Quoted(GetName()), PgSettingName(element.left(qMax<qsizetype>(equals, 0))),
+                    .arg(Quoted(GetName()), PgSettingName(database, element.left(qMax<qsizetype>(equals, 0))),
                          PgSettingLiteral(database, element.left(equals), element.mid(equals + 1)),
                          Terminator());
   }
@@ -338,16 +338,17 @@ void TPgRole::GetAlterPropertyScript(TModifyItem* item, QString& text) {
       QStringList lines;
       QStringList now;
       for (const QString& element : FSettings) now << nameOf(element);
+      TPgDatabase* database = DialectOf(this);
       for (const QString& element : FLoadedSettings)
         if (!now.contains(nameOf(element)))
-          lines << QStringLiteral("ALTER ROLE %1 RESET %2%3").arg(name, PgSettingName(nameOf(element)), Terminator());
-      TPgDatabase* database = DialectOf(this);
+          lines << QStringLiteral("ALTER ROLE %1 RESET %2%3")
+                       .arg(name, PgSettingName(database, nameOf(element)), Terminator());
       for (const QString& element : FSettings) {
         if (FLoadedSettings.contains(element)) continue;
         const QString setting = nameOf(element);
         lines << QStringLiteral("ALTER ROLE %1 SET %2 TO %3%4")
-                     .arg(name, PgSettingName(setting), PgSettingLiteral(database, setting, element.mid(setting.size() + 1)),
-                          Terminator());
+                     .arg(name, PgSettingName(database, setting),
+                          PgSettingLiteral(database, setting, element.mid(setting.size() + 1)), Terminator());
       }
       text = lines.join(QStringLiteral("\r\n"));
       GetModifyList()->MarkDetailHandled(pdRoleSettings);

@@ -4,6 +4,7 @@
 #include "PgObjects.h"
 #include "PgSQLTextUtils.h"
 #include "StringProcs.h"
+#include "uPgSQLConnection.h"
 #include "uLocalizer.h"
 
 #include <QRegularExpression>
@@ -82,16 +83,20 @@ QString PgSettingLiteral(TPgDatabase* database, const QString& name, const QStri
   return literal(value);
 }
 
-QString PgSettingName(const QString& name) {
-  // Letters beyond ASCII count as letters, as the server's own scanner takes them.
-  static const QRegularExpression simple(
-      QStringLiteral(R"(^[A-Za-z_\x{80}-\x{FFFF}][A-Za-z0-9_$\x{80}-\x{FFFF}]*)"
-                     R"((\.[A-Za-z_\x{80}-\x{FFFF}][A-Za-z0-9_$\x{80}-\x{FFFF}]*)*$)"));
-  if (!simple.match(name).hasMatch())
-    throw EDatabaseError(QStringLiteral("\"%1\" is no valid setting name: a setting is named by letters, "
-                                        "digits, \"_\" and \"$\", a custom one by such names joined by dots")
-                             .arg(name));
-  return name;
+QString PgSettingName(TPgDatabase* database, const QString& name) {
+  // A part that reads as the same name unquoted goes plain (the usual, lower-case setting names);
+  // any other is quoted, which keeps its letter case and makes it one name whatever it holds.
+  static const QRegularExpression plain(QStringLiteral(R"(^[a-z_][a-z0-9_$]*$)"));
+  QStringList parts;
+  for (const QString& part : name.split(u'.')) {
+    if (part.isEmpty())
+      throw EDatabaseError(
+          QStringLiteral("\"%1\" is no valid setting name: a setting is named by one name, a custom one by "
+                         "names joined by dots").arg(name));
+    const bool asIs = plain.match(part).hasMatch() && !(database && database->NeedsQuoting(part));
+    parts << (asIs ? part : QuotePgIdentifier(part));
+  }
+  return parts.join(u'.');
 }
 
 QString TPgVariable::GetQuotedValue() {
@@ -150,7 +155,8 @@ QString TPgVariable::OwnerClause() {
 void TPgVariable::GetDefinition(QString& text) {
   text.clear();
   if (IsServerVariable()) return;
-  text = QStringLiteral("ALTER %1\r\n  SET %2 TO %3;").arg(OwnerClause(), PgSettingName(GetName()), GetQuotedValue());
+  text = QStringLiteral("ALTER %1\r\n  SET %2 TO %3;")
+             .arg(OwnerClause(), PgSettingName(DialectOf(this), GetName()), GetQuotedValue());
 }
 
 void TPgVariable::GetAlterScript(QString& text) {
@@ -160,14 +166,14 @@ void TPgVariable::GetAlterScript(QString& text) {
   }
   const bool system = IsServerVersion(9, 4, 0, 0);
   text = QStringLiteral("%1 %2 to %3;")
-             .arg(system ? QStringLiteral("ALTER SYSTEM SET") : QStringLiteral("SET"), PgSettingName(GetName()),
+             .arg(system ? QStringLiteral("ALTER SYSTEM SET") : QStringLiteral("SET"), PgSettingName(DialectOf(this), GetName()),
                   GetQuotedValue());
 }
 
 void TPgVariable::GetDropScript(QString& text, bool) {
   text.clear();
   if (IsServerVariable()) return;
-  text = QStringLiteral("ALTER %1\r\n  RESET %2;").arg(OwnerClause(), PgSettingName(GetName()));
+  text = QStringLiteral("ALTER %1\r\n  RESET %2;").arg(OwnerClause(), PgSettingName(DialectOf(this), GetName()));
 }
 
 void TPgVariable::ExecuteRefresh(TQueryInfoList* list) {

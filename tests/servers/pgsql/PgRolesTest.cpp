@@ -251,36 +251,60 @@ TEST_F(PgRoles, SavedChangesArriveWholeOrNotAtAll) {
             QStringLiteral("true"));
 }
 
-// A setting's name goes into the statement as a name: one that is none is refused before anything
-// is sent, whatever it carries.
-TEST_F(PgRoles, ASettingNameThatIsNoNameIsRefused) {
+// A setting's name goes into the statement as a name: each part plain where it reads the same
+// unquoted, else quoted, so that whatever it holds stays one name; an empty one is refused before
+// anything is sent.
+TEST_F(PgRoles, ASettingNameIsWrittenAsOneName) {
   TPgRole* clerk = Role(kClerk);
-  for (const QString& name : {QStringLiteral("work_mem TO '1MB'; DROP ROLE x; --"), QStringLiteral("a b.c"),
-                              QStringLiteral("x.\"y\""), QStringLiteral("")}) {
+  const struct {
+    const char* name;
+    const char* written;
+  } cases[] = {
+      {"work_mem", "work_mem"},
+      {"my_app.tenant_1", "my_app.tenant_1"},
+      {"Work_Mem", "\"Work_Mem\""},
+      {"myapp.user", "myapp.\"user\""},
+      {"a b.c\"d", "\"a b\".\"c\"\"d\""},
+      {"work_mem TO '1'; DROP ROLE x; --", "\"work_mem TO '1'; DROP ROLE x; --\""},
+  };
+  for (const auto& c : cases) {
+    clerk->SetSettings({QString::fromUtf8(c.name) + QStringLiteral("=1")});
+    QString script;
+    clerk->GetAlterScript(script);
+    EXPECT_TRUE(script.contains(QStringLiteral(" SET %1 TO '1';").arg(QString::fromUtf8(c.written))))
+        << c.name << "\n" << script.toStdString();
+  }
+  // The server takes the last one for the one name it is, and refuses it.
+  QString injected;
+  clerk->GetAlterScript(injected);
+  EXPECT_THROW(Exec(injected), Exception) << injected.toStdString();
+  for (const QString& name : {QString(), QStringLiteral("a..b"), QStringLiteral(".x")}) {
     clerk->SetSettings({name + QStringLiteral("=1")});
     QString script;
     EXPECT_THROW(clerk->GetAlterScript(script), Exception) << name.toStdString() << script.toStdString();
     EXPECT_THROW(clerk->GetDefinition(script), Exception) << name.toStdString() << script.toStdString();
   }
+  clerk->SetSettings({QStringLiteral("my_app.tenant_1=it's")});
+  QString script;
+  clerk->GetAlterScript(script);
+  EXPECT_TRUE(script.contains(QStringLiteral("SET my_app.tenant_1 TO 'it''s';"))) << script.toStdString();
   // Values with quotes, a backslash, a comma and braces come back from the catalog's array as they
   // were set, and the definition sets them again exactly.
-  Exec(QStringLiteral("ALTER ROLE %1 RESET ALL; ALTER ROLE %1 SET application_name = E'it''s \"x\" \\\\ y, {z}';"
+  Exec(QStringLiteral("ALTER ROLE %1 RESET ALL;"
+                      "ALTER ROLE %1 SET application_name = E'it''s \"x\" \\\\ y, {z}';"
                       "ALTER ROLE %1 SET search_path = \"a b\", public;")
            .arg(Q(kClerk)));
-  const QString config = QStringLiteral("SELECT rolconfig::text FROM pg_roles WHERE rolname = %1").arg(QuoteSQLString(kClerk));
+  const QString config =
+      QStringLiteral("SELECT rolconfig::text FROM pg_roles WHERE rolname = %1").arg(QuoteSQLString(kClerk));
   const QString before = Value(config);
-  ASSERT_TRUE(before.contains(QStringLiteral("{z}")) && before.contains(QStringLiteral("search_path"))) << before.toStdString();
+  ASSERT_TRUE(before.contains(QStringLiteral("{z}")) && before.contains(QStringLiteral("search_path")))
+      << before.toStdString();
   clerk = Role(kClerk);
   QString definition;
   clerk->GetDefinition(definition);
   Exec(QStringLiteral("ALTER ROLE %1 RESET ALL;").arg(Q(kClerk)) +
        definition.mid(definition.indexOf(QStringLiteral("ALTER ROLE"))).section(QStringLiteral("\r\n\r\n"), 0, 0));
   EXPECT_EQ(Value(config).toStdString(), before.toStdString()) << definition.toStdString();
-  // A custom setting (two names and a dot) and a name in capitals are names.
-  clerk->SetSettings({QStringLiteral("Work_Mem=1MB"), QStringLiteral("my_app.tenant_1=it's")});
-  QString script;
-  clerk->GetAlterScript(script);
-  EXPECT_TRUE(script.contains(QStringLiteral("SET my_app.tenant_1 TO 'it''s';"))) << script.toStdString();
 }
 
 // A new role's CREATE statement: only the login switched on gives the default clauses, and the
