@@ -105,7 +105,7 @@ class PgRoles : public PgScratchSchemaTest {
 
   const QString kClerk = Unique("pg9 Cl'erk \"X\"");
   const QString kBoss = Unique("Pg9Boss");
-  const QString kPlain = Unique("pg9 plain");
+  const QString kPlain = Unique("pg9 pl\\ain \xc3\xbc");
   const QString kNew = Unique("pg9 New\"");
 };
 

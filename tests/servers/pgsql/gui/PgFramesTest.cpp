@@ -499,6 +499,8 @@ TEST_F(PgFramesOnServer, ARolesPasswordIsTypedInItsFrameAndNeverShown) {
   const QString password = QStringLiteral("pa$$w'o\\rd \u00e4");
   Commit(frame.get(), frame->vrName, name);
   Commit(frame.get(), frame->vrCanLogin, true);
+  // A role may have no password (a group role, or one that logs in otherwise).
+  EXPECT_TRUE(frame->CanApply());
   Commit(frame.get(), frame->vrPassword, password);
   Commit(frame.get(), frame->vrPasswordConfirmation, QStringLiteral("a typo"));
   EXPECT_FALSE(frame->CanApply());
