@@ -608,13 +608,32 @@ void TfrmCustomGrants::ApplyGrantChanges(QTreeWidgetItem* postedRow) {
   try {
     if (!postedRow) {
       QStringList parts;
+      // What each changed row asks for, to be compared with what the server holds afterwards.
+      struct TAsked {
+        TVGObject* Object;
+        QString Name;
+        std::array<int, kPrivilegeKinds> States;
+      };
+      std::vector<TAsked> asked;
       for (QTreeWidgetItemIterator it(grGrants); *it; ++it) {
         if (!IsDataRow(*it) || !GetRowObject(*it)) continue;
         TMetaGrant* grant = nullptr;
         if (!RowToGrant(*it, grant) || !grant->IsModified()) continue;
         QString script;
         grant->GetApplyScript(script);
-        if (!script.trimmed().isEmpty()) parts << script;
+        if (script.trimmed().isEmpty()) continue;
+        parts << script;
+        // Only the cells the change touches: the others may show more afterwards (an owner's
+        // implicit privileges appear once the object has an access list).
+        const TMetaGrant::TPrivilegeSet touched = (grant->GetPrivileges() ^ grant->GetLoadedPrivileges()) |
+                                      (grant->GetGrantOptions() ^ grant->GetLoadedGrantOptions()) |
+                                      (grant->GetDenied() ^ grant->GetLoadedDenied());
+        TAsked row{GetRowObject(*it), (*it)->text(0), {}};
+        for (int kind = 0; kind < kPrivilegeKinds; ++kind)
+          row.States[size_t(kind)] = (touched & TMetaGrant::Bit(kind)) && IsApplicableCell(*it, FColumns[kind])
+                                         ? GetCellState(*it, kind)
+                                         : -1;
+        asked.push_back(row);
       }
       if (!parts.isEmpty()) {
         // The scripts run through the database; without one nothing may pass for applied.
@@ -625,6 +644,27 @@ void TfrmCustomGrants::ApplyGrantChanges(QTreeWidgetItem* postedRow) {
         FDatabase->ExecScript(parts.join(ScriptSeparator()), transaction);
       }
       Reload();
+      // A server may carry out a statement only in part and say no more than a warning (a GRANT
+      // of what the connected user may not pass on, a REVOKE of what another grantor gave): every
+      // cell that does not hold what was asked is reported.
+      QStringList undone;
+      for (const TAsked& row : asked) {
+        QTreeWidgetItem* item = FindRow(row.Object);
+        if (!item) continue;
+        QStringList cells;
+        for (int kind = 0; kind < kPrivilegeKinds; ++kind) {
+          const int wanted = row.States[size_t(kind)];
+          if (wanted < 0 || !IsApplicableCell(item, FColumns[kind])) continue;
+          const int held = GetCellState(item, kind);
+          if (held != wanted)
+            cells << QStringLiteral("%1 is %2, not %3")
+                         .arg(grGrants->headerItem()->text(FColumns[kind]), StateText(held), StateText(wanted));
+        }
+        if (!cells.isEmpty()) undone << QStringLiteral("\"%1\": %2").arg(row.Name, cells.join(QStringLiteral(", ")));
+      }
+      if (!undone.isEmpty())
+        throw Exception(L("langGrantNotCarriedOut", "The server did not carry out every change:") +
+                        QStringLiteral("\n") + undone.join(QStringLiteral("\n")));
     } else {
       TMetaGrant* grant = nullptr;
       if (RowToGrant(postedRow, grant) && grant->IsModified()) grant->SaveChanges(true);

@@ -58,6 +58,12 @@ const std::vector<QRegularExpression>& MaskPatterns() {
                          options),
       // PASSWORD 'secret', PASSWORD('secret'), KEY 'secret'; PostgreSQL's escape string E'secret' too
       QRegularExpression(R"((\bpassword\s*\(?\s*)(E'(?:[^'\\]|''|\\.)*'))", options),
+      // PostgreSQL's dollar-quoted string ($$secret$$, $tag$secret$tag$) and Unicode escape
+      // string (U&'secret' [UESCAPE 'c'])
+      QRegularExpression(
+          R"((\bpassword\s*\(?\s*)(\$((?:[A-Za-z_\x{80}-\x{FFFF}][A-Za-z0-9_\x{80}-\x{FFFF}]*)?)\$[\s\S]*?\$\3\$))",
+          options),
+      QRegularExpression(R"((\bpassword\s*\(?\s*)(U&'(?:[^']|'')*'(?:\s*UESCAPE\s*'(?:[^']|'')*')?))", options),
       QRegularExpression(R"((\bpassword\s*\(?\s*)()" VG_QUOTED R"())", options),
       QRegularExpression(R"((\bkey\s+)('(?:[^']|'')*'))", options),
       // PRAGMA key = secret, PRAGMA rekey('secret')

@@ -212,7 +212,9 @@ TEST_F(PgGrantMatrixTest, ARefusedGrantReportsTheServersMessageAndShowsTheServer
   EXPECT_EQ(Frame->GetLastError(), Errors[0]);
   // Reloaded from the server: nothing shows as granted.
   for (QTreeWidgetItemIterator it(Frame->GetGrid()); *it; ++it)
-    if (Frame->GetRowObject(*it)) EXPECT_NE(Frame->GetCellText(*it, Select), u"Granted");
+    if (Frame->GetRowObject(*it)) {
+      EXPECT_NE(Frame->GetCellText(*it, Select), u"Granted");
+    }
 }
 
 // A REVOKE of a privilege another role granted succeeds on the server and changes nothing: the
@@ -236,6 +238,33 @@ TEST_F(PgGrantMatrixTest, ARevokeTheServerLeavesUndoneIsReportedAndStillShownGra
            "SET ROLE %2; REVOKE SELECT ON a10_grants.\"Odd Tab\"\"le\" FROM %1; RESET ROLE;"
            "REVOKE ALL ON a10_grants.\"Odd Tab\"\"le\" FROM %2; REVOKE ALL ON SCHEMA a10_grants FROM %2;")
            .arg(kPgRole, kPgRole2));
+}
+
+// A change of several rows runs as one script: a GRANT in it that the server answers with a mere
+// warning (the connected role may not pass the privilege on) is reported as well, naming the
+// grantees and the privilege, and the rows show what the server holds.
+TEST_F(PgGrantMatrixTest, AGrantOnAllTheServerLeavesUndoneIsReported) {
+  // The table passes to another owner, who lets the connected role read it without the option.
+  Exec(QStringLiteral(
+      "DROP ROLE IF EXISTS \"a10 owner\"; CREATE ROLE \"a10 owner\" NOLOGIN;"
+      "GRANT USAGE, CREATE ON SCHEMA a10_grants TO \"a10 owner\"; GRANT \"a10 owner\" TO CURRENT_USER;"
+      "ALTER TABLE a10_grants.\"Odd Tab\"\"le\" OWNER TO \"a10 owner\";"
+      "SET ROLE \"a10 owner\"; GRANT SELECT ON a10_grants.\"Odd Tab\"\"le\" TO SESSION_USER; RESET ROLE;"
+      "REVOKE \"a10 owner\" FROM CURRENT_USER;"));
+  MakeFrame();
+  // The frame met the new owner among the grantees: the lists were read anew.
+  Grantee = FindGrantee(Database.get(), kPgRoleName);
+  ASSERT_NE(Frame->FindRow(Grantee), nullptr);
+  Frame->FocusCell(Frame->FindRow(Grantee), Frame->GetPrivilegeColumn(Insert));
+  Frame->SetColumnState(gsGranted);
+  EXPECT_EQ(Frame->Applies.join(u',').toStdString(), "script");
+  EXPECT_EQ(Has(kPgRoleName, "INSERT"), u"false");
+  ASSERT_EQ(Errors.size(), 1) << Errors.join(u'\n').toStdString();
+  EXPECT_TRUE(Errors[0].contains(QStringLiteral("a10 gr\"ant'ee")) && Errors[0].contains(u"a10 second") &&
+              Errors[0].contains(u"Insert is Non-granted, not Granted"))
+      << Errors[0].toStdString();
+  EXPECT_EQ(Frame->GetCellText(Frame->FindRow(Grantee), Insert).toStdString(), "Non-granted");
+  Exec(QStringLiteral("DROP SCHEMA a10_grants CASCADE; DROP ROLE \"a10 owner\";"));
 }
 
 TEST_F(PgGrantMatrixTest, ActiveGrantsListTheSchemasTablesWithTheGranteesStates) {

@@ -385,8 +385,14 @@ TEST_F(EngineMonitor, NeverSeesPasswordsOrKeys) {
        "CREATE USER u IDENTIFIED WITH caching_sha2_password BY ***"},
       {"ALTER USER u IDENTIFIED VIA mysql_native_password USING PASSWORD('s3')",
        "ALTER USER u IDENTIFIED VIA mysql_native_password USING PASSWORD(***)"},
+      // PostgreSQL's dollar quotes (with and without a tag) and Unicode escape strings.
+      {"CREATE ROLE r LOGIN PASSWORD $$it's$$ VALID UNTIL 'infinity'",
+       "CREATE ROLE r LOGIN PASSWORD *** VALID UNTIL 'infinity'"},
+      {"ALTER ROLE r ENCRYPTED PASSWORD $pw$a$$b'c$pw$;", "ALTER ROLE r ENCRYPTED PASSWORD ***;"},
+      {"ALTER ROLE r PASSWORD U&'p\\0061ss' UESCAPE '!';", "ALTER ROLE r PASSWORD ***;"},
+      {"ALTER ROLE r PASSWORD u&'p''ss';", "ALTER ROLE r PASSWORD ***;"},
   };
-  for (const auto& c : cases) EXPECT_EQ(MaskSecrets(c.text), c.masked) << c.text.toStdString();
+  for (const auto& c : cases) EXPECT_EQ(MaskSecrets(c.text).toStdString(), c.masked.toStdString());
 
   TEngSQLMonitor monitor;
   QStringList traced;

@@ -45,9 +45,13 @@ void TPgGrant::ApplyChanges() {
   TMetaObject* object = GetGrantObject();
   const TPrivilegeSet revoked = GetLoadedPrivileges() & ~GetPrivileges();
   const TPrivilegeSet revokedOptions = GetLoadedGrantOptions() & ~GetGrantOptions();
+  const TPrivilegeSet granted = GetPrivileges() & ~GetLoadedPrivileges();
+  const TPrivilegeSet grantedOptions = GetGrantOptions() & ~GetLoadedGrantOptions();
   TMetaGrant::ApplyChanges();
   auto* database = dynamic_cast<TPgDatabase*>(GetDatabase());
-  if ((!revoked && !revokedOptions) || !grantee || !object || !database || !database->AtLeast(9, 0)) return;
+  if ((!revoked && !revokedOptions && !granted && !grantedOptions) || !grantee || !object || !database ||
+      !database->AtLeast(9, 0))
+    return;
   QString aclQuery;
   TPgQueryManager::ClassRef()->GetObjectGrantsQuery(object, aclQuery);
   if (aclQuery.isEmpty()) return;
@@ -60,20 +64,38 @@ void TPgGrant::ApplyChanges() {
                                                   : QStringLiteral("r.rolname = ") +
                                                         database->QuotePgLiteral(grantee->GetName()));
   QStringList kept;
+  TPrivilegeSet held = 0, heldOptions = 0;
   database->GetHost()->QueryForEach(sql, 0, [&](TEngQuery* query, int) {
     const QString privilege = query->GetString(QStringLiteral("privilege_type"));
     const int kind = FindPrivilegeKind(database, privilege);
     if (kind < 0) return;
     const TPrivilegeSet bit = Bit(kind);
     const QString grantor = query->GetString(QStringLiteral("grantor"));
+    const bool grantable = query->GetBoolean(QStringLiteral("is_grantable"));
+    held |= bit;
+    if (grantable) heldOptions |= bit;
     if (revoked & bit)
       kept << QStringLiteral("%1 (granted by \"%2\")").arg(privilege, grantor);
-    else if ((revokedOptions & bit) && query->GetBoolean(QStringLiteral("is_grantable")))
+    else if ((revokedOptions & bit) && grantable)
       kept << QStringLiteral("the grant option of %1 (granted by \"%2\")").arg(privilege, grantor);
   });
-  if (kept.isEmpty()) return;
-  throw EDatabaseError(
-      QStringLiteral("\"%1\" still holds %2 on %3: a privilege is revoked only by the role "
-                     "that granted it (or a superuser acting as that role)")
-          .arg(grantee->GetName(), kept.join(QStringLiteral(", ")), object->GetFullName(0, true)));
+  // A GRANT of what the connected role may not pass on succeeds with a warning and grants nothing.
+  QStringList missing;
+  QString keyword;
+  for (int kind = 0; kind < 48; ++kind) {
+    const TPrivilegeSet bit = Bit(kind);
+    if (!((granted & ~held) & bit) && !((grantedOptions & ~heldOptions) & bit)) continue;
+    TMetaGrant::GetPrivilegeKeyword(kind, keyword);
+    missing << ((granted & ~held & bit) ? keyword : QStringLiteral("the grant option of ") + keyword);
+  }
+  QStringList problems;
+  if (!kept.isEmpty())
+    problems << QStringLiteral("\"%1\" still holds %2 on %3: a privilege is revoked only by the role "
+                               "that granted it (or a superuser acting as that role)")
+                    .arg(grantee->GetName(), kept.join(QStringLiteral(", ")), object->GetFullName(0, true));
+  if (!missing.isEmpty())
+    problems << QStringLiteral("\"%1\" was not granted %2 on %3: a role grants only what it owns or holds "
+                               "with the grant option")
+                    .arg(grantee->GetName(), missing.join(QStringLiteral(", ")), object->GetFullName(0, true));
+  if (!problems.isEmpty()) throw EDatabaseError(problems.join(QStringLiteral("\r\n")));
 }

@@ -111,6 +111,50 @@ void TPgRole::ChangePassword(const QString& password) {
   SendPasswordChange(this, statement, {literal, password});
 }
 
+TPgRoleProperties::TPgRoleProperties(TVGObject* parent) : TCustomMetaObjectProperties(parent) {
+  FPassword = static_cast<TMetaPassword*>(AddProperty(TMetaPassword::ClassRef()));
+}
+
+TMetaPassword* TPgRole::GetTypedPassword() {
+  auto* properties = dynamic_cast<TPgRoleProperties*>(GetProperties());
+  return properties ? properties->GetPassword() : nullptr;
+}
+
+void TPgRole::ApplyChanges() {
+  TMetaPassword* typed = GetTypedPassword();
+  QString plain;
+  if (typed) typed->GetPlainText(plain);
+  if (!plain.isEmpty()) {
+    // A save records no change: the stored form is kept for the scripts, which write it (CREATE
+    // ROLE of a new role, GetAlterScript of an existing one). The typed text keeps the role
+    // modified until the changes are sent.
+    FPasswordVerifier = EncryptPgPassword(DialectOf(this), GetName(), plain);
+    FPasswordSet = true;
+  }
+  TPgCustomUser::ApplyChanges();
+  // Sent: the model keeps no form of it (a failed save keeps the typed text for the retry).
+  if (typed) typed->SetPassword(QString());
+  FPasswordVerifier.clear();
+  FPasswordSet = false;
+}
+
+QString TPgRole::PasswordStatement() {
+  TPgDatabase* database = DialectOf(this);
+  const QString value =
+      FPasswordVerifier.isEmpty()
+          ? QStringLiteral("NULL")
+          : (database ? database->QuotePgLiteral(FPasswordVerifier) : QuoteSQLString(FPasswordVerifier));
+  return QStringLiteral("ALTER ROLE %1 PASSWORD %2%3").arg(Quoted(GetName()), value, Terminator());
+}
+
+void TPgRole::GetAlterScript(QString& text) {
+  TPgCustomUser::GetAlterScript(text);
+  // A password set by SetPassword is a recorded change; one typed into the property bag becomes
+  // the stored form only as the save starts, when no change is recorded any more.
+  if (!FPasswordSet || HasChangeDetail(pdRolePassword)) return;
+  text = text.trimmed().isEmpty() ? PasswordStatement() : text + QStringLiteral("\r\n\r\n") + PasswordStatement();
+}
+
 void TPgRole::SetSettings(const QStringList& value) {
   if (value == FSettings) return;
   PropertyChanged(pdRoleSettings);
@@ -262,9 +306,8 @@ void TPgRole::GetDefinition(QString& text) {
   TPgDatabase* database = DialectOf(this);
   for (const QString& element : FSettings) {
     const qsizetype equals = element.indexOf(u'=');
-    if (equals <= 0) continue;
     settings << QStringLiteral("ALTER ROLE %1 SET %2 TO %3%4")
-                    .arg(Quoted(GetName()), element.left(equals),
+                    .arg(Quoted(GetName()), PgSettingName(database, element.left(qMax<qsizetype>(equals, 0))),
                          PgSettingLiteral(database, element.left(equals), element.mid(equals + 1)),
                          Terminator());
   }
@@ -286,12 +329,7 @@ void TPgRole::GetAlterPropertyScript(TModifyItem* item, QString& text) {
       return;
     }
     case pdRolePassword: {
-      TPgDatabase* database = DialectOf(this);
-      const QString value =
-          FPasswordVerifier.isEmpty()
-              ? QStringLiteral("NULL")
-              : (database ? database->QuotePgLiteral(FPasswordVerifier) : QuoteSQLString(FPasswordVerifier));
-      text = QStringLiteral("ALTER ROLE %1 PASSWORD %2%3").arg(name, value, Terminator());
+      text = PasswordStatement();
       GetModifyList()->MarkDetailHandled(pdRolePassword);
       return;
     }
@@ -300,16 +338,17 @@ void TPgRole::GetAlterPropertyScript(TModifyItem* item, QString& text) {
       QStringList lines;
       QStringList now;
       for (const QString& element : FSettings) now << nameOf(element);
+      TPgDatabase* database = DialectOf(this);
       for (const QString& element : FLoadedSettings)
         if (!now.contains(nameOf(element)))
-          lines << QStringLiteral("ALTER ROLE %1 RESET %2%3").arg(name, nameOf(element), Terminator());
-      TPgDatabase* database = DialectOf(this);
+          lines << QStringLiteral("ALTER ROLE %1 RESET %2%3")
+                       .arg(name, PgSettingName(database, nameOf(element)), Terminator());
       for (const QString& element : FSettings) {
         if (FLoadedSettings.contains(element)) continue;
         const QString setting = nameOf(element);
         lines << QStringLiteral("ALTER ROLE %1 SET %2 TO %3%4")
-                     .arg(name, setting, PgSettingLiteral(database, setting, element.mid(setting.size() + 1)),
-                          Terminator());
+                     .arg(name, PgSettingName(database, setting),
+                          PgSettingLiteral(database, setting, element.mid(setting.size() + 1)), Terminator());
       }
       text = lines.join(QStringLiteral("\r\n"));
       GetModifyList()->MarkDetailHandled(pdRoleSettings);
@@ -780,7 +819,7 @@ void TPgGroup::ReloadMembers(bool fromServer) {
 }
 
 void TPgGroup::GetDefinition(QString& text) {
-  text = QStringLiteral("CREATE GROUP ") + GetDisplayName(0);
+  text = QStringLiteral("CREATE GROUP ") + Quoted(GetName());
   if (FSystemID > 0) text += kIndent + QStringLiteral("WITH SYSID %1").arg(FSystemID);
   if (GetDatabase() && !FMemberNames.isEmpty()) {
     QStringList users;

@@ -24,6 +24,7 @@
 // Threads: the metadata model's (one thread at a time).
 
 #include "DBACoreEngine.h"
+#include "MetaPermissions.h"
 #include "MetaPseudoLists.h"
 
 #include <QStringList>
@@ -128,11 +129,25 @@ class TPgUser : public TPgCustomUser {
   QStringList FLoadedGroupNames;
 };
 
+// The property bag of a role: the password typed in the role's properties (a new role) or in the
+// change-password dialog. It stays in clear only until the role is saved, which turns it into the
+// server's stored form (TPgRole::SetPassword) and clears it.
+class TPgRoleProperties : public TCustomMetaObjectProperties {
+  VG_OBJECT(TPgRoleProperties, TCustomMetaObjectProperties)
+ public:
+  explicit TPgRoleProperties(TVGObject* parent = nullptr);
+  TMetaPassword* GetPassword() const { return FPassword; }
+
+ private:
+  TMetaPassword* FPassword = nullptr;
+};
+
 class TPgRole : public TPgCustomUser {
  public:
   struct TClassMethods : TPgCustomUser::TClassMethods {
     bool ClassSupportsComments() const override { return true; }
     bool ClassHasOwner() const override { return false; }
+    TVGObjectClass GetPropertiesClass() const override { return TPgRoleProperties::ClassRef(); }
   };
   VG_OBJECT(TPgRole, TPgCustomUser)
  public:
@@ -160,6 +175,11 @@ class TPgRole : public TPgCustomUser {
   void GetPasswordChangeScript(const QString& password, QString& text);
   // Sends that statement; neither the password nor its stored form shows in a trace or an error.
   void ChangePassword(const QString& password);
+  // The password typed for the role, waiting for the next save; null without a property bag.
+  TMetaPassword* GetTypedPassword();
+  // A typed password becomes the stored form (SetPassword) and leaves the property bag, then the
+  // changes are sent.
+  void ApplyChanges() override;
 
   // --- Settings: "name=value" as the server's configuration array holds them.
   const QStringList& GetSettings() const { return FSettings; }
@@ -187,6 +207,9 @@ class TPgRole : public TPgCustomUser {
   // The create statement, then the settings, then the memberships, each as a paragraph.
   void GetDefinition(QString& text) override;
   void GetAlterPropertyScript(TModifyItem* item, QString& text) override;
+  // The recorded changes; then the password when it was set but not recorded (typed, see
+  // ApplyChanges).
+  void GetAlterScript(QString& text) override;
   void GetRenameScript(QString& text) override;
   // "COMMENT ON ROLE name IS '...';" (IS NULL for no comment). A role belongs to no database, so
   // the comment is read and written here rather than by the kernel.
@@ -208,6 +231,8 @@ class TPgRole : public TPgCustomUser {
   QString Terminator();
   // The clauses of the attributes; only those that differ from the loaded ones when asked.
   QStringList AttributeClauses(bool changedOnly);
+  // "ALTER ROLE name PASSWORD" with the stored form set last (NULL for none).
+  QString PasswordStatement();
   void LoadMemberships();
   // "GRANT granted TO member[ WITH ADMIN OPTION];" for each edge of the list.
   void AddGrants(QStringList& lines, const TPgRoleMemberships& list, bool members);

@@ -4,7 +4,10 @@
 #include "PgObjects.h"
 #include "PgSQLTextUtils.h"
 #include "StringProcs.h"
+#include "uPgSQLConnection.h"
 #include "uLocalizer.h"
+
+#include <QRegularExpression>
 
 #include <memory>
 #include <vector>
@@ -80,6 +83,22 @@ QString PgSettingLiteral(TPgDatabase* database, const QString& name, const QStri
   return literal(value);
 }
 
+QString PgSettingName(TPgDatabase* database, const QString& name) {
+  // A part that reads as the same name unquoted goes plain (the usual, lower-case setting names);
+  // any other is quoted, which keeps its letter case and makes it one name whatever it holds.
+  static const QRegularExpression plain(QStringLiteral(R"(^[a-z_][a-z0-9_$]*$)"));
+  QStringList parts;
+  for (const QString& part : name.split(u'.')) {
+    if (part.isEmpty())
+      throw EDatabaseError(
+          QStringLiteral("\"%1\" is no valid setting name: a setting is named by one name, a custom one by "
+                         "names joined by dots").arg(name));
+    const bool asIs = plain.match(part).hasMatch() && !(database && database->NeedsQuoting(part));
+    parts << (asIs ? part : QuotePgIdentifier(part));
+  }
+  return parts.join(u'.');
+}
+
 QString TPgVariable::GetQuotedValue() {
   QString value;
   GetValueText(value);
@@ -136,7 +155,8 @@ QString TPgVariable::OwnerClause() {
 void TPgVariable::GetDefinition(QString& text) {
   text.clear();
   if (IsServerVariable()) return;
-  text = QStringLiteral("ALTER %1\r\n  SET %2 TO %3;").arg(OwnerClause(), GetName(), GetQuotedValue());
+  text = QStringLiteral("ALTER %1\r\n  SET %2 TO %3;")
+             .arg(OwnerClause(), PgSettingName(DialectOf(this), GetName()), GetQuotedValue());
 }
 
 void TPgVariable::GetAlterScript(QString& text) {
@@ -146,14 +166,14 @@ void TPgVariable::GetAlterScript(QString& text) {
   }
   const bool system = IsServerVersion(9, 4, 0, 0);
   text = QStringLiteral("%1 %2 to %3;")
-             .arg(system ? QStringLiteral("ALTER SYSTEM SET") : QStringLiteral("SET"), GetName(),
+             .arg(system ? QStringLiteral("ALTER SYSTEM SET") : QStringLiteral("SET"), PgSettingName(DialectOf(this), GetName()),
                   GetQuotedValue());
 }
 
 void TPgVariable::GetDropScript(QString& text, bool) {
   text.clear();
   if (IsServerVariable()) return;
-  text = QStringLiteral("ALTER %1\r\n  RESET %2;").arg(OwnerClause(), GetName());
+  text = QStringLiteral("ALTER %1\r\n  RESET %2;").arg(OwnerClause(), PgSettingName(DialectOf(this), GetName()));
 }
 
 void TPgVariable::ExecuteRefresh(TQueryInfoList* list) {

@@ -26,6 +26,10 @@ class TPgDatabase;
 // The value of a setting as the string literals of SET: one literal, or for a list setting
 // (search_path and the like) one per element. Without a database, standard SQL quoting.
 QString PgSettingLiteral(TPgDatabase* database, const QString& name, const QString& value);
+// The setting's name as SET and RESET take it: its dot-separated parts plain where they read the
+// same unquoted, else quoted (so any text stays one name). An empty name or part raises
+// EDatabaseError naming it.
+QString PgSettingName(TPgDatabase* database, const QString& name);
 
 class TPgVariable : public TMetaVariable {
  public:

@@ -13,6 +13,7 @@
 #include "PgObjects.h"
 #include "PgRoutines.h"
 #include "PgScratchSchema.h"
+#include "uPgSQLConnection.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ class PgGrants : public PgScratchSchemaTest {
       Exec(QStringLiteral(
                "DROP SCHEMA IF EXISTS m4_grants CASCADE; DROP ROLE IF EXISTS %1; DROP ROLE IF EXISTS %2; "
                "DROP ROLE IF EXISTS \"PUBLIC\"; "
-               "DROP ROLE IF EXISTS \"m4 middle\";")
+               "DROP ROLE IF EXISTS \"m4 middle\"; DROP ROLE IF EXISTS \"m4 owner\";")
                .arg(kRole, kPasswordRole));
     PgScratchSchemaTest::TearDown();
   }
@@ -73,6 +74,14 @@ class PgGrants : public PgScratchSchemaTest {
     return {table, Schema->GetGenerators()->FindObject("s"), Schema->GetFunctions()->FindObject("f"),
             table ? table->GetFields()->FindObject("a") : nullptr,
             table ? table->GetFields()->FindObject("Mixed Col") : nullptr};
+  }
+  // The table's grant to the role (read anew with the table's grants).
+  TMetaGrant* TableGrant() {
+    TMetaObjectList* grants = Objects()[0]->GetObjectGrants();
+    for (int i = 0; grants && i < grants->GetCount(); ++i)
+      if (static_cast<TMetaGrant*>(grants->GetItem(i))->GetGrantee()->GetName() == u"m4 gr\"ant'ee")
+        return static_cast<TMetaGrant*>(grants->GetItem(i));
+    return nullptr;
   }
   // Every grant of the three objects but the owner's: object, grantee and each privilege's state.
   QStringList Snapshot() {
@@ -171,12 +180,7 @@ TEST_F(PgGrants, AGranteesGrantsAreThoseTheObjectsListForIt) {
 
 TEST_F(PgGrants, EditedGrantStatesAreAppliedOnTheServer) {
   Load();
-  TMetaObject* table = Objects()[0];
-  TMetaObjectList* grants = table->GetObjectGrants();
-  TMetaGrant* grant = nullptr;
-  for (int i = 0; i < grants->GetCount(); ++i)
-    if (static_cast<TMetaGrant*>(grants->GetItem(i))->GetGrantee()->GetName() == u"m4 gr\"ant'ee")
-      grant = static_cast<TMetaGrant*>(grants->GetItem(i));
+  TMetaGrant* grant = TableGrant();
   ASSERT_NE(grant, nullptr);
   grant->SetPrivilegeState(pgpInsert, gsNonGranted);         // revoked
   grant->SetPrivilegeState(pgpUpdate, gsGranted);            // kept, without the option
@@ -230,11 +234,7 @@ TEST_F(PgGrants, ARevokeTheServerDoesNotCarryOutIsReported) {
            "SET ROLE \"m4 middle\"; GRANT DELETE ON m4_grants.t TO %1 WITH GRANT OPTION; RESET ROLE;")
            .arg(kRole));
   Load();
-  TMetaObjectList* grants = Objects()[0]->GetObjectGrants();
-  TMetaGrant* grant = nullptr;
-  for (int i = 0; i < grants->GetCount(); ++i)
-    if (static_cast<TMetaGrant*>(grants->GetItem(i))->GetGrantee()->GetName() == u"m4 gr\"ant'ee")
-      grant = static_cast<TMetaGrant*>(grants->GetItem(i));
+  TMetaGrant* grant = TableGrant();
   ASSERT_NE(grant, nullptr);
   // Revoked: SELECT, which the owner granted, and DELETE, which the middle role granted.
   grant->SetPrivilegeState(pgpSelect, gsNonGranted);
@@ -257,6 +257,110 @@ TEST_F(PgGrants, ARevokeTheServerDoesNotCarryOutIsReported) {
            "REVOKE ALL ON m4_grants.t FROM \"m4 middle\"; REVOKE ALL ON SCHEMA m4_grants FROM \"m4 middle\";"
            "DROP ROLE \"m4 middle\";")
            .arg(kRole));
+}
+
+// A GRANT of what the connected role may not pass on succeeds with a mere warning and grants
+// nothing: the grant is reported as not carried out, whether a privilege or its grant option.
+TEST_F(PgGrants, AGrantTheServerDoesNotCarryOutIsReported) {
+  // The table passes to another owner, who lets the connected role read it without the option.
+  Exec(QStringLiteral(
+           "DROP ROLE IF EXISTS \"m4 owner\"; CREATE ROLE \"m4 owner\" NOLOGIN;"
+           "GRANT USAGE, CREATE ON SCHEMA m4_grants TO \"m4 owner\"; GRANT \"m4 owner\" TO CURRENT_USER;"
+           "ALTER TABLE m4_grants.t OWNER TO \"m4 owner\";"
+           "SET ROLE \"m4 owner\"; GRANT SELECT ON m4_grants.t TO SESSION_USER; RESET ROLE;"
+           "REVOKE \"m4 owner\" FROM CURRENT_USER;"));
+  Load();
+  // Read first: reading the grants again makes the list anew.
+  const std::string before = Snapshot().filter(QStringLiteral("t to m4 gr")).join("\n").toStdString();
+  TMetaGrant* grant = TableGrant();
+  ASSERT_NE(grant, nullptr);
+  grant->SetPrivilegeState(pgpDelete, gsGranted);
+  grant->SetPrivilegeState(pgpSelect, gsGrantedWithOption);
+  try {
+    grant->ApplyChanges();
+    ADD_FAILURE() << "a grant the server did not carry out passed for done";
+  } catch (const Exception& error) {
+    EXPECT_EQ(error.Message().toStdString(),
+              "\"m4 gr\"ant'ee\" was not granted the grant option of SELECT, DELETE on m4_grants.t: a "
+              "role grants only what it owns or holds with the grant option");
+  }
+  EXPECT_EQ(Snapshot().filter(QStringLiteral("t to m4 gr")).join("\n").toStdString(), before);
+}
+
+// Names the statements must quote: a table, a column and a function whose argument is of a type
+// of such a name, granted to roles named by a reserved word and with letters beyond ASCII. The
+// scripts revoke every grant and then give each back as it was.
+TEST_F(PgGrants, GrantsOnAwkwardNamesRoundTrip) {
+  const QStringList roles = {QStringLiteral("select"), QStringLiteral("R\u00f4le \u00fcn\u00ef")};
+  QString setup;
+  for (const QString& role : roles)
+    setup += QStringLiteral("DROP ROLE IF EXISTS %1; CREATE ROLE %1;").arg(QuotePgIdentifier(role));
+  Exec(setup + QStringLiteral(
+                   "CREATE TYPE m4_grants.\"My \"\"Type\" AS (a integer);"
+                   "CREATE TABLE m4_grants.\"T'ab \"\"le\" (\"co\"\"l\" integer, \"Sel ect\" text);"
+                   "CREATE FUNCTION m4_grants.\"F n\"(x m4_grants.\"My \"\"Type\", y character varying) "
+                   "RETURNS integer LANGUAGE sql AS 'SELECT 1';"
+                   "CREATE FUNCTION m4_grants.\"F n\"(x integer) RETURNS integer LANGUAGE sql AS 'SELECT 2';"
+                   "REVOKE ALL ON FUNCTION m4_grants.\"F n\"(m4_grants.\"My \"\"Type\", character varying) "
+                   "FROM PUBLIC;"
+                   "GRANT SELECT, UPDATE ON m4_grants.\"T'ab \"\"le\" TO \"select\" WITH GRANT OPTION;"
+                   "GRANT INSERT (\"co\"\"l\") ON m4_grants.\"T'ab \"\"le\" TO %1;"
+                   "GRANT UPDATE (\"Sel ect\") ON m4_grants.\"T'ab \"\"le\" TO \"select\";"
+                   "GRANT EXECUTE ON FUNCTION m4_grants.\"F n\"(m4_grants.\"My \"\"Type\", character varying) "
+                   "TO %1, \"select\";")
+                   .arg(QuotePgIdentifier(roles[1])));
+  Load();
+  const auto objects = [&] {
+    auto* table = dynamic_cast<TMetaFieldContainer*>(Schema->GetTables()->FindObject("T'ab \"le"));
+    std::vector<TMetaObject*> list;
+    if (!table) return list;
+    table->GetFields()->Refresh(rfRows, TMetadataFilter());
+    list = {table, table->GetFields()->FindObject("co\"l"), table->GetFields()->FindObject("Sel ect")};
+    for (int i = 0; i < Schema->GetFunctions()->GetCount(); ++i)
+      if (Schema->GetFunctions()->GetMetaItem(i)->GetName() == u"F n")
+        list.push_back(Schema->GetFunctions()->GetMetaItem(i));
+    return list;
+  };
+  // Each object's grants to the two roles, and their scripts.
+  const auto read = [&](QString* definitions, QString* drops) {
+    QStringList rows;
+    for (TMetaObject* object : objects()) {
+      TMetaObjectList* grants = object ? object->GetObjectGrants() : nullptr;
+      for (int i = 0; grants && i < grants->GetCount(); ++i) {
+        auto* grant = static_cast<TMetaGrant*>(grants->GetItem(i));
+        if (!roles.contains(grant->GetGrantee()->GetName())) continue;
+        rows << QStringLiteral("%1 to %2: %3")
+                    .arg(object->GetName(), grant->GetGrantee()->GetName(), GrantStatesText(grant));
+        QString text;
+        grant->GetDefinition(text);
+        if (definitions) *definitions += text + QStringLiteral("\n");
+        grant->GetDropScript(text, false);
+        if (drops) *drops += text + QStringLiteral("\n");
+      }
+    }
+    rows.sort();
+    return rows.join(u'\n').toStdString();
+  };
+  QString definitions, drops;
+  const std::string loaded = read(&definitions, &drops);
+  ASSERT_EQ(loaded,
+            "F n to R\u00f4le \u00fcn\u00ef: EXECUTE=Granted\n"
+            "F n to select: EXECUTE=Granted\n"
+            "Sel ect to select: UPDATE (\"Sel ect\")=Granted\n"
+            "T'ab \"le to select: SELECT=Granted With Grant Option, UPDATE=Granted With Grant Option\n"
+            "co\"l to R\u00f4le \u00fcn\u00ef: INSERT (\"co\"\"l\")=Granted");
+  Exec(drops);
+  EXPECT_EQ(read(nullptr, nullptr), "") << drops.toStdString();
+  Exec(definitions);
+  EXPECT_EQ(read(nullptr, nullptr), loaded) << definitions.toStdString();
+  // The other function of the name was never touched.
+  EXPECT_EQ(Value(QStringLiteral("SELECT has_function_privilege('select', 'm4_grants.\"F n\"(integer)', "
+                                 "'EXECUTE')::text")),
+            QStringLiteral("true"));
+  EXPECT_EQ(Value(QStringLiteral("SELECT proacl::text FROM pg_proc WHERE proname = 'F n' AND pronargs = 1")),
+            QString());
+  Exec(QStringLiteral("DROP SCHEMA m4_grants CASCADE; DROP ROLE %1; DROP ROLE %2;")
+           .arg(QuotePgIdentifier(roles[0]), QuotePgIdentifier(roles[1])));
 }
 
 // A role may be named "PUBLIC" (only the lower-case name is reserved): its grants are written to

@@ -13,6 +13,7 @@
 #include "MetaKindSnapshots.h"
 #include "PgObjects.h"
 #include "PgScratchSchema.h"
+#include "StringProcs.h"
 #include "uPgSQLConnection.h"
 
 #include <QCoreApplication>
@@ -42,6 +43,20 @@ QString RoleText(TPgRole* role) {
       .arg(int(a.CreateRole))
       .arg(a.ConnectionLimit)
       .arg(a.ValidUntil, role->GetSettings().join(u'|'), memberOf.join(u','), members.join(u','));
+}
+
+// A user or group of an old server named with quotes and blanks is written quoted in every
+// statement, also where no database gives the quoting rules (scripts of a server not connected).
+TEST(PgUsersAndGroups, NamesAreQuotedInEveryStatement) {
+  auto group = MakeOwned<TPgGroup>();
+  group->SetObjectName(QStringLiteral("Old \"G\"; x"));
+  QString text;
+  group->GetDefinition(text);
+  EXPECT_EQ(text.toStdString(), "CREATE GROUP \"Old \"\"G\"\"; x\";");
+  auto user = MakeOwned<TPgUser>();
+  user->SetObjectName(QStringLiteral("u'ser \"X\""));
+  user->GetDefinition(text);
+  EXPECT_TRUE(text.startsWith(QStringLiteral("CREATE USER \"u'ser \"\"X\"\"\""))) << text.toStdString();
 }
 
 class PgRoles : public PgScratchSchemaTest {
@@ -90,7 +105,7 @@ class PgRoles : public PgScratchSchemaTest {
 
   const QString kClerk = Unique("pg9 Cl'erk \"X\"");
   const QString kBoss = Unique("Pg9Boss");
-  const QString kPlain = Unique("pg9 plain");
+  const QString kPlain = Unique("pg9 pl\\ain \xc3\xbc");
   const QString kNew = Unique("pg9 New\"");
 };
 
@@ -199,6 +214,97 @@ TEST_F(PgRoles, AlterScriptsChangeOnlyWhatWasEdited) {
   plain->GetRenameScript(script);
   EXPECT_TRUE(script.contains(QStringLiteral("ALTER ROLE %1 RENAME TO %2;").arg(Q(kPlain), Q(kNew))))
       << script.toStdString();
+}
+
+// Saving a role sends its changes to the server as one unit: every change arrives, and when the
+// server refuses one of them none is left applied and the error names the refused statement.
+TEST_F(PgRoles, SavedChangesArriveWholeOrNotAtAll) {
+  const QString before = Texts();
+  TPgRole* clerk = Role(kClerk);
+  TPgRoleAttributes a = clerk->GetAttributes();
+  a.ConnectionLimit = 7;
+  clerk->SetAttributes(a);
+  clerk->SetSettings({QStringLiteral("work_mem=not a size")});
+  clerk->SetMembers({{kPlain, true, {}}});
+  try {
+    clerk->SaveChanges(true);
+    ADD_FAILURE() << "a setting the server refused passed for saved";
+  } catch (const Exception& error) {
+    EXPECT_TRUE(error.Message().contains(QStringLiteral("work_mem"))) << error.Message().toStdString();
+  }
+  EXPECT_EQ(Texts().toStdString(), before.toStdString());
+
+  clerk = Role(kClerk);
+  a = clerk->GetAttributes();
+  a.ConnectionLimit = 7;
+  clerk->SetAttributes(a);
+  clerk->SetSettings({QStringLiteral("work_mem=2MB")});
+  clerk->SetMembers({{kPlain, true, {}}});
+  ASSERT_TRUE(clerk->SaveChanges(true));
+  EXPECT_EQ(Value(QStringLiteral("SELECT rolconnlimit || ' ' || array_to_string(rolconfig, ',') FROM pg_roles "
+                                 "WHERE rolname = %1")
+                      .arg(QuoteSQLString(kClerk))),
+            QStringLiteral("7 work_mem=2MB"));
+  EXPECT_EQ(Value(QStringLiteral("SELECT admin_option::text FROM pg_auth_members WHERE roleid = %1::regrole "
+                                 "AND member = %2::regrole")
+                      .arg(QuoteSQLString(Q(kClerk)), QuoteSQLString(Q(kPlain)))),
+            QStringLiteral("true"));
+}
+
+// A setting's name goes into the statement as a name: each part plain where it reads the same
+// unquoted, else quoted, so that whatever it holds stays one name; an empty one is refused before
+// anything is sent.
+TEST_F(PgRoles, ASettingNameIsWrittenAsOneName) {
+  TPgRole* clerk = Role(kClerk);
+  const struct {
+    const char* name;
+    const char* written;
+  } cases[] = {
+      {"work_mem", "work_mem"},
+      {"my_app.tenant_1", "my_app.tenant_1"},
+      {"Work_Mem", "\"Work_Mem\""},
+      {"myapp.user", "myapp.\"user\""},
+      {"a b.c\"d", "\"a b\".\"c\"\"d\""},
+      {"work_mem TO '1'; DROP ROLE x; --", "\"work_mem TO '1'; DROP ROLE x; --\""},
+  };
+  for (const auto& c : cases) {
+    clerk->SetSettings({QString::fromUtf8(c.name) + QStringLiteral("=1")});
+    QString script;
+    clerk->GetAlterScript(script);
+    EXPECT_TRUE(script.contains(QStringLiteral(" SET %1 TO '1';").arg(QString::fromUtf8(c.written))))
+        << c.name << "\n" << script.toStdString();
+  }
+  // The server takes the last one for the one name it is, and refuses it.
+  QString injected;
+  clerk->GetAlterScript(injected);
+  EXPECT_THROW(Exec(injected), Exception) << injected.toStdString();
+  for (const QString& name : {QString(), QStringLiteral("a..b"), QStringLiteral(".x")}) {
+    clerk->SetSettings({name + QStringLiteral("=1")});
+    QString script;
+    EXPECT_THROW(clerk->GetAlterScript(script), Exception) << name.toStdString() << script.toStdString();
+    EXPECT_THROW(clerk->GetDefinition(script), Exception) << name.toStdString() << script.toStdString();
+  }
+  clerk->SetSettings({QStringLiteral("my_app.tenant_1=it's")});
+  QString script;
+  clerk->GetAlterScript(script);
+  EXPECT_TRUE(script.contains(QStringLiteral("SET my_app.tenant_1 TO 'it''s';"))) << script.toStdString();
+  // Values with quotes, a backslash, a comma and braces come back from the catalog's array as they
+  // were set, and the definition sets them again exactly.
+  Exec(QStringLiteral("ALTER ROLE %1 RESET ALL;"
+                      "ALTER ROLE %1 SET application_name = E'it''s \"x\" \\\\ y, {z}';"
+                      "ALTER ROLE %1 SET search_path = \"a b\", public;")
+           .arg(Q(kClerk)));
+  const QString config =
+      QStringLiteral("SELECT rolconfig::text FROM pg_roles WHERE rolname = %1").arg(QuoteSQLString(kClerk));
+  const QString before = Value(config);
+  ASSERT_TRUE(before.contains(QStringLiteral("{z}")) && before.contains(QStringLiteral("search_path")))
+      << before.toStdString();
+  clerk = Role(kClerk);
+  QString definition;
+  clerk->GetDefinition(definition);
+  Exec(QStringLiteral("ALTER ROLE %1 RESET ALL;").arg(Q(kClerk)) +
+       definition.mid(definition.indexOf(QStringLiteral("ALTER ROLE"))).section(QStringLiteral("\r\n\r\n"), 0, 0));
+  EXPECT_EQ(Value(config).toStdString(), before.toStdString()) << definition.toStdString();
 }
 
 // A new role's CREATE statement: only the login switched on gives the default clauses, and the

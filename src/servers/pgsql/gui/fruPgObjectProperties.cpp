@@ -191,10 +191,9 @@ TfrmPgRoleProperties::TfrmPgRoleProperties(QWidget* owner) : TfrmPgCustomUserPro
       PgLocalized("langCanUpdateCatalog", "Can update system catalog directly"), TcxEditorKind::Check, vcPrivileges);
   BindRowChanges();
   // Can login first, then inherits rights, the connection limit and the expiry.
-  for (TcxEditorRow* row : {vrCanLogin, vrInheritsRights, vrConnectionLimit}) {
-    const int index = vcAdditional->indexOfChild(row);
-    vcAdditional->insertChild(vcAdditional->childCount() - 1, vcAdditional->takeChild(index));
-  }
+  int position = 0;
+  for (TcxEditorRow* row : {vrCanLogin, vrInheritsRights, vrConnectionLimit})
+    vcAdditional->insertChild(position++, vcAdditional->takeChild(vcAdditional->indexOfChild(row)));
   const int expiry = vcAdditional->indexOfChild(vrValidUntil);
   vcAdditional->addChild(vcAdditional->takeChild(expiry));
 }

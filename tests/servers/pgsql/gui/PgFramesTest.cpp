@@ -7,6 +7,7 @@
 #include "QStringPrinter.h"
 
 #include "DBACoreFormManager.h"
+#include "MetaKindSnapshots.h"
 #include "PgListControllers.h"
 #include "ShownList.h"
 
@@ -468,6 +469,68 @@ TEST_F(PgFramesOnServer, ASequenceEditedInItsFrameIsAlteredAndReloadsEqual) {
   EXPECT_EQ(Value("SELECT max_value FROM pg_sequences WHERE schemaname = 'pg6_frames'"), "9223372036854775807");
 }
 
+// A new role takes its password in its frame, typed twice; the role logs in with it, and neither
+// the password nor the server's stored form of it shows in the SQL monitor or the script shown
+// before the save. An existing role's password changes on saving what the change-password dialog
+// put into its password property.
+TEST_F(PgFramesOnServer, ARolesPasswordIsTypedInItsFrameAndNeverShown) {
+  const QString name = Unique("Pg6 New'Role");
+  const auto logsIn = [&](const QString& secret) {
+    auto other = MakeOwned<TPgDatabase>();
+    SetPostgreSQLTestOptions(other->GetHost()->GetConnectionOptions());
+    other->GetHost()->GetConnectionOptions()->SetLogin(name);
+    other->GetHost()->GetConnectionOptions()->SetPassword(secret);
+    other->SetObjectName(PgTestDatabase());
+    try {
+      const bool connected = other->Connect();
+      other->Disconnect();
+      return connected;
+    } catch (const Exception&) {
+      return false;
+    }
+  };
+  Exec(QStringLiteral("DROP ROLE IF EXISTS %1;").arg(QuotePgIdentifier(name)));
+  auto* role = dynamic_cast<TPgRole*>(Server->GetUsers()->AddNew());
+  ASSERT_NE(role, nullptr);
+  auto frame = Frame<TfrmPgRoleProperties>();
+  frame->SetMetaObject(role);
+  ASSERT_TRUE(frame->vrPassword->IsVisible());
+  ASSERT_TRUE(frame->vrPasswordConfirmation->IsVisible());
+  const QString password = QStringLiteral("pa$$w'o\\rd \u00e4");
+  Commit(frame.get(), frame->vrName, name);
+  Commit(frame.get(), frame->vrCanLogin, true);
+  // A role may have no password (a group role, or one that logs in otherwise).
+  EXPECT_TRUE(frame->CanApply());
+  Commit(frame.get(), frame->vrPassword, password);
+  Commit(frame.get(), frame->vrPasswordConfirmation, QStringLiteral("a typo"));
+  EXPECT_FALSE(frame->CanApply());
+  Commit(frame.get(), frame->vrPasswordConfirmation, password);
+  ASSERT_TRUE(frame->CanApply());
+  Picture(frame.get(), "role-new");
+  frame->SaveProperties();
+  QString shown;
+  role->GetCreateScript(shown);
+  EXPECT_FALSE(shown.contains(QStringLiteral("pa$$w"))) << shown.toStdString();
+  const QStringList traced =
+      TracedWhile(Database->GetHost()->GetConnection(), [&] { ASSERT_TRUE(role->SaveChanges(true)); });
+  EXPECT_TRUE(traced.join(u'\n').contains(QStringLiteral("CREATE ROLE"))) << traced.join(u'\n').toStdString();
+  for (const QString& secret : {QStringLiteral("pa$$w"), QStringLiteral("SCRAM-SHA-256$")})
+    EXPECT_FALSE(traced.join(u'\n').contains(secret)) << traced.join(u'\n').toStdString();
+  EXPECT_TRUE(logsIn(password));
+  // Nothing of it stays in the model.
+  QString plain;
+  role->GetTypedPassword()->GetPlainText(plain);
+  EXPECT_EQ(plain, QString());
+
+  role = Role(name);
+  ASSERT_NE(role, nullptr);
+  role->GetTypedPassword()->SetPassword(QStringLiteral("n3w one"));
+  ASSERT_TRUE(role->SaveChanges(true));
+  EXPECT_TRUE(logsIn(QStringLiteral("n3w one")));
+  EXPECT_FALSE(logsIn(password));
+  Exec(QStringLiteral("DROP ROLE %1;").arg(QuotePgIdentifier(name)));
+}
+
 TEST_F(PgFramesOnServer, ARoleEditedInItsFrameIsAlteredAndReloadsEqual) {
   TPgRole* role = Role(FRole);
   ASSERT_NE(role, nullptr);
@@ -483,8 +546,11 @@ TEST_F(PgFramesOnServer, ARoleEditedInItsFrameIsAlteredAndReloadsEqual) {
   // The password is only ever sent in the server's stored form, and that cannot be switched off.
   EXPECT_TRUE(frame->GetRowBool(frame->vrPasswordEncrypted));
   EXPECT_FALSE(frame->vrPasswordEncrypted->GetEditing());
-  // Can login leads the additional rows, the expiry closes them.
+  // Can login leads the additional rows, then come inherits rights and the connection limit; the
+  // expiry closes them.
   EXPECT_EQ(frame->vcAdditional->indexOfChild(frame->vrCanLogin), 0);
+  EXPECT_EQ(frame->vcAdditional->indexOfChild(frame->vrInheritsRights), 1);
+  EXPECT_EQ(frame->vcAdditional->indexOfChild(frame->vrConnectionLimit), 2);
   EXPECT_EQ(frame->vcAdditional->indexOfChild(frame->vrValidUntil), frame->vcAdditional->childCount() - 1);
   Picture(frame.get(), "role");
 
