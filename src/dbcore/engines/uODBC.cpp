@@ -42,6 +42,9 @@ constexpr SQLLEN kPieceBytes = 32768;
 // Characters bound for the text of a time or time stamp: room for any fraction a driver writes
 // (DB2 has twelve digits) and a time zone.
 constexpr SQLLEN kDateTimeTextChars = 48;
+// Characters bound for a BIT column's text: psqlODBC reports PostgreSQL's bit(n) as BIT too, and
+// a longer bit string is read again whole from its row.
+constexpr SQLLEN kBitTextChars = 64;
 
 // Type codes of the DB2 CLI driver outside the standard set (reported unless LongDataCompat is
 // set), and of other drivers' long types.
@@ -110,8 +113,13 @@ const SQLWCHAR* W(const QString& text) {
   return reinterpret_cast<const SQLWCHAR*>(text.utf16());
 }
 
+// A driver's text of a name or message: up to its terminator within the length the driver
+// answers, which may be longer than the text (SQLite ODBC answers a name's length in UTF-8 bytes,
+// and "äbc" would arrive with a NUL character after it).
 QString FromW(const SQLWCHAR* text, qsizetype chars) {
-  return QString(reinterpret_cast<const QChar*>(text), chars);
+  qsizetype length = 0;
+  while (length < chars && text[length] != 0) ++length;
+  return QString(reinterpret_cast<const QChar*>(text), length);
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -581,6 +589,9 @@ struct TODBCStatement::TBinding {
   SQLLEN ElementSize = 0;
   QByteArray Buffer;
   std::vector<SQLLEN> Indicators;
+  // The column's values are its text as the driver writes it (no GUID, date, money or BIT, whose
+  // texts ValueOf reads).
+  bool PlainText = false;
 };
 
 TODBCStatement::TODBCStatement(TODBCConnection* connection) : FConnection(connection) {
@@ -1081,9 +1092,22 @@ void TODBCStatement::Describe() {
       SQLSMALLINT length = 0;
       if (!Succeeded(SQLColAttributeW(FStmt, i, field, text, sizeof(text), &length, nullptr)))
         return QString();
-      return FromW(text, std::clamp<qsizetype>(length / qsizetype(sizeof(SQLWCHAR)), 0,
-                                               qsizetype(std::size(text)) - 1));
+      const qsizetype chars = length / qsizetype(sizeof(SQLWCHAR));
+      if (chars < qsizetype(std::size(text))) return FromW(text, std::max<qsizetype>(chars, 0));
+      // A longer name is asked for again whole.
+      std::vector<SQLWCHAR> longText(size_t(std::min<qsizetype>(chars, 16382)) + 1);
+      if (!Succeeded(SQLColAttributeW(FStmt, i, field, longText.data(),
+                                      SQLSMALLINT(longText.size() * sizeof(SQLWCHAR)), &length, nullptr)))
+        return QString();
+      return FromW(longText.data(),
+                   std::clamp<qsizetype>(length / qsizetype(sizeof(SQLWCHAR)), 0, qsizetype(longText.size()) - 1));
     };
+    if (nameLength >= SQLSMALLINT(std::size(name)) - 1) {
+      // The name may be longer than the buffer (SQLite's have no limit), and SQLite ODBC answers
+      // the cut length: the name attribute, whose length is that of the whole name, is asked.
+      const QString whole = attribute(SQL_DESC_NAME);
+      if (whole.size() > column.Name.size() && whole.startsWith(column.Name)) column.Name = whole;
+    }
     column.BaseTableName = attribute(SQL_DESC_BASE_TABLE_NAME);
     column.BaseSchemaName = attribute(SQL_DESC_SCHEMA_NAME);
     column.BaseColumnName = attribute(SQL_DESC_BASE_COLUMN_NAME);
@@ -1119,7 +1143,11 @@ std::pair<SQLSMALLINT, SQLLEN> CTypeOf(const TODBCColumn& column) {
   if (!column.TypeEnforced) return {SQL_C_BINARY, 0};
   switch (column.DataType) {
     case ftBoolean:
-      return {SQL_C_BIT, 1};
+      // As text: psqlODBC reports PostgreSQL's bit(n) as BIT and writes any bit string with a 1 in
+      // it into SQL_C_BIT as true ("00010" as well as "10101"). The standard text of a BIT is "0"
+      // or "1" (MariaDB writes the byte 0 or 1); BitValue reads those as the Boolean and keeps any
+      // other text.
+      return {SQL_C_CHAR, kBitTextChars + 1};
     case ftSmallint:
     case ftInteger:
       return {SQL_C_SBIGINT, 8};
@@ -1180,6 +1208,9 @@ void TODBCStatement::SetupBindings() {
     const auto [cType, bytes] = CTypeOf(FColumns[i]);
     b.CType = cType;
     b.ElementSize = bytes;
+    const TODBCColumn& column = FColumns[i];
+    b.PlainText = (cType == SQL_C_WCHAR || cType == SQL_C_CHAR) && column.SQLType != SQL_GUID &&
+                  column.DataType != ftDate && column.DataType != ftBoolean && !column.Money;
     b.Buffer = QByteArray(qsizetype(bytes) * FBlockRows, '\0');
     b.Indicators.assign(size_t(FBlockRows), 0);
     Check(SQLBindCol(FStmt, SQLUSMALLINT(i + 1), cType, b.Buffer.data(), bytes, b.Indicators.data()),
@@ -1307,6 +1338,20 @@ QString MoneyDecimal(const TODBCColumn& column, const QString& text) {
   return (match.capturedLength(1) > 0 ? QStringLiteral("-") : QString()) + digits + u'.' + match.captured(3);
 }
 
+// The value of a BIT column's text: "0" and "1" (MariaDB writes the bytes 0 and 1), "false" and
+// "true" as the Boolean; anything else, such as the bit string of a PostgreSQL bit(5) that
+// psqlODBC reports as BIT, as its text.
+QVariant BitValue(const char* data, SQLLEN length) {
+  if (length == 1) {
+    if (data[0] == '1' || data[0] == 1) return true;
+    if (data[0] == '0' || data[0] == 0) return false;
+  }
+  const QString text = QString::fromUtf8(data, qsizetype(length));
+  if (text.compare(u"true", Qt::CaseInsensitive) == 0) return true;
+  if (text.compare(u"false", Qt::CaseInsensitive) == 0) return false;
+  return text;
+}
+
 // The bytes of the terminator the driver writes after a value of the C type.
 SQLLEN TerminatorBytes(SQLSMALLINT cType) {
   return cType == SQL_C_WCHAR ? 2 : cType == SQL_C_CHAR ? 1 : 0;
@@ -1319,8 +1364,6 @@ bool IsVariableCType(SQLSMALLINT cType) {
 
 QVariant ValueOf(const TODBCColumn& column, SQLSMALLINT cType, const char* data, SQLLEN length) {
   switch (cType) {
-    case SQL_C_BIT:
-      return bool(*reinterpret_cast<const unsigned char*>(data));
     case SQL_C_SBIGINT: {
       qint64 v;
       std::memcpy(&v, data, sizeof v);
@@ -1347,6 +1390,7 @@ QVariant ValueOf(const TODBCColumn& column, SQLSMALLINT cType, const char* data,
       }
       return QByteArray(data, qsizetype(length));
     default: {
+      if (column.DataType == ftBoolean) return BitValue(data, length);
       QString text = cType == SQL_C_CHAR
                          ? QString::fromUtf8(data, qsizetype(length))
                          : QString(reinterpret_cast<const QChar*>(data), qsizetype(length) / 2);
@@ -1384,10 +1428,8 @@ void TODBCStatement::ReadBoundValueInto(QVariant& slot, int column, int row) {
   const TBinding& b = FBindings[size_t(column)];
   const SQLLEN indicator = b.Indicators[size_t(row)];
   const bool wide = b.CType == SQL_C_WCHAR;
-  const bool plainText = (wide || b.CType == SQL_C_CHAR) && indicator >= 0 &&
-                         indicator <= b.ElementSize - TerminatorBytes(b.CType) &&
-                         FColumns[size_t(column)].SQLType != SQL_GUID &&
-                         FColumns[size_t(column)].DataType != ftDate && !FColumns[size_t(column)].Money;
+  const bool plainText =
+      b.PlainText && indicator >= 0 && indicator <= b.ElementSize - TerminatorBytes(b.CType);
   // A reader that hands its records over takes the characters into its arena (see TRecordTextArena).
   if (TRecordTextArena* arena = TRecordTextArena::Current(); arena && plainText) {
     const qsizetype size = wide ? qsizetype(indicator) / 2 : qsizetype(indicator);
