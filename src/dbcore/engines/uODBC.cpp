@@ -1487,31 +1487,30 @@ QVariant TODBCStatement::ReadData(int column) {
   const SQLUSMALLINT number = SQLUSMALLINT(column + 1);
   SQLSMALLINT cType = CTypeOf(c).first;
   if (IsVariableCType(cType)) {
-    // Long values come in pieces; a text piece ends with a terminator that is not part of it.
-    QByteArray result;
+    // Long values come in pieces; a text piece ends with a terminator that is not part of it. The
+    // piece buffer is the statement's, and a value of one piece is read from it without a copy:
+    // a read row by row (SQLite's, a result with a long column) allocates nothing per value but
+    // the value itself.
     const SQLLEN terminator = TerminatorBytes(cType);
-    std::vector<char> piece(static_cast<size_t>(kPieceBytes));
-    bool isNull = false;
+    if (FPiece.empty()) FPiece.resize(size_t(kPieceBytes));
+    QByteArray pieces;
     while (true) {
       SQLLEN indicator = 0;
       SQLRETURN rc;
       {
         TDriverCall call(*this);
-        rc = SQLGetData(FStmt, number, cType, piece.data(), kPieceBytes, &indicator);
+        rc = SQLGetData(FStmt, number, cType, FPiece.data(), kPieceBytes, &indicator);
       }
       if (rc == SQL_NO_DATA) break;
-      Check(rc == SQL_SUCCESS_WITH_INFO ? SQL_SUCCESS : rc, QStringLiteral("Reading column %1").arg(number));
-      if (indicator == SQL_NULL_DATA) {
-        isNull = true;
-        break;
-      }
+      if (!Succeeded(rc)) Raise(rc, QStringLiteral("Reading column %1").arg(number));
+      if (indicator == SQL_NULL_DATA) return QVariant();
       const bool partial = indicator == SQL_NO_TOTAL || indicator > kPieceBytes - terminator;
       const SQLLEN got = partial ? kPieceBytes - terminator : indicator;
-      result.append(piece.data(), qsizetype(got));
+      if (!partial && pieces.isEmpty()) return ValueOf(c, cType, FPiece.data(), got);
+      pieces.append(FPiece.data(), qsizetype(got));
       if (!partial) break;
     }
-    if (isNull) return QVariant();
-    return ValueOf(c, cType, result.constData(), SQLLEN(result.size()));
+    return ValueOf(c, cType, pieces.constData(), SQLLEN(pieces.size()));
   }
   alignas(8) char buffer[64] = {};
   SQLLEN indicator = 0;
@@ -1520,7 +1519,7 @@ QVariant TODBCStatement::ReadData(int column) {
     TDriverCall call(*this);
     rc = SQLGetData(FStmt, number, cType, buffer, sizeof buffer, &indicator);
   }
-  Check(rc, QStringLiteral("Reading column %1").arg(number));
+  if (rc != SQL_SUCCESS) Check(rc, QStringLiteral("Reading column %1").arg(number));
   if (indicator == SQL_NULL_DATA) return QVariant();
   return ValueOf(c, cType, buffer, indicator);
 }

@@ -400,4 +400,6 @@ class TODBCStatement {
   bool FResultLost = false;
   std::atomic<bool> FExecuting{false};
   std::atomic<bool> FCancelled{false};
+  // The buffer values read with SQLGetData arrive in, made on first use.
+  std::vector<char> FPiece;
 };
