@@ -165,9 +165,11 @@ TEST_P(ODBCLayerTest, TextBeyondAsciiArrivesWholeUnderTheCLocale) {
   }
 }
 
+// The driver's text arrives as it is, also where it names something beyond ASCII (SQLite ODBC
+// answers its length in UTF-8 bytes, which would add NUL characters after it).
 TEST_P(ODBCLayerTest, DriverErrorsCarryTheSQLStateAndNativeCode) {
   try {
-    connection->Execute(QStringLiteral("select * from odbc_no_such_table_here"));
+    connection->Execute(QStringLiteral("select * from odbc_no_such_t\u00e4ble_here"));
     FAIL() << "no error";
   } catch (const EODBCError& e) {
     EXPECT_EQ(e.GetSQLState().size(), 5);
@@ -175,7 +177,8 @@ TEST_P(ODBCLayerTest, DriverErrorsCarryTheSQLStateAndNativeCode) {
     EXPECT_FALSE(e.GetRecords().empty());
     EXPECT_TRUE(e.Message().contains(QStringLiteral("SQLSTATE ") + e.GetSQLState()))
         << e.Message().toStdString();
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("odbc_no_such_table_here"))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("odbc_no_such_t\u00e4ble_here"))) << e.Message().toStdString();
+    EXPECT_FALSE(e.Message().contains(QChar(0))) << e.Message().toStdString();
     EXPECT_FALSE(e.IsCancel());
   }
   // The connection stays usable.
