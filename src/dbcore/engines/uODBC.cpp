@@ -540,9 +540,13 @@ qint64 TODBCConnection::Execute(const QString& sql) {
   TODBCStatement statement(this);
   statement.Execute(sql);
   qint64 rows = statement.RowsAffected();
-  // The error of a later statement of the text arrives while stepping to its result.
-  while (statement.MoreResults())
+  // The error of a later statement of the text arrives while stepping to its result, that of a
+  // later row while the rows are read.
+  statement.FetchRest();
+  while (statement.MoreResults()) {
+    statement.FetchRest();
     if (!statement.HasResultSet()) rows = statement.RowsAffected();
+  }
   return rows;
 }
 
@@ -1262,11 +1266,20 @@ bool TODBCStatement::FetchBlock() {
   return true;
 }
 
+void TODBCStatement::FetchRest() {
+  if (FResultLost) RaiseResultLost();
+  if (!FStmt || !FOpen || FColumns.empty() || FEnd) return;
+  while (FetchBlock()) {
+  }
+}
+
+void TODBCStatement::RaiseResultLost() {
+  throw EODBCError(QStringLiteral("The connection was closed while the rows of a statement were being read"),
+                   QStringLiteral("08003"));
+}
+
 bool TODBCStatement::Fetch(TDataRecord& values) {
-  if (FResultLost)
-    throw EODBCError(
-        QStringLiteral("The connection was closed while the rows of a statement were being read"),
-        QStringLiteral("08003"));
+  if (FResultLost) RaiseResultLost();
   if (!FStmt || !FOpen || FColumns.empty() || FEnd) return false;
   if (FBindings.empty()) {
     if (!FetchBlock()) return false;
