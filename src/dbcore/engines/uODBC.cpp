@@ -17,7 +17,9 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include <langinfo.h>
 
@@ -807,8 +809,68 @@ QVariant OutputParamValue(const QString& text, TFieldType kind) {
                        .arg(text, kind == ftBoolean ? QStringLiteral("Boolean") : QStringLiteral("number")));
 }
 
-// The value in the buffer as the C type of its kind, and how it is described to the driver.
-TParamBinding EncodeParameter(const QVariant& value, TFieldType kind, QByteArray& buffer) {
+[[noreturn]] void RaiseParamValue(const QVariant& value, int number, const char* kind) {
+  throw EODBCError(QStringLiteral("The value \"%1\" of parameter %2 is no %3").arg(value.toString()).arg(number).arg(
+      QLatin1String(kind)));
+}
+
+// An integer parameter's value: its number, or (above the signed range, as MariaDB's BIGINT
+// UNSIGNED has them) its unsigned number; a text of a whole number ("42", "42.000") as well. A
+// value that is no whole number (a fraction, a text of something else, a number out of range)
+// raises rather than travel as another number (toLongLong answers 0 for "abc" and -1 for
+// 2^64 - 1, and rounds 3.7 to 4).
+std::pair<qint64, bool> ParamInteger(const QVariant& value, int number, quint64& unsignedValue) {
+  bool ok = false;
+  switch (value.typeId()) {
+    case QMetaType::Bool:
+      return {value.toBool() ? 1 : 0, false};
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+    case QMetaType::UChar: {
+      const quint64 u = value.toULongLong();
+      if (u > quint64(std::numeric_limits<qint64>::max())) {
+        unsignedValue = u;
+        return {0, true};
+      }
+      return {qint64(u), false};
+    }
+    case QMetaType::Double:
+    case QMetaType::Float: {
+      const double d = value.toDouble();
+      // Whole and within the signed range (2^63 itself is out of it).
+      if (std::isfinite(d) && std::trunc(d) == d && d >= -9223372036854775808.0 && d < 9223372036854775808.0)
+        return {qint64(d), false};
+      RaiseParamValue(value, number, "whole number in the 64-bit range");
+    }
+    case QMetaType::QString:
+    case QMetaType::QByteArray: {
+      static const QRegularExpression whole(QStringLiteral(R"(^\s*([+-]?\d+)(?:\.0*)?\s*$)"));
+      const QRegularExpressionMatch match = whole.match(value.toString());
+      if (match.hasMatch()) {
+        const QString digits = match.captured(1);
+        const qint64 v = digits.toLongLong(&ok);
+        if (ok) return {v, false};
+        const quint64 u = digits.toULongLong(&ok);
+        if (ok) {
+          unsignedValue = u;
+          return {0, true};
+        }
+      }
+      RaiseParamValue(value, number, "whole number in the 64-bit range");
+    }
+    default: {
+      const qint64 v = value.toLongLong(&ok);
+      if (ok) return {v, false};
+      RaiseParamValue(value, number, "whole number");
+    }
+  }
+}
+
+// The value in the buffer as the C type of its kind, and how it is described to the driver;
+// number is the parameter's (1-based) for messages.
+TParamBinding EncodeParameter(const QVariant& value, TFieldType kind, QByteArray& buffer, int number) {
   TParamBinding b{SQL_C_WCHAR, SQL_WVARCHAR, 1, 0};
   if (IsBinaryFieldType(kind)) {
     buffer = value.toByteArray();
@@ -827,23 +889,52 @@ TParamBinding EncodeParameter(const QVariant& value, TFieldType kind, QByteArray
     case ftWord:
     case ftLargeint:
     case ftAutoInc: {
-      b = {SQL_C_SBIGINT, SQL_BIGINT, 19, 0};
-      const qint64 v = value.toLongLong();
-      buffer = QByteArray(reinterpret_cast<const char*>(&v), sizeof v);
+      quint64 u = 0;
+      // A NULL travels with its kind; its value is not read.
+      const auto [v, isUnsigned] = value.isNull() ? std::pair<qint64, bool>(0, false) : ParamInteger(value, number, u);
+      if (isUnsigned) {
+        // As the digits of an exact decimal: SQLite ODBC takes SQL_C_UBIGINT for a signed number
+        // (2^64 - 1 as -1); the drivers convert the text to the column's type or refuse it.
+        const QString text = QString::number(u);
+        buffer = QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        b = {SQL_C_WCHAR, SQL_DECIMAL, SQLULEN(text.size()), 0};
+      } else {
+        b = {SQL_C_SBIGINT, SQL_BIGINT, 19, 0};
+        buffer = QByteArray(reinterpret_cast<const char*>(&v), sizeof v);
+      }
       break;
     }
     case ftFloat:
     case ftCurrency: {
       b = {SQL_C_DOUBLE, SQL_DOUBLE, 15, 0};
-      const double v = value.toDouble();
+      bool ok = true;
+      const double v = value.isNull()                      ? 0.0
+                       : value.typeId() == QMetaType::Bool ? double(value.toBool())
+                                                           : value.toDouble(&ok);
+      // toDouble answers 0 for a text that is no number (and for one out of range).
+      if (!ok) RaiseParamValue(value, number, "number");
       buffer = QByteArray(reinterpret_cast<const char*>(&v), sizeof v);
       break;
     }
     case ftDate: {
-      b = {SQL_C_TYPE_DATE, SQL_TYPE_DATE, 10, 0};
-      const QDate d = value.toDate();
-      SQL_DATE_STRUCT s{SQLSMALLINT(d.year()), SQLUSMALLINT(d.month()), SQLUSMALLINT(d.day())};
-      buffer = QByteArray(reinterpret_cast<const char*>(&s), sizeof s);
+      // A date as the date structure; a text that is no calendar date (MariaDB's zero date,
+      // PostgreSQL's infinity, a date of another form) as that text, for the driver to convert or
+      // refuse, rather than as the structure of an invalid date (all zeros).
+      QDate d;
+      if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
+        d = value.toDate();
+      else
+        d = QDate::fromString(value.toString().trimmed(), Qt::ISODate);
+      if (value.isNull() || (d.isValid() && d.year() > 0 && d.year() <= 9999)) {
+        b = {SQL_C_TYPE_DATE, SQL_TYPE_DATE, 10, 0};
+        SQL_DATE_STRUCT s{SQLSMALLINT(d.year()), SQLUSMALLINT(d.month()), SQLUSMALLINT(d.day())};
+        buffer = QByteArray(reinterpret_cast<const char*>(&s), sizeof s);
+        break;
+      }
+      const QString text =
+          value.typeId() == QMetaType::QDate ? value.toDate().toString(Qt::ISODate) : value.toString().trimmed();
+      buffer = QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+      b = {SQL_C_WCHAR, SQL_TYPE_DATE, SQLULEN(std::max<qsizetype>(10, text.size())), 0};
       break;
     }
     case ftTime:
@@ -947,7 +1038,7 @@ void TODBCStatement::Execute(const QString& sql, const std::vector<QVariant>& pa
                 QStringLiteral("Binding parameter %1").arg(i + 1));
           continue;
         }
-        const TParamBinding b = EncodeParameter(value, kind, buffer);
+        const TParamBinding b = EncodeParameter(value, kind, buffer, int(i + 1));
         indicator = value.isNull() ? SQL_NULL_DATA : SQLLEN(buffer.size());
         if (buffer.isEmpty()) buffer = QByteArray(2, '\0');
         Check(SQLBindParameter(FStmt, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, b.CType, b.SQLType, b.ColumnSize,
