@@ -145,38 +145,49 @@ TEST_P(ODBCLayerTest, ConnectsExecutesAndReadsTypedRowsWithBoundParameters) {
 // A bound integer or date travels as the value it is or the statement fails: an unsigned number
 // past the signed range (MariaDB's BIGINT UNSIGNED) keeps its digits instead of turning into -1, a
 // whole number written as a decimal text counts, a fraction or a text of something else raises
-// instead of becoming 4 or 0, and a text that is no calendar date reaches the driver as that text
-// (stored as it is, or refused) instead of as the zero date.
-TEST_P(ODBCLayerTest, IntegerAndDateParametersTravelExactlyOrFail) {
+// instead of becoming 4 or 0, a Boolean text counts by its words ("f" and "no" are false, where
+// QVariant takes any text but "0" and "false" for true), and a text that is no calendar date
+// reaches the driver as that text (stored as it is, or refused) instead of as the zero date.
+TEST_P(ODBCLayerTest, IntegerBooleanAndDateParametersTravelExactlyOrFail) {
   const QString t = NewTable();
   const QString wide = GetParam() == "MariaDB"      ? QStringLiteral("bigint unsigned")
                        : GetParam() == "PostgreSQL" ? QStringLiteral("numeric(20)")
                                                     : QStringLiteral("varchar(30)");
-  connection->Execute(QStringLiteral("create table %1 (id integer, w %2, b bigint, d date)").arg(t, wide));
+  connection->Execute(
+      QStringLiteral("create table %1 (id integer, w %2, b bigint, d date, f boolean)").arg(t, wide));
   auto s = connection->CreateStatement();
-  const QString insert = QStringLiteral("insert into %1 (id, w, b, d) values (?, ?, ?, ?)").arg(t);
-  const std::vector<TFieldType> kinds = {ftInteger, ftLargeint, ftLargeint, ftDate};
-  s->Execute(insert, {1, qulonglong(18446744073709551615ULL), QStringLiteral("42.000"), QDate(2024, 2, 29)},
+  const QString insert = QStringLiteral("insert into %1 (id, w, b, d, f) values (?, ?, ?, ?, ?)").arg(t);
+  const std::vector<TFieldType> kinds = {ftInteger, ftLargeint, ftLargeint, ftDate, ftBoolean};
+  s->Execute(insert,
+             {1, qulonglong(18446744073709551615ULL), QStringLiteral("42.000"), QDate(2024, 2, 29),
+              QStringLiteral("f")},
              kinds);
-  s->Execute(insert, {2, QStringLiteral("18446744073709551614"), qlonglong(-9223372036854775807LL - 1), QVariant()},
+  s->Execute(insert,
+             {2, QStringLiteral("18446744073709551614"), qlonglong(-9223372036854775807LL - 1), QVariant(),
+              QStringLiteral("yes")},
              kinds);
   for (const QVariant& noInteger : {QVariant(3.7), QVariant(QStringLiteral("abc")), QVariant(1e19)})
-    EXPECT_THROW(s->Execute(insert, {3, 0, noInteger, QVariant()}, kinds), EODBCError) << noInteger.toString().toStdString();
+    EXPECT_THROW(s->Execute(insert, {3, 0, noInteger, QVariant(), false}, kinds), EODBCError)
+        << noInteger.toString().toStdString();
+  EXPECT_THROW(s->Execute(insert, {3, 0, 0, QVariant(), QStringLiteral("maybe")}, kinds), EODBCError);
   bool dateStored = false;
   try {
-    s->Execute(insert, {4, 0, 0, QStringLiteral("2024-02-30")}, kinds);
+    s->Execute(insert, {4, 0, 0, QStringLiteral("2024-02-30"), QStringLiteral("no")}, kinds);
     dateStored = true;
   } catch (const EODBCError&) {
   }
-  s->Execute(QStringLiteral("select id, w, b, d from %1 order by id").arg(t));
+  s->Execute(QStringLiteral("select id, w, b, d, f from %1 order by id").arg(t));
   QStringList rows;
   TDataRecord row;
   while (s->Fetch(row))
-    rows << QStringLiteral("%1 %2 %3 %4").arg(row[0].toString(), row[1].toString(), row[2].toString(),
-                                               row[3].isNull() ? QStringLiteral("NULL") : row[3].toString());
-  QStringList expected = {"1 18446744073709551615 42 2024-02-29", "2 18446744073709551614 -9223372036854775808 NULL"};
+    rows << QStringLiteral("%1 %2 %3 %4 %5")
+                .arg(row[0].toString(), row[1].toString(), row[2].toString(),
+                     row[3].isNull() ? QStringLiteral("NULL") : row[3].toString())
+                .arg(row[4].toInt());
+  QStringList expected = {"1 18446744073709551615 42 2024-02-29 0",
+                          "2 18446744073709551614 -9223372036854775808 NULL 1"};
   // SQLite keeps the text; the servers refuse it.
-  if (dateStored) expected << "4 0 0 2024-02-30";
+  if (dateStored) expected << "4 0 0 2024-02-30 0";
   EXPECT_EQ(rows, expected);
   EXPECT_EQ(dateStored, GetParam() == "SQLite");
 }

@@ -1,5 +1,6 @@
 #include "uODBC.h"
 
+#include "StringProcs.h"
 #include "uConnectTimeout.h"
 #include "uFieldTypeKinds.h"
 #include "uRecordTextArena.h"
@@ -881,7 +882,20 @@ TParamBinding EncodeParameter(const QVariant& value, TFieldType kind, QByteArray
   switch (kind) {
     case ftBoolean: {
       b = {SQL_C_BIT, SQL_BIT, 1, 0};
-      buffer = QByteArray(1, char(value.toBool() ? 1 : 0));
+      // A text by its Boolean words and numbers: QVariant counts every text but "", "0" and
+      // "false" as true, PostgreSQL's "f" and "no" among them.
+      bool truth = false;
+      if (value.isNull()) {
+      } else if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray) {
+        try {
+          truth = StrToBoolEx(value.toString().trimmed());
+        } catch (const EConvertError&) {
+          RaiseParamValue(value, number, "Boolean");
+        }
+      } else {
+        truth = value.toBool();
+      }
+      buffer = QByteArray(1, char(truth ? 1 : 0));
       break;
     }
     case ftSmallint:
