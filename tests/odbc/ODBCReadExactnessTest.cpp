@@ -257,28 +257,25 @@ TEST_P(ODBCReadExactnessTest, LongTextsArriveWholeWhereverAPieceEnds) {
 // string with a 1 in it ("00010" as well as "10101") would arrive as true.
 TEST_P(ODBCReadExactnessTest, BitColumnsKeepTheirBitsAndBooleansReadAsBooleans) {
   if (GetParam() == "SQLite") GTEST_SKIP() << "SQLite keeps its values by what they are, whatever the column";
-  QStringList expected;
-  if (GetParam() == "PostgreSQL") {
+  const bool pg = GetParam() == "PostgreSQL";
+  if (pg) {
     // Without BoolsAsChar psqlODBC reports a boolean as BIT.
     connection->Close();
     connection->SetConnectionString(target.ConnectionString + QStringLiteral(";BoolsAsChar=0"));
     connection->Open();
-    connection->Execute(QStringLiteral("create table %1 (id integer, f boolean, b bit(5))").arg(table));
-    connection->Execute(
-        QStringLiteral("insert into %1 values (1, true, B'10101'), (2, false, B'00010'), (3, false, B'00000'), "
-                       "(4, null, null)")
-            .arg(table));
-    expected = {"bool:true | QString:10101", "bool:false | QString:00010", "bool:false | QString:00000",
-                "NULL | NULL"};
-  } else {
-    connection->Execute(QStringLiteral("create table %1 (id integer, f bit(1), b bit(5))").arg(table));
-    connection->Execute(
-        QStringLiteral("insert into %1 values (1, b'1', b'10101'), (2, b'0', b'00010'), (3, b'0', b'00000'), "
-                       "(4, null, null)")
-            .arg(table));
-    expected = {"bool:true | QByteArray:15", "bool:false | QByteArray:02", "bool:false | QByteArray:00",
-                "NULL | NULL"};
   }
+  connection->Execute(QStringLiteral("create table %1 (id integer, f %2, b bit(5))")
+                          .arg(table, pg ? QStringLiteral("boolean") : QStringLiteral("bit(1)")));
+  connection->Execute(
+      QStringLiteral("insert into %1 values (1, %2, B'10101'), (2, %3, B'00010'), (3, %3, B'00000'), (4, null, null)")
+          .arg(table, pg ? QStringLiteral("true") : QStringLiteral("b'1'"),
+               pg ? QStringLiteral("false") : QStringLiteral("b'0'")));
+  // MariaDB's bit(5) is binary.
+  const QStringList expected =
+      pg ? QStringList{"bool:true | QString:10101", "bool:false | QString:00010", "bool:false | QString:00000",
+                       "NULL | NULL"}
+         : QStringList{"bool:true | QByteArray:15", "bool:false | QByteArray:02", "bool:false | QByteArray:00",
+                       "NULL | NULL"};
   ExpectRead(GetParam() == "MariaDB" ? QStringLiteral("char(5000)") : QStringLiteral("text"), expected,
              QStringLiteral("f, b"));
 }
