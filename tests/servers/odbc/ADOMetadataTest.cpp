@@ -68,6 +68,35 @@ TEST_F(ADOMetadataTest, ANameRestrictionMatchesThatNameOnly) {
   EXPECT_EQ(Names(quoted->GetFields()), QStringList{"Q"});
 }
 
+// A name holding the pattern characters or the drivers' escape character lists itself only: with
+// the escape read as one, odbc_b\s stood for odbc_bs and MariaDB's driver listed none of its
+// columns.
+TEST(ADOPatternNames, ANameWithPatternCharactersMatchesItself) {
+  for (const std::string driver : {"SQLite", "PostgreSQL", "MariaDB"}) {
+    SCOPED_TRACE(driver);
+    QTemporaryDir dir;
+    const TODBCTarget target = ODBCTarget(driver, dir.path());
+    if (target.ConnectionString.isEmpty()) continue;
+    CorvaneSource source;
+    TCorvaneConnection* connection = source.Connect(target);
+    ASSERT_NE(connection, nullptr);
+    const QChar q = driver == "MariaDB" ? u'`' : u'"';
+    const QStringList names = {QStringLiteral("odbc_b\\s"), QStringLiteral("odbc_bs"), QStringLiteral("odbc_p%"),
+                               QStringLiteral("odbc_pq")};
+    for (const QString& name : names) {
+      connection->ExecSQL(QStringLiteral("drop table if exists %1%2%1").arg(q).arg(name));
+      connection->ExecSQL(QStringLiteral("create table %1%2%1 (x integer)").arg(q).arg(name));
+    }
+    for (const QString& name : {names[0], names[2]}) {
+      QStringList rows;
+      ForEachSchemaRow(connection, {adSchemaColumns, {QString(), QString(), name}},
+                       [&rows](const TCorvaneSchemaRow& row) { rows << row.value("TABLE_NAME").toString(); });
+      EXPECT_EQ(rows, QStringList{name});
+    }
+    for (const QString& name : names) connection->ExecSQL(QStringLiteral("drop table %1%2%1").arg(q).arg(name));
+  }
+}
+
 TEST_F(ADOMetadataTest, OneIndexIsAskedForByATypedConditionWhateverItsNameHolds) {
   TADODatabase* database =
       OpenSQLite({"CREATE TABLE T (ID INTEGER PRIMARY KEY, A TEXT, B TEXT)", "CREATE INDEX \"ix'a\" ON T (A)",
@@ -193,7 +222,9 @@ TEST_F(ADOMetadataTest, MariaDBNamesAreQuotedWithBackticks) {
   EXPECT_TRUE(names.contains("DBMS Name"));
   for (int i = 0; i < database->GetProviderProperties()->GetCount(); ++i) {
     auto* property = static_cast<TADOProviderProperty*>(database->GetProviderProperties()->GetMetaItem(i));
-    if (!target.Password.isEmpty()) EXPECT_FALSE(property->Value.contains(target.Password)) << property->GetName().toStdString();
+    if (!target.Password.isEmpty()) {
+      EXPECT_FALSE(property->Value.contains(target.Password)) << property->GetName().toStdString();
+    }
   }
 }
 
