@@ -228,7 +228,8 @@ TEST_P(ODBCLayerTest, DriverErrorsCarryTheSQLStateAndNativeCode) {
     EXPECT_FALSE(e.GetRecords().empty());
     EXPECT_TRUE(e.Message().contains(QStringLiteral("SQLSTATE ") + e.GetSQLState()))
         << e.Message().toStdString();
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("odbc_no_such_t\u00e4ble_here"))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("odbc_no_such_t\u00e4ble_here")))
+        << e.Message().toStdString();
     EXPECT_FALSE(e.Message().contains(QChar(0))) << e.Message().toStdString();
     EXPECT_FALSE(e.IsCancel());
   }

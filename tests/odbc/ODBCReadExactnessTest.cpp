@@ -267,15 +267,15 @@ TEST_P(ODBCReadExactnessTest, BitColumnsKeepTheirBitsAndBooleansReadAsBooleans) 
   connection->Execute(QStringLiteral("create table %1 (id integer, f %2, b bit(5))")
                           .arg(table, pg ? QStringLiteral("boolean") : QStringLiteral("bit(1)")));
   connection->Execute(
-      QStringLiteral("insert into %1 values (1, %2, B'10101'), (2, %3, B'00010'), (3, %3, B'00000'), (4, null, null)")
+      QStringLiteral(
+          "insert into %1 values (1, %2, B'10101'), (2, %3, B'00010'), (3, %3, B'00000'), (4, null, null)")
           .arg(table, pg ? QStringLiteral("true") : QStringLiteral("b'1'"),
                pg ? QStringLiteral("false") : QStringLiteral("b'0'")));
   // MariaDB's bit(5) is binary.
-  const QStringList expected =
-      pg ? QStringList{"bool:true | QString:10101", "bool:false | QString:00010", "bool:false | QString:00000",
-                       "NULL | NULL"}
-         : QStringList{"bool:true | QByteArray:15", "bool:false | QByteArray:02", "bool:false | QByteArray:00",
-                       "NULL | NULL"};
+  const QStringList expected = pg ? QStringList{"bool:true | QString:10101", "bool:false | QString:00010",
+                                                "bool:false | QString:00000", "NULL | NULL"}
+                                  : QStringList{"bool:true | QByteArray:15", "bool:false | QByteArray:02",
+                                                "bool:false | QByteArray:00", "NULL | NULL"};
   ExpectRead(GetParam() == "MariaDB" ? QStringLiteral("char(5000)") : QStringLiteral("text"), expected,
              QStringLiteral("f, b"));
 }
@@ -289,7 +289,9 @@ TEST_P(ODBCReadExactnessTest, ColumnNamesArriveAsTheyAre) {
   const bool sqlite = GetParam() == "SQLite", mariadb = GetParam() == "MariaDB";
   const auto name = [](int length) { return QStringLiteral("\u00e4") + QString(length - 2, u'n') + u'z'; };
   const QStringList columns = {QStringLiteral("\u00e4bc"), QStringLiteral("\u65e5\u672c"),
-                               name(sqlite ? 1000 : mariadb ? 64 : 62)};
+                               name(sqlite    ? 1000
+                                    : mariadb ? 64
+                                              : 62)};
   const QString alias = name(sqlite ? 700 : mariadb ? 250 : 62);
   const QChar quote = mariadb ? u'`' : u'"';
   QStringList quoted;

@@ -301,8 +301,9 @@ TEST_F(ZADOBatchSqlTest, AStatementWithRowsRunsForEveryRowAndItsLateErrorRaises)
     connection->Execute(QStringLiteral("delete from %1_t").arg(name));
     // 3000 rows, three blocks of the driver's 1000; the last row fails where asked.
     const QString select =
-        QStringLiteral("select %1_f(case when n = 3000 and %2 then 0 else n end) from generate_series(1, 3000) "
-                       "as g(n)")
+        QStringLiteral(
+            "select %1_f(case when n = 3000 and %2 then 0 else n end) from generate_series(1, 3000) "
+            "as g(n)")
             .arg(name, fails ? QStringLiteral("true") : QStringLiteral("false"));
     TZADOBatchSql runner;
     runner.Connection = connection.get();

@@ -811,8 +811,10 @@ QVariant OutputParamValue(const QString& text, TFieldType kind) {
 }
 
 [[noreturn]] void RaiseParamValue(const QVariant& value, int number, const char* kind) {
-  throw EODBCError(QStringLiteral("The value \"%1\" of parameter %2 is no %3").arg(value.toString()).arg(number).arg(
-      QLatin1String(kind)));
+  throw EODBCError(QStringLiteral("The value \"%1\" of parameter %2 is no %3")
+                       .arg(value.toString())
+                       .arg(number)
+                       .arg(QLatin1String(kind)));
 }
 
 // An integer parameter's value: its number, or (above the signed range, as MariaDB's BIGINT
@@ -905,7 +907,8 @@ TParamBinding EncodeParameter(const QVariant& value, TFieldType kind, QByteArray
     case ftAutoInc: {
       quint64 u = 0;
       // A NULL travels with its kind; its value is not read.
-      const auto [v, isUnsigned] = value.isNull() ? std::pair<qint64, bool>(0, false) : ParamInteger(value, number, u);
+      const auto [v, isUnsigned] =
+          value.isNull() ? std::pair<qint64, bool>(0, false) : ParamInteger(value, number, u);
       if (isUnsigned) {
         // As the digits of an exact decimal: SQLite ODBC takes SQL_C_UBIGINT for a signed number
         // (2^64 - 1 as -1); the drivers convert the text to the column's type or refuse it.
@@ -945,8 +948,8 @@ TParamBinding EncodeParameter(const QVariant& value, TFieldType kind, QByteArray
         buffer = QByteArray(reinterpret_cast<const char*>(&s), sizeof s);
         break;
       }
-      const QString text =
-          value.typeId() == QMetaType::QDate ? value.toDate().toString(Qt::ISODate) : value.toString().trimmed();
+      const QString text = value.typeId() == QMetaType::QDate ? value.toDate().toString(Qt::ISODate)
+                                                              : value.toString().trimmed();
       buffer = QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
       b = {SQL_C_WCHAR, SQL_TYPE_DATE, SQLULEN(std::max<qsizetype>(10, text.size())), 0};
       break;
@@ -1208,8 +1211,8 @@ void TODBCStatement::Describe() {
       if (!Succeeded(SQLColAttributeW(FStmt, i, field, longText.data(),
                                       SQLSMALLINT(longText.size() * sizeof(SQLWCHAR)), &length, nullptr)))
         return QString();
-      return FromW(longText.data(),
-                   std::clamp<qsizetype>(length / qsizetype(sizeof(SQLWCHAR)), 0, qsizetype(longText.size()) - 1));
+      return FromW(longText.data(), std::clamp<qsizetype>(length / qsizetype(sizeof(SQLWCHAR)), 0,
+                                                          qsizetype(longText.size()) - 1));
     };
     if (nameLength >= SQLSMALLINT(std::size(name)) - 1) {
       // The name may be longer than the buffer (SQLite's have no limit), and SQLite ODBC answers

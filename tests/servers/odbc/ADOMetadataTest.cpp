@@ -14,6 +14,8 @@
 
 #include <QDir>
 
+#include <QUuid>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -81,8 +83,10 @@ TEST(ADOPatternNames, ANameWithPatternCharactersMatchesItself) {
     TCorvaneConnection* connection = source.Connect(target);
     ASSERT_NE(connection, nullptr);
     const QChar q = driver == "MariaDB" ? u'`' : u'"';
-    const QStringList names = {QStringLiteral("odbc_b\\s"), QStringLiteral("odbc_bs"), QStringLiteral("odbc_p%"),
-                               QStringLiteral("odbc_pq")};
+    // Names of this run only: the server may be shared.
+    const QString run = QUuid::createUuid().toString(QUuid::Id128).left(8);
+    const QStringList names = {"odbc" + run + "_b\\s", "odbc" + run + "_bs", "odbc" + run + "_p%",
+                               "odbc" + run + "_pq"};
     for (const QString& name : names) {
       connection->ExecSQL(QStringLiteral("drop table if exists %1%2%1").arg(q).arg(name));
       connection->ExecSQL(QStringLiteral("create table %1%2%1 (x integer)").arg(q).arg(name));
@@ -93,7 +97,8 @@ TEST(ADOPatternNames, ANameWithPatternCharactersMatchesItself) {
                        [&rows](const TCorvaneSchemaRow& row) { rows << row.value("TABLE_NAME").toString(); });
       EXPECT_EQ(rows, QStringList{name});
     }
-    for (const QString& name : names) connection->ExecSQL(QStringLiteral("drop table %1%2%1").arg(q).arg(name));
+    for (const QString& name : names)
+      connection->ExecSQL(QStringLiteral("drop table %1%2%1").arg(q).arg(name));
   }
 }
 
