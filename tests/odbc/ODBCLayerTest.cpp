@@ -2,6 +2,7 @@
 // connection-string texts.
 
 #include "ODBCTestSupport.h"
+#include "QStringPrinter.h"
 #include "uODBC.h"
 
 #include <QDateTime>
@@ -141,6 +142,56 @@ TEST_P(ODBCLayerTest, ConnectsExecutesAndReadsTypedRowsWithBoundParameters) {
   EXPECT_FALSE(s->Fetch(row));
 }
 
+// A bound integer or date travels as the value it is or the statement fails: an unsigned number
+// past the signed range (MariaDB's BIGINT UNSIGNED) keeps its digits instead of turning into -1, a
+// whole number written as a decimal text counts, a fraction or a text of something else raises
+// instead of becoming 4 or 0, a Boolean text counts by its words ("f" and "no" are false, where
+// QVariant takes any text but "0" and "false" for true), and a text that is no calendar date
+// reaches the driver as that text (stored as it is, or refused) instead of as the zero date.
+TEST_P(ODBCLayerTest, IntegerBooleanAndDateParametersTravelExactlyOrFail) {
+  const QString t = NewTable();
+  const QString wide = GetParam() == "MariaDB"      ? QStringLiteral("bigint unsigned")
+                       : GetParam() == "PostgreSQL" ? QStringLiteral("numeric(20)")
+                                                    : QStringLiteral("varchar(30)");
+  connection->Execute(
+      QStringLiteral("create table %1 (id integer, w %2, b bigint, d date, f boolean)").arg(t, wide));
+  auto s = connection->CreateStatement();
+  const QString insert = QStringLiteral("insert into %1 (id, w, b, d, f) values (?, ?, ?, ?, ?)").arg(t);
+  const std::vector<TFieldType> kinds = {ftInteger, ftLargeint, ftLargeint, ftDate, ftBoolean};
+  s->Execute(insert,
+             {1, qulonglong(18446744073709551615ULL), QStringLiteral("42.000"), QDate(2024, 2, 29),
+              QStringLiteral("f")},
+             kinds);
+  s->Execute(insert,
+             {2, QStringLiteral("18446744073709551614"), qlonglong(-9223372036854775807LL - 1), QVariant(),
+              QStringLiteral("yes")},
+             kinds);
+  for (const QVariant& noInteger : {QVariant(3.7), QVariant(QStringLiteral("abc")), QVariant(1e19)})
+    EXPECT_THROW(s->Execute(insert, {3, 0, noInteger, QVariant(), false}, kinds), EODBCError)
+        << noInteger.toString().toStdString();
+  EXPECT_THROW(s->Execute(insert, {3, 0, 0, QVariant(), QStringLiteral("maybe")}, kinds), EODBCError);
+  bool dateStored = false;
+  try {
+    s->Execute(insert, {4, 0, 0, QStringLiteral("2024-02-30"), QStringLiteral("no")}, kinds);
+    dateStored = true;
+  } catch (const EODBCError&) {
+  }
+  s->Execute(QStringLiteral("select id, w, b, d, f from %1 order by id").arg(t));
+  QStringList rows;
+  TDataRecord row;
+  while (s->Fetch(row))
+    rows << QStringLiteral("%1 %2 %3 %4 %5")
+                .arg(row[0].toString(), row[1].toString(), row[2].toString(),
+                     row[3].isNull() ? QStringLiteral("NULL") : row[3].toString())
+                .arg(row[4].toInt());
+  QStringList expected = {"1 18446744073709551615 42 2024-02-29 0",
+                          "2 18446744073709551614 -9223372036854775808 NULL 1"};
+  // SQLite keeps the text; the servers refuse it.
+  if (dateStored) expected << "4 0 0 2024-02-30 0";
+  EXPECT_EQ(rows, expected);
+  EXPECT_EQ(dateStored, GetParam() == "SQLite");
+}
+
 TEST_P(ODBCLayerTest, TextBeyondAsciiArrivesWholeUnderTheCLocale) {
   // A console run under LANG=C: a driver without wide functions gets its texts converted by the
   // driver manager in the locale's character set, which must not cut them to ASCII.
@@ -165,9 +216,11 @@ TEST_P(ODBCLayerTest, TextBeyondAsciiArrivesWholeUnderTheCLocale) {
   }
 }
 
+// The driver's text arrives as it is, also where it names something beyond ASCII (SQLite ODBC
+// answers its length in UTF-8 bytes, which would add NUL characters after it).
 TEST_P(ODBCLayerTest, DriverErrorsCarryTheSQLStateAndNativeCode) {
   try {
-    connection->Execute(QStringLiteral("select * from odbc_no_such_table_here"));
+    connection->Execute(QStringLiteral("select * from odbc_no_such_t\u00e4ble_here"));
     FAIL() << "no error";
   } catch (const EODBCError& e) {
     EXPECT_EQ(e.GetSQLState().size(), 5);
@@ -175,7 +228,9 @@ TEST_P(ODBCLayerTest, DriverErrorsCarryTheSQLStateAndNativeCode) {
     EXPECT_FALSE(e.GetRecords().empty());
     EXPECT_TRUE(e.Message().contains(QStringLiteral("SQLSTATE ") + e.GetSQLState()))
         << e.Message().toStdString();
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("odbc_no_such_table_here"))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("odbc_no_such_t\u00e4ble_here")))
+        << e.Message().toStdString();
+    EXPECT_FALSE(e.Message().contains(QChar(0))) << e.Message().toStdString();
     EXPECT_FALSE(e.IsCancel());
   }
   // The connection stays usable.

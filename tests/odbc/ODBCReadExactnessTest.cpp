@@ -251,6 +251,67 @@ TEST_P(ODBCReadExactnessTest, LongTextsArriveWholeWhereverAPieceEnds) {
   EXPECT_EQ(rows, texts.size());
 }
 
+// A BIT column reads as the Boolean it holds, whichever way the driver writes it (MariaDB the byte
+// 0 or 1, psqlODBC "0" or "1" for a boolean it reports as BIT), and a bit string that psqlODBC
+// reports as BIT too (PostgreSQL's bit(5)) keeps its bits: read as the driver's Boolean, every
+// string with a 1 in it ("00010" as well as "10101") would arrive as true.
+TEST_P(ODBCReadExactnessTest, BitColumnsKeepTheirBitsAndBooleansReadAsBooleans) {
+  if (GetParam() == "SQLite") GTEST_SKIP() << "SQLite keeps its values by what they are, whatever the column";
+  const bool pg = GetParam() == "PostgreSQL";
+  if (pg) {
+    // Without BoolsAsChar psqlODBC reports a boolean as BIT.
+    connection->Close();
+    connection->SetConnectionString(target.ConnectionString + QStringLiteral(";BoolsAsChar=0"));
+    connection->Open();
+  }
+  connection->Execute(QStringLiteral("create table %1 (id integer, f %2, b bit(5))")
+                          .arg(table, pg ? QStringLiteral("boolean") : QStringLiteral("bit(1)")));
+  connection->Execute(
+      QStringLiteral(
+          "insert into %1 values (1, %2, B'10101'), (2, %3, B'00010'), (3, %3, B'00000'), (4, null, null)")
+          .arg(table, pg ? QStringLiteral("true") : QStringLiteral("b'1'"),
+               pg ? QStringLiteral("false") : QStringLiteral("b'0'")));
+  // MariaDB's bit(5) is binary.
+  const QStringList expected = pg ? QStringList{"bool:true | QString:10101", "bool:false | QString:00010",
+                                                "bool:false | QString:00000", "NULL | NULL"}
+                                  : QStringList{"bool:true | QByteArray:15", "bool:false | QByteArray:02",
+                                                "bool:false | QByteArray:00", "NULL | NULL"};
+  ExpectRead(GetParam() == "MariaDB" ? QStringLiteral("char(5000)") : QStringLiteral("text"), expected,
+             QStringLiteral("f, b"));
+}
+
+// A column's name arrives as it is, whatever its characters and however long the server lets it
+// be: SQLite ODBC answers a name's length in UTF-8 bytes ("äbc" would arrive with a NUL character
+// after it, "日本" with four), and the length of a name cut to the buffer it is asked in as the
+// cut length (SQLite's names have no limit). The names of a table's columns, and aliases.
+TEST_P(ODBCReadExactnessTest, ColumnNamesArriveAsTheyAre) {
+  // PostgreSQL keeps 63 bytes of a name, MariaDB 64 characters of a column's, 255 bytes of an alias.
+  const bool sqlite = GetParam() == "SQLite", mariadb = GetParam() == "MariaDB";
+  const auto name = [](int length) { return QStringLiteral("\u00e4") + QString(length - 2, u'n') + u'z'; };
+  const QStringList columns = {QStringLiteral("\u00e4bc"), QStringLiteral("\u65e5\u672c"),
+                               name(sqlite    ? 1000
+                                    : mariadb ? 64
+                                              : 62)};
+  const QString alias = name(sqlite ? 700 : mariadb ? 250 : 62);
+  const QChar quote = mariadb ? u'`' : u'"';
+  QStringList quoted;
+  for (const QString& column : columns) quoted << quote + column + quote;
+  connection->Execute(QStringLiteral("create table %1 (%2 integer)").arg(table, quoted.join(" integer, ")));
+  auto s = connection->CreateStatement();
+  s->Execute(QStringLiteral("select * from %1").arg(table));
+  ASSERT_EQ(s->ColumnCount(), columns.size());
+  for (int i = 0; i < columns.size(); ++i) {
+    const TODBCColumn& column = s->Columns()[size_t(i)];
+    EXPECT_EQ(column.Name.size(), columns[i].size()) << "column " << i;
+    EXPECT_TRUE(column.Name == columns[i]) << "column " << i;
+    EXPECT_TRUE(column.BaseColumnName.isEmpty() || column.BaseColumnName == columns[i]) << "column " << i;
+  }
+  s->Execute(QStringLiteral("select %2 as %3%4%3 from %1").arg(table, quoted.last(), quote, alias));
+  ASSERT_EQ(s->ColumnCount(), 1);
+  EXPECT_EQ(s->Columns()[0].Name.size(), alias.size());
+  EXPECT_TRUE(s->Columns()[0].Name == alias);
+}
+
 // A connection closed while a statement's rows are being read (a disconnect elsewhere in the
 // program frees the statement's handle) ends the read with an error: the rows read so far are not
 // the whole result.

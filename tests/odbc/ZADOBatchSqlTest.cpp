@@ -282,3 +282,44 @@ TEST_F(ZADOBatchSqlTest, TheConnectionsBatchRunsThroughTheScriptRunnerAndBridges
 }
 
 }  // namespace
+
+namespace {
+
+// A statement of a script whose rows come through a server cursor (psqlODBC's UseDeclareFetch)
+// runs whole: a routine called for every row of a query is called for all of them, not only for
+// the first block the driver fetched at once, and an error on a row past that block fails the run
+// instead of passing unseen.
+TEST_F(ZADOBatchSqlTest, AStatementWithRowsRunsForEveryRowAndItsLateErrorRaises) {
+  connection->Open();
+  connection->Execute(QStringLiteral("create table %1_t (a integer)").arg(name));
+  connection->Execute(QStringLiteral("create function %1_f(n integer) returns integer as $$ begin "
+                                     "if n = 0 then raise exception 'the last row failed'; end if; "
+                                     "insert into %1_t values (n); return n; end $$ language plpgsql")
+                          .arg(name));
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "failing" : "passing");
+    connection->Execute(QStringLiteral("delete from %1_t").arg(name));
+    // 3000 rows, three blocks of the driver's 1000; the last row fails where asked.
+    const QString select =
+        QStringLiteral(
+            "select %1_f(case when n = 3000 and %2 then 0 else n end) from generate_series(1, 3000) "
+            "as g(n)")
+            .arg(name, fails ? QStringLiteral("true") : QStringLiteral("false"));
+    TZADOBatchSql runner;
+    runner.Connection = connection.get();
+    runner.Dialect = sdPostgreSQL;
+    runner.Script.SetTextStr(select + u';');
+    if (fails) {
+      EXPECT_THROW(runner.ExecuteScript(), EODBCError);
+      EXPECT_THROW(connection->Execute(select), EODBCError);
+      EXPECT_EQ(Single(QStringLiteral("select count(*) from %1_t").arg(name)), "0");
+    } else {
+      runner.ExecuteScript();
+      EXPECT_EQ(Single(QStringLiteral("select count(*) from %1_t").arg(name)), "3000");
+      connection->Execute(select);
+      EXPECT_EQ(Single(QStringLiteral("select count(*) from %1_t").arg(name)), "6000");
+    }
+  }
+}
+
+}  // namespace

@@ -61,11 +61,11 @@ class TADOCursor : public TEngCursor {
   // changed rows.
   void FinishStatement() override {
     try {
-      TDataRecord row;
-      while (FStatement->Fetch(row)) {
-      }
-      while (FStatement->MoreResults())
+      FStatement->FetchRest();
+      while (FStatement->MoreResults()) {
+        FStatement->FetchRest();
         if (!FStatement->HasResultSet()) RowsAffected = FStatement->RowsAffected();
+      }
       Columns.clear();
     } catch (const EODBCError& error) {
       if (IsODBCCancel(error, *FStatement)) throw EQueryCancel(sQueryExecutionCanceled);

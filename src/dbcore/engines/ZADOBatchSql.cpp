@@ -4,10 +4,11 @@ void ExecuteODBCStatement(TODBCConnection* connection, const QString& sql) {
   const std::unique_ptr<TODBCStatement> statement = connection->CreateStatement();
   statement->SetCursorType(TODBCCursorType::ForwardOnly);
   statement->Execute(sql);
-  // The error of a later statement of a batch arrives while stepping to its result: it is the
-  // statement's error as much as one raised at once.
-  while (statement->MoreResults()) {
-  }
+  // The error of a later statement of a batch arrives while stepping to its result, that of a
+  // later row while the rows are read (through a server cursor the statement runs only as far as
+  // its rows are read): it is the statement's error as much as one raised at once.
+  statement->FetchRest();
+  while (statement->MoreResults()) statement->FetchRest();
 }
 
 TZADOBatchSql::TZADOBatchSql() = default;

@@ -1,5 +1,6 @@
 #include "uODBC.h"
 
+#include "StringProcs.h"
 #include "uConnectTimeout.h"
 #include "uFieldTypeKinds.h"
 #include "uRecordTextArena.h"
@@ -17,7 +18,9 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include <langinfo.h>
 
@@ -42,6 +45,9 @@ constexpr SQLLEN kPieceBytes = 32768;
 // Characters bound for the text of a time or time stamp: room for any fraction a driver writes
 // (DB2 has twelve digits) and a time zone.
 constexpr SQLLEN kDateTimeTextChars = 48;
+// Characters bound for a BIT column's text: psqlODBC reports PostgreSQL's bit(n) as BIT too, and
+// a longer bit string is read again whole from its row.
+constexpr SQLLEN kBitTextChars = 64;
 
 // Type codes of the DB2 CLI driver outside the standard set (reported unless LongDataCompat is
 // set), and of other drivers' long types.
@@ -110,8 +116,13 @@ const SQLWCHAR* W(const QString& text) {
   return reinterpret_cast<const SQLWCHAR*>(text.utf16());
 }
 
+// A driver's text of a name or message: up to its terminator within the length the driver
+// answers, which may be longer than the text (SQLite ODBC answers a name's length in UTF-8 bytes,
+// and "äbc" would arrive with a NUL character after it).
 QString FromW(const SQLWCHAR* text, qsizetype chars) {
-  return QString(reinterpret_cast<const QChar*>(text), chars);
+  qsizetype length = 0;
+  while (length < chars && text[length] != 0) ++length;
+  return QString(reinterpret_cast<const QChar*>(text), length);
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -532,9 +543,13 @@ qint64 TODBCConnection::Execute(const QString& sql) {
   TODBCStatement statement(this);
   statement.Execute(sql);
   qint64 rows = statement.RowsAffected();
-  // The error of a later statement of the text arrives while stepping to its result.
-  while (statement.MoreResults())
+  // The error of a later statement of the text arrives while stepping to its result, that of a
+  // later row while the rows are read.
+  statement.FetchRest();
+  while (statement.MoreResults()) {
+    statement.FetchRest();
     if (!statement.HasResultSet()) rows = statement.RowsAffected();
+  }
   return rows;
 }
 
@@ -581,6 +596,9 @@ struct TODBCStatement::TBinding {
   SQLLEN ElementSize = 0;
   QByteArray Buffer;
   std::vector<SQLLEN> Indicators;
+  // The column's values are its text as the driver writes it (no GUID, date, money or BIT, whose
+  // texts ValueOf reads).
+  bool PlainText = false;
 };
 
 TODBCStatement::TODBCStatement(TODBCConnection* connection) : FConnection(connection) {
@@ -792,8 +810,70 @@ QVariant OutputParamValue(const QString& text, TFieldType kind) {
                        .arg(text, kind == ftBoolean ? QStringLiteral("Boolean") : QStringLiteral("number")));
 }
 
-// The value in the buffer as the C type of its kind, and how it is described to the driver.
-TParamBinding EncodeParameter(const QVariant& value, TFieldType kind, QByteArray& buffer) {
+[[noreturn]] void RaiseParamValue(const QVariant& value, int number, const char* kind) {
+  throw EODBCError(QStringLiteral("The value \"%1\" of parameter %2 is no %3")
+                       .arg(value.toString())
+                       .arg(number)
+                       .arg(QLatin1String(kind)));
+}
+
+// An integer parameter's value: its number, or (above the signed range, as MariaDB's BIGINT
+// UNSIGNED has them) its unsigned number; a text of a whole number ("42", "42.000") as well. A
+// value that is no whole number (a fraction, a text of something else, a number out of range)
+// raises rather than travel as another number (toLongLong answers 0 for "abc" and -1 for
+// 2^64 - 1, and rounds 3.7 to 4).
+std::pair<qint64, bool> ParamInteger(const QVariant& value, int number, quint64& unsignedValue) {
+  bool ok = false;
+  switch (value.typeId()) {
+    case QMetaType::Bool:
+      return {value.toBool() ? 1 : 0, false};
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+    case QMetaType::UChar: {
+      const quint64 u = value.toULongLong();
+      if (u > quint64(std::numeric_limits<qint64>::max())) {
+        unsignedValue = u;
+        return {0, true};
+      }
+      return {qint64(u), false};
+    }
+    case QMetaType::Double:
+    case QMetaType::Float: {
+      const double d = value.toDouble();
+      // Whole and within the signed range (2^63 itself is out of it).
+      if (std::isfinite(d) && std::trunc(d) == d && d >= -9223372036854775808.0 && d < 9223372036854775808.0)
+        return {qint64(d), false};
+      RaiseParamValue(value, number, "whole number in the 64-bit range");
+    }
+    case QMetaType::QString:
+    case QMetaType::QByteArray: {
+      static const QRegularExpression whole(QStringLiteral(R"(^\s*([+-]?\d+)(?:\.0*)?\s*$)"));
+      const QRegularExpressionMatch match = whole.match(value.toString());
+      if (match.hasMatch()) {
+        const QString digits = match.captured(1);
+        const qint64 v = digits.toLongLong(&ok);
+        if (ok) return {v, false};
+        const quint64 u = digits.toULongLong(&ok);
+        if (ok) {
+          unsignedValue = u;
+          return {0, true};
+        }
+      }
+      RaiseParamValue(value, number, "whole number in the 64-bit range");
+    }
+    default: {
+      const qint64 v = value.toLongLong(&ok);
+      if (ok) return {v, false};
+      RaiseParamValue(value, number, "whole number");
+    }
+  }
+}
+
+// The value in the buffer as the C type of its kind, and how it is described to the driver;
+// number is the parameter's (1-based) for messages.
+TParamBinding EncodeParameter(const QVariant& value, TFieldType kind, QByteArray& buffer, int number) {
   TParamBinding b{SQL_C_WCHAR, SQL_WVARCHAR, 1, 0};
   if (IsBinaryFieldType(kind)) {
     buffer = value.toByteArray();
@@ -804,7 +884,20 @@ TParamBinding EncodeParameter(const QVariant& value, TFieldType kind, QByteArray
   switch (kind) {
     case ftBoolean: {
       b = {SQL_C_BIT, SQL_BIT, 1, 0};
-      buffer = QByteArray(1, char(value.toBool() ? 1 : 0));
+      // A text by its Boolean words and numbers: QVariant counts every text but "", "0" and
+      // "false" as true, PostgreSQL's "f" and "no" among them.
+      bool truth = false;
+      if (value.isNull()) {
+      } else if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray) {
+        try {
+          truth = StrToBoolEx(value.toString().trimmed());
+        } catch (const EConvertError&) {
+          RaiseParamValue(value, number, "Boolean");
+        }
+      } else {
+        truth = value.toBool();
+      }
+      buffer = QByteArray(1, char(truth ? 1 : 0));
       break;
     }
     case ftSmallint:
@@ -812,23 +905,53 @@ TParamBinding EncodeParameter(const QVariant& value, TFieldType kind, QByteArray
     case ftWord:
     case ftLargeint:
     case ftAutoInc: {
-      b = {SQL_C_SBIGINT, SQL_BIGINT, 19, 0};
-      const qint64 v = value.toLongLong();
-      buffer = QByteArray(reinterpret_cast<const char*>(&v), sizeof v);
+      quint64 u = 0;
+      // A NULL travels with its kind; its value is not read.
+      const auto [v, isUnsigned] =
+          value.isNull() ? std::pair<qint64, bool>(0, false) : ParamInteger(value, number, u);
+      if (isUnsigned) {
+        // As the digits of an exact decimal: SQLite ODBC takes SQL_C_UBIGINT for a signed number
+        // (2^64 - 1 as -1); the drivers convert the text to the column's type or refuse it.
+        const QString text = QString::number(u);
+        buffer = QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        b = {SQL_C_WCHAR, SQL_DECIMAL, SQLULEN(text.size()), 0};
+      } else {
+        b = {SQL_C_SBIGINT, SQL_BIGINT, 19, 0};
+        buffer = QByteArray(reinterpret_cast<const char*>(&v), sizeof v);
+      }
       break;
     }
     case ftFloat:
     case ftCurrency: {
       b = {SQL_C_DOUBLE, SQL_DOUBLE, 15, 0};
-      const double v = value.toDouble();
+      bool ok = true;
+      const double v = value.isNull()                      ? 0.0
+                       : value.typeId() == QMetaType::Bool ? double(value.toBool())
+                                                           : value.toDouble(&ok);
+      // toDouble answers 0 for a text that is no number (and for one out of range).
+      if (!ok) RaiseParamValue(value, number, "number");
       buffer = QByteArray(reinterpret_cast<const char*>(&v), sizeof v);
       break;
     }
     case ftDate: {
-      b = {SQL_C_TYPE_DATE, SQL_TYPE_DATE, 10, 0};
-      const QDate d = value.toDate();
-      SQL_DATE_STRUCT s{SQLSMALLINT(d.year()), SQLUSMALLINT(d.month()), SQLUSMALLINT(d.day())};
-      buffer = QByteArray(reinterpret_cast<const char*>(&s), sizeof s);
+      // A date as the date structure; a text that is no calendar date (MariaDB's zero date,
+      // PostgreSQL's infinity, a date of another form) as that text, for the driver to convert or
+      // refuse, rather than as the structure of an invalid date (all zeros).
+      QDate d;
+      if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
+        d = value.toDate();
+      else
+        d = QDate::fromString(value.toString().trimmed(), Qt::ISODate);
+      if (value.isNull() || (d.isValid() && d.year() > 0 && d.year() <= 9999)) {
+        b = {SQL_C_TYPE_DATE, SQL_TYPE_DATE, 10, 0};
+        SQL_DATE_STRUCT s{SQLSMALLINT(d.year()), SQLUSMALLINT(d.month()), SQLUSMALLINT(d.day())};
+        buffer = QByteArray(reinterpret_cast<const char*>(&s), sizeof s);
+        break;
+      }
+      const QString text = value.typeId() == QMetaType::QDate ? value.toDate().toString(Qt::ISODate)
+                                                              : value.toString().trimmed();
+      buffer = QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+      b = {SQL_C_WCHAR, SQL_TYPE_DATE, SQLULEN(std::max<qsizetype>(10, text.size())), 0};
       break;
     }
     case ftTime:
@@ -932,7 +1055,7 @@ void TODBCStatement::Execute(const QString& sql, const std::vector<QVariant>& pa
                 QStringLiteral("Binding parameter %1").arg(i + 1));
           continue;
         }
-        const TParamBinding b = EncodeParameter(value, kind, buffer);
+        const TParamBinding b = EncodeParameter(value, kind, buffer, int(i + 1));
         indicator = value.isNull() ? SQL_NULL_DATA : SQLLEN(buffer.size());
         if (buffer.isEmpty()) buffer = QByteArray(2, '\0');
         Check(SQLBindParameter(FStmt, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, b.CType, b.SQLType, b.ColumnSize,
@@ -1081,9 +1204,22 @@ void TODBCStatement::Describe() {
       SQLSMALLINT length = 0;
       if (!Succeeded(SQLColAttributeW(FStmt, i, field, text, sizeof(text), &length, nullptr)))
         return QString();
-      return FromW(text, std::clamp<qsizetype>(length / qsizetype(sizeof(SQLWCHAR)), 0,
-                                               qsizetype(std::size(text)) - 1));
+      const qsizetype chars = length / qsizetype(sizeof(SQLWCHAR));
+      if (chars < qsizetype(std::size(text))) return FromW(text, std::max<qsizetype>(chars, 0));
+      // A longer name is asked for again whole.
+      std::vector<SQLWCHAR> longText(size_t(std::min<qsizetype>(chars, 16382)) + 1);
+      if (!Succeeded(SQLColAttributeW(FStmt, i, field, longText.data(),
+                                      SQLSMALLINT(longText.size() * sizeof(SQLWCHAR)), &length, nullptr)))
+        return QString();
+      return FromW(longText.data(), std::clamp<qsizetype>(length / qsizetype(sizeof(SQLWCHAR)), 0,
+                                                          qsizetype(longText.size()) - 1));
     };
+    if (nameLength >= SQLSMALLINT(std::size(name)) - 1) {
+      // The name may be longer than the buffer (SQLite's have no limit), and SQLite ODBC answers
+      // the cut length: the name attribute, whose length is that of the whole name, is asked.
+      const QString whole = attribute(SQL_DESC_NAME);
+      if (whole.size() > column.Name.size() && whole.startsWith(column.Name)) column.Name = whole;
+    }
     column.BaseTableName = attribute(SQL_DESC_BASE_TABLE_NAME);
     column.BaseSchemaName = attribute(SQL_DESC_SCHEMA_NAME);
     column.BaseColumnName = attribute(SQL_DESC_BASE_COLUMN_NAME);
@@ -1119,7 +1255,11 @@ std::pair<SQLSMALLINT, SQLLEN> CTypeOf(const TODBCColumn& column) {
   if (!column.TypeEnforced) return {SQL_C_BINARY, 0};
   switch (column.DataType) {
     case ftBoolean:
-      return {SQL_C_BIT, 1};
+      // As text: psqlODBC reports PostgreSQL's bit(n) as BIT and writes any bit string with a 1 in
+      // it into SQL_C_BIT as true ("00010" as well as "10101"). The standard text of a BIT is "0"
+      // or "1" (MariaDB writes the byte 0 or 1); BitValue reads those as the Boolean and keeps any
+      // other text.
+      return {SQL_C_CHAR, kBitTextChars + 1};
     case ftSmallint:
     case ftInteger:
       return {SQL_C_SBIGINT, 8};
@@ -1180,6 +1320,9 @@ void TODBCStatement::SetupBindings() {
     const auto [cType, bytes] = CTypeOf(FColumns[i]);
     b.CType = cType;
     b.ElementSize = bytes;
+    const TODBCColumn& column = FColumns[i];
+    b.PlainText = (cType == SQL_C_WCHAR || cType == SQL_C_CHAR) && column.SQLType != SQL_GUID &&
+                  column.DataType != ftDate && column.DataType != ftBoolean && !column.Money;
     b.Buffer = QByteArray(qsizetype(bytes) * FBlockRows, '\0');
     b.Indicators.assign(size_t(FBlockRows), 0);
     Check(SQLBindCol(FStmt, SQLUSMALLINT(i + 1), cType, b.Buffer.data(), bytes, b.Indicators.data()),
@@ -1231,11 +1374,20 @@ bool TODBCStatement::FetchBlock() {
   return true;
 }
 
+void TODBCStatement::FetchRest() {
+  if (FResultLost) RaiseResultLost();
+  if (!FStmt || !FOpen || FColumns.empty() || FEnd) return;
+  while (FetchBlock()) {
+  }
+}
+
+void TODBCStatement::RaiseResultLost() {
+  throw EODBCError(QStringLiteral("The connection was closed while the rows of a statement were being read"),
+                   QStringLiteral("08003"));
+}
+
 bool TODBCStatement::Fetch(TDataRecord& values) {
-  if (FResultLost)
-    throw EODBCError(
-        QStringLiteral("The connection was closed while the rows of a statement were being read"),
-        QStringLiteral("08003"));
+  if (FResultLost) RaiseResultLost();
   if (!FStmt || !FOpen || FColumns.empty() || FEnd) return false;
   if (FBindings.empty()) {
     if (!FetchBlock()) return false;
@@ -1307,6 +1459,20 @@ QString MoneyDecimal(const TODBCColumn& column, const QString& text) {
   return (match.capturedLength(1) > 0 ? QStringLiteral("-") : QString()) + digits + u'.' + match.captured(3);
 }
 
+// The value of a BIT column's text: "0" and "1" (MariaDB writes the bytes 0 and 1), "false" and
+// "true" as the Boolean; anything else, such as the bit string of a PostgreSQL bit(5) that
+// psqlODBC reports as BIT, as its text.
+QVariant BitValue(const char* data, SQLLEN length) {
+  if (length == 1) {
+    if (data[0] == '1' || data[0] == 1) return true;
+    if (data[0] == '0' || data[0] == 0) return false;
+  }
+  const QString text = QString::fromUtf8(data, qsizetype(length));
+  if (text.compare(u"true", Qt::CaseInsensitive) == 0) return true;
+  if (text.compare(u"false", Qt::CaseInsensitive) == 0) return false;
+  return text;
+}
+
 // The bytes of the terminator the driver writes after a value of the C type.
 SQLLEN TerminatorBytes(SQLSMALLINT cType) {
   return cType == SQL_C_WCHAR ? 2 : cType == SQL_C_CHAR ? 1 : 0;
@@ -1319,8 +1485,6 @@ bool IsVariableCType(SQLSMALLINT cType) {
 
 QVariant ValueOf(const TODBCColumn& column, SQLSMALLINT cType, const char* data, SQLLEN length) {
   switch (cType) {
-    case SQL_C_BIT:
-      return bool(*reinterpret_cast<const unsigned char*>(data));
     case SQL_C_SBIGINT: {
       qint64 v;
       std::memcpy(&v, data, sizeof v);
@@ -1347,6 +1511,7 @@ QVariant ValueOf(const TODBCColumn& column, SQLSMALLINT cType, const char* data,
       }
       return QByteArray(data, qsizetype(length));
     default: {
+      if (column.DataType == ftBoolean) return BitValue(data, length);
       QString text = cType == SQL_C_CHAR
                          ? QString::fromUtf8(data, qsizetype(length))
                          : QString(reinterpret_cast<const QChar*>(data), qsizetype(length) / 2);
@@ -1384,10 +1549,8 @@ void TODBCStatement::ReadBoundValueInto(QVariant& slot, int column, int row) {
   const TBinding& b = FBindings[size_t(column)];
   const SQLLEN indicator = b.Indicators[size_t(row)];
   const bool wide = b.CType == SQL_C_WCHAR;
-  const bool plainText = (wide || b.CType == SQL_C_CHAR) && indicator >= 0 &&
-                         indicator <= b.ElementSize - TerminatorBytes(b.CType) &&
-                         FColumns[size_t(column)].SQLType != SQL_GUID &&
-                         FColumns[size_t(column)].DataType != ftDate && !FColumns[size_t(column)].Money;
+  const bool plainText =
+      b.PlainText && indicator >= 0 && indicator <= b.ElementSize - TerminatorBytes(b.CType);
   // A reader that hands its records over takes the characters into its arena (see TRecordTextArena).
   if (TRecordTextArena* arena = TRecordTextArena::Current(); arena && plainText) {
     const qsizetype size = wide ? qsizetype(indicator) / 2 : qsizetype(indicator);
@@ -1445,31 +1608,30 @@ QVariant TODBCStatement::ReadData(int column) {
   const SQLUSMALLINT number = SQLUSMALLINT(column + 1);
   SQLSMALLINT cType = CTypeOf(c).first;
   if (IsVariableCType(cType)) {
-    // Long values come in pieces; a text piece ends with a terminator that is not part of it.
-    QByteArray result;
+    // Long values come in pieces; a text piece ends with a terminator that is not part of it. The
+    // piece buffer is the statement's, and a value of one piece is read from it without a copy:
+    // a read row by row (SQLite's, a result with a long column) allocates nothing per value but
+    // the value itself.
     const SQLLEN terminator = TerminatorBytes(cType);
-    std::vector<char> piece(static_cast<size_t>(kPieceBytes));
-    bool isNull = false;
+    if (FPiece.empty()) FPiece.resize(size_t(kPieceBytes));
+    QByteArray pieces;
     while (true) {
       SQLLEN indicator = 0;
       SQLRETURN rc;
       {
         TDriverCall call(*this);
-        rc = SQLGetData(FStmt, number, cType, piece.data(), kPieceBytes, &indicator);
+        rc = SQLGetData(FStmt, number, cType, FPiece.data(), kPieceBytes, &indicator);
       }
       if (rc == SQL_NO_DATA) break;
-      Check(rc == SQL_SUCCESS_WITH_INFO ? SQL_SUCCESS : rc, QStringLiteral("Reading column %1").arg(number));
-      if (indicator == SQL_NULL_DATA) {
-        isNull = true;
-        break;
-      }
+      if (!Succeeded(rc)) Raise(rc, QStringLiteral("Reading column %1").arg(number));
+      if (indicator == SQL_NULL_DATA) return QVariant();
       const bool partial = indicator == SQL_NO_TOTAL || indicator > kPieceBytes - terminator;
       const SQLLEN got = partial ? kPieceBytes - terminator : indicator;
-      result.append(piece.data(), qsizetype(got));
+      if (!partial && pieces.isEmpty()) return ValueOf(c, cType, FPiece.data(), got);
+      pieces.append(FPiece.data(), qsizetype(got));
       if (!partial) break;
     }
-    if (isNull) return QVariant();
-    return ValueOf(c, cType, result.constData(), SQLLEN(result.size()));
+    return ValueOf(c, cType, pieces.constData(), SQLLEN(pieces.size()));
   }
   alignas(8) char buffer[64] = {};
   SQLLEN indicator = 0;
@@ -1478,7 +1640,7 @@ QVariant TODBCStatement::ReadData(int column) {
     TDriverCall call(*this);
     rc = SQLGetData(FStmt, number, cType, buffer, sizeof buffer, &indicator);
   }
-  Check(rc, QStringLiteral("Reading column %1").arg(number));
+  if (rc != SQL_SUCCESS) Check(rc, QStringLiteral("Reading column %1").arg(number));
   if (indicator == SQL_NULL_DATA) return QVariant();
   return ValueOf(c, cType, buffer, indicator);
 }

@@ -168,9 +168,10 @@ class TODBCConnection {
   // A new statement on this connection; the caller owns it and frees it before the connection
   // closes (Close frees the handles of the statements still alive and marks them dead).
   std::unique_ptr<TODBCStatement> CreateStatement();
-  // Runs one statement as command text, steps through all of its results and answers the rows the
-  // last one changed (-1 when unknown). An error of any of them raises (a text of several
-  // statements reports a later one's error while stepping to its result).
+  // Runs one statement as command text, reads every row of each of its results and answers the
+  // rows the last one changed (-1 when unknown). An error of any of them raises (a text of several
+  // statements reports a later one's error while stepping to its result, a row set an error of a
+  // later row while it is read).
   qint64 Execute(const QString& sql);
 
   // Whether the database keeps values within the sizes it declares for their columns (all but
@@ -328,6 +329,10 @@ class TODBCStatement {
   // text when it is no calendar date (a zero or infinite date); long values (the standard long
   // types, and BLOB, CLOB, DBCLOB and XML of the DB2 driver) are read in pieces, whatever size.
   bool Fetch(TDataRecord& values);
+  // Reads the rest of the current result's rows without taking their values: a statement whose
+  // rows come through a server cursor runs on the server only as far as they are read, and an
+  // error of a later row arrives only then. Raises as Fetch does.
+  void FetchRest();
   // Whether rows are read in blocks for the current result (all columns bounded).
   bool IsBlockFetch() const { return FBlockRows > 1; }
   // SQLFetch calls made for the current result.
@@ -375,6 +380,7 @@ class TODBCStatement {
   QVariant ReadTruncatedValue(int column, int row);
   QVariant ReadData(int column);
   [[noreturn]] void Raise(short rc, const QString& context);
+  [[noreturn]] static void RaiseResultLost();
   void Check(short rc, const QString& context);
   void AfterExecute(short rc, const QString& sql);
 
@@ -400,4 +406,6 @@ class TODBCStatement {
   bool FResultLost = false;
   std::atomic<bool> FExecuting{false};
   std::atomic<bool> FCancelled{false};
+  // The buffer values read with SQLGetData arrive in, made on first use.
+  std::vector<char> FPiece;
 };

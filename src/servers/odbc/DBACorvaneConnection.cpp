@@ -108,6 +108,7 @@ void TCorvaneConnection::ReadProviderProperties() {
   add(QStringLiteral("Server Name"), odbc->GetInfoText(SQL_SERVER_NAME));
   add(QStringLiteral("User Name"), odbc->GetInfoText(SQL_USER_NAME));
   add(QStringLiteral("Identifier Quote"), odbc->GetInfoText(SQL_IDENTIFIER_QUOTE_CHAR));
+  add(QStringLiteral("Search Pattern Escape"), odbc->GetInfoText(SQL_SEARCH_PATTERN_ESCAPE));
   add(QStringLiteral("Transaction DDL"), TransactionDDL(odbc->GetInfoInteger(SQL_TXN_CAPABLE, false)));
   add(QStringLiteral("Schema Usage"), odbc->GetInfoInteger(SQL_SCHEMA_USAGE, true));
   add(QStringLiteral("Extended Properties"), odbc->GetCompletedConnectionString());
@@ -366,6 +367,32 @@ TCatalogCall CatalogCall(const TCorvaneSchemaRequest& request) {
   }
 }
 
+// The arguments of the catalog functions that take patterns (schema, table, routine and column
+// names) with the drivers' escape character made a one-character wildcard: MariaDB's driver read a
+// table named b\s as the pattern bs and listed none of its columns, and the drivers disagree on
+// how an escaped escape reads (psqlODBC takes \\ for two). The rows are matched against the
+// names themselves afterwards (TCatalogCall::Exact), as for "_" and "%", which stay wildcards.
+void WidenEscapes(int schema, const QString& escape, QStringList& arguments) {
+  if (escape.isEmpty()) return;
+  int last = 0;
+  switch (schema) {
+    case adSchemaTables:
+    case adSchemaProcedures:
+      last = 2;
+      break;
+    case adSchemaColumns:
+    case adSchemaProcedureParameters:
+      last = 3;
+      break;
+    default:
+      // The catalog and schema lists pass the special "%" of the call; the key, index and
+      // foreign-key calls take names, no patterns.
+      return;
+  }
+  for (int index = 1; index <= last && index < arguments.size(); ++index)
+    arguments[index].replace(escape, QString(escape.size(), u'_'));
+}
+
 bool IsTextOrBinarySQLType(int type) {
   switch (type) {
     case SQL_CHAR:
@@ -583,7 +610,9 @@ void ReadSchemaRowset(TCorvaneConnection* connection, const TCorvaneSchemaReques
   VG_ASSERT(connection, "DBACorvaneConnection: a schema request needs a connection");
   if (!connection->GetConnected())
     throw EInvalidConnectionState(QStringLiteral("The ODBC connection is not open"));
-  const TCatalogCall call = CatalogCall(request);
+  TCatalogCall call = CatalogCall(request);
+  WidenEscapes(request.Schema, connection->GetProviderProperty(QStringLiteral("Search Pattern Escape")),
+               call.Arguments);
   auto statement = connection->GetComponent()->CreateStatement();
   statement->ExecuteCatalog(call.Function, call.Arguments);
   std::vector<QString> names;

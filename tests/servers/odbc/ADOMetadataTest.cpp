@@ -14,6 +14,8 @@
 
 #include <QDir>
 
+#include <QUuid>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -66,6 +68,38 @@ TEST_F(ADOMetadataTest, ANameRestrictionMatchesThatNameOnly) {
   ASSERT_NE(quoted, nullptr);
   quoted->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
   EXPECT_EQ(Names(quoted->GetFields()), QStringList{"Q"});
+}
+
+// A name holding the pattern characters or the drivers' escape character lists itself only: with
+// the escape read as one, odbc_b\s stood for odbc_bs and MariaDB's driver listed none of its
+// columns.
+TEST(ADOPatternNames, ANameWithPatternCharactersMatchesItself) {
+  for (const std::string driver : {"SQLite", "PostgreSQL", "MariaDB"}) {
+    SCOPED_TRACE(driver);
+    QTemporaryDir dir;
+    const TODBCTarget target = ODBCTarget(driver, dir.path());
+    if (target.ConnectionString.isEmpty()) continue;
+    CorvaneSource source;
+    TCorvaneConnection* connection = source.Connect(target);
+    ASSERT_NE(connection, nullptr);
+    const QChar q = driver == "MariaDB" ? u'`' : u'"';
+    // Names of this run only: the server may be shared.
+    const QString run = QUuid::createUuid().toString(QUuid::Id128).left(8);
+    const QStringList names = {"odbc" + run + "_b\\s", "odbc" + run + "_bs", "odbc" + run + "_p%",
+                               "odbc" + run + "_pq"};
+    for (const QString& name : names) {
+      connection->ExecSQL(QStringLiteral("drop table if exists %1%2%1").arg(q).arg(name));
+      connection->ExecSQL(QStringLiteral("create table %1%2%1 (x integer)").arg(q).arg(name));
+    }
+    for (const QString& name : {names[0], names[2]}) {
+      QStringList rows;
+      ForEachSchemaRow(connection, {adSchemaColumns, {QString(), QString(), name}},
+                       [&rows](const TCorvaneSchemaRow& row) { rows << row.value("TABLE_NAME").toString(); });
+      EXPECT_EQ(rows, QStringList{name});
+    }
+    for (const QString& name : names)
+      connection->ExecSQL(QStringLiteral("drop table %1%2%1").arg(q).arg(name));
+  }
 }
 
 TEST_F(ADOMetadataTest, OneIndexIsAskedForByATypedConditionWhateverItsNameHolds) {
@@ -193,7 +227,9 @@ TEST_F(ADOMetadataTest, MariaDBNamesAreQuotedWithBackticks) {
   EXPECT_TRUE(names.contains("DBMS Name"));
   for (int i = 0; i < database->GetProviderProperties()->GetCount(); ++i) {
     auto* property = static_cast<TADOProviderProperty*>(database->GetProviderProperties()->GetMetaItem(i));
-    if (!target.Password.isEmpty()) EXPECT_FALSE(property->Value.contains(target.Password)) << property->GetName().toStdString();
+    if (!target.Password.isEmpty()) {
+      EXPECT_FALSE(property->Value.contains(target.Password)) << property->GetName().toStdString();
+    }
   }
 }
 
