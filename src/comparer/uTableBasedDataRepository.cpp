@@ -104,7 +104,7 @@ class TTableRowsNativeDataset : public TEngNativeDataset {
     if (FieldCount() > 0) Fields(0)->SetReadOnly(true);
   }
 
-  void InternalPost(TDataRecord&, bool inserting) override {
+  void InternalPost(TDataRecord& record, bool inserting) override {
     const QString& table = FOwner->GetTableName();
     if (inserting)
       throw EDatabaseError(
@@ -117,7 +117,17 @@ class TTableRowsNativeDataset : public TEngNativeDataset {
                        i == 0);
     }
     TExtractScope scope(&source);
-    const QString statement = BuildUpdateStatement(&source, table, generator);
+    // Only the values the edit changed are written: every other value stays as it was stored. A
+    // value written back through its literal could come back otherwise (an infinity's literal is
+    // a text that a float column reads as 0), and a long text or binary value would be written
+    // again for nothing (unticking every row of a set).
+    const TDataRecord& stored = RecordAt(CurrentIndex());
+    const TColumnFilterEvent onlyChanged = [&](TExtractSource*, int index, bool& include) {
+      const QVariant& before = stored[size_t(index)];
+      const QVariant& after = record[size_t(index)];
+      include = before.typeId() != after.typeId() || before.isNull() != after.isNull() || before != after;
+    };
+    const QString statement = BuildUpdateStatement(&source, table, generator, false, onlyChanged);
     if (statement.isEmpty()) return;
     const qint64 changed = FOwner->GetConnection()->ExecSQL(statement);
     if (changed != 1)
@@ -351,8 +361,11 @@ QVariant TTableBasedDataRepository::BoundValue(int index) {
       return source->GetAsInt64(index);
     case ftFloat:
     case ftCurrency: {
+      // An infinity too is bound as the double it is: its literal is a text, which the float
+      // column would keep as text and read back as 0. NaN goes as its text: SQLite stores a bound
+      // NaN as NULL.
       const double value = source->GetAsFloat(index);
-      if (std::isfinite(value)) return value;
+      if (!std::isnan(value)) return value;
       break;
     }
     default:
