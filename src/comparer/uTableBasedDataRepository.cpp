@@ -6,6 +6,8 @@
 #include "uDataLoader.h"
 #include "uFieldTypeKinds.h"
 
+#include <QDir>
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -47,8 +49,16 @@ QVariant SQLiteLiteralValue(const QString& literal) {
   throw EConvertError(QStringLiteral("'%1' is no SQLite literal").arg(literal));
 }
 
-QString StatementErrorText(const QString& message, const QString& statement) {
-  return QStringLiteral("%1\r\nStatement:\r\n%2").arg(message, statement);
+// The table and the database that holds it (a SQLite connection's is its file), for messages: a
+// full disk or a vanished file is found by its name.
+QString TablePlace(TEngConnection* connection, const QString& table) {
+  QString database;
+  connection->GetDatabase(database);
+  return QStringLiteral("table %1 in \"%2\"").arg(table, QDir::toNativeSeparators(database));
+}
+
+QString StatementErrorText(const QString& place, const QString& message, const QString& statement) {
+  return QStringLiteral("A row could not be written into %1: %2\r\nStatement:\r\n%3").arg(place, message, statement);
 }
 
 // The SQLite literal of a bound value (the reverse of SQLiteLiteralValue).
@@ -129,7 +139,13 @@ class TTableRowsNativeDataset : public TEngNativeDataset {
     };
     const QString statement = BuildUpdateStatement(&source, table, generator, false, onlyChanged);
     if (statement.isEmpty()) return;
-    const qint64 changed = FOwner->GetConnection()->ExecSQL(statement);
+    qint64 changed = 0;
+    try {
+      changed = FOwner->GetConnection()->ExecSQL(statement);
+    } catch (const Exception& error) {
+      throw EDatabaseError(QStringLiteral("The row of %1 was not written back: %2")
+                               .arg(TablePlace(FOwner->GetConnection(), table), error.Message()));
+    }
     if (changed != 1)
       throw EDatabaseError(QStringLiteral("The row of table %1 was not written back: %2 rows changed")
                                .arg(table)
@@ -278,7 +294,8 @@ void TTableBasedDataRepository::ExecuteInsert(IZSQLitePreparedStatement* insert,
   try {
     insert->ExecuteUpdate(values, rows * int(FBoundValues.size()));
   } catch (const Exception& error) {
-    throw EDataLoaderError(StatementErrorText(error.Message(), PendingRowStatement(values)));
+    throw EDataLoaderError(
+        StatementErrorText(TablePlace(FConnection, FTableName), error.Message(), PendingRowStatement(values)));
   }
 }
 
@@ -393,8 +410,8 @@ void TTableBasedDataRepository::DoPost() {
         FInsert->ExecuteUpdate(FBoundValues.data(), int(FBoundValues.size()));
       } catch (const Exception& error) {
         // The message names the row as the literal INSERT would have written it.
-        throw EDataLoaderError(StatementErrorText(
-            error.Message(), BuildInsertStatement(FRowSource.get(), FTableName, FExtractImp.get())));
+        throw EDataLoaderError(StatementErrorText(TablePlace(FConnection, FTableName), error.Message(),
+                                                  BuildInsertStatement(FRowSource.get(), FTableName, FExtractImp.get())));
       }
     } else {
       TInsertDataDumper dumper(FExtractImp.get());

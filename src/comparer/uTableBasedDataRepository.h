@@ -5,8 +5,9 @@
 // Contract: the table exists when the repository is made, and its first column is an internal
 // key the database fills (the storage's "VG_VELMORA_INTERNAL_KEY"); every other column takes the
 // values the caller sets. Each posted row becomes exactly one INSERT, executed at once; an INSERT
-// the database rejects raises EDataLoaderError with the server's message and the row's statement
-// (the row is never dropped in silence) and leaves the repository ready for the next row.
+// the database rejects raises EDataLoaderError naming the table and its database (a SQLite
+// connection's file), with the server's message and the row's statement (the row is never dropped
+// in silence) and leaves the repository ready for the next row.
 // Transactions around the single INSERTs are the owner's (the storage's batching on OnAfterPost).
 // On a SQLite connection the INSERT is compiled once and run for every row with the row's values
 // bound: each value is bound as the value SQLite would make of the extract implementation's
