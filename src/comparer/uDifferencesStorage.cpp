@@ -428,6 +428,8 @@ void TSQLiteTableBasedDifferencesStorage::CancelBatch() {
   FRowCounter = 0;
   FBlockController.reset();
   SetRowsPerInsert(1);
+  // The viewer's rows show the flags the file kept, which the synchronization reads.
+  for (TTableBasedDataRepository* table : FTables) table->ReadAgain();
 }
 
 // ---------------------------------------------------------------------------------------------------

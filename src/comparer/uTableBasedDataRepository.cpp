@@ -193,6 +193,17 @@ int TTableBasedDataRepository::DoGetRecordCount() {
   return int(FConnection->GetRecordCount(FTableName));
 }
 
+void TTableBasedDataRepository::ReadAgain() {
+  if (!FReadingQuery) return;
+  // The views show what the table keeps. This runs while an error is on its way out: a failing
+  // read leaves the dataset to be read at the next GetDataSet.
+  FReadingStale = true;
+  try {
+    GetDataSet();
+  } catch (const Exception&) {
+  }
+}
+
 void TTableBasedDataRepository::SetRowsPerInsert(int rows) {
   FlushRows();
   FRowsPerInsert = std::clamp(rows, 1, 1 << kMaxRowsPerInsertPower);

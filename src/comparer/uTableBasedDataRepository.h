@@ -73,6 +73,9 @@ class TTableBasedDataRepository : public TDataRepository {
   void FlushRows();
   // Forgets the rows waiting for their INSERT (the owner rolls their transaction back).
   void DiscardRows() { FPendingRows = 0; }
+  // Reads the table anew into the reading dataset, when it is open: the owner rolled back a
+  // transaction, edits posted through the dataset included.
+  void ReadAgain();
 
   TEngConnection* GetConnection() const { return FConnection; }
   TExtractImp* GetExtractImp() const { return FExtractImp.get(); }

@@ -385,3 +385,48 @@ TEST_F(DifferencesStorageExactnessTest, ColumnsOfOneNameAreRefused) {
     }
   }
 }
+
+// Unticking every row fails at the fifth (the file refuses its UPDATE): the error names the file,
+// and the rows the viewer shows carry the flags the file keeps, which the synchronization reads.
+TEST_F(DifferencesStorageExactnessTest, AFailedUntickShowsTheFlagsTheFileKeeps) {
+  for (int threshold : {-1, 3}) {
+    SCOPED_TRACE(threshold);
+    std::unique_ptr<TDifferencesStorageFactory> factory;
+    if (threshold < 0)
+      factory = std::make_unique<TSQLiteTableBasedDifferencesStorageFactory>(TDifferencesStorageFile::Create(FDir.path()));
+    else
+      factory = std::make_unique<TThresholdDifferencesStorageFactory>(threshold, FDir.path());
+    TOwned<TDifferencesStorage> storage = factory->CreateStorage(QStringLiteral("dbo.T"), &Columns);
+    TDataRepository* set = storage->GetSourceOnlyRows();
+    for (int id = 1; id <= 10; ++id) {
+      set->Append();
+      set->SetValue(sIncludedColumnName, true);
+      set->SetValue(QStringLiteral("ID"), id);
+      set->Post();
+    }
+    TDifferencesStorage* inFile = threshold < 0 ? storage.get()
+                                                : static_cast<TSpillingDifferencesStorage*>(storage.get())->GetFileStorage();
+    ASSERT_NE(inFile, nullptr);
+    auto* sqlite = static_cast<TSQLiteTableBasedDifferencesStorage*>(inFile);
+    sqlite->GetConnection()->ExecSQL(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON \"so_dbo_T\" WHEN NEW.ID = 5 "
+                       "BEGIN SELECT RAISE(ABORT, 'row 5 refused'); END"));
+    TDataSet* view = set->GetDataSet();
+    try {
+      storage->SetAllIncluded(false);
+      ADD_FAILURE() << "no error";
+    } catch (const Exception& error) {
+      EXPECT_TRUE(error.Message().contains(sqlite->GetFileName())) << error.Message().toStdString();
+      EXPECT_TRUE(error.Message().contains(QStringLiteral("row 5 refused"))) << error.Message().toStdString();
+    }
+    QStringList shown;
+    for (view->First(); !view->Eof(); view->Next())
+      shown << view->GetFieldValue(view->FieldByName(sIncludedColumnName)).toString();
+    QStringList kept;
+    TDataSet* rows = set->OpenForwardDataSet();
+    for (; !rows->Eof(); rows->Next()) kept << rows->GetFieldValue(rows->FieldByName(sIncludedColumnName)).toString();
+    set->CloseForwardDataSet();
+    EXPECT_EQ(kept, QStringList(10, QStringLiteral("true")));
+    EXPECT_EQ(shown, kept);
+  }
+}
