@@ -72,6 +72,12 @@ std::vector<TRow> ExactRows() {
       {6, "NaN", QVariant(), std::numeric_limits<double>::infinity()},
       {7, QVariant(), QVariant(), -std::numeric_limits<double>::infinity()},
       {8, QVariant(), QVariant(), std::numeric_limits<double>::quiet_NaN()},
+      // Integers a driver hands over for a decimal column (BIGINT UNSIGNED into DECIMAL(20)).
+      {9, std::numeric_limits<quint64>::max()},
+      {10, std::numeric_limits<qint64>::min()},
+      // Zoned times as a PostgreSQL source gives them.
+      {11, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), "2024-06-30",
+       "23:59:59.999999+05:30", "2024-06-30 12:00:00.000001-08"},
   };
 }
 
