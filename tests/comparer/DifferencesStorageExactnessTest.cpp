@@ -34,7 +34,8 @@ const TColumn kColumns[] = {
     {"F", ftFloat, 0},              {"Say \"Hi\"", ftWideString, 100}, {"order", ftMemo, 0},
     {"with space", ftString, 50},   {"BYTES", ftVarBytes, 0},       {"D", ftDate, 0},
     {"TM", ftTime, 0},              {"TS", ftTimeStamp, 0},         {"FLAG", ftBoolean, 0},
-    {"VG_SOURCE_X", ftWideString, 20},
+    {"VG_SOURCE_X", ftWideString, 20},  {"WIDE", ftWideString, 0},      {"NARROW", ftString, 0},
+    {"ANY", ftVariant, 0},
 };
 constexpr int kColumnCount = int(std::size(kColumns));
 
@@ -78,6 +79,16 @@ std::vector<TRow> ExactRows() {
       // Zoned times as a PostgreSQL source gives them.
       {11, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), "2024-06-30",
        "23:59:59.999999+05:30", "2024-06-30 12:00:00.000001-08"},
+      // Texts of a column without a declared length.
+      {12, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+       QVariant(), QVariant(), QVariant(), QVariant(), QString(10000, u'w'), QString(10000, u'n')},
+      // A column of no one kind.
+      {13, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+       QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), 0.1 + 0.2},
+      {14, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+       QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), "007"},
+      {15, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+       QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), std::numeric_limits<qint64>::max()},
   };
 }
 
