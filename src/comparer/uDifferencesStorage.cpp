@@ -64,12 +64,15 @@ TDifferencesStorage::TDifferencesStorage(const TColumnDefs* columnDefs) {
     for (const QString& own : {sIncludedColumnName, sInternalKeyColumnName})
       if (def->Name.compare(own, Qt::CaseInsensitive) == 0)
         throw EDatabaseError(
-            QStringLiteral("The differences cannot be kept: column \"%1\" has the name of the storage's own column")
+            QStringLiteral(
+                "The differences cannot be kept: column \"%1\" has the name of the storage's own column")
                 .arg(def->Name));
     for (int j = 0; j < i; ++j)
-      if (const TExtractColumnDef* same = columnDefs->GetItem(j); same->Name.compare(def->Name, Qt::CaseInsensitive) == 0)
+      if (const TExtractColumnDef* same = columnDefs->GetItem(j);
+          same->Name.compare(def->Name, Qt::CaseInsensitive) == 0)
         throw EDatabaseError(
-            QStringLiteral("The differences cannot be kept: columns \"%1\" and \"%2\" have one name, case aside")
+            QStringLiteral(
+                "The differences cannot be kept: columns \"%1\" and \"%2\" have one name, case aside")
                 .arg(same->Name, def->Name));
     FColumnDefs.Add(def->Name, def->DataType, def->SQLName, def->IsKey, def->Size, def->DefaultValue);
   }

@@ -58,7 +58,8 @@ QString TablePlace(TEngConnection* connection, const QString& table) {
 }
 
 QString StatementErrorText(const QString& place, const QString& message, const QString& statement) {
-  return QStringLiteral("A row could not be written into %1: %2\r\nStatement:\r\n%3").arg(place, message, statement);
+  return QStringLiteral("A row could not be written into %1: %2\r\nStatement:\r\n%3")
+      .arg(place, message, statement);
 }
 
 // The SQLite literal of a bound value (the reverse of SQLiteLiteralValue).
@@ -305,8 +306,8 @@ void TTableBasedDataRepository::ExecuteInsert(IZSQLitePreparedStatement* insert,
   try {
     insert->ExecuteUpdate(values, rows * int(FBoundValues.size()));
   } catch (const Exception& error) {
-    throw EDataLoaderError(
-        StatementErrorText(TablePlace(FConnection, FTableName), error.Message(), PendingRowStatement(values)));
+    throw EDataLoaderError(StatementErrorText(TablePlace(FConnection, FTableName), error.Message(),
+                                              PendingRowStatement(values)));
   }
 }
 
@@ -421,8 +422,9 @@ void TTableBasedDataRepository::DoPost() {
         FInsert->ExecuteUpdate(FBoundValues.data(), int(FBoundValues.size()));
       } catch (const Exception& error) {
         // The message names the row as the literal INSERT would have written it.
-        throw EDataLoaderError(StatementErrorText(TablePlace(FConnection, FTableName), error.Message(),
-                                                  BuildInsertStatement(FRowSource.get(), FTableName, FExtractImp.get())));
+        throw EDataLoaderError(
+            StatementErrorText(TablePlace(FConnection, FTableName), error.Message(),
+                               BuildInsertStatement(FRowSource.get(), FTableName, FExtractImp.get())));
       }
     } else {
       TInsertDataDumper dumper(FExtractImp.get());

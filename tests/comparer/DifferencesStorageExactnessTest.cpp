@@ -30,11 +30,21 @@ struct TColumn {
   int Size;
 };
 const TColumn kColumns[] = {
-    {"ID", ftInteger, 0},           {"DEC", ftFMTBcd, 31},          {"BIG", ftLargeint, 0},
-    {"F", ftFloat, 0},              {"Say \"Hi\"", ftWideString, 100}, {"order", ftMemo, 0},
-    {"with space", ftString, 50},   {"BYTES", ftVarBytes, 0},       {"D", ftDate, 0},
-    {"TM", ftTime, 0},              {"TS", ftTimeStamp, 0},         {"FLAG", ftBoolean, 0},
-    {"VG_SOURCE_X", ftWideString, 20},  {"WIDE", ftWideString, 0},      {"NARROW", ftString, 0},
+    {"ID", ftInteger, 0},
+    {"DEC", ftFMTBcd, 31},
+    {"BIG", ftLargeint, 0},
+    {"F", ftFloat, 0},
+    {"Say \"Hi\"", ftWideString, 100},
+    {"order", ftMemo, 0},
+    {"with space", ftString, 50},
+    {"BYTES", ftVarBytes, 0},
+    {"D", ftDate, 0},
+    {"TM", ftTime, 0},
+    {"TS", ftTimeStamp, 0},
+    {"FLAG", ftBoolean, 0},
+    {"VG_SOURCE_X", ftWideString, 20},
+    {"WIDE", ftWideString, 0},
+    {"NARROW", ftString, 0},
     {"ANY", ftVariant, 0},
 };
 constexpr int kColumnCount = int(std::size(kColumns));
@@ -58,11 +68,11 @@ std::vector<TRow> ExactRows() {
   const QString odd = QString::fromUtf8("a\0b\r\nc\r\xf0\x9f\x98\x80 '\"", 15);
   const QString longText = QString(70000, u'x') + QString::fromUtf8("\xf0\x9d\x84\x9e");
   return {
-      {1, "-1234567890123456789012345.678901", std::numeric_limits<qint64>::max(), 0.1 + 0.2, odd, odd,
-       "007", AllBytes(), "2024-02-29", "23:59:59.999999", "1999-12-31 23:59:59.123456", true, "1e5"},
-      {2, "0.0000000000000000000000000000001", std::numeric_limits<qint64>::min(), -2.2250738585072014e-308, QString(""),
-       QString(""), QString(""), QByteArray(""), "0001-01-01", "00:00:00.000001", "2024-01-01 00:00:00.100000",
-       false, QString("")},
+      {1, "-1234567890123456789012345.678901", std::numeric_limits<qint64>::max(), 0.1 + 0.2, odd, odd, "007",
+       AllBytes(), "2024-02-29", "23:59:59.999999", "1999-12-31 23:59:59.123456", true, "1e5"},
+      {2, "0.0000000000000000000000000000001", std::numeric_limits<qint64>::min(), -2.2250738585072014e-308,
+       QString(""), QString(""), QString(""), QByteArray(""), "0001-01-01", "00:00:00.000001",
+       "2024-01-01 00:00:00.100000", false, QString("")},
       {3, "1.50", qint64(-1), std::numeric_limits<double>::denorm_min(), "1e5", longText, "-0",
        QByteArray(1, '\0'), "9999-12-31", "12:00:00", "2038-01-19 03:14:08.999999", true, "0x10"},
       {4, "-0.00", qint64(0), -std::numeric_limits<double>::max(), "NULL", "", " 1 ", QByteArray("\xff", 1),
@@ -88,7 +98,8 @@ std::vector<TRow> ExactRows() {
       {14, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
        QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), "007"},
       {15, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
-       QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), std::numeric_limits<qint64>::max()},
+       QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+       std::numeric_limits<qint64>::max()},
   };
 }
 
@@ -356,7 +367,8 @@ TEST_F(DifferencesStorageExactnessTest, AMoveIntoTheFileThatFailsKeepsEveryRowIn
       post(41);
       ADD_FAILURE() << "the move into a file that cannot grow succeeded";
     } catch (const Exception& error) {
-      EXPECT_TRUE(error.Message().contains(QStringLiteral("db2pcp-differences-"))) << error.Message().toStdString();
+      EXPECT_TRUE(error.Message().contains(QStringLiteral("db2pcp-differences-")))
+          << error.Message().toStdString();
     }
   }
   EXPECT_EQ(spilling->GetFileStorage(), nullptr);
@@ -382,7 +394,8 @@ TEST_F(DifferencesStorageExactnessTest, ColumnsOfOneNameAreRefused) {
     const char* Error;
   } cases[] = {
       {"sql_velmora_included", "column \"sql_velmora_included\" has the name of the storage's own column"},
-      {"VG_VELMORA_INTERNAL_KEY", "column \"VG_VELMORA_INTERNAL_KEY\" has the name of the storage's own column"},
+      {"VG_VELMORA_INTERNAL_KEY",
+       "column \"VG_VELMORA_INTERNAL_KEY\" has the name of the storage's own column"},
       {"id", "columns \"ID\" and \"id\" have one name, case aside"},
   };
   for (const auto& c : cases) {
@@ -392,12 +405,14 @@ TEST_F(DifferencesStorageExactnessTest, ColumnsOfOneNameAreRefused) {
     TMemTableBasedDifferencesStorageFactory memory;
     TSQLiteTableBasedDifferencesStorageFactory file(TDifferencesStorageFile::Create(FDir.path()));
     TThresholdDifferencesStorageFactory spilling(10, FDir.path());
-    for (TDifferencesStorageFactory* factory : std::initializer_list<TDifferencesStorageFactory*>{&memory, &file, &spilling}) {
+    for (TDifferencesStorageFactory* factory :
+         std::initializer_list<TDifferencesStorageFactory*>{&memory, &file, &spilling}) {
       try {
         factory->CreateStorage(QStringLiteral("dbo.T"), &columns);
         ADD_FAILURE() << c.Name << " taken";
       } catch (const Exception& error) {
-        EXPECT_EQ(error.Message(), QStringLiteral("The differences cannot be kept: ") + QString::fromUtf8(c.Error));
+        EXPECT_EQ(error.Message(),
+                  QStringLiteral("The differences cannot be kept: ") + QString::fromUtf8(c.Error));
       }
     }
   }
@@ -410,7 +425,8 @@ TEST_F(DifferencesStorageExactnessTest, AFailedUntickShowsTheFlagsTheFileKeeps) 
     SCOPED_TRACE(threshold);
     std::unique_ptr<TDifferencesStorageFactory> factory;
     if (threshold < 0)
-      factory = std::make_unique<TSQLiteTableBasedDifferencesStorageFactory>(TDifferencesStorageFile::Create(FDir.path()));
+      factory = std::make_unique<TSQLiteTableBasedDifferencesStorageFactory>(
+          TDifferencesStorageFile::Create(FDir.path()));
     else
       factory = std::make_unique<TThresholdDifferencesStorageFactory>(threshold, FDir.path());
     TOwned<TDifferencesStorage> storage = factory->CreateStorage(QStringLiteral("dbo.T"), &Columns);
@@ -421,8 +437,9 @@ TEST_F(DifferencesStorageExactnessTest, AFailedUntickShowsTheFlagsTheFileKeeps) 
       set->SetValue(QStringLiteral("ID"), id);
       set->Post();
     }
-    TDifferencesStorage* inFile = threshold < 0 ? storage.get()
-                                                : static_cast<TSpillingDifferencesStorage*>(storage.get())->GetFileStorage();
+    TDifferencesStorage* inFile =
+        threshold < 0 ? storage.get()
+                      : static_cast<TSpillingDifferencesStorage*>(storage.get())->GetFileStorage();
     ASSERT_NE(inFile, nullptr);
     auto* sqlite = static_cast<TSQLiteTableBasedDifferencesStorage*>(inFile);
     sqlite->GetConnection()->ExecSQL(
@@ -441,7 +458,8 @@ TEST_F(DifferencesStorageExactnessTest, AFailedUntickShowsTheFlagsTheFileKeeps) 
       shown << view->GetFieldValue(view->FieldByName(sIncludedColumnName)).toString();
     QStringList kept;
     TDataSet* rows = set->OpenForwardDataSet();
-    for (; !rows->Eof(); rows->Next()) kept << rows->GetFieldValue(rows->FieldByName(sIncludedColumnName)).toString();
+    for (; !rows->Eof(); rows->Next())
+      kept << rows->GetFieldValue(rows->FieldByName(sIncludedColumnName)).toString();
     set->CloseForwardDataSet();
     EXPECT_EQ(kept, QStringList(10, QStringLiteral("true")));
     EXPECT_EQ(shown, kept);
