@@ -12,8 +12,10 @@
 // On a SQLite connection the INSERT is compiled once and run for every row with the row's values
 // bound: each value is bound as the value SQLite would make of the extract implementation's
 // literal for it (the literal's text, number or bytes), so a row stores exactly what the literal
-// INSERT would, without a statement text parsed per row. Other dialects execute the literal
-// INSERT written with the extract implementation through a data loader.
+// INSERT would, without a statement text parsed per row; an infinite float alone goes as the
+// double it is (its literal is a text, which a float column would read back as 0). Other
+// dialects execute the literal INSERT written with the extract implementation through a data
+// loader.
 // An owner that groups rows in a transaction (the differences storage inside a batch) may let the
 // posted rows of a SQLite table wait and go in together, many rows per INSERT (SetRowsPerInsert):
 // a row's values are converted and bound at its post as above (a value its column cannot take
@@ -26,7 +28,7 @@
 //
 // The reading dataset (GetDataSet) reads the table with the all-rows SELECT, anew when rows were
 // posted since, and keeps the rows it has read (for views that scroll back); it is editable: an edited row is
-// written back with an UPDATE on the internal key, and its post fires OnAfterPost (the differences viewer
+// written back with an UPDATE of the values the edit changed on the internal key, and its post fires OnAfterPost (the differences viewer
 // ticks the inclusion column so). Rows cannot be inserted or deleted through it. It is an engine dataset of
 // the connection: it lets go of its cursor when the connection closes, whichever of the two is freed first.
 //
