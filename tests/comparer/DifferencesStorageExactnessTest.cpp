@@ -92,6 +92,9 @@ std::vector<TRow> ExactRows() {
       // Texts of a column without a declared length.
       {12, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
        QVariant(), QVariant(), QVariant(), QVariant(), QString(10000, u'w'), QString(10000, u'n')},
+      // Bytes a SQLite source keeps in columns of other kinds.
+      {16, QVariant(), QVariant(), QVariant(), QByteArray("\xff\x00\x80", 3), QByteArray("\xc3", 1),
+       QByteArray("\x00", 1)},
       // A column of no one kind.
       {13, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
        QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), 0.1 + 0.2},
@@ -122,6 +125,7 @@ void PostRow(TDataRepository* rows, const TRow& row, bool different, bool includ
 // A value as it must read back: its kind's exact form (a double's bits, the text, the bytes).
 std::string Shown(const QVariant& value, TFieldType type) {
   if (value.isNull()) return "NULL";
+  if (value.typeId() == QMetaType::QByteArray) return "x" + value.toByteArray().toHex().toStdString();
   switch (type) {
     case ftFloat: {
       const double number = value.toDouble();
@@ -335,7 +339,8 @@ class TFileSizeLimit {
 // off raises naming the file and keeps no row, the earlier rows stay in memory, in order, with
 // their flags and counts; the next post moves them all, and nothing is left behind.
 TEST_F(DifferencesStorageExactnessTest, AMoveIntoTheFileThatFailsKeepsEveryRowInMemory) {
-  TThresholdDifferencesStorageFactory factory(40, FDir.path());
+  auto factoryHolder = std::make_unique<TThresholdDifferencesStorageFactory>(40, FDir.path());
+  TThresholdDifferencesStorageFactory& factory = *factoryHolder;
   TOwned<TDifferencesStorage> storage = factory.CreateStorage(QStringLiteral("dbo.T"), &Columns);
   auto* spilling = static_cast<TSpillingDifferencesStorage*>(storage.get());
   TDataRepository* set = storage->GetSourceOnlyRows();
@@ -383,6 +388,8 @@ TEST_F(DifferencesStorageExactnessTest, AMoveIntoTheFileThatFailsKeepsEveryRowIn
   expectRows(42);
   storage.reset();
   EXPECT_EQ(factory.GetRowsInMemory(), 0);
+  factoryHolder.reset();
+  EXPECT_TRUE(QDir(FDir.path()).isEmpty()) << QDir(FDir.path()).entryList().join(u' ').toStdString();
 }
 
 // The sets find their columns by name without regard to case: a column named like the storage's
