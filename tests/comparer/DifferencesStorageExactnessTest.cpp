@@ -89,6 +89,10 @@ std::vector<TRow> ExactRows() {
       // Zoned times as a PostgreSQL source gives them.
       {11, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), "2024-06-30",
        "23:59:59.999999+05:30", "2024-06-30 12:00:00.000001-08"},
+      // Seven fraction digits (a time of 100 ns steps), a date before the common era's first
+      // millennium.
+      {17, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), "0999-01-01",
+       "12:00:00.1234567", "2024-01-01 12:00:00.1234567"},
       // Texts of a column without a declared length.
       {12, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
        QVariant(), QVariant(), QVariant(), QVariant(), QString(10000, u'w'), QString(10000, u'n')},
