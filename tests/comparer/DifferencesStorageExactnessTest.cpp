@@ -3,6 +3,7 @@
 // value must read back exactly (the viewer's dataset and the transfer's forward pass alike), also
 // after the inclusion flags were written back, and rows keep their order and flags.
 
+#include "FileSizeLimit.h"
 #include "QStringPrinter.h"
 #include "RealConnections.h"
 #include "uDifferencesStorage.h"
@@ -13,10 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <cmath>
-#include <csignal>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -313,31 +311,6 @@ TEST_F(DifferencesStorageExactnessTest, AFileThatFailsRaisesNamingIt) {
   }
   EXPECT_TRUE(QDir(FDir.path()).isEmpty()) << QDir(FDir.path()).entryList().join(u' ').toStdString();
 }
-
-namespace {
-
-// Files of the process may not grow beyond the size while it lives (a write past it fails as on
-// a full disk, instead of raising SIGXFSZ).
-class TFileSizeLimit {
- public:
-  explicit TFileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &FSaved);
-    FHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = FSaved;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~TFileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &FSaved);
-    std::signal(SIGXFSZ, FHandler);
-  }
-
- private:
-  rlimit FSaved{};
-  void (*FHandler)(int) = nullptr;
-};
-
-}  // namespace
 
 // The move from memory into the file fails half-way (the file may not grow): the post that set it
 // off raises naming the file and keeps no row, the earlier rows stay in memory, in order, with
