@@ -255,8 +255,9 @@ TEST_F(DifferencesStorageExactnessTest, EveryValueComesBackExactlyFromEveryStora
 namespace {
 
 // Posts rows of a 2 kB text until one raises; the message, or empty when all of them went in.
-QString PostUntilFailure(TDifferencesStorage* storage, int rows, int batchRows) {
+QString PostUntilFailure(TDifferencesStorage* storage, int rows, int batchRows, int* posted = nullptr) {
   const QString text(2000, u'x');
+  if (posted) *posted = 0;
   try {
     if (batchRows > 0) storage->BeginBatch(batchRows);
     TDataRepository* set = storage->GetSourceOnlyRows();
@@ -265,6 +266,7 @@ QString PostUntilFailure(TDifferencesStorage* storage, int rows, int batchRows) 
       set->SetValue(QStringLiteral("ID"), id);
       set->SetValue(QStringLiteral("order"), text);
       set->Post();
+      if (posted) *posted = id;
     }
     if (batchRows > 0) storage->EndBatch();
   } catch (const Exception& error) {
@@ -286,9 +288,15 @@ TEST_F(DifferencesStorageExactnessTest, AFileThatFailsRaisesNamingIt) {
     auto* sqlite = static_cast<TSQLiteTableBasedDifferencesStorage*>(storage.get());
     const qint64 pages = sqlite->GetConnection()->GetSingleInt64(QStringLiteral("PRAGMA page_count"));
     sqlite->GetConnection()->GetSingleValue(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 20));
-    const QString message = PostUntilFailure(storage.get(), 1000, batch);
+    int posted = 0;
+    const QString message = PostUntilFailure(storage.get(), 1000, batch, &posted);
     EXPECT_TRUE(message.contains(file->GetFileName())) << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("full"))) << message.toStdString();
+    // Each row on its own: the rows that went in are those whose post returned, and no other.
+    if (batch == 0) {
+      EXPECT_GT(posted, 0);
+      EXPECT_EQ(storage->GetSourceOnlyRows()->GetRecordCount(), posted);
+    }
   }
   {
     auto file = TDifferencesStorageFile::Create(FDir.path());
