@@ -36,6 +36,25 @@ class TExactDateTimeField : public TDateTimeField {
   }
 };
 
+// Memo columns that keep bytes as they are, as the text columns do: an SQLite source keeps a BLOB
+// in a TEXT column, and the memo field would decode it into text (invalid UTF-8 one character per
+// byte), which would reach the target changed.
+class TExactMemoField : public TMemoField {
+  VG_CLASS(TExactMemoField, TMemoField)
+ protected:
+  QVariant ConvertValue(const QVariant& value) const override {
+    return value.typeId() == QMetaType::QByteArray ? value : TMemoField::ConvertValue(value);
+  }
+};
+
+class TExactWideMemoField : public TWideMemoField {
+  VG_CLASS(TExactWideMemoField, TWideMemoField)
+ protected:
+  QVariant ConvertValue(const QVariant& value) const override {
+    return value.typeId() == QMetaType::QByteArray ? value : TWideMemoField::ConvertValue(value);
+  }
+};
+
 // A forward-only reader of another dataset's stored records, with a cursor of its own: the
 // transfer reads a set on a worker thread while the views bound to the set's dataset may move
 // that dataset's current record on the GUI thread, which would make the transfer write a row
@@ -129,7 +148,7 @@ std::unique_ptr<TField> CreateMemTableField(const TExtractColumnDef& def) {
   switch (def.DataType) {
     case ftWideString:
       if (size > kMaxWideStringSize) {
-        field = std::make_unique<TWideMemoField>();
+        field = std::make_unique<TExactWideMemoField>();
       } else {
         field = std::make_unique<TWideStringField>();
         if (size == 0) size = kDefaultWideStringSize;
@@ -144,6 +163,14 @@ std::unique_ptr<TField> CreateMemTableField(const TExtractColumnDef& def) {
     case ftDateTime:
     case ftTimeStamp:
       field = std::make_unique<TExactDateTimeField>(QString(), def.DataType);
+      break;
+    case ftMemo:
+    case ftFmtMemo:
+    case ftOraClob:
+      field = std::make_unique<TExactMemoField>();
+      break;
+    case ftWideMemo:
+      field = std::make_unique<TExactWideMemoField>();
       break;
     default:
       field.reset(DefaultFieldClass(def.DataType).Create());

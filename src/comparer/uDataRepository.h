@@ -115,10 +115,11 @@ class TDataRepository : public TObject, public IDataRepository {
 };
 
 // The rows in the core's work table, one field per column definition: the field class of the
-// definition's type, with two exceptions that keep values exact: a wide-string definition longer
-// than 8192 characters gives a wide memo field, and date and time definitions give fields that
+// definition's type, with exceptions that keep values exact: a wide-string definition longer
+// than 8192 characters gives a wide memo field; date and time definitions give fields that
 // keep a date-time text with all its fraction digits as it is (a QDateTime stops at
-// milliseconds). Sizes: a wide string of size 0 gets 4096, an 8-bit string of size 0 gets 8192.
+// milliseconds); memo fields keep bytes as they are, as the text fields do. Sizes: a wide string
+// of size 0 gets 4096, an 8-bit string of size 0 gets 8192.
 class TMemTableBasedDataRepository : public TDataRepository {
   VG_CLASS(TMemTableBasedDataRepository, TDataRepository)
  public:

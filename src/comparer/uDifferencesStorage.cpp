@@ -23,6 +23,15 @@ namespace {
 // Rows of a batch that go into a table with one INSERT.
 constexpr int kRowsPerInsert = 64;
 
+// The error of a step of the storage file's work, naming the file: a full disk or a vanished file
+// is found by its name.
+// Called while the error is being handled: a message that names the file already goes on as it is.
+[[noreturn]] void RaiseFileError(const QString& what, const QString& fileName, const Exception& error) {
+  if (error.Message().contains(fileName)) throw;
+  throw EDatabaseError(
+      QStringLiteral("%1 \"%2\": %3").arg(what, QDir::toNativeSeparators(fileName), error.Message()));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -50,6 +59,21 @@ TDifferencesStorage::TDifferencesStorage(const TColumnDefs* columnDefs) {
   // Assign would drop the default value texts.
   for (int i = 0; i < columnDefs->Count(); ++i) {
     const TExtractColumnDef* def = columnDefs->GetItem(i);
+    // The sets find their columns by name without regard to case (as SQLite does): a second
+    // column of one name would take the other's values, the inclusion flag's or the first one's.
+    for (const QString& own : {sIncludedColumnName, sInternalKeyColumnName})
+      if (def->Name.compare(own, Qt::CaseInsensitive) == 0)
+        throw EDatabaseError(
+            QStringLiteral(
+                "The differences cannot be kept: column \"%1\" has the name of the storage's own column")
+                .arg(def->Name));
+    for (int j = 0; j < i; ++j)
+      if (const TExtractColumnDef* same = columnDefs->GetItem(j);
+          same->Name.compare(def->Name, Qt::CaseInsensitive) == 0)
+        throw EDatabaseError(
+            QStringLiteral(
+                "The differences cannot be kept: columns \"%1\" and \"%2\" have one name, case aside")
+                .arg(same->Name, def->Name));
     FColumnDefs.Add(def->Name, def->DataType, def->SQLName, def->IsKey, def->Size, def->DefaultValue);
   }
 }
@@ -292,15 +316,19 @@ void TSQLiteTableBasedDifferencesStorage::Open() {
   auto connection = MakeOwned<TZeosConnection>();
   connection->SetProtocol(QStringLiteral("sqlite-3"));
   connection->SetDatabase(FFileName);
-  connection->Connect();
-  // The file is the run's scratch space, removed when the run ends: a commit need not wait for
-  // the disk. The storages of a run share the file, each over a connection of its own, and the
-  // viewer keeps a reading cursor open on every set it has shown: with a write-ahead log such a
-  // reader never blocks another storage's commit (a rollback journal would answer "database is
-  // locked" to the include flag ticked in the next pair). Errors of the commits and the INSERTs
-  // still raise as before.
-  connection->ExecSQL(QStringLiteral("PRAGMA synchronous = OFF"));
-  connection->GetSingleValue(QStringLiteral("PRAGMA journal_mode = WAL"));
+  try {
+    connection->Connect();
+    // The file is the run's scratch space, removed when the run ends: a commit need not wait for
+    // the disk. The storages of a run share the file, each over a connection of its own, and the
+    // viewer keeps a reading cursor open on every set it has shown: with a write-ahead log such a
+    // reader never blocks another storage's commit (a rollback journal would answer "database is
+    // locked" to the include flag ticked in the next pair). Errors of the commits and the INSERTs
+    // still raise as before.
+    connection->ExecSQL(QStringLiteral("PRAGMA synchronous = OFF"));
+    connection->GetSingleValue(QStringLiteral("PRAGMA journal_mode = WAL"));
+  } catch (const Exception& error) {
+    RaiseFileError(QStringLiteral("Cannot open the differences storage file"), FFileName, error);
+  }
   // A throwaway file goes with its log (TDifferencesStorageFile removes both): copying the logged
   // pages into it when the storage closes would be work for nothing, a few milliseconds after every
   // comparison. The log stays whole for any later reader. A file of the caller's keeps its rows in
@@ -339,7 +367,12 @@ std::unique_ptr<TDataRepository> TSQLiteTableBasedDifferencesStorage::CreateRepo
       FConnection->ExecSQL(QStringLiteral("DROP TABLE %1").arg(QuoteSQLiteName(tableName)));
   } catch (const Exception&) {
   }
-  FConnection->ExecSQL(DifferencesCreateTableSQL(tableName, columns));
+  try {
+    FConnection->ExecSQL(DifferencesCreateTableSQL(tableName, columns));
+  } catch (const Exception& error) {
+    RaiseFileError(QStringLiteral("Cannot create table %1 in the differences storage file").arg(tableName),
+                   FFileName, error);
+  }
   auto repository = std::make_unique<TTableBasedDataRepository>(
       FConnection.get(), TExtractImpClass::Of<TSlExtractImp>(), QuoteSQLiteName(tableName));
   repository->OnBeforePost = [this](TDataRepository*) { BeforeRowPost(); };
@@ -358,11 +391,17 @@ void TSQLiteTableBasedDifferencesStorage::RowPosted(TDataRepository*) {
   TTransactionController* controller = Controller();
   if (controller->NeedsBegin(FRowCounter) && !FConnection->InTransaction()) FConnection->StartTransaction();
   ++FRowCounter;
-  if (controller->NeedsCommit(FRowCounter)) {
-    FlushRows();
+  if (controller->NeedsCommit(FRowCounter)) CommitBlock();
+}
+
+void TSQLiteTableBasedDifferencesStorage::CommitBlock() {
+  FlushRows();
+  try {
     FConnection->Commit();
-    FRowCounter = 0;
+  } catch (const Exception& error) {
+    RaiseFileError(QStringLiteral("Cannot commit the differences into"), FFileName, error);
   }
+  FRowCounter = 0;
 }
 
 void TSQLiteTableBasedDifferencesStorage::FlushRows() {
@@ -381,11 +420,7 @@ void TSQLiteTableBasedDifferencesStorage::BeginBatch(int rowsPerTransaction) {
 }
 
 void TSQLiteTableBasedDifferencesStorage::EndBatch() {
-  if (FBlockController && FRowCounter != 0) {
-    FlushRows();
-    FConnection->Commit();
-    FRowCounter = 0;
-  }
+  if (FBlockController && FRowCounter != 0) CommitBlock();
   FBlockController.reset();
   SetRowsPerInsert(1);
 }
@@ -396,6 +431,8 @@ void TSQLiteTableBasedDifferencesStorage::CancelBatch() {
   FRowCounter = 0;
   FBlockController.reset();
   SetRowsPerInsert(1);
+  // The viewer's rows show the flags the file kept, which the synchronization reads.
+  for (TTableBasedDataRepository* table : FTables) table->ReadAgain();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -505,8 +542,8 @@ class TSpillingDataRepository : public TDataRepository {
   TDataSet* OpenForwardDataSet() override { return FCurrent->OpenForwardDataSet(); }
   void CloseForwardDataSet() override { FCurrent->CloseForwardDataSet(); }
 
-  // The rows so far into the file's set, which takes every row from now on.
-  void MoveTo(TDataRepository* fileRows) {
+  // Copies the rows so far into the file's set; the set goes on in memory until SwitchTo.
+  void CopyTo(TDataRepository* fileRows) {
     if (!FMemory) return;
     TDataSet* rows = FMemory->GetDataSet();
     for (rows->First(); !rows->Eof(); rows->Next()) {
@@ -517,6 +554,10 @@ class TSpillingDataRepository : public TDataRepository {
       }
       fileRows->Post();
     }
+  }
+  // The file's set, holding a copy of every row, takes every row from now on.
+  void SwitchTo(TDataRepository* fileRows) {
+    if (!FMemory) return;
     FCurrent = fileRows;
     FMemory.reset();
   }
@@ -529,7 +570,18 @@ class TSpillingDataRepository : public TDataRepository {
   }
   void DoPost() override {
     FCurrent->Post();
-    if (FMemory) FOwner->RowKeptInMemory();
+    if (!FMemory) return;
+    try {
+      FOwner->RowKeptInMemory();
+    } catch (...) {
+      // The rows could not move into the file and all stay in memory: the row that passed the
+      // budget is taken back, so that a post that raises leaves no row, as with any set.
+      TDataSet* rows = FMemory->GetDataSet();
+      rows->Last();
+      rows->Delete();
+      FOwner->RowTakenBack();
+      throw;
+    }
   }
 
  private:
@@ -566,12 +618,23 @@ void TSpillingDifferencesStorage::RowKeptInMemory() {
   if (FBudget->RowsInMemory > FBudget->Limit) MoveToFile();
 }
 
+void TSpillingDifferencesStorage::RowTakenBack() {
+  --FRowsInMemory;
+  --FBudget->RowsInMemory;
+}
+
 void TSpillingDifferencesStorage::MoveToFile() {
-  FFile = FBudget->GetFileFactory()->CreateStorage(FTargetName, GetColumnDefs());
-  if (FBatchRows > 0) FFile->BeginBatch(FBatchRows);
+  // All or nothing: the sets switch to the file once every row is there. A failure (a full disk)
+  // frees the file's storage with what it got and leaves every row where it was.
+  TOwned<TDifferencesStorage> file = FBudget->GetFileFactory()->CreateStorage(FTargetName, GetColumnDefs());
+  if (FBatchRows > 0) file->BeginBatch(FBatchRows);
   for (int kind = dskSourceOnly; kind <= dskIdentical; ++kind)
     if (auto* set = static_cast<TSpillingDataRepository*>(FSets[kind].get()))
-      set->MoveTo(FFile->GetRows(TDifferencesSetKind(kind)));
+      set->CopyTo(file->GetRows(TDifferencesSetKind(kind)));
+  for (int kind = dskSourceOnly; kind <= dskIdentical; ++kind)
+    if (auto* set = static_cast<TSpillingDataRepository*>(FSets[kind].get()))
+      set->SwitchTo(file->GetRows(TDifferencesSetKind(kind)));
+  FFile = std::move(file);
   FBudget->RowsInMemory -= FRowsInMemory;
   FRowsInMemory = 0;
 }

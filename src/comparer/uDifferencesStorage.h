@@ -16,8 +16,10 @@
 //   (SQLite's type affinity would turn "1.50" into 1.5 and round a 31-digit decimal), so their
 //   digits are stored and read back as they came; date-times go in as text literals with every
 //   fraction digit; all bytes, fixed-length ones too, go into blob columns; text as UTF-8.
-// - Errors of CREATE TABLE, of INSERT and of the commits propagate to the caller; nothing is
-//   dropped without an error.
+// - Errors of opening the file, of CREATE TABLE, of INSERT and of the commits propagate to the
+//   caller, naming the file (a full disk or a vanished file is found by it); nothing is dropped
+//   without an error.
+// - Writing back an edited row (the inclusion flag) writes only the values the edit changed.
 // - Inside BeginBatch .. EndBatch the SQLite variant commits every n posted rows (and once more at
 //   EndBatch); outside it each INSERT commits on its own. The memory variant ignores batching.
 //   Inside a batch the rows of a set go into its table many to an INSERT, all of them before each
@@ -213,6 +215,8 @@ class TSQLiteTableBasedDifferencesStorage : public TDifferencesStorage {
  private:
   void Open();
   void RowPosted(TDataRepository* sender);
+  // Writes the rows of the block and commits it.
+  void CommitBlock();
   TTransactionController* Controller() const;
   // Writes the rows the sets' tables hold back for their INSERTs (before a commit).
   void FlushRows();
@@ -277,7 +281,9 @@ class TSQLiteTableBasedDifferencesStorageFactory : public TDifferencesStorageFac
 // storages together) and, past it, in tables of one SQLite file made when first needed: a small
 // run needs no file, a large one keeps memory flat. The storage whose row passes the limit moves
 // its rows so far into the file and goes on there; storages made later start in the file. What
-// the storages hold and answer does not depend on where their rows are.
+// the storages hold and answer does not depend on where their rows are. A move that fails (no
+// room in the folder) raises at the post that set it off, naming the file or folder; that row is
+// not kept, every earlier one stays in memory, and a later post tries the move again.
 class TThresholdDifferencesStorageFactory : public TDifferencesStorageFactory {
  public:
   // rowsInMemory 0 (or less) puts every row into the file; the file goes into the folder (the
@@ -314,8 +320,11 @@ class TSpillingDifferencesStorage : public TDifferencesStorage {
   // The storage in the file, once the rows moved there; null before.
   TDifferencesStorage* GetFileStorage() const { return FFile.get(); }
 
-  // A row was posted into a set kept in memory: past the budget, every set moves into the file.
+  // A row was posted into a set kept in memory: past the budget, every set moves into the file
+  // (all of them or, when the move fails, none).
   void RowKeptInMemory();
+  // The row of a set kept in memory was taken back (the move it set off failed).
+  void RowTakenBack();
 
  protected:
   std::unique_ptr<TDataRepository> CreateRepository(TDifferencesSetKind kind,

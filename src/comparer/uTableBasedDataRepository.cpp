@@ -6,6 +6,8 @@
 #include "uDataLoader.h"
 #include "uFieldTypeKinds.h"
 
+#include <QDir>
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -47,8 +49,17 @@ QVariant SQLiteLiteralValue(const QString& literal) {
   throw EConvertError(QStringLiteral("'%1' is no SQLite literal").arg(literal));
 }
 
-QString StatementErrorText(const QString& message, const QString& statement) {
-  return QStringLiteral("%1\r\nStatement:\r\n%2").arg(message, statement);
+// The table and the database that holds it (a SQLite connection's is its file), for messages: a
+// full disk or a vanished file is found by its name.
+QString TablePlace(TEngConnection* connection, const QString& table) {
+  QString database;
+  connection->GetDatabase(database);
+  return QStringLiteral("table %1 in \"%2\"").arg(table, QDir::toNativeSeparators(database));
+}
+
+QString StatementErrorText(const QString& place, const QString& message, const QString& statement) {
+  return QStringLiteral("A row could not be written into %1: %2\r\nStatement:\r\n%3")
+      .arg(place, message, statement);
 }
 
 // The SQLite literal of a bound value (the reverse of SQLiteLiteralValue).
@@ -104,7 +115,7 @@ class TTableRowsNativeDataset : public TEngNativeDataset {
     if (FieldCount() > 0) Fields(0)->SetReadOnly(true);
   }
 
-  void InternalPost(TDataRecord&, bool inserting) override {
+  void InternalPost(TDataRecord& record, bool inserting) override {
     const QString& table = FOwner->GetTableName();
     if (inserting)
       throw EDatabaseError(
@@ -117,9 +128,25 @@ class TTableRowsNativeDataset : public TEngNativeDataset {
                        i == 0);
     }
     TExtractScope scope(&source);
-    const QString statement = BuildUpdateStatement(&source, table, generator);
+    // Only the values the edit changed are written: every other value stays as it was stored. A
+    // value written back through its literal could come back otherwise (an infinity's literal is
+    // a text that a float column reads as 0), and a long text or binary value would be written
+    // again for nothing (unticking every row of a set).
+    const TDataRecord& stored = RecordAt(CurrentIndex());
+    const TColumnFilterEvent onlyChanged = [&](TExtractSource*, int index, bool& include) {
+      const QVariant& before = stored[size_t(index)];
+      const QVariant& after = record[size_t(index)];
+      include = before.typeId() != after.typeId() || before.isNull() != after.isNull() || before != after;
+    };
+    const QString statement = BuildUpdateStatement(&source, table, generator, false, onlyChanged);
     if (statement.isEmpty()) return;
-    const qint64 changed = FOwner->GetConnection()->ExecSQL(statement);
+    qint64 changed = 0;
+    try {
+      changed = FOwner->GetConnection()->ExecSQL(statement);
+    } catch (const Exception& error) {
+      throw EDatabaseError(QStringLiteral("The row of %1 was not written back: %2")
+                               .arg(TablePlace(FOwner->GetConnection(), table), error.Message()));
+    }
     if (changed != 1)
       throw EDatabaseError(QStringLiteral("The row of table %1 was not written back: %2 rows changed")
                                .arg(table)
@@ -165,6 +192,17 @@ TTableBasedDataRepository::~TTableBasedDataRepository() = default;
 int TTableBasedDataRepository::DoGetRecordCount() {
   FlushRows();
   return int(FConnection->GetRecordCount(FTableName));
+}
+
+void TTableBasedDataRepository::ReadAgain() {
+  if (!FReadingQuery) return;
+  // The views show what the table keeps. This runs while an error is on its way out: a failing
+  // read leaves the dataset to be read at the next GetDataSet.
+  FReadingStale = true;
+  try {
+    GetDataSet();
+  } catch (const Exception&) {
+  }
 }
 
 void TTableBasedDataRepository::SetRowsPerInsert(int rows) {
@@ -268,7 +306,8 @@ void TTableBasedDataRepository::ExecuteInsert(IZSQLitePreparedStatement* insert,
   try {
     insert->ExecuteUpdate(values, rows * int(FBoundValues.size()));
   } catch (const Exception& error) {
-    throw EDataLoaderError(StatementErrorText(error.Message(), PendingRowStatement(values)));
+    throw EDataLoaderError(StatementErrorText(TablePlace(FConnection, FTableName), error.Message(),
+                                              PendingRowStatement(values)));
   }
 }
 
@@ -351,8 +390,11 @@ QVariant TTableBasedDataRepository::BoundValue(int index) {
       return source->GetAsInt64(index);
     case ftFloat:
     case ftCurrency: {
+      // An infinity too is bound as the double it is: its literal is a text, which the float
+      // column would keep as text and read back as 0. NaN goes as its text: SQLite stores a bound
+      // NaN as NULL.
       const double value = source->GetAsFloat(index);
-      if (std::isfinite(value)) return value;
+      if (!std::isnan(value)) return value;
       break;
     }
     default:
@@ -380,8 +422,9 @@ void TTableBasedDataRepository::DoPost() {
         FInsert->ExecuteUpdate(FBoundValues.data(), int(FBoundValues.size()));
       } catch (const Exception& error) {
         // The message names the row as the literal INSERT would have written it.
-        throw EDataLoaderError(StatementErrorText(
-            error.Message(), BuildInsertStatement(FRowSource.get(), FTableName, FExtractImp.get())));
+        throw EDataLoaderError(
+            StatementErrorText(TablePlace(FConnection, FTableName), error.Message(),
+                               BuildInsertStatement(FRowSource.get(), FTableName, FExtractImp.get())));
       }
     } else {
       TInsertDataDumper dumper(FExtractImp.get());

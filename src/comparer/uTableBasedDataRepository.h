@@ -5,14 +5,17 @@
 // Contract: the table exists when the repository is made, and its first column is an internal
 // key the database fills (the storage's "VG_VELMORA_INTERNAL_KEY"); every other column takes the
 // values the caller sets. Each posted row becomes exactly one INSERT, executed at once; an INSERT
-// the database rejects raises EDataLoaderError with the server's message and the row's statement
-// (the row is never dropped in silence) and leaves the repository ready for the next row.
+// the database rejects raises EDataLoaderError naming the table and its database (a SQLite
+// connection's file), with the server's message and the row's statement (the row is never dropped
+// in silence) and leaves the repository ready for the next row.
 // Transactions around the single INSERTs are the owner's (the storage's batching on OnAfterPost).
 // On a SQLite connection the INSERT is compiled once and run for every row with the row's values
 // bound: each value is bound as the value SQLite would make of the extract implementation's
 // literal for it (the literal's text, number or bytes), so a row stores exactly what the literal
-// INSERT would, without a statement text parsed per row. Other dialects execute the literal
-// INSERT written with the extract implementation through a data loader.
+// INSERT would, without a statement text parsed per row; an infinite float alone goes as the
+// double it is (its literal is a text, which a float column would read back as 0). Other
+// dialects execute the literal INSERT written with the extract implementation through a data
+// loader.
 // An owner that groups rows in a transaction (the differences storage inside a batch) may let the
 // posted rows of a SQLite table wait and go in together, many rows per INSERT (SetRowsPerInsert):
 // a row's values are converted and bound at its post as above (a value its column cannot take
@@ -25,7 +28,7 @@
 //
 // The reading dataset (GetDataSet) reads the table with the all-rows SELECT, anew when rows were
 // posted since, and keeps the rows it has read (for views that scroll back); it is editable: an edited row is
-// written back with an UPDATE on the internal key, and its post fires OnAfterPost (the differences viewer
+// written back with an UPDATE of the values the edit changed on the internal key, and its post fires OnAfterPost (the differences viewer
 // ticks the inclusion column so). Rows cannot be inserted or deleted through it. It is an engine dataset of
 // the connection: it lets go of its cursor when the connection closes, whichever of the two is freed first.
 //
@@ -72,6 +75,9 @@ class TTableBasedDataRepository : public TDataRepository {
   void FlushRows();
   // Forgets the rows waiting for their INSERT (the owner rolls their transaction back).
   void DiscardRows() { FPendingRows = 0; }
+  // Reads the table anew into the reading dataset, when it is open: the owner rolled back a
+  // transaction, edits posted through the dataset included.
+  void ReadAgain();
 
   TEngConnection* GetConnection() const { return FConnection; }
   TExtractImp* GetExtractImp() const { return FExtractImp.get(); }

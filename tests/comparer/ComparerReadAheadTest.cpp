@@ -145,7 +145,9 @@ TEST(ComparerReadAheadTest, AStorageErrorFailsThePairAsWhenWrittenInPlace) {
         comparer.CompareInto(&storage);
         ADD_FAILURE() << "no error";
       } catch (const Exception& e) {
+        // The message names the storage's file, one of each run.
         errors[writeBehind] = e.ClassName() + QStringLiteral(": ") + e.Message();
+        errors[writeBehind].replace(file, QStringLiteral("<file>"));
       }
       storage.EndBatch();
       stored[writeBehind] = storage.GetSourceOnlyRows()->GetRecordCount();

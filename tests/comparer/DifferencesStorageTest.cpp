@@ -419,7 +419,7 @@ TEST(DifferencesStorageFile, IsOwnerOnlyAndRemovedAfterTheRun) {
   EXPECT_FALSE(QFileInfo::exists(fileName));
   EXPECT_TRUE(QDir(dir.path()).isEmpty());
 
-  // A column list SQLite refuses (one name twice): the CREATE's error reaches the caller, and the
+  // A column list the storage refuses (one name twice): the error reaches the caller, and the
   // file still goes with the factory.
   TColumnDefs duplicate;
   duplicate.Add(QStringLiteral("ID"), ftInteger, QStringLiteral("\"ID\""), true);
