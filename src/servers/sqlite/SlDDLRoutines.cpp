@@ -397,9 +397,12 @@ QList<TKeyConstraintInfo> GetKeyConstraints(const QString& text) {
         } else if (termStart) {
           key.Columns << DequoteSQLiteIdentifier(token);
           key.Collations << QString();
+          key.Descending << false;
           termStart = false;
         } else if (item.at(i).second == 1 && IsWord(token, "COLLATE") && i + 1 < item.size()) {
           key.Collations.last() = DequoteSQLiteIdentifier(item.at(++i).first);
+        } else if (item.at(i).second == 1 && IsWord(token, "DESC")) {
+          key.Descending.last() = true;
         }
       }
       key.Conflict = conflictAt(i + 1);
@@ -419,7 +422,9 @@ QList<TKeyConstraintInfo> GetKeyConstraints(const QString& text) {
       key.Name = ColumnConstraintName(item, k);
       key.Columns << column;
       key.Collations << QString();
+      key.InColumn = true;
       int next = primary ? k + 2 : k + 1;
+      key.Descending << (next < item.size() && IsWord(item.at(next).first, "DESC"));
       if (next < item.size() && (IsWord(item.at(next).first, "ASC") || IsWord(item.at(next).first, "DESC")))
         ++next;
       key.Conflict = conflictAt(next);

@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <functional>
 
@@ -543,6 +544,17 @@ void TSlField::GetNullClause(QString& text) {
 
 void TSlField::GetPrimaryKeyClause(QString& text) {
   TMetaField::GetPrimaryKeyClause(text);
+  auto* table = dynamic_cast<TSlTable*>(GetOwnerTable());
+  if (table && table->DescendingIntegerKey() == this) {
+    // Only this form keeps an INTEGER key apart from the rowid; as a table constraint, or without
+    // DESC, the column would become the rowid and refuse any value but an integer.
+    const QString name = table->DescendingIntegerKeyName();
+    text = (name.isEmpty() ? QString()
+                           : QStringLiteral("CONSTRAINT %1 ").arg(GetDatabase()->QuoteIdentifier(name))) +
+           QStringLiteral("PRIMARY KEY DESC");
+  } else if (QString declared; !text.isEmpty() && table && table->GetDeclaredPrimaryKeyClause(declared)) {
+    text.clear();  // the table writes the key
+  }
   if (text.isEmpty()) return;
   QString part;
   GetConflictClause(FPrimaryKeyConflict, part);
@@ -958,7 +970,17 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
   // A pending rename lands with the recreate: the data come back under the new name.
   const QString newTableName = database->QuoteIdentifier(GetName());
   TVGObjectList* owner = GetOwnerList();
-  const QString tempRawName = owner ? owner->GenerateUniqueName(loadedName, 1, false) : loadedName + "01";
+  // Tables, views and indexes share one namespace, and a temporary table of the name would take the
+  // copy's statements: the copy's name is free among all of them, not only among the tables listed.
+  QSet<QString> taken;
+  if (THost* host = GetHost(); host && host->GetConnected())
+    host->QueryForEach(
+        QStringLiteral("SELECT name FROM main.sqlite_master UNION ALL SELECT name FROM temp.sqlite_master"),
+        0, [&](TEngQuery* query, int) { taken.insert(query->GetString(QStringLiteral("name")).toLower()); });
+  const QString tempRawName = MakeUniqueNameWith(
+      loadedName, 1, std::function<bool(const QString&)>([&](const QString& candidate) {
+        return taken.contains(candidate.toLower()) || (owner && owner->FindByName(candidate));
+      }));
   const QString tempName = database->QuoteIdentifier(tempRawName);
 
   // The triggers that emulated a key that goes with this change would go on enforcing it, and a
@@ -989,7 +1011,8 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
       throw;
     }
     clone->ScriptingClone = false;
-    newTableOwnsRowid = !IsWithoutRowid(newTable) && !HasRowidAlias(clone->GetFields());
+    newTableOwnsRowid =
+        !IsWithoutRowid(newTable) && (!HasRowidAlias(clone->GetFields()) || clone->DescendingIntegerKey());
     // The triggers as the clone writes them: under the table's new name, the dropped ones left out.
     TMetaObjectList* triggers = clone->GetTriggers();
     for (int i = 0; triggers && i < triggers->GetCount(); ++i)
@@ -1076,7 +1099,14 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
                                                .trimmed()
                                                .compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
                             });
-    if (!(keys.size() == 1 && integerKey))
+    // An INTEGER key declared PRIMARY KEY DESC is no alias of the rowid: SQLite gives it an index.
+    bool keyIndex = false;
+    GetHost()->QueryForEach(QStringLiteral("PRAGMA main.index_list(%1)").arg(literal(loadedName)), 0,
+                            [&](TEngQuery* query, int) {
+                              if (query->GetString(QStringLiteral("origin")) == QLatin1String("pk"))
+                                keyIndex = true;
+                            });
+    if (!(keys.size() == 1 && integerKey) || keyIndex)
       for (const QString& name : {QStringLiteral("rowid"), QStringLiteral("oid"), QStringLiteral("_rowid_")})
         if (!columnNames.contains(name, Qt::CaseInsensitive)) {
           rowid = name;
@@ -1311,7 +1341,27 @@ void TSlTable::GetTableOptionsClause(QString& text) {
 
 void TSlTable::GetPrimaryKeyClause(QString& text) {
   text.clear();
+  if (GetDeclaredPrimaryKeyClause(text)) return;
   if (CountPrimaryKeyFields(this) > 1) TMetaTable::GetPrimaryKeyClause(text);
+}
+
+TSlField* TSlTable::DescendingIntegerKey() {
+  if (WithoutRowid) return nullptr;
+  auto* index = dynamic_cast<TSlIndex*>(FindPrimaryKeyIndex(this));
+  TMetaObjectList* parts = index && !index->IsDeleted() ? index->GetParts() : nullptr;
+  if (!parts || parts->GetCount() != 1) return nullptr;
+  auto* part = dynamic_cast<TMetaIndexPart*>(parts->GetItem(0));
+  TSlField* field = part ? FindSlField(part->GetName()) : nullptr;
+  if (!field || field->IsDeleted() || !field->IsPrimaryKey() || part->GetSortOrder() != soDescending)
+    return nullptr;
+  QString type;
+  field->GetTypeText(type);
+  return type.trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0 ? field : nullptr;
+}
+
+QString TSlTable::DescendingIntegerKeyName() {
+  auto* index = dynamic_cast<TSlIndex*>(FindPrimaryKeyIndex(this));
+  return index ? index->GetConstraintName() : QString();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1541,6 +1591,40 @@ QString PartialIndexCondition(const QString& text) {
 
 }  // namespace
 
+bool TSlTable::GetDeclaredPrimaryKeyClause(QString& text) {
+  text.clear();
+  TMetaDatabase* database = GetDatabase();
+  if (!WithoutRowid || Definition.isEmpty() || !database || FindPrimaryKeyIndex(this)) return false;
+  for (const TKeyConstraintInfo& key : GetKeyConstraints(Definition)) {
+    if (!key.Primary) continue;
+    // The key's columns still are the key, and the only key columns.
+    if (key.Columns.size() != CountPrimaryKeyFields(this)) return false;
+    QStringList terms;
+    TSlField* field = nullptr;
+    for (int i = 0; i < key.Columns.size(); ++i) {
+      field = FindSlField(key.Columns.at(i));
+      if (!field || field->IsDeleted() || !field->IsPrimaryKey()) return false;
+      QString term = field->GetDisplayName(0);
+      if (!key.Collations.value(i).isEmpty())
+        term += QStringLiteral(" COLLATE ") + database->QuoteIdentifier(key.Collations.at(i));
+      if (key.Descending.value(i)) term += QStringLiteral(" DESC");
+      terms << term;
+    }
+    // A column's own clause keeps the algorithm the column holds, which the editor changes.
+    const int conflict = key.InColumn && field ? field->GetPrimaryKeyConflict()
+                                               : IndexOfText(SQLiteConflictAlgorithms(), key.Conflict, 0);
+    const QString name = key.InColumn ? key.Name : TableConstraintNameOver(Definition, key.Columns);
+    QString conflictClause;
+    TSlField::GetConflictClause(conflict, conflictClause);
+    text =
+        (name.isEmpty() ? QString() : QStringLiteral("CONSTRAINT %1 ").arg(database->QuoteIdentifier(name))) +
+        QStringLiteral("PRIMARY KEY (%1)").arg(terms.join(QStringLiteral(", ")));
+    AppendWithSeparator(text, conflictClause, QStringLiteral(" "));
+    return true;
+  }
+  return false;
+}
+
 void TSlIndex::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaIndex::LoadFromQuery(query, flags);
   SetIndexKind(ikPlain);
@@ -1592,7 +1676,18 @@ void TSlIndex::LoadFromQuery(TEngQuery* query, int flags) {
       for (int i = 0; i < parts->GetCount(); ++i) columns << parts->GetItem(i)->GetName();
       FConstraintName = TableConstraintNameOver(tableText, columns);
     }
-    SetIndexKind(MatchesPrimaryKeyFields() ? ikPrimary : ikUniqueConstraint);
+    // The catalog tells which index serves the key: a UNIQUE constraint over the key's columns in
+    // another order would otherwise be taken for a second key, which no CREATE TABLE takes.
+    QString origin;
+    if (THost* host = GetHost(); host && host->GetConnected() && GetParentObject())
+      host->QueryForEach(
+          QStringLiteral("PRAGMA main.index_list(%1)").arg(SlQuoteLiteral(GetParentObject()->GetName())), 0,
+          [&](TEngQuery* row, int) {
+            if (row->GetString(QStringLiteral("name")) == GetName())
+              origin = row->GetString(QStringLiteral("origin"));
+          });
+    const bool primary = origin.isEmpty() ? MatchesPrimaryKeyFields() : origin == QLatin1String("pk");
+    SetIndexKind(primary ? ikPrimary : ikUniqueConstraint);
     // The constraint's conflict clause and the collations its text gives its columns: the index
     // SQLite made for it keeps neither, and without them a recreate changes what a duplicate is
     // and what inserting one does.
@@ -1605,10 +1700,12 @@ void TSlIndex::LoadFromQuery(TEngQuery* query, int flags) {
       // A column's own clause is named in its definition, which the reader above skips.
       if (FConstraintName.isEmpty()) FConstraintName = key.Name;
       FConflict = IndexOfText(SQLiteConflictAlgorithms(), key.Conflict, 0);
+      // PRAGMA index_info has no sort order either: a key declared (a DESC) would come back ASC.
       for (int i = 0; i < parts->GetCount(); ++i)
-        if (auto* part = dynamic_cast<TSlIndexPart*>(parts->GetItem(i));
-            part && !key.Collations.at(i).isEmpty())
-          part->SetCollation(key.Collations.at(i));
+        if (auto* part = dynamic_cast<TSlIndexPart*>(parts->GetItem(i))) {
+          if (!key.Collations.at(i).isEmpty()) part->SetCollation(key.Collations.at(i));
+          part->SetSortOrder(key.Descending.value(i) ? soDescending : soAscending);
+        }
       break;
     }
   }
@@ -1645,6 +1742,11 @@ void TSlIndex::GetDefinition(QString& text) {
 }
 
 void TSlIndex::GetInlineDefinition(QString& text) {
+  // That key is written on its column (TSlField::GetPrimaryKeyClause).
+  if (auto* table = dynamic_cast<TSlTable*>(GetTable()); table && table->DescendingIntegerKey()) {
+    text.clear();
+    return;
+  }
   TMetaIndex::GetInlineDefinition(text);
   QString conflict;
   if (IsConstraint()) TSlField::GetConflictClause(FConflict, conflict);

@@ -246,8 +246,21 @@ class TSlTable : public TMetaTable {
   // Named like SQLite's own tables, or a shadow table of a full-text table.
   bool IsSystem() override;
   void GetTableOptionsClause(QString& text) override;
-  // Only a key over several columns is a table constraint; one key column carries its own.
+  // Only a key over several columns is a table constraint; one key column carries its own. A
+  // WITHOUT ROWID table's key is written as its CREATE text declares it.
   void GetPrimaryKeyClause(QString& text) override;
+  // The PRIMARY KEY clause of a WITHOUT ROWID table as its CREATE text declares it: the columns in
+  // key order (under their current names) with their collations and sort orders, the conflict
+  // clause and the constraint's name. SQLite lists no index for that key, and written from the
+  // column flags alone it would lose all of them (a key COLLATE NOCASE would take 'A' and 'a').
+  // False, with the text empty, for another table or when the key columns changed.
+  bool GetDeclaredPrimaryKeyClause(QString& text);
+  // The key column of a rowid table whose key index is one descending INTEGER column: declared
+  // "INTEGER PRIMARY KEY DESC", the one form of an INTEGER key that is no alias of the rowid. Null
+  // for any other table.
+  TSlField* DescendingIntegerKey();
+  // The name the table's text gives that key; empty without one.
+  QString DescendingIntegerKeyName();
 
   // The script that applies every pending change of the table by recreating it: the data go to a
   // temporary table (the table's name followed by 01, or the next free number), the table is

@@ -17,6 +17,24 @@ class SlRecreateFidelityTest : public SlDatabaseFixture {
     field->SetCollation(QStringLiteral("NOCASE"));
     ASSERT_TRUE(t->SaveChanges(true));
   }
+  // What the catalog tells of the table: its columns with their key positions, each index with its
+  // columns, sort orders and collations, and every row with its rowid (none WITHOUT ROWID).
+  std::string Shape(const char* table) {
+    const QString name = SlQuoteLiteral(QString::fromLatin1(table));
+    QString shape = Connection()->GetSingleValue(
+        QStringLiteral(
+            "SELECT group_concat(name || ':' || type || ':' || pk, ',') FROM pragma_table_xinfo(%1)")
+            .arg(name));
+    shape += QStringLiteral(" | ") +
+             Connection()->GetSingleValue(
+                 QStringLiteral(
+                     "SELECT group_concat(i, ';') FROM (SELECT l.origin || l.\"unique\" || ':' || "
+                     "(SELECT group_concat(x.name || ' ' || x.\"desc\" || ' ' || x.coll, ',') FROM "
+                     "pragma_index_xinfo(l.name) x WHERE x.key) AS i FROM pragma_index_list(%1) l ORDER "
+                     "BY l.name)")
+                     .arg(name));
+    return shape.toStdString();
+  }
   QString Sql(const char* name) {
     return Connection()->GetSingleValue(
         QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '%1'").arg(QString::fromLatin1(name)));
@@ -309,4 +327,64 @@ TEST_F(SlRecreateFidelityTest, NamedColumnConstraintsKeepTheirNames) {
   }
   Connection()->ExecSQL("DELETE FROM p");
   EXPECT_EQ(Value("SELECT count(*) FROM c"), "0");
+}
+
+// SQLite lists no index for the key of a WITHOUT ROWID table, and PRAGMA index_info tells no sort
+// order: written back from the column flags, a key (b, a COLLATE NOCASE) came back as (a, b) and
+// took 'A' and 'a' both, its ON CONFLICT IGNORE was gone, and every DESC of a key became ASC. A
+// UNIQUE constraint over the key's columns in another order was taken for a second key, and the
+// table could not be changed at all ("has more than one primary key").
+TEST_F(SlRecreateFidelityTest, PrimaryKeysKeepTheirColumnOrderCollationSortOrderAndConflict) {
+  Open(
+      "CREATE TABLE w (a TEXT, b INT, note TEXT, CONSTRAINT \"w key\" PRIMARY KEY (b, a COLLATE NOCASE) ON "
+      "CONFLICT IGNORE) WITHOUT ROWID;\n"
+      "CREATE TABLE wc (a TEXT PRIMARY KEY DESC ON CONFLICT REPLACE, note TEXT) WITHOUT ROWID;\n"
+      "CREATE TABLE r (a TEXT, b INT, note TEXT, PRIMARY KEY (a DESC, b), UNIQUE (b DESC, a));\n"
+      "CREATE TABLE rc (a TEXT PRIMARY KEY DESC, note TEXT);\n"
+      "INSERT INTO w VALUES ('A', 1, 'first');\nINSERT INTO wc VALUES ('k', 'first');\n"
+      "INSERT INTO r VALUES ('x', 1, 'n');\nINSERT INTO rc VALUES ('x', 'n');");
+  for (const char* table : {"w", "wc", "r", "rc"}) {
+    const std::string before = Shape(table);
+    Recreate(table, "note");
+    EXPECT_EQ(Shape(table), before) << table << "\n" << Sql(table).toStdString();
+  }
+  EXPECT_TRUE(Sql("w").contains("CONSTRAINT \"w key\"")) << Sql("w").toStdString();
+  Connection()->ExecSQL("INSERT INTO w VALUES ('a', 1, 'second')");
+  Connection()->ExecSQL("INSERT INTO wc VALUES ('k', 'second')");
+  EXPECT_EQ(Value("SELECT group_concat(a || note, ',') FROM w"), "Afirst");
+  EXPECT_EQ(Value("SELECT group_concat(a || note, ',') FROM wc"), "ksecond");
+}
+
+// "INTEGER PRIMARY KEY DESC" on the column is the one INTEGER key that is no alias of the rowid: it
+// may hold text, and the rows keep rowids of their own. Written back as a table constraint the key
+// became the rowid, and the copy of a text key failed with "datatype mismatch".
+TEST_F(SlRecreateFidelityTest, AnIntegerKeyDeclaredDescStaysApartFromTheRowid) {
+  Open(
+      "CREATE TABLE t (id INTEGER CONSTRAINT k PRIMARY KEY DESC ON CONFLICT IGNORE, note TEXT);\n"
+      "INSERT INTO t (rowid, id, note) VALUES (7, 1, 'one'), (3, 'x', 'text'), (9, 2.5, 'real');");
+  const char* rows =
+      "SELECT group_concat(rowid || quote(id) || note, ',') FROM (SELECT rowid, * FROM t ORDER BY rowid)";
+  const std::string before = Value(rows);
+  const std::string shape = Shape("t");
+  Recreate("t", "note");
+  EXPECT_EQ(Value(rows), before);
+  EXPECT_EQ(Shape("t"), shape);
+  EXPECT_TRUE(Sql("t").contains("CONSTRAINT k PRIMARY KEY DESC ON CONFLICT IGNORE"))
+      << Sql("t").toStdString();
+  Connection()->ExecSQL("INSERT INTO t VALUES (1, 'duplicate')");
+  EXPECT_EQ(Value("SELECT count(*) FROM t"), "3");
+}
+
+// The copy takes a name no table, view or index has; and names SQLite reserves since the keyword
+// list was written (NOTHING, RETURNING) are quoted. Either made the table impossible to change.
+TEST_F(SlRecreateFidelityTest, TheCopysNameAndReservedColumnNamesDoNotStopTheChange) {
+  Open(
+      "CREATE TABLE t (\"nothing\" INT, \"returning\" TEXT, note TEXT);\n"
+      "CREATE VIEW t01 AS SELECT 1;\nCREATE INDEX t02 ON t (note);\n"
+      "INSERT INTO t VALUES (1, 'r', 'n');");
+  Recreate("t", "note");
+  EXPECT_EQ(Value("SELECT \"nothing\" || \"returning\" || note FROM t"), "1rn");
+  EXPECT_EQ(
+      Value("SELECT group_concat(type || ' ' || name, ',') FROM (SELECT * FROM sqlite_master ORDER BY name)"),
+      "table t,view t01,index t02");
 }
