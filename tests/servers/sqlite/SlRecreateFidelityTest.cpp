@@ -388,3 +388,18 @@ TEST_F(SlRecreateFidelityTest, TheCopysNameAndReservedColumnNamesDoNotStopTheCha
       Value("SELECT group_concat(type || ' ' || name, ',') FROM (SELECT * FROM sqlite_master ORDER BY name)"),
       "table t,view t01,index t02");
 }
+
+// SQLite keeps a name that itself starts and ends with a double quote. Taken as already quoted, the
+// change of table """t""" dropped and recreated table t, and the copy of column """x""" selected
+// the string 'x' into every row under the name x.
+TEST_F(SlRecreateFidelityTest, NamesThatAreQuotedThemselvesNameTheirOwnTableAndColumn) {
+  Open(
+      "CREATE TABLE t (id INTEGER PRIMARY KEY, note TEXT);\n"
+      "CREATE TABLE \"\"\"t\"\"\" (id INTEGER PRIMARY KEY, \"\"\"x\"\"\" INT, note TEXT);\n"
+      "INSERT INTO t VALUES (1, 'plain');\nINSERT INTO \"\"\"t\"\"\" VALUES (2, 5, 'quoted');");
+  const std::string plain = Sql("t").toStdString();
+  Recreate("\"t\"", "note");
+  EXPECT_EQ(Sql("t").toStdString(), plain);
+  EXPECT_EQ(Value("SELECT group_concat(name, ',') FROM pragma_table_info('\"t\"')"), "id,\"x\",note");
+  EXPECT_EQ(Value("SELECT quote(\"\"\"x\"\"\") || note FROM \"\"\"t\"\"\""), "5quoted");
+}
