@@ -1207,7 +1207,14 @@ void TSlTable::ExecuteChangeScript(const QString& script) {
   THost* host = GetHost();
   VG_ASSERT(host != nullptr, "SlObjects: the table has no host");
   host->SetConnected(true);
-  ExecuteRecreateScript(host->GetConnection(), script);
+  try {
+    ExecuteRecreateScript(host->GetConnection(), script);
+  } catch (Exception& error) {
+    // SQLite's own message often names no table ("datatype mismatch"); the change rolled back.
+    const QString name = GetLoadedName().isEmpty() ? GetName() : GetLoadedName();
+    error.SetMessage(QStringLiteral("Table %1 was not changed: %2").arg(name, error.Message()));
+    throw;
+  }
 }
 
 void TSlTable::CreatePrimaryKey(const QStringList& fieldNames) {

@@ -307,7 +307,7 @@ class TSlTable : public TMetaTable {
   // The apply script through ExecuteChangeScript; a new table is created as the framework does.
   void ApplyChanges() override;
   // Runs a script that changes the table through ExecuteRecreateScript on the host's connection,
-  // connecting first.
+  // connecting first. A failure raises with the message led by "Table <name> was not changed: ".
   void ExecuteChangeScript(const QString& script);
   // The inherited copy and, from another SQLite table, the facts of its CREATE text.
   void Assign(TObject* source) override;

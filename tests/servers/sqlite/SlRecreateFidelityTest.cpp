@@ -403,3 +403,29 @@ TEST_F(SlRecreateFidelityTest, NamesThatAreQuotedThemselvesNameTheirOwnTableAndC
   EXPECT_EQ(Value("SELECT group_concat(name, ',') FROM pragma_table_info('\"t\"')"), "id,\"x\",note");
   EXPECT_EQ(Value("SELECT quote(\"\"\"x\"\"\") || note FROM \"\"\"t\"\"\""), "5quoted");
 }
+
+// A change that fails while the rows are copied (a text key in a column made the INTEGER key)
+// rolls back whole: the table, its rows and the child table stay as they were, enforcement of
+// foreign keys is on again, and the message names the table, which SQLite's own does not.
+TEST_F(SlRecreateFidelityTest, AChangeThatFailsHalfWayLeavesEverythingAndNamesTheTable) {
+  Open(
+      "CREATE TABLE \"my t\" (id INTEGER, code TEXT UNIQUE, note TEXT);\n"
+      "CREATE TABLE c (id INTEGER PRIMARY KEY, code TEXT REFERENCES \"my t\" (code) ON DELETE CASCADE);\n"
+      "INSERT INTO \"my t\" VALUES (1, 'a', 'n'), ('x', 'b', 'm');\nINSERT INTO c VALUES (1, 'a'), (2, "
+      "'b');");
+  const char* everything =
+      "SELECT (SELECT group_concat(name || sql, ';') FROM sqlite_master) || (SELECT group_concat(rowid || "
+      "quote(id) || code || note, ';') FROM \"my t\") || (SELECT group_concat(id || code, ';') FROM c)";
+  const std::string before = Value(everything);
+  TSlTable* t = Table("my t");
+  ASSERT_NE(t, nullptr);
+  t->FindSlField("id")->SetPrimaryKey(true);
+  try {
+    t->SaveChanges(true);
+    ADD_FAILURE() << "the change passed";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().startsWith("Table my t was not changed: ")) << e.Message().toStdString();
+  }
+  EXPECT_EQ(Value(everything), before);
+  EXPECT_EQ(Value("PRAGMA foreign_keys"), "1");
+}
