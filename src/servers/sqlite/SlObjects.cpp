@@ -1135,6 +1135,7 @@ void TSlTable::RenameReferencesOfRenamedFields(TSlTable* original) {
     TMetaObject* field = fields->GetMetaItem(i);
     if (!field || field->GetLoadedName().isEmpty() || field->GetLoadedName() == field->GetName()) continue;
     const QString loaded = field->GetLoadedName();
+    RenamedColumns.insert(loaded.toLower(), field->GetName());
     const auto renameIn = [&](TMetaObjectList* parts) {
       for (int k = 0; parts && k < parts->GetCount(); ++k)
         if (TMetaObject* part = parts->GetMetaItem(k); part && part->GetName() == loaded)
@@ -1609,7 +1610,8 @@ bool TSlTable::GetDeclaredPrimaryKeyClause(QString& text) {
     QStringList terms;
     TSlField* field = nullptr;
     for (int i = 0; i < key.Columns.size(); ++i) {
-      field = FindSlField(key.Columns.at(i));
+      // The text names the columns as they were loaded.
+      field = FindSlField(RenamedColumns.value(key.Columns.at(i).toLower(), key.Columns.at(i)));
       if (!field || field->IsDeleted() || !field->IsPrimaryKey()) return false;
       QString term = field->GetDisplayName(0);
       if (!key.Collations.value(i).isEmpty())

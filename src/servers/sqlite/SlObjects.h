@@ -22,6 +22,8 @@
 #include "SlDDLRoutines.h"
 #include "VGReordering.h"
 
+#include <QHash>
+
 VG_DECLARE_EXCEPTION(ESlRecreateError, Exception);
 
 // The data type of an SQLite column. SQLite keeps a column's declared type as free text; the type
@@ -271,8 +273,10 @@ class TSlTable : public TMetaTable {
   void BuildRecreateScript(QString& script) { BuildRecreateScriptWithout(nullptr, script); }
   void BuildRecreateScriptWithout(TMetaObject* excluded, QString& script);
   // On the clone: the index and foreign-key columns named like a column of the original that is
-  // being renamed take the column's new name.
+  // being renamed take the column's new name, which RenamedColumns holds too.
   void RenameReferencesOfRenamedFields(TSlTable* original);
+  // The new name of each column being renamed, by its loaded name in lower case.
+  QHash<QString, QString> RenamedColumns;
   // Set while a recreate follows a rename in the same script: the table is then found under its
   // new name.
   bool RecreateAfterRename = false;

@@ -353,6 +353,13 @@ TEST_F(SlRecreateFidelityTest, PrimaryKeysKeepTheirColumnOrderCollationSortOrder
   Connection()->ExecSQL("INSERT INTO wc VALUES ('k', 'second')");
   EXPECT_EQ(Value("SELECT group_concat(a || note, ',') FROM w"), "Afirst");
   EXPECT_EQ(Value("SELECT group_concat(a || note, ',') FROM wc"), "ksecond");
+  // A key column renamed with the change keeps its place and collation in the key.
+  TSlTable* w = Table("w");
+  ASSERT_NE(w, nullptr);
+  w->FindSlField("a")->SetObjectName("a 2");
+  w->FindSlField("b")->SetCollation("RTRIM");
+  ASSERT_TRUE(w->SaveChanges(true));
+  EXPECT_EQ(Shape("w"), "a 2:TEXT:2,b:INT:1,note:TEXT:0 | pk1:b 0 RTRIM,a 2 0 NOCASE");
 }
 
 // "INTEGER PRIMARY KEY DESC" on the column is the one INTEGER key that is no alias of the rowid: it
