@@ -1973,15 +1973,21 @@ void TSlTrigger::LoadFromQuery(TEngQuery* query, int flags) {
     parser.SetTarget(nullptr);
   }
   ReadTriggerHeader(this, body);
-  TMetaDatabase* database = GetDatabase();
-  // The search ignores case itself; an upper-cased copy could differ in length (ß gives SS).
-  const int when = FindSQLKeyword(body, QStringLiteral("WHEN"), database, true);
-  const int begin = FindSQLKeyword(body, QStringLiteral("BEGIN"), database, true);
-  WhenCondition.clear();
-  if (when > 0 && (begin <= 0 || when < begin))
-    WhenCondition = body.mid(when - 1 + 4, begin > 0 ? begin - when - 4 : -1);
-  WhenCondition = WhenCondition.trimmed();
-  SetBody(begin > 0 ? body.mid(begin - 1) : body);
+  // The WHEN and BEGIN keywords as the tokenizer finds them: a name in brackets or back quotes
+  // ([begin], `when`) is no keyword, where a plain text search cut the trigger there.
+  int when = -1;
+  int begin = -1;
+  TSlTokenCursor cursor(body);
+  while (cursor.Next()) {
+    if (cursor.Is(QStringLiteral("BEGIN"))) {
+      begin = cursor.CurrentStart();
+      break;
+    }
+    if (when < 0 && cursor.Is(QStringLiteral("WHEN"))) when = cursor.CurrentEnd();
+  }
+  WhenCondition =
+      when < 0 ? QString() : body.mid(when, (begin < 0 ? int(body.size()) : begin) - when).trimmed();
+  SetBody(begin < 0 ? body : body.mid(begin));
 }
 
 void TSlTrigger::GetDefinition(QString& text) {

@@ -436,3 +436,21 @@ TEST_F(SlRecreateFidelityTest, AChangeThatFailsHalfWayLeavesEverythingAndNamesTh
   EXPECT_EQ(Value(everything), before);
   EXPECT_EQ(Value("PRAGMA foreign_keys"), "1");
 }
+
+// A trigger's WHEN clause and body are found by their keywords; a name in brackets or back quotes
+// that reads like one ([begin], `when`) is no keyword. Cut there, the triggers of a table named
+// "begin" came back as broken SQL and the table could not be changed.
+TEST_F(SlRecreateFidelityTest, TriggersKeepTheirWhenClauseWhateverTheNamesAround) {
+  Open(
+      "CREATE TABLE \"begin\" (id INTEGER PRIMARY KEY, [when] INT, note TEXT);\nCREATE TABLE log (m);\n"
+      "CREATE TRIGGER `when` AFTER UPDATE OF [when] ON [begin] BEGIN INSERT INTO log VALUES ('u'); END;\n"
+      "CREATE TRIGGER [begin] BEFORE INSERT ON \"begin\" WHEN new.[when] > 0 BEGIN INSERT INTO log VALUES "
+      "('i' || new.id); END;");
+  auto* trigger = dynamic_cast<TSlTrigger*>(Table("begin")->GetTriggers()->FindObject("begin"));
+  ASSERT_NE(trigger, nullptr);
+  EXPECT_EQ(trigger->WhenCondition, "new.[when] > 0");
+  Recreate("begin", "note");
+  Connection()->ExecSQL("INSERT INTO \"begin\" VALUES (1, 1, 'n'), (2, 0, 'n')");
+  Connection()->ExecSQL("UPDATE \"begin\" SET [when] = 5 WHERE id = 2");
+  EXPECT_EQ(Value("SELECT group_concat(m, ',') FROM log"), "i1,u");
+}
