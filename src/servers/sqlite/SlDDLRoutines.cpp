@@ -318,7 +318,7 @@ void GetUnindexedColumns(const QString& text, QStringList& list) {
 namespace {
 
 // Reads the tokens of a parenthesised list after its "(" up to the matching ")", adding every
-// token but "," dequoted; true when the ")" came.
+// token but "," without whichever of the four quotes encloses it; true when the ")" came.
 bool ReadColumnList(TSlTokenCursor& cursor, QStringList& columns) {
   int depth = 1;
   while (cursor.Next()) {
@@ -326,7 +326,7 @@ bool ReadColumnList(TSlTokenCursor& cursor, QStringList& columns) {
       ++depth;
     else if (cursor.Current() == QLatin1String(")") && --depth == 0)
       return true;
-    if (cursor.Current() != QLatin1String(",")) columns << DequoteSQLiteName(cursor.Current());
+    if (cursor.Current() != QLatin1String(",")) columns << DequoteSQLiteIdentifier(cursor.Current());
   }
   return false;
 }
@@ -506,7 +506,7 @@ TForeignKeyInfos GetForeignKeyInfos(const QString& text) {
     if (!ReadColumnList(cursor, entry.Columns)) break;
     if (!entry.Columns.isEmpty()) entry.Name = name;
     if (cursor.SkipTo(QStringLiteral("REFERENCES")) && cursor.Next()) {
-      entry.ReferencedTable = DequoteSQLiteName(cursor.Current());
+      entry.ReferencedTable = DequoteSQLiteIdentifier(cursor.Current());
       if (cursor.Next() && cursor.Current() == QLatin1String("("))
         ReadColumnList(cursor, entry.ReferencedColumns);
     }
@@ -524,7 +524,7 @@ TForeignKeyInfos GetForeignKeyInfos(const QString& text) {
       TForeignKeyInfo entry;
       entry.Name = ColumnConstraintName(item, k);
       entry.Columns << DequoteSQLiteIdentifier(first);
-      entry.ReferencedTable = DequoteSQLiteName(item.at(k + 1).first);
+      entry.ReferencedTable = DequoteSQLiteIdentifier(item.at(k + 1).first);
       if (k + 2 < item.size() && item.at(k + 2).first == QLatin1String("("))
         for (int i = k + 3; i < item.size() && item.at(i).second > 0; ++i)
           if (item.at(i).first != QLatin1String(","))

@@ -166,5 +166,6 @@ QList<TKeyConstraintInfo> GetKeyConstraints(const QString& text);
 bool SplitViewDefinition(const QString& text, QString& columnList, QString& query);
 // One entry per FOREIGN KEY clause. Each clause starts a fresh entry, so a clause without
 // REFERENCES has no referenced table rather than the one of the clause before. Then one entry per
-// REFERENCES clause of a column definition, for its column.
+// REFERENCES clause of a column definition, for its column. Names lose whichever of the four
+// quotes encloses them.
 TForeignKeyInfos GetForeignKeyInfos(const QString& text);

@@ -1556,7 +1556,7 @@ QString TableConstraintNameOver(const QString& text, QStringList columns) {
   TSlTokenCursor cursor(text);
   while (cursor.Next()) {
     if (!cursor.Is(QStringLiteral("CONSTRAINT")) || !cursor.Next()) continue;
-    const QString name = DequoteSQLiteName(cursor.Current());
+    const QString name = DequoteSQLiteIdentifier(cursor.Current());
     if (!cursor.Next()) break;
     if (cursor.Is(QStringLiteral("PRIMARY"))) {
       if (!cursor.Next() || !cursor.Is(QStringLiteral("KEY"))) continue;
@@ -1576,7 +1576,7 @@ QString TableConstraintNameOver(const QString& text, QStringList columns) {
       else if (depth == 1 && cursor.Is(QStringLiteral(",")))
         termStart = true;
       else if (depth == 1 && termStart) {
-        named << DequoteSQLiteName(cursor.Current()).toLower();
+        named << DequoteSQLiteIdentifier(cursor.Current()).toLower();
         termStart = false;
       }
     }

@@ -454,3 +454,18 @@ TEST_F(SlRecreateFidelityTest, TriggersKeepTheirWhenClauseWhateverTheNamesAround
   Connection()->ExecSQL("UPDATE \"begin\" SET [when] = 5 WHERE id = 2");
   EXPECT_EQ(Value("SELECT group_concat(m, ',') FROM log"), "i1,u");
 }
+
+// The names of key, unique and foreign-key constraints are kept whichever of SQLite's quotes they
+// and their columns are written in; in brackets or back quotes they were lost.
+TEST_F(SlRecreateFidelityTest, ConstraintNamesInBracketsOrBackQuotesAreKept) {
+  Open(
+      "CREATE TABLE [p t] ([id] INTEGER PRIMARY KEY, [k 1] INT, [k 2] INT, UNIQUE ([k 1], [k 2]));\n"
+      "CREATE TABLE t ([a b] TEXT, [p id] INT, `k1` INT, `k2` INT, note TEXT,\n"
+      "  CONSTRAINT [my pk] PRIMARY KEY ([a b]), CONSTRAINT `u q` UNIQUE (`k1` DESC, [p id]),\n"
+      "  CONSTRAINT [fk x] FOREIGN KEY ([p id]) REFERENCES [p t] ([id]),\n"
+      "  CONSTRAINT `fk y` FOREIGN KEY (`k1`, [k2]) REFERENCES `p t` ([k 1], [k 2]) ON DELETE CASCADE);");
+  Recreate("t", "note");
+  for (const char* part :
+       {"CONSTRAINT \"my pk\"", "CONSTRAINT \"u q\"", "CONSTRAINT \"fk x\"", "CONSTRAINT \"fk y\""})
+    EXPECT_TRUE(Sql("t").contains(part)) << part << "\n" << Sql("t").toStdString();
+}
