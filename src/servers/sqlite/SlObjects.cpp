@@ -1752,7 +1752,8 @@ void TSlIndex::GetDefinition(QString& text) {
 
 void TSlIndex::GetInlineDefinition(QString& text) {
   // That key is written on its column (TSlField::GetPrimaryKeyClause).
-  if (auto* table = dynamic_cast<TSlTable*>(GetTable()); table && table->DescendingIntegerKey()) {
+  if (auto* table = dynamic_cast<TSlTable*>(GetTable());
+      table && IsPrimary() && FindPrimaryKeyIndex(table) == this && table->DescendingIntegerKey()) {
     text.clear();
     return;
   }

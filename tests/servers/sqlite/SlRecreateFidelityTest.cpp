@@ -367,10 +367,13 @@ TEST_F(SlRecreateFidelityTest, PrimaryKeysKeepTheirColumnOrderCollationSortOrder
 // became the rowid, and the copy of a text key failed with "datatype mismatch".
 TEST_F(SlRecreateFidelityTest, AnIntegerKeyDeclaredDescStaysApartFromTheRowid) {
   Open(
-      "CREATE TABLE t (id INTEGER CONSTRAINT k PRIMARY KEY DESC ON CONFLICT IGNORE, note TEXT);\n"
-      "INSERT INTO t (rowid, id, note) VALUES (7, 1, 'one'), (3, 'x', 'text'), (9, 2.5, 'real');");
+      "CREATE TABLE t (id INTEGER CONSTRAINT k PRIMARY KEY DESC ON CONFLICT IGNORE, u TEXT UNIQUE, note "
+      "TEXT);\n"
+      "INSERT INTO t (rowid, id, u, note) VALUES (7, 1, 'a', 'one'), (3, 'x', 'b', 'text'), (9, 2.5, 'c', "
+      "'real');");
   const char* rows =
-      "SELECT group_concat(rowid || quote(id) || note, ',') FROM (SELECT rowid, * FROM t ORDER BY rowid)";
+      "SELECT group_concat(rowid || quote(id) || u || note, ',') FROM (SELECT rowid, * FROM t ORDER BY "
+      "rowid)";
   const std::string before = Value(rows);
   const std::string shape = Shape("t");
   Recreate("t", "note");
@@ -378,8 +381,10 @@ TEST_F(SlRecreateFidelityTest, AnIntegerKeyDeclaredDescStaysApartFromTheRowid) {
   EXPECT_EQ(Shape("t"), shape);
   EXPECT_TRUE(Sql("t").contains("CONSTRAINT k PRIMARY KEY DESC ON CONFLICT IGNORE"))
       << Sql("t").toStdString();
-  Connection()->ExecSQL("INSERT INTO t VALUES (1, 'duplicate')");
+  Connection()->ExecSQL("INSERT INTO t VALUES (1, 'd', 'duplicate')");
   EXPECT_EQ(Value("SELECT count(*) FROM t"), "3");
+  // The table's other constraints are written as before.
+  EXPECT_ANY_THROW(Connection()->ExecSQL("INSERT INTO t VALUES (4, 'a', 'n')"));
 }
 
 // The copy takes a name no table, view or index has; and names SQLite reserves since the keyword
