@@ -801,7 +801,8 @@ QString NamedIdentifier(const QString& text, const QStringList& names) {
   throw ESlRecreateError(
       QStringLiteral("Column %1 of table %2 is renamed by a change that recreates the table, and %3 %4 "
                      "names it: the %3 would no longer work. Save the rename on its own first, which "
-                     "renames the column in triggers and views too, then the other changes.")
+                     "renames the column in triggers, views and other tables' foreign keys too, then the "
+                     "other changes.")
           .arg(column, table, kind, object));
 }
 
@@ -963,6 +964,20 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
           const QString column = NamedIdentifier(sql, renamedFrom);
           if (!column.isEmpty())
             RefuseBreakingRename(column, serverName, type, query->GetString(QStringLiteral("name")));
+        });
+    // The other tables' foreign keys that reference a renamed column: every later write to the
+    // child would fail with "foreign key mismatch".
+    host->QueryForEach(
+        QStringLiteral("SELECT m.name AS child, k.\"to\" AS target FROM main.sqlite_master m, "
+                       "pragma_foreign_key_list(m.name, 'main') k WHERE m.type = 'table' AND m.name <> %1 "
+                       "COLLATE NOCASE AND k.\"table\" = %1 COLLATE NOCASE AND k.\"to\" IS NOT NULL")
+            .arg(SlQuoteLiteral(serverName)),
+        0, [&](TEngQuery* query, int) {
+          const QString target = query->GetString(QStringLiteral("target"));
+          for (const QString& column : renamedFrom)
+            if (column.compare(target, Qt::CaseInsensitive) == 0)
+              RefuseBreakingRename(column, serverName, QStringLiteral("table"),
+                                   query->GetString(QStringLiteral("child")));
         });
   }
   const QString loadedName = GetLoadedName().isEmpty() || RecreateAfterRename ? GetName() : GetLoadedName();

@@ -266,3 +266,36 @@ TEST_F(SlRecreateDataTest, RowidsOfATableWithoutIntegerKeySurviveTheRecreate) {
             "1alpha,5beta,9gamma");
   EXPECT_EQ(Value("SELECT body FROM ft WHERE ft MATCH 'gamma'"), "gamma");
 }
+
+// Another table's foreign key that names a renamed column would not follow a rename saved with a
+// recreate: with enforcement off the change went through, and every later write to the child
+// table failed with "foreign key mismatch". It is refused like a view's; saved on its own, the
+// rename carries the key along.
+TEST_F(SlRecreateDataTest, ARenameThatWouldBreakAnotherTablesForeignKeyIsRefused) {
+  for (const auto mode : {TSlConnectionOptions::fkmEnabled, TSlConnectionOptions::fkmDisabled}) {
+    Owned.reset();
+    QFile::remove(Path("main.db"));
+    Open(
+        "CREATE TABLE p (id INTEGER PRIMARY KEY, code TEXT UNIQUE, note TEXT);\n"
+        "CREATE TABLE c (id INTEGER PRIMARY KEY, pcode TEXT REFERENCES p (code));\n"
+        "INSERT INTO p VALUES (1, 'a', 'n');\nINSERT INTO c VALUES (1, 'a');",
+        mode);
+    const std::string before = Value("SELECT group_concat(sql, ';') FROM sqlite_master");
+    TSlTable* p = Table("p");
+    ASSERT_NE(p, nullptr);
+    p->FindSlField("code")->SetObjectName("code2");
+    p->FindSlField("note")->SetCollation("NOCASE");
+    try {
+      p->SaveChanges(true);
+      ADD_FAILURE() << mode << ": the save passed";
+    } catch (const ESlRecreateError& e) {
+      EXPECT_TRUE(e.Message().contains("table c") && e.Message().contains("code"))
+          << e.Message().toStdString();
+    }
+    EXPECT_EQ(Value("SELECT group_concat(sql, ';') FROM sqlite_master"), before);
+  }
+  RenameAndSave("p", "code", "code2", nullptr, false);
+  Connection()->ExecSQL("PRAGMA foreign_keys = ON");
+  Connection()->ExecSQL("INSERT INTO c VALUES (2, 'a')");
+  EXPECT_ANY_THROW(Connection()->ExecSQL("INSERT INTO c VALUES (3, 'zz')"));
+}
