@@ -1297,10 +1297,40 @@ void TSlTable::ExecuteRecreateScript(TEngConnection* connection, const QString& 
     if (legacyAlter) connection->ExecSQL(QStringLiteral("PRAGMA legacy_alter_table = ON"));
     if (enforced) connection->ExecSQL(QStringLiteral("PRAGMA foreign_keys = ON"));
   };
+  // A foreign key whose parent columns are no longer the parent's key or a unique set fails every
+  // later write to its table ("foreign key mismatch"), enforced or not. Compiling each table's
+  // check finds one without reading a row; the messages name both tables.
+  const auto keyMismatches = [connection]() {
+    const QStringList tables =
+        connection
+            ->GetSingleValue(QStringLiteral(
+                "SELECT group_concat(name, char(1)) FROM main.sqlite_master WHERE type = 'table'"))
+            .split(QChar(1), Qt::SkipEmptyParts);
+    QSet<QString> mismatches;
+    QStringList row;
+    std::vector<bool> nulls;
+    for (const QString& table : tables) {
+      try {
+        connection->GetFirstRowValues(
+            QStringLiteral("EXPLAIN PRAGMA main.foreign_key_check(%1)").arg(SlQuoteLiteral(table)), row,
+            nulls);
+      } catch (const Exception& error) {
+        mismatches.insert(error.Message());
+      }
+    }
+    return mismatches;
+  };
   try {
     connection->StartTransaction();
     try {
+      // One there before the change is none of its doing.
+      const QSet<QString> mismatchesBefore = enforced ? QSet<QString>() : keyMismatches();
       connection->RunScriptText(script);
+      if (!enforced)
+        for (const QString& mismatch : keyMismatches())
+          if (!mismatchesBefore.contains(mismatch))
+            throw ESlRecreateError(
+                QStringLiteral("The table change would break a foreign key: %1").arg(mismatch));
       if (enforced) {
         QStringList row;
         std::vector<bool> nulls;

@@ -319,7 +319,8 @@ class TSlTable : public TMetaTable {
   // Runs a table's recreate script so that no row of another table changes. Foreign-key
   // enforcement is switched off before the transaction (SQLite ignores the switch inside one), so
   // dropping the old table cascades to no child row; the script runs in one transaction; while
-  // enforcement was on, PRAGMA foreign_key_check must find no violation before the commit. Any
+  // enforcement was on, PRAGMA foreign_key_check must find no violation before the commit; while it
+  // was off, the change must leave no foreign key without a key or unique set to reference. Any
   // failure rolls back, leaving the table and its data as they were, and raises; enforcement is
   // restored in every case. An open transaction raises ESlRecreateError before anything runs.
   static void ExecuteRecreateScript(TEngConnection* connection, const QString& script);

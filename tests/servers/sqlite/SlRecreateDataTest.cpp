@@ -299,3 +299,30 @@ TEST_F(SlRecreateDataTest, ARenameThatWouldBreakAnotherTablesForeignKeyIsRefused
   Connection()->ExecSQL("INSERT INTO c VALUES (2, 'a')");
   EXPECT_ANY_THROW(Connection()->ExecSQL("INSERT INTO c VALUES (3, 'zz')"));
 }
+
+// A child table's foreign key needs the parent's key or a unique set over the columns it
+// references. With enforcement off, dropping the parent's UNIQUE constraint went through, and
+// every later write to the child failed with "foreign key mismatch"; it is refused now, the table
+// kept. A key that was broken before the change does not stop it.
+TEST_F(SlRecreateDataTest, AChangeThatWouldLeaveAForeignKeyWithoutItsUniqueSetIsRefused) {
+  Open(
+      "CREATE TABLE p (id INTEGER PRIMARY KEY, code TEXT UNIQUE, note TEXT);\n"
+      "CREATE TABLE c (id INTEGER PRIMARY KEY, pcode TEXT REFERENCES p (code));\n"
+      "CREATE TABLE q (id INTEGER PRIMARY KEY, v TEXT, note TEXT);\n"
+      "CREATE TABLE broken (id INTEGER PRIMARY KEY, qv TEXT REFERENCES q (v));\n"
+      "INSERT INTO p VALUES (1, 'a', 'n');\nINSERT INTO c VALUES (1, 'a');",
+      TSlConnectionOptions::fkmDisabled);
+  const std::string before = Value("SELECT group_concat(sql, ';') FROM sqlite_master");
+  TSlTable* p = Table("p");
+  ASSERT_NE(p, nullptr);
+  bool done = false;
+  try {
+    dynamic_cast<TSlIndex*>(p->GetIndexes()->GetItem(0))->Drop(false, done);
+    ADD_FAILURE() << "the unique constraint was dropped";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().contains("foreign key mismatch")) << e.Message().toStdString();
+  }
+  EXPECT_EQ(Value("SELECT group_concat(sql, ';') FROM sqlite_master"), before);
+  RenameAndSave("q", "note", "remark");
+  EXPECT_EQ(Value("SELECT group_concat(name, ',') FROM pragma_table_info('q')"), "id,v,remark");
+}
