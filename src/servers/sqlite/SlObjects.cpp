@@ -1100,34 +1100,16 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
   }
   // A rowid table without an INTEGER PRIMARY KEY holds its rowids nowhere but in the rowid: copied
   // without it, the rows would be numbered again, and what finds rows by rowid (a full-text index
-  // over the table as its content) would find other rows, or none.
+  // over the table as its content) would find other rows, or none. A new table that owns its
+  // rowid takes the old rowids also where the old key was the rowid (an INTEGER key made INT or
+  // dropped): they stay the ids they were.
   QString rowid;
-  if (newTableOwnsRowid && !IsNew() && !IsWithoutRowid(Definition) && GetHost() &&
-      GetHost()->GetConnected()) {
-    QStringList keys;
-    bool integerKey = false;
-    GetHost()->QueryForEach(QStringLiteral("PRAGMA main.table_info(%1)").arg(literal(loadedName)), 0,
-                            [&](TEngQuery* query, int) {
-                              if (query->GetIntegerDef(QStringLiteral("pk"), 0) <= 0) return;
-                              keys << query->GetString(QStringLiteral("name"));
-                              integerKey = query->GetString(QStringLiteral("type"))
-                                               .trimmed()
-                                               .compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
-                            });
-    // An INTEGER key declared PRIMARY KEY DESC is no alias of the rowid: SQLite gives it an index.
-    bool keyIndex = false;
-    GetHost()->QueryForEach(QStringLiteral("PRAGMA main.index_list(%1)").arg(literal(loadedName)), 0,
-                            [&](TEngQuery* query, int) {
-                              if (query->GetString(QStringLiteral("origin")) == QLatin1String("pk"))
-                                keyIndex = true;
-                            });
-    if (!(keys.size() == 1 && integerKey) || keyIndex)
-      for (const QString& name : {QStringLiteral("rowid"), QStringLiteral("oid"), QStringLiteral("_rowid_")})
-        if (!columnNames.contains(name, Qt::CaseInsensitive)) {
-          rowid = name;
-          break;
-        }
-  }
+  if (newTableOwnsRowid && !IsNew() && !IsWithoutRowid(Definition))
+    for (const QString& name : {QStringLiteral("rowid"), QStringLiteral("oid"), QStringLiteral("_rowid_")})
+      if (!columnNames.contains(name, Qt::CaseInsensitive)) {
+        rowid = name;
+        break;
+      }
   const QString rowidColumn = rowid.isEmpty() ? QString() : rowid + separator;
   QStringList parts;
   parts << QStringLiteral("CREATE TABLE %1 (\r\n  %2\r\n);").arg(tempName, oldList)

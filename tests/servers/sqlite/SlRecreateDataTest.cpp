@@ -326,3 +326,18 @@ TEST_F(SlRecreateDataTest, AChangeThatWouldLeaveAForeignKeyWithoutItsUniqueSetIs
   RenameAndSave("q", "note", "remark");
   EXPECT_EQ(Value("SELECT group_concat(name, ',') FROM pragma_table_info('q')"), "id,v,remark");
 }
+
+// The rowids of an INTEGER PRIMARY KEY table are its ids. A change that leaves the new table
+// owning its rowid (the key made INT) numbered the rows again from 1; they keep the ids now.
+TEST_F(SlRecreateDataTest, RowidsStayTheIdsWhenTheKeyStopsBeingTheRowid) {
+  Open(
+      "CREATE TABLE t (id INTEGER PRIMARY KEY, note TEXT);\n"
+      "INSERT INTO t VALUES (5, 'five'), (42, 'forty-two');");
+  TSlTable* t = Table("t");
+  ASSERT_NE(t, nullptr);
+  t->FindSlField("id")->GetSlDataType()->SetTypeText("INT");
+  ASSERT_TRUE(t->SaveChanges(true));
+  EXPECT_EQ(
+      Value("SELECT group_concat(rowid || ':' || id || note, ',') FROM (SELECT rowid, * FROM t ORDER BY id)"),
+      "5:5five,42:42forty-two");
+}
