@@ -479,7 +479,7 @@ void TSlField::GetDefinition(QString& text) {
   auto* table = dynamic_cast<TSlTable*>(GetOwnerTable());
   if (!table) return;
   TSlDatabase* database = SlDatabaseOf(this);
-  if (!database || !database->SupportsAddColumn()) {
+  if (!database || !database->SupportsAddColumn() || !AddsInPlace()) {
     table->BuildRecreateScript(text);
     return;
   }
@@ -487,6 +487,16 @@ void TSlField::GetDefinition(QString& text) {
   GetColumnDefinition(definition);
   text = QStringLiteral("ALTER TABLE %1\r\n  ADD COLUMN %2 %3;")
              .arg(table->GetDisplayName(1), GetDisplayName(0), definition);
+}
+
+bool TSlField::AddsInPlace() {
+  if (IsPrimaryKey() || FIsUnique || FGenerated == sgStored) return false;
+  QString value;
+  GetDefaultValue(value);
+  value = value == NoDefaultValue() ? QString() : value.trimmed();
+  if (value.startsWith(u'(') || NameIn(value, {"CURRENT_TIME", "CURRENT_DATE", "CURRENT_TIMESTAMP"}))
+    return false;
+  return !IsNotNull() || !(value.isEmpty() || NameIn(value, {"NULL"}));
 }
 
 void TSlField::GetAlterScript(QString& text) {
@@ -566,8 +576,11 @@ void TSlField::GetPrimaryKeyClause(QString& text) {
 void TSlField::GetColumnConstraintClause(QString& text) {
   TMetaField::GetColumnConstraintClause(text);
   // An existing unique column keeps its uniqueness in the index SQLite made for it, which the table
-  // writes as a table constraint.
-  if (IsPrimaryKey() || !FIsUnique || !IsNew()) return;
+  // writes as a table constraint. A column the change adds has none yet, also on the clone that
+  // writes the recreated table, where no column is new any more.
+  auto* table = dynamic_cast<TSlTable*>(GetOwnerTable());
+  const bool added = IsNew() || (table && table->AddedColumns.contains(GetName()));
+  if (IsPrimaryKey() || !FIsUnique || !added) return;
   AppendWithSeparator(text, QStringLiteral("UNIQUE"), QStringLiteral(" "));
   QString conflict;
   GetConflictClause(FUniqueConflict, conflict);
@@ -1017,6 +1030,9 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
     VG_ASSERT(clone != nullptr, "SlObjects: the table clone is no SQLite table");
     for (TMetaObject* object : leftOut) DeleteTwin(clone, object);
     clone->RenameReferencesOfRenamedFields(this);
+    for (int i = 0; i < fields->GetCount(); ++i)
+      if (TMetaObject* field = fields->GetMetaItem(i); field && field->IsNew())
+        clone->AddedColumns.insert(field->GetName());
     clone->ScriptingClone = true;
     try {
       clone->ResetChangeState();
@@ -1157,7 +1173,9 @@ bool TSlTable::NeedsRecreateForChanges() {
       TMetaObject* item = list->GetMetaItem(j);
       if (!item || !item->IsModified()) continue;
       if (list == GetFields()) {
-        if (item->IsNew() && addColumn) continue;
+        if (auto* added = dynamic_cast<TSlField*>(item);
+            added && added->IsNew() && addColumn && added->AddsInPlace())
+          continue;
         if (auto* field = dynamic_cast<TSlField*>(item); field && field->RenamesInPlace()) continue;
         return true;
       } else if (list == GetIndexes()) {

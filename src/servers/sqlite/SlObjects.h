@@ -23,6 +23,7 @@
 #include "VGReordering.h"
 
 #include <QHash>
+#include <QSet>
 
 VG_DECLARE_EXCEPTION(ESlRecreateError, Exception);
 
@@ -170,8 +171,13 @@ class TSlField : public TMetaField {
   // From a row of PRAGMA table_info, or of table_xinfo, whose "hidden" column tells a generated
   // column (its expression comes from the CREATE text).
   void LoadFromQuery(TEngQuery* query, int flags) override;
-  // ALTER TABLE ... ADD COLUMN where the library has it (3.2 on), else the table's recreate.
+  // ALTER TABLE ... ADD COLUMN where the library has it (3.2 on) and takes the column
+  // (AddsInPlace), else the table's recreate.
   void GetDefinition(QString& text) override;
+  // What ADD COLUMN takes: no PRIMARY KEY or UNIQUE, no STORED generated column, no default of
+  // CURRENT_TIME, CURRENT_DATE, CURRENT_TIMESTAMP or an expression in parentheses, and NOT NULL only
+  // with a default other than NULL. Any other new column is added by recreating the table.
+  bool AddsInPlace();
   // Every other change recreates the table; a view's column has no script.
   void GetAlterScript(QString& text) override;
   // A column whose only change is its name is renamed in place where the library can
@@ -277,6 +283,8 @@ class TSlTable : public TMetaTable {
   void RenameReferencesOfRenamedFields(TSlTable* original);
   // The new name of each column being renamed, by its loaded name in lower case.
   QHash<QString, QString> RenamedColumns;
+  // On the clone: the names of the columns the change adds.
+  QSet<QString> AddedColumns;
   // Set while a recreate follows a rename in the same script: the table is then found under its
   // new name.
   bool RecreateAfterRename = false;

@@ -341,3 +341,37 @@ TEST_F(SlRecreateDataTest, RowidsStayTheIdsWhenTheKeyStopsBeingTheRowid) {
       Value("SELECT group_concat(rowid || ':' || id || note, ',') FROM (SELECT rowid, * FROM t ORDER BY id)"),
       "5:5five,42:42forty-two");
 }
+
+// ALTER TABLE ADD COLUMN takes no UNIQUE column and no default of CURRENT_TIMESTAMP or an
+// expression: adding one failed ("Cannot add a UNIQUE column"). Such a column is added by
+// recreating the table, keeping its UNIQUE, which the recreate had left out; a plain one is still
+// added in place.
+TEST_F(SlRecreateDataTest, ANewColumnAddColumnCannotTakeIsAddedByTheRecreate) {
+  Open("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT);\nINSERT INTO t VALUES (1, 'a');");
+  const struct {
+    const char* Name;
+    const char* Default;
+    bool Unique;
+  } columns[] = {{"stamp", "CURRENT_TIMESTAMP", false}, {"sum", "(1 + 2)", false}, {"code", "", true}};
+  TSlTable* t = Table("t");
+  ASSERT_NE(t, nullptr);
+  for (const auto& c : columns) {
+    auto* added = dynamic_cast<TSlField*>(t->GetFields()->AddNew());
+    ASSERT_NE(added, nullptr);
+    added->SetObjectName(QString::fromLatin1(c.Name));
+    added->GetSlDataType()->SetTypeText("TEXT");
+    if (*c.Default) added->SetDefaultValue(QString::fromLatin1(c.Default));
+    added->SetIsUnique(c.Unique);
+  }
+  ASSERT_TRUE(t->SaveChanges(true));
+  EXPECT_EQ(Value("SELECT id || v || (stamp IS NOT NULL) || sum || quote(code) FROM t"), "1a13NULL");
+  Connection()->ExecSQL("INSERT INTO t (id, code) VALUES (2, 'x')");
+  EXPECT_ANY_THROW(Connection()->ExecSQL("INSERT INTO t (id, code) VALUES (3, 'x')"));
+  t = Table("t");
+  auto* plain = dynamic_cast<TSlField*>(t->GetFields()->AddNew());
+  plain->SetObjectName("n");
+  plain->GetSlDataType()->SetTypeText("INT");
+  QString script;
+  t->GetApplyScript(script);
+  EXPECT_EQ(script, "ALTER TABLE t\r\n  ADD COLUMN n int;");
+}
