@@ -318,7 +318,7 @@ void GetUnindexedColumns(const QString& text, QStringList& list) {
 namespace {
 
 // Reads the tokens of a parenthesised list after its "(" up to the matching ")", adding every
-// token but "," dequoted; true when the ")" came.
+// token but "," without whichever of the four quotes encloses it; true when the ")" came.
 bool ReadColumnList(TSlTokenCursor& cursor, QStringList& columns) {
   int depth = 1;
   while (cursor.Next()) {
@@ -326,7 +326,7 @@ bool ReadColumnList(TSlTokenCursor& cursor, QStringList& columns) {
       ++depth;
     else if (cursor.Current() == QLatin1String(")") && --depth == 0)
       return true;
-    if (cursor.Current() != QLatin1String(",")) columns << DequoteSQLiteName(cursor.Current());
+    if (cursor.Current() != QLatin1String(",")) columns << DequoteSQLiteIdentifier(cursor.Current());
   }
   return false;
 }
@@ -397,9 +397,12 @@ QList<TKeyConstraintInfo> GetKeyConstraints(const QString& text) {
         } else if (termStart) {
           key.Columns << DequoteSQLiteIdentifier(token);
           key.Collations << QString();
+          key.Descending << false;
           termStart = false;
         } else if (item.at(i).second == 1 && IsWord(token, "COLLATE") && i + 1 < item.size()) {
           key.Collations.last() = DequoteSQLiteIdentifier(item.at(++i).first);
+        } else if (item.at(i).second == 1 && IsWord(token, "DESC")) {
+          key.Descending.last() = true;
         }
       }
       key.Conflict = conflictAt(i + 1);
@@ -419,7 +422,9 @@ QList<TKeyConstraintInfo> GetKeyConstraints(const QString& text) {
       key.Name = ColumnConstraintName(item, k);
       key.Columns << column;
       key.Collations << QString();
+      key.InColumn = true;
       int next = primary ? k + 2 : k + 1;
+      key.Descending << (next < item.size() && IsWord(item.at(next).first, "DESC"));
       if (next < item.size() && (IsWord(item.at(next).first, "ASC") || IsWord(item.at(next).first, "DESC")))
         ++next;
       key.Conflict = conflictAt(next);
@@ -501,7 +506,7 @@ TForeignKeyInfos GetForeignKeyInfos(const QString& text) {
     if (!ReadColumnList(cursor, entry.Columns)) break;
     if (!entry.Columns.isEmpty()) entry.Name = name;
     if (cursor.SkipTo(QStringLiteral("REFERENCES")) && cursor.Next()) {
-      entry.ReferencedTable = DequoteSQLiteName(cursor.Current());
+      entry.ReferencedTable = DequoteSQLiteIdentifier(cursor.Current());
       if (cursor.Next() && cursor.Current() == QLatin1String("("))
         ReadColumnList(cursor, entry.ReferencedColumns);
     }
@@ -519,7 +524,7 @@ TForeignKeyInfos GetForeignKeyInfos(const QString& text) {
       TForeignKeyInfo entry;
       entry.Name = ColumnConstraintName(item, k);
       entry.Columns << DequoteSQLiteIdentifier(first);
-      entry.ReferencedTable = DequoteSQLiteName(item.at(k + 1).first);
+      entry.ReferencedTable = DequoteSQLiteIdentifier(item.at(k + 1).first);
       if (k + 2 < item.size() && item.at(k + 2).first == QLatin1String("("))
         for (int i = k + 3; i < item.size() && item.at(i).second > 0; ++i)
           if (item.at(i).first != QLatin1String(","))

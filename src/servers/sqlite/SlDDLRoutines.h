@@ -147,14 +147,17 @@ struct TForeignKeyDeferral {
 QList<TForeignKeyDeferral> GetForeignKeyDeferrals(const QString& text);
 // One PRIMARY KEY or UNIQUE constraint of a CREATE TABLE text, a column's or the table's: its
 // columns (dequoted, in order), the collation written for each in a table constraint (dequoted,
-// empty without one), the algorithm word of its ON CONFLICT clause (empty without one) and the name a
-// column's clause is given by CONSTRAINT (empty without one, and for a table constraint).
+// empty without one), the algorithm word of its ON CONFLICT clause (empty without one), the name a
+// column's clause is given by CONSTRAINT (empty without one, and for a table constraint), whether
+// each column is sorted DESC, and whether the clause is a column's own.
 struct TKeyConstraintInfo {
   bool Primary = false;
   QString Name;
   QStringList Columns;
   QStringList Collations;
   QString Conflict;
+  QList<bool> Descending;
+  bool InColumn = false;
 };
 QList<TKeyConstraintInfo> GetKeyConstraints(const QString& text);
 // The parts of a CREATE VIEW text: the text inside the parentheses of the view's column list as
@@ -163,5 +166,6 @@ QList<TKeyConstraintInfo> GetKeyConstraints(const QString& text);
 bool SplitViewDefinition(const QString& text, QString& columnList, QString& query);
 // One entry per FOREIGN KEY clause. Each clause starts a fresh entry, so a clause without
 // REFERENCES has no referenced table rather than the one of the clause before. Then one entry per
-// REFERENCES clause of a column definition, for its column.
+// REFERENCES clause of a column definition, for its column. Names lose whichever of the four
+// quotes encloses them.
 TForeignKeyInfos GetForeignKeyInfos(const QString& text);

@@ -225,6 +225,11 @@ void TSlDatabase::GetIdentChars(TCharSet& chars) {
   chars.AddRange(u'0', u'9').AddRange(u'A', u'Z').Add(QLatin1Char('_')).AddRange(u'a', u'z');
 }
 
+bool TSlDatabase::NeedsQuoting(const QString& name) {
+  if (name.size() >= 2 && name.front() == u'"' && name.back() == u'"') return true;
+  return TMetaDatabase::NeedsQuoting(name);
+}
+
 bool TSlDatabase::ClassHasOID(TVGObjectClass cls, bool exact) {
   return TMetaDatabase::ClassHasOID(cls, exact) || cls.InheritsFrom(TSlForeignKey::StaticClass());
 }

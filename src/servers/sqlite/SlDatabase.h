@@ -88,6 +88,10 @@ class TSlDatabase : public TMetaDatabase {
   void GetDataTypeNames(TWideStrings* strings) override;
   void GetIdentStartChars(TCharSet& chars) override;
   void GetIdentChars(TCharSet& chars) override;
+  // The inherited answer, but a name that itself starts and ends with a double quote is quoted
+  // too: SQLite keeps such a name ("x" of three characters), and passed through as it stands it
+  // would name another column or table (x), or in a SELECT be the string 'x'.
+  bool NeedsQuoting(const QString& name) override;
   bool LowerCaseTypeNames() override { return true; }
   bool ClassHasOID(TVGObjectClass cls, bool exact) override;
   bool CanCreateViewFromSQL() override { return true; }

@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <functional>
 
@@ -478,7 +479,7 @@ void TSlField::GetDefinition(QString& text) {
   auto* table = dynamic_cast<TSlTable*>(GetOwnerTable());
   if (!table) return;
   TSlDatabase* database = SlDatabaseOf(this);
-  if (!database || !database->SupportsAddColumn()) {
+  if (!database || !database->SupportsAddColumn() || !AddsInPlace()) {
     table->BuildRecreateScript(text);
     return;
   }
@@ -486,6 +487,16 @@ void TSlField::GetDefinition(QString& text) {
   GetColumnDefinition(definition);
   text = QStringLiteral("ALTER TABLE %1\r\n  ADD COLUMN %2 %3;")
              .arg(table->GetDisplayName(1), GetDisplayName(0), definition);
+}
+
+bool TSlField::AddsInPlace() {
+  if (IsPrimaryKey() || FIsUnique || FGenerated == sgStored) return false;
+  QString value;
+  GetDefaultValue(value);
+  value = value == NoDefaultValue() ? QString() : value.trimmed();
+  if (value.startsWith(u'(') || NameIn(value, {"CURRENT_TIME", "CURRENT_DATE", "CURRENT_TIMESTAMP"}))
+    return false;
+  return !IsNotNull() || !(value.isEmpty() || NameIn(value, {"NULL"}));
 }
 
 void TSlField::GetAlterScript(QString& text) {
@@ -543,6 +554,17 @@ void TSlField::GetNullClause(QString& text) {
 
 void TSlField::GetPrimaryKeyClause(QString& text) {
   TMetaField::GetPrimaryKeyClause(text);
+  auto* table = dynamic_cast<TSlTable*>(GetOwnerTable());
+  if (table && table->DescendingIntegerKey() == this) {
+    // Only this form keeps an INTEGER key apart from the rowid; as a table constraint, or without
+    // DESC, the column would become the rowid and refuse any value but an integer.
+    const QString name = table->DescendingIntegerKeyName();
+    text = (name.isEmpty() ? QString()
+                           : QStringLiteral("CONSTRAINT %1 ").arg(GetDatabase()->QuoteIdentifier(name))) +
+           QStringLiteral("PRIMARY KEY DESC");
+  } else if (QString declared; !text.isEmpty() && table && table->GetDeclaredPrimaryKeyClause(declared)) {
+    text.clear();  // the table writes the key
+  }
   if (text.isEmpty()) return;
   QString part;
   GetConflictClause(FPrimaryKeyConflict, part);
@@ -554,8 +576,11 @@ void TSlField::GetPrimaryKeyClause(QString& text) {
 void TSlField::GetColumnConstraintClause(QString& text) {
   TMetaField::GetColumnConstraintClause(text);
   // An existing unique column keeps its uniqueness in the index SQLite made for it, which the table
-  // writes as a table constraint.
-  if (IsPrimaryKey() || !FIsUnique || !IsNew()) return;
+  // writes as a table constraint. A column the change adds has none yet, also on the clone that
+  // writes the recreated table, where no column is new any more.
+  auto* table = dynamic_cast<TSlTable*>(GetOwnerTable());
+  const bool added = IsNew() || (table && table->AddedColumns.contains(GetName()));
+  if (IsPrimaryKey() || !FIsUnique || !added) return;
   AppendWithSeparator(text, QStringLiteral("UNIQUE"), QStringLiteral(" "));
   QString conflict;
   GetConflictClause(FUniqueConflict, conflict);
@@ -789,7 +814,8 @@ QString NamedIdentifier(const QString& text, const QStringList& names) {
   throw ESlRecreateError(
       QStringLiteral("Column %1 of table %2 is renamed by a change that recreates the table, and %3 %4 "
                      "names it: the %3 would no longer work. Save the rename on its own first, which "
-                     "renames the column in triggers and views too, then the other changes.")
+                     "renames the column in triggers, views and other tables' foreign keys too, then the "
+                     "other changes.")
           .arg(column, table, kind, object));
 }
 
@@ -952,13 +978,37 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
           if (!column.isEmpty())
             RefuseBreakingRename(column, serverName, type, query->GetString(QStringLiteral("name")));
         });
+    // The other tables' foreign keys that reference a renamed column: every later write to the
+    // child would fail with "foreign key mismatch".
+    host->QueryForEach(
+        QStringLiteral("SELECT m.name AS child, k.\"to\" AS target FROM main.sqlite_master m, "
+                       "pragma_foreign_key_list(m.name, 'main') k WHERE m.type = 'table' AND m.name <> %1 "
+                       "COLLATE NOCASE AND k.\"table\" = %1 COLLATE NOCASE AND k.\"to\" IS NOT NULL")
+            .arg(SlQuoteLiteral(serverName)),
+        0, [&](TEngQuery* query, int) {
+          const QString target = query->GetString(QStringLiteral("target"));
+          for (const QString& column : renamedFrom)
+            if (column.compare(target, Qt::CaseInsensitive) == 0)
+              RefuseBreakingRename(column, serverName, QStringLiteral("table"),
+                                   query->GetString(QStringLiteral("child")));
+        });
   }
   const QString loadedName = GetLoadedName().isEmpty() || RecreateAfterRename ? GetName() : GetLoadedName();
   const QString tableName = database->QuoteIdentifier(loadedName);
   // A pending rename lands with the recreate: the data come back under the new name.
   const QString newTableName = database->QuoteIdentifier(GetName());
   TVGObjectList* owner = GetOwnerList();
-  const QString tempRawName = owner ? owner->GenerateUniqueName(loadedName, 1, false) : loadedName + "01";
+  // Tables, views and indexes share one namespace, and a temporary table of the name would take the
+  // copy's statements: the copy's name is free among all of them, not only among the tables listed.
+  QSet<QString> taken;
+  if (THost* host = GetHost(); host && host->GetConnected())
+    host->QueryForEach(
+        QStringLiteral("SELECT name FROM main.sqlite_master UNION ALL SELECT name FROM temp.sqlite_master"),
+        0, [&](TEngQuery* query, int) { taken.insert(query->GetString(QStringLiteral("name")).toLower()); });
+  const QString tempRawName = MakeUniqueNameWith(
+      loadedName, 1, std::function<bool(const QString&)>([&](const QString& candidate) {
+        return taken.contains(candidate.toLower()) || (owner && owner->FindByName(candidate));
+      }));
   const QString tempName = database->QuoteIdentifier(tempRawName);
 
   // The triggers that emulated a key that goes with this change would go on enforcing it, and a
@@ -980,6 +1030,9 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
     VG_ASSERT(clone != nullptr, "SlObjects: the table clone is no SQLite table");
     for (TMetaObject* object : leftOut) DeleteTwin(clone, object);
     clone->RenameReferencesOfRenamedFields(this);
+    for (int i = 0; i < fields->GetCount(); ++i)
+      if (TMetaObject* field = fields->GetMetaItem(i); field && field->IsNew())
+        clone->AddedColumns.insert(field->GetName());
     clone->ScriptingClone = true;
     try {
       clone->ResetChangeState();
@@ -989,7 +1042,8 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
       throw;
     }
     clone->ScriptingClone = false;
-    newTableOwnsRowid = !IsWithoutRowid(newTable) && !HasRowidAlias(clone->GetFields());
+    newTableOwnsRowid =
+        !IsWithoutRowid(newTable) && (!HasRowidAlias(clone->GetFields()) || clone->DescendingIntegerKey());
     // The triggers as the clone writes them: under the table's new name, the dropped ones left out.
     TMetaObjectList* triggers = clone->GetTriggers();
     for (int i = 0; triggers && i < triggers->GetCount(); ++i)
@@ -1062,27 +1116,16 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
   }
   // A rowid table without an INTEGER PRIMARY KEY holds its rowids nowhere but in the rowid: copied
   // without it, the rows would be numbered again, and what finds rows by rowid (a full-text index
-  // over the table as its content) would find other rows, or none.
+  // over the table as its content) would find other rows, or none. A new table that owns its
+  // rowid takes the old rowids also where the old key was the rowid (an INTEGER key made INT or
+  // dropped): they stay the ids they were.
   QString rowid;
-  if (newTableOwnsRowid && !IsNew() && !IsWithoutRowid(Definition) && GetHost() &&
-      GetHost()->GetConnected()) {
-    QStringList keys;
-    bool integerKey = false;
-    GetHost()->QueryForEach(QStringLiteral("PRAGMA main.table_info(%1)").arg(literal(loadedName)), 0,
-                            [&](TEngQuery* query, int) {
-                              if (query->GetIntegerDef(QStringLiteral("pk"), 0) <= 0) return;
-                              keys << query->GetString(QStringLiteral("name"));
-                              integerKey = query->GetString(QStringLiteral("type"))
-                                               .trimmed()
-                                               .compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
-                            });
-    if (!(keys.size() == 1 && integerKey))
-      for (const QString& name : {QStringLiteral("rowid"), QStringLiteral("oid"), QStringLiteral("_rowid_")})
-        if (!columnNames.contains(name, Qt::CaseInsensitive)) {
-          rowid = name;
-          break;
-        }
-  }
+  if (newTableOwnsRowid && !IsNew() && !IsWithoutRowid(Definition))
+    for (const QString& name : {QStringLiteral("rowid"), QStringLiteral("oid"), QStringLiteral("_rowid_")})
+      if (!columnNames.contains(name, Qt::CaseInsensitive)) {
+        rowid = name;
+        break;
+      }
   const QString rowidColumn = rowid.isEmpty() ? QString() : rowid + separator;
   QStringList parts;
   parts << QStringLiteral("CREATE TABLE %1 (\r\n  %2\r\n);").arg(tempName, oldList)
@@ -1105,6 +1148,7 @@ void TSlTable::RenameReferencesOfRenamedFields(TSlTable* original) {
     TMetaObject* field = fields->GetMetaItem(i);
     if (!field || field->GetLoadedName().isEmpty() || field->GetLoadedName() == field->GetName()) continue;
     const QString loaded = field->GetLoadedName();
+    RenamedColumns.insert(loaded.toLower(), field->GetName());
     const auto renameIn = [&](TMetaObjectList* parts) {
       for (int k = 0; parts && k < parts->GetCount(); ++k)
         if (TMetaObject* part = parts->GetMetaItem(k); part && part->GetName() == loaded)
@@ -1129,7 +1173,9 @@ bool TSlTable::NeedsRecreateForChanges() {
       TMetaObject* item = list->GetMetaItem(j);
       if (!item || !item->IsModified()) continue;
       if (list == GetFields()) {
-        if (item->IsNew() && addColumn) continue;
+        if (auto* added = dynamic_cast<TSlField*>(item);
+            added && added->IsNew() && addColumn && added->AddsInPlace())
+          continue;
         if (auto* field = dynamic_cast<TSlField*>(item); field && field->RenamesInPlace()) continue;
         return true;
       } else if (list == GetIndexes()) {
@@ -1177,7 +1223,14 @@ void TSlTable::ExecuteChangeScript(const QString& script) {
   THost* host = GetHost();
   VG_ASSERT(host != nullptr, "SlObjects: the table has no host");
   host->SetConnected(true);
-  ExecuteRecreateScript(host->GetConnection(), script);
+  try {
+    ExecuteRecreateScript(host->GetConnection(), script);
+  } catch (Exception& error) {
+    // SQLite's own message often names no table ("datatype mismatch"); the change rolled back.
+    const QString name = GetLoadedName().isEmpty() ? GetName() : GetLoadedName();
+    error.SetMessage(QStringLiteral("Table %1 was not changed: %2").arg(name, error.Message()));
+    throw;
+  }
 }
 
 void TSlTable::CreatePrimaryKey(const QStringList& fieldNames) {
@@ -1244,10 +1297,40 @@ void TSlTable::ExecuteRecreateScript(TEngConnection* connection, const QString& 
     if (legacyAlter) connection->ExecSQL(QStringLiteral("PRAGMA legacy_alter_table = ON"));
     if (enforced) connection->ExecSQL(QStringLiteral("PRAGMA foreign_keys = ON"));
   };
+  // A foreign key whose parent columns are no longer the parent's key or a unique set fails every
+  // later write to its table ("foreign key mismatch"), enforced or not. Compiling each table's
+  // check finds one without reading a row; the messages name both tables.
+  const auto keyMismatches = [connection]() {
+    const QStringList tables =
+        connection
+            ->GetSingleValue(QStringLiteral(
+                "SELECT group_concat(name, char(1)) FROM main.sqlite_master WHERE type = 'table'"))
+            .split(QChar(1), Qt::SkipEmptyParts);
+    QSet<QString> mismatches;
+    QStringList row;
+    std::vector<bool> nulls;
+    for (const QString& table : tables) {
+      try {
+        connection->GetFirstRowValues(
+            QStringLiteral("EXPLAIN PRAGMA main.foreign_key_check(%1)").arg(SlQuoteLiteral(table)), row,
+            nulls);
+      } catch (const Exception& error) {
+        mismatches.insert(error.Message());
+      }
+    }
+    return mismatches;
+  };
   try {
     connection->StartTransaction();
     try {
+      // One there before the change is none of its doing.
+      const QSet<QString> mismatchesBefore = enforced ? QSet<QString>() : keyMismatches();
       connection->RunScriptText(script);
+      if (!enforced)
+        for (const QString& mismatch : keyMismatches())
+          if (!mismatchesBefore.contains(mismatch))
+            throw ESlRecreateError(
+                QStringLiteral("The table change would break a foreign key: %1").arg(mismatch));
       if (enforced) {
         QStringList row;
         std::vector<bool> nulls;
@@ -1311,7 +1394,27 @@ void TSlTable::GetTableOptionsClause(QString& text) {
 
 void TSlTable::GetPrimaryKeyClause(QString& text) {
   text.clear();
+  if (GetDeclaredPrimaryKeyClause(text)) return;
   if (CountPrimaryKeyFields(this) > 1) TMetaTable::GetPrimaryKeyClause(text);
+}
+
+TSlField* TSlTable::DescendingIntegerKey() {
+  if (WithoutRowid) return nullptr;
+  auto* index = dynamic_cast<TSlIndex*>(FindPrimaryKeyIndex(this));
+  TMetaObjectList* parts = index && !index->IsDeleted() ? index->GetParts() : nullptr;
+  if (!parts || parts->GetCount() != 1) return nullptr;
+  auto* part = dynamic_cast<TMetaIndexPart*>(parts->GetItem(0));
+  TSlField* field = part ? FindSlField(part->GetName()) : nullptr;
+  if (!field || field->IsDeleted() || !field->IsPrimaryKey() || part->GetSortOrder() != soDescending)
+    return nullptr;
+  QString type;
+  field->GetTypeText(type);
+  return type.trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0 ? field : nullptr;
+}
+
+QString TSlTable::DescendingIntegerKeyName() {
+  auto* index = dynamic_cast<TSlIndex*>(FindPrimaryKeyIndex(this));
+  return index ? index->GetConstraintName() : QString();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1498,7 +1601,7 @@ QString TableConstraintNameOver(const QString& text, QStringList columns) {
   TSlTokenCursor cursor(text);
   while (cursor.Next()) {
     if (!cursor.Is(QStringLiteral("CONSTRAINT")) || !cursor.Next()) continue;
-    const QString name = DequoteSQLiteName(cursor.Current());
+    const QString name = DequoteSQLiteIdentifier(cursor.Current());
     if (!cursor.Next()) break;
     if (cursor.Is(QStringLiteral("PRIMARY"))) {
       if (!cursor.Next() || !cursor.Is(QStringLiteral("KEY"))) continue;
@@ -1518,7 +1621,7 @@ QString TableConstraintNameOver(const QString& text, QStringList columns) {
       else if (depth == 1 && cursor.Is(QStringLiteral(",")))
         termStart = true;
       else if (depth == 1 && termStart) {
-        named << DequoteSQLiteName(cursor.Current()).toLower();
+        named << DequoteSQLiteIdentifier(cursor.Current()).toLower();
         termStart = false;
       }
     }
@@ -1540,6 +1643,41 @@ QString PartialIndexCondition(const QString& text) {
 }
 
 }  // namespace
+
+bool TSlTable::GetDeclaredPrimaryKeyClause(QString& text) {
+  text.clear();
+  TMetaDatabase* database = GetDatabase();
+  if (!WithoutRowid || Definition.isEmpty() || !database || FindPrimaryKeyIndex(this)) return false;
+  for (const TKeyConstraintInfo& key : GetKeyConstraints(Definition)) {
+    if (!key.Primary) continue;
+    // The key's columns still are the key, and the only key columns.
+    if (key.Columns.size() != CountPrimaryKeyFields(this)) return false;
+    QStringList terms;
+    TSlField* field = nullptr;
+    for (int i = 0; i < key.Columns.size(); ++i) {
+      // The text names the columns as they were loaded.
+      field = FindSlField(RenamedColumns.value(key.Columns.at(i).toLower(), key.Columns.at(i)));
+      if (!field || field->IsDeleted() || !field->IsPrimaryKey()) return false;
+      QString term = field->GetDisplayName(0);
+      if (!key.Collations.value(i).isEmpty())
+        term += QStringLiteral(" COLLATE ") + database->QuoteIdentifier(key.Collations.at(i));
+      if (key.Descending.value(i)) term += QStringLiteral(" DESC");
+      terms << term;
+    }
+    // A column's own clause keeps the algorithm the column holds, which the editor changes.
+    const int conflict = key.InColumn && field ? field->GetPrimaryKeyConflict()
+                                               : IndexOfText(SQLiteConflictAlgorithms(), key.Conflict, 0);
+    const QString name = key.InColumn ? key.Name : TableConstraintNameOver(Definition, key.Columns);
+    QString conflictClause;
+    TSlField::GetConflictClause(conflict, conflictClause);
+    text =
+        (name.isEmpty() ? QString() : QStringLiteral("CONSTRAINT %1 ").arg(database->QuoteIdentifier(name))) +
+        QStringLiteral("PRIMARY KEY (%1)").arg(terms.join(QStringLiteral(", ")));
+    AppendWithSeparator(text, conflictClause, QStringLiteral(" "));
+    return true;
+  }
+  return false;
+}
 
 void TSlIndex::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaIndex::LoadFromQuery(query, flags);
@@ -1592,7 +1730,18 @@ void TSlIndex::LoadFromQuery(TEngQuery* query, int flags) {
       for (int i = 0; i < parts->GetCount(); ++i) columns << parts->GetItem(i)->GetName();
       FConstraintName = TableConstraintNameOver(tableText, columns);
     }
-    SetIndexKind(MatchesPrimaryKeyFields() ? ikPrimary : ikUniqueConstraint);
+    // The catalog tells which index serves the key: a UNIQUE constraint over the key's columns in
+    // another order would otherwise be taken for a second key, which no CREATE TABLE takes.
+    QString origin;
+    if (THost* host = GetHost(); host && host->GetConnected() && GetParentObject())
+      host->QueryForEach(
+          QStringLiteral("PRAGMA main.index_list(%1)").arg(SlQuoteLiteral(GetParentObject()->GetName())), 0,
+          [&](TEngQuery* row, int) {
+            if (row->GetString(QStringLiteral("name")) == GetName())
+              origin = row->GetString(QStringLiteral("origin"));
+          });
+    const bool primary = origin.isEmpty() ? MatchesPrimaryKeyFields() : origin == QLatin1String("pk");
+    SetIndexKind(primary ? ikPrimary : ikUniqueConstraint);
     // The constraint's conflict clause and the collations its text gives its columns: the index
     // SQLite made for it keeps neither, and without them a recreate changes what a duplicate is
     // and what inserting one does.
@@ -1605,10 +1754,12 @@ void TSlIndex::LoadFromQuery(TEngQuery* query, int flags) {
       // A column's own clause is named in its definition, which the reader above skips.
       if (FConstraintName.isEmpty()) FConstraintName = key.Name;
       FConflict = IndexOfText(SQLiteConflictAlgorithms(), key.Conflict, 0);
+      // PRAGMA index_info has no sort order either: a key declared (a DESC) would come back ASC.
       for (int i = 0; i < parts->GetCount(); ++i)
-        if (auto* part = dynamic_cast<TSlIndexPart*>(parts->GetItem(i));
-            part && !key.Collations.at(i).isEmpty())
-          part->SetCollation(key.Collations.at(i));
+        if (auto* part = dynamic_cast<TSlIndexPart*>(parts->GetItem(i))) {
+          if (!key.Collations.at(i).isEmpty()) part->SetCollation(key.Collations.at(i));
+          part->SetSortOrder(key.Descending.value(i) ? soDescending : soAscending);
+        }
       break;
     }
   }
@@ -1645,6 +1796,12 @@ void TSlIndex::GetDefinition(QString& text) {
 }
 
 void TSlIndex::GetInlineDefinition(QString& text) {
+  // That key is written on its column (TSlField::GetPrimaryKeyClause).
+  if (auto* table = dynamic_cast<TSlTable*>(GetTable());
+      table && IsPrimary() && FindPrimaryKeyIndex(table) == this && table->DescendingIntegerKey()) {
+    text.clear();
+    return;
+  }
   TMetaIndex::GetInlineDefinition(text);
   QString conflict;
   if (IsConstraint()) TSlField::GetConflictClause(FConflict, conflict);
@@ -1862,15 +2019,21 @@ void TSlTrigger::LoadFromQuery(TEngQuery* query, int flags) {
     parser.SetTarget(nullptr);
   }
   ReadTriggerHeader(this, body);
-  TMetaDatabase* database = GetDatabase();
-  // The search ignores case itself; an upper-cased copy could differ in length (ß gives SS).
-  const int when = FindSQLKeyword(body, QStringLiteral("WHEN"), database, true);
-  const int begin = FindSQLKeyword(body, QStringLiteral("BEGIN"), database, true);
-  WhenCondition.clear();
-  if (when > 0 && (begin <= 0 || when < begin))
-    WhenCondition = body.mid(when - 1 + 4, begin > 0 ? begin - when - 4 : -1);
-  WhenCondition = WhenCondition.trimmed();
-  SetBody(begin > 0 ? body.mid(begin - 1) : body);
+  // The WHEN and BEGIN keywords as the tokenizer finds them: a name in brackets or back quotes
+  // ([begin], `when`) is no keyword, where a plain text search cut the trigger there.
+  int when = -1;
+  int begin = -1;
+  TSlTokenCursor cursor(body);
+  while (cursor.Next()) {
+    if (cursor.Is(QStringLiteral("BEGIN"))) {
+      begin = cursor.CurrentStart();
+      break;
+    }
+    if (when < 0 && cursor.Is(QStringLiteral("WHEN"))) when = cursor.CurrentEnd();
+  }
+  WhenCondition =
+      when < 0 ? QString() : body.mid(when, (begin < 0 ? int(body.size()) : begin) - when).trimmed();
+  SetBody(begin < 0 ? body : body.mid(begin));
 }
 
 void TSlTrigger::GetDefinition(QString& text) {

@@ -22,6 +22,9 @@
 #include "SlDDLRoutines.h"
 #include "VGReordering.h"
 
+#include <QHash>
+#include <QSet>
+
 VG_DECLARE_EXCEPTION(ESlRecreateError, Exception);
 
 // The data type of an SQLite column. SQLite keeps a column's declared type as free text; the type
@@ -168,8 +171,13 @@ class TSlField : public TMetaField {
   // From a row of PRAGMA table_info, or of table_xinfo, whose "hidden" column tells a generated
   // column (its expression comes from the CREATE text).
   void LoadFromQuery(TEngQuery* query, int flags) override;
-  // ALTER TABLE ... ADD COLUMN where the library has it (3.2 on), else the table's recreate.
+  // ALTER TABLE ... ADD COLUMN where the library has it (3.2 on) and takes the column
+  // (AddsInPlace), else the table's recreate.
   void GetDefinition(QString& text) override;
+  // What ADD COLUMN takes: no PRIMARY KEY or UNIQUE, no STORED generated column, no default of
+  // CURRENT_TIME, CURRENT_DATE, CURRENT_TIMESTAMP or an expression in parentheses, and NOT NULL only
+  // with a default other than NULL. Any other new column is added by recreating the table.
+  bool AddsInPlace();
   // Every other change recreates the table; a view's column has no script.
   void GetAlterScript(QString& text) override;
   // A column whose only change is its name is renamed in place where the library can
@@ -246,8 +254,21 @@ class TSlTable : public TMetaTable {
   // Named like SQLite's own tables, or a shadow table of a full-text table.
   bool IsSystem() override;
   void GetTableOptionsClause(QString& text) override;
-  // Only a key over several columns is a table constraint; one key column carries its own.
+  // Only a key over several columns is a table constraint; one key column carries its own. A
+  // WITHOUT ROWID table's key is written as its CREATE text declares it.
   void GetPrimaryKeyClause(QString& text) override;
+  // The PRIMARY KEY clause of a WITHOUT ROWID table as its CREATE text declares it: the columns in
+  // key order (under their current names) with their collations and sort orders, the conflict
+  // clause and the constraint's name. SQLite lists no index for that key, and written from the
+  // column flags alone it would lose all of them (a key COLLATE NOCASE would take 'A' and 'a').
+  // False, with the text empty, for another table or when the key columns changed.
+  bool GetDeclaredPrimaryKeyClause(QString& text);
+  // The key column of a rowid table whose key index is one descending INTEGER column: declared
+  // "INTEGER PRIMARY KEY DESC", the one form of an INTEGER key that is no alias of the rowid. Null
+  // for any other table.
+  TSlField* DescendingIntegerKey();
+  // The name the table's text gives that key; empty without one.
+  QString DescendingIntegerKeyName();
 
   // The script that applies every pending change of the table by recreating it: the data go to a
   // temporary table (the table's name followed by 01, or the next free number), the table is
@@ -258,8 +279,12 @@ class TSlTable : public TMetaTable {
   void BuildRecreateScript(QString& script) { BuildRecreateScriptWithout(nullptr, script); }
   void BuildRecreateScriptWithout(TMetaObject* excluded, QString& script);
   // On the clone: the index and foreign-key columns named like a column of the original that is
-  // being renamed take the column's new name.
+  // being renamed take the column's new name, which RenamedColumns holds too.
   void RenameReferencesOfRenamedFields(TSlTable* original);
+  // The new name of each column being renamed, by its loaded name in lower case.
+  QHash<QString, QString> RenamedColumns;
+  // On the clone: the names of the columns the change adds.
+  QSet<QString> AddedColumns;
   // Set while a recreate follows a rename in the same script: the table is then found under its
   // new name.
   bool RecreateAfterRename = false;
@@ -294,7 +319,7 @@ class TSlTable : public TMetaTable {
   // The apply script through ExecuteChangeScript; a new table is created as the framework does.
   void ApplyChanges() override;
   // Runs a script that changes the table through ExecuteRecreateScript on the host's connection,
-  // connecting first.
+  // connecting first. A failure raises with the message led by "Table <name> was not changed: ".
   void ExecuteChangeScript(const QString& script);
   // The inherited copy and, from another SQLite table, the facts of its CREATE text.
   void Assign(TObject* source) override;
@@ -302,7 +327,8 @@ class TSlTable : public TMetaTable {
   // Runs a table's recreate script so that no row of another table changes. Foreign-key
   // enforcement is switched off before the transaction (SQLite ignores the switch inside one), so
   // dropping the old table cascades to no child row; the script runs in one transaction; while
-  // enforcement was on, PRAGMA foreign_key_check must find no violation before the commit. Any
+  // enforcement was on, PRAGMA foreign_key_check must find no violation before the commit; while it
+  // was off, the change must leave no foreign key without a key or unique set to reference. Any
   // failure rolls back, leaving the table and its data as they were, and raises; enforcement is
   // restored in every case. An open transaction raises ESlRecreateError before anything runs.
   static void ExecuteRecreateScript(TEngConnection* connection, const QString& script);

@@ -266,3 +266,112 @@ TEST_F(SlRecreateDataTest, RowidsOfATableWithoutIntegerKeySurviveTheRecreate) {
             "1alpha,5beta,9gamma");
   EXPECT_EQ(Value("SELECT body FROM ft WHERE ft MATCH 'gamma'"), "gamma");
 }
+
+// Another table's foreign key that names a renamed column would not follow a rename saved with a
+// recreate: with enforcement off the change went through, and every later write to the child
+// table failed with "foreign key mismatch". It is refused like a view's; saved on its own, the
+// rename carries the key along.
+TEST_F(SlRecreateDataTest, ARenameThatWouldBreakAnotherTablesForeignKeyIsRefused) {
+  for (const auto mode : {TSlConnectionOptions::fkmEnabled, TSlConnectionOptions::fkmDisabled}) {
+    Owned.reset();
+    QFile::remove(Path("main.db"));
+    Open(
+        "CREATE TABLE p (id INTEGER PRIMARY KEY, code TEXT UNIQUE, note TEXT);\n"
+        "CREATE TABLE c (id INTEGER PRIMARY KEY, pcode TEXT REFERENCES p (code));\n"
+        "INSERT INTO p VALUES (1, 'a', 'n');\nINSERT INTO c VALUES (1, 'a');",
+        mode);
+    const std::string before = Value("SELECT group_concat(sql, ';') FROM sqlite_master");
+    TSlTable* p = Table("p");
+    ASSERT_NE(p, nullptr);
+    p->FindSlField("code")->SetObjectName("code2");
+    p->FindSlField("note")->SetCollation("NOCASE");
+    try {
+      p->SaveChanges(true);
+      ADD_FAILURE() << mode << ": the save passed";
+    } catch (const ESlRecreateError& e) {
+      EXPECT_TRUE(e.Message().contains("table c") && e.Message().contains("code"))
+          << e.Message().toStdString();
+    }
+    EXPECT_EQ(Value("SELECT group_concat(sql, ';') FROM sqlite_master"), before);
+  }
+  RenameAndSave("p", "code", "code2", nullptr, false);
+  Connection()->ExecSQL("PRAGMA foreign_keys = ON");
+  Connection()->ExecSQL("INSERT INTO c VALUES (2, 'a')");
+  EXPECT_ANY_THROW(Connection()->ExecSQL("INSERT INTO c VALUES (3, 'zz')"));
+}
+
+// A child table's foreign key needs the parent's key or a unique set over the columns it
+// references. With enforcement off, dropping the parent's UNIQUE constraint went through, and
+// every later write to the child failed with "foreign key mismatch"; it is refused now, the table
+// kept. A key that was broken before the change does not stop it.
+TEST_F(SlRecreateDataTest, AChangeThatWouldLeaveAForeignKeyWithoutItsUniqueSetIsRefused) {
+  Open(
+      "CREATE TABLE p (id INTEGER PRIMARY KEY, code TEXT UNIQUE, note TEXT);\n"
+      "CREATE TABLE c (id INTEGER PRIMARY KEY, pcode TEXT REFERENCES p (code));\n"
+      "CREATE TABLE q (id INTEGER PRIMARY KEY, v TEXT, note TEXT);\n"
+      "CREATE TABLE broken (id INTEGER PRIMARY KEY, qv TEXT REFERENCES q (v));\n"
+      "INSERT INTO p VALUES (1, 'a', 'n');\nINSERT INTO c VALUES (1, 'a');",
+      TSlConnectionOptions::fkmDisabled);
+  const std::string before = Value("SELECT group_concat(sql, ';') FROM sqlite_master");
+  TSlTable* p = Table("p");
+  ASSERT_NE(p, nullptr);
+  bool done = false;
+  try {
+    dynamic_cast<TSlIndex*>(p->GetIndexes()->GetItem(0))->Drop(false, done);
+    ADD_FAILURE() << "the unique constraint was dropped";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().contains("foreign key mismatch")) << e.Message().toStdString();
+  }
+  EXPECT_EQ(Value("SELECT group_concat(sql, ';') FROM sqlite_master"), before);
+  RenameAndSave("q", "note", "remark");
+  EXPECT_EQ(Value("SELECT group_concat(name, ',') FROM pragma_table_info('q')"), "id,v,remark");
+}
+
+// The rowids of an INTEGER PRIMARY KEY table are its ids. A change that leaves the new table
+// owning its rowid (the key made INT) numbered the rows again from 1; they keep the ids now.
+TEST_F(SlRecreateDataTest, RowidsStayTheIdsWhenTheKeyStopsBeingTheRowid) {
+  Open(
+      "CREATE TABLE t (id INTEGER PRIMARY KEY, note TEXT);\n"
+      "INSERT INTO t VALUES (5, 'five'), (42, 'forty-two');");
+  TSlTable* t = Table("t");
+  ASSERT_NE(t, nullptr);
+  t->FindSlField("id")->GetSlDataType()->SetTypeText("INT");
+  ASSERT_TRUE(t->SaveChanges(true));
+  EXPECT_EQ(
+      Value("SELECT group_concat(rowid || ':' || id || note, ',') FROM (SELECT rowid, * FROM t ORDER BY id)"),
+      "5:5five,42:42forty-two");
+}
+
+// ALTER TABLE ADD COLUMN takes no UNIQUE column and no default of CURRENT_TIMESTAMP or an
+// expression: adding one failed ("Cannot add a UNIQUE column"). Such a column is added by
+// recreating the table, keeping its UNIQUE, which the recreate had left out; a plain one is still
+// added in place.
+TEST_F(SlRecreateDataTest, ANewColumnAddColumnCannotTakeIsAddedByTheRecreate) {
+  Open("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT);\nINSERT INTO t VALUES (1, 'a');");
+  const struct {
+    const char* Name;
+    const char* Default;
+    bool Unique;
+  } columns[] = {{"stamp", "CURRENT_TIMESTAMP", false}, {"sum", "(1 + 2)", false}, {"code", "", true}};
+  TSlTable* t = Table("t");
+  ASSERT_NE(t, nullptr);
+  for (const auto& c : columns) {
+    auto* added = dynamic_cast<TSlField*>(t->GetFields()->AddNew());
+    ASSERT_NE(added, nullptr);
+    added->SetObjectName(QString::fromLatin1(c.Name));
+    added->GetSlDataType()->SetTypeText("TEXT");
+    if (*c.Default) added->SetDefaultValue(QString::fromLatin1(c.Default));
+    added->SetIsUnique(c.Unique);
+  }
+  ASSERT_TRUE(t->SaveChanges(true));
+  EXPECT_EQ(Value("SELECT id || v || (stamp IS NOT NULL) || sum || quote(code) FROM t"), "1a13NULL");
+  Connection()->ExecSQL("INSERT INTO t (id, code) VALUES (2, 'x')");
+  EXPECT_ANY_THROW(Connection()->ExecSQL("INSERT INTO t (id, code) VALUES (3, 'x')"));
+  t = Table("t");
+  auto* plain = dynamic_cast<TSlField*>(t->GetFields()->AddNew());
+  plain->SetObjectName("n");
+  plain->GetSlDataType()->SetTypeText("INT");
+  QString script;
+  t->GetApplyScript(script);
+  EXPECT_EQ(script, "ALTER TABLE t\r\n  ADD COLUMN n int;");
+}

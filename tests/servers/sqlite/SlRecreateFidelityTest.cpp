@@ -17,6 +17,24 @@ class SlRecreateFidelityTest : public SlDatabaseFixture {
     field->SetCollation(QStringLiteral("NOCASE"));
     ASSERT_TRUE(t->SaveChanges(true));
   }
+  // What the catalog tells of the table: its columns with their key positions, each index with its
+  // columns, sort orders and collations, and every row with its rowid (none WITHOUT ROWID).
+  std::string Shape(const char* table) {
+    const QString name = SlQuoteLiteral(QString::fromLatin1(table));
+    QString shape = Connection()->GetSingleValue(
+        QStringLiteral(
+            "SELECT group_concat(name || ':' || type || ':' || pk, ',') FROM pragma_table_xinfo(%1)")
+            .arg(name));
+    shape += QStringLiteral(" | ") +
+             Connection()->GetSingleValue(
+                 QStringLiteral(
+                     "SELECT group_concat(i, ';') FROM (SELECT l.origin || l.\"unique\" || ':' || "
+                     "(SELECT group_concat(x.name || ' ' || x.\"desc\" || ' ' || x.coll, ',') FROM "
+                     "pragma_index_xinfo(l.name) x WHERE x.key) AS i FROM pragma_index_list(%1) l ORDER "
+                     "BY l.name)")
+                     .arg(name));
+    return shape.toStdString();
+  }
   QString Sql(const char* name) {
     return Connection()->GetSingleValue(
         QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '%1'").arg(QString::fromLatin1(name)));
@@ -309,4 +327,150 @@ TEST_F(SlRecreateFidelityTest, NamedColumnConstraintsKeepTheirNames) {
   }
   Connection()->ExecSQL("DELETE FROM p");
   EXPECT_EQ(Value("SELECT count(*) FROM c"), "0");
+}
+
+// SQLite lists no index for the key of a WITHOUT ROWID table, and PRAGMA index_info tells no sort
+// order: written back from the column flags, a key (b, a COLLATE NOCASE) came back as (a, b) and
+// took 'A' and 'a' both, its ON CONFLICT IGNORE was gone, and every DESC of a key became ASC. A
+// UNIQUE constraint over the key's columns in another order was taken for a second key, and the
+// table could not be changed at all ("has more than one primary key").
+TEST_F(SlRecreateFidelityTest, PrimaryKeysKeepTheirColumnOrderCollationSortOrderAndConflict) {
+  Open(
+      "CREATE TABLE w (a TEXT, b INT, note TEXT, CONSTRAINT \"w key\" PRIMARY KEY (b, a COLLATE NOCASE) ON "
+      "CONFLICT IGNORE) WITHOUT ROWID;\n"
+      "CREATE TABLE wc (a TEXT PRIMARY KEY DESC ON CONFLICT REPLACE, note TEXT) WITHOUT ROWID;\n"
+      "CREATE TABLE r (a TEXT, b INT, note TEXT, PRIMARY KEY (a DESC, b), UNIQUE (b DESC, a));\n"
+      "CREATE TABLE rc (a TEXT PRIMARY KEY DESC, note TEXT);\n"
+      "INSERT INTO w VALUES ('A', 1, 'first');\nINSERT INTO wc VALUES ('k', 'first');\n"
+      "INSERT INTO r VALUES ('x', 1, 'n');\nINSERT INTO rc VALUES ('x', 'n');");
+  for (const char* table : {"w", "wc", "r", "rc"}) {
+    const std::string before = Shape(table);
+    Recreate(table, "note");
+    EXPECT_EQ(Shape(table), before) << table << "\n" << Sql(table).toStdString();
+  }
+  EXPECT_TRUE(Sql("w").contains("CONSTRAINT \"w key\"")) << Sql("w").toStdString();
+  Connection()->ExecSQL("INSERT INTO w VALUES ('a', 1, 'second')");
+  Connection()->ExecSQL("INSERT INTO wc VALUES ('k', 'second')");
+  EXPECT_EQ(Value("SELECT group_concat(a || note, ',') FROM w"), "Afirst");
+  EXPECT_EQ(Value("SELECT group_concat(a || note, ',') FROM wc"), "ksecond");
+  // A key column renamed with the change keeps its place and collation in the key.
+  TSlTable* w = Table("w");
+  ASSERT_NE(w, nullptr);
+  w->FindSlField("a")->SetObjectName("a 2");
+  w->FindSlField("b")->SetCollation("RTRIM");
+  ASSERT_TRUE(w->SaveChanges(true));
+  EXPECT_EQ(Shape("w"), "a 2:TEXT:2,b:INT:1,note:TEXT:0 | pk1:b 0 RTRIM,a 2 0 NOCASE");
+}
+
+// "INTEGER PRIMARY KEY DESC" on the column is the one INTEGER key that is no alias of the rowid: it
+// may hold text, and the rows keep rowids of their own. Written back as a table constraint the key
+// became the rowid, and the copy of a text key failed with "datatype mismatch".
+TEST_F(SlRecreateFidelityTest, AnIntegerKeyDeclaredDescStaysApartFromTheRowid) {
+  Open(
+      "CREATE TABLE t (id INTEGER CONSTRAINT k PRIMARY KEY DESC ON CONFLICT IGNORE, u TEXT UNIQUE, note "
+      "TEXT);\n"
+      "INSERT INTO t (rowid, id, u, note) VALUES (7, 1, 'a', 'one'), (3, 'x', 'b', 'text'), (9, 2.5, 'c', "
+      "'real');");
+  const char* rows =
+      "SELECT group_concat(rowid || quote(id) || u || note, ',') FROM (SELECT rowid, * FROM t ORDER BY "
+      "rowid)";
+  const std::string before = Value(rows);
+  const std::string shape = Shape("t");
+  Recreate("t", "note");
+  EXPECT_EQ(Value(rows), before);
+  EXPECT_EQ(Shape("t"), shape);
+  EXPECT_TRUE(Sql("t").contains("CONSTRAINT k PRIMARY KEY DESC ON CONFLICT IGNORE"))
+      << Sql("t").toStdString();
+  Connection()->ExecSQL("INSERT INTO t VALUES (1, 'd', 'duplicate')");
+  EXPECT_EQ(Value("SELECT count(*) FROM t"), "3");
+  // The table's other constraints are written as before.
+  EXPECT_ANY_THROW(Connection()->ExecSQL("INSERT INTO t VALUES (4, 'a', 'n')"));
+}
+
+// The copy takes a name no table, view or index has; and names SQLite reserves since the keyword
+// list was written (NOTHING, RETURNING) are quoted. Either made the table impossible to change.
+TEST_F(SlRecreateFidelityTest, TheCopysNameAndReservedColumnNamesDoNotStopTheChange) {
+  Open(
+      "CREATE TABLE t (\"nothing\" INT, \"returning\" TEXT, note TEXT);\n"
+      "CREATE VIEW t01 AS SELECT 1;\nCREATE INDEX t02 ON t (note);\n"
+      "INSERT INTO t VALUES (1, 'r', 'n');");
+  Recreate("t", "note");
+  EXPECT_EQ(Value("SELECT \"nothing\" || \"returning\" || note FROM t"), "1rn");
+  EXPECT_EQ(
+      Value("SELECT group_concat(type || ' ' || name, ',') FROM (SELECT * FROM sqlite_master ORDER BY name)"),
+      "table t,view t01,index t02");
+}
+
+// SQLite keeps a name that itself starts and ends with a double quote. Taken as already quoted, the
+// change of table """t""" dropped and recreated table t, and the copy of column """x""" selected
+// the string 'x' into every row under the name x.
+TEST_F(SlRecreateFidelityTest, NamesThatAreQuotedThemselvesNameTheirOwnTableAndColumn) {
+  Open(
+      "CREATE TABLE t (id INTEGER PRIMARY KEY, note TEXT);\n"
+      "CREATE TABLE \"\"\"t\"\"\" (id INTEGER PRIMARY KEY, \"\"\"x\"\"\" INT, note TEXT);\n"
+      "INSERT INTO t VALUES (1, 'plain');\nINSERT INTO \"\"\"t\"\"\" VALUES (2, 5, 'quoted');");
+  const std::string plain = Sql("t").toStdString();
+  Recreate("\"t\"", "note");
+  EXPECT_EQ(Sql("t").toStdString(), plain);
+  EXPECT_EQ(Value("SELECT group_concat(name, ',') FROM pragma_table_info('\"t\"')"), "id,\"x\",note");
+  EXPECT_EQ(Value("SELECT quote(\"\"\"x\"\"\") || note FROM \"\"\"t\"\"\""), "5quoted");
+}
+
+// A change that fails while the rows are copied (a text key in a column made the INTEGER key)
+// rolls back whole: the table, its rows and the child table stay as they were, enforcement of
+// foreign keys is on again, and the message names the table, which SQLite's own does not.
+TEST_F(SlRecreateFidelityTest, AChangeThatFailsHalfWayLeavesEverythingAndNamesTheTable) {
+  Open(
+      "CREATE TABLE \"my t\" (id INTEGER, code TEXT UNIQUE, note TEXT);\n"
+      "CREATE TABLE c (id INTEGER PRIMARY KEY, code TEXT REFERENCES \"my t\" (code) ON DELETE CASCADE);\n"
+      "INSERT INTO \"my t\" VALUES (1, 'a', 'n'), ('x', 'b', 'm');\nINSERT INTO c VALUES (1, 'a'), (2, "
+      "'b');");
+  const char* everything =
+      "SELECT (SELECT group_concat(name || sql, ';') FROM sqlite_master) || (SELECT group_concat(rowid || "
+      "quote(id) || code || note, ';') FROM \"my t\") || (SELECT group_concat(id || code, ';') FROM c)";
+  const std::string before = Value(everything);
+  TSlTable* t = Table("my t");
+  ASSERT_NE(t, nullptr);
+  t->FindSlField("id")->SetPrimaryKey(true);
+  try {
+    t->SaveChanges(true);
+    ADD_FAILURE() << "the change passed";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().startsWith("Table my t was not changed: ")) << e.Message().toStdString();
+  }
+  EXPECT_EQ(Value(everything), before);
+  EXPECT_EQ(Value("PRAGMA foreign_keys"), "1");
+}
+
+// A trigger's WHEN clause and body are found by their keywords; a name in brackets or back quotes
+// that reads like one ([begin], `when`) is no keyword. Cut there, the triggers of a table named
+// "begin" came back as broken SQL and the table could not be changed.
+TEST_F(SlRecreateFidelityTest, TriggersKeepTheirWhenClauseWhateverTheNamesAround) {
+  Open(
+      "CREATE TABLE \"begin\" (id INTEGER PRIMARY KEY, [when] INT, note TEXT);\nCREATE TABLE log (m);\n"
+      "CREATE TRIGGER `when` AFTER UPDATE OF [when] ON [begin] BEGIN INSERT INTO log VALUES ('u'); END;\n"
+      "CREATE TRIGGER [begin] BEFORE INSERT ON \"begin\" WHEN new.[when] > 0 BEGIN INSERT INTO log VALUES "
+      "('i' || new.id); END;");
+  auto* trigger = dynamic_cast<TSlTrigger*>(Table("begin")->GetTriggers()->FindObject("begin"));
+  ASSERT_NE(trigger, nullptr);
+  EXPECT_EQ(trigger->WhenCondition, "new.[when] > 0");
+  Recreate("begin", "note");
+  Connection()->ExecSQL("INSERT INTO \"begin\" VALUES (1, 1, 'n'), (2, 0, 'n')");
+  Connection()->ExecSQL("UPDATE \"begin\" SET [when] = 5 WHERE id = 2");
+  EXPECT_EQ(Value("SELECT group_concat(m, ',') FROM log"), "i1,u");
+}
+
+// The names of key, unique and foreign-key constraints are kept whichever of SQLite's quotes they
+// and their columns are written in; in brackets or back quotes they were lost.
+TEST_F(SlRecreateFidelityTest, ConstraintNamesInBracketsOrBackQuotesAreKept) {
+  Open(
+      "CREATE TABLE [p t] ([id] INTEGER PRIMARY KEY, [k 1] INT, [k 2] INT, UNIQUE ([k 1], [k 2]));\n"
+      "CREATE TABLE t ([a b] TEXT, [p id] INT, `k1` INT, `k2` INT, note TEXT,\n"
+      "  CONSTRAINT [my pk] PRIMARY KEY ([a b]), CONSTRAINT `u q` UNIQUE (`k1` DESC, [p id]),\n"
+      "  CONSTRAINT [fk x] FOREIGN KEY ([p id]) REFERENCES [p t] ([id]),\n"
+      "  CONSTRAINT `fk y` FOREIGN KEY (`k1`, [k2]) REFERENCES `p t` ([k 1], [k 2]) ON DELETE CASCADE);");
+  Recreate("t", "note");
+  for (const char* part :
+       {"CONSTRAINT \"my pk\"", "CONSTRAINT \"u q\"", "CONSTRAINT \"fk x\"", "CONSTRAINT \"fk y\""})
+    EXPECT_TRUE(Sql("t").contains(part)) << part << "\n" << Sql("t").toStdString();
 }
