@@ -14,6 +14,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <utility>
 
 #include <cmath>
 #include <cstring>
@@ -518,6 +519,10 @@ void TQImport3ASCII::CloseSource() {
 
 bool TQImport3ASCII::ReadRecord(qint64& lineNumber) {
   if (!FReader || FBroken) return false;
+  // A blank line is no record: files end with one often, and a one-column file writes an empty
+  // value as "" (a quoted field), not as a line with nothing on it.
+  QChar c;
+  while (FReader->Peek(c) && (c == u'\r' || c == u'\n')) FReader->Next(c);
   lineNumber = FReader->Line();
   return IsFixedWidth() ? ReadLine() : ReadDelimited();
 }
@@ -738,6 +743,25 @@ quint32 LittleEndian(const QByteArray& bytes, int offset, int size) {
   return value;
 }
 
+// The code page a table's language driver byte (header byte 29) names; 0 for none or one not
+// known here. 0x57 stands for "the ANSI code page of the machine" and so names none.
+int DbfCodePage(quint8 driver) {
+  static const std::pair<quint8, int> kDrivers[] = {
+      {0x01, 437},   {0x02, 850},   {0x03, 1252},  {0x04, 10000}, {0x08, 865},  {0x09, 437},  {0x0A, 850},
+      {0x0B, 437},   {0x0D, 437},   {0x0E, 850},   {0x0F, 437},   {0x10, 850},  {0x11, 437},  {0x12, 850},
+      {0x13, 932},   {0x14, 850},   {0x15, 437},   {0x16, 850},   {0x17, 865},  {0x18, 437},  {0x19, 437},
+      {0x1A, 850},   {0x1B, 437},   {0x1C, 863},   {0x1D, 850},   {0x1F, 852},  {0x22, 852},  {0x23, 852},
+      {0x24, 860},   {0x25, 850},   {0x26, 866},   {0x37, 850},   {0x40, 852},  {0x4D, 936},  {0x4E, 949},
+      {0x4F, 950},   {0x50, 874},   {0x58, 1252},  {0x59, 1252},  {0x64, 852},  {0x65, 866},  {0x66, 865},
+      {0x67, 861},   {0x6A, 737},   {0x6B, 857},   {0x6C, 863},   {0x78, 950},  {0x79, 949},  {0x7A, 936},
+      {0x7B, 932},   {0x7C, 874},   {0x7D, 1255},  {0x7E, 1256},  {0x86, 737},  {0x87, 852},  {0x88, 857},
+      {0x96, 10007}, {0x97, 10029}, {0x98, 10006}, {0xC8, 1250},  {0xC9, 1251}, {0xCA, 1254}, {0xCB, 1253},
+      {0xCC, 1257}};
+  for (const auto& [byte, codePage] : kDrivers)
+    if (byte == driver) return codePage;
+  return 0;
+}
+
 }  // namespace
 
 TQImport3DBF::TQImport3DBF() = default;
@@ -777,7 +801,11 @@ void TQImport3DBF::OpenSource() {
   FFile->seek(headerSize);
   FRecordIndex = 0;
   FUtf8OrLegacy = false;
-  if (CharSet == dcsOEM) {
+  // A code page the table names for itself is the one its texts are in, whatever the choice.
+  const int named = DbfCodePage(quint8(header.at(29)));
+  if (named && IsCodePageSupported(named)) {
+    FCodePage = named;
+  } else if (CharSet == dcsOEM) {
     FCodePage = OemCodePage();
   } else {
     const int ansi = ThreadAnsiCodePage();
@@ -925,10 +953,21 @@ QByteArray ReadZipEntry(zip_t* archive, const QString& name, const QString& file
     throw EFileError(QStringLiteral("\"%1\" holds an entry %2 too large to read").arg(fileName, name));
   zip_file_t* file = zip_fopen(archive, entry.constData(), 0);
   if (!file) throw EFileError(QStringLiteral("Cannot read %1 in \"%2\"").arg(name, fileName));
-  QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
-  const zip_int64_t read = zip_fread(file, bytes.data(), st.size);
+  // The size is the archive's word: the buffer grows with the bytes that arrive, so a damaged
+  // archive that states a huge size fails at its real end instead of taking that much memory.
+  QByteArray bytes;
+  constexpr zip_uint64_t kStep = zip_uint64_t(1) << 20;
+  zip_int64_t read = 0;
+  while (zip_uint64_t(bytes.size()) < st.size) {
+    const qsizetype at = bytes.size();
+    const zip_uint64_t want = qMin(kStep, st.size - zip_uint64_t(at));
+    bytes.resize(at + qsizetype(want));
+    read = zip_fread(file, bytes.data() + at, want);
+    bytes.resize(at + qsizetype(qMax<zip_int64_t>(read, 0)));
+    if (read <= 0) break;
+  }
   zip_fclose(file);
-  if (read < 0 || zip_uint64_t(read) != st.size)
+  if (read < 0 || zip_uint64_t(bytes.size()) != st.size)
     throw EFileError(QStringLiteral("Cannot read %1 in \"%2\"").arg(name, fileName));
   return bytes;
 }
@@ -945,6 +984,60 @@ zip_t* OpenZip(const QString& fileName) {
   zip_t* archive = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &error);
   if (!archive) throw EFileError(QStringLiteral("\"%1\" is not a readable workbook").arg(fileName));
   return archive;
+}
+
+// The significant digits of a decimal number's text (no leading or trailing zeros) and the
+// power of ten of the first of them: "0.0120" and "1.2E-2" both give "12" and -2. False for a
+// text that is no plain or scientific decimal number.
+bool SignificantDigits(QStringView text, QString& digits, int& exponent) {
+  digits.clear();
+  qsizetype i = text.startsWith(u'-') || text.startsWith(u'+') ? 1 : 0;
+  int integerDigits = 0;
+  bool point = false, any = false;
+  for (; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c == u'.' && !point) {
+      point = true;
+    } else if (c.isDigit() && c.unicode() < 0x80) {
+      any = true;
+      if (digits.isEmpty() && c == u'0') {
+        if (point) --integerDigits;  // a zero after the point and before the first digit
+      } else {
+        digits += c;
+        if (!point) ++integerDigits;
+      }
+    } else {
+      break;
+    }
+  }
+  int power = 0;
+  if (i < text.size()) {
+    if (text[i] != u'e' && text[i] != u'E') return false;
+    bool ok = false;
+    power = text.mid(i + 1).toInt(&ok);
+    if (!ok || power < -400 || power > 400) return false;
+  }
+  while (digits.endsWith(u'0')) digits.chop(1);
+  exponent = integerDigits - 1 + power;
+  return any;
+}
+
+// A number cell's text. Some writers store every double with 17 significant digits, so that 1.1
+// is stored as "1.1000000000000001": such a text is the double's, and reads as the double's
+// shortest text, the one the spreadsheet shows. Any other text (a decimal a writer stored with
+// its own digits) reads as written.
+QString XlsxNumberText(const QString& raw) {
+  QString digits;
+  int exponent = 0;
+  if (!SignificantDigits(raw, digits, exponent) || digits.size() < 16 || digits.size() > 17) return raw;
+  bool ok = false;
+  const double value = raw.toDouble(&ok);
+  if (!ok || !std::isfinite(value) || value == 0) return raw;
+  QString roundedDigits;
+  int roundedExponent = 0;
+  SignificantDigits(QString::number(value, 'e', int(digits.size()) - 1), roundedDigits, roundedExponent);
+  if (roundedDigits != digits || roundedExponent != exponent) return raw;
+  return ImportNumberText(value);
 }
 
 // "A" for column 0 of a cell reference "A12".
@@ -1162,7 +1255,7 @@ QString TQImport3Xlsx::CellText(const QString& type, const QString& style, const
   const int styleIndex = style.toInt();
   if (raw.isEmpty() || styleIndex < 0 || size_t(styleIndex) >= FDateStyles.size() ||
       !FDateStyles[size_t(styleIndex)])
-    return raw;
+    return XlsxNumberText(raw);
   bool ok = false;
   const double serial = raw.toDouble(&ok);
   if (!ok) return raw;
@@ -1204,6 +1297,8 @@ bool TQImport3Xlsx::ReadRecord(qint64& lineNumber) {
           stated = true;
         } else if (FXml->name() == u"f") {
           formula = true;
+        } else if (FXml->name() == u"rPh") {
+          FXml->skipCurrentElement();  // a phonetic hint of an inline text is no part of it
         }
       }
       if (column.isEmpty()) continue;
