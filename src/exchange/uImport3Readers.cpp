@@ -1100,7 +1100,13 @@ void ExcelClassifyFormat(int id, const QString& code, bool& isDate, bool& timeOn
 QString ExcelSerialText(double serial, bool timeOnly, bool date1904) {
   // Days since 1899-12-30 from March 1900 on (the epoch that absorbs the 1900 system's leap-year
   // day), or since 1904-01-01 in the 1904 date system; the fraction of a day rounded to
-  // milliseconds.
+  // milliseconds. A workbook shows the dates from its epoch to 9999-12-31: a serial outside them
+  // (a negative one, one beyond, not a number) is no date.
+  const auto noDate = [serial] {
+    return EConvertError(
+        QStringLiteral("The date serial %1 is no date a workbook shows").arg(ImportNumberText(serial)));
+  };
+  if (!std::isfinite(serial) || serial < 0 || serial >= 4e6) throw noDate();
   double days = std::floor(serial);
   qint64 ms = qint64(std::llround((serial - days) * 86400000.0));
   if (ms >= 86400000) {
@@ -1119,7 +1125,9 @@ QString ExcelSerialText(double serial, bool timeOnly, bool date1904) {
   const QDate epoch = date1904                ? QDate(1904, 1, 1)
                       : days > 0 && days < 60 ? QDate(1899, 12, 31)
                                               : QDate(1899, 12, 30);
-  const QString dateText = epoch.addDays(qint64(days)).toString(Qt::ISODate);
+  const QDate date = epoch.addDays(qint64(days));
+  if (date.year() > 9999) throw noDate();
+  const QString dateText = date.toString(Qt::ISODate);
   return ms == 0 ? dateText : dateText + u' ' + timeText;
 }
 
@@ -1246,8 +1254,7 @@ QString TQImport3Xlsx::CellText(const QString& type, const QString& style, const
     bool ok = false;
     const int index = raw.toInt(&ok);
     if (!ok || index < 0 || index >= FSharedStrings.size())
-      throw EConvertError(
-          QStringLiteral("The workbook \"%1\" refers to a shared text it lacks").arg(FileName));
+      throw EConvertError(QStringLiteral("The workbook refers to a shared text it lacks"));
     return FSharedStrings.at(index);
   }
   if (type == u"b") return raw == u"1" ? QStringLiteral("1") : QStringLiteral("0");
@@ -1310,7 +1317,13 @@ bool TQImport3Xlsx::ReadRecord(qint64& lineNumber) {
                                 .arg(FileName, column)
                                 .arg(FRow));
       FKeys << column;
-      const QString text = CellText(type, style, raw);
+      QString text;
+      try {
+        text = CellText(type, style, raw);
+      } catch (const EConvertError& e) {
+        throw EConvertError(
+            QStringLiteral("%1 (cell %2%3 of \"%4\")").arg(e.Message(), column).arg(FRow).arg(FileName));
+      }
       // A text cell that holds no characters is the empty text; a cell without a value is blank.
       if (stated && text.isEmpty() && (type == u"inlineStr" || type == u"str" || type == u"s"))
         FEmptyTexts.insert(column);

@@ -185,6 +185,17 @@ class ImportFilesTest : public ::testing::Test {
     return ReadRows(reader, {QStringLiteral("A"), QStringLiteral("B")});
   }
 
+  // Expects a value of the file to fail to convert, naming the file and the cell.
+  void ExpectConvertError(TQImport3& reader, const QStringList& keys, const QString& cell) {
+    try {
+      ReadRows(reader, keys);
+      ADD_FAILURE() << "the file was read";
+    } catch (const EConvertError& e) {
+      EXPECT_TRUE(e.Message().contains(reader.FileName) && e.Message().contains(cell))
+          << e.Message().toStdString();
+    }
+  }
+
   // Expects the reading to fail with an EFileError that names the file and says what.
   void ExpectFileError(TQImport3& reader, const QStringList& keys, const QString& what) {
     try {
@@ -285,15 +296,13 @@ TEST_F(ImportFilesTest, XlsDamagedOrCutShortFailsNamingTheFile) {
     reader.FileName = WriteFile(QStringLiteral("damaged.xls"), c.file);
     ExpectFileError(reader, {QStringLiteral("A")}, QString::fromLatin1(c.what));
   }
-  // The 1900 system's day 60 (29 February 1900) is no date: the cell and the file are named.
-  TQImport3XLS reader;
-  reader.FileName = WriteFile(QStringLiteral("day60.xls"), Compound(XlsStream({}, Number(4, 2, 1, 60))));
-  try {
-    ReadRows(reader, {QStringLiteral("C")});
-    ADD_FAILURE() << "day 60 was read";
-  } catch (const EConvertError& e) {
-    EXPECT_TRUE(e.Message().contains(u"C5") && e.Message().contains(reader.FileName))
-        << e.Message().toStdString();
+  // A date cell whose serial is no date (the 1900 system's day 60, 29 February 1900; one past
+  // 9999-12-31) fails naming the cell and the file.
+  for (const double serial : {60.0, 1e300}) {
+    SCOPED_TRACE(serial);
+    TQImport3XLS reader;
+    reader.FileName = WriteFile(QStringLiteral("day.xls"), Compound(XlsStream({}, Number(4, 2, 1, serial))));
+    ExpectConvertError(reader, {QStringLiteral("C")}, QStringLiteral("C5"));
   }
 }
 
@@ -330,6 +339,34 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
       (QStringList{"1:  bold tail| lead\ntwo lines |a b|  ",
                    "2:1.1|0.30000000000000004|12345678901234.5678|0.03",
                    "3:100|123456789012345678|1E-3|-0.1"}));
+}
+
+TEST_F(ImportFilesTest, XlsxCellThatIsNoValueFailsNamingTheCell) {
+  const char* script = R"(import sys, zipfile
+ns = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
+rel = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships'
+with zipfile.ZipFile(sys.argv[1], "w") as z:
+    z.writestr("xl/workbook.xml", f'<workbook {ns} xmlns:r="{rel}"><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>')
+    z.writestr("xl/_rels/workbook.xml.rels", '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+               f'<Relationship Id="rId1" Type="{rel}/worksheet" Target="worksheets/sheet1.xml"/></Relationships>')
+    z.writestr("xl/styles.xml", f'<styleSheet {ns}><cellXfs><xf numFmtId="0"/><xf numFmtId="14"/></cellXfs></styleSheet>')
+    z.writestr("xl/sharedStrings.xml", f'<sst {ns}><si><t>only</t></si></sst>')
+    z.writestr("xl/worksheets/sheet1.xml", f'<worksheet {ns}><sheetData><row r="1"><c r="A1"><v>1</v></c></row>'
+               f'<row r="2"><c r="B2" {sys.argv[2]}</c></row></sheetData></worksheet>')
+)";
+  // Dates outside those a workbook shows, and a shared text the workbook lacks.
+  for (const char* cell : {R"(s="1"><v>-1</v>)", R"(s="1"><v>1E+300</v>)", R"(s="1"><v>INF</v>)",
+                           R"(s="1"><v>3000000</v>)", R"(t="s"><v>1</v>)"}) {
+    SCOPED_TRACE(cell);
+    const QString file = dir.filePath(QStringLiteral("bad.xlsx"));
+    ASSERT_EQ(
+        QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                          {QStringLiteral("-c"), QString::fromUtf8(script), file, QString::fromUtf8(cell)}),
+        0);
+    TQImport3Xlsx reader;
+    reader.FileName = file;
+    ExpectConvertError(reader, {QStringLiteral("A"), QStringLiteral("B")}, QStringLiteral("B2"));
+  }
 }
 
 namespace {
