@@ -14,6 +14,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include <cmath>
@@ -42,6 +43,24 @@ bool IsValidUTF8File(QFile& file, qint64 start) {
   const bool valid = !decoder.hasError() && file.error() == QFileDevice::NoError;
   file.seek(start);
   return valid;
+}
+
+// The converter of a Unicode code page; none for the others.
+std::optional<QStringConverter::Encoding> UnicodeEncodingOf(int codePage) {
+  switch (codePage) {
+    case CP_UTF8:
+      return QStringConverter::Utf8;
+    case CP_UTF16LE:
+      return QStringConverter::Utf16LE;
+    case CP_UTF16BE:
+      return QStringConverter::Utf16BE;
+    case CP_UTF32LE:
+      return QStringConverter::Utf32LE;
+    case CP_UTF32BE:
+      return QStringConverter::Utf32BE;
+    default:
+      return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -453,18 +472,27 @@ bool TQImportTextReader::Fill() {
     const qsizetype used =
         DecodeCodePageChunk(FPending.constData(), FPending.size(), FCodePage, FAtEnd, FBuffer);
     if (used < 0) throw EFileError(QStringLiteral("Unsupported code page %1").arg(FCodePage));
-    // Bytes that are no UTF-8 would turn into replacement characters and reach the table so:
-    // the file is in another encoding than the one chosen.
-    const qsizetype replaced = FCodePage == CP_UTF8 ? FBuffer.indexOf(QChar(0xFFFD)) : -1;
-    if (replaced >= 0) {
-      QStringDecoder check(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // Bytes that are no text of the Unicode encoding (no UTF-8, a UTF-16 file cut inside a
+    // character) would turn into replacement characters and reach the table so: the file is in
+    // another encoding than the one chosen, or damaged.
+    const std::optional<QStringConverter::Encoding> unicode = UnicodeEncodingOf(FCodePage);
+    // At the end a character cut short is no replacement character but bytes left over.
+    const qsizetype replaced = unicode ? FBuffer.indexOf(QChar(0xFFFD)) : -1;
+    if (unicode && (replaced >= 0 || FAtEnd)) {
+      QStringDecoder check(*unicode, QStringDecoder::Flag::Stateless);
       // The decoder converts only when its result is taken.
       const QString decoded = check.decode(QByteArrayView(FPending.constData(), used));
-      if (check.hasError())
-        throw EFileError(QStringLiteral("\"%1\" holds bytes that are no UTF-8 text at line %2; choose the "
-                                        "encoding the file is written in")
-                             .arg(FFile->fileName())
-                             .arg(FLine + QStringView(FBuffer).left(replaced).count(u'\n')));
+      // A UTF-16 or UTF-32 decoder keeps a cut unit to itself instead of reporting it.
+      const qsizetype unit = FCodePage == CP_UTF8                                 ? 1
+                             : FCodePage == CP_UTF16LE || FCodePage == CP_UTF16BE ? 2
+                                                                                  : 4;
+      if (check.hasError() || (FAtEnd && used % unit != 0))
+        throw EFileError(
+            QStringLiteral("\"%1\" holds bytes that are no %2 text at line %3; choose the "
+                           "encoding the file is written in")
+                .arg(FFile->fileName(), QString::fromLatin1(QStringConverter::nameForEncoding(*unicode)))
+                .arg(FLine +
+                     QStringView(FBuffer).left(replaced >= 0 ? replaced : FBuffer.size()).count(u'\n')));
     }
     FPending.remove(0, used);
   }
@@ -1100,13 +1128,13 @@ void ExcelClassifyFormat(int id, const QString& code, bool& isDate, bool& timeOn
 QString ExcelSerialText(double serial, bool timeOnly, bool date1904) {
   // Days since 1899-12-30 from March 1900 on (the epoch that absorbs the 1900 system's leap-year
   // day), or since 1904-01-01 in the 1904 date system; the fraction of a day rounded to
-  // milliseconds. A workbook shows the dates from its epoch to 9999-12-31: a serial outside them
-  // (a negative one, one beyond, not a number) is no date.
+  // milliseconds. A serial beyond the years 1 to 9999 (or not a number) is no date an ISO text
+  // can hold.
   const auto noDate = [serial] {
     return EConvertError(
-        QStringLiteral("The date serial %1 is no date a workbook shows").arg(ImportNumberText(serial)));
+        QStringLiteral("The date serial %1 is no date of the years 1 to 9999").arg(ImportNumberText(serial)));
   };
-  if (!std::isfinite(serial) || serial < 0 || serial >= 4e6) throw noDate();
+  if (!std::isfinite(serial) || std::fabs(serial) >= 4e6) throw noDate();
   double days = std::floor(serial);
   qint64 ms = qint64(std::llround((serial - days) * 86400000.0));
   if (ms >= 86400000) {
@@ -1126,7 +1154,7 @@ QString ExcelSerialText(double serial, bool timeOnly, bool date1904) {
                       : days > 0 && days < 60 ? QDate(1899, 12, 31)
                                               : QDate(1899, 12, 30);
   const QDate date = epoch.addDays(qint64(days));
-  if (date.year() > 9999) throw noDate();
+  if (date.year() < 1 || date.year() > 9999) throw noDate();
   const QString dateText = date.toString(Qt::ISODate);
   return ms == 0 ? dateText : dateText + u' ' + timeText;
 }

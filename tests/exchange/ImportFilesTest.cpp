@@ -296,7 +296,7 @@ TEST_F(ImportFilesTest, XlsDamagedOrCutShortFailsNamingTheFile) {
     reader.FileName = WriteFile(QStringLiteral("damaged.xls"), c.file);
     ExpectFileError(reader, {QStringLiteral("A")}, QString::fromLatin1(c.what));
   }
-  // A date cell whose serial is no date (the 1900 system's day 60, 29 February 1900; one past
+  // A date cell whose serial is no date (the 1900 system's day 60, 29 February 1900; one far past
   // 9999-12-31) fails naming the cell and the file.
   for (const double serial : {60.0, 1e300}) {
     SCOPED_TRACE(serial);
@@ -354,9 +354,9 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
     z.writestr("xl/worksheets/sheet1.xml", f'<worksheet {ns}><sheetData><row r="1"><c r="A1"><v>1</v></c></row>'
                f'<row r="2"><c r="B2" {sys.argv[2]}</c></row></sheetData></worksheet>')
 )";
-  // Dates outside those a workbook shows, and a shared text the workbook lacks.
-  for (const char* cell : {R"(s="1"><v>-1</v>)", R"(s="1"><v>1E+300</v>)", R"(s="1"><v>INF</v>)",
-                           R"(s="1"><v>3000000</v>)", R"(t="s"><v>1</v>)"}) {
+  // Dates beyond the years an ISO text holds, and a shared text the workbook lacks.
+  for (const char* cell : {R"(s="1"><v>-1E+300</v>)", R"(s="1"><v>1E+300</v>)", R"(s="1"><v>-700000</v>)",
+                           R"(s="1"><v>INF</v>)", R"(s="1"><v>3000000</v>)", R"(t="s"><v>1</v>)"}) {
     SCOPED_TRACE(cell);
     const QString file = dir.filePath(QStringLiteral("bad.xlsx"));
     ASSERT_EQ(
@@ -486,4 +486,9 @@ TEST_F(ImportFilesTest, DelimitedTextAtItsEdges) {
     reader.FileName = WriteFile(QStringLiteral("t.csv"), c.bytes);
     EXPECT_EQ(ReadRows(reader, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}), c.rows);
   }
+  // A UTF-16 file cut inside a character: no row arrives with a replacement character.
+  TQImport3ASCII cut;
+  cut.FileName =
+      WriteFile(QStringLiteral("cut.csv"), "\xFF\xFE" + Utf16(QStringLiteral("a,b\n1,2\n3")) + "4");
+  ExpectFileError(cut, {QStringLiteral("1")}, QStringLiteral("line 3"));
 }
