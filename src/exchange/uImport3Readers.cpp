@@ -1094,13 +1094,18 @@ QString LettersOfColumn(int index) {
 }  // namespace
 
 // Whether a number format shows a date or a time: the built-in date formats, or a custom format
-// with date or time letters outside quotes, brackets and escapes.
+// with date or time letters outside quotes, brackets and escapes. An "m" is the minutes right
+// after an hour or right before the seconds ("h:mm", "mm:ss"), else the month; an elapsed time
+// in brackets ("[h]:mm:ss") and "AM/PM" are time parts.
 void ExcelClassifyFormat(int id, const QString& code, bool& isDate, bool& timeOnly) {
   isDate = (id >= 14 && id <= 22) || (id >= 45 && id <= 47);
   timeOnly = (id >= 18 && id <= 21) || (id >= 45 && id <= 47);
   if (code.isEmpty()) return;
-  bool quoted = false, bracket = false, date = false, time = false, literal = false;
-  for (const QChar c : code) {
+  // The date and time letters in their order; "n" stands for elapsed minutes.
+  QString letters;
+  bool quoted = false, literal = false;
+  for (qsizetype i = 0; i < code.size(); ++i) {
+    const QChar c = code[i];
     // The character after a backslash is shown as it is, the one after "_" is a space of its
     // width and the one after "*" fills the cell: a unit such as 0\ \d or 0_s is no date part.
     if (literal) {
@@ -1108,18 +1113,46 @@ void ExcelClassifyFormat(int id, const QString& code, bool& isDate, bool& timeOn
       continue;
     }
     if (c == u'"') quoted = !quoted;
-    if (quoted) continue;
+    if (quoted || c == u'"') continue;
     if (c == u'\\' || c == u'_' || c == u'*') {
       literal = true;
       continue;
     }
-    if (c == u'[') bracket = true;
-    if (c == u']') bracket = false;
-    if (bracket) continue;
+    if (c == u'[') {
+      // A colour, condition or locale, or an elapsed time of one repeated letter.
+      const qsizetype close = code.indexOf(u']', i);
+      const QString inside = code.mid(i + 1, close < 0 ? -1 : close - i - 1).toLower();
+      if (!inside.isEmpty() && inside.count(inside[0]) == inside.size() &&
+          (inside[0] == u'h' || inside[0] == u'm' || inside[0] == u's'))
+        letters += inside[0] == u'm' ? u'n' : inside[0];
+      if (close < 0) break;
+      i = close;
+      continue;
+    }
+    const QString ahead = code.mid(i, 5).toLower();
+    if (ahead.startsWith(QLatin1String("am/pm")) || ahead.startsWith(QLatin1String("a/p"))) {
+      letters += u'h';
+      i += ahead.startsWith(QLatin1String("am/pm")) ? 4 : 2;
+      continue;
+    }
     const QChar l = c.toLower();
-    if (l == u'd' || l == u'y') date = true;
-    if (l == u'h' || l == u's') time = true;
-    if (l == u'm') date = date || !time;
+    if (l == u'd' || l == u'y' || l == u'h' || l == u's' || l == u'm') letters += l;
+  }
+  bool date = false, time = false;
+  for (qsizetype i = 0; i < letters.size(); ++i) {
+    const QChar l = letters[i];
+    if (l == u'd' || l == u'y') {
+      date = true;
+    } else if (l != u'm') {
+      time = true;
+    } else {
+      qsizetype before = i, after = i;
+      while (before > 0 && letters[before - 1] == u'm') --before;
+      while (after < letters.size() && letters[after] == u'm') ++after;
+      const bool minutes =
+          (before > 0 && letters[before - 1] == u'h') || (after < letters.size() && letters[after] == u's');
+      (minutes ? time : date) = true;
+    }
   }
   isDate = date || time;
   timeOnly = time && !date;

@@ -369,6 +369,37 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
   }
 }
 
+TEST_F(ImportFilesTest, NumberFormatsTellDatesFromTimesAsTheSpreadsheetDoes) {
+  // "m" is the minutes after an hour or before the seconds, else the month.
+  const struct {
+    const char* code;
+    bool isDate, timeOnly;
+  } cases[] = {
+      {"mm:ss", true, true},
+      {"[h]:mm:ss", true, true},
+      {"[mm]:ss", true, true},
+      {"h:mm AM/PM", true, true},
+      {"hh:mm:ss.000", true, true},
+      {"yyyy-mm-dd", true, false},
+      {"dd/mm/yyyy hh:mm", true, false},
+      {"m/d/yy h:mm", true, false},
+      {"mmm yy", true, false},
+      {"[$-409]mmmm d, yyyy", true, false},
+      {"[Red]0.00;[Blue]-0.00", false, false},
+      {"0\\ \\d", false, false},
+      {"\"m\"0", false, false},
+      {"General", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    bool isDate = false, timeOnly = false;
+    ExcelClassifyFormat(164, QString::fromLatin1(c.code), isDate, timeOnly);
+    EXPECT_EQ(isDate, c.isDate);
+    EXPECT_EQ(timeOnly, c.timeOnly);
+  }
+  EXPECT_EQ(ExcelSerialText(0.5 + 0.25 / 86400, true, false), QStringLiteral("12:00:00.250"));
+}
+
 namespace {
 
 // A dBASE III table: ID N(5), AMOUNT N(20,4), OK L(1), NAME C(8), NOTE M(10); byte 29 names the
