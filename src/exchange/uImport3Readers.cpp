@@ -810,6 +810,7 @@ void TQImport3DBF::OpenSource() {
   FRecordSize = int(LittleEndian(header, 10, 2));
   FFields.clear();
   int offset = 1;  // the deletion flag comes first
+  std::vector<int> highBytes;  // of the character fields' widths, where a writer keeps one
   while (FFile->pos() + 32 <= headerSize) {
     const QByteArray d = FFile->read(32);
     if (d.size() < 1 || d.at(0) == '\r') break;
@@ -822,6 +823,21 @@ void TQImport3DBF::OpenSource() {
     field.Offset = offset;
     offset += field.Length;
     FFields.push_back(field);
+    highBytes.push_back(field.Type == 'C' ? quint8(d.at(17)) : 0);
+  }
+  // Character fields wider than 255 bytes keep the high byte of their width where the decimals of
+  // a number are: taken when the widths then fill the record exactly, as they must.
+  if (offset != FRecordSize) {
+    int extended = 1;
+    for (size_t i = 0; i < FFields.size(); ++i) extended += FFields[i].Length + 256 * highBytes[i];
+    if (extended == FRecordSize) {
+      offset = 1;
+      for (size_t i = 0; i < FFields.size(); ++i) {
+        FFields[i].Length += 256 * highBytes[i];
+        FFields[i].Offset = offset;
+        offset += FFields[i].Length;
+      }
+    }
   }
   if (FFields.empty() || offset > FRecordSize || headerSize <= 0 ||
       qint64(headerSize) + qint64(FRecordCount) * FRecordSize > FFile->size() + 1)

@@ -471,6 +471,27 @@ TEST_F(ImportFilesTest, DbfFieldsReadExactlyInTheCodePageTheFileNames) {
     }
   }
 
+  // A character field of 300 bytes: its width's high byte is where a number's decimals are.
+  QByteArray wide(32, '\0');
+  wide[0] = 0x03;
+  wide.replace(4, 4, Le32(1));
+  wide.replace(8, 2, Le16(32 + 64 + 1));
+  wide.replace(10, 2, Le16(1 + 300 + 4));
+  QByteArray text(32, '\0'), tail(32, '\0');
+  text.replace(0, 4, "TEXT");
+  text[11] = 'C';
+  text[16] = char(300 - 256);
+  text[17] = 1;
+  tail.replace(0, 4, "TAIL");
+  tail[11] = 'C';
+  tail[16] = 4;
+  const QByteArray long300 = QByteArray("0123456789").repeated(30);
+  TQImport3DBF wideReader;
+  wideReader.FileName =
+      WriteFile(QStringLiteral("wide.dbf"), wide + text + tail + '\r' + ' ' + long300 + "tail" + '\x1A');
+  EXPECT_EQ(ReadRows(wideReader, {QStringLiteral("TEXT"), QStringLiteral("TAIL")}),
+            QStringList{"0:" + QString::fromLatin1(long300) + "|tail"});
+
   // More records stated than the file holds: no row is read as if the table were whole.
   TQImport3DBF cut;
   cut.FileName = WriteFile(QStringLiteral("cut.dbf"), DbfTable(0, {"a", "b", "c"}, 4));
