@@ -500,6 +500,8 @@ void TQImport3XLS::OpenSource() {
     Damaged(FileName,
             QStringLiteral("the sheet \"%1\" does not begin where the workbook says").arg(sheet.Name));
   const auto put = [&](int row, int column, const QString& text) {
+    // A sheet has 256 columns (IV the last): a cell beyond them is no cell of a sound workbook.
+    if (column > 255) Damaged(FileName, QStringLiteral("a cell lies beyond the 256 columns of a sheet"));
     auto& cells = book.Rows[row];
     cells[column] = text;
     if (book.MinColumn < 0 || column < book.MinColumn) book.MinColumn = column;

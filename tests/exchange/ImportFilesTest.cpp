@@ -284,6 +284,8 @@ TEST_F(ImportFilesTest, XlsDamagedOrCutShortFailsNamingTheFile) {
       {"a formula's text without its STRING record",
        Compound(XlsStream(SharedStrings(), Formula(0, 0, 0, SpecialResult(0, 0)) + Number(1, 0, 0, 2))),
        "formula"},
+      {"a cell beyond the 256 columns", Compound(XlsStream(SharedStrings(), cells + Number(3, 256, 0, 1))),
+       "256 columns"},
       {"a sector chain that loops", Compound(whole, QStringLiteral("Workbook"), true), "chain"},
       {"the document cut", Compound(whole).left(1536 + 256), "cut short"},
       {"an Excel 95 workbook", Compound(whole, QStringLiteral("Book")), "Excel 95"},
