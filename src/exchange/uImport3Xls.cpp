@@ -421,7 +421,11 @@ void TQImport3XLS::LoadBook() {
       case rSST: {
         data.U32v();
         const quint32 unique = data.U32v();
-        book->SharedStrings.reserve(qsizetype(qMin<quint32>(unique, 1u << 20)));
+        // The count is the file's word: each text takes three bytes at least, so the record's
+        // bytes bound the room taken for them.
+        qint64 bytes = 0;
+        for (const QByteArray& segment : record.Segments) bytes += segment.size();
+        book->SharedStrings.reserve(qsizetype(qMin<qint64>(unique, bytes / 3)));
         for (quint32 i = 0; i < unique; ++i) book->SharedStrings << data.Text(true, true);
         break;
       }

@@ -269,8 +269,10 @@ TEST_F(ImportFilesTest, XlsCellsReadAsTheWorkbookHoldsThem) {
 TEST_F(ImportFilesTest, XlsDamagedOrCutShortFailsNamingTheFile) {
   const QByteArray cells = Number(0, 0, 0, 1) + LabelSst(1, 0, 1) + Number(2, 0, 0, 3);
   const QByteArray whole = XlsStream(SharedStrings(), cells);
-  QByteArray tooManyTexts = SharedStrings();
+  QByteArray tooManyTexts = SharedStrings(), billionsOfTexts = SharedStrings();
   tooManyTexts.replace(8, 4, Le32(9));
+  // A count the room for the texts is not taken by.
+  billionsOfTexts.replace(8, 4, Le32(0xFFFFFFFF));
   const struct {
     const char* name;
     QByteArray file;
@@ -279,6 +281,7 @@ TEST_F(ImportFilesTest, XlsDamagedOrCutShortFailsNamingTheFile) {
       {"a record cut short", Compound(whole.left(whole.size() - 4 - 3)), "cut short"},
       {"no end of the sheet", Compound(whole.left(whole.size() - 4)), "cut short"},
       {"more shared texts counted than held", Compound(XlsStream(tooManyTexts, cells)), "cut short"},
+      {"four billion shared texts counted", Compound(XlsStream(billionsOfTexts, cells)), "cut short"},
       {"a shared text it lacks", Compound(XlsStream(SharedStrings(), LabelSst(0, 0, 6))), "shared text"},
       {"a sheet outside the stream", Compound(XlsStream(SharedStrings(), cells, 60000)), "outside"},
       {"a formula's text without its STRING record",
