@@ -45,22 +45,10 @@ bool IsValidUTF8File(QFile& file, qint64 start) {
   return valid;
 }
 
-// The converter of a Unicode code page; none for the others.
+// The converter of a Unicode code page (the one its byte-order mark names); none for the others.
 std::optional<QStringConverter::Encoding> UnicodeEncodingOf(int codePage) {
-  switch (codePage) {
-    case CP_UTF8:
-      return QStringConverter::Utf8;
-    case CP_UTF16LE:
-      return QStringConverter::Utf16LE;
-    case CP_UTF16BE:
-      return QStringConverter::Utf16BE;
-    case CP_UTF32LE:
-      return QStringConverter::Utf32LE;
-    case CP_UTF32BE:
-      return QStringConverter::Utf32BE;
-    default:
-      return std::nullopt;
-  }
+  const QByteArray mark = ByteOrderMarkOf(codePage);
+  return mark.isEmpty() ? std::nullopt : QStringConverter::encodingForData(mark);
 }
 
 }  // namespace

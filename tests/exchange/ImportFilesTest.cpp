@@ -185,6 +185,24 @@ class ImportFilesTest : public ::testing::Test {
     return ReadRows(reader, {QStringLiteral("A"), QStringLiteral("B")});
   }
 
+  // A workbook of one sheet "S" made by Python's zipfile: the lines of parts write its other
+  // entries into the archive z (ns: the spreadsheet's namespace declaration).
+  QString WriteXlsx(const QString& name, const QString& parts) const {
+    static const char* const kHead = R"(import sys, zipfile
+ns = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
+rel = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships'
+with zipfile.ZipFile(sys.argv[1], "w") as z:
+    z.writestr("xl/workbook.xml", f'<workbook {ns} xmlns:r="{rel}"><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>')
+    z.writestr("xl/_rels/workbook.xml.rels", '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+               f'<Relationship Id="rId1" Type="{rel}/worksheet" Target="worksheets/sheet1.xml"/></Relationships>')
+)";
+    const QString file = dir.filePath(name);
+    EXPECT_EQ(QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                                {QStringLiteral("-c"), QString::fromUtf8(kHead) + parts.mid(1), file}),
+              0);
+    return file;
+  }
+
   // Expects a value of the file to fail to convert, naming the file and the cell.
   void ExpectConvertError(TQImport3& reader, const QStringList& keys, const QString& cell) {
     try {
@@ -314,13 +332,7 @@ TEST_F(ImportFilesTest, XlsDamagedOrCutShortFailsNamingTheFile) {
 TEST_F(ImportFilesTest, XlsxTextsAndNumbersReadAsTheSpreadsheetShowsThem) {
   // Rich runs joined, phonetic hints left out, spaces and line breaks kept; numbers that a writer
   // stored with 17 digits for a double read as the double's shortest text, other numbers as written.
-  const char* script = R"(import sys, zipfile
-ns = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
-rel = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships'
-with zipfile.ZipFile(sys.argv[1], "w") as z:
-    z.writestr("xl/workbook.xml", f'<workbook {ns} xmlns:r="{rel}"><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>')
-    z.writestr("xl/_rels/workbook.xml.rels", '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
-               f'<Relationship Id="rId1" Type="{rel}/worksheet" Target="worksheets/sheet1.xml"/></Relationships>')
+  const QString file = WriteXlsx(QStringLiteral("texts.xlsx"), QString::fromUtf8(R"(
     z.writestr("xl/sharedStrings.xml", f'<sst {ns}><si><r><rPr><b/></rPr><t xml:space="preserve">  bold </t></r><r><t>tail</t></r>'
                '<rPh sb="0" eb="1"><t>PH</t></rPh></si><si><t xml:space="preserve"> lead\ntwo lines </t></si></sst>')
     z.writestr("xl/worksheets/sheet1.xml", f'<worksheet {ns}><sheetData>'
@@ -332,11 +344,7 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
                '<row r="3"><c r="A3"><v>100</v></c><c r="B3"><v>123456789012345678</v></c><c r="C3"><v>1E-3</v></c>'
                '<c r="D3"><v>-0.10000000000000001</v></c></row>'
                '</sheetData></worksheet>')
-)";
-  const QString file = dir.filePath(QStringLiteral("texts.xlsx"));
-  ASSERT_EQ(QProcess::execute(QStringLiteral("/usr/bin/python3"),
-                              {QStringLiteral("-c"), QString::fromUtf8(script), file}),
-            0);
+)"));
   TQImport3Xlsx reader;
   reader.FileName = file;
   EXPECT_EQ(
@@ -347,27 +355,19 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
 }
 
 TEST_F(ImportFilesTest, XlsxCellThatIsNoValueFailsNamingTheCell) {
-  const char* script = R"(import sys, zipfile
-ns = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
-rel = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships'
-with zipfile.ZipFile(sys.argv[1], "w") as z:
-    z.writestr("xl/workbook.xml", f'<workbook {ns} xmlns:r="{rel}"><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>')
-    z.writestr("xl/_rels/workbook.xml.rels", '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
-               f'<Relationship Id="rId1" Type="{rel}/worksheet" Target="worksheets/sheet1.xml"/></Relationships>')
+  const char* parts = R"(
     z.writestr("xl/styles.xml", f'<styleSheet {ns}><cellXfs><xf numFmtId="0"/><xf numFmtId="14"/></cellXfs></styleSheet>')
     z.writestr("xl/sharedStrings.xml", f'<sst {ns}><si><t>only</t></si></sst>')
     z.writestr("xl/worksheets/sheet1.xml", f'<worksheet {ns}><sheetData><row r="1"><c r="A1"><v>1</v></c></row>'
-               f'<row r="2"><c r="B2" {sys.argv[2]}</c></row></sheetData></worksheet>')
+               f'<row r="2"><c r="B2" CELL</c></row></sheetData></worksheet>')
 )";
   // Dates beyond the years an ISO text holds, and a shared text the workbook lacks.
   for (const char* cell : {R"(s="1"><v>-1E+300</v>)", R"(s="1"><v>1E+300</v>)", R"(s="1"><v>-700000</v>)",
                            R"(s="1"><v>INF</v>)", R"(s="1"><v>3000000</v>)", R"(t="s"><v>1</v>)"}) {
     SCOPED_TRACE(cell);
-    const QString file = dir.filePath(QStringLiteral("bad.xlsx"));
-    ASSERT_EQ(
-        QProcess::execute(QStringLiteral("/usr/bin/python3"),
-                          {QStringLiteral("-c"), QString::fromUtf8(script), file, QString::fromUtf8(cell)}),
-        0);
+    const QString file =
+        WriteXlsx(QStringLiteral("bad.xlsx"),
+                  QString::fromUtf8(parts).replace(QStringLiteral("CELL"), QString::fromUtf8(cell)));
     TQImport3Xlsx reader;
     reader.FileName = file;
     ExpectConvertError(reader, {QStringLiteral("A"), QStringLiteral("B")}, QStringLiteral("B2"));
