@@ -6,7 +6,9 @@
 #include "uFieldTypeKinds.h"
 #include "uPropertySuite.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
@@ -778,6 +780,68 @@ int DbfCodePage(quint8 driver) {
   return 0;
 }
 
+quint32 BigEndian(const QByteArray& bytes, int offset, int size) {
+  quint32 value = 0;
+  for (int i = 0; i < size; ++i) value = (value << 8) | quint8(bytes.at(offset + i));
+  return value;
+}
+
+// The memo file beside a table ("t.dbf": "t.fpt" or "t.dbt", either case), the FoxPro one first
+// for FoxPro tables; empty when there is none.
+QString MemoFileOf(const QString& table, bool foxPro) {
+  const QFileInfo info(table);
+  QStringList extensions = {QStringLiteral("dbt"), QStringLiteral("fpt")};
+  if (foxPro) std::swap(extensions[0], extensions[1]);
+  for (const QString& extension : extensions)
+    for (const QString& name : {extension, extension.toUpper()}) {
+      const QString path = info.dir().filePath(info.completeBaseName() + u'.' + name);
+      if (QFileInfo::exists(path)) return path;
+    }
+  return QString();
+}
+
+// The text of memo block `block` (numbered from the file's start in blocks of blockSize): FoxPro
+// blocks state their type and length, dBASE IV blocks their length after FF FF 08 00, dBASE III
+// texts end at 1A. A block outside the file, or a text that runs past its end, raises naming it.
+QByteArray ReadMemoBlock(QFile& memo, char kind, int blockSize, quint64 block, qint64 record,
+                         const QString& table) {
+  const auto outside = [&] {
+    return EFileError(QStringLiteral("\"%1\" is not a valid memo file: record %2 of \"%3\" refers to memo "
+                                     "block %4, which lies outside it")
+                          .arg(memo.fileName())
+                          .arg(record)
+                          .arg(table)
+                          .arg(block));
+  };
+  const qint64 size = memo.size();
+  // The first block holds the file's header.
+  const qint64 offset = qint64(block) * blockSize;
+  if (block == 0 || offset >= size || !memo.seek(offset)) throw outside();
+  qint64 length = -1;
+  if (kind == 'F') {
+    const QByteArray head = memo.read(8);
+    if (head.size() < 8) throw outside();
+    length = BigEndian(head, 4, 4);
+  } else if (kind == '4' && memo.peek(4) == QByteArray("\xFF\xFF\x08\x00", 4)) {
+    const QByteArray head = memo.read(8);
+    if (head.size() < 8 || LittleEndian(head, 4, 4) < 8) throw outside();
+    length = LittleEndian(head, 4, 4) - 8;
+  }
+  if (length >= 0) {
+    if (length > size - memo.pos()) throw outside();
+    return memo.read(length);
+  }
+  // dBASE III: the text runs to its end mark.
+  QByteArray text;
+  while (!memo.atEnd()) {
+    const QByteArray chunk = memo.read(64 * 1024);
+    const qsizetype end = chunk.indexOf('\x1A');
+    if (end >= 0) return text + chunk.left(end);
+    text += chunk;
+  }
+  throw outside();
+}
+
 }  // namespace
 
 TQImport3DBF::TQImport3DBF() = default;
@@ -832,6 +896,32 @@ void TQImport3DBF::OpenSource() {
     throw invalid();
   FFile->seek(headerSize);
   FRecordIndex = 0;
+  // The text memos' file, found beside the table; its kind follows the file and the table's version.
+  FMemo.reset();
+  FMemoKind = 0;
+  const bool hasMemo =
+      std::any_of(FFields.begin(), FFields.end(), [](const TDBFField& f) { return f.Type == 'M'; });
+  const quint8 version = quint8(header.at(0));
+  const QString memoName =
+      hasMemo ? MemoFileOf(FileName, FVisualFoxPro || version == 0xF5 || version == 0xFB) : QString();
+  if (!memoName.isEmpty()) {
+    FMemo = std::make_unique<QFile>(memoName);
+    if (!FMemo->open(QIODevice::ReadOnly))
+      throw EFileError(QStringLiteral("Cannot open file \"%1\": %2").arg(memoName, FMemo->errorString()));
+    const QByteArray memoHeader = FMemo->read(32);
+    if (memoHeader.size() < 32)
+      throw EFileError(QStringLiteral("\"%1\" is not a valid memo file").arg(memoName));
+    const bool foxPro = memoName.endsWith(QLatin1String(".fpt"), Qt::CaseInsensitive);
+    FMemoKind = foxPro ? 'F' : version == 0x83 ? '3' : '4';
+    // FoxPro states its block size big-endian at 6, dBASE IV little-endian at 20; dBASE III
+    // blocks are 512 bytes.
+    FMemoBlockSize = foxPro             ? int(BigEndian(memoHeader, 6, 2))
+                     : FMemoKind == '4' ? int(LittleEndian(memoHeader, 20, 2))
+                                        : 512;
+    if (FMemoBlockSize == 0 && FMemoKind == '4') FMemoBlockSize = 512;
+    if (FMemoBlockSize <= 0)
+      throw EFileError(QStringLiteral("\"%1\" is not a valid memo file").arg(memoName));
+  }
   FUtf8OrLegacy = false;
   // A code page the table names for itself is the one its texts are in, whatever the choice.
   const int named = DbfCodePage(quint8(header.at(29)));
@@ -848,6 +938,7 @@ void TQImport3DBF::OpenSource() {
 
 void TQImport3DBF::CloseSource() {
   FFile.reset();
+  FMemo.reset();
 }
 
 bool TQImport3DBF::ReadRecord(qint64& lineNumber) {
@@ -864,6 +955,11 @@ bool TQImport3DBF::ReadRecord(qint64& lineNumber) {
 }
 
 QString TQImport3DBF::ValueOf(const QString& key, bool& missing) const {
+  // Under a Unicode ANSI code page the text is UTF-8 where it is valid UTF-8 (the DBF export
+  // writes its text so), else the legacy 8-bit code page of older files.
+  const auto decodeText = [this](const QByteArray& text) {
+    return FUtf8OrLegacy ? DecodeUTF8OrLegacy(text, FCodePage) : DecodeWithCodePage(text, FCodePage);
+  };
   for (const TDBFField& field : FFields) {
     if (field.Name.compare(key, Qt::CaseInsensitive) != 0) continue;
     missing = false;
@@ -931,12 +1027,34 @@ QString TQImport3DBF::ValueOf(const QString& key, bool& missing) const {
         [[fallthrough]];
       case 'M':
       case 'G':
-      case 'P':
+      case 'P': {
         // The value lives in the table's memo file: an empty reference is an empty value.
         if (raw.trimmed().isEmpty() || raw.count('\0') == raw.size()) return QString();
-        throw EConvertError(QStringLiteral("The field \"%1\" of \"%2\" is a memo field (type %3) whose value "
-                                           "is kept in a memo file, which the DBF import does not read")
-                                .arg(field.Name, FileName, QChar::fromLatin1(field.Type)));
+        if (field.Type != 'M' || !FMemo)
+          throw EConvertError(
+              QStringLiteral(
+                  "The field \"%1\" of \"%2\" is a memo field (type %3) whose value is kept in a %4")
+                  .arg(field.Name, FileName, QChar::fromLatin1(field.Type),
+                       field.Type == 'M'
+                           ? QStringLiteral("memo file beside it, which is missing")
+                           : QStringLiteral("binary memo, which the DBF import does not read")));
+        // Visual FoxPro keeps the block number as a 4-byte integer, the others as digits.
+        quint64 block = 0;
+        if (FVisualFoxPro && raw.size() == 4) {
+          block = LittleEndian(raw, 0, 4);
+        } else {
+          bool ok = false;
+          block = raw.trimmed().toULongLong(&ok);
+          if (!ok)
+            throw EFileError(
+                QStringLiteral("\"%1\" is not a valid DBF file: record %2 holds no memo block in \"%3\"")
+                    .arg(FileName)
+                    .arg(FRecordIndex)
+                    .arg(field.Name));
+        }
+        if (block == 0) return QString();
+        return decodeText(ReadMemoBlock(*FMemo, FMemoKind, FMemoBlockSize, block, FRecordIndex, FileName));
+      }
       case 'O':
       case '+':
       case '@':
@@ -946,10 +1064,7 @@ QString TQImport3DBF::ValueOf(const QString& key, bool& missing) const {
       default: {
         QByteArray text = raw;
         while (text.endsWith(' ') || text.endsWith('\0')) text.chop(1);
-        // Under a Unicode ANSI code page the text is UTF-8 where it is valid UTF-8 (the DBF
-        // export writes its text so), else the legacy 8-bit code page of older files.
-        if (FUtf8OrLegacy) return DecodeUTF8OrLegacy(text, FCodePage);
-        return DecodeWithCodePage(text, FCodePage);
+        return decodeText(text);
       }
     }
     // A binary field whose width does not fit its type.

@@ -291,9 +291,11 @@ class TQImport3XMLDoc : public TQImport3 {
 // in the OEM code page (dcsOEM) or the ANSI one (where that is UTF-8: UTF-8 when the value is valid
 // UTF-8, else the legacy 8-bit code page); numbers keep their digits as written; dates become
 // "YYYY-MM-DD", logical values "T", "F" or empty; the binary fields of Visual FoxPro tables
-// (integer, currency, date-time, double) their exact texts. A memo field that refers to its memo
-// file, and the binary fields of dBASE 7, raise EConvertError naming field and file (their values
-// are not read). A file whose header does not fit its size raises EFileError naming it.
+// (integer, currency, date-time, double) their exact texts. A text memo is read from the memo
+// file beside the table (name.fpt for FoxPro tables, name.dbt for dBASE ones); a reference when
+// that file is missing, binary memos (general, picture) and the binary fields of dBASE 7 raise
+// EConvertError naming field and file. A file whose header does not fit its size, and a memo
+// reference outside the memo file, raise EFileError naming the file.
 enum TQImportDBFCharSet { dcsANSI, dcsOEM };
 
 class TQImport3DBF : public TQImport3 {
@@ -328,6 +330,11 @@ class TQImport3DBF : public TQImport3 {
   bool FUtf8OrLegacy = false;
   bool FVisualFoxPro = false;
   QByteArray FRecord;
+  // The memo file of the table's text memos, when it has one: 'F' FoxPro (.fpt), '4' dBASE IV,
+  // '3' dBASE III (.dbt); its block size.
+  std::unique_ptr<QFile> FMemo;
+  char FMemoKind = 0;
+  int FMemoBlockSize = 512;
 };
 
 // Excel 2007 workbooks (.xlsx), read entry by entry from the archive (nothing is extracted). A

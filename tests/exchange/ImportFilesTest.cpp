@@ -409,7 +409,9 @@ namespace {
 
 // A dBASE III table: ID N(5), AMOUNT N(20,4), OK L(1), NAME C(8), NOTE M(10); byte 29 names the
 // code page of its texts.
-QByteArray DbfTable(quint8 codePageByte, const QList<QByteArray>& names, qint64 statedCount = -1) {
+// version: the table's first byte; notes: the memo references of the records (blank by default).
+QByteArray DbfTable(quint8 codePageByte, const QList<QByteArray>& names, qint64 statedCount = -1,
+                    quint8 version = 0x03, const QList<QByteArray>& notes = {}) {
   const struct {
     const char* name;
     char type;
@@ -425,11 +427,11 @@ QByteArray DbfTable(quint8 codePageByte, const QList<QByteArray>& names, qint64 
   for (int i = 0; i < names.size(); ++i)
     records += ' ' + QByteArray::number(i + 1).rightJustified(5, ' ') +
                amounts[i % 3].rightJustified(20, ' ') + flags[i % 5] + names[i].leftJustified(8, ' ') +
-               QByteArray(10, ' ');
+               notes.value(i).rightJustified(10, ' ');
   const int recordSize = 1 + 5 + 20 + 1 + 8 + 10;
   const int headerSize = 32 + 32 * 5 + 1;
   QByteArray dbf(32, '\0');
-  dbf[0] = 0x03;
+  dbf[0] = char(version);
   dbf.replace(4, 4, Le32(quint32(statedCount < 0 ? names.size() : statedCount)));
   dbf.replace(8, 2, Le16(headerSize));
   dbf.replace(10, 2, Le16(recordSize));
@@ -548,4 +550,58 @@ TEST_F(ImportFilesTest, DelimitedTextAtItsEdges) {
   cut.FileName =
       WriteFile(QStringLiteral("cut.csv"), "\xFF\xFE" + Utf16(QStringLiteral("a,b\n1,2\n3")) + "4");
   ExpectFileError(cut, {QStringLiteral("1")}, QStringLiteral("line 3"));
+}
+
+TEST_F(ImportFilesTest, DbfMemosReadFromTheMemoFileBesideTheTable) {
+  const QByteArray grusse(
+      "Gr\xFC\xDF"
+      "e\r\nzwei");  // in Windows-1252, the table's code page
+  const QList<QByteArray> names = {"a", "b", "c"};
+  // dBASE III: 512-byte blocks, each text ended by 1A 1A.
+  QByteArray dbt3 = Le32(3).leftJustified(512, '\0');
+  dbt3 += QByteArray("first note\x1A\x1A").leftJustified(512, '\0');
+  dbt3 += grusse + "\x1A\x1A";
+  // dBASE IV: the block size in the header, each block stating its length after FF FF 08 00.
+  QByteArray dbt4 = (Le32(3) + QByteArray(16, '\0') + Le16(64)).leftJustified(64, '\0');
+  dbt4 += (QByteArray("\xFF\xFF\x08\x00", 4) + Le32(8 + 10) + "first note").leftJustified(64, '\0');
+  dbt4 += QByteArray("\xFF\xFF\x08\x00", 4) + Le32(8 + quint32(grusse.size())) + grusse;
+  // FoxPro: a 512-byte header with the block size big-endian, blocks stating type and length.
+  const auto be32 = [](quint32 v) {
+    QByteArray b(4, '\0');
+    qToBigEndian<quint32>(v, b.data());
+    return b;
+  };
+  QByteArray fpt = (be32(9) + QByteArray(2, '\0') + QByteArray(1, '\0') + char(64)).leftJustified(512, '\0');
+  fpt += (be32(1) + be32(10) + "first note").leftJustified(64, '\0');
+  fpt += be32(1) + be32(quint32(grusse.size())) + grusse;
+  const struct {
+    const char* name;
+    quint8 version;
+    const char* memoFile;
+    QByteArray memo;
+    QByteArray first, second;
+  } cases[] = {
+      {"dBASE III", 0x83, "t.dbt", dbt3, "1", "2"},
+      {"dBASE IV", 0x8B, "t.dbt", dbt4, "1", "2"},
+      {"FoxPro", 0xF5, "t.FPT", fpt, "8", "9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(dir.path()).remove(QStringLiteral("t.dbt"));
+    QDir(dir.path()).remove(QStringLiteral("t.FPT"));
+    const QString memo = WriteFile(QString::fromLatin1(c.memoFile), c.memo);
+    TQImport3DBF reader;
+    reader.FileName =
+        WriteFile(QStringLiteral("t.dbf"), DbfTable(0x03, names, -1, c.version, {c.first, c.second}));
+    EXPECT_EQ(ReadRows(reader, {QStringLiteral("NOTE")}),
+              (QStringList{"0:first note", "0:Grüße\r\nzwei", "0:"}));
+    // A reference past the memo file's end, and a text that runs past it.
+    reader.FileName =
+        WriteFile(QStringLiteral("t.dbf"), DbfTable(0x03, names, -1, c.version, {c.first, "99"}));
+    ExpectFileError(reader, {QStringLiteral("NOTE")}, memo);
+    WriteFile(QString::fromLatin1(c.memoFile), c.memo.chopped(3));
+    reader.FileName =
+        WriteFile(QStringLiteral("t.dbf"), DbfTable(0x03, names, -1, c.version, {c.first, c.second}));
+    ExpectFileError(reader, {QStringLiteral("NOTE")}, memo);
+  }
 }
