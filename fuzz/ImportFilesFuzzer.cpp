@@ -1,13 +1,19 @@
 // The import's file readers over any bytes. The first byte picks the reader (and a few of its
 // settings), the rest is the file: its columns are listed as the import lists them, then every
-// row is read and every value taken. A reader either reads the file or raises an error of its
-// own; an error about the file must name it. Anything else (a crash, a sanitizer report, a hang,
-// running out of memory over a size the file states) is a finding.
+// row is read and every value taken. A DBF table may bring a memo file: then two bytes give the
+// table's length, and the bytes after the table are the memo file beside it. A reader either reads the file
+// or raises an error of its own; an error about the file must name it. Anything else (a crash, a sanitizer
+// report, a hang, running out of memory over a size the file states) is a finding.
 
 #include "FuzzSupport.h"
 #include "uException.h"
 #include "uImport3Readers.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -74,13 +80,32 @@ QStringList ColumnEntries(int kind, TQImport3& reader, bool firstRowHoldsNames) 
   return entries;
 }
 
+// The memo file beside the table, as the DBF reader looks for it.
+QString MemoFile(const QString& table, const char* extension) {
+  const QFileInfo info(table);
+  return info.dir().filePath(info.completeBaseName() + u'.' + QLatin1String(extension));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const int kind = data[0] % kKindCount;
   const int options = data[0] / kKindCount;
-  const QString fileName = WriteFuzzInput(data + 1, size - 1);
+  const bool withMemo = kind == kDbf && (options & 2) != 0 && size >= 3;
+  QString fileName, memoFile;
+  if (withMemo) {
+    const size_t tableSize = std::min(size - 3, size_t(data[1] | data[2] << 8));
+    fileName = WriteFuzzInput(data + 3, tableSize);
+    memoFile = MemoFile(fileName, options & 4 ? "fpt" : "dbt");
+    QFile memo(memoFile);
+    if (!memo.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        memo.write(reinterpret_cast<const char*>(data + 3 + tableSize), qint64(size - 3 - tableSize)) !=
+            qint64(size - 3 - tableSize))
+      FuzzFailure("cannot write the memo file");
+  } else {
+    fileName = WriteFuzzInput(data + 1, size - 1);
+  }
   std::unique_ptr<TQImport3> reader = MakeReader(kind, options);
   reader->FileName = fileName;
   size_t touched = 0;
@@ -96,5 +121,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const Exception&) {
   }
   (void)touched;
+  if (!memoFile.isEmpty()) QFile::remove(memoFile);
   return 0;
 }

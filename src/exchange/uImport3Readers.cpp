@@ -906,11 +906,14 @@ void TQImport3DBF::OpenSource() {
       hasMemo ? MemoFileOf(FileName, FVisualFoxPro || version == 0xF5 || version == 0xFB) : QString();
   if (!memoName.isEmpty()) {
     FMemo = std::make_unique<QFile>(memoName);
+    const auto invalidMemo = [&] {
+      return EFileError(QStringLiteral("\"%1\" is not a valid memo file of \"%2\"").arg(memoName, FileName));
+    };
     if (!FMemo->open(QIODevice::ReadOnly))
-      throw EFileError(QStringLiteral("Cannot open file \"%1\": %2").arg(memoName, FMemo->errorString()));
+      throw EFileError(QStringLiteral("Cannot open the memo file \"%1\" of \"%2\": %3")
+                           .arg(memoName, FileName, FMemo->errorString()));
     const QByteArray memoHeader = FMemo->read(32);
-    if (memoHeader.size() < 32)
-      throw EFileError(QStringLiteral("\"%1\" is not a valid memo file").arg(memoName));
+    if (memoHeader.size() < 32) throw invalidMemo();
     const bool foxPro = memoName.endsWith(QLatin1String(".fpt"), Qt::CaseInsensitive);
     FMemoKind = foxPro ? 'F' : version == 0x83 ? '3' : '4';
     // FoxPro states its block size big-endian at 6, dBASE IV little-endian at 20; dBASE III
@@ -919,8 +922,7 @@ void TQImport3DBF::OpenSource() {
                      : FMemoKind == '4' ? int(LittleEndian(memoHeader, 20, 2))
                                         : 512;
     if (FMemoBlockSize == 0 && FMemoKind == '4') FMemoBlockSize = 512;
-    if (FMemoBlockSize <= 0)
-      throw EFileError(QStringLiteral("\"%1\" is not a valid memo file").arg(memoName));
+    if (FMemoBlockSize <= 0) throw invalidMemo();
   }
   FUtf8OrLegacy = false;
   // A code page the table names for itself is the one its texts are in, whatever the choice.

@@ -604,4 +604,11 @@ TEST_F(ImportFilesTest, DbfMemosReadFromTheMemoFileBesideTheTable) {
         WriteFile(QStringLiteral("t.dbf"), DbfTable(0x03, names, -1, c.version, {c.first, c.second}));
     ExpectFileError(reader, {QStringLiteral("NOTE")}, memo);
   }
+  // A memo file too short for its header, or of no block size: the error names table and memo file.
+  for (const QByteArray& damaged : {fpt.left(20), fpt.left(6) + QByteArray(2, '\0') + fpt.mid(8)}) {
+    const QString memo = WriteFile(QStringLiteral("t.FPT"), damaged);
+    TQImport3DBF reader;
+    reader.FileName = WriteFile(QStringLiteral("t.dbf"), DbfTable(0x03, names, -1, 0xF5, {"8"}));
+    ExpectFileError(reader, {QStringLiteral("NOTE")}, memo);
+  }
 }
