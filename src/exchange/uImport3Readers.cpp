@@ -6,7 +6,9 @@
 #include "uFieldTypeKinds.h"
 #include "uPropertySuite.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
@@ -14,6 +16,8 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include <cmath>
 #include <cstring>
@@ -41,6 +45,12 @@ bool IsValidUTF8File(QFile& file, qint64 start) {
   const bool valid = !decoder.hasError() && file.error() == QFileDevice::NoError;
   file.seek(start);
   return valid;
+}
+
+// The converter of a Unicode code page (the one its byte-order mark names); none for the others.
+std::optional<QStringConverter::Encoding> UnicodeEncodingOf(int codePage) {
+  const QByteArray mark = ByteOrderMarkOf(codePage);
+  return mark.isEmpty() ? std::nullopt : QStringConverter::encodingForData(mark);
 }
 
 }  // namespace
@@ -452,18 +462,27 @@ bool TQImportTextReader::Fill() {
     const qsizetype used =
         DecodeCodePageChunk(FPending.constData(), FPending.size(), FCodePage, FAtEnd, FBuffer);
     if (used < 0) throw EFileError(QStringLiteral("Unsupported code page %1").arg(FCodePage));
-    // Bytes that are no UTF-8 would turn into replacement characters and reach the table so:
-    // the file is in another encoding than the one chosen.
-    const qsizetype replaced = FCodePage == CP_UTF8 ? FBuffer.indexOf(QChar(0xFFFD)) : -1;
-    if (replaced >= 0) {
-      QStringDecoder check(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // Bytes that are no text of the Unicode encoding (no UTF-8, a UTF-16 file cut inside a
+    // character) would turn into replacement characters and reach the table so: the file is in
+    // another encoding than the one chosen, or damaged.
+    const std::optional<QStringConverter::Encoding> unicode = UnicodeEncodingOf(FCodePage);
+    // At the end a character cut short is no replacement character but bytes left over.
+    const qsizetype replaced = unicode ? FBuffer.indexOf(QChar(0xFFFD)) : -1;
+    if (unicode && (replaced >= 0 || FAtEnd)) {
+      QStringDecoder check(*unicode, QStringDecoder::Flag::Stateless);
       // The decoder converts only when its result is taken.
       const QString decoded = check.decode(QByteArrayView(FPending.constData(), used));
-      if (check.hasError())
-        throw EFileError(QStringLiteral("\"%1\" holds bytes that are no UTF-8 text at line %2; choose the "
-                                        "encoding the file is written in")
-                             .arg(FFile->fileName())
-                             .arg(FLine + QStringView(FBuffer).left(replaced).count(u'\n')));
+      // A UTF-16 or UTF-32 decoder keeps a cut unit to itself instead of reporting it.
+      const qsizetype unit = FCodePage == CP_UTF8                                 ? 1
+                             : FCodePage == CP_UTF16LE || FCodePage == CP_UTF16BE ? 2
+                                                                                  : 4;
+      if (check.hasError() || (FAtEnd && used % unit != 0))
+        throw EFileError(
+            QStringLiteral("\"%1\" holds bytes that are no %2 text at line %3; choose the "
+                           "encoding the file is written in")
+                .arg(FFile->fileName(), QString::fromLatin1(QStringConverter::nameForEncoding(*unicode)))
+                .arg(FLine +
+                     QStringView(FBuffer).left(replaced >= 0 ? replaced : FBuffer.size()).count(u'\n')));
     }
     FPending.remove(0, used);
   }
@@ -518,6 +537,10 @@ void TQImport3ASCII::CloseSource() {
 
 bool TQImport3ASCII::ReadRecord(qint64& lineNumber) {
   if (!FReader || FBroken) return false;
+  // A blank line is no record: files end with one often, and a one-column file writes an empty
+  // value as "" (a quoted field), not as a line with nothing on it.
+  QChar c;
+  while (FReader->Peek(c) && (c == u'\r' || c == u'\n')) FReader->Next(c);
   lineNumber = FReader->Line();
   return IsFixedWidth() ? ReadLine() : ReadDelimited();
 }
@@ -738,6 +761,87 @@ quint32 LittleEndian(const QByteArray& bytes, int offset, int size) {
   return value;
 }
 
+// The code page a table's language driver byte (header byte 29) names; 0 for none or one not
+// known here. 0x57 stands for "the ANSI code page of the machine" and so names none.
+int DbfCodePage(quint8 driver) {
+  static const std::pair<quint8, int> kDrivers[] = {
+      {0x01, 437},   {0x02, 850},   {0x03, 1252},  {0x04, 10000}, {0x08, 865},  {0x09, 437},  {0x0A, 850},
+      {0x0B, 437},   {0x0D, 437},   {0x0E, 850},   {0x0F, 437},   {0x10, 850},  {0x11, 437},  {0x12, 850},
+      {0x13, 932},   {0x14, 850},   {0x15, 437},   {0x16, 850},   {0x17, 865},  {0x18, 437},  {0x19, 437},
+      {0x1A, 850},   {0x1B, 437},   {0x1C, 863},   {0x1D, 850},   {0x1F, 852},  {0x22, 852},  {0x23, 852},
+      {0x24, 860},   {0x25, 850},   {0x26, 866},   {0x37, 850},   {0x40, 852},  {0x4D, 936},  {0x4E, 949},
+      {0x4F, 950},   {0x50, 874},   {0x58, 1252},  {0x59, 1252},  {0x64, 852},  {0x65, 866},  {0x66, 865},
+      {0x67, 861},   {0x6A, 737},   {0x6B, 857},   {0x6C, 863},   {0x78, 950},  {0x79, 949},  {0x7A, 936},
+      {0x7B, 932},   {0x7C, 874},   {0x7D, 1255},  {0x7E, 1256},  {0x86, 737},  {0x87, 852},  {0x88, 857},
+      {0x96, 10007}, {0x97, 10029}, {0x98, 10006}, {0xC8, 1250},  {0xC9, 1251}, {0xCA, 1254}, {0xCB, 1253},
+      {0xCC, 1257}};
+  for (const auto& [byte, codePage] : kDrivers)
+    if (byte == driver) return codePage;
+  return 0;
+}
+
+quint32 BigEndian(const QByteArray& bytes, int offset, int size) {
+  quint32 value = 0;
+  for (int i = 0; i < size; ++i) value = (value << 8) | quint8(bytes.at(offset + i));
+  return value;
+}
+
+// The memo file beside a table ("t.dbf": "t.fpt" or "t.dbt", either case), the FoxPro one first
+// for FoxPro tables; empty when there is none.
+QString MemoFileOf(const QString& table, bool foxPro) {
+  const QFileInfo info(table);
+  QStringList extensions = {QStringLiteral("dbt"), QStringLiteral("fpt")};
+  if (foxPro) std::swap(extensions[0], extensions[1]);
+  for (const QString& extension : extensions)
+    for (const QString& name : {extension, extension.toUpper()}) {
+      const QString path = info.dir().filePath(info.completeBaseName() + u'.' + name);
+      if (QFileInfo::exists(path)) return path;
+    }
+  return QString();
+}
+
+// The text of memo block `block` (numbered from the file's start in blocks of blockSize): FoxPro
+// blocks state their type and length, dBASE IV blocks their length after FF FF 08 00, dBASE III
+// texts end at 1A. A block outside the file, or a text that runs past its end, raises naming it.
+QByteArray ReadMemoBlock(QFile& memo, char kind, int blockSize, quint64 block, qint64 record,
+                         const QString& table) {
+  const auto outside = [&] {
+    return EFileError(QStringLiteral("\"%1\" is not a valid memo file: record %2 of \"%3\" refers to memo "
+                                     "block %4, which lies outside it")
+                          .arg(memo.fileName())
+                          .arg(record)
+                          .arg(table)
+                          .arg(block));
+  };
+  const qint64 size = memo.size();
+  // The first block holds the file's header.
+  const qint64 offset = qint64(block) * blockSize;
+  if (block == 0 || offset >= size || !memo.seek(offset)) throw outside();
+  qint64 length = -1;
+  if (kind == 'F') {
+    const QByteArray head = memo.read(8);
+    if (head.size() < 8) throw outside();
+    length = BigEndian(head, 4, 4);
+  } else if (kind == '4' && memo.peek(4) == QByteArray("\xFF\xFF\x08\x00", 4)) {
+    const QByteArray head = memo.read(8);
+    if (head.size() < 8 || LittleEndian(head, 4, 4) < 8) throw outside();
+    length = LittleEndian(head, 4, 4) - 8;
+  }
+  if (length >= 0) {
+    if (length > size - memo.pos()) throw outside();
+    return memo.read(length);
+  }
+  // dBASE III: the text runs to its end mark.
+  QByteArray text;
+  while (!memo.atEnd()) {
+    const QByteArray chunk = memo.read(64 * 1024);
+    const qsizetype end = chunk.indexOf('\x1A');
+    if (end >= 0) return text + chunk.left(end);
+    text += chunk;
+  }
+  throw outside();
+}
+
 }  // namespace
 
 TQImport3DBF::TQImport3DBF() = default;
@@ -758,6 +862,7 @@ void TQImport3DBF::OpenSource() {
   FRecordSize = int(LittleEndian(header, 10, 2));
   FFields.clear();
   int offset = 1;  // the deletion flag comes first
+  std::vector<int> highBytes;  // of the character fields' widths, where a writer keeps one
   while (FFile->pos() + 32 <= headerSize) {
     const QByteArray d = FFile->read(32);
     if (d.size() < 1 || d.at(0) == '\r') break;
@@ -770,14 +875,61 @@ void TQImport3DBF::OpenSource() {
     field.Offset = offset;
     offset += field.Length;
     FFields.push_back(field);
+    highBytes.push_back(field.Type == 'C' ? quint8(d.at(17)) : 0);
+  }
+  // Character fields wider than 255 bytes keep the high byte of their width where the decimals of
+  // a number are: taken when the widths then fill the record exactly, as they must.
+  if (offset != FRecordSize) {
+    int extended = 1;
+    for (size_t i = 0; i < FFields.size(); ++i) extended += FFields[i].Length + 256 * highBytes[i];
+    if (extended == FRecordSize) {
+      offset = 1;
+      for (size_t i = 0; i < FFields.size(); ++i) {
+        FFields[i].Length += 256 * highBytes[i];
+        FFields[i].Offset = offset;
+        offset += FFields[i].Length;
+      }
+    }
   }
   if (FFields.empty() || offset > FRecordSize || headerSize <= 0 ||
       qint64(headerSize) + qint64(FRecordCount) * FRecordSize > FFile->size() + 1)
     throw invalid();
   FFile->seek(headerSize);
   FRecordIndex = 0;
+  // The text memos' file, found beside the table; its kind follows the file and the table's version.
+  FMemo.reset();
+  FMemoKind = 0;
+  const bool hasMemo =
+      std::any_of(FFields.begin(), FFields.end(), [](const TDBFField& f) { return f.Type == 'M'; });
+  const quint8 version = quint8(header.at(0));
+  const QString memoName =
+      hasMemo ? MemoFileOf(FileName, FVisualFoxPro || version == 0xF5 || version == 0xFB) : QString();
+  if (!memoName.isEmpty()) {
+    FMemo = std::make_unique<QFile>(memoName);
+    const auto invalidMemo = [&] {
+      return EFileError(QStringLiteral("\"%1\" is not a valid memo file of \"%2\"").arg(memoName, FileName));
+    };
+    if (!FMemo->open(QIODevice::ReadOnly))
+      throw EFileError(QStringLiteral("Cannot open the memo file \"%1\" of \"%2\": %3")
+                           .arg(memoName, FileName, FMemo->errorString()));
+    const QByteArray memoHeader = FMemo->read(32);
+    if (memoHeader.size() < 32) throw invalidMemo();
+    const bool foxPro = memoName.endsWith(QLatin1String(".fpt"), Qt::CaseInsensitive);
+    FMemoKind = foxPro ? 'F' : version == 0x83 ? '3' : '4';
+    // FoxPro states its block size big-endian at 6, dBASE IV little-endian at 20; dBASE III
+    // blocks are 512 bytes.
+    FMemoBlockSize = foxPro             ? int(BigEndian(memoHeader, 6, 2))
+                     : FMemoKind == '4' ? int(LittleEndian(memoHeader, 20, 2))
+                                        : 512;
+    if (FMemoBlockSize == 0 && FMemoKind == '4') FMemoBlockSize = 512;
+    if (FMemoBlockSize <= 0) throw invalidMemo();
+  }
   FUtf8OrLegacy = false;
-  if (CharSet == dcsOEM) {
+  // A code page the table names for itself is the one its texts are in, whatever the choice.
+  const int named = DbfCodePage(quint8(header.at(29)));
+  if (named && IsCodePageSupported(named)) {
+    FCodePage = named;
+  } else if (CharSet == dcsOEM) {
     FCodePage = OemCodePage();
   } else {
     const int ansi = ThreadAnsiCodePage();
@@ -788,6 +940,7 @@ void TQImport3DBF::OpenSource() {
 
 void TQImport3DBF::CloseSource() {
   FFile.reset();
+  FMemo.reset();
 }
 
 bool TQImport3DBF::ReadRecord(qint64& lineNumber) {
@@ -804,6 +957,11 @@ bool TQImport3DBF::ReadRecord(qint64& lineNumber) {
 }
 
 QString TQImport3DBF::ValueOf(const QString& key, bool& missing) const {
+  // Under a Unicode ANSI code page the text is UTF-8 where it is valid UTF-8 (the DBF export
+  // writes its text so), else the legacy 8-bit code page of older files.
+  const auto decodeText = [this](const QByteArray& text) {
+    return FUtf8OrLegacy ? DecodeUTF8OrLegacy(text, FCodePage) : DecodeWithCodePage(text, FCodePage);
+  };
   for (const TDBFField& field : FFields) {
     if (field.Name.compare(key, Qt::CaseInsensitive) != 0) continue;
     missing = false;
@@ -871,12 +1029,34 @@ QString TQImport3DBF::ValueOf(const QString& key, bool& missing) const {
         [[fallthrough]];
       case 'M':
       case 'G':
-      case 'P':
+      case 'P': {
         // The value lives in the table's memo file: an empty reference is an empty value.
         if (raw.trimmed().isEmpty() || raw.count('\0') == raw.size()) return QString();
-        throw EConvertError(QStringLiteral("The field \"%1\" of \"%2\" is a memo field (type %3) whose value "
-                                           "is kept in a memo file, which the DBF import does not read")
-                                .arg(field.Name, FileName, QChar::fromLatin1(field.Type)));
+        if (field.Type != 'M' || !FMemo)
+          throw EConvertError(
+              QStringLiteral(
+                  "The field \"%1\" of \"%2\" is a memo field (type %3) whose value is kept in a %4")
+                  .arg(field.Name, FileName, QChar::fromLatin1(field.Type),
+                       field.Type == 'M'
+                           ? QStringLiteral("memo file beside it, which is missing")
+                           : QStringLiteral("binary memo, which the DBF import does not read")));
+        // Visual FoxPro keeps the block number as a 4-byte integer, the others as digits.
+        quint64 block = 0;
+        if (FVisualFoxPro && raw.size() == 4) {
+          block = LittleEndian(raw, 0, 4);
+        } else {
+          bool ok = false;
+          block = raw.trimmed().toULongLong(&ok);
+          if (!ok)
+            throw EFileError(
+                QStringLiteral("\"%1\" is not a valid DBF file: record %2 holds no memo block in \"%3\"")
+                    .arg(FileName)
+                    .arg(FRecordIndex)
+                    .arg(field.Name));
+        }
+        if (block == 0) return QString();
+        return decodeText(ReadMemoBlock(*FMemo, FMemoKind, FMemoBlockSize, block, FRecordIndex, FileName));
+      }
       case 'O':
       case '+':
       case '@':
@@ -886,10 +1066,7 @@ QString TQImport3DBF::ValueOf(const QString& key, bool& missing) const {
       default: {
         QByteArray text = raw;
         while (text.endsWith(' ') || text.endsWith('\0')) text.chop(1);
-        // Under a Unicode ANSI code page the text is UTF-8 where it is valid UTF-8 (the DBF
-        // export writes its text so), else the legacy 8-bit code page of older files.
-        if (FUtf8OrLegacy) return DecodeUTF8OrLegacy(text, FCodePage);
-        return DecodeWithCodePage(text, FCodePage);
+        return decodeText(text);
       }
     }
     // A binary field whose width does not fit its type.
@@ -925,10 +1102,21 @@ QByteArray ReadZipEntry(zip_t* archive, const QString& name, const QString& file
     throw EFileError(QStringLiteral("\"%1\" holds an entry %2 too large to read").arg(fileName, name));
   zip_file_t* file = zip_fopen(archive, entry.constData(), 0);
   if (!file) throw EFileError(QStringLiteral("Cannot read %1 in \"%2\"").arg(name, fileName));
-  QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
-  const zip_int64_t read = zip_fread(file, bytes.data(), st.size);
+  // The size is the archive's word: the buffer grows with the bytes that arrive, so a damaged
+  // archive that states a huge size fails at its real end instead of taking that much memory.
+  QByteArray bytes;
+  constexpr zip_uint64_t kStep = zip_uint64_t(1) << 20;
+  zip_int64_t read = 0;
+  while (zip_uint64_t(bytes.size()) < st.size) {
+    const qsizetype at = bytes.size();
+    const zip_uint64_t want = qMin(kStep, st.size - zip_uint64_t(at));
+    bytes.resize(at + qsizetype(want));
+    read = zip_fread(file, bytes.data() + at, want);
+    bytes.resize(at + qsizetype(qMax<zip_int64_t>(read, 0)));
+    if (read <= 0) break;
+  }
   zip_fclose(file);
-  if (read < 0 || zip_uint64_t(read) != st.size)
+  if (read < 0 || zip_uint64_t(bytes.size()) != st.size)
     throw EFileError(QStringLiteral("Cannot read %1 in \"%2\"").arg(name, fileName));
   return bytes;
 }
@@ -945,6 +1133,60 @@ zip_t* OpenZip(const QString& fileName) {
   zip_t* archive = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &error);
   if (!archive) throw EFileError(QStringLiteral("\"%1\" is not a readable workbook").arg(fileName));
   return archive;
+}
+
+// The significant digits of a decimal number's text (no leading or trailing zeros) and the
+// power of ten of the first of them: "0.0120" and "1.2E-2" both give "12" and -2. False for a
+// text that is no plain or scientific decimal number.
+bool SignificantDigits(QStringView text, QString& digits, int& exponent) {
+  digits.clear();
+  qsizetype i = text.startsWith(u'-') || text.startsWith(u'+') ? 1 : 0;
+  int integerDigits = 0;
+  bool point = false, any = false;
+  for (; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c == u'.' && !point) {
+      point = true;
+    } else if (c.isDigit() && c.unicode() < 0x80) {
+      any = true;
+      if (digits.isEmpty() && c == u'0') {
+        if (point) --integerDigits;  // a zero after the point and before the first digit
+      } else {
+        digits += c;
+        if (!point) ++integerDigits;
+      }
+    } else {
+      break;
+    }
+  }
+  int power = 0;
+  if (i < text.size()) {
+    if (text[i] != u'e' && text[i] != u'E') return false;
+    bool ok = false;
+    power = text.mid(i + 1).toInt(&ok);
+    if (!ok || power < -400 || power > 400) return false;
+  }
+  while (digits.endsWith(u'0')) digits.chop(1);
+  exponent = integerDigits - 1 + power;
+  return any;
+}
+
+// A number cell's text. Some writers store every double with 17 significant digits, so that 1.1
+// is stored as "1.1000000000000001": such a text is the double's, and reads as the double's
+// shortest text, the one the spreadsheet shows. Any other text (a decimal a writer stored with
+// its own digits) reads as written.
+QString XlsxNumberText(const QString& raw) {
+  QString digits;
+  int exponent = 0;
+  if (!SignificantDigits(raw, digits, exponent) || digits.size() < 16 || digits.size() > 17) return raw;
+  bool ok = false;
+  const double value = raw.toDouble(&ok);
+  if (!ok || !std::isfinite(value) || value == 0) return raw;
+  QString roundedDigits;
+  int roundedExponent = 0;
+  SignificantDigits(QString::number(value, 'e', int(digits.size()) - 1), roundedDigits, roundedExponent);
+  if (roundedDigits != digits || roundedExponent != exponent) return raw;
+  return ImportNumberText(value);
 }
 
 // "A" for column 0 of a cell reference "A12".
@@ -973,13 +1215,18 @@ QString LettersOfColumn(int index) {
 }  // namespace
 
 // Whether a number format shows a date or a time: the built-in date formats, or a custom format
-// with date or time letters outside quotes, brackets and escapes.
+// with date or time letters outside quotes, brackets and escapes. An "m" is the minutes right
+// after an hour or right before the seconds ("h:mm", "mm:ss"), else the month; an elapsed time
+// in brackets ("[h]:mm:ss") and "AM/PM" are time parts.
 void ExcelClassifyFormat(int id, const QString& code, bool& isDate, bool& timeOnly) {
   isDate = (id >= 14 && id <= 22) || (id >= 45 && id <= 47);
   timeOnly = (id >= 18 && id <= 21) || (id >= 45 && id <= 47);
   if (code.isEmpty()) return;
-  bool quoted = false, bracket = false, date = false, time = false, literal = false;
-  for (const QChar c : code) {
+  // The date and time letters in their order; "n" stands for elapsed minutes.
+  QString letters;
+  bool quoted = false, literal = false;
+  for (qsizetype i = 0; i < code.size(); ++i) {
+    const QChar c = code[i];
     // The character after a backslash is shown as it is, the one after "_" is a space of its
     // width and the one after "*" fills the cell: a unit such as 0\ \d or 0_s is no date part.
     if (literal) {
@@ -987,18 +1234,46 @@ void ExcelClassifyFormat(int id, const QString& code, bool& isDate, bool& timeOn
       continue;
     }
     if (c == u'"') quoted = !quoted;
-    if (quoted) continue;
+    if (quoted || c == u'"') continue;
     if (c == u'\\' || c == u'_' || c == u'*') {
       literal = true;
       continue;
     }
-    if (c == u'[') bracket = true;
-    if (c == u']') bracket = false;
-    if (bracket) continue;
+    if (c == u'[') {
+      // A colour, condition or locale, or an elapsed time of one repeated letter.
+      const qsizetype close = code.indexOf(u']', i);
+      const QString inside = code.mid(i + 1, close < 0 ? -1 : close - i - 1).toLower();
+      if (!inside.isEmpty() && inside.count(inside[0]) == inside.size() &&
+          (inside[0] == u'h' || inside[0] == u'm' || inside[0] == u's'))
+        letters += inside[0] == u'm' ? u'n' : inside[0];
+      if (close < 0) break;
+      i = close;
+      continue;
+    }
+    const QString ahead = code.mid(i, 5).toLower();
+    if (ahead.startsWith(QLatin1String("am/pm")) || ahead.startsWith(QLatin1String("a/p"))) {
+      letters += u'h';
+      i += ahead.startsWith(QLatin1String("am/pm")) ? 4 : 2;
+      continue;
+    }
     const QChar l = c.toLower();
-    if (l == u'd' || l == u'y') date = true;
-    if (l == u'h' || l == u's') time = true;
-    if (l == u'm') date = date || !time;
+    if (l == u'd' || l == u'y' || l == u'h' || l == u's' || l == u'm') letters += l;
+  }
+  bool date = false, time = false;
+  for (qsizetype i = 0; i < letters.size(); ++i) {
+    const QChar l = letters[i];
+    if (l == u'd' || l == u'y') {
+      date = true;
+    } else if (l != u'm') {
+      time = true;
+    } else {
+      qsizetype before = i, after = i;
+      while (before > 0 && letters[before - 1] == u'm') --before;
+      while (after < letters.size() && letters[after] == u'm') ++after;
+      const bool minutes =
+          (before > 0 && letters[before - 1] == u'h') || (after < letters.size() && letters[after] == u's');
+      (minutes ? time : date) = true;
+    }
   }
   isDate = date || time;
   timeOnly = time && !date;
@@ -1007,7 +1282,13 @@ void ExcelClassifyFormat(int id, const QString& code, bool& isDate, bool& timeOn
 QString ExcelSerialText(double serial, bool timeOnly, bool date1904) {
   // Days since 1899-12-30 from March 1900 on (the epoch that absorbs the 1900 system's leap-year
   // day), or since 1904-01-01 in the 1904 date system; the fraction of a day rounded to
-  // milliseconds.
+  // milliseconds. A serial beyond the years 1 to 9999 (or not a number) is no date an ISO text
+  // can hold.
+  const auto noDate = [serial] {
+    return EConvertError(
+        QStringLiteral("The date serial %1 is no date of the years 1 to 9999").arg(ImportNumberText(serial)));
+  };
+  if (!std::isfinite(serial) || std::fabs(serial) >= 4e6) throw noDate();
   double days = std::floor(serial);
   qint64 ms = qint64(std::llround((serial - days) * 86400000.0));
   if (ms >= 86400000) {
@@ -1026,7 +1307,9 @@ QString ExcelSerialText(double serial, bool timeOnly, bool date1904) {
   const QDate epoch = date1904                ? QDate(1904, 1, 1)
                       : days > 0 && days < 60 ? QDate(1899, 12, 31)
                                               : QDate(1899, 12, 30);
-  const QString dateText = epoch.addDays(qint64(days)).toString(Qt::ISODate);
+  const QDate date = epoch.addDays(qint64(days));
+  if (date.year() < 1 || date.year() > 9999) throw noDate();
+  const QString dateText = date.toString(Qt::ISODate);
   return ms == 0 ? dateText : dateText + u' ' + timeText;
 }
 
@@ -1153,8 +1436,7 @@ QString TQImport3Xlsx::CellText(const QString& type, const QString& style, const
     bool ok = false;
     const int index = raw.toInt(&ok);
     if (!ok || index < 0 || index >= FSharedStrings.size())
-      throw EConvertError(
-          QStringLiteral("The workbook \"%1\" refers to a shared text it lacks").arg(FileName));
+      throw EConvertError(QStringLiteral("The workbook refers to a shared text it lacks"));
     return FSharedStrings.at(index);
   }
   if (type == u"b") return raw == u"1" ? QStringLiteral("1") : QStringLiteral("0");
@@ -1162,7 +1444,7 @@ QString TQImport3Xlsx::CellText(const QString& type, const QString& style, const
   const int styleIndex = style.toInt();
   if (raw.isEmpty() || styleIndex < 0 || size_t(styleIndex) >= FDateStyles.size() ||
       !FDateStyles[size_t(styleIndex)])
-    return raw;
+    return XlsxNumberText(raw);
   bool ok = false;
   const double serial = raw.toDouble(&ok);
   if (!ok) return raw;
@@ -1204,6 +1486,8 @@ bool TQImport3Xlsx::ReadRecord(qint64& lineNumber) {
           stated = true;
         } else if (FXml->name() == u"f") {
           formula = true;
+        } else if (FXml->name() == u"rPh") {
+          FXml->skipCurrentElement();  // a phonetic hint of an inline text is no part of it
         }
       }
       if (column.isEmpty()) continue;
@@ -1215,7 +1499,13 @@ bool TQImport3Xlsx::ReadRecord(qint64& lineNumber) {
                                 .arg(FileName, column)
                                 .arg(FRow));
       FKeys << column;
-      const QString text = CellText(type, style, raw);
+      QString text;
+      try {
+        text = CellText(type, style, raw);
+      } catch (const EConvertError& e) {
+        throw EConvertError(
+            QStringLiteral("%1 (cell %2%3 of \"%4\")").arg(e.Message(), column).arg(FRow).arg(FileName));
+      }
       // A text cell that holds no characters is the empty text; a cell without a value is blank.
       if (stated && text.isEmpty() && (type == u"inlineStr" || type == u"str" || type == u"s"))
         FEmptyTexts.insert(column);

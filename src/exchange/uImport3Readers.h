@@ -6,9 +6,9 @@
 //
 // Readers here: Excel 97-2003 and 2007 workbooks, an ODBC data source, Access databases (through
 // mdbtools where it is installed), XML, DBF, delimited text (CSV, DSV, TSV: quoted fields with
-// doubled quotes, line breaks inside quotes, CR LF, LF or CR line ends) and fixed-width text (the source key
-// of a column is "offset;width", offset from 0), both in any encoding of the import (a byte-order mark wins
-// over the chosen encoding; ANSI reads UTF-8 when the file is valid UTF-8, else the legacy 8-bit code page,
+// doubled quotes, line breaks inside quotes, CR LF, LF or CR line ends; a blank line is no
+// record) and fixed-width text (the source key of a column is "offset;width", offset from 0), both
+// in any encoding of the import (a byte-order mark wins over the chosen encoding; ANSI reads UTF-8 when the file is valid UTF-8, else the legacy 8-bit code page,
 // so no byte turns into a replacement character; a file read as UTF-8 that holds bytes that are no
 // UTF-8 raises EFileError naming it and the line).
 //
@@ -287,12 +287,15 @@ class TQImport3XMLDoc : public TQImport3 {
 };
 
 // dBASE tables (.dbf): the records not marked deleted, the columns keyed by their field names.
-// Character fields are decoded in the OEM code page (dcsOEM) or the ANSI one (where that is UTF-8:
-// UTF-8 when the value is valid UTF-8, else the legacy 8-bit code page); dates become
+// Character fields are decoded in the code page the table names (its language driver byte), else
+// in the OEM code page (dcsOEM) or the ANSI one (where that is UTF-8: UTF-8 when the value is valid
+// UTF-8, else the legacy 8-bit code page); numbers keep their digits as written; dates become
 // "YYYY-MM-DD", logical values "T", "F" or empty; the binary fields of Visual FoxPro tables
-// (integer, currency, date-time, double) their exact texts. A memo field that refers to its memo
-// file, and the binary fields of dBASE 7, raise EConvertError naming field and file (their values
-// are not read). A file whose header does not fit its size raises EFileError naming it.
+// (integer, currency, date-time, double) their exact texts. A text memo is read from the memo
+// file beside the table (name.fpt for FoxPro tables, name.dbt for dBASE ones); a reference when
+// that file is missing, binary memos (general, picture) and the binary fields of dBASE 7 raise
+// EConvertError naming field and file. A file whose header does not fit its size, and a memo
+// reference outside the memo file, raise EFileError naming the file.
 enum TQImportDBFCharSet { dcsANSI, dcsOEM };
 
 class TQImport3DBF : public TQImport3 {
@@ -327,12 +330,19 @@ class TQImport3DBF : public TQImport3 {
   bool FUtf8OrLegacy = false;
   bool FVisualFoxPro = false;
   QByteArray FRecord;
+  // The memo file of the table's text memos, when it has one: 'F' FoxPro (.fpt), '4' dBASE IV,
+  // '3' dBASE III (.dbt); its block size.
+  std::unique_ptr<QFile> FMemo;
+  char FMemoKind = 0;
+  int FMemoBlockSize = 512;
 };
 
 // Excel 2007 workbooks (.xlsx), read entry by entry from the archive (nothing is extracted). A
 // column's key is its letters ("A", "B", ...; the first row's text as caption when it holds the
 // names); the line of a row is its row number in the sheet. Texts come from the shared strings or
-// the cell; numbers as the workbook stores them (exact); cells formatted as dates or times as
+// the cell (rich runs joined, phonetic hints left out); numbers as the workbook stores them
+// (exact), but a double a writer stored with 17 digits ("1.1000000000000001") as its shortest
+// text ("1.1"); cells formatted as dates or times as
 // ISO texts ("2024-01-31", "2024-01-31 10:20:30", "10:20:30"); Booleans "1" or "0".
 class TQImport3Xlsx : public TQImport3 {
  public:

@@ -117,29 +117,29 @@ class TCompoundFile {
     return FBytes.constData() + offset;
   }
 
+  // A chain visits each sector once: one that comes back to a sector it passed would repeat
+  // earlier bytes as if they were the stream's (and, unbounded, grow without end).
   QByteArray Chain(quint32 start, const std::vector<quint32>& fat) const {
     QByteArray bytes;
-    quint32 sector = start;
-    size_t steps = 0;
-    while (sector != kEndOfChain) {
-      if (sector >= fat.size() || ++steps > fat.size())
-        Damaged(FName, QStringLiteral("a broken sector chain"));
+    std::vector<bool> visited(fat.size());
+    for (quint32 sector = start; sector != kEndOfChain; sector = fat[sector]) {
+      if (sector >= fat.size() || visited[sector]) Damaged(FName, QStringLiteral("a broken sector chain"));
+      visited[sector] = true;
       bytes.append(Sector(sector), FSectorSize);
-      sector = fat[sector];
     }
     return bytes;
   }
 
   QByteArray MiniChain(quint32 start, quint32 size) const {
     QByteArray bytes;
-    quint32 sector = start;
-    size_t steps = 0;
-    while (sector != kEndOfChain && quint32(bytes.size()) < size) {
+    std::vector<bool> visited(FMiniFat.size());
+    for (quint32 sector = start; sector != kEndOfChain && quint32(bytes.size()) < size;
+         sector = FMiniFat[sector]) {
       const qint64 offset = qint64(sector) * 64;
-      if (sector >= FMiniFat.size() || ++steps > FMiniFat.size() || offset + 64 > FMiniStream.size())
+      if (sector >= FMiniFat.size() || visited[sector] || offset + 64 > FMiniStream.size())
         Damaged(FName, QStringLiteral("a broken sector chain"));
+      visited[sector] = true;
       bytes.append(FMiniStream.constData() + offset, 64);
-      sector = FMiniFat[sector];
     }
     return bytes;
   }
@@ -421,7 +421,11 @@ void TQImport3XLS::LoadBook() {
       case rSST: {
         data.U32v();
         const quint32 unique = data.U32v();
-        book->SharedStrings.reserve(qsizetype(qMin<quint32>(unique, 1u << 20)));
+        // The count is the file's word: each text takes three bytes at least, so the record's
+        // bytes bound the room taken for them.
+        qint64 bytes = 0;
+        for (const QByteArray& segment : record.Segments) bytes += segment.size();
+        book->SharedStrings.reserve(qsizetype(qMin<qint64>(unique, bytes / 3)));
         for (quint32 i = 0; i < unique; ++i) book->SharedStrings << data.Text(true, true);
         break;
       }
@@ -500,6 +504,8 @@ void TQImport3XLS::OpenSource() {
     Damaged(FileName,
             QStringLiteral("the sheet \"%1\" does not begin where the workbook says").arg(sheet.Name));
   const auto put = [&](int row, int column, const QString& text) {
+    // A sheet has 256 columns (IV the last): a cell beyond them is no cell of a sound workbook.
+    if (column > 255) Damaged(FileName, QStringLiteral("a cell lies beyond the 256 columns of a sheet"));
     auto& cells = book.Rows[row];
     cells[column] = text;
     if (book.MinColumn < 0 || column < book.MinColumn) book.MinColumn = column;
@@ -507,98 +513,120 @@ void TQImport3XLS::OpenSource() {
   };
   bool ended = false;
   int depth = 0;  // embedded substreams (charts) end with an EOF of their own
-  std::pair<int, int> pendingString{-1, -1};
+  // The cell of a formula whose text result the next STRING record holds; the cell converted.
+  std::pair<int, int> pendingString{-1, -1}, at{-1, -1};
+  const auto cellName = [](const std::pair<int, int>& cell) {
+    return ColumnLettersOf(cell.second) + QString::number(cell.first + 1);
+  };
   while (!ended && reader.Next(record)) {
     TRecordCursor data(FileName, record);
-    switch (record.Id) {
-      case rBOF:
-        ++depth;
-        break;
-      case rEOF:
-        if (depth == 0)
-          ended = true;
-        else
-          --depth;
-        break;
-      case rNumber: {
-        const int row = data.U16v(), column = data.U16v();
-        const quint16 xf = data.U16v();
-        put(row, column, numberText(xf, data.Double()));
-        break;
-      }
-      case rRK: {
-        const int row = data.U16v(), column = data.U16v();
-        const quint16 xf = data.U16v();
-        put(row, column, rkText(xf, data.U32v()));
-        break;
-      }
-      case rMulRK: {
-        const int row = data.U16v(), first = data.U16v();
-        const qsizetype size = record.Segments.front().size();
-        const int count = int((size - 6) / 6);
-        for (int i = 0; i < count; ++i) {
+    // A formula's text result comes right after it (after the shared formula, array or table
+    // it belongs to): a cell or the sheet's end in its place leaves the text unknown.
+    if (pendingString.first >= 0 &&
+        (record.Id == rEOF || record.Id == rNumber || record.Id == rRK || record.Id == rMulRK ||
+         record.Id == rLabelSST || record.Id == rLabel || record.Id == rBlank || record.Id == rMulBlank ||
+         record.Id == rBoolErr || record.Id == rFormula))
+      Damaged(FileName,
+              QStringLiteral("the formula in cell %1 lacks its text result").arg(cellName(pendingString)));
+    try {
+      switch (record.Id) {
+        case rBOF:
+          ++depth;
+          break;
+        case rEOF:
+          if (depth == 0)
+            ended = true;
+          else
+            --depth;
+          break;
+        case rNumber: {
+          const int row = data.U16v(), column = data.U16v();
           const quint16 xf = data.U16v();
-          put(row, first + i, rkText(xf, data.U32v()));
+          at = {row, column};
+          put(row, column, numberText(xf, data.Double()));
+          break;
         }
-        break;
-      }
-      case rLabelSST: {
-        const int row = data.U16v(), column = data.U16v();
-        data.U16v();
-        const quint32 index = data.U32v();
-        if (index >= quint32(book.SharedStrings.size()))
-          Damaged(FileName, QStringLiteral("a cell refers to a shared text the workbook lacks"));
-        put(row, column, book.SharedStrings.at(qsizetype(index)));
-        break;
-      }
-      case rLabel: {
-        const int row = data.U16v(), column = data.U16v();
-        data.U16v();
-        put(row, column, data.Text(true, false));
-        break;
-      }
-      case rBlank: {
-        const int row = data.U16v(), column = data.U16v();
-        put(row, column, QString());
-        break;
-      }
-      case rMulBlank: {
-        const int row = data.U16v(), first = data.U16v();
-        const int count = int((record.Segments.front().size() - 6) / 2);
-        for (int i = 0; i < count; ++i) put(row, first + i, QString());
-        break;
-      }
-      case rBoolErr: {
-        const int row = data.U16v(), column = data.U16v();
-        data.U16v();
-        const quint8 value = data.U8();
-        const bool error = data.U8() != 0;
-        put(row, column, error ? ErrorText(value) : QString::fromLatin1(value ? "1" : "0"));
-        break;
-      }
-      case rFormula: {
-        const int row = data.U16v(), column = data.U16v();
-        const quint16 xf = data.U16v();
-        const char* result = data.Take(8);
-        if (U16(result + 6) != 0xFFFF) {
-          put(row, column, numberText(xf, qFromLittleEndian<double>(result)));
-        } else if (result[0] == 0) {
-          pendingString = {row, column};  // the STRING record that follows holds the text
-        } else if (result[0] == 1) {
-          put(row, column, QString::fromLatin1(result[2] ? "1" : "0"));
-        } else if (result[0] == 2) {
-          put(row, column, ErrorText(quint8(result[2])));
-        } else {
-          put(row, column, QStringLiteral(""));
+        case rRK: {
+          const int row = data.U16v(), column = data.U16v();
+          const quint16 xf = data.U16v();
+          at = {row, column};
+          put(row, column, rkText(xf, data.U32v()));
+          break;
         }
-        break;
+        case rMulRK: {
+          const int row = data.U16v(), first = data.U16v();
+          const qsizetype size = record.Segments.front().size();
+          const int count = int((size - 6) / 6);
+          for (int i = 0; i < count; ++i) {
+            const quint16 xf = data.U16v();
+            at = {row, first + i};
+            put(row, first + i, rkText(xf, data.U32v()));
+          }
+          break;
+        }
+        case rLabelSST: {
+          const int row = data.U16v(), column = data.U16v();
+          data.U16v();
+          const quint32 index = data.U32v();
+          if (index >= quint32(book.SharedStrings.size()))
+            Damaged(FileName, QStringLiteral("a cell refers to a shared text the workbook lacks"));
+          put(row, column, book.SharedStrings.at(qsizetype(index)));
+          break;
+        }
+        case rLabel: {
+          const int row = data.U16v(), column = data.U16v();
+          data.U16v();
+          put(row, column, data.Text(true, false));
+          break;
+        }
+        case rBlank: {
+          const int row = data.U16v(), column = data.U16v();
+          put(row, column, QString());
+          break;
+        }
+        case rMulBlank: {
+          const int row = data.U16v(), first = data.U16v();
+          const int count = int((record.Segments.front().size() - 6) / 2);
+          for (int i = 0; i < count; ++i) put(row, first + i, QString());
+          break;
+        }
+        case rBoolErr: {
+          const int row = data.U16v(), column = data.U16v();
+          data.U16v();
+          const quint8 value = data.U8();
+          const bool error = data.U8() != 0;
+          put(row, column, error ? ErrorText(value) : QString::fromLatin1(value ? "1" : "0"));
+          break;
+        }
+        case rFormula: {
+          const int row = data.U16v(), column = data.U16v();
+          const quint16 xf = data.U16v();
+          const char* result = data.Take(8);
+          at = {row, column};
+          if (U16(result + 6) != 0xFFFF) {
+            put(row, column, numberText(xf, qFromLittleEndian<double>(result)));
+          } else if (result[0] == 0) {
+            pendingString = {row, column};  // the STRING record that follows holds the text
+          } else if (result[0] == 1) {
+            put(row, column, QString::fromLatin1(result[2] ? "1" : "0"));
+          } else if (result[0] == 2) {
+            put(row, column, ErrorText(quint8(result[2])));
+          } else {
+            put(row, column, QStringLiteral(""));
+          }
+          break;
+        }
+        case rString:
+          if (pendingString.first >= 0)
+            put(pendingString.first, pendingString.second, data.Text(true, false));
+          pendingString = {-1, -1};
+          break;
+        default:
+          break;
       }
-      case rString:
-        if (pendingString.first >= 0) put(pendingString.first, pendingString.second, data.Text(true, false));
-        pendingString = {-1, -1};
-        break;
-      default:
-        break;
+    } catch (const EConvertError& e) {
+      throw EConvertError(QStringLiteral("%1 (cell %2 of the sheet \"%3\" of \"%4\")")
+                              .arg(e.Message(), cellName(at), sheet.Name, FileName));
     }
   }
   if (!ended) Damaged(FileName, QStringLiteral("the sheet \"%1\" is cut short").arg(sheet.Name));
