@@ -199,8 +199,18 @@ void TDBAScriptProcessor::ExecuteStatements(const QString& script) {
       try {
         connection->Commit();
       } catch (...) {
-        // A transaction that could not be committed is not left open for a later commit.
+        // A run that stopped at a failing statement raises that statement's error; the refused
+        // commit (the server dropped what ran before it) must still reach the user.
+        if (failure && OnError) {
+          try {
+            throw;
+          } catch (const Exception& error) {
+            OnError(FParser.get(), nullptr, error.Message());
+          } catch (...) {
+          }
+        }
         if (!failure) failure = std::current_exception();
+        // A transaction that could not be committed is not left open for a later commit.
         RunStep(failure, [connection] {
           if (connection->InTransaction()) connection->Rollback();
         });

@@ -628,8 +628,10 @@ void TfmSQLScript::StatementEvent(TMetaStatement* statement) {
 void TfmSQLScript::StatementError(TMetaStatement* statement, const QString& text) {
   SetOperationText(QString());
   MessageList->show();
-  MessageList->AddMessage(text, ProcessorStatementNumber(statement), kErrorKind);
-  FLastListedError = text;
+  const int number = ProcessorStatementNumber(statement);
+  MessageList->AddMessage(text, number, kErrorKind);
+  FListedErrors.append(text);
+  if (number > 0) FLastFailedStatement = number;
 }
 
 void TfmSQLScript::ShowMessageStatement(int position) {
@@ -711,14 +713,16 @@ void TfmSQLScript::EndRun() {
 
 void TfmSQLScript::RunProcessor(const QString& text) {
   FRunStatements = 0;
-  FLastListedError.clear();
+  FListedErrors.clear();
+  FLastFailedStatement = 0;
   int unlisted = 0;
   bool aborted = false;
+  bool broken = false;
   const auto listFailure = [&](const QString& message) {
     // A statement error the batch raised again was listed already. Anything else that ended the
     // run (no connection, a lost one, a refused commit) is listed too, and counted when no
     // statement failed, so that such a run never reads as done without errors.
-    if (!FLastListedError.isEmpty() && message == FLastListedError) return;
+    if (FListedErrors.contains(message)) return;
     StatementError(nullptr, message);
     if (FProcessor->GetErrorCount() == 0) ++unlisted;
   };
@@ -727,8 +731,10 @@ void TfmSQLScript::RunProcessor(const QString& text) {
   } catch (const EAbort&) {
     aborted = true;
   } catch (const Exception& error) {
+    broken = true;
     listFailure(error.Message());
   } catch (const std::exception& error) {
+    broken = true;
     listFailure(QString::fromLocal8Bit(error.what()));
   }
   const int errors = FProcessor->GetErrorCount() + unlisted;
@@ -746,6 +752,18 @@ void TfmSQLScript::RunProcessor(const QString& text) {
   QString elapsed;
   FProcessor->GetElapsedTimeText(elapsed);
   SetOperationText(result + QStringLiteral("! (%1)").arg(elapsed));
+  // A run that stopped at a failing statement says which statements it left out.
+  const int statementCount = FProcessor->GetStatementCount();
+  if (broken && FProcessor->GetAbortOnError() && FLastFailedStatement > 0 &&
+      FLastFailedStatement < statementCount)
+    MessageList->AddMessage(
+        L("langScriptRunStopped", "The run stopped at statement %d of %d; the %d statement(s) after it were not run.")
+            .replace(QStringLiteral("%d of %d"), QStringLiteral("%1 of %2"))
+            .replace(QStringLiteral("the %d"), QStringLiteral("the %3"))
+            .arg(FLastFailedStatement)
+            .arg(statementCount)
+            .arg(statementCount - FLastFailedStatement),
+        FLastFailedStatement, kServerOutputKind);
   MessageList->AddMessage(L("langScriptRunSummary", "%d statement(s) executed, %d failed.")
                               .replace(QStringLiteral("%d statement"), QString::number(FRunStatements) +
                                                                            QStringLiteral(" statement"))
@@ -771,6 +789,8 @@ void TfmSQLScript::RunProcessor(const QString& text) {
 void TfmSQLScript::NewScript() {
   if (!CanDiscardChanges()) return;
   FFileName.clear();
+  FFileByteOrderMark = false;
+  FFileCRLF = false;
   UpdateCaption();
   FLoading = true;
   FEditFrame->Clear();
@@ -814,10 +834,15 @@ void TfmSQLScript::LoadScript(const QString& fileName, int codePage) {
       bytes.remove(0, markLength);
       codePage = marked;
     }
+    const QString text = DecodeWithCodePage(bytes, codePage);
     FFileName = fileName;
     FFileCodePage = codePage;
+    FFileByteOrderMark = markLength > 0;
+    // The file's line breaks are those of its first line.
+    const qsizetype lineFeed = text.indexOf(QLatin1Char('\n'));
+    FFileCRLF = lineFeed > 0 && text.at(lineFeed - 1) == QLatin1Char('\r');
     UpdateCaption();
-    FEditFrame->SetEditorText(DecodeWithCodePage(bytes, codePage));
+    FEditFrame->SetEditorText(text);
     FEditFrame->MarkChangesSaved();
   } catch (...) {
     QApplication::restoreOverrideCursor();
@@ -839,7 +864,8 @@ bool TfmSQLScript::ConfirmEncoding(const QString& text, int codePage) {
 }
 
 void TfmSQLScript::WriteFile(const QString& fileName, int codePage, bool withByteOrderMark) {
-  const QString text = FEditFrame->GetEditorText();
+  QString text = FEditFrame->GetEditorText();
+  if (FFileCRLF) text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
   QByteArray bytes = EncodeWithCodePage(text, codePage);
   if (withByteOrderMark) bytes.prepend(ByteOrderMarkOf(codePage));
   SaveTextFile(fileName, bytes);
@@ -851,7 +877,7 @@ bool TfmSQLScript::Save() {
   if (!ConfirmEncoding(FEditFrame->GetEditorText(), FFileCodePage)) return false;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   try {
-    WriteFile(FFileName, FFileCodePage, false);
+    WriteFile(FFileName, FFileCodePage, FFileByteOrderMark);
   } catch (...) {
     QApplication::restoreOverrideCursor();
     throw;
@@ -879,6 +905,7 @@ bool TfmSQLScript::SaveAs() {
   WriteFile(request.FileName, codePage, true);
   FFileName = request.FileName;
   FFileCodePage = codePage;
+  FFileByteOrderMark = true;
   UpdateCaption();
   SetModified(false);
   return true;
