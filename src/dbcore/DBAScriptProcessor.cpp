@@ -189,8 +189,16 @@ void TDBAScriptProcessor::ExecuteStatements(const QString& script) {
   TEngConnection* connection = FBatch->GetConnection();
   VG_ASSERT(connection, "DBAScriptProcessor: batch without connection");
   if (StartTransactionBeforeExecute && !connection->InTransaction()) connection->StartTransaction();
+  const bool openTransaction = connection->InTransaction();
   std::exception_ptr failure;
   RunStep(failure, [this] { FBatch->ExecuteScript(); });
+  if (openTransaction && !connection->GetConnected() && OnError) {
+    // The server ended the session, and with it the transaction: nothing of it was committed,
+    // though the statements before the failure were reported as run.
+    OnError(FParser.get(), nullptr,
+            QStringLiteral("The connection was lost during the run: the server rolled back the open "
+                           "transaction, so nothing the script ran in it was committed."));
+  }
   if (connection->InTransaction()) {
     // A run the batch broke off failed too, whether or not its statement was in the parser's list.
     if (RollbackOnError && (FErrorCount > 0 || failure)) {

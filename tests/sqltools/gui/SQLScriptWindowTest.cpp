@@ -600,23 +600,31 @@ TEST_P(SQLScriptWindowTest, ACommitTheServerRefusesIsAFailure) {
   Exec(QStringLiteral("create table %1 (n integer)").arg(Table));
 }
 
-// The server drops the session half-way: the statement and everything after it failed, and what ran
-// before it is not shown as kept.
+// The server drops the session half-way: the statement and everything after it failed, and once the
+// session is known to be gone the messages say that what ran before it in the transaction was not
+// kept.
 TEST_P(SQLScriptWindowTest, ALostConnectionFailsTheRestOfTheScript) {
   if (GetParam().SQLite) GTEST_SKIP() << "a file has no session to lose";
+  const QString lost = QStringLiteral(
+      "142:0:The connection was lost during the run: the server rolled back the open transaction, so nothing the "
+      "script ran in it was committed.");
   for (const bool stop : {false, true}) {
     SCOPED_TRACE(stop ? "stop on error" : "go on after errors");
     Exec(QStringLiteral("delete from %1").arg(Table));
     Window->SetStopOnError(stop);
+    Window->GetProcessor()->RollbackOnError = false;
     Window->SetText(Insert(1) + QStringLiteral("select pg_terminate_backend(pg_backend_pid());\n") + Insert(2) + Insert(3),
                     false);
     Window->RunScript(false);
     EXPECT_EQ(Values(), u"");
     const QStringList messages = Messages();
-    EXPECT_GE(Window->GetLastErrorCount(), stop ? 1 : 3) << messages.join('\n').toStdString();
+    EXPECT_EQ(Window->GetLastErrorCount(), stop ? 1 : 3) << messages.join('\n').toStdString();
     EXPECT_TRUE(Status().startsWith(u"Done with ")) << Status().toStdString();
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_TRUE(messages[0].startsWith(u"142:2:")) << messages.join('\n').toStdString();
+    // Going on, the next statements find the session gone; stopping, the server's own message is
+    // the last word on it.
+    EXPECT_EQ(messages.contains(lost), !stop) << messages.join('\n').toStdString();
   }
 }
 
