@@ -19,6 +19,7 @@
 #include "fruMessageList.h"
 #include "fruOutputMessages.h"
 #include "fuSQLEditor.h"
+#include "MyServerFixture.h"
 #include "fuSQLScript.h"
 #include "uConnectionOptions.h"
 #include "uEncodingUtils.h"
@@ -668,6 +669,41 @@ TEST_F(SQLScriptFilesTest, ASaveThatCannotBeWrittenKeepsTheOldFile) {
   EXPECT_TRUE(Window->IsModified());
   EXPECT_EQ(Window->GetFileName(), path);
   EXPECT_EQ(Read(path), "select 1;\n");
+}
+
+}  // namespace
+
+namespace {
+
+class SQLScriptWindowMyTest : public TMyServerFixture {
+ protected:
+  QString SetUpSQL() override { return TearDownSQL() + QStringLiteral("CREATE TABLE r70_t (n int);"); }
+  QString TearDownSQL() override {
+    return QStringLiteral("DROP PROCEDURE IF EXISTS r70_p; DROP TABLE IF EXISTS r70_t;");
+  }
+};
+
+// A DELIMITER command changes the terminator for a routine body and back: the routine is made
+// whole, each statement runs once, and the failing one is marked on its own line.
+TEST_F(SQLScriptWindowMyTest, DelimiterCommandsCutTheScriptWhereTheUserMeantIt) {
+  RegisterSQLEditFrames();
+  TfmSQLScript window;
+  window.SetDatabaseObject(Database.get());
+  window.SetStopOnError(false);
+  window.GetProcessor()->StartTransactionBeforeExecute = false;
+  window.SetText(QStringLiteral("DELIMITER //\n"
+                                "create procedure r70_p() begin\n  insert into r70_t values (70);\n"
+                                "  insert into r70_t values (71);\nend //\n"
+                                "DELIMITER ;\n"
+                                "call r70_p();\n"
+                                "insert into r70_t values (length('a;b')); -- a comment; with a semicolon\n"
+                                "insert into r70_missing values (1);\n"
+                                "insert into r70_t values (8)"),
+                 false);
+  window.RunScript(false);
+  EXPECT_EQ(Value(QStringLiteral("select group_concat(n order by n separator ',') from r70_t")), u"3,8,70,71");
+  EXPECT_EQ(window.GetLastErrorCount(), 1);
+  EXPECT_EQ(window.GetEditFrame()->GetErrorLine(), 9);
 }
 
 }  // namespace
