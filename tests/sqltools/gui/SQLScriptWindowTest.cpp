@@ -573,6 +573,13 @@ TEST_P(SQLScriptWindowTest, AStopSaysWhatDidNotRunAndWhatWasNotKept) {
   EXPECT_EQ(messages, QStringList({QStringLiteral("143:2:The run stopped at statement 2 of 4; the 2 statement(s) after it "
                                                   "were not run."),
                                    QStringLiteral("143:0:2 statement(s) executed, 1 failed.")}));
+  if (!sqlite) {
+    Window->resize(900, 640);
+    Window->show();
+    QApplication::processEvents();
+    Window->grab().save(ScreenshotPath("SQLScriptStopped.png"));
+    Window->hide();
+  }
 }
 
 // A constraint checked at commit time refuses the commit: the run failed and nothing was kept.
