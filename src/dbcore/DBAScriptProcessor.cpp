@@ -165,6 +165,7 @@ void TDBAScriptProcessor::ExecuteText(const QString& text) {
 }
 
 void TDBAScriptProcessor::RunScript(const QString& script) {
+  FRolledBack = false;
   if (!FConnection) throw EInvalidConnectionState(sConnectionNotEstablished);
   if (FAbortOnError && RollbackOnError) FConnection->SetExplicitTransactions(true);
   TryPrepare();
@@ -202,7 +203,10 @@ void TDBAScriptProcessor::ExecuteStatements(const QString& script) {
   if (connection->InTransaction()) {
     // A run the batch broke off failed too, whether or not its statement was in the parser's list.
     if (RollbackOnError && (FErrorCount > 0 || failure)) {
-      RunStep(failure, [connection] { connection->Rollback(); });
+      RunStep(failure, [this, connection] {
+        connection->Rollback();
+        FRolledBack = true;
+      });
     } else {
       try {
         connection->Commit();

@@ -75,6 +75,8 @@ class TDBAScriptProcessor : public TObject {
 
   // The failing statements of the last run, each counted whether or not the parser's list holds it.
   int GetErrorCount() const { return FErrorCount; }
+  // The last run ended its open transaction with a rollback after a failure.
+  bool GetRolledBack() const { return FRolledBack; }
   // Milliseconds of the last run that got past connecting.
   quint32 GetElapsedTime() const { return FElapsedTime; }
   void GetElapsedTimeText(QString& text) const;
@@ -120,6 +122,7 @@ class TDBAScriptProcessor : public TObject {
   int FErrorCount = 0;
   bool FAbortOnError = false;
   bool FShared = false;
+  bool FRolledBack = false;
 };
 
 // A class reference of script processors; the class manager names its server kind's and creates

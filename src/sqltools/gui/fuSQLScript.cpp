@@ -752,6 +752,12 @@ void TfmSQLScript::RunProcessor(const QString& text) {
   QString elapsed;
   FProcessor->GetElapsedTimeText(elapsed);
   SetOperationText(result + QStringLiteral("! (%1)").arg(elapsed));
+  // Statements reported as run whose changes the rollback after a failure undid.
+  if (FProcessor->GetRolledBack() && FRunStatements > 0)
+    MessageList->AddMessage(L("langScriptRunRolledBack",
+                              "The transaction was rolled back after the error(s): the changes of the statements "
+                              "run in it were not kept."),
+                            0, kServerOutputKind);
   // A run that stopped at a failing statement says which statements it left out.
   const int statementCount = FProcessor->GetStatementCount();
   if (broken && FProcessor->GetAbortOnError() && FLastFailedStatement > 0 &&

@@ -185,6 +185,11 @@ TEST_P(SQLScriptWindowTest, StopsOrGoesOnAfterAnErrorAndMarksTheFailingLine) {
     EXPECT_TRUE(messages[0].startsWith(u"142:2:") && messages[0].contains(u"q2_no_such_table"))
         << messages[0].toStdString();
     EXPECT_EQ(messages.last(), QStringLiteral("143:0:%1 statement(s) executed, %2 failed.").arg(c.Executed).arg(errors));
+    // The statements counted as run were undone by the rollback, and the user is told so.
+    EXPECT_EQ(messages.contains(QStringLiteral("143:0:The transaction was rolled back after the error(s): the changes "
+                                               "of the statements run in it were not kept.")),
+              c.RollbackOnError && c.StartTransaction)
+        << messages.join('\n').toStdString();
     // The first error is selected, and its statement's line marked in the editor.
     EXPECT_EQ(Window->GetEditFrame()->GetErrorLine(), 2);
     if (!c.StartTransaction) {
