@@ -523,11 +523,17 @@ TEST_P(SQLScriptWindowTest, EveryStatementRunsOnceWhole) {
   Window->GetProcessor()->StartTransactionBeforeExecute = false;
   const QString body =
       sqlite ? QStringLiteral("create trigger q2_trg_%1 after insert on %1 when new.n = 7 begin\n"
-                              "  insert into %1 (n) values (70);\n  insert into %1 (n) values (71);\nend;\n")
+                              "  insert into %1 (n) values (case when new.n = 7 then 70 else 0 end);\n"
+                              "  insert into %1 (n) values (71);\nend;\n"
+                              "create table \"q2;quoted_%1\" (x text);\n"
+                              "insert into \"q2;quoted_%1\" values ('it''s; here');\n"
+                              "drop table \"q2;quoted_%1\";\n")
                    .arg(Table)
-             : QStringLiteral("create or replace function q2_fn_%1() returns integer as $$\n"
-                              "begin\n  insert into %1 (n) values (70);\n  return 1;\nend;\n$$ language plpgsql;\n"
-                              "select q2_fn_%1();\n")
+             : QStringLiteral("create or replace function q2_fn_%1() returns integer as $body$\n"
+                              "begin\n  insert into %1 (n) values (70); -- a $$ in a comment\n  return 1;\n"
+                              "end;\n$body$ language plpgsql;\n"
+                              "select q2_fn_%1();\n"
+                              "select E'it\\'s; here', $$a;b$$, 'x''y;';\n")
                    .arg(Table);
   const QString script = body +
                          QStringLiteral("insert into %1 (n) values (7); -- a comment; with a semicolon\n"
