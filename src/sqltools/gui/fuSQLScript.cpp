@@ -16,6 +16,7 @@
 #include "uProfileSettings.h"
 #include "uEncodingUtils.h"
 #include "uEnvironment.h"
+#include "uCatalogText.h"
 #include "ZipStream.h"
 #include "uLocalizer.h"
 #include "uSQLWindowActions.h"
@@ -672,9 +673,17 @@ void TfmSQLScript::RunScript(bool selectionOnly) {
   }
   BeginRun();
   try {
-    FProcessor->Parse(parsed);
+    // A script the parser cannot read would be cut at the same place by the batch: none of it
+    // runs, and the reason is listed as the run's failure.
+    QString unreadable;
+    try {
+      FProcessor->Parse(parsed);
+    } catch (const Exception& error) {
+      FProcessor->Clear();
+      unreadable = error.Message();
+    }
     QCoreApplication::processEvents();
-    RunProcessor(text);
+    RunProcessor(text, unreadable);
   } catch (...) {
     EndRun();
     throw;
@@ -711,7 +720,7 @@ void TfmSQLScript::EndRun() {
   UpdateActions();
 }
 
-void TfmSQLScript::RunProcessor(const QString& text) {
+void TfmSQLScript::RunProcessor(const QString& text, const QString& unreadable) {
   FRunStatements = 0;
   FListedErrors.clear();
   FLastFailedStatement = 0;
@@ -724,9 +733,10 @@ void TfmSQLScript::RunProcessor(const QString& text) {
     // statement failed, so that such a run never reads as done without errors.
     if (FListedErrors.contains(message)) return;
     StatementError(nullptr, message);
-    if (FProcessor->GetErrorCount() == 0) ++unlisted;
+    if (!unreadable.isEmpty() || FProcessor->GetErrorCount() == 0) ++unlisted;
   };
   try {
+    if (!unreadable.isEmpty()) throw Exception(unreadable);
     FProcessor->ExecuteText(text);
   } catch (const EAbort&) {
     aborted = true;
@@ -737,7 +747,7 @@ void TfmSQLScript::RunProcessor(const QString& text) {
     broken = true;
     listFailure(QString::fromLocal8Bit(error.what()));
   }
-  const int errors = FProcessor->GetErrorCount() + unlisted;
+  const int errors = (unreadable.isEmpty() ? FProcessor->GetErrorCount() : 0) + unlisted;
   FLastErrorCount = errors;
   FLastStatementCount = FRunStatements;
   QString result;
@@ -749,8 +759,8 @@ void TfmSQLScript::RunProcessor(const QString& text) {
     result = errors == 0 ? L("langDone", "Done")
                          : L("langDoneWithErrors", "Done with %d error(s)")
                                .replace(QStringLiteral("%d"), QString::number(errors));
-  QString elapsed;
-  FProcessor->GetElapsedTimeText(elapsed);
+  QString elapsed = FormatElapsedTime(quint32(0));
+  if (unreadable.isEmpty()) FProcessor->GetElapsedTimeText(elapsed);
   SetOperationText(result + QStringLiteral("! (%1)").arg(elapsed));
   // Statements reported as run whose changes the rollback after a failure undid.
   if (FProcessor->GetRolledBack() && FRunStatements > 0)

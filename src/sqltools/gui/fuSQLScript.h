@@ -180,7 +180,8 @@ class TfmSQLScript : public TfmDBNavChild, public ISQLWindow, public IRunScriptF
   void StatementEvent(TMetaStatement* statement);
   void StatementError(TMetaStatement* statement, const QString& text);
   void ShowMessageStatement(int position);
-  void RunProcessor(const QString& text);
+  // A script the parser could not read (the reason given) runs none of its statements.
+  void RunProcessor(const QString& text, const QString& unreadable);
   void BeginRun();
   void EndRun();
   void WriteFile(const QString& fileName, int codePage, bool withByteOrderMark);

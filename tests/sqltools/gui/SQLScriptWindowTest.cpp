@@ -725,3 +725,29 @@ TEST_F(SQLScriptWindowMyTest, DelimiterCommandsCutTheScriptWhereTheUserMeantIt) 
 }
 
 }  // namespace
+
+namespace {
+
+// A script that cannot be read (a DELIMITER command without a delimiter) is not run at all, even
+// when errors are to be passed over: the reason is listed as the run's failure, never raised at the
+// user, and no statement before it ran to leave the script half done.
+TEST_F(SQLScriptWindowMyTest, AnUnreadableScriptRunsNothingAndSaysWhy) {
+  RegisterSQLEditFrames();
+  TfmSQLScript window;
+  window.SetDatabaseObject(Database.get());
+  window.SetStopOnError(false);
+  window.SetText(QStringLiteral("insert into r70_t values (1);\nDELIMITER \ninsert into r70_t values (2);\n"), false);
+  ASSERT_NO_THROW(window.RunScript(false));
+  EXPECT_EQ(Value(QStringLiteral("select count(*) from r70_t")), u"0");
+  EXPECT_EQ(window.GetLastErrorCount(), 1);
+  EXPECT_EQ(window.GetLastStatementCount(), 0);
+  EXPECT_TRUE(window.GetStatusText(1).startsWith(u"Done with 1 error(s)! (")) << window.GetStatusText(1).toStdString();
+  TfrmOutputMessages* m = window.GetMessageList()->GetOutputMessages();
+  ASSERT_EQ(m->MessageCount(), 2);
+  EXPECT_EQ(m->GetMessageItem(0)->data(0, Qt::UserRole + 1).toInt(), kErrorMessageImage);
+  EXPECT_EQ(m->GetMessageItem(0)->text(0), u"The DELIMITER command at character 32 of the script names no delimiter");
+  EXPECT_EQ(m->GetMessageItem(1)->text(0), u"0 statement(s) executed, 1 failed.");
+  EXPECT_FALSE(window.GetEditFrame()->IsReadOnly());
+}
+
+}  // namespace
