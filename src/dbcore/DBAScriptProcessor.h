@@ -39,9 +39,10 @@ class TDBAScriptProcessor : public TObject {
   using TStatementEvent = std::function<void(TDBAStatementParser* parser, TMetaStatement* statement)>;
   // Fired for every failing statement, with the error's message. The statement is null when the
   // parser's list does not hold it (the script was not parsed, or the batch cut it differently);
-  // the message then ends with a line naming the statement's number and text. A commit refused
-  // after a run that stopped at a failing statement is reported here too (statement null, not
-  // counted), since the statement's error is the one the run raises.
+  // the message then ends with a line naming the statement's number and text. Also fired, with a
+  // null statement and not counted, for a commit refused after a run that stopped at a failing
+  // statement (that statement's error is the one the run raises) and for a session lost while a
+  // transaction was open.
   using TErrorEvent =
       std::function<void(TDBAStatementParser* parser, TMetaStatement* statement, const QString& message)>;
 

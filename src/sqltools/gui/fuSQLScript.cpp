@@ -881,7 +881,8 @@ bool TfmSQLScript::ConfirmEncoding(const QString& text, int codePage) {
 
 void TfmSQLScript::WriteFile(const QString& fileName, int codePage, bool withByteOrderMark) {
   QString text = FEditFrame->GetEditorText();
-  if (FFileCRLF) text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  if (FFileCRLF)
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
   QByteArray bytes = EncodeWithCodePage(text, codePage);
   if (withByteOrderMark) bytes.prepend(ByteOrderMarkOf(codePage));
   SaveTextFile(fileName, bytes);
