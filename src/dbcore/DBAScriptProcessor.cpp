@@ -165,6 +165,7 @@ void TDBAScriptProcessor::ExecuteText(const QString& text) {
 }
 
 void TDBAScriptProcessor::RunScript(const QString& script) {
+  FRolledBack = false;
   if (!FConnection) throw EInvalidConnectionState(sConnectionNotEstablished);
   if (FAbortOnError && RollbackOnError) FConnection->SetExplicitTransactions(true);
   TryPrepare();
@@ -189,18 +190,39 @@ void TDBAScriptProcessor::ExecuteStatements(const QString& script) {
   TEngConnection* connection = FBatch->GetConnection();
   VG_ASSERT(connection, "DBAScriptProcessor: batch without connection");
   if (StartTransactionBeforeExecute && !connection->InTransaction()) connection->StartTransaction();
+  const bool openTransaction = connection->InTransaction();
   std::exception_ptr failure;
   RunStep(failure, [this] { FBatch->ExecuteScript(); });
+  if (openTransaction && !connection->GetConnected() && OnError) {
+    // The server ended the session, and with it the transaction: nothing of it was committed,
+    // though the statements before the failure were reported as run.
+    OnError(FParser.get(), nullptr,
+            QStringLiteral("The connection was lost during the run: the server rolled back the open "
+                           "transaction, so nothing the script ran in it was committed."));
+  }
   if (connection->InTransaction()) {
     // A run the batch broke off failed too, whether or not its statement was in the parser's list.
     if (RollbackOnError && (FErrorCount > 0 || failure)) {
-      RunStep(failure, [connection] { connection->Rollback(); });
+      RunStep(failure, [this, connection] {
+        connection->Rollback();
+        FRolledBack = true;
+      });
     } else {
       try {
         connection->Commit();
       } catch (...) {
-        // A transaction that could not be committed is not left open for a later commit.
+        // A run that stopped at a failing statement raises that statement's error; the refused
+        // commit (the server dropped what ran before it) must still reach the user.
+        if (failure && OnError) {
+          try {
+            throw;
+          } catch (const Exception& error) {
+            OnError(FParser.get(), nullptr, error.Message());
+          } catch (...) {
+          }
+        }
         if (!failure) failure = std::current_exception();
+        // A transaction that could not be committed is not left open for a later commit.
         RunStep(failure, [connection] {
           if (connection->InTransaction()) connection->Rollback();
         });

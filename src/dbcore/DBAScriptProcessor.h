@@ -39,7 +39,10 @@ class TDBAScriptProcessor : public TObject {
   using TStatementEvent = std::function<void(TDBAStatementParser* parser, TMetaStatement* statement)>;
   // Fired for every failing statement, with the error's message. The statement is null when the
   // parser's list does not hold it (the script was not parsed, or the batch cut it differently);
-  // the message then ends with a line naming the statement's number and text.
+  // the message then ends with a line naming the statement's number and text. Also fired, with a
+  // null statement and not counted, for a commit refused after a run that stopped at a failing
+  // statement (that statement's error is the one the run raises) and for a session lost while a
+  // transaction was open.
   using TErrorEvent =
       std::function<void(TDBAStatementParser* parser, TMetaStatement* statement, const QString& message)>;
 
@@ -73,6 +76,8 @@ class TDBAScriptProcessor : public TObject {
 
   // The failing statements of the last run, each counted whether or not the parser's list holds it.
   int GetErrorCount() const { return FErrorCount; }
+  // The last run ended its open transaction with a rollback after a failure.
+  bool GetRolledBack() const { return FRolledBack; }
   // Milliseconds of the last run that got past connecting.
   quint32 GetElapsedTime() const { return FElapsedTime; }
   void GetElapsedTimeText(QString& text) const;
@@ -118,6 +123,7 @@ class TDBAScriptProcessor : public TObject {
   int FErrorCount = 0;
   bool FAbortOnError = false;
   bool FShared = false;
+  bool FRolledBack = false;
 };
 
 // A class reference of script processors; the class manager names its server kind's and creates

@@ -16,6 +16,7 @@
 #include "uProfileSettings.h"
 #include "uEncodingUtils.h"
 #include "uEnvironment.h"
+#include "uCatalogText.h"
 #include "ZipStream.h"
 #include "uLocalizer.h"
 #include "uSQLWindowActions.h"
@@ -628,8 +629,10 @@ void TfmSQLScript::StatementEvent(TMetaStatement* statement) {
 void TfmSQLScript::StatementError(TMetaStatement* statement, const QString& text) {
   SetOperationText(QString());
   MessageList->show();
-  MessageList->AddMessage(text, ProcessorStatementNumber(statement), kErrorKind);
-  FLastListedError = text;
+  const int number = ProcessorStatementNumber(statement);
+  MessageList->AddMessage(text, number, kErrorKind);
+  FListedErrors.append(text);
+  if (number > 0) FLastFailedStatement = number;
 }
 
 void TfmSQLScript::ShowMessageStatement(int position) {
@@ -670,9 +673,17 @@ void TfmSQLScript::RunScript(bool selectionOnly) {
   }
   BeginRun();
   try {
-    FProcessor->Parse(parsed);
+    // A script the parser cannot read would be cut at the same place by the batch: none of it
+    // runs, and the reason is listed as the run's failure.
+    QString unreadable;
+    try {
+      FProcessor->Parse(parsed);
+    } catch (const Exception& error) {
+      FProcessor->Clear();
+      unreadable = error.Message();
+    }
     QCoreApplication::processEvents();
-    RunProcessor(text);
+    RunProcessor(text, unreadable);
   } catch (...) {
     EndRun();
     throw;
@@ -709,29 +720,34 @@ void TfmSQLScript::EndRun() {
   UpdateActions();
 }
 
-void TfmSQLScript::RunProcessor(const QString& text) {
+void TfmSQLScript::RunProcessor(const QString& text, const QString& unreadable) {
   FRunStatements = 0;
-  FLastListedError.clear();
+  FListedErrors.clear();
+  FLastFailedStatement = 0;
   int unlisted = 0;
   bool aborted = false;
+  bool broken = false;
   const auto listFailure = [&](const QString& message) {
     // A statement error the batch raised again was listed already. Anything else that ended the
     // run (no connection, a lost one, a refused commit) is listed too, and counted when no
     // statement failed, so that such a run never reads as done without errors.
-    if (!FLastListedError.isEmpty() && message == FLastListedError) return;
+    if (FListedErrors.contains(message)) return;
     StatementError(nullptr, message);
-    if (FProcessor->GetErrorCount() == 0) ++unlisted;
+    if (!unreadable.isEmpty() || FProcessor->GetErrorCount() == 0) ++unlisted;
   };
   try {
+    if (!unreadable.isEmpty()) throw Exception(unreadable);
     FProcessor->ExecuteText(text);
   } catch (const EAbort&) {
     aborted = true;
   } catch (const Exception& error) {
+    broken = true;
     listFailure(error.Message());
   } catch (const std::exception& error) {
+    broken = true;
     listFailure(QString::fromLocal8Bit(error.what()));
   }
-  const int errors = FProcessor->GetErrorCount() + unlisted;
+  const int errors = (unreadable.isEmpty() ? FProcessor->GetErrorCount() : 0) + unlisted;
   FLastErrorCount = errors;
   FLastStatementCount = FRunStatements;
   QString result;
@@ -743,9 +759,27 @@ void TfmSQLScript::RunProcessor(const QString& text) {
     result = errors == 0 ? L("langDone", "Done")
                          : L("langDoneWithErrors", "Done with %d error(s)")
                                .replace(QStringLiteral("%d"), QString::number(errors));
-  QString elapsed;
-  FProcessor->GetElapsedTimeText(elapsed);
+  QString elapsed = FormatElapsedTime(quint32(0));
+  if (unreadable.isEmpty()) FProcessor->GetElapsedTimeText(elapsed);
   SetOperationText(result + QStringLiteral("! (%1)").arg(elapsed));
+  // Statements reported as run whose changes the rollback after a failure undid.
+  if (FProcessor->GetRolledBack() && FRunStatements > 0)
+    MessageList->AddMessage(L("langScriptRunRolledBack",
+                              "The transaction was rolled back after the error(s): the changes of the statements "
+                              "run in it were not kept."),
+                            0, kServerOutputKind);
+  // A run that stopped at a failing statement says which statements it left out.
+  const int statementCount = FProcessor->GetStatementCount();
+  if (broken && FProcessor->GetAbortOnError() && FLastFailedStatement > 0 &&
+      FLastFailedStatement < statementCount)
+    MessageList->AddMessage(
+        L("langScriptRunStopped", "The run stopped at statement %d of %d; the %d statement(s) after it were not run.")
+            .replace(QStringLiteral("%d of %d"), QStringLiteral("%1 of %2"))
+            .replace(QStringLiteral("the %d"), QStringLiteral("the %3"))
+            .arg(FLastFailedStatement)
+            .arg(statementCount)
+            .arg(statementCount - FLastFailedStatement),
+        FLastFailedStatement, kServerOutputKind);
   MessageList->AddMessage(L("langScriptRunSummary", "%d statement(s) executed, %d failed.")
                               .replace(QStringLiteral("%d statement"), QString::number(FRunStatements) +
                                                                            QStringLiteral(" statement"))
@@ -771,6 +805,8 @@ void TfmSQLScript::RunProcessor(const QString& text) {
 void TfmSQLScript::NewScript() {
   if (!CanDiscardChanges()) return;
   FFileName.clear();
+  FFileByteOrderMark = false;
+  FFileCRLF = false;
   UpdateCaption();
   FLoading = true;
   FEditFrame->Clear();
@@ -814,10 +850,15 @@ void TfmSQLScript::LoadScript(const QString& fileName, int codePage) {
       bytes.remove(0, markLength);
       codePage = marked;
     }
+    const QString text = DecodeWithCodePage(bytes, codePage);
     FFileName = fileName;
     FFileCodePage = codePage;
+    FFileByteOrderMark = markLength > 0;
+    // The file's line breaks are those of its first line.
+    const qsizetype lineFeed = text.indexOf(QLatin1Char('\n'));
+    FFileCRLF = lineFeed > 0 && text.at(lineFeed - 1) == QLatin1Char('\r');
     UpdateCaption();
-    FEditFrame->SetEditorText(DecodeWithCodePage(bytes, codePage));
+    FEditFrame->SetEditorText(text);
     FEditFrame->MarkChangesSaved();
   } catch (...) {
     QApplication::restoreOverrideCursor();
@@ -839,7 +880,9 @@ bool TfmSQLScript::ConfirmEncoding(const QString& text, int codePage) {
 }
 
 void TfmSQLScript::WriteFile(const QString& fileName, int codePage, bool withByteOrderMark) {
-  const QString text = FEditFrame->GetEditorText();
+  QString text = FEditFrame->GetEditorText();
+  if (FFileCRLF)
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
   QByteArray bytes = EncodeWithCodePage(text, codePage);
   if (withByteOrderMark) bytes.prepend(ByteOrderMarkOf(codePage));
   SaveTextFile(fileName, bytes);
@@ -851,7 +894,7 @@ bool TfmSQLScript::Save() {
   if (!ConfirmEncoding(FEditFrame->GetEditorText(), FFileCodePage)) return false;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   try {
-    WriteFile(FFileName, FFileCodePage, false);
+    WriteFile(FFileName, FFileCodePage, FFileByteOrderMark);
   } catch (...) {
     QApplication::restoreOverrideCursor();
     throw;
@@ -879,6 +922,7 @@ bool TfmSQLScript::SaveAs() {
   WriteFile(request.FileName, codePage, true);
   FFileName = request.FileName;
   FFileCodePage = codePage;
+  FFileByteOrderMark = true;
   UpdateCaption();
   SetModified(false);
   return true;

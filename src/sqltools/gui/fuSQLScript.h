@@ -14,7 +14,8 @@
 // - Executing the selection runs only the selected statements; they are numbered within the
 //   selection, and a failing one is marked on its own line of the whole text.
 // - Saving never writes a file the chosen encoding cannot hold unless the user agrees; a refused
-//   save leaves the script modified.
+//   save leaves the script modified. A loaded file is saved back with its own byte-order mark (or
+//   none) and its own line breaks (CR LF or LF).
 // GUI thread only; the outline is parsed on a worker thread while the window keeps serving events.
 //
 //   auto* window = new TfmSQLScript();
@@ -179,7 +180,8 @@ class TfmSQLScript : public TfmDBNavChild, public ISQLWindow, public IRunScriptF
   void StatementEvent(TMetaStatement* statement);
   void StatementError(TMetaStatement* statement, const QString& text);
   void ShowMessageStatement(int position);
-  void RunProcessor(const QString& text);
+  // A script the parser could not read (the reason given) runs none of its statements.
+  void RunProcessor(const QString& text, const QString& unreadable);
   void BeginRun();
   void EndRun();
   void WriteFile(const QString& fileName, int codePage, bool withByteOrderMark);
@@ -201,7 +203,13 @@ class TfmSQLScript : public TfmDBNavChild, public ISQLWindow, public IRunScriptF
   int FLastErrorCount = 0;
   int FLastStatementCount = 0;
   int FRunStatements = 0;
-  QString FLastListedError;
+  // The error texts listed during the run, and the number of the last failing statement.
+  QStringList FListedErrors;
+  int FLastFailedStatement = 0;
+  // How the loaded file was written, so that saving it back changes only what the user edited:
+  // its byte-order mark and its line breaks (the editor holds bare line feeds).
+  bool FFileByteOrderMark = false;
+  bool FFileCRLF = false;
   qint64 FLastRepaint = 0;
 };
 

@@ -6,6 +6,7 @@
 #include "ArchiveFixtures.h"
 #include "ServerConnections.h"
 #include "ZipStream.h"
+#include "uEncodingUtils.h"
 #include "fruOutputMessages.h"
 #include "fruProgressBar.h"
 #include "fuRunScriptFromFile.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -288,6 +290,44 @@ TEST_F(RunScriptFromFileTest, ALargeCompressedScriptRunsStatementByStatement) {
     for (int p : positions) intermediate += p > 0 && p < 100;
     EXPECT_GE(intermediate, 2) << "progress positions seen: " << positions.size();
     EXPECT_EQ(Dialog->frmProgressBar->GetPosition(), 100);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The file's byte-order mark decides its encoding; without one the encoding chosen in the dialog
+// does. Either way the text arrives at the server letter for letter, the mark not in the first
+// statement.
+TEST_F(RunScriptFromFileTest, TheFileIsReadInItsEncoding) {
+  const QString text = QStringLiteral("insert into %1 (n, payload) values (1, 'Grüße €');\n").arg(Table);
+  const struct {
+    const char* Name;
+    QByteArray Bytes;
+    int EncodingIndex;
+  } files[] = {
+      {"bom-utf8.sql", "\xEF\xBB\xBF" + text.toUtf8(), 0},
+      {"bom-utf16.sql", QByteArray("\xFF\xFE", 2) + EncodeWithCodePage(text, 1200), 0},
+      {"plain-utf8.sql", text.toUtf8(), 1},
+      {"plain-utf16.sql", EncodeWithCodePage(text, 1200), 2},
+  };
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.Name);
+    Connection->ExecSQL(QStringLiteral("delete from %1").arg(Table));
+    const QString path = Dir.filePath(QString::fromLatin1(file.Name));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(file.Bytes);
+    f.close();
+    TfmRunScriptFromFile dialog(nullptr, true, QStringLiteral("scratch"), GetNullLocalizer(), Connection.get(),
+                                TStatementParserClass::Of<TPgSQLStatementParser>());
+    dialog.cbFileEncoding->setCurrentIndex(file.EncodingIndex);
+    dialog.SetFileName(path);
+    dialog.RunFile();
+    EXPECT_EQ(dialog.GetErrorCount(), 0) << Messages().join('\n').toStdString();
+    EXPECT_EQ(Connection->GetSingleValue(QStringLiteral("select coalesce(string_agg(payload, ','), '') from %1").arg(Table)),
+              u"Grüße €");
   }
 }
 

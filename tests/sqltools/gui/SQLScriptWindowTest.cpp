@@ -19,6 +19,7 @@
 #include "fruMessageList.h"
 #include "fruOutputMessages.h"
 #include "fuSQLEditor.h"
+#include "MyServerFixture.h"
 #include "fuSQLScript.h"
 #include "uConnectionOptions.h"
 #include "uEncodingUtils.h"
@@ -184,6 +185,11 @@ TEST_P(SQLScriptWindowTest, StopsOrGoesOnAfterAnErrorAndMarksTheFailingLine) {
     EXPECT_TRUE(messages[0].startsWith(u"142:2:") && messages[0].contains(u"q2_no_such_table"))
         << messages[0].toStdString();
     EXPECT_EQ(messages.last(), QStringLiteral("143:0:%1 statement(s) executed, %2 failed.").arg(c.Executed).arg(errors));
+    // The statements counted as run were undone by the rollback, and the user is told so.
+    EXPECT_EQ(messages.contains(QStringLiteral("143:0:The transaction was rolled back after the error(s): the changes "
+                                               "of the statements run in it were not kept.")),
+              c.RollbackOnError && c.StartTransaction)
+        << messages.join('\n').toStdString();
     // The first error is selected, and its statement's line marked in the editor.
     EXPECT_EQ(Window->GetEditFrame()->GetErrorLine(), 2);
     if (!c.StartTransaction) {
@@ -319,13 +325,14 @@ TEST_F(SQLScriptFilesTest, LoadsAndSavesInTheFileEncoding) {
   EXPECT_EQ(Window->windowTitle(), QStringLiteral("SQL Script Editor - [%1]").arg(path));
   EXPECT_EQ(Window->GetStatusText(2).right(10), path.right(10));
 
-  // A change marks the script modified; saving writes it back without a byte-order mark.
+  // A change marks the script modified; saving writes it back.
   Window->GetEditFrame()->AppendText(QStringLiteral("select 1;"));
   EXPECT_TRUE(Window->IsModified());
   EXPECT_TRUE(Window->GetStatusText(2).startsWith(u'*'));
   ASSERT_TRUE(Window->Save());
   EXPECT_FALSE(Window->IsModified());
-  EXPECT_TRUE(Read(path).startsWith("create table t"));
+  // The byte-order mark the file had is kept.
+  EXPECT_TRUE(Read(path).startsWith("\xEF\xBB\xBF" "create table t"));
   EXPECT_TRUE(Read(path).contains("Gr\xC3\xBC\xC3\x9F" "e"));
 
   // "Save as" in a legacy ANSI code page that lacks a letter of the script: a refusal keeps the
@@ -507,3 +514,240 @@ TEST_P(SQLScriptWindowTest, ALanguageChangeRebuildsTheOutlineAndTheCaption) {
   EXPECT_EQ(Window->windowTitle(), u"Skripteditor");
   EXPECT_EQ(Window->GetStatusText(2), u"Neues Skript");
 }
+
+// How the script is cut into statements: each statement runs once, whole, in the order written, and
+// a failing one is reported at its own line.
+TEST_P(SQLScriptWindowTest, EveryStatementRunsOnceWhole) {
+  const bool sqlite = GetParam().SQLite;
+  Window->SetStopOnError(false);
+  Window->GetProcessor()->StartTransactionBeforeExecute = false;
+  const QString body =
+      sqlite ? QStringLiteral("create trigger q2_trg_%1 after insert on %1 when new.n = 7 begin\n"
+                              "  insert into %1 (n) values (case when new.n = 7 then 70 else 0 end);\n"
+                              "  insert into %1 (n) values (71);\nend;\n"
+                              "create table \"q2;quoted_%1\" (x text);\n"
+                              "insert into \"q2;quoted_%1\" values ('it''s; here');\n"
+                              "drop table \"q2;quoted_%1\";\n")
+                   .arg(Table)
+             : QStringLiteral("create or replace function q2_fn_%1() returns integer as $body$\n"
+                              "begin\n  insert into %1 (n) values (70); -- a $$ in a comment\n  return 1;\n"
+                              "end;\n$body$ language plpgsql;\n"
+                              "select q2_fn_%1();\n"
+                              "select E'it\\'s; here', $$a;b$$, 'x''y;';\n")
+                   .arg(Table);
+  const QString script = body +
+                         QStringLiteral("insert into %1 (n) values (7); -- a comment; with a semicolon\n"
+                                        "/* a block; comment */ insert into %1 (n) values (length('a;b'));\n"
+                                        "/* nothing but a comment */;\n"
+                                        "insert into q2_missing_table values (';');\n"
+                                        "insert into %1 (n) values (8)")
+                             .arg(Table);
+  Window->SetText(script, false);
+  Window->RunScript(false);
+  EXPECT_EQ(Values(), sqlite ? u"3,7,8,70,71" : u"3,7,8,70");
+  EXPECT_EQ(Window->GetLastErrorCount(), 1);
+  const QStringList messages = Messages();
+  ASSERT_EQ(messages.size(), 2) << messages.join('\n').toStdString();
+  const int errorLine = int(script.left(script.indexOf(u"q2_missing_table")).count(u'\n')) + 1;
+  EXPECT_EQ(Window->GetEditFrame()->GetErrorLine(), errorLine) << messages.join('\n').toStdString();
+  if (!sqlite) Exec(QStringLiteral("drop function if exists q2_fn_%1()").arg(Table));
+}
+
+// Stop on error: a statement whose rows fail to be read after the first ones fails and stops the
+// run; the messages say which statements did not run and, where the server dropped the transaction
+// at the commit, that nothing before the error was kept either.
+TEST_P(SQLScriptWindowTest, AStopSaysWhatDidNotRunAndWhatWasNotKept) {
+  const bool sqlite = GetParam().SQLite;
+  Window->SetStopOnError(true);
+  Window->GetProcessor()->RollbackOnError = false;
+  const QString failing =
+      sqlite ? QStringLiteral("with t(n) as (values (1), (2), (3)) select case when n < 3 then n else "
+                              "abs(-9223372036854775807 - 1) end from t;\n")
+             : QStringLiteral("select case when n < 3 then n else 1 / (n - 3) end from generate_series(1, 3) n;\n");
+  Window->SetText(Insert(1) + failing + Insert(2) + Insert(3), false);
+  Window->RunScript(false);
+  EXPECT_EQ(Window->GetLastErrorCount(), 1);
+  EXPECT_EQ(Window->GetEditFrame()->GetErrorLine(), 2);
+  EXPECT_TRUE(Status().startsWith(u"Done with 1 error(s)! (")) << Status().toStdString();
+  QStringList messages = Messages();
+  ASSERT_FALSE(messages.isEmpty());
+  EXPECT_TRUE(messages.takeFirst().startsWith(u"142:2:SQL Error: ")) << Messages().join('\n').toStdString();
+  if (sqlite) {
+    EXPECT_EQ(Values(), u"1");
+  } else {
+    // The server rolls back a transaction in which a statement failed, at the commit.
+    EXPECT_EQ(Values(), u"");
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.takeFirst().startsWith(u"142:0:SQL Error: the transaction was rolled back, not committed"))
+        << Messages().join('\n').toStdString();
+  }
+  EXPECT_EQ(messages, QStringList({QStringLiteral("143:2:The run stopped at statement 2 of 4; the 2 statement(s) after it "
+                                                  "were not run."),
+                                   QStringLiteral("143:0:2 statement(s) executed, 1 failed.")}));
+  if (!sqlite) {
+    Window->resize(900, 640);
+    Window->show();
+    QApplication::processEvents();
+    Window->grab().save(ScreenshotPath("SQLScriptStopped.png"));
+    Window->hide();
+  }
+}
+
+// A constraint checked at commit time refuses the commit: the run failed and nothing was kept.
+TEST_P(SQLScriptWindowTest, ACommitTheServerRefusesIsAFailure) {
+  const bool sqlite = GetParam().SQLite;
+  const QString parent = Table + QStringLiteral("_p");
+  Exec(QStringLiteral("drop table if exists %1").arg(Table));
+  Exec(QStringLiteral("create table %1_p (n integer primary key)").arg(Table));
+  Exec(QStringLiteral("create table %1 (n integer references %1_p (n) deferrable initially deferred)").arg(Table));
+  if (sqlite) Exec(QStringLiteral("pragma foreign_keys = on"));
+  for (const bool explicitCommit : {false, true}) {
+    SCOPED_TRACE(explicitCommit ? "commit in the script" : "commit after the run");
+    Window->SetStopOnError(false);
+    Window->GetProcessor()->StartTransactionBeforeExecute = !explicitCommit;
+    Window->SetText((explicitCommit ? QStringLiteral("begin;\n") : QString()) + Insert(5) +
+                        (explicitCommit ? QStringLiteral("commit;\n") : QString()),
+                    false);
+    Window->RunScript(false);
+    EXPECT_EQ(Rows(), u"0");
+    EXPECT_GE(Window->GetLastErrorCount(), 1) << Messages().join('\n').toStdString();
+    EXPECT_TRUE(Status().startsWith(u"Done with ")) << Status().toStdString();
+    EXPECT_FALSE(Connection()->InTransaction());
+  }
+  Exec(QStringLiteral("drop table if exists %1").arg(Table));
+  Exec(QStringLiteral("drop table if exists %1").arg(parent));
+  Exec(QStringLiteral("create table %1 (n integer)").arg(Table));
+}
+
+// The server drops the session half-way: the statement and everything after it failed, and once the
+// session is known to be gone the messages say that what ran before it in the transaction was not
+// kept.
+TEST_P(SQLScriptWindowTest, ALostConnectionFailsTheRestOfTheScript) {
+  if (GetParam().SQLite) GTEST_SKIP() << "a file has no session to lose";
+  const QString lost = QStringLiteral(
+      "142:0:The connection was lost during the run: the server rolled back the open transaction, so nothing the "
+      "script ran in it was committed.");
+  for (const bool stop : {false, true}) {
+    SCOPED_TRACE(stop ? "stop on error" : "go on after errors");
+    Exec(QStringLiteral("delete from %1").arg(Table));
+    Window->SetStopOnError(stop);
+    Window->GetProcessor()->RollbackOnError = false;
+    Window->SetText(Insert(1) + QStringLiteral("select pg_terminate_backend(pg_backend_pid());\n") + Insert(2) + Insert(3),
+                    false);
+    Window->RunScript(false);
+    EXPECT_EQ(Values(), u"");
+    const QStringList messages = Messages();
+    EXPECT_EQ(Window->GetLastErrorCount(), stop ? 1 : 3) << messages.join('\n').toStdString();
+    EXPECT_TRUE(Status().startsWith(u"Done with ")) << Status().toStdString();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages[0].startsWith(u"142:2:")) << messages.join('\n').toStdString();
+    // Going on, the next statements find the session gone; stopping, the server's own message is
+    // the last word on it.
+    EXPECT_EQ(messages.contains(lost), !stop) << messages.join('\n').toStdString();
+  }
+}
+
+namespace {
+
+// Loading a file and saving it back without an edit writes the very bytes that were read: the line
+// breaks, the encoding and its byte-order mark.
+TEST_F(SQLScriptFilesTest, SavingAnUneditedFileKeepsItsBytes) {
+  const QString text = QStringLiteral("select 'Grüße';\r\nselect 2;\r\n\r\nselect 3;");
+  const struct {
+    const char* Name;
+    QByteArray Bytes;
+    int CodePage;
+  } files[] = {
+      {"crlf-utf8.sql", text.toUtf8(), 65001},
+      {"bom-utf8.sql", "\xEF\xBB\xBF" + text.toUtf8(), 65001},
+      {"bom-utf16.sql", QByteArray("\xFF\xFE", 2) + EncodeWithCodePage(text, CP_UTF16LE), 65001},
+      {"latin1.sql", EncodeWithCodePage(text, 28591), 28591},
+  };
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.Name);
+    const QString path = Write(QString::fromLatin1(file.Name), file.Bytes);
+    Window->LoadScript(path, file.CodePage);
+    EXPECT_TRUE(Window->GetEditFrame()->GetEditorText().contains(u"Grüße"));
+    ASSERT_TRUE(Window->Save());
+    EXPECT_EQ(Read(path), file.Bytes);
+  }
+}
+
+// A file that cannot be written fails the save loudly; the old file stays whole and the script
+// stays modified.
+TEST_F(SQLScriptFilesTest, ASaveThatCannotBeWrittenKeepsTheOldFile) {
+  const QString path = Write("kept.sql", "select 1;\n");
+  Window->LoadScript(path, 65001);
+  Window->GetEditFrame()->AppendText(QStringLiteral("select 2;"));
+  // The file's folder turned into something that is not a folder.
+  const QString blocked = Dir.filePath(QStringLiteral("blocked"));
+  Write("blocked", "a file, not a folder");
+  Answers.Push(TPromptReply::ChooseFile(blocked + QStringLiteral("/new.sql")).ChooseEncoding(3));
+  EXPECT_ANY_THROW(Window->SaveAs());
+  EXPECT_TRUE(Window->IsModified());
+  EXPECT_EQ(Window->GetFileName(), path);
+  EXPECT_EQ(Read(path), "select 1;\n");
+}
+
+}  // namespace
+
+namespace {
+
+class SQLScriptWindowMyTest : public TMyServerFixture {
+ protected:
+  QString SetUpSQL() override { return TearDownSQL() + QStringLiteral("CREATE TABLE r70_t (n int);"); }
+  QString TearDownSQL() override {
+    return QStringLiteral("DROP PROCEDURE IF EXISTS r70_p; DROP TABLE IF EXISTS r70_t;");
+  }
+};
+
+// A DELIMITER command changes the terminator for a routine body and back: the routine is made
+// whole, each statement runs once, and the failing one is marked on its own line.
+TEST_F(SQLScriptWindowMyTest, DelimiterCommandsCutTheScriptWhereTheUserMeantIt) {
+  RegisterSQLEditFrames();
+  TfmSQLScript window;
+  window.SetDatabaseObject(Database.get());
+  window.SetStopOnError(false);
+  window.GetProcessor()->StartTransactionBeforeExecute = false;
+  window.SetText(QStringLiteral("DELIMITER //\n"
+                                "create procedure r70_p() begin\n  insert into r70_t values (70);\n"
+                                "  insert into r70_t values (71);\nend //\n"
+                                "DELIMITER ;\n"
+                                "call r70_p();\n"
+                                "insert into r70_t values (length('a;b')); -- a comment; with a semicolon\n"
+                                "insert into r70_missing values (1);\n"
+                                "insert into r70_t values (8)"),
+                 false);
+  window.RunScript(false);
+  EXPECT_EQ(Value(QStringLiteral("select group_concat(n order by n separator ',') from r70_t")), u"3,8,70,71");
+  EXPECT_EQ(window.GetLastErrorCount(), 1);
+  EXPECT_EQ(window.GetEditFrame()->GetErrorLine(), 9);
+}
+
+}  // namespace
+
+namespace {
+
+// A script that cannot be read (a DELIMITER command without a delimiter) is not run at all, even
+// when errors are to be passed over: the reason is listed as the run's failure, never raised at the
+// user, and no statement before it ran to leave the script half done.
+TEST_F(SQLScriptWindowMyTest, AnUnreadableScriptRunsNothingAndSaysWhy) {
+  RegisterSQLEditFrames();
+  TfmSQLScript window;
+  window.SetDatabaseObject(Database.get());
+  window.SetStopOnError(false);
+  window.SetText(QStringLiteral("insert into r70_t values (1);\nDELIMITER \ninsert into r70_t values (2);\n"), false);
+  ASSERT_NO_THROW(window.RunScript(false));
+  EXPECT_EQ(Value(QStringLiteral("select count(*) from r70_t")), u"0");
+  EXPECT_EQ(window.GetLastErrorCount(), 1);
+  EXPECT_EQ(window.GetLastStatementCount(), 0);
+  EXPECT_TRUE(window.GetStatusText(1).startsWith(u"Done with 1 error(s)! (")) << window.GetStatusText(1).toStdString();
+  TfrmOutputMessages* m = window.GetMessageList()->GetOutputMessages();
+  ASSERT_EQ(m->MessageCount(), 2);
+  EXPECT_EQ(m->GetMessageItem(0)->data(0, Qt::UserRole + 1).toInt(), kErrorMessageImage);
+  EXPECT_EQ(m->GetMessageItem(0)->text(0), u"The DELIMITER command at character 32 of the script names no delimiter");
+  EXPECT_EQ(m->GetMessageItem(1)->text(0), u"0 statement(s) executed, 1 failed.");
+  EXPECT_FALSE(window.GetEditFrame()->IsReadOnly());
+}
+
+}  // namespace
