@@ -66,11 +66,6 @@ TDBABehaviourManager* EditorBehaviour(const TfmDBNavChild* window) {
   return manager ? manager->GetObjectEditorBehaviourManager() : nullptr;
 }
 
-QString WithoutAmpersands(QString text) {
-  return text.remove(u'&');
-}
-
-// Blank lines at both ends go; the lines between keep their blanks.
 // Saving puts the object's pending changes back when the server refused them in a transaction it
 // rolled back, so that the user can mend the fault and save again.
 class TKeepChangesOnFailure {

@@ -122,7 +122,7 @@ TEST(NavigationBar, WidthGroupStateAndClosedSplitterAreKeptWithThePlacement) {
     // A closed bar kept no width of its own: it opens as wide as the window had it.
     EXPECT_EQ(window.GetNavBarWidth(), c.closed ? initial : 260);
     EXPECT_EQ(window.GetNavSplitter()->sizes().value(0), window.GetNavBarWidth());
-    if (!c.closed) EXPECT_TRUE(SaveGrab(&window, "NavigationBar"));
+    if (!c.closed) { EXPECT_TRUE(SaveGrab(&window, "NavigationBar")); }
   }
   TRegistry registry;
   registry.DeleteKey(QStringLiteral("Software\\db2pcp-tests\\a10win"));
@@ -372,7 +372,7 @@ TEST_F(PgDatabaseWindowsTest, AnExistingObjectOfTheNewNameIsNotReplacedWithoutAs
     dialog.SetObjectName("u");
     dialog.SetScript("DROP TABLE a10w.u; " + dialog.GetScript());
     const QString script = dialog.GetScript();
-    prompts.Push(TPromptReply{TPromptReply::TKind::Button, mrNo});
+    prompts.Push(TPromptReply::Press(mrNo));
     dialog.show();
     dialog.done(mrOk);
     ASSERT_EQ(prompts.Asked().size(), 1);

@@ -81,7 +81,7 @@ TEST_F(SlForeignKeyFrameTest, ReorderedKeyColumnsAreSavedAndReloadEqual) {
   frame->SetMetaObject(reloaded);
   EXPECT_EQ(frame->GetRowText(frame->vrColumns), "b, a");
   EXPECT_EQ(frame->GetRowText(frame->vrForeignColumns), "y, x");
-  if (frame->vrOnDeleteRule->IsVisible()) EXPECT_EQ(frame->GetRowText(frame->vrOnDeleteRule), "CASCADE");
+  if (frame->vrOnDeleteRule->IsVisible()) { EXPECT_EQ(frame->GetRowText(frame->vrOnDeleteRule), "CASCADE"); }
 
   frame->resize(440, 240);
   frame->show();

@@ -225,7 +225,7 @@ TEST_F(PgIndexFrameTest, DescendingAndIncludedColumnsRunAndReloadEqual) {
   const QString definition =
       Value("SELECT indexdef FROM pg_indexes WHERE schemaname = 'a8_index' AND indexname = 'p_a'");
   EXPECT_TRUE(definition.contains("(a DESC, id)")) << definition.toStdString();
-  if (index->SupportsIncludedColumns()) EXPECT_TRUE(definition.contains("INCLUDE (b)")) << definition.toStdString();
+  if (index->SupportsIncludedColumns()) { EXPECT_TRUE(definition.contains("INCLUDE (b)")) << definition.toStdString(); }
 
   TMetaIndex* reloaded = Index();
   ASSERT_NE(reloaded, nullptr);

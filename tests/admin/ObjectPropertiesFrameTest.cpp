@@ -135,7 +135,7 @@ TEST_F(PgObjectPropertiesFrameTest, OwnerAndCommentRowsFollowTheTable) {
   frame->SetMetaObject(table);
   EXPECT_TRUE(frame->vrComment->IsVisible());
   EXPECT_EQ(frame->GetRowText(frame->vrComment), "old");
-  if (frame->vrOwner->IsVisible()) EXPECT_EQ(frame->GetRowText(frame->vrOwner), table->GetOwner());
+  if (frame->vrOwner->IsVisible()) { EXPECT_EQ(frame->GetRowText(frame->vrOwner), table->GetOwner()); }
   frame->Grid()->CommitValue(frame->vrComment, QStringLiteral("old"));
   EXPECT_FALSE(frame->IsModified());
   frame->Grid()->CommitValue(frame->vrComment, QStringLiteral("new comment"));

@@ -204,7 +204,7 @@ void TItemsRule::LoadFromQuery(TEngQuery* query, int flags) {
   // pg_rewrite's event codes: 1 select, 2 update, 3 insert, 4 delete.
   static const quint8 events[] = {reSelect, reSelect, reUpdate, reInsert, reDelete};
   const int code = query->GetIntegerDef(QStringLiteral("EventType"), 1);
-  SetEvent(code >= 1 && code <= 4 ? events[code] : reSelect);
+  SetEvent(code >= 1 && code <= 4 ? events[code] : quint8(reSelect));
 }
 
 // ---------------------------------------------------------------------------------------------------

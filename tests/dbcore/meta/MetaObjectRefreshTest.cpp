@@ -77,7 +77,7 @@ TEST_P(MetaRefresh, TablesReuseTheirObjectsAndDroppedOnesGoUnlessLocked) {
   TMetaObject* t3 = Tables()->FindObject("t3");
   EXPECT_FALSE(t1->IsNew());
   EXPECT_TRUE(t1->IsRefreshed());
-  if (GetParam() == TMetaTestDatabase::PostgreSQL) EXPECT_NE(t1->GetOID(), 0);
+  if (GetParam() == TMetaTestDatabase::PostgreSQL) { EXPECT_NE(t1->GetOID(), 0); }
 
   Tables()->ResetRefreshTime(false);
   Tables()->RefreshAll();

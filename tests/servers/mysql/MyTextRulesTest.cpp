@@ -74,8 +74,9 @@ TEST(MyTextRules, StringLiteralsForBothEscapeModes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.toStdString());
     EXPECT_EQ(MySQLQuoteString(c.text), QString::fromUtf8(c.backslash));
-    if (c.noBackslash)
+    if (c.noBackslash) {
       EXPECT_EQ(MySQLQuoteString(c.text, TMySQLEscapeMode::NoBackslash), QString::fromUtf8(c.noBackslash));
+    }
   }
   EXPECT_EQ(MySQLEscapeChar(u'\''), QStringLiteral("\\'"));
   EXPECT_EQ(MySQLEscapeChar(u'x'), QStringLiteral("x"));

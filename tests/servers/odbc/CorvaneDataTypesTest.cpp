@@ -138,8 +138,8 @@ TEST_P(CorvaneTypesTest, EveryColumnTypeAndValueArrivesExactly) {
       type->SaveToTransferInfo(info);
       EXPECT_EQ(info.Kind, expected.TransferKind);
       EXPECT_EQ(info.Unsigned, column.Unsigned ? 1 : 0);
-      if (expected.Size >= 0) EXPECT_EQ(info.Size, expected.Size);
-      if (expected.Scale >= 0) EXPECT_EQ(info.Precision, expected.Scale);
+      if (expected.Size >= 0) { EXPECT_EQ(info.Size, expected.Size); }
+      if (expected.Scale >= 0) { EXPECT_EQ(info.Precision, expected.Scale); }
     }
   }
 

@@ -129,7 +129,7 @@ TEST_F(PgDataTypes, ArrayAndSchemaSpellings) {
 TEST_F(PgDataTypes, KindsAndOids) {
   for (int kind = 0; kind < PgDataTypeKindCount; ++kind) {
     const qint64 oid = PgDataTypeKindOid(kind);
-    if (oid != 0) EXPECT_EQ(PgDataTypeKindOfOid(oid), kind) << kind;
+    if (oid != 0) { EXPECT_EQ(PgDataTypeKindOfOid(oid), kind) << kind; }
   }
   EXPECT_EQ(PgDataTypeKindOid(5), 1700);
   EXPECT_EQ(PgDataTypeKindOid(6), 0);

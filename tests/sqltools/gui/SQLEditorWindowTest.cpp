@@ -365,7 +365,7 @@ class SQLEditorWindowMyTest : public TMyServerFixture {
     ASSERT_FALSE(frame->Results(0)->HasError()) << Messages(frame->Results(0)).join(u'|').toStdString();
     EXPECT_EQ(window->GetStatusText(0), u"Database: r46_my_other");
     // An editor's own connection leaves the tree's where it was.
-    if (!shared) EXPECT_EQ(Database->GetHost()->GetSessionDatabase(), MySQLTestDatabase());
+    if (!shared) { EXPECT_EQ(Database->GetHost()->GetSessionDatabase(), MySQLTestDatabase()); }
     QApplication::processEvents();
     window->grab().save(ScreenshotPath(picture));
 

@@ -255,7 +255,7 @@ END $$;)"),
       },
       15000));
   for (const TLocalVariable& variable : Window->GetDebugger()->GetLocalVariables())
-    if (variable.Name == QLatin1String("t")) EXPECT_EQ(variable.Value, value + QLatin1Char('!'));
+    if (variable.Name == QLatin1String("t")) { EXPECT_EQ(variable.Value, value + QLatin1Char('!')); }
   Window->GetDebugger()->Deactivate();
 }
 

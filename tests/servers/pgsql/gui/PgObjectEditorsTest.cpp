@@ -355,7 +355,7 @@ TEST_F(PgObjectEditorsOnServer, WithoutAResultsViewARoutineRunsOnTheDatabaseAndR
               QStringLiteral("Function %1 will be executed. Do you want to process?").arg(c.name));
     const QString told = Prompts.Asked()[1].Dialog.GetContent();
     EXPECT_TRUE(told.startsWith("Function " + function->GetQualifiedName() + " " + c.outcome)) << told.toStdString();
-    if (QString::fromLatin1(c.name) == "boom") EXPECT_TRUE(told.contains("boom here")) << told.toStdString();
+    if (QString::fromLatin1(c.name) == "boom") { EXPECT_TRUE(told.contains("boom here")) << told.toStdString(); }
   }
 }
 

@@ -192,8 +192,9 @@ TEST_F(SlColumnsTest, IndexListShowsConstraintNamesAndWritesThemBack) {
   EXPECT_EQ(column->Position, 1);
   for (int i = 0; i < shown.Controller->GetColumnCount(); ++i) {
     TColumnInfo* other = shown.Controller->GetColumn(i);
-    if (other != column && !other->Hidden && other->FieldName != "Name")
+    if (other != column && !other->Hidden && other->FieldName != "Name") {
       EXPECT_GT(other->Position, column->Position) << other->FieldName.toStdString();
+    }
   }
 
   TSlIndex* unique = ConstraintIndex(Sc, "sc_code_uq");
@@ -294,7 +295,7 @@ TEST_F(SlColumnsTest, DatabaseEditorChecksTheFilesIntegrity) {
   editor->show();
   QCoreApplication::processEvents();
   for (QToolButton* item : general->GetItems())
-    if (item != check && item->isVisible()) EXPECT_LT(check->y(), item->y()) << item->text().toStdString();
+    if (item != check && item->isVisible()) { EXPECT_LT(check->y(), item->y()) << item->text().toStdString(); }
   QString shown;
   editor->ShowResult = [&shown](const QString& text) { shown = text; };
   editor->aIntegrityCheck->trigger();
