@@ -1061,7 +1061,8 @@ void TDatasetDataComparer::Merge(IDataRepository* sourceOnly, IDataRepository* t
   target.Start();
   source.Start();
   // A key comparer of a subclass may order differently: integers then take its way too.
-  FCanonicalKeys = typeid(*FKeyComparer) == typeid(TFieldValuesComparer);
+  const auto& keyComparer = *FKeyComparer;
+  FCanonicalKeys = typeid(keyComparer) == typeid(TFieldValuesComparer);
   TPreviousKey previousSource, previousTarget;
   // Each side's order is checked when its row becomes current.
   if (!source.Eof()) CheckOrder(kSourceSide, source, previousSource);

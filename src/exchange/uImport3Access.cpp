@@ -16,7 +16,8 @@
 
 namespace {
 
-[[noreturn]] void NotAvailable() {
+// Only the build without the Access library calls it.
+[[noreturn, maybe_unused]] void NotAvailable() {
   throw Exception(
       QStringLiteral("%1 import is not available on this platform").arg(ImportTypeShortName(itAccess)));
 }

@@ -117,7 +117,7 @@ class TDB2Dictionary : public TDBACoreDictionary {
   VG_CLASS(TDB2Dictionary, TDBACoreDictionary)
  public:
   // The localized "langDatabaseGroup", "Database group" without a language file.
-  void GetHostTerm(QString& text) const;
+  void GetHostTerm(QString& text) const override;
 };
 
 // The settings of one DB2 profile connection: new object names are upper-cased (DB2 folds unquoted

@@ -224,7 +224,7 @@ class TDB2Function : public TMetaFunction, public IDB2KeynameInterface, public I
   QString GetDisplayName(int mode) override;
   QString GetCallName();
   // A row or table function needs an OUT or INOUT parameter.
-  bool IsDefinitionComplete();
+  bool IsDefinitionComplete() override;
   // CREATE FUNCTION with the IN and INOUT parameters, RETURNS and the SPECIFIC clause.
   virtual QString GetCreateHeader();
   bool IsBodyEditable() { return FOptions.Language == 6; }

@@ -135,5 +135,5 @@ class TIbFbDictionary : public TDBACoreDictionary {
  public:
   // The localized caption of a property (its name compared without regard to case); any other
   // name comes back as it is.
-  virtual void GetPropertyCaption(const QString& propertyName, QString& caption) const;
+  void GetPropertyCaption(const QString& propertyName, QString& caption) const override;
 };

@@ -26,9 +26,9 @@ class TMyDictionary : public TDBACoreDictionary {
   // "LOAD DATA INFILE command".
   void GetDataLoaderTerm(QString& text) const override;
   // "The LOAD DATA INFILE statement reads rows from a text file into a table."
-  void GetDataLoaderDescription(QString& text) const;
+  void GetDataLoaderDescription(QString& text) const override;
   // What the owner of a MySQL object is called: "Definer".
-  void GetOwnerTerm(QString& text) const;
+  void GetOwnerTerm(QString& text) const override;
 };
 
 // A statement of a MySQL script: names in back quotes.

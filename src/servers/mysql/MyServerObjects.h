@@ -139,7 +139,7 @@ class TMyUDF : public TMetaUDF {
   // A different flag marks the function changed.
   void SetAggregate(bool value);
   TMyUDFReturnType* GetReturnType() const { return FReturnType.get(); }
-  bool CanExecute() { return false; }
+  bool CanExecute() override { return false; }
   bool NeedsRecreate() override { return true; }
   bool RecreateOnRename() override { return true; }
   void GetTypeKeyword(int, QString& text) override { text = QStringLiteral("FUNCTION"); }

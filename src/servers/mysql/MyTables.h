@@ -92,7 +92,7 @@ class TMyTableEngine : public TMetaEnum {
   QString GetKeyword();
   // What the property is called where it is shown: "Engine" from server 4.1 on, "Type" (the
   // option's old keyword) before; localized.
-  QString GetCaption();
+  QString GetCaption() override;
   // "ENGINE = InnoDB".
   void GetSQLClause(QString& text) override;
   // Always read: an unknown or empty name gives the default engine.

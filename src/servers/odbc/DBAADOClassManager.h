@@ -113,8 +113,8 @@ class TADODictionary : public TDBACoreDictionary {
   VG_CLASS(TADODictionary, TDBACoreDictionary)
  public:
   // The localized "langDatabaseGroup", "Database group" without a language file.
-  void GetHostTerm(QString& text) const;
+  void GetHostTerm(QString& text) const override;
   // The localized "langDatabaseGroups", "Database groups".
-  void GetServersTerm(QString& text) const;
+  void GetServersTerm(QString& text) const override;
   void GetServerTerm(QString& text) const override { GetHostTerm(text); }
 };

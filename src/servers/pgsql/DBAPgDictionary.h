@@ -16,11 +16,11 @@ class TDBAPgDictionary : public TDBACoreDictionary {
   VG_CLASS(TDBAPgDictionary, TDBACoreDictionary)
  public:
   void GetDataLoaderTerm(QString& text) const override;
-  void GetDataLoaderDescription(QString& text) const;
-  void GetIDTerm(QString& text) const;
-  void GetDebuggerTerm(QString& text) const;
+  void GetDataLoaderDescription(QString& text) const override;
+  void GetIDTerm(QString& text) const override;
+  void GetDebuggerTerm(QString& text) const override;
   // HTML text on installing the server side of the PL/pgSQL debugger.
-  void GetDebuggerNotAvailableMessage(QString& text) const;
+  void GetDebuggerNotAvailableMessage(QString& text) const override;
   // Whether a property of a PostgreSQL list exists on a server of the packed version; true for
   // properties without a version rule.
   static bool IsPropertyAvailable(const QString& propertyName, TPgPropertyListKind list, int serverVersion);

@@ -93,10 +93,10 @@ class TSlDictionary : public TDBACoreDictionary {
   VG_CLASS(TSlDictionary, TDBACoreDictionary)
  public:
   // "Database group".
-  void GetHostTerm(QString& text) const;
+  void GetHostTerm(QString& text) const override;
   void GetServerTerm(QString& text) const override { GetHostTerm(text); }
   // "Database groups".
-  void GetServersTerm(QString& text) const;
+  void GetServersTerm(QString& text) const override;
 };
 
 // Double and single quotes both delimit SQLite identifiers.

@@ -90,7 +90,7 @@ class TSlFTSTable : public TMetaObject, public IDataContainer {
   TSlFTSField* FindFTSField(const QString& name);
 
   // fts3 and fts4 always; fts5 only with at least one column.
-  bool IsDefinitionComplete();
+  bool IsDefinitionComplete() override;
   // "CREATE VIRTUAL TABLE name USING module (columns, options);".
   void GetDefinition(QString& text) override;
   void GetRenameScript(QString& text) override;
