@@ -24,10 +24,6 @@ QString TerminatorOf(TMetaObject* object) {
   return terminator;
 }
 
-QString Terminated(const QString& text, const QString& terminator) {
-  return text.isEmpty() || text.endsWith(terminator) ? text : text + terminator;
-}
-
 QString Literal(TMetaObject* object, const QString& text) {
   TMyDatabase* database = MyDatabaseOf(object);
   return database ? database->QuoteMySQLString(text) : MySQLQuoteString(text);

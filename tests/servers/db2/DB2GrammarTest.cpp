@@ -137,6 +137,8 @@ TEST(DB2Grammar, SelectTailClauses) {
     GrammarParserCache()->GetParser(TGrammarClass::Of<TDB2Grammar>())->Parse(&grammar, c.sql, reached);
     EXPECT_NE(grammar.FindSymbol<TDB2SelectStatement>(), nullptr) << c.sql;
     EXPECT_EQ(grammar.FindSymbol<TDB2SelectStmTail>() != nullptr, c.tail) << c.sql;
-    if (QString(c.sql).contains("UPDATE OF")) EXPECT_NE(grammar.FindSymbol<TDB2UpdateClauseTail>(), nullptr);
+    if (QString(c.sql).contains("UPDATE OF")) {
+      EXPECT_NE(grammar.FindSymbol<TDB2UpdateClauseTail>(), nullptr);
+    }
   }
 }
