@@ -19,12 +19,60 @@
 // ---------------------------------------------------------------------------------------------------
 // Files written aside
 
-void ReplaceFile(const QString& temp, const QString& target) {
-  if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
+namespace {
+
+// Renames the finished file over the one it replaces; errors name the file the user chose.
+void RenameOver(const QString& temp, const QString& final, const QString& shown) {
+  if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(final).constData()) != 0) {
+    const int error = errno;
     QFile::remove(temp);
     throw EFileError(
-        QStringLiteral("Cannot create file \"%1\". %2").arg(target, QString::fromLocal8Bit(strerror(errno))));
+        QStringLiteral("Cannot create file \"%1\". %2").arg(shown, QString::fromLocal8Bit(strerror(error))));
   }
+}
+
+// Copies the finished file into a target that cannot be replaced (a device, a pipe); errors name
+// the file the user chose.
+void CopyInto(const QString& temp, const QString& final, const QString& shown) {
+  QFile in(temp);
+  QFile out(final);
+  if (!in.open(QIODevice::ReadOnly))
+    throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(temp, in.errorString()));
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(shown, out.errorString()));
+  while (!in.atEnd()) {
+    const QByteArray chunk = in.read(1 << 16);
+    if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+      throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(temp, in.errorString()));
+    if (out.write(chunk) != chunk.size())
+      throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(shown, out.errorString()));
+  }
+  if (!out.flush() || out.error() != QFileDevice::NoError)
+    throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(shown, out.errorString()));
+}
+
+// An existing target that is no regular file (a device, a pipe, a socket): renaming over it would
+// replace the device by a file instead of writing to it.
+bool IsSpecialFile(const QFileInfo& info) {
+  return info.exists() && !info.isFile() && !info.isDir();
+}
+
+}  // namespace
+
+void ReplaceFile(const QString& temp, const QString& target) {
+  RenameOver(temp, target, target);
+}
+
+QString FinalFileName(const QString& target) {
+  QFileInfo info(target);
+  // As the kernel does, a chain of links that long is taken for a loop.
+  for (int depth = 0; info.isSymLink(); ++depth) {
+    if (depth == 40)
+      throw EFileError(
+          QStringLiteral("Cannot create file \"%1\". Too many levels of symbolic links").arg(target));
+    info.setFile(info.symLinkTarget());
+  }
+  return info.filePath();
 }
 
 QString CutFileName(QString name, qsizetype reservedBytes) {
@@ -37,23 +85,37 @@ QString CutFileName(QString name, qsizetype reservedBytes) {
 QString AsideFileName(const QString& target, const QString& tag) {
   const QFileInfo info(target);
   const QString suffix = u'.' + tag + u'-';
+  // A device's folder (/dev) is no place for files: they go to the temporary folder.
+  const QString folder = IsSpecialFile(QFileInfo(FinalFileName(target)))
+                             ? QDir::tempPath() + u'/'
+                             : target.left(target.size() - info.fileName().size());
   // A target name near the limit leaves no room for the suffix: the aside name need not hold it
   // whole. Room is left for a library that writes aside this file in turn (libzip adds ".XXXXXX").
-  return target.left(target.size() - info.fileName().size()) +
-         CutFileName(info.fileName(), suffix.toUtf8().size() + 6 + 8) + suffix;
+  return folder + CutFileName(info.fileName(), suffix.toUtf8().size() + 6 + 8) + suffix;
 }
 
 TPendingFile::TPendingFile(const QString& target, int codePage) : FTarget(target), FCodePage(codePage) {
-  const QFileInfo info(target);
-  if (target.isEmpty() || info.isDir())
+  if (target.isEmpty() || QFileInfo(target).isDir())
     throw EFileError(QStringLiteral("Cannot create file \"%1\". It is no file name").arg(target));
+  // A link stays a link: the file it names is the one replaced.
+  FFinal = FinalFileName(target);
+  const QFileInfo info(FFinal);
   if (!info.absoluteDir().exists())
     throw EFileError(QStringLiteral("Cannot create file \"%1\". The folder does not exist").arg(target));
+  FDirect = IsSpecialFile(info);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    FTemp = AsideFileName(target, QStringLiteral("part")) +
+    FTemp = AsideFileName(FFinal, QStringLiteral("part")) +
             QString::number(QRandomGenerator::global()->generate() % 1000000, 10).rightJustified(6, u'0');
     FFile.setFileName(FTemp);
     if (FFile.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+      // The replacement takes the earlier file's permissions before a byte is written: a file kept
+      // from other users' eyes stays so.
+      if (info.isFile() && !FFile.setPermissions(info.permissions())) {
+        const QString why = FFile.errorString();
+        FFile.close();
+        QFile::remove(FTemp);
+        throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(target, why));
+      }
       // UTF-16 and UTF-32 text starts with its byte-order mark; UTF-8 goes without.
       if (codePage != 65001) WriteBytes(ByteOrderMarkOf(codePage));
       return;
@@ -111,7 +173,12 @@ void TPendingFile::Finish() {
 
 void TPendingFile::Commit() {
   Finish();
-  ReplaceFile(FTemp, FTarget);
+  if (FDirect) {
+    CopyInto(FTemp, FFinal, FTarget);
+    QFile::remove(FTemp);
+  } else {
+    RenameOver(FTemp, FFinal, FTarget);
+  }
   FCommitted = true;
 }
 
@@ -205,6 +272,27 @@ bool IsNumberText(QStringView text) {
 }
 
 }  // namespace
+
+bool FitsDouble(const QString& number) {
+  // An exponent form may stand for more than a double holds at either end.
+  if (number.contains(u'e', Qt::CaseInsensitive)) return false;
+  if (!number.contains(u'.')) {
+    bool ok = false;
+    const qint64 v = number.toLongLong(&ok);
+    return ok && v >= -(qint64(1) << 53) && v <= (qint64(1) << 53);
+  }
+  // Leading zeros and the fraction's trailing zeros are not significant.
+  QString t = number;
+  while (t.endsWith(u'0')) t.chop(1);
+  int significant = 0;
+  bool leading = true;
+  for (QChar c : t) {
+    if (!c.isDigit() || (leading && c == u'0')) continue;
+    leading = false;
+    ++significant;
+  }
+  return significant <= 15;
+}
 
 TNumberPicture TNumberPicture::Parse(const QString& picture) {
   TNumberPicture p;
@@ -366,7 +454,7 @@ void TCustomExporter::Execute() {
     if (AllowCaptions) WriteCaptions();
     for (int skipped = 0; skipped < SkipRecCount && !DataSet->Eof(); ++skipped) {
       if (OnSkippedRecord) OnSkippedRecord(skipped + 1);
-      DataSet->Next();
+      NextRow();
     }
     while (!DataSet->Eof() && (ExportRecCount <= 0 || FRowNumber < ExportRecCount)) {
       if (FStopRequested && !ContinueAfterStopRequest()) {
@@ -376,7 +464,7 @@ void TCustomExporter::Execute() {
       ++FRowNumber;
       WriteRecord();
       if (OnExportedRecord) OnExportedRecord(FRowNumber);
-      DataSet->Next();
+      NextRow();
     }
     if (FStopped)
       Discard();
@@ -391,6 +479,19 @@ void TCustomExporter::Execute() {
     // The desktop opens the file with the user's program for its type; no command line is built.
     if (ShowFile) QDesktopServices::openUrl(QUrl::fromLocalFile(FileName));
     if (PrintFile) QProcess::startDetached(QStringLiteral("lp"), {FileName});
+  }
+}
+
+void TCustomExporter::NextRow() {
+  try {
+    DataSet->Next();
+  } catch (Exception& e) {
+    // The server's or driver's message alone would not say that the export failed, nor which.
+    e.SetMessage(QStringLiteral("Cannot export to \"%1\": reading the rows failed after %2 exported rows. %3")
+                     .arg(FileName)
+                     .arg(FRowNumber)
+                     .arg(e.Message()));
+    throw;
   }
 }
 
@@ -674,6 +775,11 @@ class TTextExporter : public TCustomExporter {
               [[fallthrough]];
             case TExportValueKind::Integer:
             case TExportValueKind::Decimal:
+              // A number no double holds would lose digits in the reading program: it goes as text.
+              if (Kind(c) != TExportValueKind::Float && !FitsDouble(MachineText(c))) {
+                WriteDifString(MachineText(c), c);
+                break;
+              }
               FFile->Write(QStringLiteral("0,") + MachineText(c) + QStringLiteral("\r\nV\r\n"));
               break;
             case TExportValueKind::Boolean:
@@ -694,7 +800,8 @@ class TTextExporter : public TCustomExporter {
               break;
             case TExportValueKind::Integer:
             case TExportValueKind::Decimal:
-              WriteSylk(i, MachineText(c));
+              // A number no double holds would lose digits in the reading program: it goes as text.
+              WriteSylk(i, FitsDouble(MachineText(c)) ? MachineText(c) : SylkString(MachineText(c), c));
               break;
             case TExportValueKind::Float:
               if (std::isfinite(Value(c).toDouble())) {

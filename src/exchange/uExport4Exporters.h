@@ -27,6 +27,10 @@ VG_DECLARE_EXCEPTION(EExportError, Exception);
 
 // A file being written aside its target; Commit renames it over the target, the destructor
 // removes it when it was not committed. Text goes out in the code page, in chunks.
+//
+// A target that is a symbolic link stays one: the file it names is replaced. A replaced file's
+// permissions carry over to the new one. A target that is a device or a pipe is written aside in
+// the temporary folder and copied into it on Commit (a failing write, as of a full disk, raises).
 class TPendingFile {
  public:
   // Creates "<target>.part-XXXXXX" beside the target (with the byte-order mark of a UTF-16 or
@@ -57,16 +61,21 @@ class TPendingFile {
   QString FBuffer;
   int FCodePage;
   bool FCommitted = false;
+  QString FFinal;  // the file replaced: the target, its links followed
+  bool FDirect = false;  // the target is a device or a pipe: copied into, not replaced
 };
 
 // Flushes a spool file of rows and goes back to its start to read them; EFileError naming the
 // target when the rows did not all reach the spool.
 void RewindSpool(QFileDevice* spool, const QString& target);
 
-// The name of a file written aside the target, in its folder: "<target>.<tag>-" followed by the
-// six characters the caller adds, the target's name cut (by whole characters) where the whole
-// would pass the 255 bytes a file name may have (with room for seven more characters still).
+// The name of a file written aside the target, in its folder (in the temporary folder when the
+// target is a device or a pipe): "<target>.<tag>-" followed by the six characters the caller adds,
+// the target's name cut (by whole characters) where the whole would pass the 255 bytes a file name
+// may have (with room for seven more characters still).
 QString AsideFileName(const QString& target, const QString& tag);
+// The file a target names, its symbolic links followed (EFileError naming the target for a loop).
+QString FinalFileName(const QString& target);
 // The name cut by whole characters (never half of a surrogate pair) until its UTF-8 bytes and
 // the reserved ones fit the 255 bytes of a file name.
 QString CutFileName(QString name, qsizetype reservedBytes);
@@ -170,6 +179,8 @@ class TCustomExporter {
   void ResolveColumns();
   TExportValueKind KindOf(const TColumn& column) const;
   bool ContinueAfterStopRequest();
+  // Moves to the next row; a failed read raises its error naming the file and the row.
+  void NextRow();
 
   bool FStopRequested = false;
   bool FStopped = false;
@@ -185,6 +196,11 @@ QString FormatExactNumber(const QString& number, const TNumberPicture& picture, 
 // ("-1234.5" with "#,##0.00", "," and "." gives "-1.234,50"); digits are never dropped.
 QString FormatExactNumber(const QString& number, const QString& picture, QChar decimalSeparator,
                           QChar thousandSeparator);
+
+// Whether an integer or plain decimal text survives a double, as spreadsheet programs read numbers:
+// integers within 2^53, decimals of at most 15 significant digits. Formats that hand numbers to
+// such programs write the others as text, with every digit.
+bool FitsDouble(const QString& number);
 
 // Text escaped for XML element content and attribute values: & < > " ' and the line-break and
 // tab characters as character references.

@@ -267,6 +267,9 @@ class THTMLExporter : public TCustomExporter {
     for (const TColumn& c : Columns) {
       const QString text = DisplayText(c);
       CheckEncodable(text, c);
+      // A browser drops a NUL character (and shows its reference as a replacement character).
+      if (text.contains(QChar(u'\0')))
+        RaiseValueError(c, QStringLiteral("the text holds a NUL character HTML cannot carry"));
       static const char* const aligns[] = {"", " align=\"right\"", " align=\"center\""};
       line += QStringLiteral("<td") + QLatin1String(aligns[qBound(0, c.Align, 2)]) + u'>' +
               XmlEscape(text).replace(QStringLiteral("&#10;"), QStringLiteral("<br>")) +

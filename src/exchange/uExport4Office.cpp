@@ -18,26 +18,6 @@
 
 namespace {
 
-// Whether a plain decimal text survives a double: at most 15 significant digits.
-bool FitsDouble(const QString& number) {
-  if (!number.contains(u'.')) {
-    bool ok = false;
-    const qint64 v = number.toLongLong(&ok);
-    return ok && v >= -(qint64(1) << 53) && v <= (qint64(1) << 53);
-  }
-  // Leading zeros and the fraction's trailing zeros are not significant.
-  QString t = number;
-  while (t.endsWith(u'0')) t.chop(1);
-  int significant = 0;
-  bool leading = true;
-  for (QChar c : t) {
-    if (!c.isDigit() || (leading && c == u'0')) continue;
-    leading = false;
-    ++significant;
-  }
-  return significant <= 15;
-}
-
 QString Rgb(int color) {
   return QStringLiteral("%1%2%3")
       .arg(color & 0xFF, 2, 16, QChar(u'0'))

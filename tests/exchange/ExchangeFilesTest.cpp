@@ -31,6 +31,8 @@
 #include <QUrl>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -179,6 +181,8 @@ TEST_F(ExchangeFilesTest, AQueryThatFailsMidWayFailsTheExportAndLeavesNoFile) {
       ADD_FAILURE() << "no error after " << exported << " rows";
     } catch (const Exception& e) {
       EXPECT_TRUE(e.Message().contains(u"overflow", Qt::CaseInsensitive)) << e.Message().toStdString();
+      // The message says which export failed, not only what the database said.
+      EXPECT_TRUE(e.Message().contains(dir.filePath(QStringLiteral("cut.")))) << e.Message().toStdString();
       EXPECT_EQ(exported, 49);
     }
     EXPECT_TRUE(Files().isEmpty()) << Files().join(u' ').toStdString();
@@ -438,7 +442,7 @@ for v in [datetime.date(2024, 2, 29), datetime.datetime(2024, 2, 29, 13, 14, 15)
     ws.append([v])
 wb.save(sys.argv[1])
 )";
-  for (const QString system : {QStringLiteral("1900"), QStringLiteral("1904")}) {
+  for (const QString& system : {QStringLiteral("1900"), QStringLiteral("1904")}) {
     SCOPED_TRACE(system.toStdString());
     const QString file = dir.filePath(QStringLiteral("dates%1.xlsx").arg(system));
     ASSERT_EQ(QProcess::execute(QStringLiteral("/usr/bin/python3"),
@@ -1076,6 +1080,87 @@ TEST_F(ExchangeFilesTest, AQueryFailingMidWayLeavesTheEarlierFileOfEveryFormat) 
     }
     EXPECT_EQ(Bytes(file), earlier);
     EXPECT_EQ(Files(), QStringList{QString::fromLatin1(name)});
+  }
+}
+
+// An export over an earlier file replaces its content only: the file keeps its permissions (a
+// file only its owner may read stays so), and a symbolic link stays a link to the file it names,
+// which takes the new content. In every format.
+TEST_F(ExchangeFilesTest, AReplacedFileKeepsItsPermissionsAndItsLinks) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("real")));
+  const QString linked = dir.filePath(QStringLiteral("real/data.out"));
+  const QString link = dir.filePath(QStringLiteral("link.out"));
+  ASSERT_TRUE(QFile::link(linked, link));
+  const QByteArray earlier("the earlier export\r\n");
+  const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+  for (int code = 0; code < DataExportTypeCount; ++code) {
+    if (!ExportTypeHasWriter(code)) continue;
+    const auto type = TDataExportType(code);
+    SCOPED_TRACE(GetExportTypeName(type).toStdString());
+    TExportEngine engine;
+    const QString own = WriteFile(QStringLiteral("own.out"), earlier);
+    ASSERT_TRUE(QFile::setPermissions(own, ownerOnly));
+    Export(engine, type, QStringLiteral("own.out"));
+    EXPECT_NE(Bytes(own), earlier);
+    // Owner, group and others (the user's own flags depend on who runs the test).
+    EXPECT_EQ(QFileInfo(own).permissions() & QFileDevice::Permissions(0x7077), ownerOnly);
+
+    WriteFile(QStringLiteral("real/data.out"), earlier);
+    Export(engine, type, QStringLiteral("link.out"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_NE(Bytes(linked), earlier);
+    EXPECT_EQ(Files(), (QStringList{QStringLiteral("link.out"), QStringLiteral("own.out")}));
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("real"))).entryList(QDir::Files),
+              QStringList{QStringLiteral("data.out")});
+  }
+}
+
+// A browser drops a NUL character from a page: a value holding one fails the HTML export, naming
+// the field and row, where the page would have shown another value.
+TEST_F(ExchangeFilesTest, HtmlRefusesANulCharacterABrowserWouldDrop) {
+  TExportEngine engine;
+  try {
+    Export(engine, TDataExportType::HTML, QStringLiteral("nul.html"),
+           QStringLiteral("select 'a' || char(0) || 'b' as v"));
+    ADD_FAILURE() << "no error";
+  } catch (const EExportError& e) {
+    EXPECT_TRUE(e.Message().contains(u"field \"v\" in row 1")) << e.Message().toStdString();
+  }
+  EXPECT_TRUE(Files().isEmpty()) << Files().join(u' ').toStdString();
+}
+
+// A device as the target is written into, not replaced by a file: the null device takes the
+// export, and a full disk (the full device) fails it naming the file. The device stays a device.
+TEST_F(ExchangeFilesTest, ADeviceTargetIsWrittenIntoAndAFullDiskFailsTheExport) {
+  // Devices of their own in the test's folder (as root); else the system's, which a user who is
+  // not root cannot replace.
+  const auto device = [&](const char* name, unsigned minor) {
+    const QString file = dir.filePath(QString::fromLatin1(name));
+    if (::mknod(QFile::encodeName(file).constData(), S_IFCHR | 0666, makedev(1, minor)) == 0) return file;
+    return QStringLiteral("/dev/") + QString::fromLatin1(name);
+  };
+  const QString null = device("null", 3), full = device("full", 7);
+  for (TDataExportType type : {TDataExportType::CSV, TDataExportType::Excel2007, TDataExportType::DBF}) {
+    SCOPED_TRACE(GetExportTypeName(type).toStdString());
+    TExportEngine engine;
+    auto d = sqlite->CreateDataset();
+    d->SetSQL(QStringLiteral("select id, name from t order by id"));
+    d->Execute(emOpen);
+    engine.Execute(int(type), d->GetNativeDataset(), null);
+    d->GetNativeDataset()->First();
+    try {
+      engine.Execute(int(type), d->GetNativeDataset(), full);
+      ADD_FAILURE() << "no error";
+    } catch (const EFileError& e) {
+      EXPECT_TRUE(e.Message().contains(u'"' + full + u'"')) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains(QString::fromLocal8Bit(strerror(ENOSPC)))) << e.Message().toStdString();
+    }
+    for (const QString& file : {null, full}) {
+      struct stat info {};
+      ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
+      EXPECT_TRUE(S_ISCHR(info.st_mode)) << file.toStdString();
+    }
+    EXPECT_TRUE(QDir(QDir::tempPath()).entryList({QStringLiteral("full.*-*"), QStringLiteral("null.*-*")}).isEmpty());
   }
 }
 

@@ -229,6 +229,25 @@ TEST_F(ExportEngineTest, PlainTextFormatsLayOutEveryValue) {
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("bad.slk"))));
 }
 
+// DIF and SYLK numbers are read into doubles by the programs that open them: an integer beyond
+// 2^53 would lose its last digits there, so it goes as text with every digit; 2^53 itself is a
+// number still.
+TEST_F(ExportEngineTest, DifAndSylkWriteNumbersNoDoubleHoldsAsText) {
+  TExportEngine engine;
+  PlainFormats(engine);
+  engine.Options()->AllowCaptions = false;
+  const QString sql = QStringLiteral(
+      "select 9007199254740993 as big, 9007199254740992 as edge, -9223372036854775807 - 1 as low");
+  const QString dif = ReadText(Export(engine, int(TDataExportType::DIF), QStringLiteral("big.dif"), sql));
+  EXPECT_TRUE(dif.contains(u"BOT\r\n1,0\r\n\"9007199254740993\"\r\n0,9007199254740992\r\nV\r\n"
+                           u"1,0\r\n\"-9223372036854775808\"\r\n"))
+      << dif.toStdString();
+  const QString slk = ReadText(Export(engine, int(TDataExportType::SYLK), QStringLiteral("big.slk"), sql));
+  EXPECT_TRUE(slk.contains(u"C;Y1;X1;K\"9007199254740993\"\r\nC;Y1;X2;K9007199254740992\r\n"
+                           u"C;Y1;X3;K\"-9223372036854775808\"\r\n"))
+      << slk.toStdString();
+}
+
 TEST_F(ExportEngineTest, DBFHoldsEachColumnAtItsWidestValue) {
   TExportEngine engine;
   const Rows rows =
