@@ -1113,6 +1113,17 @@ TEST_F(ExchangeFilesTest, AReplacedFileKeepsItsPermissionsAndItsLinks) {
     EXPECT_EQ(QDir(dir.filePath(QStringLiteral("real"))).entryList(QDir::Files),
               QStringList{QStringLiteral("data.out")});
   }
+  // Links that lead round in a circle name no file: the export fails and leaves them as they were.
+  const QString a = dir.filePath(QStringLiteral("a.csv")), b = dir.filePath(QStringLiteral("b.csv"));
+  ASSERT_TRUE(QFile::link(b, a) && QFile::link(a, b));
+  TExportEngine engine;
+  try {
+    Export(engine, TDataExportType::CSV, QStringLiteral("a.csv"));
+    ADD_FAILURE() << "no error";
+  } catch (const EFileError& e) {
+    EXPECT_TRUE(e.Message().contains(u'"' + a + u'"')) << e.Message().toStdString();
+  }
+  EXPECT_TRUE(QFileInfo(a).isSymLink() && QFileInfo(b).isSymLink());
 }
 
 // A browser drops a NUL character from a page: a value holding one fails the HTML export, naming
