@@ -13,6 +13,9 @@
 #include <QTemporaryFile>
 #include <QUrl>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 
@@ -35,11 +38,19 @@ void RenameOver(const QString& temp, const QString& final, const QString& shown)
 // the file the user chose.
 void CopyInto(const QString& temp, const QString& final, const QString& shown) {
   QFile in(temp);
-  QFile out(final);
+  QFile out;
   if (!in.open(QIODevice::ReadOnly))
     throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(temp, in.errorString()));
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+  // A pipe nobody reads would hold the export up for good: opened without waiting, it fails then.
+  const int fd = ::open(QFile::encodeName(final).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    throw EFileError(
+        QStringLiteral("Cannot create file \"%1\". %2").arg(shown, QString::fromLocal8Bit(strerror(errno))));
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (!out.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
     throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(shown, out.errorString()));
+  }
   while (!in.atEnd()) {
     const QByteArray chunk = in.read(1 << 16);
     if (chunk.isEmpty() && in.error() != QFileDevice::NoError)

@@ -33,6 +33,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -1141,7 +1143,8 @@ TEST_F(ExchangeFilesTest, HtmlRefusesANulCharacterABrowserWouldDrop) {
 }
 
 // A device as the target is written into, not replaced by a file: the null device takes the
-// export, and a full disk (the full device) fails it naming the file. The device stays a device.
+// export, and a full disk (the full device) fails it naming the file. The device stays a device,
+// and a pipe a pipe.
 TEST_F(ExchangeFilesTest, ADeviceTargetIsWrittenIntoAndAFullDiskFailsTheExport) {
   // Devices of their own in the test's folder (as root); else the system's, which a user who is
   // not root cannot replace.
@@ -1173,6 +1176,28 @@ TEST_F(ExchangeFilesTest, ADeviceTargetIsWrittenIntoAndAFullDiskFailsTheExport) 
     }
     EXPECT_TRUE(QDir(QDir::tempPath()).entryList({QStringLiteral("full.*-*"), QStringLiteral("null.*-*")}).isEmpty());
   }
+  // A pipe nobody reads fails the export at once (it would wait for a reader for good) and stays a
+  // pipe.
+  const QString pipe = dir.filePath(QStringLiteral("pipe"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  TExportEngine engine;
+  try {
+    Export(engine, TDataExportType::CSV, QStringLiteral("pipe"));
+    ADD_FAILURE() << "no error";
+  } catch (const EFileError& e) {
+    EXPECT_TRUE(e.Message().contains(u'"' + pipe + u'"')) << e.Message().toStdString();
+  }
+  struct stat info {};
+  ASSERT_EQ(::stat(QFile::encodeName(pipe).constData(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  // With a reader at its other end the pipe takes the file (smaller than the pipe's buffer).
+  const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const auto closeReader = qScopeGuard([reader] { ::close(reader); });
+  Export(engine, TDataExportType::CSV, QStringLiteral("pipe"));
+  char bytes[256] = {};
+  const ssize_t n = ::read(reader, bytes, sizeof bytes);
+  EXPECT_EQ(QByteArray(bytes, int(qMax<ssize_t>(n, 0))), QByteArray("\"id\",\"name\"\r\n1,\"Gr\xC3\xBC\xC3\x9F" "e\"\r\n2,\r\n"));
 }
 
 // Column names with characters that are letters or digits to Unicode but no name characters to
