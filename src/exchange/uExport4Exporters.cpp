@@ -83,6 +83,9 @@ QString FinalFileName(const QString& target) {
           QStringLiteral("Cannot create file \"%1\". Too many levels of symbolic links").arg(target));
     info.setFile(info.symLinkTarget());
   }
+  // A link whose text names no path (/proc/self/fd/1 reads "pipe:[1234]") still leads to what it
+  // opens: the target itself is then written.
+  if (!info.exists() && QFileInfo::exists(target)) return target;
   return info.filePath();
 }
 

@@ -1197,7 +1197,21 @@ TEST_F(ExchangeFilesTest, ADeviceTargetIsWrittenIntoAndAFullDiskFailsTheExport) 
   Export(engine, TDataExportType::CSV, QStringLiteral("pipe"));
   char bytes[256] = {};
   const ssize_t n = ::read(reader, bytes, sizeof bytes);
-  EXPECT_EQ(QByteArray(bytes, int(qMax<ssize_t>(n, 0))), QByteArray("\"id\",\"name\"\r\n1,\"Gr\xC3\xBC\xC3\x9F" "e\"\r\n2,\r\n"));
+  const QByteArray csv("\"id\",\"name\"\r\n1,\"Gr\xC3\xBC\xC3\x9F" "e\"\r\n2,\r\n");
+  EXPECT_EQ(QByteArray(bytes, int(qMax<ssize_t>(n, 0))), csv);
+  // So does a pipe named by the link of its descriptor, whose text ("pipe:[...]") names no path.
+  int ends[2] = {-1, -1};
+  ASSERT_EQ(::pipe2(ends, O_NONBLOCK), 0);
+  const auto closeEnds = qScopeGuard([ends] {
+    ::close(ends[0]);
+    ::close(ends[1]);
+  });
+  auto d = sqlite->CreateDataset();
+  d->SetSQL(QStringLiteral("select id, name from t order by id"));
+  d->Execute(emOpen);
+  engine.Execute(int(TDataExportType::CSV), d->GetNativeDataset(), QStringLiteral("/proc/self/fd/%1").arg(ends[1]));
+  const ssize_t m = ::read(ends[0], bytes, sizeof bytes);
+  EXPECT_EQ(QByteArray(bytes, int(qMax<ssize_t>(m, 0))), csv);
 }
 
 // Column names with characters that are letters or digits to Unicode but no name characters to
