@@ -450,8 +450,12 @@ class TRTFExporter : public TCustomExporter {
   bool AcceptsColumnAlign() const override { return true; }
 
  protected:
-  // Font and colour indexes of a style.
-  QString StyleCodes(const TRTFStyle& s) {
+  // A style's codes: those of its text (font and colour indexes) and the shading of its cells.
+  struct TCodes {
+    QString Text;
+    QString Shade;
+  };
+  TCodes StyleCodes(const TRTFStyle& s) {
     auto fontIndex = [&](const QString& name) {
       qsizetype i = FFonts.indexOf(name);
       if (i < 0) {
@@ -478,7 +482,11 @@ class TRTFExporter : public TCustomExporter {
     if (s.FontStyle & 8) codes += QStringLiteral("\\strike");
     if (s.AllowHighlight && s.HighlightColor != 0xFFFFFF)
       codes += QStringLiteral("\\highlight%1").arg(colorIndex(s.HighlightColor));
-    return codes + u' ';
+    // White is the page's own colour: no shading is written for it.
+    const QString shade = s.AllowBackground && s.BackgroundColor != 0xFFFFFF
+                              ? QStringLiteral("\\clcbpat%1").arg(colorIndex(s.BackgroundColor))
+                              : QString();
+    return {codes + u' ', shade};
   }
 
   void BeginExport() override {
@@ -488,16 +496,15 @@ class TRTFExporter : public TCustomExporter {
     FBody.clear();
     FCaptionCodes = StyleCodes(FOptions.Caption);
     FDataCodes = StyleCodes(FOptions.Data);
-    const QString headerCodes = StyleCodes(FOptions.Header);
-    FFooterCodes = StyleCodes(FOptions.Footer);
-    for (const TRTFStyle& s : FOptions.StripStyles) FStripCodes << StyleCodes(s);
+    const QString headerCodes = StyleCodes(FOptions.Header).Text;
+    FFooterCodes = StyleCodes(FOptions.Footer).Text;
+    for (const TRTFStyle& s : FOptions.StripStyles) FStripCodes.push_back(StyleCodes(s));
     int x = 0;
-    FRowDef = QStringLiteral("\\trowd\\trgaph70");
+    FCellDefs.clear();
     for (const TColumn& c : Columns) {
       const int chars = c.Width > 0 ? c.Width : qBound(6, qMax(int(c.Caption.size()), c.Field->Size()), 30);
       x += chars * 120 + 140;
-      FRowDef +=
-          QStringLiteral("\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx%1").arg(x);
+      FCellDefs << QStringLiteral("\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx%1").arg(x);
     }
     for (const QString& line : Header)
       FBody += QStringLiteral("{\\pard ") + headerCodes + RtfEscape(line) + QStringLiteral("\\par}\r\n");
@@ -514,19 +521,21 @@ class TRTFExporter : public TCustomExporter {
     FBody.clear();
   }
 
-  QString Row(const QStringList& cells, const QString& codes, bool caption) {
-    QString row = FRowDef + QStringLiteral("\r\n");
+  QString Row(const QStringList& cells, const TCodes& codes, bool caption) {
+    QString rowDef = QStringLiteral("\\trowd\\trgaph70");
+    QString row;
     for (int i = 0; i < int(Columns.size()); ++i) {
       static const char* const aligns[] = {"\\ql", "\\qr", "\\qc"};
       // Strips by column give each column its style in turn.
-      const QString& cellCodes = (!caption && FOptions.StripType == 1 && !FStripCodes.isEmpty())
-                                     ? FStripCodes[i % FStripCodes.size()]
-                                     : codes;
+      const TCodes& cellCodes = (!caption && FOptions.StripType == 1 && !FStripCodes.empty())
+                                    ? FStripCodes[i % FStripCodes.size()]
+                                    : codes;
+      rowDef += cellCodes.Shade + FCellDefs.value(i);
       row += QStringLiteral("\\pard\\intbl") +
-             QLatin1String(aligns[caption ? 0 : qBound(0, Columns[i].Align, 2)]) + u'{' + cellCodes +
+             QLatin1String(aligns[caption ? 0 : qBound(0, Columns[i].Align, 2)]) + u'{' + cellCodes.Text +
              RtfEscape(cells.value(i)) + QStringLiteral("}\\cell\r\n");
     }
-    return row + QStringLiteral("\\row\r\n");
+    return rowDef + QStringLiteral("\r\n") + row + QStringLiteral("\\row\r\n");
   }
 
   void WriteCaptions() override {
@@ -537,7 +546,7 @@ class TRTFExporter : public TCustomExporter {
   void WriteRecord() override {
     QStringList cells;
     for (const TColumn& c : Columns) cells << DisplayText(c);
-    const QString& codes = (FOptions.StripType == 2 && !FStripCodes.isEmpty())
+    const TCodes& codes = (FOptions.StripType == 2 && !FStripCodes.empty())
                                ? FStripCodes[(RowNumber() - 1) % FStripCodes.size()]
                                : FDataCodes;
     FFile->Write(Row(cells, codes, false));
@@ -556,8 +565,10 @@ class TRTFExporter : public TCustomExporter {
   std::unique_ptr<TPendingFile> FFile;
   QStringList FFonts;
   std::vector<int> FColors;
-  QString FBody, FRowDef, FCaptionCodes, FDataCodes, FFooterCodes;
-  QStringList FStripCodes;
+  QString FBody, FFooterCodes;
+  QStringList FCellDefs;
+  TCodes FCaptionCodes, FDataCodes;
+  std::vector<TCodes> FStripCodes;
 };
 
 }  // namespace

@@ -164,6 +164,25 @@ TEST_F(ExportEngineTest, DocumentFormatsCarryEveryValueEscapedForTheirMarkup) {
   EXPECT_EQ(html[1][4], kHostile);
 }
 
+// The background colour a style allows (as the options' preview shows it) shades the cells of the
+// rows it styles; white and a background not allowed shade nothing.
+TEST_F(ExportEngineTest, RtfStyleBackgroundsShadeTheirCells) {
+  TExportEngine engine;
+  engine.RTFOptions()->Data.BackgroundColor = 0x00FFFF;  // yellow, as 0x00BBGGRR
+  const QString sql = QStringLiteral("select id, name from t where id < 3 order by id");
+  const QString rtf = ReadText(Export(engine, int(TDataExportType::RTF), QStringLiteral("shaded.rtf"), sql));
+  const QString table = rtf.mid(rtf.indexOf(u"{\\colortbl;") + 11);
+  const qsizetype yellow = table.left(table.indexOf(u'}')).split(u';').indexOf(u"\\red255\\green255\\blue0") + 1;
+  ASSERT_GT(yellow, 0) << rtf.toStdString();
+  // Two data rows of two cells; the caption row keeps the page's white.
+  EXPECT_EQ(rtf.count(QStringLiteral("\\clcbpat%1\\clbrdrt").arg(yellow)), 4) << rtf.toStdString();
+  EXPECT_EQ(rtf.count(u"\\clcbpat"), 4);
+
+  engine.RTFOptions()->Data.AllowBackground = false;
+  const QString plain = ReadText(Export(engine, int(TDataExportType::RTF), QStringLiteral("plain.rtf"), sql));
+  EXPECT_FALSE(plain.contains(u"\\clcbpat")) << plain.toStdString();
+}
+
 TEST_F(ExportEngineTest, OfficeStylesReachTheCells) {
   TExportEngine engine;
   TOfficeExportOptions* o = engine.XlsxOptions();
