@@ -280,12 +280,15 @@ class THTMLExporter : public TCustomExporter {
   void EndExport() override {
     EndFile();
     const int count = int(FFiles.size());
+    // The style sheet and the index are put in place with the pages, once all are written: a
+    // failure on the way leaves every earlier file as it was.
+    std::unique_ptr<TPendingFile> styleSheet;
     if (FExternalCSS) {
       const QString css = QFileInfo(FileName).dir().filePath(QFileInfo(FCSSFile).fileName());
       if (FOverwriteCSS || !QFileInfo::exists(css)) {
-        TPendingFile f(css);
-        f.Write(StyleSheet());
-        f.Commit();
+        styleSheet = std::make_unique<TPendingFile>(css);
+        styleSheet->Write(StyleSheet());
+        styleSheet->Finish();
       }
     }
     if (FGenerateIndex && count > 0) {
@@ -302,8 +305,10 @@ class THTMLExporter : public TCustomExporter {
       FIndex->Write(QStringLiteral("</ul>\r\n</body>\r\n</html>\r\n"));
     }
     // Each part is complete now: put them all in place.
+    if (FIndex) FIndex->Finish();
     for (auto& f : FFiles) f->Commit();
     if (FIndex) FIndex->Commit();
+    if (styleSheet) styleSheet->Commit();
   }
   void Discard() override {
     FFiles.clear();

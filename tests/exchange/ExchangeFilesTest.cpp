@@ -1142,6 +1142,26 @@ TEST_F(ExchangeFilesTest, HtmlRefusesANulCharacterABrowserWouldDrop) {
   EXPECT_TRUE(Files().isEmpty()) << Files().join(u' ').toStdString();
 }
 
+// An HTML export of several files (pages, index, style sheet) that fails on the way leaves every
+// earlier file as it was: the style sheet is not replaced before the pages are.
+TEST_F(ExchangeFilesTest, AFailedHtmlExportReplacesNoneOfItsFiles) {
+  const QByteArray earlier("/* the earlier style sheet */\r\n");
+  const QString css = WriteFile(QStringLiteral("Export.css"), earlier);
+  // The index cannot be written where a folder has its name.
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("out_index.html")));
+  TExportEngine engine;
+  engine.HTMLOptions()->CSSUsingType = usExternal;
+  engine.HTMLOptions()->GenerateIndex = true;
+  try {
+    Export(engine, TDataExportType::HTML, QStringLiteral("out.html"));
+    ADD_FAILURE() << "no error";
+  } catch (const EFileError& e) {
+    EXPECT_TRUE(e.Message().contains(dir.filePath(QStringLiteral("out_index.html")))) << e.Message().toStdString();
+  }
+  EXPECT_EQ(Bytes(css), earlier);
+  EXPECT_EQ(Files(), QStringList{QStringLiteral("Export.css")});
+}
+
 // A device as the target is written into, not replaced by a file: the null device takes the
 // export, and a full disk (the full device) fails it naming the file. The device stays a device,
 // and a pipe a pipe.
