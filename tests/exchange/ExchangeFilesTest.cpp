@@ -83,6 +83,17 @@ class ExchangeFilesTest : public ::testing::Test {
     return file;
   }
 
+  // A CSV export to the name in the folder fails with a file error naming the file.
+  void ExpectCsvFileError(const QString& name) {
+    TExportEngine engine;
+    try {
+      Export(engine, TDataExportType::CSV, name);
+      ADD_FAILURE() << "no error";
+    } catch (const EFileError& e) {
+      EXPECT_TRUE(e.Message().contains(u'"' + dir.filePath(name) + u'"')) << e.Message().toStdString();
+    }
+  }
+
   static QByteArray Bytes(const QString& file) {
     QFile f(file);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
@@ -1118,13 +1129,7 @@ TEST_F(ExchangeFilesTest, AReplacedFileKeepsItsPermissionsAndItsLinks) {
   // Links that lead round in a circle name no file: the export fails and leaves them as they were.
   const QString a = dir.filePath(QStringLiteral("a.csv")), b = dir.filePath(QStringLiteral("b.csv"));
   ASSERT_TRUE(QFile::link(b, a) && QFile::link(a, b));
-  TExportEngine engine;
-  try {
-    Export(engine, TDataExportType::CSV, QStringLiteral("a.csv"));
-    ADD_FAILURE() << "no error";
-  } catch (const EFileError& e) {
-    EXPECT_TRUE(e.Message().contains(u'"' + a + u'"')) << e.Message().toStdString();
-  }
+  ExpectCsvFileError(QStringLiteral("a.csv"));
   EXPECT_TRUE(QFileInfo(a).isSymLink() && QFileInfo(b).isSymLink());
 }
 
@@ -1200,17 +1205,12 @@ TEST_F(ExchangeFilesTest, ADeviceTargetIsWrittenIntoAndAFullDiskFailsTheExport) 
   // pipe.
   const QString pipe = dir.filePath(QStringLiteral("pipe"));
   ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-  TExportEngine engine;
-  try {
-    Export(engine, TDataExportType::CSV, QStringLiteral("pipe"));
-    ADD_FAILURE() << "no error";
-  } catch (const EFileError& e) {
-    EXPECT_TRUE(e.Message().contains(u'"' + pipe + u'"')) << e.Message().toStdString();
-  }
+  ExpectCsvFileError(QStringLiteral("pipe"));
   struct stat info {};
   ASSERT_EQ(::stat(QFile::encodeName(pipe).constData(), &info), 0);
   EXPECT_TRUE(S_ISFIFO(info.st_mode));
   // With a reader at its other end the pipe takes the file (smaller than the pipe's buffer).
+  TExportEngine engine;
   const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   const auto closeReader = qScopeGuard([reader] { ::close(reader); });
