@@ -117,6 +117,10 @@ TPendingFile::TPendingFile(const QString& target, int codePage) : FTarget(target
   if (!info.absoluteDir().exists())
     throw EFileError(QStringLiteral("Cannot create file \"%1\". The folder does not exist").arg(target));
   FDirect = IsSpecialFile(info);
+  // Renaming over a file takes no leave of the file itself: one its owner made read-only (or that
+  // is not the user's to write) is refused, as writing into it would be.
+  if (info.isFile() && !info.isWritable())
+    throw EFileError(QStringLiteral("Cannot create file \"%1\". The file is read-only").arg(target));
   for (int attempt = 0; attempt < 100; ++attempt) {
     FTemp = AsideFileName(FFinal, QStringLiteral("part")) +
             QString::number(QRandomGenerator::global()->generate() % 1000000, 10).rightJustified(6, u'0');

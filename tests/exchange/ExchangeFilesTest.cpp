@@ -1167,6 +1167,18 @@ TEST_F(ExchangeFilesTest, AFailedHtmlExportReplacesNoneOfItsFiles) {
   EXPECT_EQ(Files(), QStringList{QStringLiteral("Export.css")});
 }
 
+// A file the user may not write (made read-only) is not replaced by the export either: the export
+// fails naming it. (Root may write any file: the case needs another user.)
+TEST_F(ExchangeFilesTest, AReadOnlyFileIsNotReplaced) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write every file";
+  const QByteArray earlier("the earlier export\r\n");
+  const QString file = WriteFile(QStringLiteral("kept.csv"), earlier);
+  ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+  ExpectCsvFileError(QStringLiteral("kept.csv"));
+  EXPECT_EQ(Bytes(file), earlier);
+  EXPECT_EQ(Files(), QStringList{QStringLiteral("kept.csv")});
+}
+
 // A device as the target is written into, not replaced by a file: the null device takes the
 // export, and a full disk (the full device) fails it naming the file. The device stays a device,
 // and a pipe a pipe.
