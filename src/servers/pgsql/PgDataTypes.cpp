@@ -6,6 +6,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -48,6 +49,32 @@ enum : quint8 {
 
 // The interval modifier's precision bits when no fractional digits were given.
 constexpr int IntervalFullPrecision = 0xFFFF;
+// The interval modifier's field bits when every field is allowed.
+constexpr int IntervalFullRange = 0x7FFF;
+
+// The fields of an interval modifier's high bits as the server writes them ("day to second");
+// empty for all fields or a combination the server does not make.
+QString IntervalFieldsText(int range) {
+  enum : int { Month = 1 << 1, Year = 1 << 2, Day = 1 << 3, Hour = 1 << 10, Minute = 1 << 11, Second = 1 << 12 };
+  static const std::pair<int, const char*> texts[] = {
+      {Year, "year"},
+      {Month, "month"},
+      {Day, "day"},
+      {Hour, "hour"},
+      {Minute, "minute"},
+      {Second, "second"},
+      {Year | Month, "year to month"},
+      {Day | Hour, "day to hour"},
+      {Day | Hour | Minute, "day to minute"},
+      {Day | Hour | Minute | Second, "day to second"},
+      {Hour | Minute, "hour to minute"},
+      {Hour | Minute | Second, "hour to second"},
+      {Minute | Second, "minute to second"},
+  };
+  for (const auto& [bits, text] : texts)
+    if (bits == range) return QString::fromLatin1(text);
+  return QString();
+}
 
 // The schema part (empty without one) and the name part of "schema.name".
 void SplitTypeName(const QString& name, QString& schema, QString& bare) {
@@ -261,8 +288,10 @@ void TPgMetaDataType::GetTypeText(QString& text) {
     modifier = QStringLiteral("(%1,%2)").arg(GetSize()).arg(GetPrecision());
   else if (HasSize() && ((GetSize() > 0 && GetSize() != ServerSize()) || WritesZeroSize()))
     modifier = QStringLiteral("(%1)").arg(GetSize());
-  // The fractional digits of "timestamp with time zone" belong after its first word.
+  // The fractional digits of "timestamp with time zone" belong after its first word, those of an
+  // interval after its fields ("interval day to second(3)").
   const qsizetype blank = KindIn(FKind, {14, 15, 18, 19}) ? text.indexOf(u' ') : -1;
+  if (FKind == 16 && !GetIntervalFields().isEmpty()) text += u' ' + GetIntervalFields();
   if (blank > 0)
     text.insert(blank, modifier);
   else
@@ -280,8 +309,8 @@ QString TPgMetaDataType::CollationSuffix() {
 }
 
 void TPgMetaDataType::GetDisplayText(QString& text) {
-  if (FTypeOid == 18) {
-    text = QStringLiteral("sys_char");
+  if (IsOneByteChar()) {
+    text = QStringLiteral("sys_char") + GetArraySuffix();
     return;
   }
   GetTypeText(text);
@@ -290,7 +319,7 @@ void TPgMetaDataType::GetDisplayText(QString& text) {
 
 void TPgMetaDataType::GetSQLClause(QString& text) {
   // The one-byte internal type is written "char" in quotes, apart from the blank-padded char.
-  if (FTypeOid == 18 || IsNamed(QStringLiteral("sys_char"))) {
+  if (IsOneByteChar() || IsNamed(QStringLiteral("sys_char"))) {
     text = QStringLiteral("\"char\"") + GetArraySuffix();
     return;
   }
@@ -315,6 +344,9 @@ void TPgMetaDataType::LoadFromQuery(TEngQuery* query, int flags) {
   FTypeOid = numeric ? oid : 0;
   // The catalog's OID of a built-in type is surer than its name: "char" (OID 18) is not char.
   if (const int kind = PgDataTypeKindOfOid(FTypeOid); kind != pkUserDefined) FKind = kind;
+  // An array's OID is not its element's, but the catalog names the blank-padded char bpchar: its
+  // "char" (_char) is the one-byte type.
+  if (FArrayFromName && GetName() == u"char" && (schema.isEmpty() || schema == u"pg_catalog")) FKind = 39;
   // A dimension count that is no number raises, as every unexpected catalog value does.
   const int dimensions = query->GetInteger(QStringLiteral("TypeDimCount"));
   SetArrayDimensions(dimensions == 0 && FArrayFromName ? 1 : dimensions);
@@ -513,9 +545,11 @@ bool TPgMeasurableType::SupportsMaxSize() {
 
 void TPgMeasurableType::ApplyTypeModifier(int typmod) {
   FZeroDigits = false;
+  FIntervalFields.clear();
   SetSize(0);
   SetPrecision(0);
   SetMaxSize(true);
+  FUnlimitedChar = typmod == -1 && FactKind() == 10;
   if (typmod == -1) return;
   SetMaxSize(false);
   const int kind = FactKind();
@@ -523,7 +557,8 @@ void TPgMeasurableType::ApplyTypeModifier(int typmod) {
   qint32 precision = 0;
   if (kind == 5) {
     size = ((typmod - 4) >> 16) & 0xFFFF;
-    precision = (typmod - 4) & 0xFFFF;
+    // Scales from -1000 to 1000: the sign is bit 10 of the low 11 bits.
+    precision = (((typmod - 4) & 0x7FF) ^ 0x400) - 0x400;
   } else if (kind == 10 || kind == 11) {
     size = typmod - 4;
   } else if (KindIn(kind, {14, 15, 18, 19, 31, 32})) {
@@ -533,9 +568,13 @@ void TPgMeasurableType::ApplyTypeModifier(int typmod) {
     // An interval with fields but no fractional digits keeps the full-precision mark in its low
     // bits: that is no size.
     size = typmod & 0xFFFF;
+    const int range = (typmod >> 16) & IntervalFullRange;
+    if (range != IntervalFullRange) FIntervalFields = IntervalFieldsText(range);
     if (size == IntervalFullPrecision) {
       SetMaxSize(true);
       size = 0;
+    } else {
+      FZeroDigits = size == 0;
     }
   }
   SetSize(size);
@@ -545,6 +584,24 @@ void TPgMeasurableType::ApplyTypeModifier(int typmod) {
 void TPgMeasurableType::NameChanging(QString& value) {
   TPgMetaDataType::NameChanging(value);
   FZeroDigits = false;
+  FIntervalFields.clear();
+  FUnlimitedChar = false;
+}
+
+void TPgMeasurableType::GetTypeText(QString& text) {
+  if (FUnlimitedChar && GetKind() == 10 && GetSize() == 0)
+    text = PgDataTypeInternalName(10) + GetArraySuffix();
+  else
+    TPgMetaDataType::GetTypeText(text);
+}
+
+void TPgMeasurableType::Assign(TObject* source) {
+  TPgMetaDataType::Assign(source);
+  if (auto* other = dynamic_cast<TPgMeasurableType*>(source); other && other != this) {
+    FZeroDigits = other->FZeroDigits;
+    FIntervalFields = other->FIntervalFields;
+    FUnlimitedChar = other->FUnlimitedChar;
+  }
 }
 
 void TPgMeasurableType::LoadFromQuery(TEngQuery* query, int flags) {

@@ -11,8 +11,9 @@
 //   stored bare with its dimensions counted: "_int4" is int4 with one dimension, "integer[][]"
 //   integer with two; a "pg_catalog." prefix is dropped.
 // - Column types read the catalog's type modifier: numeric (typmod - 4) holds the precision in
-//   its high and the scale in its low 16 bits, character types hold the length + 4, the time
-//   types their fractional digits (a loaded time(0) keeps its 0); -1 is unlimited.
+//   its high 16 bits and the scale, a signed 11-bit number, in its low ones; character types
+//   hold the length + 4, the time types their fractional digits (a loaded time(0) keeps its 0),
+//   an interval its fields in the high and its digits in the low 16 bits; -1 is unlimited.
 // - The DDL text of a built-in kind is its name with the size written where the server needs it
 //   (inside the name for "timestamp(3) with time zone"), "[]" per dimension and the COLLATE
 //   clause of a character type whose collation is not the default; user types are written by
@@ -73,6 +74,8 @@ class TPgMetaDataType : public TMetaDataType {
   // Drops a "pg_catalog." schema part.
   static void NormalizeName(QString& name);
   bool IsTriggerType() const { return FKind == 57; }
+  // The one-byte internal "char" (OID 18), not the blank-padded char.
+  bool IsOneByteChar() const { return FTypeOid == 18 || FKind == 39; }
   // A domain over a built-in type answers the family questions (character, date, ...) as its base
   // type does; its name stays the domain's. -1 for any other type.
   int GetBaseKind() const { return FBaseKind; }
@@ -83,6 +86,8 @@ class TPgMetaDataType : public TMetaDataType {
   // --- What subclasses answer
   // A size of 0 is written too (time(0) keeps no fractional digits, plain time keeps six).
   virtual bool WritesZeroSize() { return false; }
+  // The fields an interval is restricted to ("year to month", "day to second"); empty for all.
+  virtual QString GetIntervalFields() const { return QString(); }
   // A new name recomputes the kind.
   virtual bool ResolvesKindFromName() { return true; }
   virtual bool SupportsCollation() { return true; }
@@ -191,12 +196,18 @@ class TPgMeasurableType : public TPgMetaDataType {
   void LoadFromQuery(TEngQuery* query, int flags) override;
   // Size, precision and the unlimited flag from a catalog type modifier (-1 unlimited).
   void ApplyTypeModifier(int typmod);
-  // A time type whose modifier gave 0 fractional digits.
+  // A time or interval type whose modifier gave 0 fractional digits.
   bool WritesZeroSize() override { return FZeroDigits && GetSize() == 0; }
+  QString GetIntervalFields() const override { return FIntervalFields; }
   void NameChanging(QString& value) override;
+  void Assign(TObject* source) override;
+  // A blank-padded char loaded without a length is bpchar: "char" alone means char(1).
+  void GetTypeText(QString& text) override;
 
  private:
   bool FZeroDigits = false;
+  QString FIntervalFields;
+  bool FUnlimitedChar = false;
 };
 
 // The type of a table column.

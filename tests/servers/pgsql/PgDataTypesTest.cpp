@@ -56,10 +56,19 @@ TEST_F(PgDataTypes, TypeModifiers) {
       {"varchar", -1, 0, 0, true, "varchar"},
       {"bpchar", 5, 1, 0, false, "char(1)"},
       {"bpchar", 14, 10, 0, false, "char(10)"},
+      // Without a length it is no char(1).
+      {"bpchar", -1, 0, 0, false, "bpchar"},
       // interval(3): every field allowed in the high bits, the digits in the low ones.
       {"interval", 0x7FFF0003, 3, 0, false, "interval(3)"},
-      // interval day: fields but no digits.
-      {"interval", (8 << 16) | 0xFFFF, 0, 0, true, "interval"},
+      // The fields are kept (day 8, year 4 and month 2, day to second 8|1024|2048|4096) and written
+      // before the digits; no fractional digits is not the default of six.
+      {"interval", (8 << 16) | 0xFFFF, 0, 0, true, "interval day"},
+      {"interval", (6 << 16) | 0xFFFF, 0, 0, true, "interval year to month"},
+      {"interval", (0x1C08 << 16) | 3, 3, 0, false, "interval day to second(3)"},
+      {"interval", 0x7FFF0000, 0, 0, false, "interval(0)"},
+      // A negative scale (PostgreSQL 15) is a signed number in the low 11 bits.
+      {"numeric", ((5 << 16) | (-2 & 0x7FF)) + 4, 5, -2, false, "numeric(5,-2)"},
+      {"numeric", ((3 << 16) | 1000) + 4, 3, 1000, false, "numeric(3,1000)"},
       {"timestamptz", 3, 3, 0, false, "timestamp(3) with time zone"},
       {"time", 2, 2, 0, false, "time(2) without time zone"},
       // No fractional digits is not the default of six.
@@ -86,6 +95,34 @@ TEST_F(PgDataTypes, NewTimeTypesWriteNoDigits) {
   Type()->ApplyTypeModifier(0);
   Type()->SetObjectName(QStringLiteral("timestamptz"));
   EXPECT_EQ(Clause(), "timestamp with time zone");
+  // A loaded bpchar given a length is char(n).
+  Type()->SetObjectName(QStringLiteral("bpchar"));
+  Type()->ApplyTypeModifier(-1);
+  Type()->SetSize(10);
+  EXPECT_EQ(Clause(), "char(10)");
+}
+
+TEST_F(PgDataTypes, ACopyKeepsWhatTheModifierSaid) {
+  // The editors work on copies: the digits of time(0), an interval's fields and an unlimited
+  // bpchar must come along.
+  auto other = MakeOwned<TPgField>(Tree.Table.get());
+  auto* copy = static_cast<TPgFieldType*>(other->GetDataType());
+  const std::pair<const char*, int> cases[] = {
+      {"time", 0}, {"interval", (0x1C08 << 16) | 0}, {"interval", (6 << 16) | 0xFFFF}, {"bpchar", -1}};
+  for (const auto& [name, typmod] : cases) {
+    Type()->SetObjectName(QString::fromLatin1(name));
+    Type()->ApplyTypeModifier(typmod);
+    copy->SetObjectName(QStringLiteral("integer"));
+    copy->Assign(Type());
+    QString text;
+    copy->GetSQLClause(text);
+    EXPECT_EQ(text, Clause()) << name;
+  }
+  // A new name drops them.
+  copy->SetObjectName(QStringLiteral("interval"));
+  QString text;
+  copy->GetSQLClause(text);
+  EXPECT_EQ(text, "interval");
 }
 
 TEST_F(PgDataTypes, ArrayAndSchemaSpellings) {

@@ -1,0 +1,92 @@
+// Every column type a loaded PostgreSQL table writes into its CREATE script makes, run afresh, a
+// column the server's format_type describes exactly as it describes the original: sizes, scales,
+// fractional digits, interval fields, bit lengths, array dimensions, domains (also over arrays),
+// enums and ranges of other schemas, names that need quoting and user types named like built-in
+// ones.
+
+#include "QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+#include "PgObjects.h"
+#include "PgScratchSchema.h"
+#include "PgTables.h"
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// The user types live in a schema of their own, so that the copy of the table refers to the same
+// ones.
+const char* const FixtureScript =
+    "DROP SCHEMA IF EXISTS \"pg72 Types\" CASCADE; CREATE SCHEMA \"pg72 Types\";"
+    "CREATE SCHEMA %1;"
+    "CREATE DOMAIN \"pg72 Types\".\"Mixed Dom\" AS numeric(20,5);"
+    "CREATE DOMAIN \"pg72 Types\".int_list AS integer[];"
+    "CREATE TYPE \"pg72 Types\".\"Mood \"\"q\"\"\" AS ENUM ('a', 'b');"
+    "CREATE DOMAIN \"pg72 Types\".\"text\" AS varchar(5);"
+    "CREATE DOMAIN \"pg72 Types\".int4 AS bigint;"
+    "CREATE TYPE \"pg72 Types\".float_range AS RANGE (subtype = float8);"
+    "CREATE TABLE %1.typed ("
+    "  n_ps numeric(30,10), n_plain numeric, n_p numeric(5), n_neg numeric(5,-2), n_big numeric(1000,0),"
+    "  vc varchar(7), vc_plain varchar, ch char(3), ch_plain char, bpc bpchar,"
+    "  b bit(4), b1 bit, vb varbit(9), vb_plain varbit,"
+    "  t0 time(0), t3tz time(3) with time zone, ttz timetz, ts0 timestamp(0), ts2tz timestamptz(2),"
+    "  ts timestamp, tstz timestamptz,"
+    "  iv interval, iv2 interval(2), iv_ym interval year to month, iv_ds3 interval day to second(3),"
+    "  iv_h interval hour, iv_ms interval minute to second,"
+    "  a1 integer[], a2 integer[][], a3 text[][][], a_num numeric(10,2)[], a_vc varchar(4)[],"
+    "  a_vb bit varying(3)[], a_tstz timestamp(3) with time zone[], a_rng int4range[],"
+    "  sys \"char\", a_sys \"char\"[], a_ch char(2)[],"
+    "  dom \"pg72 Types\".\"Mixed Dom\", dom_arr \"pg72 Types\".int_list,"
+    "  mood \"pg72 Types\".\"Mood \"\"q\"\"\", a_mood \"pg72 Types\".\"Mood \"\"q\"\"\"[],"
+    "  own_text \"pg72 Types\".\"text\", own_int4 \"pg72 Types\".int4, a_own_int4 \"pg72 Types\".int4[],"
+    "  fr \"pg72 Types\".float_range, nr numrange,"
+    "  m money, by bytea, u uuid, j jsonb, r real, d double precision, si smallint, bi bigint,"
+    "  bo boolean, dt date, ip inet, x xml, tsv tsvector, pt point, oid_col oid, nm name);";
+
+class PgColumnTypeReplay : public PgScratchSchemaTest {
+ protected:
+  void SetUp() override {
+    if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+    Open(u"pg72_src"_s, QString::fromUtf8(FixtureScript).arg(u"pg72_src"_s));
+    Database->SetLastSystemOID(16383);
+    Schema->SetNew(false);
+    Schema->CreateChildLists();
+    Schema->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+  }
+  void TearDown() override {
+    if (Database) Exec(u"DROP SCHEMA IF EXISTS pg72_dst CASCADE; DROP SCHEMA IF EXISTS \"pg72 Types\" CASCADE;"_s);
+    PgScratchSchemaTest::TearDown();
+  }
+  // Each column with the server's own text of its type and its array dimensions.
+  QStringList Columns(const QString& schema) {
+    return Rows(QStringLiteral("SELECT a.attname || ' ' || format_type(a.atttypid, a.atttypmod) || "
+                               "' dims=' || a.attndims AS d "
+                               "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                               "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                               "WHERE n.nspname = '%1' AND c.relname = 'typed' AND a.attnum > 0 "
+                               "AND NOT a.attisdropped ORDER BY a.attnum")
+                    .arg(schema),
+                {u"d"_s});
+  }
+};
+
+TEST_F(PgColumnTypeReplay, EveryColumnTypeIsWrittenAsTheServerDescribesIt) {
+  auto* table = dynamic_cast<TPgTable*>(Schema->FindMetaChild(u"typed"_s, TMetaTable::ClassRef()));
+  ASSERT_NE(table, nullptr);
+  table->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+  QString script;
+  table->GetCreateScript(script);
+  script.replace(u"pg72_src."_s, u"pg72_dst."_s);
+  Exec(u"DROP SCHEMA IF EXISTS pg72_dst CASCADE; CREATE SCHEMA pg72_dst;"_s);
+  try {
+    Exec(script);
+  } catch (const Exception& e) {
+    FAIL() << e.Message().toStdString() << "\n" << script.toStdString();
+  }
+  EXPECT_EQ(Columns(u"pg72_dst"_s).join(u'\n').toStdString(), Columns(u"pg72_src"_s).join(u'\n').toStdString())
+      << script.toStdString();
+}
+
+}  // namespace
