@@ -89,4 +89,41 @@ TEST_F(PgColumnTypeReplay, EveryColumnTypeIsWrittenAsTheServerDescribesIt) {
       << script.toStdString();
 }
 
+TEST_F(PgColumnTypeReplay, DomainsKeepTheirBaseTypesExactly) {
+  Exec(u"CREATE DOMAIN pg72_src.d_iv AS interval day to second(3);"
+       u"CREATE DOMAIN pg72_src.d_iv0 AS interval(0);"
+       u"CREATE DOMAIN pg72_src.d_ym AS interval year to month;"
+       u"CREATE DOMAIN pg72_src.d_neg AS numeric(5,-2);"
+       u"CREATE DOMAIN pg72_src.d_sys AS \"char\"[];"
+       u"CREATE DOMAIN pg72_src.d_bpc AS bpchar;"
+       u"CREATE DOMAIN pg72_src.d_a2 AS integer[][];"
+       u"CREATE DOMAIN pg72_src.d_t0 AS time(0) with time zone;"
+       u"CREATE DOMAIN pg72_src.d_own AS \"pg72 Types\".int4;"
+       u"CREATE DOMAIN pg72_src.\"D vc\" AS varchar(4)[];"
+       u"CREATE DOMAIN pg72_src.d_bit AS bit(3);"_s);
+  Schema->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+  QStringList scripts;
+  TMetaObjectList* domains = Schema->GetDomains();
+  for (int i = 0; i < domains->GetCount(); ++i) {
+    TMetaObject* domain = domains->GetMetaItem(i);
+    domain->RefreshFully();
+    QString script;
+    domain->GetCreateScript(script);
+    scripts << script.replace(u"pg72_src."_s, u"pg72_dst."_s);
+  }
+  Exec(u"DROP SCHEMA IF EXISTS pg72_dst CASCADE; CREATE SCHEMA pg72_dst;"_s);
+  try {
+    Exec(scripts.join(u"\n"_s));
+  } catch (const Exception& e) {
+    FAIL() << e.Message().toStdString() << "\n" << scripts.join(u"\n"_s).toStdString();
+  }
+  const QString catalog =
+      u"SELECT t.typname || ' ' || format_type(t.typbasetype, t.typtypmod) || ' dims=' || t.typndims AS d "
+      u"FROM pg_type t JOIN pg_namespace n ON n.oid = t.typnamespace WHERE n.nspname = '%1' AND "
+      u"t.typtype = 'd' ORDER BY t.typname COLLATE \"C\""_s;
+  EXPECT_EQ(Rows(catalog.arg(u"pg72_dst"_s), {u"d"_s}).join(u'\n').toStdString(),
+            Rows(catalog.arg(u"pg72_src"_s), {u"d"_s}).join(u'\n').toStdString())
+      << scripts.join(u"\n"_s).toStdString();
+}
+
 }  // namespace
