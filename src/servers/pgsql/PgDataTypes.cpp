@@ -76,9 +76,22 @@ QString IntervalFieldsText(int range) {
   return QString();
 }
 
-// The schema part (empty without one) and the name part of "schema.name".
+// The first dot outside double quotes; -1 when there is none.
+qsizetype SchemaDot(const QString& name) {
+  bool quoted = false;
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    if (name.at(i) == u'"')
+      quoted = !quoted;
+    else if (name.at(i) == u'.' && !quoted)
+      return i;
+  }
+  return -1;
+}
+
+// The schema part (empty without one) and the name part of "schema.name"; a part holding a dot
+// is in double quotes.
 void SplitTypeName(const QString& name, QString& schema, QString& bare) {
-  const qsizetype dot = name.indexOf(u'.');
+  const qsizetype dot = SchemaDot(name);
   if (dot < 0) {
     schema.clear();
     bare = name;
@@ -86,6 +99,13 @@ void SplitTypeName(const QString& name, QString& schema, QString& bare) {
     schema = name.left(dot);
     bare = name.mid(dot + 1);
   }
+}
+
+// A part of a type's "schema.name" as the catalog gives it: in double quotes when it holds a dot,
+// so that the dot is no separator.
+QString TypeNamePart(const QString& part) {
+  if (!part.contains(u'.')) return part;
+  return u'"' + QString(part).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
 }  // namespace
@@ -156,7 +176,8 @@ void TPgMetaDataType::SetTypeOid(qint64 oid) {
   if (!object) return;
   const TMetaObject* schema = object->GetParentObject();
   const bool qualified = schema && schema->InheritsFrom(TMetaNameSpace::StaticClass());
-  SetObjectName(qualified ? schema->GetName() + u'.' + object->GetName() : object->GetName());
+  SetObjectName(qualified ? TypeNamePart(schema->GetName()) + u'.' + TypeNamePart(object->GetName())
+                          : TypeNamePart(object->GetName()));
   FKind = pkUserDefined;
 }
 
@@ -204,10 +225,11 @@ void TPgMetaDataType::NameChanging(QString& value) {
   // The catalog's array spelling of a type of any schema: pg4._mood.
   QString schema, bare;
   SplitTypeName(value, schema, bare);
-  if (bare.startsWith(u'_')) {
+  const bool quotedBare = bare.startsWith(QStringLiteral("\"_"));
+  if (bare.startsWith(u'_') || quotedBare) {
     FArrayFromName = true;
     FArrayDimensions = 1;
-    value.remove(schema.isEmpty() ? 0 : schema.size() + 1, 1);
+    value.remove((schema.isEmpty() ? 0 : schema.size() + 1) + (quotedBare ? 1 : 0), 1);
   }
   if (value.contains(QStringLiteral("[]"))) {
     FArrayDimensions = int(value.count(QStringLiteral("[]")));
@@ -337,7 +359,8 @@ void TPgMetaDataType::LoadFromQuery(TEngQuery* query, int flags) {
   QString name = query->GetString(QStringLiteral("TypeName")).trimmed();
   const QString schema = query->GetString(QStringLiteral("TypeSchema")).trimmed();
   TMetaDatabase* database = GetDatabase();
-  if (!schema.isEmpty() && (!database || database->HasNameSpaces())) name = schema + u'.' + name;
+  if (!schema.isEmpty() && (!database || database->HasNameSpaces()))
+    name = TypeNamePart(schema) + u'.' + TypeNamePart(name);
   SetObjectName(name);
   bool numeric = false;
   const qint64 oid = query->GetString(QStringLiteral("TypeOid")).toLongLong(&numeric);

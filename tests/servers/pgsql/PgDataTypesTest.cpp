@@ -144,6 +144,8 @@ TEST_F(PgDataTypes, ArrayAndSchemaSpellings) {
       {"sales.mood", "sales.mood", 0, false, pkUserDefined, "sales.mood"},
       {"sales.mood[]", "sales.mood", 1, false, pkUserDefined, "sales.mood[]"},
       {"Sales.Mood", "Sales.Mood", 0, false, pkUserDefined, "\"Sales\".\"Mood\""},
+      // Parts holding a dot come quoted from the catalog; the array mark is inside the quotes.
+      {"\"s.1\".\"_a.b\"", "\"s.1\".\"a.b\"", 1, true, pkUserDefined, "\"s.1\".\"a.b\"[]"},
   };
   for (const TCase& c : cases) {
     Type()->SetObjectName(QString::fromLatin1(c.Given));
