@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PgFields.h"
 #include "PgObjects.h"
 #include "PgScratchSchema.h"
 #include "PgTables.h"
@@ -88,6 +89,38 @@ TEST_F(PgColumnTypeReplay, EveryColumnTypeIsWrittenAsTheServerDescribesIt) {
   }
   EXPECT_EQ(Columns(u"pg72_dst"_s).join(u'\n').toStdString(), Columns(u"pg72_src"_s).join(u'\n').toStdString())
       << script.toStdString();
+}
+
+// A size changed in the editor is written with everything else the type had (fields, array
+// marks, a negative scale); the columns not touched keep their types.
+TEST_F(PgColumnTypeReplay, ResizedColumnsKeepTheRestOfTheirTypes) {
+  auto* table = dynamic_cast<TPgTable*>(Schema->FindMetaChild(u"typed"_s, TMetaTable::ClassRef()));
+  ASSERT_NE(table, nullptr);
+  table->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+  QStringList expected = Columns(u"pg72_src"_s);
+  const struct {
+    const char* Column;
+    qint32 Size;
+    const char* Type;
+  } changes[] = {
+      {"iv_ds3", 5, "interval day to second(5)"}, {"t0", 2, "time(2) without time zone"},
+      {"a_vc", 8, "character varying(8)[]"},      {"bpc", 5, "character(5)"},
+      {"n_neg", 7, "numeric(7,-2)"},
+  };
+  for (const auto& change : changes) {
+    auto* field = dynamic_cast<TPgField*>(table->GetFields()->FindObject(QString::fromLatin1(change.Column)));
+    ASSERT_NE(field, nullptr) << change.Column;
+    field->SetSize(change.Size);
+    const QString prefix = QString::fromLatin1(change.Column) + u' ';
+    for (QString& row : expected)
+      if (row.startsWith(prefix)) row = prefix + QString::fromLatin1(change.Type) + row.mid(row.indexOf(u" dims="_s));
+  }
+  try {
+    table->SaveChanges(true);
+  } catch (const Exception& e) {
+    FAIL() << e.Message().toStdString();
+  }
+  EXPECT_EQ(Columns(u"pg72_src"_s).join(u'\n').toStdString(), expected.join(u'\n').toStdString());
 }
 
 TEST_F(PgColumnTypeReplay, DomainsKeepTheirBaseTypesExactly) {
