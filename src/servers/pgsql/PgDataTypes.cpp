@@ -108,6 +108,12 @@ QString TypeNamePart(const QString& part) {
   return u'"' + QString(part).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
+// The catalog's type letter (typtype) where the query reads it; empty where it does not.
+QString TypeLetter(TEngQuery* query) {
+  const QString field = QStringLiteral("TypeType");
+  return query->FieldExists(field) ? query->GetString(field).trimmed() : QString();
+}
+
 }  // namespace
 
 qint64 PgDataTypeKindOid(int kind) {
@@ -226,7 +232,7 @@ void TPgMetaDataType::NameChanging(QString& value) {
   QString schema, bare;
   SplitTypeName(value, schema, bare);
   const bool quotedBare = bare.startsWith(QStringLiteral("\"_"));
-  if (bare.startsWith(u'_') || quotedBare) {
+  if (!FNameIsNoArray && (bare.startsWith(u'_') || quotedBare)) {
     FArrayFromName = true;
     FArrayDimensions = 1;
     value.remove((schema.isEmpty() ? 0 : schema.size() + 1) + (quotedBare ? 1 : 0), 1);
@@ -361,7 +367,17 @@ void TPgMetaDataType::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaDatabase* database = GetDatabase();
   if (!schema.isEmpty() && (!database || database->HasNameSpaces()))
     name = TypeNamePart(schema) + u'.' + TypeNamePart(name);
-  SetObjectName(name);
+  // The catalog spells an array "_name", but arrays are base types: an enumeration, a domain, a
+  // composite or a range named with a leading underscore of its own is no array.
+  const QString letter = TypeLetter(query);
+  FNameIsNoArray = !letter.isEmpty() && letter != u"b";
+  try {
+    SetObjectName(name);
+  } catch (...) {
+    FNameIsNoArray = false;
+    throw;
+  }
+  FNameIsNoArray = false;
   bool numeric = false;
   const qint64 oid = query->GetString(QStringLiteral("TypeOid")).toLongLong(&numeric);
   FTypeOid = numeric ? oid : 0;
@@ -659,12 +675,12 @@ void TPgFieldType::SetObjectName(const QString& value) {
 
 void TPgFieldType::LoadFromQuery(TEngQuery* query, int flags) {
   TPgMeasurableType::LoadFromQuery(query, flags | 1);
-  const QString letter = query->GetString(QStringLiteral("TypeType")).trimmed();
+  const QString letter = TypeLetter(query);
   if (letter == u"c")
     SetKind(42);
   else if (letter == u"e" && IsServerVersion(8, 3, 0, 0))
     SetKind(43);
-  if (GetName().startsWith(u'_') && GetArrayDimensions() == 0) SetArrayDimensions(1);
+  if (letter == u"b" && GetName().startsWith(u'_') && GetArrayDimensions() == 0) SetArrayDimensions(1);
   SetBaseKind(-1);
   if (letter == u"d" && query->FieldExists(QStringLiteral("BaseTypeOid"))) {
     const int base = PgDataTypeKindOfOid(query->GetString(QStringLiteral("BaseTypeOid")).toLongLong());

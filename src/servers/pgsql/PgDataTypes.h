@@ -152,6 +152,8 @@ class TPgMetaDataType : public TMetaDataType {
   bool FArrayFromName = false;
   int FArrayDimensions = 0;
   QString FCollationName;
+  // While a name read from the catalog is set: its leading underscore is the type's own.
+  bool FNameIsNoArray = false;
 };
 
 // A type its owner sets by OID (function results, parameters, operators, aggregates).

@@ -29,6 +29,7 @@ const char* const FixtureScript =
     "CREATE DOMAIN \"pg72 Types\".int4 AS bigint;"
     "CREATE TYPE \"pg72 Types\".float_range AS RANGE (subtype = float8);"
     "CREATE TYPE \"pg72 Types\".\"a.b\" AS ENUM ('x');"
+    "CREATE TYPE \"pg72 Types\"._flag AS ENUM ('y');"
     "CREATE TABLE %1.typed ("
     "  n_ps numeric(30,10), n_plain numeric, n_p numeric(5), n_neg numeric(5,-2), n_big numeric(1000,0),"
     "  vc varchar(7), vc_plain varchar, ch char(3), ch_plain char, bpc bpchar,"
@@ -44,6 +45,7 @@ const char* const FixtureScript =
     "  mood \"pg72 Types\".\"Mood \"\"q\"\"\", a_mood \"pg72 Types\".\"Mood \"\"q\"\"\"[],"
     "  own_text \"pg72 Types\".\"text\", own_int4 \"pg72 Types\".int4, a_own_int4 \"pg72 Types\".int4[],"
     "  fr \"pg72 Types\".float_range, nr numrange, dotted \"pg72 Types\".\"a.b\"[],"
+    "  flag \"pg72 Types\"._flag, a_flag \"pg72 Types\"._flag[],"
     "  m money, by bytea, u uuid, j jsonb, r real, d double precision, si smallint, bi bigint,"
     "  bo boolean, dt date, ip inet, x xml, tsv tsvector, pt point, oid_col oid, nm name);";
 
