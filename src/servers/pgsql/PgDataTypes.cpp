@@ -3,6 +3,7 @@
 #include "DBACoreEngine.h"
 #include "PgFields.h"
 #include "PgObjects.h"
+#include "uDataFields.h"
 
 #include <array>
 #include <initializer_list>
@@ -182,19 +183,40 @@ void TPgMetaDataType::SetTypeOid(qint64 oid) {
   if (!object) return;
   const TMetaObject* schema = object->GetParentObject();
   const bool qualified = schema && schema->InheritsFrom(TMetaNameSpace::StaticClass());
-  SetObjectName(qualified ? TypeNamePart(schema->GetName()) + u'.' + TypeNamePart(object->GetName())
-                          : TypeNamePart(object->GetName()));
+  // A type object is never an array: a leading underscore is its own.
+  SetCatalogName(qualified ? TypeNamePart(schema->GetName()) + u'.' + TypeNamePart(object->GetName())
+                           : TypeNamePart(object->GetName()),
+                 false);
   FKind = pkUserDefined;
 }
 
+void TPgMetaDataType::SetCatalogName(const QString& name, bool mayBeArray) {
+  FNameIsNoArray = !mayBeArray;
+  try {
+    SetObjectName(name);
+  } catch (...) {
+    FNameIsNoArray = false;
+    throw;
+  }
+  FNameIsNoArray = false;
+  // The catalog names the blank-padded char bpchar: its "char" is the one-byte type, also as the
+  // element of an array (_char), whose OID is no kind's.
+  if (GetName() == u"char") FKind = 39;
+}
+
 void TPgParameterType::SetFromCatalog(const QString& name, qint64 oid) {
-  SetObjectName(name);
+  TPgDatabase* database = GetPgDatabase();
+  const TPgInternalDataType* types = database ? &database->GetInternalDataTypes() : nullptr;
+  // A type the map does not know keeps the reading by name.
+  const bool mayBeArray = !types || types->GetTypeName(oid).isEmpty() || types->IsArrayType(oid);
+  SetCatalogName(name, mayBeArray);
   // The OID is kept for the debugger; the kind stays the one the name gave (an array's OID has
   // no kind of its own).
+  const QString given = GetName();
   const int kind = GetKind();
   SetTypeOid(oid);
   SetKind(kind);
-  if (GetName() != name) SetObjectName(name);
+  if (GetName() != given) SetCatalogName(name, mayBeArray);
 }
 
 bool TPgMetaDataType::AllowsArrays() {
@@ -367,25 +389,15 @@ void TPgMetaDataType::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaDatabase* database = GetDatabase();
   if (!schema.isEmpty() && (!database || database->HasNameSpaces()))
     name = TypeNamePart(schema) + u'.' + TypeNamePart(name);
-  // The catalog spells an array "_name", but arrays are base types: an enumeration, a domain, a
-  // composite or a range named with a leading underscore of its own is no array.
+  // Arrays are base types: an enumeration, a domain, a composite or a range named with a leading
+  // underscore of its own is no array.
   const QString letter = TypeLetter(query);
-  FNameIsNoArray = !letter.isEmpty() && letter != u"b";
-  try {
-    SetObjectName(name);
-  } catch (...) {
-    FNameIsNoArray = false;
-    throw;
-  }
-  FNameIsNoArray = false;
+  SetCatalogName(name, letter.isEmpty() || letter == u"b");
   bool numeric = false;
   const qint64 oid = query->GetString(QStringLiteral("TypeOid")).toLongLong(&numeric);
   FTypeOid = numeric ? oid : 0;
   // The catalog's OID of a built-in type is surer than its name: "char" (OID 18) is not char.
   if (const int kind = PgDataTypeKindOfOid(FTypeOid); kind != pkUserDefined) FKind = kind;
-  // An array's OID is not its element's, but the catalog names the blank-padded char bpchar: its
-  // "char" (_char) is the one-byte type.
-  if (FArrayFromName && GetName() == u"char" && (schema.isEmpty() || schema == u"pg_catalog")) FKind = 39;
   // A dimension count that is no number raises, as every unexpected catalog value does.
   const int dimensions = query->GetInteger(QStringLiteral("TypeDimCount"));
   SetArrayDimensions(dimensions == 0 && FArrayFromName ? 1 : dimensions);
@@ -698,29 +710,47 @@ namespace {
 
 class TPgInternalDataTypeProcessRecordStrategy : public TProcessRecordStrategy {
  public:
-  explicit TPgInternalDataTypeProcessRecordStrategy(QHash<QString, qint64>& oids) : FOids(oids) {}
+  TPgInternalDataTypeProcessRecordStrategy(QHash<QString, qint64>& oids, QSet<qint64>& arrays)
+      : FOids(oids), FArrays(arrays) {}
   void ProcessRecord(TEngQuery* query) override {
-    QString name, oid;
+    QString oidText, name, schema, qualified, array;
+    query->GetFieldAsStringByIndex(0, oidText);
     query->GetFieldAsStringByIndex(1, name);
-    query->GetFieldAsStringByIndex(0, oid);
-    FOids.insert(name, oid.toLongLong());
+    query->GetFieldAsStringByIndex(2, schema);
+    query->GetFieldAsStringByIndex(3, qualified);
+    query->GetFieldAsStringByIndex(4, array);
+    bool numeric = false;
+    const qint64 oid = oidText.toLongLong(&numeric);
+    if (!numeric) throw EDatabaseError(QStringLiteral("Unexpected type OID \"%1\" in pg_type").arg(oidText));
+    name = TypeNamePart(name);
+    if (qualified == u"1") name = TypeNamePart(schema) + u'.' + name;
+    FOids.insert(name, oid);
+    if (array == u"1") FArrays.insert(oid);
   }
 
  private:
   QHash<QString, qint64>& FOids;
+  QSet<qint64>& FArrays;
 };
 
 }  // namespace
 
 void TPgInternalDataType::Load(TEngConnection* connection) {
   QHash<QString, qint64> oids;
-  TPgInternalDataTypeProcessRecordStrategy strategy(oids);
-  connection->ForEachRecord(QStringLiteral("SELECT t.oid,\r\n(case\r\n  when t.typnamespace >= 2200 THEN "
-                                           "ns.nspname || '.' || t.typname\r\n  else t.typname\r\n end) as "
-                                           "typname\r\nFROM pg_type t\r\nINNER JOIN pg_namespace ns ON\r\n  "
-                                           "ns.oid = t.typnamespace"),
+  QSet<qint64> arrays;
+  TPgInternalDataTypeProcessRecordStrategy strategy(oids, arrays);
+  // Types of the public schema on are named with their schema; a true array has an element type
+  // and a variable length.
+  connection->ForEachRecord(QStringLiteral("SELECT t.oid, t.typname, ns.nspname, (t.typnamespace >= 2200)::int AS qualified,\r\n"
+                                           "  (t.typlen = -1 AND t.typelem <> 0)::int AS is_array\r\nFROM pg_type t\r\n"
+                                           "INNER JOIN pg_namespace ns ON\r\n  ns.oid = t.typnamespace"),
                             strategy);
   FOids.swap(oids);
+  FArrayOids.swap(arrays);
+}
+
+bool TPgInternalDataType::IsArrayType(qint64 oid) const {
+  return FArrayOids.contains(oid);
 }
 
 qint64 TPgInternalDataType::GetTypeOid(const QString& name) const {

@@ -27,6 +27,7 @@
 #include "PgDatabase.h"
 
 #include <QHash>
+#include <QSet>
 
 class TEngConnection;
 
@@ -141,6 +142,9 @@ class TPgMetaDataType : public TMetaDataType {
   void LoadFromQuery(TEngQuery* query, int flags) override;
 
  protected:
+  // Sets a name the catalog gives ("_int4", "schema.name"); a name that cannot be an array keeps
+  // its leading underscore.
+  void SetCatalogName(const QString& name, bool mayBeArray);
   // " COLLATE <name>" for a character type with a collation other than the default one.
   QString CollationSuffix();
   TPgDatabase* GetPgDatabase();
@@ -275,7 +279,10 @@ class TPgInternalDataType {
   // OID is not known.
   QString GetTypeName(qint64 oid) const;
   int GetCount() const { return int(FOids.size()); }
+  // The OID is that of an array type (_int4), not of a type whose own name starts with "_".
+  bool IsArrayType(qint64 oid) const;
 
  private:
   QHash<QString, qint64> FOids;
+  QSet<qint64> FArrayOids;
 };

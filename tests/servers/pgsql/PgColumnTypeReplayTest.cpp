@@ -162,4 +162,35 @@ TEST_F(PgColumnTypeReplay, DomainsKeepTheirBaseTypesExactly) {
       << scripts.join(u"\n"_s).toStdString();
 }
 
+// A routine's parameters and result are written as the types the catalog names by OID.
+TEST_F(PgColumnTypeReplay, RoutineSignaturesKeepTheirTypes) {
+  Exec(u"CREATE FUNCTION pg72_src.f(a \"char\"[], b \"char\", c \"pg72 Types\"._flag, "
+       u"d \"pg72 Types\".\"a.b\"[], e \"pg72 Types\".\"Mood \"\"q\"\"\", f bpchar, g \"pg72 Types\".int4) "
+       u"RETURNS \"char\"[] LANGUAGE sql AS 'SELECT a';"
+       u"CREATE FUNCTION pg72_src.g() RETURNS SETOF \"pg72 Types\"._flag LANGUAGE sql AS 'SELECT NULL::\"pg72 Types\"._flag';"_s);
+  Schema->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+  QStringList scripts;
+  TMetaObjectList* functions = Schema->GetFunctions();
+  for (int i = 0; i < functions->GetCount(); ++i) {
+    TMetaObject* function = functions->GetMetaItem(i);
+    function->RefreshFully();
+    QString script;
+    function->GetCreateScript(script);
+    scripts << script.replace(u"pg72_src."_s, u"pg72_dst."_s);
+  }
+  Exec(u"DROP SCHEMA IF EXISTS pg72_dst CASCADE; CREATE SCHEMA pg72_dst;"_s);
+  try {
+    Exec(scripts.join(u"\n"_s));
+  } catch (const Exception& e) {
+    FAIL() << e.Message().toStdString() << "\n" << scripts.join(u"\n"_s).toStdString();
+  }
+  const QString catalog =
+      u"SELECT p.proname || '(' || pg_get_function_identity_arguments(p.oid) || ') ' || "
+      u"pg_get_function_result(p.oid) AS d FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+      u"WHERE n.nspname = '%1' ORDER BY p.proname"_s;
+  EXPECT_EQ(Rows(catalog.arg(u"pg72_dst"_s), {u"d"_s}).join(u'\n').toStdString(),
+            Rows(catalog.arg(u"pg72_src"_s), {u"d"_s}).join(u'\n').toStdString())
+      << scripts.join(u"\n"_s).toStdString();
+}
+
 }  // namespace
