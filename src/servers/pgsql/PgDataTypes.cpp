@@ -639,6 +639,25 @@ void TPgMeasurableType::NameChanging(QString& value) {
   FUnlimitedChar = false;
 }
 
+void TPgMeasurableType::SaveToKeeper(TVGObjectKeeper* keeper) {
+  TPgMetaDataType::SaveToKeeper(keeper);
+  if (auto* kept = dynamic_cast<TPgMetaDataTypeKeeper*>(keeper)) {
+    kept->ZeroDigits = FZeroDigits;
+    kept->IntervalFields = FIntervalFields;
+    kept->UnlimitedChar = FUnlimitedChar;
+  }
+}
+
+void TPgMeasurableType::LoadFromKeeper(TVGObjectKeeper* keeper) {
+  // The kept name clears them as any new name does; they come back after it.
+  TPgMetaDataType::LoadFromKeeper(keeper);
+  if (auto* kept = dynamic_cast<TPgMetaDataTypeKeeper*>(keeper)) {
+    FZeroDigits = kept->ZeroDigits;
+    FIntervalFields = kept->IntervalFields;
+    FUnlimitedChar = kept->UnlimitedChar;
+  }
+}
+
 void TPgMeasurableType::GetTypeText(QString& text) {
   if (FUnlimitedChar && GetKind() == 10 && GetSize() == 0)
     text = PgDataTypeInternalName(10) + GetArraySuffix();

@@ -209,6 +209,9 @@ class TPgMeasurableType : public TPgMetaDataType {
   void Assign(TObject* source) override;
   // A blank-padded char loaded without a length is bpchar: "char" alone means char(1).
   void GetTypeText(QString& text) override;
+  // The modifier's facts go with the kept name.
+  void SaveToKeeper(TVGObjectKeeper* keeper) override;
+  void LoadFromKeeper(TVGObjectKeeper* keeper) override;
 
  private:
   bool FZeroDigits = false;
@@ -267,6 +270,10 @@ class TPgMetaDataTypeKeeper : public TMetaDataTypeKeeper {
   using TMetaDataTypeKeeper::TMetaDataTypeKeeper;
   QString CollationName;
   int ArrayDimensions = 0;
+  // What a column type's modifier said beyond size and precision.
+  bool ZeroDigits = false;
+  QString IntervalFields;
+  bool UnlimitedChar = false;
 };
 
 // The database's map of type names (qualified from the public schema on) to type OIDs.

@@ -123,6 +123,16 @@ TEST_F(PgDataTypes, ACopyKeepsWhatTheModifierSaid) {
   QString text;
   copy->GetSQLClause(text);
   EXPECT_EQ(text, "interval");
+  // A type renamed and put back as kept has them again.
+  for (const auto& [name, typmod] : cases) {
+    Type()->SetObjectName(QString::fromLatin1(name));
+    Type()->ApplyTypeModifier(typmod);
+    const QString loaded = Clause();
+    std::unique_ptr<TVGObjectKeeper> kept = Type()->CreateKeeper();
+    Type()->SetObjectName(QStringLiteral("text"));
+    Type()->LoadFromKeeper(kept.get());
+    EXPECT_EQ(Clause(), loaded) << name;
+  }
 }
 
 TEST_F(PgDataTypes, ArrayAndSchemaSpellings) {
