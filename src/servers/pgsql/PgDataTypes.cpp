@@ -639,6 +639,18 @@ void TPgMeasurableType::NameChanging(QString& value) {
   FUnlimitedChar = false;
 }
 
+qint32 TPgMeasurableType::GetMinPrecision() {
+  return GetKind() == 5 && IsServerVersion(15, 0, 0, 0) ? -1000 : TPgMetaDataType::GetMinPrecision();
+}
+
+qint32 TPgMeasurableType::GetMaxPrecision() {
+  return GetKind() == 5 && IsServerVersion(15, 0, 0, 0) ? 1000 : TPgMetaDataType::GetMaxPrecision();
+}
+
+qint32 TPgMeasurableType::GetMinSize() {
+  return FUnlimitedChar && GetKind() == 10 ? 0 : TPgMetaDataType::GetMinSize();
+}
+
 void TPgMeasurableType::SaveToKeeper(TVGObjectKeeper* keeper) {
   TPgMetaDataType::SaveToKeeper(keeper);
   if (auto* kept = dynamic_cast<TPgMetaDataTypeKeeper*>(keeper)) {

@@ -209,6 +209,11 @@ class TPgMeasurableType : public TPgMetaDataType {
   void Assign(TObject* source) override;
   // A blank-padded char loaded without a length is bpchar: "char" alone means char(1).
   void GetTypeText(QString& text) override;
+  // From PostgreSQL 15 a numeric's scale runs from -1000 to 1000, also beyond its precision; a
+  // bpchar loaded without a length keeps none.
+  qint32 GetMinPrecision() override;
+  qint32 GetMaxPrecision() override;
+  qint32 GetMinSize() override;
   // The modifier's facts go with the kept name.
   void SaveToKeeper(TVGObjectKeeper* keeper) override;
   void LoadFromKeeper(TVGObjectKeeper* keeper) override;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "PgDataTypes.h"
 #include "PgFields.h"
 #include "PgMetaSupport.h"
@@ -133,6 +135,33 @@ TEST_F(PgDataTypes, ACopyKeepsWhatTheModifierSaid) {
     Type()->LoadFromKeeper(kept.get());
     EXPECT_EQ(Clause(), loaded) << name;
   }
+}
+
+// The editors put the defaults of a type in place after every change of a column (its NOT NULL
+// flag too): what the server holds must pass as it is.
+TEST_F(PgDataTypes, EditorDefaultsKeepWhatTheServerHolds) {
+  const std::tuple<const char*, int, const char*> cases[] = {
+      {"numeric", ((5 << 16) | (-2 & 0x7FF)) + 4, "numeric(5,-2)"},
+      {"numeric", ((3 << 16) | 5) + 4, "numeric(3,5)"},
+      {"numeric", ((10 << 16) | 2) + 4, "numeric(10,2)"},
+      {"bpchar", -1, "bpchar"},
+      {"bpchar", 7, "char(3)"},
+      {"time", 0, "time(0) without time zone"},
+      {"interval", 0x7FFF0000, "interval(0)"},
+      {"varchar", 11, "varchar(7)"},
+  };
+  for (const auto& [name, typmod, clause] : cases) {
+    Type()->SetObjectName(QString::fromLatin1(name));
+    Type()->ApplyTypeModifier(typmod);
+    Type()->ApplyTypeDefaults();
+    EXPECT_EQ(Clause(), QString::fromLatin1(clause)) << name << " " << typmod;
+  }
+  // Before PostgreSQL 15 the scale lies between 0 and the precision.
+  Tree.SetVersion(14, 0);
+  Type()->SetObjectName(QStringLiteral("numeric"));
+  Type()->ApplyTypeModifier(((3 << 16) | 5) + 4);
+  Type()->ApplyTypeDefaults();
+  EXPECT_EQ(Clause(), "numeric(3,2)");
 }
 
 TEST_F(PgDataTypes, ArrayAndSchemaSpellings) {
