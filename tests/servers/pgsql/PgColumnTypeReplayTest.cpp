@@ -63,6 +63,35 @@ class PgColumnTypeReplay : public PgScratchSchemaTest {
     if (Database) Exec(u"DROP SCHEMA IF EXISTS pg72_dst CASCADE; DROP SCHEMA IF EXISTS \"pg72 Types\" CASCADE;"_s);
     PgScratchSchemaTest::TearDown();
   }
+  // The CREATE scripts of the list's objects, moved to schema pg72_dst.
+  static QString ScriptsOf(TMetaObjectList* list) {
+    QStringList scripts;
+    for (int i = 0; i < list->GetCount(); ++i) {
+      TMetaObject* object = list->GetMetaItem(i);
+      object->RefreshFully();
+      QString script;
+      object->GetCreateScript(script);
+      scripts << script.replace(u"pg72_src."_s, u"pg72_dst."_s);
+    }
+    return scripts.join(u"\n"_s);
+  }
+  // Runs the script in a new schema pg72_dst; false (with the failure said) when it fails.
+  bool Replay(const QString& script) {
+    Exec(u"DROP SCHEMA IF EXISTS pg72_dst CASCADE; CREATE SCHEMA pg72_dst;"_s);
+    try {
+      Exec(script);
+    } catch (const Exception& e) {
+      ADD_FAILURE() << e.Message().toStdString() << "\n" << script.toStdString();
+      return false;
+    }
+    return true;
+  }
+  // The catalog query (%1 the schema) answers alike for both schemas.
+  void ExpectAlike(const QString& catalog, const QString& script) {
+    EXPECT_EQ(Rows(catalog.arg(u"pg72_dst"_s), {u"d"_s}).join(u'\n').toStdString(),
+              Rows(catalog.arg(u"pg72_src"_s), {u"d"_s}).join(u'\n').toStdString())
+        << script.toStdString();
+  }
   // Each column with the server's own text of its type and its array dimensions.
   QStringList Columns(const QString& schema) {
     return Rows(QStringLiteral("SELECT a.attname || ' ' || format_type(a.atttypid, a.atttypmod) || "
@@ -82,13 +111,7 @@ TEST_F(PgColumnTypeReplay, EveryColumnTypeIsWrittenAsTheServerDescribesIt) {
   table->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
   QString script;
   table->GetCreateScript(script);
-  script.replace(u"pg72_src."_s, u"pg72_dst."_s);
-  Exec(u"DROP SCHEMA IF EXISTS pg72_dst CASCADE; CREATE SCHEMA pg72_dst;"_s);
-  try {
-    Exec(script);
-  } catch (const Exception& e) {
-    FAIL() << e.Message().toStdString() << "\n" << script.toStdString();
-  }
+  ASSERT_TRUE(Replay(script.replace(u"pg72_src."_s, u"pg72_dst."_s)));
   EXPECT_EQ(Columns(u"pg72_dst"_s).join(u'\n').toStdString(), Columns(u"pg72_src"_s).join(u'\n').toStdString())
       << script.toStdString();
 }
@@ -138,28 +161,12 @@ TEST_F(PgColumnTypeReplay, DomainsKeepTheirBaseTypesExactly) {
        u"CREATE DOMAIN pg72_src.\"D vc\" AS varchar(4)[];"
        u"CREATE DOMAIN pg72_src.d_bit AS bit(3);"_s);
   Schema->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
-  QStringList scripts;
-  TMetaObjectList* domains = Schema->GetDomains();
-  for (int i = 0; i < domains->GetCount(); ++i) {
-    TMetaObject* domain = domains->GetMetaItem(i);
-    domain->RefreshFully();
-    QString script;
-    domain->GetCreateScript(script);
-    scripts << script.replace(u"pg72_src."_s, u"pg72_dst."_s);
-  }
-  Exec(u"DROP SCHEMA IF EXISTS pg72_dst CASCADE; CREATE SCHEMA pg72_dst;"_s);
-  try {
-    Exec(scripts.join(u"\n"_s));
-  } catch (const Exception& e) {
-    FAIL() << e.Message().toStdString() << "\n" << scripts.join(u"\n"_s).toStdString();
-  }
-  const QString catalog =
-      u"SELECT t.typname || ' ' || format_type(t.typbasetype, t.typtypmod) || ' dims=' || t.typndims AS d "
-      u"FROM pg_type t JOIN pg_namespace n ON n.oid = t.typnamespace WHERE n.nspname = '%1' AND "
-      u"t.typtype = 'd' ORDER BY t.typname COLLATE \"C\""_s;
-  EXPECT_EQ(Rows(catalog.arg(u"pg72_dst"_s), {u"d"_s}).join(u'\n').toStdString(),
-            Rows(catalog.arg(u"pg72_src"_s), {u"d"_s}).join(u'\n').toStdString())
-      << scripts.join(u"\n"_s).toStdString();
+  const QString script = ScriptsOf(Schema->GetDomains());
+  ASSERT_TRUE(Replay(script));
+  ExpectAlike(u"SELECT t.typname || ' ' || format_type(t.typbasetype, t.typtypmod) || ' dims=' || t.typndims AS d "
+              u"FROM pg_type t JOIN pg_namespace n ON n.oid = t.typnamespace WHERE n.nspname = '%1' AND "
+              u"t.typtype = 'd' ORDER BY t.typname COLLATE \"C\""_s,
+              script);
 }
 
 // A routine's parameters and result are written as the types the catalog names by OID.
@@ -169,28 +176,12 @@ TEST_F(PgColumnTypeReplay, RoutineSignaturesKeepTheirTypes) {
        u"RETURNS \"char\"[] LANGUAGE sql AS 'SELECT a';"
        u"CREATE FUNCTION pg72_src.g() RETURNS SETOF \"pg72 Types\"._flag LANGUAGE sql AS 'SELECT NULL::\"pg72 Types\"._flag';"_s);
   Schema->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
-  QStringList scripts;
-  TMetaObjectList* functions = Schema->GetFunctions();
-  for (int i = 0; i < functions->GetCount(); ++i) {
-    TMetaObject* function = functions->GetMetaItem(i);
-    function->RefreshFully();
-    QString script;
-    function->GetCreateScript(script);
-    scripts << script.replace(u"pg72_src."_s, u"pg72_dst."_s);
-  }
-  Exec(u"DROP SCHEMA IF EXISTS pg72_dst CASCADE; CREATE SCHEMA pg72_dst;"_s);
-  try {
-    Exec(scripts.join(u"\n"_s));
-  } catch (const Exception& e) {
-    FAIL() << e.Message().toStdString() << "\n" << scripts.join(u"\n"_s).toStdString();
-  }
-  const QString catalog =
-      u"SELECT p.proname || '(' || pg_get_function_identity_arguments(p.oid) || ') ' || "
-      u"pg_get_function_result(p.oid) AS d FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
-      u"WHERE n.nspname = '%1' ORDER BY p.proname"_s;
-  EXPECT_EQ(Rows(catalog.arg(u"pg72_dst"_s), {u"d"_s}).join(u'\n').toStdString(),
-            Rows(catalog.arg(u"pg72_src"_s), {u"d"_s}).join(u'\n').toStdString())
-      << scripts.join(u"\n"_s).toStdString();
+  const QString script = ScriptsOf(Schema->GetFunctions());
+  ASSERT_TRUE(Replay(script));
+  ExpectAlike(u"SELECT p.proname || '(' || pg_get_function_identity_arguments(p.oid) || ') ' || "
+              u"pg_get_function_result(p.oid) AS d FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+              u"WHERE n.nspname = '%1' ORDER BY p.proname"_s,
+              script);
 }
 
 }  // namespace
