@@ -54,10 +54,7 @@ class PgColumnTypeReplay : public PgScratchSchemaTest {
   void SetUp() override {
     if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
     Open(u"pg72_src"_s, QString::fromUtf8(FixtureScript).arg(u"pg72_src"_s));
-    Database->SetLastSystemOID(16383);
-    Schema->SetNew(false);
-    Schema->CreateChildLists();
-    Schema->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+    LoadSchema();
   }
   void TearDown() override {
     if (Database) Exec(u"DROP SCHEMA IF EXISTS pg72_dst CASCADE; DROP SCHEMA IF EXISTS \"pg72 Types\" CASCADE;"_s);
