@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -299,6 +300,44 @@ TEST(ConnectionOptions, LoadsWhatItStoredThroughAnXMLFile) {
   EXPECT_EQ(Describe(loaded), Describe(source));
   EXPECT_TRUE(loaded.IsSameConnection(&source, true));
   EXPECT_FALSE(QString::fromUtf8(LoadTextFile(fileName)).contains("s3cr"));
+}
+
+// Values with blanks at their ends, line breaks, markup characters, characters outside the basic
+// plane and empty values where the class has defaults come back from the file exactly; the file is
+// the owner's alone and holds no secret in the clear.
+TEST(ConnectionOptions, AwkwardAndEmptyValuesSurviveTheFile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString fileName = dir.filePath("awkward.xml");
+  TTestServerOptions source;
+  Fill(source);
+  source.SetHost(" db host\t");
+  source.SetLogin(QString::fromUtf8("\xc3\x9cser <&> \"q\" 'a' \xf0\x9f\x98\x80 "));
+  source.SetPassword(QString::fromUtf8("  p\x01w\r\n]]>\xf0\x9f\x94\x91  "));
+  source.SetDatabase("line1\nline2\r\n");
+  source.SetClientEncoding("");
+  source.GetSSHOptions()->SetSSHPrivateKeyFileName("C:\\keys\\id rsa ");
+  source.GetSSHOptions()->SetSSHPassword("\t");
+  source.GetHTTPTunnelOptions()->SetURL("https://w%40b:p%3Aw&x@web.example.org/t.php?a=1&b=<2>");
+  StoreToXMLFile(&source, fileName, "connection");
+
+  TTestServerOptions loaded;
+  RestoreFromXMLFile(&loaded, fileName);
+  EXPECT_EQ(Describe(loaded), Describe(source));
+  // An empty login is no default login.
+  source.SetLogin("");
+  StoreToXMLFile(&source, fileName, "connection");
+  TTestServerOptions emptyLogin;
+  RestoreFromXMLFile(&emptyLogin, fileName);
+  EXPECT_EQ(emptyLogin.GetLogin(), "");
+  EXPECT_EQ(emptyLogin.GetClientEncoding(), "");
+
+  const QString text = QString::fromUtf8(LoadTextFile(fileName));
+  for (const char* secret : {"p\x01w", "sshpw", "pp-9", "ppw", "wpw", "p%3Aw"})
+    EXPECT_FALSE(text.contains(QString::fromUtf8(secret))) << secret;
+  EXPECT_EQ(QFile::permissions(fileName) & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ReadUser | QFileDevice::WriteUser),
+            QFileDevice::Permissions());
 }
 
 TEST(ConnectionOptions, LoadingKeepsWhatTheItemDoesNotSay) {

@@ -3,9 +3,11 @@
 #include "DBACoreEngine.h"
 #include "PgFields.h"
 #include "PgObjects.h"
+#include "uDataFields.h"
 
 #include <array>
 #include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -48,10 +50,49 @@ enum : quint8 {
 
 // The interval modifier's precision bits when no fractional digits were given.
 constexpr int IntervalFullPrecision = 0xFFFF;
+// The interval modifier's field bits when every field is allowed.
+constexpr int IntervalFullRange = 0x7FFF;
 
-// The schema part (empty without one) and the name part of "schema.name".
+// The fields of an interval modifier's high bits as the server writes them ("day to second");
+// empty for all fields or a combination the server does not make.
+QString IntervalFieldsText(int range) {
+  enum : int { Month = 1 << 1, Year = 1 << 2, Day = 1 << 3, Hour = 1 << 10, Minute = 1 << 11, Second = 1 << 12 };
+  static const std::pair<int, const char*> texts[] = {
+      {Year, "year"},
+      {Month, "month"},
+      {Day, "day"},
+      {Hour, "hour"},
+      {Minute, "minute"},
+      {Second, "second"},
+      {Year | Month, "year to month"},
+      {Day | Hour, "day to hour"},
+      {Day | Hour | Minute, "day to minute"},
+      {Day | Hour | Minute | Second, "day to second"},
+      {Hour | Minute, "hour to minute"},
+      {Hour | Minute | Second, "hour to second"},
+      {Minute | Second, "minute to second"},
+  };
+  for (const auto& [bits, text] : texts)
+    if (bits == range) return QString::fromLatin1(text);
+  return QString();
+}
+
+// The first dot outside double quotes; -1 when there is none.
+qsizetype SchemaDot(const QString& name) {
+  bool quoted = false;
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    if (name.at(i) == u'"')
+      quoted = !quoted;
+    else if (name.at(i) == u'.' && !quoted)
+      return i;
+  }
+  return -1;
+}
+
+// The schema part (empty without one) and the name part of "schema.name"; a part holding a dot
+// is in double quotes.
 void SplitTypeName(const QString& name, QString& schema, QString& bare) {
-  const qsizetype dot = name.indexOf(u'.');
+  const qsizetype dot = SchemaDot(name);
   if (dot < 0) {
     schema.clear();
     bare = name;
@@ -59,6 +100,19 @@ void SplitTypeName(const QString& name, QString& schema, QString& bare) {
     schema = name.left(dot);
     bare = name.mid(dot + 1);
   }
+}
+
+// A part of a type's "schema.name" as the catalog gives it: in double quotes when it holds a dot,
+// so that the dot is no separator.
+QString TypeNamePart(const QString& part) {
+  if (!part.contains(u'.')) return part;
+  return u'"' + QString(part).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+// The catalog's type letter (typtype) where the query reads it; empty where it does not.
+QString TypeLetter(TEngQuery* query) {
+  const QString field = QStringLiteral("TypeType");
+  return query->FieldExists(field) ? query->GetString(field).trimmed() : QString();
 }
 
 }  // namespace
@@ -129,18 +183,40 @@ void TPgMetaDataType::SetTypeOid(qint64 oid) {
   if (!object) return;
   const TMetaObject* schema = object->GetParentObject();
   const bool qualified = schema && schema->InheritsFrom(TMetaNameSpace::StaticClass());
-  SetObjectName(qualified ? schema->GetName() + u'.' + object->GetName() : object->GetName());
+  // A type object is never an array: a leading underscore is its own.
+  SetCatalogName(qualified ? TypeNamePart(schema->GetName()) + u'.' + TypeNamePart(object->GetName())
+                           : TypeNamePart(object->GetName()),
+                 false);
   FKind = pkUserDefined;
 }
 
+void TPgMetaDataType::SetCatalogName(const QString& name, bool mayBeArray) {
+  FNameIsNoArray = !mayBeArray;
+  try {
+    SetObjectName(name);
+  } catch (...) {
+    FNameIsNoArray = false;
+    throw;
+  }
+  FNameIsNoArray = false;
+  // The catalog names the blank-padded char bpchar: its "char" is the one-byte type, also as the
+  // element of an array (_char), whose OID is no kind's.
+  if (GetName() == u"char") FKind = 39;
+}
+
 void TPgParameterType::SetFromCatalog(const QString& name, qint64 oid) {
-  SetObjectName(name);
+  TPgDatabase* database = GetPgDatabase();
+  const TPgInternalDataType* types = database ? &database->GetInternalDataTypes() : nullptr;
+  // A type the map does not know keeps the reading by name.
+  const bool mayBeArray = !types || types->GetTypeName(oid).isEmpty() || types->IsArrayType(oid);
+  SetCatalogName(name, mayBeArray);
   // The OID is kept for the debugger; the kind stays the one the name gave (an array's OID has
   // no kind of its own).
+  const QString given = GetName();
   const int kind = GetKind();
   SetTypeOid(oid);
   SetKind(kind);
-  if (GetName() != name) SetObjectName(name);
+  if (GetName() != given) SetCatalogName(name, mayBeArray);
 }
 
 bool TPgMetaDataType::AllowsArrays() {
@@ -177,10 +253,11 @@ void TPgMetaDataType::NameChanging(QString& value) {
   // The catalog's array spelling of a type of any schema: pg4._mood.
   QString schema, bare;
   SplitTypeName(value, schema, bare);
-  if (bare.startsWith(u'_')) {
+  const bool quotedBare = bare.startsWith(QStringLiteral("\"_"));
+  if (!FNameIsNoArray && (bare.startsWith(u'_') || quotedBare)) {
     FArrayFromName = true;
     FArrayDimensions = 1;
-    value.remove(schema.isEmpty() ? 0 : schema.size() + 1, 1);
+    value.remove((schema.isEmpty() ? 0 : schema.size() + 1) + (quotedBare ? 1 : 0), 1);
   }
   if (value.contains(QStringLiteral("[]"))) {
     FArrayDimensions = int(value.count(QStringLiteral("[]")));
@@ -261,8 +338,10 @@ void TPgMetaDataType::GetTypeText(QString& text) {
     modifier = QStringLiteral("(%1,%2)").arg(GetSize()).arg(GetPrecision());
   else if (HasSize() && ((GetSize() > 0 && GetSize() != ServerSize()) || WritesZeroSize()))
     modifier = QStringLiteral("(%1)").arg(GetSize());
-  // The fractional digits of "timestamp with time zone" belong after its first word.
+  // The fractional digits of "timestamp with time zone" belong after its first word, those of an
+  // interval after its fields ("interval day to second(3)").
   const qsizetype blank = KindIn(FKind, {14, 15, 18, 19}) ? text.indexOf(u' ') : -1;
+  if (FKind == 16 && !GetIntervalFields().isEmpty()) text += u' ' + GetIntervalFields();
   if (blank > 0)
     text.insert(blank, modifier);
   else
@@ -280,8 +359,8 @@ QString TPgMetaDataType::CollationSuffix() {
 }
 
 void TPgMetaDataType::GetDisplayText(QString& text) {
-  if (FTypeOid == 18) {
-    text = QStringLiteral("sys_char");
+  if (IsOneByteChar()) {
+    text = QStringLiteral("sys_char") + GetArraySuffix();
     return;
   }
   GetTypeText(text);
@@ -290,7 +369,7 @@ void TPgMetaDataType::GetDisplayText(QString& text) {
 
 void TPgMetaDataType::GetSQLClause(QString& text) {
   // The one-byte internal type is written "char" in quotes, apart from the blank-padded char.
-  if (FTypeOid == 18 || IsNamed(QStringLiteral("sys_char"))) {
+  if (IsOneByteChar() || IsNamed(QStringLiteral("sys_char"))) {
     text = QStringLiteral("\"char\"") + GetArraySuffix();
     return;
   }
@@ -308,8 +387,12 @@ void TPgMetaDataType::LoadFromQuery(TEngQuery* query, int flags) {
   QString name = query->GetString(QStringLiteral("TypeName")).trimmed();
   const QString schema = query->GetString(QStringLiteral("TypeSchema")).trimmed();
   TMetaDatabase* database = GetDatabase();
-  if (!schema.isEmpty() && (!database || database->HasNameSpaces())) name = schema + u'.' + name;
-  SetObjectName(name);
+  if (!schema.isEmpty() && (!database || database->HasNameSpaces()))
+    name = TypeNamePart(schema) + u'.' + TypeNamePart(name);
+  // Arrays are base types: an enumeration, a domain, a composite or a range named with a leading
+  // underscore of its own is no array.
+  const QString letter = TypeLetter(query);
+  SetCatalogName(name, letter.isEmpty() || letter == u"b");
   bool numeric = false;
   const qint64 oid = query->GetString(QStringLiteral("TypeOid")).toLongLong(&numeric);
   FTypeOid = numeric ? oid : 0;
@@ -513,9 +596,11 @@ bool TPgMeasurableType::SupportsMaxSize() {
 
 void TPgMeasurableType::ApplyTypeModifier(int typmod) {
   FZeroDigits = false;
+  FIntervalFields.clear();
   SetSize(0);
   SetPrecision(0);
   SetMaxSize(true);
+  FUnlimitedChar = typmod == -1 && FactKind() == 10;
   if (typmod == -1) return;
   SetMaxSize(false);
   const int kind = FactKind();
@@ -523,7 +608,8 @@ void TPgMeasurableType::ApplyTypeModifier(int typmod) {
   qint32 precision = 0;
   if (kind == 5) {
     size = ((typmod - 4) >> 16) & 0xFFFF;
-    precision = (typmod - 4) & 0xFFFF;
+    // Scales from -1000 to 1000: the sign is bit 10 of the low 11 bits.
+    precision = (((typmod - 4) & 0x7FF) ^ 0x400) - 0x400;
   } else if (kind == 10 || kind == 11) {
     size = typmod - 4;
   } else if (KindIn(kind, {14, 15, 18, 19, 31, 32})) {
@@ -533,9 +619,13 @@ void TPgMeasurableType::ApplyTypeModifier(int typmod) {
     // An interval with fields but no fractional digits keeps the full-precision mark in its low
     // bits: that is no size.
     size = typmod & 0xFFFF;
+    const int range = (typmod >> 16) & IntervalFullRange;
+    if (range != IntervalFullRange) FIntervalFields = IntervalFieldsText(range);
     if (size == IntervalFullPrecision) {
       SetMaxSize(true);
       size = 0;
+    } else {
+      FZeroDigits = size == 0;
     }
   }
   SetSize(size);
@@ -545,6 +635,55 @@ void TPgMeasurableType::ApplyTypeModifier(int typmod) {
 void TPgMeasurableType::NameChanging(QString& value) {
   TPgMetaDataType::NameChanging(value);
   FZeroDigits = false;
+  FIntervalFields.clear();
+  FUnlimitedChar = false;
+}
+
+qint32 TPgMeasurableType::GetMinPrecision() {
+  return GetKind() == 5 && IsServerVersion(15, 0, 0, 0) ? -1000 : TPgMetaDataType::GetMinPrecision();
+}
+
+qint32 TPgMeasurableType::GetMaxPrecision() {
+  return GetKind() == 5 && IsServerVersion(15, 0, 0, 0) ? 1000 : TPgMetaDataType::GetMaxPrecision();
+}
+
+qint32 TPgMeasurableType::GetMinSize() {
+  return FUnlimitedChar && GetKind() == 10 ? 0 : TPgMetaDataType::GetMinSize();
+}
+
+void TPgMeasurableType::SaveToKeeper(TVGObjectKeeper* keeper) {
+  TPgMetaDataType::SaveToKeeper(keeper);
+  if (auto* kept = dynamic_cast<TPgMetaDataTypeKeeper*>(keeper)) {
+    kept->ZeroDigits = FZeroDigits;
+    kept->IntervalFields = FIntervalFields;
+    kept->UnlimitedChar = FUnlimitedChar;
+  }
+}
+
+void TPgMeasurableType::LoadFromKeeper(TVGObjectKeeper* keeper) {
+  // The kept name clears them as any new name does; they come back after it.
+  TPgMetaDataType::LoadFromKeeper(keeper);
+  if (auto* kept = dynamic_cast<TPgMetaDataTypeKeeper*>(keeper)) {
+    FZeroDigits = kept->ZeroDigits;
+    FIntervalFields = kept->IntervalFields;
+    FUnlimitedChar = kept->UnlimitedChar;
+  }
+}
+
+void TPgMeasurableType::GetTypeText(QString& text) {
+  if (FUnlimitedChar && GetKind() == 10 && GetSize() == 0)
+    text = PgDataTypeInternalName(10) + GetArraySuffix();
+  else
+    TPgMetaDataType::GetTypeText(text);
+}
+
+void TPgMeasurableType::Assign(TObject* source) {
+  TPgMetaDataType::Assign(source);
+  if (auto* other = dynamic_cast<TPgMeasurableType*>(source); other && other != this) {
+    FZeroDigits = other->FZeroDigits;
+    FIntervalFields = other->FIntervalFields;
+    FUnlimitedChar = other->FUnlimitedChar;
+  }
 }
 
 void TPgMeasurableType::LoadFromQuery(TEngQuery* query, int flags) {
@@ -579,12 +718,12 @@ void TPgFieldType::SetObjectName(const QString& value) {
 
 void TPgFieldType::LoadFromQuery(TEngQuery* query, int flags) {
   TPgMeasurableType::LoadFromQuery(query, flags | 1);
-  const QString letter = query->GetString(QStringLiteral("TypeType")).trimmed();
+  const QString letter = TypeLetter(query);
   if (letter == u"c")
     SetKind(42);
   else if (letter == u"e" && IsServerVersion(8, 3, 0, 0))
     SetKind(43);
-  if (GetName().startsWith(u'_') && GetArrayDimensions() == 0) SetArrayDimensions(1);
+  if (letter == u"b" && GetName().startsWith(u'_') && GetArrayDimensions() == 0) SetArrayDimensions(1);
   SetBaseKind(-1);
   if (letter == u"d" && query->FieldExists(QStringLiteral("BaseTypeOid"))) {
     const int base = PgDataTypeKindOfOid(query->GetString(QStringLiteral("BaseTypeOid")).toLongLong());
@@ -602,29 +741,47 @@ namespace {
 
 class TPgInternalDataTypeProcessRecordStrategy : public TProcessRecordStrategy {
  public:
-  explicit TPgInternalDataTypeProcessRecordStrategy(QHash<QString, qint64>& oids) : FOids(oids) {}
+  TPgInternalDataTypeProcessRecordStrategy(QHash<QString, qint64>& oids, QSet<qint64>& arrays)
+      : FOids(oids), FArrays(arrays) {}
   void ProcessRecord(TEngQuery* query) override {
-    QString name, oid;
+    QString oidText, name, schema, qualified, array;
+    query->GetFieldAsStringByIndex(0, oidText);
     query->GetFieldAsStringByIndex(1, name);
-    query->GetFieldAsStringByIndex(0, oid);
-    FOids.insert(name, oid.toLongLong());
+    query->GetFieldAsStringByIndex(2, schema);
+    query->GetFieldAsStringByIndex(3, qualified);
+    query->GetFieldAsStringByIndex(4, array);
+    bool numeric = false;
+    const qint64 oid = oidText.toLongLong(&numeric);
+    if (!numeric) throw EDatabaseError(QStringLiteral("Unexpected type OID \"%1\" in pg_type").arg(oidText));
+    name = TypeNamePart(name);
+    if (qualified == u"1") name = TypeNamePart(schema) + u'.' + name;
+    FOids.insert(name, oid);
+    if (array == u"1") FArrays.insert(oid);
   }
 
  private:
   QHash<QString, qint64>& FOids;
+  QSet<qint64>& FArrays;
 };
 
 }  // namespace
 
 void TPgInternalDataType::Load(TEngConnection* connection) {
   QHash<QString, qint64> oids;
-  TPgInternalDataTypeProcessRecordStrategy strategy(oids);
-  connection->ForEachRecord(QStringLiteral("SELECT t.oid,\r\n(case\r\n  when t.typnamespace >= 2200 THEN "
-                                           "ns.nspname || '.' || t.typname\r\n  else t.typname\r\n end) as "
-                                           "typname\r\nFROM pg_type t\r\nINNER JOIN pg_namespace ns ON\r\n  "
-                                           "ns.oid = t.typnamespace"),
+  QSet<qint64> arrays;
+  TPgInternalDataTypeProcessRecordStrategy strategy(oids, arrays);
+  // Types of the public schema on are named with their schema; a true array has an element type
+  // and a variable length.
+  connection->ForEachRecord(QStringLiteral("SELECT t.oid, t.typname, ns.nspname, (t.typnamespace >= 2200)::int AS qualified,\r\n"
+                                           "  (t.typlen = -1 AND t.typelem <> 0)::int AS is_array\r\nFROM pg_type t\r\n"
+                                           "INNER JOIN pg_namespace ns ON\r\n  ns.oid = t.typnamespace"),
                             strategy);
   FOids.swap(oids);
+  FArrayOids.swap(arrays);
+}
+
+bool TPgInternalDataType::IsArrayType(qint64 oid) const {
+  return FArrayOids.contains(oid);
 }
 
 qint64 TPgInternalDataType::GetTypeOid(const QString& name) const {

@@ -11,8 +11,9 @@
 //   stored bare with its dimensions counted: "_int4" is int4 with one dimension, "integer[][]"
 //   integer with two; a "pg_catalog." prefix is dropped.
 // - Column types read the catalog's type modifier: numeric (typmod - 4) holds the precision in
-//   its high and the scale in its low 16 bits, character types hold the length + 4, the time
-//   types their fractional digits (a loaded time(0) keeps its 0); -1 is unlimited.
+//   its high 16 bits and the scale, a signed 11-bit number, in its low ones; character types
+//   hold the length + 4, the time types their fractional digits (a loaded time(0) keeps its 0),
+//   an interval its fields in the high and its digits in the low 16 bits; -1 is unlimited.
 // - The DDL text of a built-in kind is its name with the size written where the server needs it
 //   (inside the name for "timestamp(3) with time zone"), "[]" per dimension and the COLLATE
 //   clause of a character type whose collation is not the default; user types are written by
@@ -26,6 +27,7 @@
 #include "PgDatabase.h"
 
 #include <QHash>
+#include <QSet>
 
 class TEngConnection;
 
@@ -73,6 +75,8 @@ class TPgMetaDataType : public TMetaDataType {
   // Drops a "pg_catalog." schema part.
   static void NormalizeName(QString& name);
   bool IsTriggerType() const { return FKind == 57; }
+  // The one-byte internal "char" (OID 18), not the blank-padded char.
+  bool IsOneByteChar() const { return FTypeOid == 18 || FKind == 39; }
   // A domain over a built-in type answers the family questions (character, date, ...) as its base
   // type does; its name stays the domain's. -1 for any other type.
   int GetBaseKind() const { return FBaseKind; }
@@ -83,6 +87,8 @@ class TPgMetaDataType : public TMetaDataType {
   // --- What subclasses answer
   // A size of 0 is written too (time(0) keeps no fractional digits, plain time keeps six).
   virtual bool WritesZeroSize() { return false; }
+  // The fields an interval is restricted to ("year to month", "day to second"); empty for all.
+  virtual QString GetIntervalFields() const { return QString(); }
   // A new name recomputes the kind.
   virtual bool ResolvesKindFromName() { return true; }
   virtual bool SupportsCollation() { return true; }
@@ -136,6 +142,9 @@ class TPgMetaDataType : public TMetaDataType {
   void LoadFromQuery(TEngQuery* query, int flags) override;
 
  protected:
+  // Sets a name the catalog gives ("_int4", "schema.name"); a name that cannot be an array keeps
+  // its leading underscore.
+  void SetCatalogName(const QString& name, bool mayBeArray);
   // " COLLATE <name>" for a character type with a collation other than the default one.
   QString CollationSuffix();
   TPgDatabase* GetPgDatabase();
@@ -147,6 +156,8 @@ class TPgMetaDataType : public TMetaDataType {
   bool FArrayFromName = false;
   int FArrayDimensions = 0;
   QString FCollationName;
+  // While a name read from the catalog is set: its leading underscore is the type's own.
+  bool FNameIsNoArray = false;
 };
 
 // A type its owner sets by OID (function results, parameters, operators, aggregates).
@@ -191,12 +202,26 @@ class TPgMeasurableType : public TPgMetaDataType {
   void LoadFromQuery(TEngQuery* query, int flags) override;
   // Size, precision and the unlimited flag from a catalog type modifier (-1 unlimited).
   void ApplyTypeModifier(int typmod);
-  // A time type whose modifier gave 0 fractional digits.
+  // A time or interval type whose modifier gave 0 fractional digits.
   bool WritesZeroSize() override { return FZeroDigits && GetSize() == 0; }
+  QString GetIntervalFields() const override { return FIntervalFields; }
   void NameChanging(QString& value) override;
+  void Assign(TObject* source) override;
+  // A blank-padded char loaded without a length is bpchar: "char" alone means char(1).
+  void GetTypeText(QString& text) override;
+  // From PostgreSQL 15 a numeric's scale runs from -1000 to 1000, also beyond its precision; a
+  // bpchar loaded without a length keeps none.
+  qint32 GetMinPrecision() override;
+  qint32 GetMaxPrecision() override;
+  qint32 GetMinSize() override;
+  // The modifier's facts go with the kept name.
+  void SaveToKeeper(TVGObjectKeeper* keeper) override;
+  void LoadFromKeeper(TVGObjectKeeper* keeper) override;
 
  private:
   bool FZeroDigits = false;
+  QString FIntervalFields;
+  bool FUnlimitedChar = false;
 };
 
 // The type of a table column.
@@ -250,6 +275,10 @@ class TPgMetaDataTypeKeeper : public TMetaDataTypeKeeper {
   using TMetaDataTypeKeeper::TMetaDataTypeKeeper;
   QString CollationName;
   int ArrayDimensions = 0;
+  // What a column type's modifier said beyond size and precision.
+  bool ZeroDigits = false;
+  QString IntervalFields;
+  bool UnlimitedChar = false;
 };
 
 // The database's map of type names (qualified from the public schema on) to type OIDs.
@@ -262,7 +291,10 @@ class TPgInternalDataType {
   // OID is not known.
   QString GetTypeName(qint64 oid) const;
   int GetCount() const { return int(FOids.size()); }
+  // The OID is that of an array type (_int4), not of a type whose own name starts with "_".
+  bool IsArrayType(qint64 oid) const;
 
  private:
   QHash<QString, qint64> FOids;
+  QSet<qint64> FArrayOids;
 };

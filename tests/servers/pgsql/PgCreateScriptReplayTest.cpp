@@ -47,10 +47,7 @@ class PgCreateScriptReplay : public PgScratchSchemaTest {
   void SetUp() override {
     if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
     Open(u"pg26_src"_s, QString::fromUtf8(FixtureScript).arg(u"pg26_src"_s));
-    Database->SetLastSystemOID(16383);
-    Schema->SetNew(false);
-    Schema->CreateChildLists();
-    Schema->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+    LoadSchema();
   }
   void TearDown() override {
     if (Database) Exec(u"DROP SCHEMA IF EXISTS pg26_dst CASCADE;"_s);

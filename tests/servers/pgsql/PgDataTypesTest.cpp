@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "PgDataTypes.h"
 #include "PgFields.h"
 #include "PgMetaSupport.h"
@@ -56,10 +58,19 @@ TEST_F(PgDataTypes, TypeModifiers) {
       {"varchar", -1, 0, 0, true, "varchar"},
       {"bpchar", 5, 1, 0, false, "char(1)"},
       {"bpchar", 14, 10, 0, false, "char(10)"},
+      // Without a length it is no char(1).
+      {"bpchar", -1, 0, 0, false, "bpchar"},
       // interval(3): every field allowed in the high bits, the digits in the low ones.
       {"interval", 0x7FFF0003, 3, 0, false, "interval(3)"},
-      // interval day: fields but no digits.
-      {"interval", (8 << 16) | 0xFFFF, 0, 0, true, "interval"},
+      // The fields are kept (day 8, year 4 and month 2, day to second 8|1024|2048|4096) and written
+      // before the digits; no fractional digits is not the default of six.
+      {"interval", (8 << 16) | 0xFFFF, 0, 0, true, "interval day"},
+      {"interval", (6 << 16) | 0xFFFF, 0, 0, true, "interval year to month"},
+      {"interval", (0x1C08 << 16) | 3, 3, 0, false, "interval day to second(3)"},
+      {"interval", 0x7FFF0000, 0, 0, false, "interval(0)"},
+      // A negative scale (PostgreSQL 15) is a signed number in the low 11 bits.
+      {"numeric", ((5 << 16) | (-2 & 0x7FF)) + 4, 5, -2, false, "numeric(5,-2)"},
+      {"numeric", ((3 << 16) | 1000) + 4, 3, 1000, false, "numeric(3,1000)"},
       {"timestamptz", 3, 3, 0, false, "timestamp(3) with time zone"},
       {"time", 2, 2, 0, false, "time(2) without time zone"},
       // No fractional digits is not the default of six.
@@ -86,6 +97,71 @@ TEST_F(PgDataTypes, NewTimeTypesWriteNoDigits) {
   Type()->ApplyTypeModifier(0);
   Type()->SetObjectName(QStringLiteral("timestamptz"));
   EXPECT_EQ(Clause(), "timestamp with time zone");
+  // A loaded bpchar given a length is char(n).
+  Type()->SetObjectName(QStringLiteral("bpchar"));
+  Type()->ApplyTypeModifier(-1);
+  Type()->SetSize(10);
+  EXPECT_EQ(Clause(), "char(10)");
+}
+
+TEST_F(PgDataTypes, ACopyKeepsWhatTheModifierSaid) {
+  // The editors work on copies: the digits of time(0), an interval's fields and an unlimited
+  // bpchar must come along.
+  auto other = MakeOwned<TPgField>(Tree.Table.get());
+  auto* copy = static_cast<TPgFieldType*>(other->GetDataType());
+  const std::pair<const char*, int> cases[] = {
+      {"time", 0}, {"interval", (0x1C08 << 16) | 0}, {"interval", (6 << 16) | 0xFFFF}, {"bpchar", -1}};
+  for (const auto& [name, typmod] : cases) {
+    Type()->SetObjectName(QString::fromLatin1(name));
+    Type()->ApplyTypeModifier(typmod);
+    copy->SetObjectName(QStringLiteral("integer"));
+    copy->Assign(Type());
+    QString text;
+    copy->GetSQLClause(text);
+    EXPECT_EQ(text, Clause()) << name;
+  }
+  // A new name drops them.
+  copy->SetObjectName(QStringLiteral("interval"));
+  QString text;
+  copy->GetSQLClause(text);
+  EXPECT_EQ(text, "interval");
+  // A type renamed and put back as kept has them again.
+  for (const auto& [name, typmod] : cases) {
+    Type()->SetObjectName(QString::fromLatin1(name));
+    Type()->ApplyTypeModifier(typmod);
+    const QString loaded = Clause();
+    std::unique_ptr<TVGObjectKeeper> kept = Type()->CreateKeeper();
+    Type()->SetObjectName(QStringLiteral("text"));
+    Type()->LoadFromKeeper(kept.get());
+    EXPECT_EQ(Clause(), loaded) << name;
+  }
+}
+
+// The editors put the defaults of a type in place after every change of a column (its NOT NULL
+// flag too): what the server holds must pass as it is.
+TEST_F(PgDataTypes, EditorDefaultsKeepWhatTheServerHolds) {
+  const std::tuple<const char*, int, const char*> cases[] = {
+      {"numeric", ((5 << 16) | (-2 & 0x7FF)) + 4, "numeric(5,-2)"},
+      {"numeric", ((3 << 16) | 5) + 4, "numeric(3,5)"},
+      {"numeric", ((10 << 16) | 2) + 4, "numeric(10,2)"},
+      {"bpchar", -1, "bpchar"},
+      {"bpchar", 7, "char(3)"},
+      {"time", 0, "time(0) without time zone"},
+      {"interval", 0x7FFF0000, "interval(0)"},
+      {"varchar", 11, "varchar(7)"},
+  };
+  for (const auto& [name, typmod, clause] : cases) {
+    Type()->SetObjectName(QString::fromLatin1(name));
+    Type()->ApplyTypeModifier(typmod);
+    Type()->ApplyTypeDefaults();
+    EXPECT_EQ(Clause(), QString::fromLatin1(clause)) << name << " " << typmod;
+  }
+  // Before PostgreSQL 15 the scale lies between 0 and the precision.
+  Tree.SetVersion(14, 0);
+  Type()->SetObjectName(QStringLiteral("numeric"));
+  Type()->ApplyTypeModifier(((3 << 16) | 5) + 4);
+  Type()->ApplyTypeDefaults();
+  EXPECT_EQ(Clause(), "numeric(3,2)");
 }
 
 TEST_F(PgDataTypes, ArrayAndSchemaSpellings) {
@@ -107,6 +183,8 @@ TEST_F(PgDataTypes, ArrayAndSchemaSpellings) {
       {"sales.mood", "sales.mood", 0, false, pkUserDefined, "sales.mood"},
       {"sales.mood[]", "sales.mood", 1, false, pkUserDefined, "sales.mood[]"},
       {"Sales.Mood", "Sales.Mood", 0, false, pkUserDefined, "\"Sales\".\"Mood\""},
+      // Parts holding a dot come quoted from the catalog; the array mark is inside the quotes.
+      {"\"s.1\".\"_a.b\"", "\"s.1\".\"a.b\"", 1, true, pkUserDefined, "\"s.1\".\"a.b\"[]"},
   };
   for (const TCase& c : cases) {
     Type()->SetObjectName(QString::fromLatin1(c.Given));

@@ -28,6 +28,13 @@ class PgScratchSchemaTest : public ::testing::Test {
     Schema->SetOID(
         Value(QStringLiteral("SELECT oid FROM pg_namespace WHERE nspname = '%1'").arg(schema)).toLongLong());
   }
+  // Reads the schema's objects from the catalog as a loaded schema holds them.
+  void LoadSchema() {
+    Database->SetLastSystemOID(16383);
+    Schema->SetNew(false);
+    Schema->CreateChildLists();
+    Schema->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+  }
   void TearDown() override {
     if (!Database) return;
     Exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE;").arg(FSchemaName));

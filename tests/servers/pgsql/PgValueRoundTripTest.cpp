@@ -42,14 +42,15 @@ class PgValueRoundTripTest : public PgScratchSchemaTest {
 };
 
 TEST_F(PgValueRoundTripTest, NumbersAtTheEdgesOfTheirTypesComeBackExactly) {
-  Make(QStringLiteral("n numeric, ns numeric(60,40), f float8, r real"),
-       QStringLiteral("(1, 'Infinity', 1.1000000000000000000000000000000000000000, '-0', '-0'),"
-                      "(2, '-Infinity', -0.0000000000000000000000000000000000000001, 4.9e-324, 1.4e-45),"
+  Make(QStringLiteral("n numeric, ns numeric(60,40), f float8, r real, b bigint"),
+       QStringLiteral("(1, 'Infinity', 1.1000000000000000000000000000000000000000, '-0', '-0', 9223372036854775807),"
+                      "(2, '-Infinity', -0.0000000000000000000000000000000000000001, 4.9e-324, 1.4e-45, "
+                      "-9223372036854775808),"
                       "(3, 'NaN', 12345678901234567890.1234567890123456789012345678901234567890, "
-                      "2.2250738585072009e-308, 1.17549421e-38),"
-                      "(4, repeat('9', 120)::numeric, 0, 0.1, 0.1),"
-                      "(5, 1.10, NULL, 1.7976931348623157e308, 3.4028235e38),"
-                      "(6, -0.000, NULL, '-Infinity', 'NaN')"));
+                      "2.2250738585072009e-308, 1.17549421e-38, 9007199254740993),"
+                      "(4, repeat('9', 120)::numeric, 0, 0.1, 0.1, -9007199254740993),"
+                      "(5, 1.10, NULL, 1.7976931348623157e308, 3.4028235e38, NULL),"
+                      "(6, -0.000, NULL, '-Infinity', 'NaN', 0)"));
   const QString script = Dump();
   Exec(script);
   EXPECT_EQ(Mismatches(), "") << qPrintable(script);
