@@ -123,13 +123,19 @@ class TMetaReader {
     const TMetaLexeme* t = Current();
     return t && t->Kind != tkQuoted && t->Text == QLatin1String(symbol);
   }
+  // A word that can begin a name: a letter, "_", or any character beyond ASCII (the first half of
+  // a character beyond the BMP as well).
+  static bool StartsName(const TMetaLexeme& t) {
+    const QChar c = t.Text[0];
+    return c.isLetter() || c == u'_' || (t.Kind == tkWord && c.unicode() >= 128);
+  }
   bool IsIdentifier() const {
     const TMetaLexeme* t = Current();
     if (!t) return false;
     if (IsQuotedName(t->Text)) return true;
     if (t->Kind == tkQuoted) return false;
     const QChar c = t->Text[0];
-    return c.isLetter() || c == u'_' || (FLexis == TMetaLexis::MySQL && (c.isDigit() || c == u'$'));
+    return StartsName(*t) || (FLexis == TMetaLexis::MySQL && (c.isDigit() || c == u'$'));
   }
   bool IsKeywordIn(const QSet<QString>& words) const {
     const TMetaLexeme* t = Current();
@@ -147,7 +153,7 @@ class TMetaReader {
       if (FText[i] == u'\n') {
         ++line;
         column = 1;
-      } else {
+      } else if (!FText[i].isLowSurrogate()) {  // a character beyond the BMP is one column
         ++column;
       }
     }
