@@ -24,9 +24,9 @@ using namespace StringProcsDetail;
 namespace {
 
 // A character of a name: ASCII letters, digits and "_", and the letters and digits beyond ASCII (the
-// names of a UTF-8 database are not limited to ASCII).
+// names of a UTF-8 database are not limited to ASCII), those beyond the BMP (two UTF-16 units) too.
 bool IsNameChar(QChar c) {
-  return IsWordChar(c) || (c.unicode() >= 128 && c.isLetterOrNumber());
+  return IsWordChar(c) || (c.unicode() >= 128 && (c.isLetterOrNumber() || c.isSurrogate()));
 }
 
 // A character of a routine name before "(": name characters and ".".

@@ -100,6 +100,7 @@ TEST(StringProcsScanners, FindAliasTableName) {
            // A doubled quote inside a quoted name stands for one.
            Case{"select * from \"my \"\"t\"\"\" x where x.", nullptr, "x", "my \"t\""},
            Case{"select * from \"\"\"a\".`b``c` x where x.", nullptr, "x", "\"a.b`c"},
+           Case{"select * from s.\u0442\U0001D4B3 x where x.", nullptr, "x", "s.\u0442\U0001D4B3"},
            Case{"select * from orders as o order by o.", nullptr, "o", "orders"},
            // Comments and string literals do not end or confuse the clause.
            Case{"select * from orders o -- select\nwhere o.", nullptr, "o", "orders"},
@@ -149,6 +150,7 @@ TEST(StringProcsScanners, FindCallName) {
            Case{"f(\"a,)b\", ", true, "f", 1},
            Case{"call \"a\"\"(b\"(x, ", true, "a\"(b", 1},
            Case{"f(a, -- b, c)\n d, /* e, f) */ ", true, "f", 2},
+           Case{"g\U0001D4B3(a, ", true, "g\U0001D4B3", 1},
        }) {
     QString name;
     int commas = -1;
