@@ -949,7 +949,7 @@ QString CanonicalSQLText(const QString& text, TMetaDialect dialect) {
   }
   QString result;
   QString previous;
-  bool previousWord = false;
+  bool previousPrefix = false;  // a word that can prefix a string
   int previousEnd = -1;
   for (const TMetaLexeme& token : tokens) {
     QString part = token.Text;
@@ -957,7 +957,7 @@ QString CanonicalSQLText(const QString& text, TMetaDialect dialect) {
     if (word) part = part.toUpper();
     // A word written against the string after it is the string's prefix (E'', N'', X'', _utf8mb4''):
     // a blank between them would make it a name and the string something else.
-    const bool prefix = previousWord && token.Kind == tkQuoted && part.startsWith(u'\'') &&
+    const bool prefix = previousPrefix && token.Kind == tkQuoted && part.startsWith(u'\'') &&
                         previousEnd == token.Position;
     const bool glued = result.isEmpty() || prefix || previous == QLatin1String("(") || previous == QLatin1String(":") ||
                        part == QLatin1String(":") || previous == QLatin1String(".") ||
@@ -970,7 +970,8 @@ QString CanonicalSQLText(const QString& text, TMetaDialect dialect) {
     if (!glued) result += u' ';
     result += part;
     previous = part;
-    previousWord = word && token.Kind == tkWord;
+    previousPrefix = word && token.Kind == tkWord &&
+                   ((part.size() == 1 && QStringLiteral("ENXB").contains(part)) || part.startsWith(u'_'));
     previousEnd = token.EndPosition();
   }
   return result;

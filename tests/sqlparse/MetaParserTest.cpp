@@ -319,8 +319,12 @@ TEST(MetaParserTest, NamesStringsAndCommentsAreReadWhole) {
        "table t temporary=no" + column("a", "INT") + column("b", "INT")},
       {TMetaDialect::MySQL, "CREATE TABLE t (a int /* x /* y */, b varchar(3) DEFAULT 'a\\')' --x\n)",
        "table t temporary=no" + column("a", "INT") + column("b", "VARCHAR(3)", "'a\\')' - - X")},
-      {TMetaDialect::MySQL, "CREATE TABLE t (a char(1) DEFAULT _utf8mb4'x', b binary(1) DEFAULT X'0F')",
-       "table t temporary=no" + column("a", "CHAR(1)", "_UTF8MB4'x'") + column("b", "BINARY(1)", "X'0F'")},
+      // A string's prefix stays against it; a keyword written against a string is no prefix.
+      {TMetaDialect::MySQL,
+       "CREATE TABLE t (a char(1) DEFAULT _utf8mb4'x', b binary(1) DEFAULT X'0F', c int DEFAULT (CASE WHEN "
+       "1 THEN'y' END))",
+       "table t temporary=no" + column("a", "CHAR(1)", "_UTF8MB4'x'") + column("b", "BINARY(1)", "X'0F'") +
+           column("c", "INT", "(CASE WHEN 1 THEN 'y' END)")},
       {TMetaDialect::Firebird, "CREATE TRIGGER T_BI FOR T ACTIVE BEFORE INSERT AS BEGIN NEW.A = ';END'; END",
        "trigger T_BI on T BEFORE INSERT of () row=no active=yes position=0\n  body BEGIN NEW.A = ';END'; END"},
   };
