@@ -129,8 +129,8 @@ int FindSQLWord(const QString& text, const QString& word, bool wholeWord, const 
 namespace {
 
 // A window of SQL text with its comments and single-quoted strings each replaced by one blank (line
-// comments removed up to their line break); Quoted marks the characters of double-quoted stretches,
-// which stay as they are. Works forwards, so "--" inside a string or a quoted name is no comment.
+// comments removed up to their line break); Quoted marks the characters of double-quoted and
+// back-quoted names, which stay as they are. Works forwards, so "--" inside a string or a quoted name is no comment.
 struct TCleanSQL {
   QString Text;
   std::vector<bool> Quoted;
@@ -147,7 +147,7 @@ struct TCleanSQL {
     while (i < n) {
       const QChar c = sql[i];
       const QChar next = i + 1 < n ? sql[i + 1] : QChar();
-      if (c == u'\'' || c == u'"') {
+      if (c == u'\'' || c == u'"' || c == u'`') {
         const qsizetype end = qMin(ClosingQuoteIndex(sql, i, c), n - 1);
         if (c == u'\'') {
           add(u' ', false);

@@ -101,6 +101,9 @@ TEST(StringProcsScanners, FindAliasTableName) {
            Case{"select * from \"my \"\"t\"\"\" x where x.", nullptr, "x", "my \"t\""},
            Case{"select * from \"\"\"a\".`b``c` x where x.", nullptr, "x", "\"a.b`c"},
            Case{"select * from s.\u0442\U0001D4B3 x where x.", nullptr, "x", "s.\u0442\U0001D4B3"},
+           // A quoted name that is a keyword ends no clause.
+           Case{"select * from `order` o where o.", nullptr, "o", "order"},
+           Case{"select o. from \"group\" o", "o.", "o", "group"},
            Case{"select * from orders as o order by o.", nullptr, "o", "orders"},
            // Comments and string literals do not end or confuse the clause.
            Case{"select * from orders o -- select\nwhere o.", nullptr, "o", "orders"},
