@@ -11,9 +11,12 @@
 namespace {
 
 // Appended to the text the tokenizer reads: a line break ends a line comment, and the ")" after
-// it is a token of its own in every lexis, unless a string, a quoted name or a block comment
-// left open before it swallows it. So a token reaching past the text is one left open.
-const QString kEndMark = QStringLiteral("\n)");
+// it is a token of its own, unless a string, a quoted name or a block comment left open before it
+// swallows it. So a token reaching past the text is one left open. Not for Oracle, whose
+// tokenizer reads a slash line at the very end of a text as its terminator.
+QString WithEndMark(const QString& text, TMetaLexis lexis) {
+  return lexis == TMetaLexis::Oracle ? text : text + QStringLiteral("\n)");
+}
 
 // "$tag$" or "$$" at the index: the opening of a dollar-quoted string (the tokenizer reads a "$"
 // alone as a symbol when no closing delimiter follows).
@@ -31,18 +34,17 @@ bool DollarTagAt(const QString& text, qsizetype index) {
 }  // namespace
 
 struct TMetaTokenSource::TState {
-  TState(const QString& text) : Stream(text + kEndMark), Text(text) {}
+  TState(const QString& text, TMetaLexis lexis) : Stream(WithEndMark(text, lexis)), Text(text), Lexis(lexis) {}
   TWideStringCharStream Stream;
   std::unique_ptr<TVGTokenizer> Tokenizer;
   QString Text;
-  TMetaLexis Lexis = TMetaLexis::SQLite;
+  TMetaLexis Lexis;
   int Size = 0;
 };
 
 TMetaTokenSource::TMetaTokenSource(const QString& text, TMetaLexis lexis)
-    : FState(std::make_unique<TState>(text)) {
+    : FState(std::make_unique<TState>(text, lexis)) {
   FState->Size = int(text.size());
-  FState->Lexis = lexis;
   // Comments come through to be checked for their end; Next skips them.
   const int options = toSkipWhitespace;
   TWideStringCharStream* stream = &FState->Stream;
@@ -89,7 +91,10 @@ bool TMetaTokenSource::Next(TMetaLexeme& lexeme) {
     }
     if (tokenText.isEmpty())  // a character no state reads: the tokenizer cannot move past it
       throw EMetaTextError(QStringLiteral("Unexpected character at offset %1").arg(start), start);
-    const bool open = start + tokenText.size() > FState->Size;
+    // A string, a quoted name or a comment reaching into the end mark was left open (a delimiter
+    // such as Oracle's slash line may take the mark's line break as its own).
+    const bool open = start + tokenText.size() > FState->Size &&
+                      (token->GetKind() == tkQuoted || token->GetKind() == tkComment || IsQuotedName(tokenText));
     // The stored header of an MS SQL routine ends in a comment left open by design: its body cut
     // off after "/*".
     if (open && token->GetKind() == tkComment && FState->Lexis == TMetaLexis::MsSQL) {
