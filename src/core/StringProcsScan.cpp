@@ -130,7 +130,8 @@ namespace {
 
 // A window of SQL text with its comments and single-quoted strings each replaced by one blank (line
 // comments removed up to their line break); Quoted marks the characters of double-quoted and
-// back-quoted names, which stay as they are. Works forwards, so "--" inside a string or a quoted name is no comment.
+// back-quoted names, which stay as they are. Works forwards, so "--" inside a string or a quoted name is no
+// comment.
 struct TCleanSQL {
   QString Text;
   std::vector<bool> Quoted;

@@ -957,21 +957,21 @@ QString CanonicalSQLText(const QString& text, TMetaDialect dialect) {
     if (word) part = part.toUpper();
     // A word written against the string after it is the string's prefix (E'', N'', X'', _utf8mb4''):
     // a blank between them would make it a name and the string something else.
-    const bool prefix = previousPrefix && token.Kind == tkQuoted && part.startsWith(u'\'') &&
-                        previousEnd == token.Position;
-    const bool glued = result.isEmpty() || prefix || previous == QLatin1String("(") || previous == QLatin1String(":") ||
-                       part == QLatin1String(":") || previous == QLatin1String(".") ||
-                       previous == QLatin1String("::") || previous == QLatin1String("[") ||
-                       part == QLatin1String(")") || part == QLatin1String(",") ||
-                       part == QLatin1String(";") || part == QLatin1String(".") ||
-                       part == QLatin1String("::") || part == QLatin1String("]") ||
-                       ((part == QLatin1String("(") || part == QLatin1String("[")) && !previous.isEmpty() &&
-                        (previous[0].isLetterOrNumber() || previous[0] == u'_' || IsQuotedName(previous)));
+    const bool prefix =
+        previousPrefix && token.Kind == tkQuoted && part.startsWith(u'\'') && previousEnd == token.Position;
+    const bool glued =
+        result.isEmpty() || prefix || previous == QLatin1String("(") || previous == QLatin1String(":") ||
+        part == QLatin1String(":") || previous == QLatin1String(".") || previous == QLatin1String("::") ||
+        previous == QLatin1String("[") || part == QLatin1String(")") || part == QLatin1String(",") ||
+        part == QLatin1String(";") || part == QLatin1String(".") || part == QLatin1String("::") ||
+        part == QLatin1String("]") ||
+        ((part == QLatin1String("(") || part == QLatin1String("[")) && !previous.isEmpty() &&
+         (previous[0].isLetterOrNumber() || previous[0] == u'_' || IsQuotedName(previous)));
     if (!glued) result += u' ';
     result += part;
     previous = part;
     previousPrefix = word && token.Kind == tkWord &&
-                   ((part.size() == 1 && QStringLiteral("ENXB").contains(part)) || part.startsWith(u'_'));
+                     ((part.size() == 1 && QStringLiteral("ENXB").contains(part)) || part.startsWith(u'_'));
     previousEnd = token.EndPosition();
   }
   return result;

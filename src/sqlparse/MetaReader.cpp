@@ -34,7 +34,8 @@ bool DollarTagAt(const QString& text, qsizetype index) {
 }  // namespace
 
 struct TMetaTokenSource::TState {
-  TState(const QString& text, TMetaLexis lexis) : Stream(WithEndMark(text, lexis)), Text(text), Lexis(lexis) {}
+  TState(const QString& text, TMetaLexis lexis)
+      : Stream(WithEndMark(text, lexis)), Text(text), Lexis(lexis) {}
   TWideStringCharStream Stream;
   std::unique_ptr<TVGTokenizer> Tokenizer;
   QString Text;
@@ -93,8 +94,9 @@ bool TMetaTokenSource::Next(TMetaLexeme& lexeme) {
       throw EMetaTextError(QStringLiteral("Unexpected character at offset %1").arg(start), start);
     // A string, a quoted name or a comment reaching into the end mark was left open (a delimiter
     // such as Oracle's slash line may take the mark's line break as its own).
-    const bool open = start + tokenText.size() > FState->Size &&
-                      (token->GetKind() == tkQuoted || token->GetKind() == tkComment || IsQuotedName(tokenText));
+    const bool open =
+        start + tokenText.size() > FState->Size &&
+        (token->GetKind() == tkQuoted || token->GetKind() == tkComment || IsQuotedName(tokenText));
     // The stored header of an MS SQL routine ends in a comment left open by design: its body cut
     // off after "/*".
     if (open && token->GetKind() == tkComment && FState->Lexis == TMetaLexis::MsSQL) {
@@ -105,15 +107,31 @@ bool TMetaTokenSource::Next(TMetaLexeme& lexeme) {
       const QString what = token->GetKind() == tkComment ? QStringLiteral("comment")
                            : IsQuotedName(tokenText)     ? QStringLiteral("quoted name")
                                                          : QStringLiteral("string");
-      throw EMetaTextError(QStringLiteral("Unterminated %1 at offset %2").arg(what).arg(start), start);
+      throw EMetaTextError(
+          QStringLiteral("Unterminated %1 at %2").arg(what, MetaTextPlace(FState->Text, start)), start);
     }
     if (FState->Lexis == TMetaLexis::PostgreSQL && tokenText == QLatin1String("$") &&
         DollarTagAt(FState->Text, start))
-      throw EMetaTextError(QStringLiteral("Unterminated string at offset %1").arg(start), start);
+      throw EMetaTextError(
+          QStringLiteral("Unterminated string at %1").arg(MetaTextPlace(FState->Text, start)), start);
     if (token->GetKind() == tkComment) continue;
     lexeme = {tokenText, start, token->GetKind()};
     return true;
   }
+}
+
+QString MetaTextPlace(const QString& text, int position) {
+  int line = 1;
+  int column = 1;
+  for (int i = 0; i < position && i < text.size(); ++i) {
+    if (text[i] == u'\n') {
+      ++line;
+      column = 1;
+    } else if (!text[i].isLowSurrogate()) {
+      ++column;
+    }
+  }
+  return QStringLiteral("line %1, column %2 (offset %3)").arg(line).arg(column).arg(position);
 }
 
 std::vector<TMetaLexeme> TokenizeMetaText(const QString& text, TMetaLexis lexis) {

@@ -302,18 +302,21 @@ TEST(MetaParserTest, NamesStringsAndCommentsAreReadWhole) {
         .arg(name, type, def);
   };
   const TOtherCase cases[] = {
-      {TMetaDialect::SQLite, "CREATE TABLE \"a\"\"b\" (\"c d\" INTEGER, [e.f] TEXT DEFAULT 'it''s', `g``h` INT)",
+      {TMetaDialect::SQLite,
+       "CREATE TABLE \"a\"\"b\" (\"c d\" INTEGER, [e.f] TEXT DEFAULT 'it''s', `g``h` INT)",
        "table a\"b temporary=no" + column("c d", "INTEGER") + column("e.f", "TEXT", "'it''s'") +
            column("g`h", "INT")},
       {TMetaDialect::SQLite,
        QString::fromUtf8("CREATE TABLE Журнал (поле TEXT, \xF0\x9F\x98\x80x INT, \xC3\xA9t\xC3\xA9 REAL)"),
        QString::fromUtf8("table Журнал temporary=no") + column(QString::fromUtf8("поле"), "TEXT") +
-           column(QString::fromUtf8("\xF0\x9F\x98\x80x"), "INT") + column(QString::fromUtf8("\xC3\xA9t\xC3\xA9"), "REAL")},
+           column(QString::fromUtf8("\xF0\x9F\x98\x80x"), "INT") +
+           column(QString::fromUtf8("\xC3\xA9t\xC3\xA9"), "REAL")},
       {TMetaDialect::PostgreSQL,
        QString::fromUtf8("CREATE TABLE \"Sch.1\".\"Ta \"\"B\"\"\" (\"𝒳\" text DEFAULT E'it\\'s )', "
                          "b text DEFAULT 'C:\\', c text DEFAULT $x$a;$y$)'$x$)"),
-       QString::fromUtf8("table Sch.1.Ta \"B\" temporary=no") + column(QString::fromUtf8("𝒳"), "TEXT", "E'it\\'s )'") +
-           column("b", "TEXT", "'C:\\'") + column("c", "TEXT", "$x$a;$y$)'$x$")},
+       QString::fromUtf8("table Sch.1.Ta \"B\" temporary=no") +
+           column(QString::fromUtf8("𝒳"), "TEXT", "E'it\\'s )'") + column("b", "TEXT", "'C:\\'") +
+           column("c", "TEXT", "$x$a;$y$)'$x$")},
       // PostgreSQL nests block comments, MySQL does not.
       {TMetaDialect::PostgreSQL, "CREATE TABLE t (a int /* x /* y */ ), */, b int -- )\n)",
        "table t temporary=no" + column("a", "INT") + column("b", "INT")},
@@ -326,7 +329,8 @@ TEST(MetaParserTest, NamesStringsAndCommentsAreReadWhole) {
        "table t temporary=no" + column("a", "CHAR(1)", "_UTF8MB4'x'") + column("b", "BINARY(1)", "X'0F'") +
            column("c", "INT", "(CASE WHEN 1 THEN 'y' END)")},
       {TMetaDialect::Firebird, "CREATE TRIGGER T_BI FOR T ACTIVE BEFORE INSERT AS BEGIN NEW.A = ';END'; END",
-       "trigger T_BI on T BEFORE INSERT of () row=no active=yes position=0\n  body BEGIN NEW.A = ';END'; END"},
+       "trigger T_BI on T BEFORE INSERT of () row=no active=yes position=0\n  body BEGIN NEW.A = ';END'; "
+       "END"},
   };
   for (const TOtherCase& c : cases) {
     SCOPED_TRACE(c.Text.toStdString());
@@ -343,15 +347,22 @@ TEST(MetaParserTest, TextLeftOpenAtTheEndIsAnError) {
     QString Text;
     QString Message;  // empty: the text is read
   } cases[] = {
-      {TMetaDialect::MySQL, "CREATE TABLE t (a int) COMMENT 'abc", "Unterminated string at offset 31"},
-      {TMetaDialect::MySQL, "CREATE TABLE t (a int) COMMENT 'abc\\'", "Unterminated string at offset 31"},
-      {TMetaDialect::PostgreSQL, "CREATE TABLE t (a int) WITH (x = 'it''s", "Unterminated string at offset 33"},
-      {TMetaDialect::PostgreSQL, "CREATE TABLE t (a text DEFAULT $x$ab)", "Unterminated string at offset 31"},
-      {TMetaDialect::PostgreSQL, "CREATE TABLE \"t (a int)", "Unterminated quoted name at offset 13"},
-      {TMetaDialect::SQLite, "CREATE TABLE t (a int) /* note", "Unterminated comment at offset 23"},
-      {TMetaDialect::PostgreSQL, "CREATE TABLE t (a int) /* a /* b */", "Unterminated comment at offset 23"},
-      {TMetaDialect::Firebird, "CREATE TRIGGER tr FOR t BEFORE INSERT AS BEGIN x = 'a; END",
-       "Unterminated string at offset 51"},
+      {TMetaDialect::MySQL, "CREATE TABLE t (a int) COMMENT 'abc",
+       "Unterminated string at line 1, column 32 (offset 31)"},
+      {TMetaDialect::MySQL, "CREATE TABLE t (a int) COMMENT 'abc\\'",
+       "Unterminated string at line 1, column 32 (offset 31)"},
+      {TMetaDialect::PostgreSQL, "CREATE TABLE t (a int) WITH (x = 'it''s",
+       "Unterminated string at line 1, column 34 (offset 33)"},
+      {TMetaDialect::PostgreSQL, "CREATE TABLE t (a text DEFAULT $x$ab)",
+       "Unterminated string at line 1, column 32 (offset 31)"},
+      {TMetaDialect::PostgreSQL, "CREATE TABLE \"t (a int)",
+       "Unterminated quoted name at line 1, column 14 (offset 13)"},
+      {TMetaDialect::SQLite, "CREATE TABLE t (a int) /* note",
+       "Unterminated comment at line 1, column 24 (offset 23)"},
+      {TMetaDialect::PostgreSQL, "CREATE TABLE t (a int) /* a /* b */",
+       "Unterminated comment at line 1, column 24 (offset 23)"},
+      {TMetaDialect::Firebird, "CREATE TRIGGER tr FOR t BEFORE INSERT AS\nBEGIN x = 'a; END",
+       "Unterminated string at line 2, column 11 (offset 51)"},
       {TMetaDialect::SQLite, "CREATE TABLE t (a int) -- note", ""},
       {TMetaDialect::PostgreSQL, "CREATE TABLE t (a int) /* a /* b */ */", ""},
       {TMetaDialect::MySQL, "CREATE TABLE t (a int) /* a /* b */", ""},
@@ -368,7 +379,7 @@ TEST(MetaParserTest, TextLeftOpenAtTheEndIsAnError) {
       ADD_FAILURE() << "no error";
     } catch (const EMetaTextError& e) {
       EXPECT_EQ(e.Message(), c.Message);
-      EXPECT_EQ(e.Position(), c.Message.section(u' ', -1).toInt());
+      EXPECT_EQ(e.Position(), c.Message.section(u' ', -1).chopped(1).toInt());
     }
   }
   // A column in an error message counts a character beyond the BMP once.
@@ -376,7 +387,8 @@ TEST(MetaParserTest, TextLeftOpenAtTheEndIsAnError) {
     ReadMetaDefinition(QString::fromUtf8("CREATE TABLE \"😀\" (a int, )"), TMetaDialect::PostgreSQL);
     ADD_FAILURE() << "no error";
   } catch (const EMetaTextError& e) {
-    EXPECT_TRUE(e.Message().startsWith("Syntax error at line 1, column 26 (offset 26)")) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().startsWith("Syntax error at line 1, column 26 (offset 26)"))
+        << e.Message().toStdString();
   }
 }
 
