@@ -176,8 +176,27 @@ struct TOtherCase {
   QString Expected;  // MetaDefinitionText
 };
 
+void ExpectDefinitions(const std::vector<TOtherCase>& cases) {
+  for (const TOtherCase& c : cases) {
+    SCOPED_TRACE(c.Text.toStdString());
+    EXPECT_EQ(MetaDefinitionText(ReadMetaDefinition(c.Text, c.Dialect)), c.Expected);
+  }
+}
+
+// The message of the error reading the text raises, and its position; empty when the text reads.
+QString ReadError(const QString& text, TMetaDialect dialect, int& position) {
+  position = -1;
+  try {
+    ReadMetaDefinition(text, dialect);
+  } catch (const EMetaTextError& e) {
+    position = e.Position();
+    return e.Message();
+  }
+  return QString();
+}
+
 TEST(MetaParserTest, IndexesViewsAndTriggers) {
-  const TOtherCase cases[] = {
+  ExpectDefinitions({
       // Indexes.
       {TMetaDialect::SQLite, "CREATE UNIQUE INDEX t_code\r\n  ON t\r\n  (code COLLATE NOCASE DESC, a);",
        "index t_code on t unique=yes descending=no method=\n  part code desc=yes collate=NOCASE length=0\n"
@@ -239,11 +258,7 @@ TEST(MetaParserTest, IndexesViewsAndTriggers) {
        "  body BEGIN IF(NEW.ID IS NULL) THEN NEW.ID = GEN_ID(GEN_T_ID, 1); END"},
       {TMetaDialect::Firebird, "CREATE TRIGGER X INACTIVE ON CONNECT AS BEGIN END",
        "trigger X on   CONNECT of () row=no active=no position=0\n  body BEGIN END"},
-  };
-  for (const TOtherCase& c : cases) {
-    SCOPED_TRACE(c.Text.toStdString());
-    EXPECT_EQ(MetaDefinitionText(ReadMetaDefinition(c.Text, c.Dialect)), c.Expected);
-  }
+  });
 }
 
 // Malformed text names the line, the column and the offset of the token where it stopped.
@@ -278,13 +293,9 @@ TEST(MetaParserTest, MalformedTextNamesThePosition) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Text.toStdString());
-    try {
-      ReadMetaDefinition(c.Text, c.Dialect);
-      ADD_FAILURE() << "no error";
-    } catch (const EMetaTextError& e) {
-      EXPECT_EQ(e.Position(), c.Position);
-      EXPECT_EQ(e.Message(), c.Message);
-    }
+    int position = 0;
+    EXPECT_EQ(ReadError(c.Text, c.Dialect, position), c.Message);
+    EXPECT_EQ(position, c.Position);
   }
   // The quiet form calls no handler and says so.
   TMetaParser parser(TMetaDialect::SQLite);
@@ -301,7 +312,7 @@ TEST(MetaParserTest, NamesStringsAndCommentsAreReadWhole) {
     return QStringLiteral("\n  column %1 [%2] notnull=no default=[%3] collate= autoinc=no computed=[]")
         .arg(name, type, def);
   };
-  const TOtherCase cases[] = {
+  ExpectDefinitions({
       {TMetaDialect::SQLite,
        "CREATE TABLE \"a\"\"b\" (\"c d\" INTEGER, [e.f] TEXT DEFAULT 'it''s', `g``h` INT)",
        "table a\"b temporary=no" + column("c d", "INTEGER") + column("e.f", "TEXT", "'it''s'") +
@@ -331,11 +342,7 @@ TEST(MetaParserTest, NamesStringsAndCommentsAreReadWhole) {
       {TMetaDialect::Firebird, "CREATE TRIGGER T_BI FOR T ACTIVE BEFORE INSERT AS BEGIN NEW.A = ';END'; END",
        "trigger T_BI on T BEFORE INSERT of () row=no active=yes position=0\n  body BEGIN NEW.A = ';END'; "
        "END"},
-  };
-  for (const TOtherCase& c : cases) {
-    SCOPED_TRACE(c.Text.toStdString());
-    EXPECT_EQ(MetaDefinitionText(ReadMetaDefinition(c.Text, c.Dialect)), c.Expected);
-  }
+  });
 }
 
 // A string, a quoted name or a block comment still open at the end means the text was cut: an
@@ -370,26 +377,16 @@ TEST(MetaParserTest, TextLeftOpenAtTheEndIsAnError) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Text.toStdString());
-    if (c.Message.isEmpty()) {
-      EXPECT_NO_THROW(ReadMetaDefinition(c.Text, c.Dialect));
-      continue;
-    }
-    try {
-      ReadMetaDefinition(c.Text, c.Dialect);
-      ADD_FAILURE() << "no error";
-    } catch (const EMetaTextError& e) {
-      EXPECT_EQ(e.Message(), c.Message);
-      EXPECT_EQ(e.Position(), c.Message.section(u' ', -1).chopped(1).toInt());
+    int position = 0;
+    EXPECT_EQ(ReadError(c.Text, c.Dialect, position), c.Message);
+    if (!c.Message.isEmpty()) {
+      EXPECT_EQ(position, c.Message.section(u' ', -1).chopped(1).toInt());
     }
   }
   // A column in an error message counts a character beyond the BMP once.
-  try {
-    ReadMetaDefinition(QString::fromUtf8("CREATE TABLE \"😀\" (a int, )"), TMetaDialect::PostgreSQL);
-    ADD_FAILURE() << "no error";
-  } catch (const EMetaTextError& e) {
-    EXPECT_TRUE(e.Message().startsWith("Syntax error at line 1, column 26 (offset 26)"))
-        << e.Message().toStdString();
-  }
+  int position = 0;
+  EXPECT_TRUE(ReadError(QString::fromUtf8("CREATE TABLE \"😀\" (a int, )"), TMetaDialect::PostgreSQL, position)
+                  .startsWith("Syntax error at line 1, column 26 (offset 26)"));
 }
 
 // Nesting far deeper than any stack could follow by recursion reads, or fails, as a plain error.
