@@ -24,9 +24,9 @@ using namespace StringProcsDetail;
 namespace {
 
 // A character of a name: ASCII letters, digits and "_", and the letters and digits beyond ASCII (the
-// names of a UTF-8 database are not limited to ASCII).
+// names of a UTF-8 database are not limited to ASCII), those beyond the BMP (two UTF-16 units) too.
 bool IsNameChar(QChar c) {
-  return IsWordChar(c) || (c.unicode() >= 128 && c.isLetterOrNumber());
+  return IsWordChar(c) || (c.unicode() >= 128 && (c.isLetterOrNumber() || c.isSurrogate()));
 }
 
 // A character of a routine name before "(": name characters and ".".
@@ -58,12 +58,11 @@ QString TStringStack::Pop() {
 
 bool ParenthesesBalanced(const QString& text) {
   TStringStack stack;
-  bool quoted = false;
-  for (QChar c : text) {
-    if (c == u'\'') {
-      quoted = !quoted;
-    } else if (quoted) {
-      continue;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c == u'\'' || c == u'"' || c == u'`') {
+      // A string or a quoted name ("a(" is one) counts no parenthesis; unclosed, it runs to the end.
+      i = ClosingQuoteIndex(text, i, c);
     } else if (c == u'(') {
       stack.Push(QStringLiteral("("));
     } else if (c == u')') {
@@ -130,8 +129,9 @@ int FindSQLWord(const QString& text, const QString& word, bool wholeWord, const 
 namespace {
 
 // A window of SQL text with its comments and single-quoted strings each replaced by one blank (line
-// comments removed up to their line break); Quoted marks the characters of double-quoted stretches,
-// which stay as they are. Works forwards, so "--" inside a string or a quoted name is no comment.
+// comments removed up to their line break); Quoted marks the characters of double-quoted and
+// back-quoted names, which stay as they are. Works forwards, so "--" inside a string or a quoted name is no
+// comment.
 struct TCleanSQL {
   QString Text;
   std::vector<bool> Quoted;
@@ -148,7 +148,7 @@ struct TCleanSQL {
     while (i < n) {
       const QChar c = sql[i];
       const QChar next = i + 1 < n ? sql[i + 1] : QChar();
-      if (c == u'\'' || c == u'"') {
+      if (c == u'\'' || c == u'"' || c == u'`') {
         const qsizetype end = qMin(ClosingQuoteIndex(sql, i, c), n - 1);
         if (c == u'\'') {
           add(u' ', false);
@@ -247,6 +247,23 @@ QString FromClauseAfter(const QString& window) {
   return fromEnd < 0 ? QString() : clause(n);
 }
 
+// The index of the quote that opens the quoted name closed at index close, reading backwards; a run
+// of quotes inside is made of doubled ones, so an odd run ends at the opening quote. -1 for none.
+qsizetype OpeningQuoteBefore(const QString& text, qsizetype close, QChar quote) {
+  qsizetype k = close - 1;
+  while (k >= 0) {
+    if (text[k] != quote) {
+      --k;
+      continue;
+    }
+    qsizetype runStart = k;
+    while (runStart > 0 && text[runStart - 1] == quote) --runStart;
+    if ((k - runStart + 1) % 2 == 1) return runStart;
+    k = runStart - 1;
+  }
+  return -1;
+}
+
 // The table name written before the alias: an optional "AS" dropped, quotes removed, at most one
 // qualifier kept.
 QString TableNameBeforeAlias(const QString& clause, const QString& alias, const TCharSet& quotes,
@@ -270,10 +287,11 @@ QString TableNameBeforeAlias(const QString& clause, const QString& alias, const 
   while (i >= 0) {
     const QChar c = name[i];
     if (quotes.Contains(c)) {
-      name.remove(i, 1);
-      const qsizetype open = i > 0 ? name.lastIndexOf(c, i - 1) : -1;
+      const qsizetype open = OpeningQuoteBefore(name, i, c);
       if (open < 0) return name.left(i);
-      name.remove(open, 1);
+      // The quotes off, a doubled quote inside made one.
+      name = name.left(open) + name.mid(open + 1, i - open - 1).replace(QString(2, c), QString(c)) +
+             name.mid(i + 1);
       qsizetype before = open - 1;
       while (before >= 0 && IsBlankOrControl(name[before])) --before;
       name.remove(before + 1, open - (before + 1));
@@ -309,39 +327,59 @@ QString FindAliasTableName(const QString& text, const QString& alias, int caret,
 
 namespace {
 
-// Marks the characters of single-quoted string literals (quotes included) in the first n characters.
-std::vector<bool> StringLiteralMask(const QString& text, qsizetype n) {
-  std::vector<bool> mask(n, false);
-  bool quoted = false;
-  for (qsizetype i = 0; i < n; ++i) {
-    if (text[i] == u'\'') {
-      quoted = !quoted;  // a doubled quote closes and reopens: still inside
-      mask[i] = true;
-    } else {
-      mask[i] = quoted;
+// What the characters before the caret are: code, or part of a string literal or a comment (which
+// hold no parenthesis or comma), or of a quoted name (NameStart gives where its opening quote stands).
+struct TCallTextMask {
+  std::vector<bool> Skipped;
+  std::vector<qsizetype> NameStart;
+
+  TCallTextMask(const QString& text, qsizetype n, QChar openQuote, QChar closeQuote)
+      : Skipped(size_t(n), false), NameStart(size_t(n), -1) {
+    qsizetype i = 0;
+    auto mark = [&](qsizetype end, qsizetype nameStart) {
+      for (qsizetype k = i; k <= end && k < n; ++k) {
+        Skipped[size_t(k)] = true;
+        NameStart[size_t(k)] = nameStart;
+      }
+      i = end + 1;
+    };
+    while (i < n) {
+      const QChar c = text[i];
+      const QChar next = i + 1 < n ? text[i + 1] : QChar();
+      if (c == u'\'') {
+        mark(ClosingQuoteIndex(text, i, c), -1);
+      } else if (c == openQuote && !openQuote.isNull()) {
+        mark(ClosingQuoteIndex(text, i, closeQuote), i);
+      } else if (c == u'-' && next == u'-') {
+        qsizetype end = i;
+        while (end + 1 < n && text[end + 1] != u'\r' && text[end + 1] != u'\n') ++end;
+        mark(end, -1);
+      } else if (c == u'/' && next == u'*') {
+        const qsizetype close = text.indexOf(QLatin1String("*/"), i + 2);
+        mark(close < 0 ? n : close + 1, -1);
+      } else {
+        ++i;
+      }
     }
   }
-  return mask;
-}
+  bool IsName(qsizetype i) const { return i >= 0 && NameStart[size_t(i)] >= 0; }
+};
 
 // Collects the possibly quoted, possibly qualified name that ends at index last (inclusive); returns
 // the index before it.
-qsizetype CollectNameBackwards(const QString& text, qsizetype last, QChar openQuote, QChar closeQuote) {
+qsizetype CollectNameBackwards(const QString& text, const TCallTextMask& mask, qsizetype last) {
   qsizetype k = last;
   while (k >= 0) {
-    if (text[k] == closeQuote) {
-      qsizetype open = k - 1;
-      while (open >= 0 && text[open] != openQuote) --open;
-      if (open < 0) return k;  // no opening quote: no name
-      k = open - 1;
-    } else if (IsIdentifierChar(text[k])) {
-      while (k >= 0 && IsIdentifierChar(text[k])) --k;
+    if (mask.IsName(k)) {
+      k = mask.NameStart[size_t(k)] - 1;
+    } else if (!mask.Skipped[size_t(k)] && IsIdentifierChar(text[k])) {
+      while (k >= 0 && !mask.Skipped[size_t(k)] && IsIdentifierChar(text[k])) --k;
     } else {
       break;
     }
-    if (k >= 0 && text[k] == u'.') {
+    if (k >= 0 && text[k] == u'.' && !mask.Skipped[size_t(k)]) {
       --k;  // a qualifier follows
-    } else if (!(k >= 0 && text[k + 1] == u'.' && text[k] == closeQuote)) {
+    } else if (!(k >= 0 && text[k + 1] == u'.' && mask.IsName(k))) {
       break;
     }
   }
@@ -355,10 +393,10 @@ bool FindCallName(const QString& text, int caret, QChar openQuote, QChar closeQu
   name.clear();
   commaCount = 0;
   const qsizetype n = qMin<qsizetype>(qMax(caret - 1, 0), text.size());  // characters before the caret
-  const std::vector<bool> literal = StringLiteralMask(text, n);
+  const TCallTextMask mask(text, n, openQuote, closeQuote);
   qsizetype i = n - 1;
   while (i >= 0) {
-    if (literal[i]) {
+    if (mask.Skipped[size_t(i)]) {
       --i;
       continue;
     }
@@ -368,7 +406,7 @@ bool FindCallName(const QString& text, int caret, QChar openQuote, QChar closeQu
     } else if (c == u')') {
       int depth = 1;
       while (--i >= 0 && depth > 0) {
-        if (literal[i]) continue;
+        if (mask.Skipped[size_t(i)]) continue;
         if (text[i] == u')')
           ++depth;
         else if (text[i] == u'(')
@@ -378,9 +416,9 @@ bool FindCallName(const QString& text, int caret, QChar openQuote, QChar closeQu
       continue;  // i stands before the group's "("
     } else if (c == u'(') {
       qsizetype last = i - 1;
-      while (last >= 0 && IsBlankOrControl(text[last])) --last;
-      if (last >= 0 && (IsIdentifierChar(text[last]) || text[last] == closeQuote)) {
-        const qsizetype before = CollectNameBackwards(text, last, openQuote, closeQuote);
+      while (last >= 0 && !mask.Skipped[size_t(last)] && IsBlankOrControl(text[last])) --last;
+      if (last >= 0 && (mask.IsName(last) || (!mask.Skipped[size_t(last)] && IsIdentifierChar(text[last])))) {
+        const qsizetype before = CollectNameBackwards(text, mask, last);
         name = UnquoteQualifiedName(text.mid(before + 1, last - before), openQuote, closeQuote);
         if (!name.isEmpty()) return true;
         i = before;

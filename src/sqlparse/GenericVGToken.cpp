@@ -15,7 +15,10 @@ bool IsAsciiDigit(QChar c) {
 
 bool IsGenericSQLWordChar(QChar c) {
   const char16_t u = c.unicode();
-  return IsAsciiLetter(c) || IsAsciiDigit(c) || u == '_' || u == '$' || (u >= 192 && u <= 255);
+  // Beyond Latin-1 every character but a blank belongs to a name (and both halves of a
+  // surrogate pair): the servers take unquoted names in any script.
+  return IsAsciiLetter(c) || IsAsciiDigit(c) || u == '_' || u == '$' || (u >= 192 && u <= 255) ||
+         (u >= 256 && !c.isSpace());
 }
 
 bool IsSQLQuoteChar(QChar c) {

@@ -550,8 +550,7 @@ class TReader : public TMetaReader {
   }
   bool IsNameToken(const TMetaLexeme* t) const {
     return t && t->Kind != tkQuoted &&
-           (IsQuotedName(t->Text) || ((t->Text[0].isLetter() || t->Text[0] == u'_') &&
-                                      !ExpressionWords().contains(t->Text.toUpper())));
+           (IsQuotedName(t->Text) || (StartsName(*t) && !ExpressionWords().contains(t->Text.toUpper())));
   }
 
   // [databasename "."] [table_name "."] name at the current token, when it stands alone: followed by
@@ -835,8 +834,9 @@ QString UnquoteMetaName(const QString& text) {
   const QChar open = text[0];
   const QChar close = open == u'[' ? QChar(u']') : open;
   if (!text.endsWith(close)) return text;
+  // The tokenizers take "]]" into a bracketed name only where the server reads it as one "]".
   QString inner = text.mid(1, text.size() - 2);
-  if (open != u'[') inner.replace(QString(2, close), QString(close));
+  inner.replace(QString(2, close), QString(close));
   return inner;
 }
 
@@ -949,21 +949,30 @@ QString CanonicalSQLText(const QString& text, TMetaDialect dialect) {
   }
   QString result;
   QString previous;
+  bool previousPrefix = false;  // a word that can prefix a string
+  int previousEnd = -1;
   for (const TMetaLexeme& token : tokens) {
     QString part = token.Text;
     const bool word = token.Kind != tkQuoted && !IsQuotedName(part) && !IsStringLiteral(part);
     if (word) part = part.toUpper();
-    const bool glued = result.isEmpty() || previous == QLatin1String("(") || previous == QLatin1String(":") ||
-                       part == QLatin1String(":") || previous == QLatin1String(".") ||
-                       previous == QLatin1String("::") || previous == QLatin1String("[") ||
-                       part == QLatin1String(")") || part == QLatin1String(",") ||
-                       part == QLatin1String(";") || part == QLatin1String(".") ||
-                       part == QLatin1String("::") || part == QLatin1String("]") ||
-                       ((part == QLatin1String("(") || part == QLatin1String("[")) && !previous.isEmpty() &&
-                        (previous[0].isLetterOrNumber() || previous[0] == u'_' || IsQuotedName(previous)));
+    // A word written against the string after it is the string's prefix (E'', N'', X'', _utf8mb4''):
+    // a blank between them would make it a name and the string something else.
+    const bool prefix =
+        previousPrefix && token.Kind == tkQuoted && part.startsWith(u'\'') && previousEnd == token.Position;
+    const bool glued =
+        result.isEmpty() || prefix || previous == QLatin1String("(") || previous == QLatin1String(":") ||
+        part == QLatin1String(":") || previous == QLatin1String(".") || previous == QLatin1String("::") ||
+        previous == QLatin1String("[") || part == QLatin1String(")") || part == QLatin1String(",") ||
+        part == QLatin1String(";") || part == QLatin1String(".") || part == QLatin1String("::") ||
+        part == QLatin1String("]") ||
+        ((part == QLatin1String("(") || part == QLatin1String("[")) && !previous.isEmpty() &&
+         (previous[0].isLetterOrNumber() || previous[0] == u'_' || IsQuotedName(previous)));
     if (!glued) result += u' ';
     result += part;
     previous = part;
+    previousPrefix = word && token.Kind == tkWord &&
+                     ((part.size() == 1 && QStringLiteral("ENXB").contains(part)) || part.startsWith(u'_'));
+    previousEnd = token.EndPosition();
   }
   return result;
 }

@@ -8,17 +8,46 @@
 #include "SQLiteVGToken.h"
 #include "WideCharStream.h"
 
+namespace {
+
+// Appended to the text the tokenizer reads: a line break ends a line comment, and the ")" after
+// it is a token of its own, unless a string, a quoted name or a block comment left open before it
+// swallows it. So a token reaching past the text is one left open. Not for Oracle, whose
+// tokenizer reads a slash line at the very end of a text as its terminator.
+QString WithEndMark(const QString& text, TMetaLexis lexis) {
+  return lexis == TMetaLexis::Oracle ? text : text + QStringLiteral("\n)");
+}
+
+// "$tag$" or "$$" at the index: the opening of a dollar-quoted string (the tokenizer reads a "$"
+// alone as a symbol when no closing delimiter follows).
+bool DollarTagAt(const QString& text, qsizetype index) {
+  if (index >= text.size() || text[index] != u'$') return false;
+  for (qsizetype i = index + 1; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c == u'$') return true;
+    const bool digit = c >= u'0' && c <= u'9';
+    if (!(c.isLetter() || c == u'_' || c.unicode() >= 128 || (digit && i > index + 1))) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
 struct TMetaTokenSource::TState {
-  TState(const QString& text) : Stream(text) {}
+  TState(const QString& text, TMetaLexis lexis)
+      : Stream(WithEndMark(text, lexis)), Text(text), Lexis(lexis) {}
   TWideStringCharStream Stream;
   std::unique_ptr<TVGTokenizer> Tokenizer;
+  QString Text;
+  TMetaLexis Lexis;
   int Size = 0;
 };
 
 TMetaTokenSource::TMetaTokenSource(const QString& text, TMetaLexis lexis)
-    : FState(std::make_unique<TState>(text)) {
+    : FState(std::make_unique<TState>(text, lexis)) {
   FState->Size = int(text.size());
-  const int options = toSkipWhitespace | toSkipComments;
+  // Comments come through to be checked for their end; Next skips them.
+  const int options = toSkipWhitespace;
   TWideStringCharStream* stream = &FState->Stream;
   std::unique_ptr<TVGTokenizer>& tokenizer = FState->Tokenizer;
   switch (lexis) {
@@ -46,25 +75,63 @@ TMetaTokenSource::TMetaTokenSource(const QString& text, TMetaLexis lexis)
 TMetaTokenSource::~TMetaTokenSource() = default;
 
 bool TMetaTokenSource::Next(TMetaLexeme& lexeme) {
-  if (!FState->Tokenizer) return false;
-  ITokenPtr token;
-  FState->Tokenizer->NextToken(token);
-  if (!token || token->GetKind() == tkEof) {
-    FState->Tokenizer.reset();
-    return false;
-  }
-  const QString tokenText = token->GetText();
-  if (tokenText.isEmpty()) {
-    // A character no state reads: the tokenizer cannot move past it.
-    if (token->GetStartPos() >= FState->Size) {
+  for (;;) {
+    if (!FState->Tokenizer) return false;
+    ITokenPtr token;
+    FState->Tokenizer->NextToken(token);
+    if (!token || token->GetKind() == tkEof) {
       FState->Tokenizer.reset();
       return false;
     }
-    throw EMetaTextError(QStringLiteral("Unexpected character at offset %1").arg(token->GetStartPos()),
-                         token->GetStartPos());
+    const int start = token->GetStartPos();
+    const QString tokenText = token->GetText();
+    if (start >= FState->Size) {
+      // The end mark: the text is read.
+      FState->Tokenizer.reset();
+      return false;
+    }
+    if (tokenText.isEmpty())  // a character no state reads: the tokenizer cannot move past it
+      throw EMetaTextError(QStringLiteral("Unexpected character at offset %1").arg(start), start);
+    // A string, a quoted name or a comment reaching into the end mark was left open (a delimiter
+    // such as Oracle's slash line may take the mark's line break as its own).
+    const bool open =
+        start + tokenText.size() > FState->Size &&
+        (token->GetKind() == tkQuoted || token->GetKind() == tkComment || IsQuotedName(tokenText));
+    // The stored header of an MS SQL routine ends in a comment left open by design: its body cut
+    // off after "/*".
+    if (open && token->GetKind() == tkComment && FState->Lexis == TMetaLexis::MsSQL) {
+      FState->Tokenizer.reset();
+      return false;
+    }
+    if (open) {
+      const QString what = token->GetKind() == tkComment ? QStringLiteral("comment")
+                           : IsQuotedName(tokenText)     ? QStringLiteral("quoted name")
+                                                         : QStringLiteral("string");
+      throw EMetaTextError(
+          QStringLiteral("Unterminated %1 at %2").arg(what, MetaTextPlace(FState->Text, start)), start);
+    }
+    if (FState->Lexis == TMetaLexis::PostgreSQL && tokenText == QLatin1String("$") &&
+        DollarTagAt(FState->Text, start))
+      throw EMetaTextError(
+          QStringLiteral("Unterminated string at %1").arg(MetaTextPlace(FState->Text, start)), start);
+    if (token->GetKind() == tkComment) continue;
+    lexeme = {tokenText, start, token->GetKind()};
+    return true;
   }
-  lexeme = {tokenText, token->GetStartPos(), token->GetKind()};
-  return true;
+}
+
+QString MetaTextPlace(const QString& text, int position) {
+  int line = 1;
+  int column = 1;
+  for (int i = 0; i < position && i < text.size(); ++i) {
+    if (text[i] == u'\n') {
+      ++line;
+      column = 1;
+    } else if (!text[i].isLowSurrogate()) {
+      ++column;
+    }
+  }
+  return QStringLiteral("line %1, column %2 (offset %3)").arg(line).arg(column).arg(position);
 }
 
 std::vector<TMetaLexeme> TokenizeMetaText(const QString& text, TMetaLexis lexis) {

@@ -38,6 +38,9 @@ class TMetaTokenSource {
 
 // Every token of the text.
 std::vector<TMetaLexeme> TokenizeMetaText(const QString& text, TMetaLexis lexis);
+// "line L, column C (offset P)" of the 0-based offset in the text, for error messages; a
+// character beyond the BMP is one column.
+QString MetaTextPlace(const QString& text, int position);
 // A name in double quotes, backquotes or square brackets.
 bool IsQuotedName(const QString& text);
 bool IsStringLiteral(const QString& text);
@@ -123,13 +126,19 @@ class TMetaReader {
     const TMetaLexeme* t = Current();
     return t && t->Kind != tkQuoted && t->Text == QLatin1String(symbol);
   }
+  // A word that can begin a name: a letter, "_", or any character beyond ASCII (the first half of
+  // a character beyond the BMP as well).
+  static bool StartsName(const TMetaLexeme& t) {
+    const QChar c = t.Text[0];
+    return c.isLetter() || c == u'_' || (t.Kind == tkWord && c.unicode() >= 128);
+  }
   bool IsIdentifier() const {
     const TMetaLexeme* t = Current();
     if (!t) return false;
     if (IsQuotedName(t->Text)) return true;
     if (t->Kind == tkQuoted) return false;
     const QChar c = t->Text[0];
-    return c.isLetter() || c == u'_' || (FLexis == TMetaLexis::MySQL && (c.isDigit() || c == u'$'));
+    return StartsName(*t) || (FLexis == TMetaLexis::MySQL && (c.isDigit() || c == u'$'));
   }
   bool IsKeywordIn(const QSet<QString>& words) const {
     const TMetaLexeme* t = Current();
@@ -141,25 +150,11 @@ class TMetaReader {
     const int end = atText ? TextEnd() : 0;
     const int position = atText ? (end < int(FTokens.size()) ? FTokens[end].Position : int(FText.size()))
                                 : FTokens[FIndex].Position;
-    int line = 1;
-    int column = 1;
-    for (int i = 0; i < position && i < FText.size(); ++i) {
-      if (FText[i] == u'\n') {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
-      }
-    }
     const QString found = atText ? QStringLiteral("the end of the text")
                                  : QStringLiteral("\"%1\"").arg(FTokens[FIndex].Text.left(40));
-    throw EMetaTextError(
-        QStringLiteral("Syntax error at line %1, column %2 (offset %3): %4 expected, found %5")
-            .arg(line)
-            .arg(column)
-            .arg(position)
-            .arg(expected, found),
-        position);
+    throw EMetaTextError(QStringLiteral("Syntax error at %1: %2 expected, found %3")
+                             .arg(MetaTextPlace(FText, position), expected, found),
+                         position);
   }
 
   TMetaReduction* Top() const { return FStack.back(); }

@@ -11,10 +11,14 @@ class TMsSQLVGNumberState : public TVGSybaseNumberState {
   using TVGSybaseNumberState::TVGSybaseNumberState;
 };
 
+// As Sybase's, but "]]" inside a [bracketed] name stands for one "]", as the server reads it.
 class TMsSQLVGQuoteState : public TZSybaseQuoteState {
   VG_CLASS(TMsSQLVGQuoteState, TZSybaseQuoteState)
  public:
   using TZSybaseQuoteState::TZSybaseQuoteState;
+  void NextToken(QChar firstChar, IToken& token) override;
+  QString EncodeString(const QString& text, QChar quoteChar) const override;
+  QString DecodeString(const QString& text, QChar quoteChar) const override;
 };
 
 // As Sybase's, but block comments nest.

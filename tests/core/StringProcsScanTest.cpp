@@ -38,7 +38,10 @@ TEST(StringProcsStack, Parentheses) {
     bool balanced;
   };
   for (const Case& c : {Case{"(')')", true}, Case{")(", false}, Case{"((a)", false}, Case{"", true},
-                        Case{"(a)(b)", true}, Case{"f(x, g(y))", true}}) {
+                        Case{"(a)(b)", true}, Case{"f(x, g(y))", true},
+                        // Quoted names hold parentheses and apostrophes as well.
+                        Case{"\"a(\" > 0) and (\"b)\" > 0", false}, Case{"(\"it's\" > `x)`)", true},
+                        Case{"('it''s' || \")\"\"\")", true}}) {
     EXPECT_EQ(ParenthesesBalanced(c.text), c.balanced) << c.text;
   }
   EXPECT_EQ(S(StripOuterParentheses(QStringLiteral("(a)(b)"))), "a)(b");
@@ -47,6 +50,7 @@ TEST(StringProcsStack, Parentheses) {
   EXPECT_EQ(S(StripOuterParentheses(QStringLiteral(" (x) "))), "x");
   EXPECT_EQ(S(StripOuterParentheses(QStringLiteral(" () "))), " () ");
   EXPECT_TRUE(IsWrappedInParentheses(QStringLiteral("()")));
+  EXPECT_FALSE(IsWrappedInParentheses(QStringLiteral("(\"a(\" > 0) and (\"b)\" > 0)")));
 }
 
 const TCharSet kDelimiters(" \t\r\n,.;()=<>+-*/");
@@ -93,6 +97,13 @@ TEST(StringProcsScanners, FindAliasTableName) {
            Case{"select * from \"my schema\".\"order items\" oi where oi.", nullptr, "oi",
                 "my schema.order items"},
            Case{"select * from [dbo].[orders] o where o.", nullptr, "o", "dbo.orders"},
+           // A doubled quote inside a quoted name stands for one.
+           Case{"select * from \"my \"\"t\"\"\" x where x.", nullptr, "x", "my \"t\""},
+           Case{"select * from \"\"\"a\".`b``c` x where x.", nullptr, "x", "\"a.b`c"},
+           Case{"select * from s.\u0442\U0001D4B3 x where x.", nullptr, "x", "s.\u0442\U0001D4B3"},
+           // A quoted name that is a keyword ends no clause.
+           Case{"select * from `order` o where o.", nullptr, "o", "order"},
+           Case{"select o. from \"group\" o", "o.", "o", "group"},
            Case{"select * from orders as o order by o.", nullptr, "o", "orders"},
            // Comments and string literals do not end or confuse the clause.
            Case{"select * from orders o -- select\nwhere o.", nullptr, "o", "orders"},
@@ -137,6 +148,12 @@ TEST(StringProcsScanners, FindCallName) {
            Case{"a, b", false, "", 2},
            Case{"x = (a, b", false, "", 1},
            Case{"f((a, b", true, "f", 1},
+           // A quoted name holds commas, parentheses and doubled quotes; comments hold anything.
+           Case{"f(\"a,b\", \"c(\"(", true, "c(", 0},
+           Case{"f(\"a,)b\", ", true, "f", 1},
+           Case{"call \"a\"\"(b\"(x, ", true, "a\"(b", 1},
+           Case{"f(a, -- b, c)\n d, /* e, f) */ ", true, "f", 2},
+           Case{"g\U0001D4B3(a, ", true, "g\U0001D4B3", 1},
        }) {
     QString name;
     int commas = -1;

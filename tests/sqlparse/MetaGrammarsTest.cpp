@@ -348,6 +348,10 @@ TEST(MetaGrammarsTest, OracleHeads) {
        {{"<type_name>", "\"HR\".emp_t"},
         {"<derived_type_clause>", "UNDER"},
         {"<base_type>", "\"HR\".\"PERSON_T\""}}},
+      // A slash line at the end of the text ends it.
+      {"OBJECT_TYPE",
+       "TYPE nums_t AS VARRAY(10) OF NUMBER(10,0)\r\n/",
+       {{"<varray_or_varying_array_keyword>", "VARRAY"}, {"<limit>", "10"}, {"<datatype>", "NUMBER"}}},
       {"OBJECT_TYPE",
        "TYPE nums_t AS VARRAY(10) OF NUMBER(10,0)",
        {{"<varray_or_varying_array_keyword>", "VARRAY"}, {"<limit>", "10"}, {"<datatype>", "NUMBER"}}},

@@ -176,8 +176,27 @@ struct TOtherCase {
   QString Expected;  // MetaDefinitionText
 };
 
+void ExpectDefinitions(const std::vector<TOtherCase>& cases) {
+  for (const TOtherCase& c : cases) {
+    SCOPED_TRACE(c.Text.toStdString());
+    EXPECT_EQ(MetaDefinitionText(ReadMetaDefinition(c.Text, c.Dialect)), c.Expected);
+  }
+}
+
+// The message of the error reading the text raises, and its position; empty when the text reads.
+QString ReadError(const QString& text, TMetaDialect dialect, int& position) {
+  position = -1;
+  try {
+    ReadMetaDefinition(text, dialect);
+  } catch (const EMetaTextError& e) {
+    position = e.Position();
+    return e.Message();
+  }
+  return QString();
+}
+
 TEST(MetaParserTest, IndexesViewsAndTriggers) {
-  const TOtherCase cases[] = {
+  ExpectDefinitions({
       // Indexes.
       {TMetaDialect::SQLite, "CREATE UNIQUE INDEX t_code\r\n  ON t\r\n  (code COLLATE NOCASE DESC, a);",
        "index t_code on t unique=yes descending=no method=\n  part code desc=yes collate=NOCASE length=0\n"
@@ -239,11 +258,7 @@ TEST(MetaParserTest, IndexesViewsAndTriggers) {
        "  body BEGIN IF(NEW.ID IS NULL) THEN NEW.ID = GEN_ID(GEN_T_ID, 1); END"},
       {TMetaDialect::Firebird, "CREATE TRIGGER X INACTIVE ON CONNECT AS BEGIN END",
        "trigger X on   CONNECT of () row=no active=no position=0\n  body BEGIN END"},
-  };
-  for (const TOtherCase& c : cases) {
-    SCOPED_TRACE(c.Text.toStdString());
-    EXPECT_EQ(MetaDefinitionText(ReadMetaDefinition(c.Text, c.Dialect)), c.Expected);
-  }
+  });
 }
 
 // Malformed text names the line, the column and the offset of the token where it stopped.
@@ -278,13 +293,9 @@ TEST(MetaParserTest, MalformedTextNamesThePosition) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Text.toStdString());
-    try {
-      ReadMetaDefinition(c.Text, c.Dialect);
-      ADD_FAILURE() << "no error";
-    } catch (const EMetaTextError& e) {
-      EXPECT_EQ(e.Position(), c.Position);
-      EXPECT_EQ(e.Message(), c.Message);
-    }
+    int position = 0;
+    EXPECT_EQ(ReadError(c.Text, c.Dialect, position), c.Message);
+    EXPECT_EQ(position, c.Position);
   }
   // The quiet form calls no handler and says so.
   TMetaParser parser(TMetaDialect::SQLite);
@@ -292,6 +303,90 @@ TEST(MetaParserTest, MalformedTextNamesThePosition) {
   EXPECT_FALSE(parser.Parse("CREATE TABLE (", [&](const TMetaReduction*) { called = true; }));
   EXPECT_FALSE(parser.Parse("  ", [&](const TMetaReduction*) { called = true; }));
   EXPECT_FALSE(called);
+}
+
+// Quotes, escapes, comments and dollar quotes end where the server ends them, so nothing inside
+// them cuts a name, a default or a body short; names keep every character, in any script.
+TEST(MetaParserTest, NamesStringsAndCommentsAreReadWhole) {
+  auto column = [](const QString& name, const QString& type, const QString& def = {}) {
+    return QStringLiteral("\n  column %1 [%2] notnull=no default=[%3] collate= autoinc=no computed=[]")
+        .arg(name, type, def);
+  };
+  ExpectDefinitions({
+      {TMetaDialect::SQLite,
+       "CREATE TABLE \"a\"\"b\" (\"c d\" INTEGER, [e.f] TEXT DEFAULT 'it''s', `g``h` INT)",
+       "table a\"b temporary=no" + column("c d", "INTEGER") + column("e.f", "TEXT", "'it''s'") +
+           column("g`h", "INT")},
+      {TMetaDialect::SQLite,
+       QString::fromUtf8("CREATE TABLE Журнал (поле TEXT, \xF0\x9F\x98\x80x INT, \xC3\xA9t\xC3\xA9 REAL)"),
+       QString::fromUtf8("table Журнал temporary=no") + column(QString::fromUtf8("поле"), "TEXT") +
+           column(QString::fromUtf8("\xF0\x9F\x98\x80x"), "INT") +
+           column(QString::fromUtf8("\xC3\xA9t\xC3\xA9"), "REAL")},
+      {TMetaDialect::PostgreSQL,
+       QString::fromUtf8("CREATE TABLE \"Sch.1\".\"Ta \"\"B\"\"\" (\"𝒳\" text DEFAULT E'it\\'s )', "
+                         "b text DEFAULT 'C:\\', c text DEFAULT $x$a;$y$)'$x$)"),
+       QString::fromUtf8("table Sch.1.Ta \"B\" temporary=no") +
+           column(QString::fromUtf8("𝒳"), "TEXT", "E'it\\'s )'") + column("b", "TEXT", "'C:\\'") +
+           column("c", "TEXT", "$x$a;$y$)'$x$")},
+      // PostgreSQL nests block comments, MySQL does not.
+      {TMetaDialect::PostgreSQL, "CREATE TABLE t (a int /* x /* y */ ), */, b int -- )\n)",
+       "table t temporary=no" + column("a", "INT") + column("b", "INT")},
+      {TMetaDialect::MySQL, "CREATE TABLE t (a int /* x /* y */, b varchar(3) DEFAULT 'a\\')' --x\n)",
+       "table t temporary=no" + column("a", "INT") + column("b", "VARCHAR(3)", "'a\\')' - - X")},
+      // A string's prefix stays against it; a keyword written against a string is no prefix.
+      {TMetaDialect::MySQL,
+       "CREATE TABLE t (a char(1) DEFAULT _utf8mb4'x', b binary(1) DEFAULT X'0F', c int DEFAULT (CASE WHEN "
+       "1 THEN'y' END))",
+       "table t temporary=no" + column("a", "CHAR(1)", "_UTF8MB4'x'") + column("b", "BINARY(1)", "X'0F'") +
+           column("c", "INT", "(CASE WHEN 1 THEN 'y' END)")},
+      {TMetaDialect::Firebird, "CREATE TRIGGER T_BI FOR T ACTIVE BEFORE INSERT AS BEGIN NEW.A = ';END'; END",
+       "trigger T_BI on T BEFORE INSERT of () row=no active=yes position=0\n  body BEGIN NEW.A = ';END'; "
+       "END"},
+  });
+}
+
+// A string, a quoted name or a block comment still open at the end means the text was cut: an
+// error naming where it opened, never a definition made of what came before. A line comment
+// needs no line break at the end.
+TEST(MetaParserTest, TextLeftOpenAtTheEndIsAnError) {
+  const struct {
+    TMetaDialect Dialect;
+    QString Text;
+    QString Message;  // empty: the text is read
+  } cases[] = {
+      {TMetaDialect::MySQL, "CREATE TABLE t (a int) COMMENT 'abc",
+       "Unterminated string at line 1, column 32 (offset 31)"},
+      {TMetaDialect::MySQL, "CREATE TABLE t (a int) COMMENT 'abc\\'",
+       "Unterminated string at line 1, column 32 (offset 31)"},
+      {TMetaDialect::PostgreSQL, "CREATE TABLE t (a int) WITH (x = 'it''s",
+       "Unterminated string at line 1, column 34 (offset 33)"},
+      {TMetaDialect::PostgreSQL, "CREATE TABLE t (a text DEFAULT $x$ab)",
+       "Unterminated string at line 1, column 32 (offset 31)"},
+      {TMetaDialect::PostgreSQL, "CREATE TABLE \"t (a int)",
+       "Unterminated quoted name at line 1, column 14 (offset 13)"},
+      {TMetaDialect::SQLite, "CREATE TABLE t (a int) /* note",
+       "Unterminated comment at line 1, column 24 (offset 23)"},
+      {TMetaDialect::PostgreSQL, "CREATE TABLE t (a int) /* a /* b */",
+       "Unterminated comment at line 1, column 24 (offset 23)"},
+      {TMetaDialect::Firebird, "CREATE TRIGGER tr FOR t BEFORE INSERT AS\nBEGIN x = 'a; END",
+       "Unterminated string at line 2, column 11 (offset 51)"},
+      {TMetaDialect::SQLite, "CREATE TABLE t (a int) -- note", ""},
+      {TMetaDialect::PostgreSQL, "CREATE TABLE t (a int) /* a /* b */ */", ""},
+      {TMetaDialect::MySQL, "CREATE TABLE t (a int) /* a /* b */", ""},
+      {TMetaDialect::MySQL, "CREATE TABLE t (a int) # note", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text.toStdString());
+    int position = 0;
+    EXPECT_EQ(ReadError(c.Text, c.Dialect, position), c.Message);
+    if (!c.Message.isEmpty()) {
+      EXPECT_EQ(position, c.Message.section(u' ', -1).chopped(1).toInt());
+    }
+  }
+  // A column in an error message counts a character beyond the BMP once.
+  int position = 0;
+  EXPECT_TRUE(ReadError(QString::fromUtf8("CREATE TABLE \"😀\" (a int, )"), TMetaDialect::PostgreSQL, position)
+                  .startsWith("Syntax error at line 1, column 26 (offset 26)"));
 }
 
 // Nesting far deeper than any stack could follow by recursion reads, or fails, as a plain error.

@@ -135,6 +135,10 @@ TEST(ScriptTokenizer, ReadsTheTokensOfEveryDialect) {
       {"quoted name", Cls<TPgSQLVGTokenizer>(), R"("a""b" -- c)", {W(R"("a""b")"), B(" "), C("-- c")}},
       // Sybase and MS SQL.
       {"bracketed names", Cls<TMsSQLVGTokenizer>(), "[a b].[c]", {W("[a b]"), S("."), W("[c]")}},
+      {"a doubled ] stays inside an MS SQL name",
+       Cls<TMsSQLVGTokenizer>(),
+       "[a]]b;].[c]]]",
+       {W("[a]]b;]"), S("."), W("[c]]]")}},
       {"!= and // comments",
        Cls<TMsSQLVGTokenizer>(),
        "a!=b // c",
@@ -145,10 +149,17 @@ TEST(ScriptTokenizer, ReadsTheTokensOfEveryDialect) {
        {W("@v"), B(" "), W("#t"), B(" "), S("!>"), B(" "), W("[x]")}},
       // SQLite.
       {"SQLite symbols", Cls<TSQLiteVGTokenizer>(), "a||b==c", {W("a"), S("||"), W("b"), S("=="), W("c")}},
-      {"Latin-1 letters are symbols, others one-letter words",
+      // SQLite takes every character beyond ASCII into a name, PostgreSQL and MySQL every one
+      // beyond Latin-1: a name in another script, or with a character beyond the BMP
+      // (two UTF-16 units), is one word.
+      {"names beyond ASCII are one word in SQLite",
        Cls<TSQLiteVGTokenizer>(),
-       "\u00C4\u0416\u0416",
-       {S("\u00C4"), W("\u0416"), W("\u0416")}},
+       "\u00C4\u0416\u0416 \u00E9t\u00E9_\U0001D4B3",
+       {W("\u00C4\u0416\u0416"), B(" "), W("\u00E9t\u00E9_\U0001D4B3")}},
+      {"names in any script are one word in PostgreSQL",
+       Cls<TPgSQLVGTokenizer>(),
+       "\u0438\u043C\u044F.\u043F\u043E\u043B\u0435\U0001F600 x",
+       {W("\u0438\u043C\u044F"), S("."), W("\u043F\u043E\u043B\u0435\U0001F600"), B(" "), W("x")}},
       // Firebird.
       {"Firebird names and strings",
        Cls<TFirebirdVGTokenizer>(),
@@ -240,6 +251,10 @@ TEST(ScriptTokenizer, EncodesAndDecodesQuotedTexts) {
   EXPECT_EQ(sybase.EncodeString("a b", u'['), "[a b]");
   EXPECT_EQ(sybase.DecodeString("[a b]", u'['), "a b");
   EXPECT_EQ(sybase.DecodeString("\"a\"\"b\"", u'"'), "a\"b");
+  TMsSQLVGQuoteState mssql(&tokenizer, &stream);
+  EXPECT_EQ(mssql.EncodeString("a]b", u'['), "[a]]b]");
+  EXPECT_EQ(mssql.DecodeString("[a]]b]", u'['), "a]b");
+  EXPECT_EQ(mssql.DecodeString("'it''s'", u'\''), "it's");
 }
 
 TEST(ScriptTokenizer, ScanningRoutinesCompareWithCaseIgnored) {

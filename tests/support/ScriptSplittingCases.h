@@ -104,6 +104,11 @@ inline const std::vector<Case>& Cases() {
        kNoScanner,
        "SELECT 1;\r\nSELECT 'abc",
        {"SELECT 1", "SELECT 'abc"}},
+      {"a SQLite name beyond ASCII is one word: one ending in END does not end a trigger",
+       Cls<TSQLiteStatementParser>(),
+       kNoScanner,
+       "CREATE TRIGGER tr AFTER INSERT ON t BEGIN UPDATE t SET \u00E9END = 1; END;\r\nSELECT 2;",
+       {"CREATE TRIGGER tr AFTER INSERT ON t BEGIN UPDATE t SET \u00E9END = 1; END", "SELECT 2"}},
   };
   return cases;
 }

@@ -307,14 +307,9 @@ void TMyCustomField::GetColumnDefinition(QString& text) {
 
 void TMyCustomField::GetEnumerationValues(QStringList& strings) {
   strings.clear();
-  QStringList members;
-  SplitQuotedText(members, GetMyDataType()->GetValuesText(), u',');
-  for (QString member : members) {
-    member = member.trimmed();
-    if (member.size() >= 2 && member.startsWith(u'\'') && member.endsWith(u'\''))
-      member = member.mid(1, member.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
-    strings << member;
-  }
+  // The members are single-quoted: a comma or a double quote inside one is part of it.
+  for (const QString& member : SplitMyEnumMembers(GetMyDataType()->GetValuesText()))
+    strings << UnquoteMyEnumMember(member);
 }
 
 void TMyCustomField::SaveToTransferInfo(TVGFieldSerializationInfo& info) {

@@ -104,10 +104,11 @@ TEST(MyFieldScripts, DefinitionsAndAlterStatements) {
   EXPECT_EQ(table->GetAutoIncrementField(), id);
   EXPECT_FALSE(field->CanBeAutoIncrementKey());
   auto* kindField = static_cast<TMyField*>(table->GetFields()->AddNew());
-  kindField->GetMyDataType()->ParseTypeText(QStringLiteral("enum('a','it''s')"));
+  // A member's commas and quotes are its own.
+  kindField->GetMyDataType()->ParseTypeText(QStringLiteral("enum('a','it''s','b,c','\"d\"')"));
   QStringList values;
   kindField->GetEnumerationValues(values);
-  EXPECT_EQ(values, QStringList({"a", "it's"}));
+  EXPECT_EQ(values, QStringList({"a", "it's", "b,c", "\"d\""}));
 }
 
 TEST(MyTableScripts, OptionsClauseOfANewTable) {
