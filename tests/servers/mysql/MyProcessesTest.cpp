@@ -4,6 +4,9 @@
 
 #include "QStringPrinter.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 #include "MyChecks.h"
@@ -42,9 +45,13 @@ TEST_F(MyProcesses, KillingAProcessEndsThatSessionAndAGoneOneIsAFailure) {
   EXPECT_EQ(kill, QStringLiteral("KILL %1;").arg(victim));
   Database->GetHost()->ExecBatchText(kill, false);
 
-  // Only the chosen session ended.
+  // Only the chosen session ended. The server ends a killed thread when that thread next looks
+  // at its kill flag, so the list may show it for a moment on a busy machine.
   EXPECT_EQ(Value(QStringLiteral("SELECT CONNECTION_ID()")), QString::number(own));
-  EXPECT_EQ(Find(victim), nullptr);
+  QElapsedTimer waited;
+  waited.start();
+  while (Find(victim) && waited.elapsed() < 10000) QThread::msleep(50);
+  ASSERT_EQ(Find(victim), nullptr) << "the killed session was still listed after 10 s";
   EXPECT_ANY_THROW(Scratch->GetHost()->GetSingleValue(QStringLiteral("SELECT 1"), kill));
   Scratch.reset();
 
