@@ -203,9 +203,20 @@ class TReadAheadRows {
   TReadAheadRows(const TReadAheadRows&) = delete;
   TReadAheadRows& operator=(const TReadAheadRows&) = delete;
 
-  // Full batches the reader may hold before it waits for the merge: enough that a reader that lost
-  // its core for a while has the merge's next rows ready when it gets it back.
-  static constexpr size_t kQueuedBatches = 8;
+  // Full batches the reader may hold before it waits for the merge. The merge can go no faster than
+  // the side that is behind, and each side falls behind in turn whenever its thread loses its core
+  // for a while (a preemption lasts milliseconds; a batch takes half of one to read): the side
+  // ahead must be able to read on meanwhile, not stop with a full queue and fall behind in turn
+  // once the other catches up. Eight batches made both readers wait for room a fifth to a third
+  // of the merge's time, and the merge took 1.2 s where it now takes 0.85 (both at a load of 9 on
+  // 8 cores); 32 batches of 1,024 rows cost about 9 MB a side, whatever the number of rows.
+  static constexpr size_t kQueuedBatches = 32;
+  // The merge wakes a reader that waits for room once a quarter of the queue is free: a trip
+  // through the scheduler for every few batches, not for each.
+  static constexpr size_t kWakeReaderAt = kQueuedBatches - kQueuedBatches / 4;
+  // With both sides read ahead, the merge that found a side's queue empty waits for this many
+  // batches of it (see Merge).
+  static constexpr size_t kWakeMergeAtBoth = 4;
 
   // Where the value of each given field lies in a row of NextRow.
   const std::vector<size_t>& Positions() const { return FPositions; }
@@ -233,9 +244,9 @@ class TReadAheadRows {
         }
         FBatch = std::move(FFull.front());
         FFull.pop_front();
-        // A reader that waits for room is woken once the queue is half empty, not for each batch:
-        // every wake-up is a trip through the scheduler, which a busy machine makes long.
-        wake = FReaderWaits && FFull.size() <= kQueuedBatches / 2;
+        // A reader that waits for room is woken once a quarter of the queue is free, not for each
+        // batch: every wake-up is a trip through the scheduler, which a busy machine makes long.
+        wake = FReaderWaits && FFull.size() <= kWakeReaderAt;
       }
       if (wake) FRoom.notify_one();
       FRow = 0;
@@ -1045,12 +1056,12 @@ void TDatasetDataComparer::Merge(IDataRepository* sourceOnly, IDataRepository* t
   // itself stays on this thread. Freeing the sides stops the readers on every way out (the end, a
   // stop, an error).
   const bool sourceAhead = FReadAhead && UsableCores() >= kCoresToReadBothSidesAhead;
-  // With both sides read ahead, a reader wakes the merge once half its queue is full, not for each
+  // With both sides read ahead, a reader wakes the merge once a few batches are full, not for each
   // batch: each wake-up let the scheduler put the merge on the reader's core and take that core from
   // the reader for a while (counted: half the context switches and preemptions of the readers).
   // With the source read in place on the merge's thread (two cores), the target's reader wakes it
-  // for each batch: waking it by halves made that reader dearer there.
-  const size_t wakeMergeAt = sourceAhead ? TReadAheadRows::kQueuedBatches / 2 : 1;
+  // for each batch: waking it by fours made that reader dearer there.
+  const size_t wakeMergeAt = sourceAhead ? TReadAheadRows::kWakeMergeAtBoth : 1;
   TSide target(QStringLiteral("target"), FTarget, std::move(targetFields), FReadAhead, &readerCpu[0],
                wakeMergeAt);
   std::vector<char> wallClock;
