@@ -123,16 +123,16 @@ QString EscapeStorageKeyName(const QString& name) {
 // ---------------------------------------------------------------------------------------------------
 // TRegistryStorer
 
+// Nothing is changed before Store: the settings write whatever was changed when they go, also when
+// the tree to store could not be made.
 TRegistryStorer::TRegistryStorer(const QString& key, bool clear)
-    : FKey(AbsoluteKey(key)), FRegistry(std::make_unique<TRegistry>()) {
-  if (clear && FRegistry->KeyExists(FKey)) FRegistry->DeleteKey(FKey);
-  FRegistry->OpenKey(FKey, true);
-}
+    : FKey(AbsoluteKey(key)), FRegistry(std::make_unique<TRegistry>()), FClear(clear) {}
 
 TRegistryStorer::~TRegistryStorer() = default;
 
 void TRegistryStorer::Store(TStorageItem* root) {
   if (!root) return;
+  if (FClear && FRegistry->KeyExists(FKey)) FRegistry->DeleteKey(FKey);
   FRegistry->OpenKey(FKey, true);
   StoreNode(root, true);
   FRegistry->Flush();
@@ -189,10 +189,9 @@ void TRegistryRestorer::Restore(TStorageItem* target) {
 // Routines
 
 void StoreToRegistry(IStoreRestore* storable, const QString& key, bool clear) {
-  TRegistryStorer storer(key, clear);
   TStorageItem root(LastKeyComponent(key));
   storable->Store(&root);
-  storer.Store(&root);
+  TRegistryStorer(key, clear).Store(&root);
 }
 
 void RestoreFromRegistry(IStoreRestore* storable, const QString& key) {

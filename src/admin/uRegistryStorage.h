@@ -41,7 +41,8 @@ QString EscapeStorageKeyName(const QString& name);
 class TRegistryStorer : public TObject, public IStorer {
   VG_CLASS(TRegistryStorer, TObject)
  public:
-  // With clear, the key is deleted with all it holds first; the key is created when missing.
+  // With clear, the key is deleted with all it holds when the tree is stored (not before: a store
+  // that never comes leaves the key as it was); the key is created when missing.
   TRegistryStorer(const QString& key, bool clear);
   ~TRegistryStorer() override;
 
@@ -53,6 +54,7 @@ class TRegistryStorer : public TObject, public IStorer {
 
   QString FKey;
   std::unique_ptr<TRegistry> FRegistry;
+  bool FClear = false;
 };
 
 class TRegistryRestorer : public TObject, public IRestorer {

@@ -1,7 +1,9 @@
-// Storage trees in the registry: names of every shape round-trip, a store leaves exactly the tree
-// behind, the value types a registry key may hold read back as text, and a settings file that
-// cannot be written is an error naming it.
+// Storage trees in the registry: names of every shape round-trip, numbered children read back in
+// their numbers' order, a store leaves exactly the tree behind, an object that fails to store
+// itself leaves the key as it was, the value types a registry key may hold read back as text, and
+// a settings file that cannot be written is an error naming it.
 #include "SettingsTestSupport.h"
+#include "uException.h"
 #include "uRegistryStorage.h"
 
 #include <QDir>
@@ -181,6 +183,22 @@ TEST_F(RegistryStorageTest, ClearRemovesTheOldKeyFirst) {
   RestoreFromRegistry(&reader, kKey);
   EXPECT_EQ(reader.Seen, "Tree");
   EXPECT_EQ(reader.Text, "t");
+}
+
+TEST_F(RegistryStorageTest, AnObjectThatFailsToStoreLeavesTheStoredKeyAsItWas) {
+  TTreeStorable storable;
+  storable.Text = "kept";
+  StoreToRegistry(&storable, kKey, true);
+
+  class TFailingStorable : public IStoreRestore {
+   public:
+    void Store(TStorageItem*) override { throw Exception(QStringLiteral("cannot describe itself")); }
+    void Restore(TStorageItem*) override {}
+  } failing;
+  EXPECT_THROW(StoreToRegistry(&failing, kKey, true), Exception);
+  TStorageItem expected;
+  expected.AddChild("only")->GetProperties()->Add("v", "kept");
+  EXPECT_EQ(Restored(), Expected(expected));
 }
 
 TEST_F(RegistryStorageTest, MissingKeyRestoresNothing) {
