@@ -5,6 +5,9 @@
 #include <QScopeGuard>
 #include <QSet>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 const QString kContentKey = QStringLiteral("#content");
@@ -33,10 +36,51 @@ class TCurrentKeyGuard {
   QString FPath;
 };
 
-// Deletes the current key's sub-keys whose node names are not kept.
-void DeleteOtherKeys(TRegistry* registry, const QSet<QString>& keptNodeNames) {
+// Deletes the current key's sub-keys that are not kept. They are compared as stored: a node name
+// that holds the backslash escape literally reads back changed, and would look like a stranger.
+void DeleteOtherKeys(TRegistry* registry, const QSet<QString>& keptKeyNames) {
   for (const QString& name : registry->GetKeyNames())
-    if (!keptNodeNames.contains(UnescapeRegistryKeyName(name))) registry->DeleteKey(name);
+    if (!keptKeyNames.contains(name)) registry->DeleteKey(name);
+}
+
+bool IsAsciiDigit(QChar c) {
+  return c >= u'0' && c <= u'9';
+}
+
+// A key name as its text before the first run of digits, that run as a number, and the rest.
+struct TNumberedName {
+  explicit TNumberedName(const QString& name) : Name(name) {
+    while (PrefixEnd < name.size() && !IsAsciiDigit(name[PrefixEnd])) ++PrefixEnd;
+    DigitsEnd = PrefixEnd;
+    while (DigitsEnd < name.size() && IsAsciiDigit(name[DigitsEnd])) ++DigitsEnd;
+    DigitsStart = PrefixEnd;
+    while (DigitsStart + 1 < DigitsEnd && name[DigitsStart] == u'0') ++DigitsStart;
+  }
+  QStringView Prefix() const { return QStringView(Name).left(PrefixEnd); }
+  QStringView Digits() const { return QStringView(Name).mid(DigitsStart, DigitsEnd - DigitsStart); }
+  bool operator<(const TNumberedName& other) const {
+    if (const int c = Prefix().compare(other.Prefix()); c != 0) return c < 0;
+    if (Digits().size() != other.Digits().size()) return Digits().size() < other.Digits().size();
+    if (const int c = Digits().compare(other.Digits()); c != 0) return c < 0;
+    return Name < other.Name;
+  }
+  QString Name;
+  qsizetype PrefixEnd = 0;
+  qsizetype DigitsStart = 0;
+  qsizetype DigitsEnd = 0;
+};
+
+// The settings file lists keys by name, not in the order they were written: numbered children
+// ("item_999", "item_1000") come back in their numbers' order, the rest by name as before.
+QStringList InWrittenOrder(const QStringList& names) {
+  std::vector<TNumberedName> keyed;
+  keyed.reserve(names.size());
+  for (const QString& name : names) keyed.emplace_back(name);
+  std::sort(keyed.begin(), keyed.end());
+  QStringList ordered;
+  ordered.reserve(names.size());
+  for (const TNumberedName& key : keyed) ordered << key.Name;
+  return ordered;
 }
 
 void ReadKey(TRegistry* registry, const QString& keyName, TStorageItem* node) {
@@ -57,7 +101,7 @@ void ReadKey(TRegistry* registry, const QString& keyName, TStorageItem* node) {
         break;
     }
   }
-  const QStringList keys = registry->GetKeyNames();
+  const QStringList keys = InWrittenOrder(registry->GetKeyNames());
   if (keys.size() == 1 && keys.first().compare(kContentKey, Qt::CaseInsensitive) == 0) {
     TCurrentKeyGuard back(registry);
     if (registry->OpenKey(keys.first(), false)) node->SetValue(registry->ReadString(kContentValue));
@@ -79,16 +123,16 @@ QString EscapeStorageKeyName(const QString& name) {
 // ---------------------------------------------------------------------------------------------------
 // TRegistryStorer
 
+// Nothing is changed before Store: the settings write whatever was changed when they go, also when
+// the tree to store could not be made.
 TRegistryStorer::TRegistryStorer(const QString& key, bool clear)
-    : FKey(AbsoluteKey(key)), FRegistry(std::make_unique<TRegistry>()) {
-  if (clear && FRegistry->KeyExists(FKey)) FRegistry->DeleteKey(FKey);
-  FRegistry->OpenKey(FKey, true);
-}
+    : FKey(AbsoluteKey(key)), FRegistry(std::make_unique<TRegistry>()), FClear(clear) {}
 
 TRegistryStorer::~TRegistryStorer() = default;
 
 void TRegistryStorer::Store(TStorageItem* root) {
   if (!root) return;
+  if (FClear && FRegistry->KeyExists(FKey)) FRegistry->DeleteKey(FKey);
   FRegistry->OpenKey(FKey, true);
   StoreNode(root, true);
   FRegistry->Flush();
@@ -110,7 +154,7 @@ void TRegistryStorer::StoreNode(TStorageItem* node, bool isRoot) {
 
   if (node->HasValue()) {
     // Children a node had before it took a text would otherwise hide the text when read back.
-    DeleteOtherKeys(FRegistry.get(), {UnescapeRegistryKeyName(kContentKey)});
+    DeleteOtherKeys(FRegistry.get(), {kContentKey});
     TCurrentKeyGuard contentBack(FRegistry.get());
     FRegistry->OpenKey(kContentKey, true);
     FRegistry->WriteString(kContentValue, node->GetValue());
@@ -120,7 +164,7 @@ void TRegistryStorer::StoreNode(TStorageItem* node, bool isRoot) {
   for (int i = 0; i < node->GetChildCount(); ++i) {
     TStorageItem* child = node->GetChild(i);
     StoreNode(child, false);
-    childNames.insert(child->GetName());
+    childNames.insert(EscapeStorageKeyName(child->GetName()));
   }
   DeleteOtherKeys(FRegistry.get(), childNames);
 }
@@ -145,10 +189,9 @@ void TRegistryRestorer::Restore(TStorageItem* target) {
 // Routines
 
 void StoreToRegistry(IStoreRestore* storable, const QString& key, bool clear) {
-  TRegistryStorer storer(key, clear);
   TStorageItem root(LastKeyComponent(key));
   storable->Store(&root);
-  storer.Store(&root);
+  TRegistryStorer(key, clear).Store(&root);
 }
 
 void RestoreFromRegistry(IStoreRestore* storable, const QString& key) {

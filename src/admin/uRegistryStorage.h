@@ -19,7 +19,9 @@
 // cannot be written raises ERegistryException naming the file; nothing is reported as stored.
 // Reading turns string values into pairs, 32-bit integers into their decimal text and binary
 // values into upper-case hexadecimal digits; values of other types are skipped. A key whose only
-// sub-key is "#content" (in any letter case) is read as the node's own text.
+// sub-key is "#content" (in any letter case) is read as the node's own text. The settings file
+// lists sub-keys by name: they are read in name order with a run of digits compared as a number,
+// so numbered children ("item_999", "item_1000") come back in the order they were written.
 //
 // Threads: the thread that owns the settings (the main thread). Secrets: whatever the tree holds
 // (the profile store's scrambled passwords); the settings file is owner-only.
@@ -41,7 +43,8 @@ QString EscapeStorageKeyName(const QString& name);
 class TRegistryStorer : public TObject, public IStorer {
   VG_CLASS(TRegistryStorer, TObject)
  public:
-  // With clear, the key is deleted with all it holds first; the key is created when missing.
+  // With clear, the key is deleted with all it holds when the tree is stored (not before: a store
+  // that never comes leaves the key as it was); the key is created when missing.
   TRegistryStorer(const QString& key, bool clear);
   ~TRegistryStorer() override;
 
@@ -53,6 +56,7 @@ class TRegistryStorer : public TObject, public IStorer {
 
   QString FKey;
   std::unique_ptr<TRegistry> FRegistry;
+  bool FClear = false;
 };
 
 class TRegistryRestorer : public TObject, public IRestorer {

@@ -506,3 +506,38 @@ TEST_F(ProfileStorageTest, AConnectPutsTheProfileFirstInTheBoundedStoredRecentLi
   run.Storage->GetProfiles()->Delete(run.Storage->GetProfiles()->IndexOfAlias("P11"));
   EXPECT_EQ(aliases(), "P5,P10,P9,P8,P7,P6,P4,P3,P2");
 }
+
+TEST_F(ProfileStorageTest, ProfilesWithOddValuesRoundTripWhole) {
+  // Each value goes into the alias, database, login, password and a query of a profile of its own,
+  // and so into the names of its server's and profile's keys too.
+  const QStringList values = {QStringLiteral("a=b;c#d[e]f\\g"),
+                              QStringLiteral("\"quoted\" 'x'"),
+                              QStringLiteral(" lead and trail "),
+                              QStringLiteral("line1\nline2\r\nend"),
+                              QStringLiteral("emoji \U0001F600 z"),
+                              QString(70000, u'v'),
+                              QStringLiteral("@String(x)"),
+                              QStringLiteral("%25 %2F $BACKSLASH$ \\"),
+                              QString()};
+  QString written;
+  {
+    TRun run;
+    for (int i = 0; i < values.size(); ++i) {
+      TDBAProfile* p = AddProfile(run.Storage.get(), QStringLiteral("h%1.example").arg(i), values[i],
+                                  QStringLiteral("A%1 ").arg(i) + values[i]);
+      p->SetLogin(values[i]);
+      p->SetPassword(values[i]);
+      p->AddQuery(values[i], values[i]);
+    }
+    // The same database twice, under two aliases.
+    AddProfile(run.Storage.get(), "twice.example", "db", "Twice 1");
+    AddProfile(run.Storage.get(), "twice.example", "db", "Twice 2");
+    written = Dump(run.Storage.get());
+    SaveProfileStorage(run.Storage.get(), run.Servers(), kStorage);
+  }
+  TRun run;
+  LoadProfileStorage(run.Storage.get(), run.Servers(), kStorage);
+  EXPECT_EQ(run.Storage->GetProfiles()->GetCount(), values.size() + 2);
+  EXPECT_EQ(Dump(run.Storage.get()).toStdString(), written.toStdString());
+  EXPECT_TRUE(run.Storage->GetRenamedProfiles().isEmpty());
+}

@@ -1,7 +1,9 @@
-// Storage trees in the registry: names of every shape round-trip, a store leaves exactly the tree
-// behind, the value types a registry key may hold read back as text, and a settings file that
-// cannot be written is an error naming it.
+// Storage trees in the registry: names of every shape round-trip, numbered children read back in
+// their numbers' order, a store leaves exactly the tree behind, an object that fails to store
+// itself leaves the key as it was, the value types a registry key may hold read back as text, and
+// a settings file that cannot be written is an error naming it.
 #include "SettingsTestSupport.h"
+#include "uException.h"
 #include "uRegistryStorage.h"
 
 #include <QDir>
@@ -101,6 +103,40 @@ TEST_F(RegistryStorageTest, NamesOfEveryShapeRoundTrip) {
   }
 }
 
+TEST_F(RegistryStorageTest, NumberedChildrenReadBackInTheirOrderPastThreeDigits) {
+  // The settings file sorts "item_1000" before "item_101"; the reader puts them back.
+  TStorageItem root;
+  QStringList names;
+  for (int i = 1; i <= 1002; ++i) names << QStringLiteral("item_%1_x").arg(i, 3, 10, QLatin1Char('0'));
+  names << "item_" << "items";
+  for (const QString& name : names) root.AddChild(name, name);
+  TRegistryStorer(kKey, false).Store(&root);
+  TStorageItem restored;
+  TRegistryRestorer(kKey).Restore(&restored);
+  QStringList read;
+  for (int i = 0; i < restored.GetChildCount(); ++i) read << restored.GetChild(i)->GetName();
+  names.move(names.indexOf("item_"), 0);
+  EXPECT_EQ(read, names);
+}
+
+TEST_F(RegistryStorageTest, ANameHoldingTheBackslashEscapeIsStoredAndKept) {
+  // Written twice: the second store must not take the first one's key for a stranger.
+  const QString name = QStringLiteral("a$BACKSLASH$b");
+  for (int pass = 0; pass < 2; ++pass) {
+    TStorageItem root;
+    root.AddChild(name)->GetProperties()->Add("v", QString::number(pass));
+    root.AddChild("text", "c");
+    TRegistryStorer(kKey, false).Store(&root);
+    TStorageItem restored;
+    TRegistryRestorer(kKey).Restore(&restored);
+    ASSERT_EQ(restored.GetChildCount(), 2) << pass;
+    // Read back, the escape stands for the backslash it replaces.
+    EXPECT_EQ(restored.GetChild(0)->GetName(), "a\\b");
+    EXPECT_EQ(restored.GetChild(0)->GetProperties()->GetValue("v"), QString::number(pass));
+    EXPECT_EQ(restored.GetChild(1)->GetValue(), "c");
+  }
+}
+
 TEST_F(RegistryStorageTest, StoreLeavesExactlyTheTreeBehind) {
   {
     TStorageItem old;
@@ -147,6 +183,22 @@ TEST_F(RegistryStorageTest, ClearRemovesTheOldKeyFirst) {
   RestoreFromRegistry(&reader, kKey);
   EXPECT_EQ(reader.Seen, "Tree");
   EXPECT_EQ(reader.Text, "t");
+}
+
+TEST_F(RegistryStorageTest, AnObjectThatFailsToStoreLeavesTheStoredKeyAsItWas) {
+  TTreeStorable storable;
+  storable.Text = "kept";
+  StoreToRegistry(&storable, kKey, true);
+
+  class TFailingStorable : public IStoreRestore {
+   public:
+    void Store(TStorageItem*) override { throw Exception(QStringLiteral("cannot describe itself")); }
+    void Restore(TStorageItem*) override {}
+  } failing;
+  EXPECT_THROW(StoreToRegistry(&failing, kKey, true), Exception);
+  TStorageItem expected;
+  expected.AddChild("only")->GetProperties()->Add("v", "kept");
+  EXPECT_EQ(Restored(), Expected(expected));
 }
 
 TEST_F(RegistryStorageTest, MissingKeyRestoresNothing) {
