@@ -1222,6 +1222,45 @@ TEST_F(DataFrameSlTest, TheDigestMenuReplacesAStringCellAndIsEmptyOnNull) {
   EXPECT_EQ(Value("SELECT v FROM s WHERE id = 1"), "900150983cd24fb0d6963f7d28e17f72");
 }
 
+// A text is hashed as its UTF-8 bytes, as the database's own md5() and other tools do: written as
+// Latin-1, every character outside it would turn into '?' and different texts would share a digest.
+// Cells that are not strings keep their value, whoever asks; a column narrower than the digest gets
+// the whole digest or an error, never a cut one.
+TEST_F(DataFrameSlTest, TheDigestIsOfTheTextsUtf8BytesAndReplacesOnlyStringCells) {
+  OpenTables(QStringLiteral("CREATE TABLE s (id INTEGER PRIMARY KEY, v VARCHAR(100), w VARCHAR(10),"
+                            " d BLOB, n INTEGER);"
+                            "INSERT INTO s VALUES (1, 'Grüße aus Köln', 'abc', X'00FF10', 7),"
+                            " (2, 'Ωμέγα 日本', 'abc', X'00FF10', 7);"),
+             {QStringLiteral("s")});
+  Bind(QStringLiteral("SELECT id, v, w, d, n FROM s ORDER BY id"));
+  const struct {
+    int Row, Algorithm;
+    const char* Hex;
+  } texts[] = {{0, 2, "2a21eb25aeed73779432adca96b0d031"},
+               {1, 3, "aaaf249ca4179861fc5268933d6ba8a59bbea50d"}};
+  for (const auto& t : texts) {
+    Frame->Grid()->FocusCell(t.Row, Column("v"));
+    Frame->EncryptFocusedCell(t.Algorithm);
+    EXPECT_EQ(Value(QStringLiteral("SELECT v FROM s WHERE id = %1").arg(t.Row + 1)), t.Hex);
+  }
+  for (const char* column : {"d", "n"}) {
+    SCOPED_TRACE(column);
+    Frame->Grid()->FocusCell(0, Column(column));
+    ASSERT_EQ(Frame->Grid()->GetFocusedField(), Field(column));
+    Frame->EncryptFocusedCell(2);
+  }
+  EXPECT_EQ(Value("SELECT hex(d) || ':' || n FROM s WHERE id = 1"), "00FF10:7");
+  Frame->Grid()->FocusCell(0, Column("w"));
+  try {
+    Frame->EncryptFocusedCell(6);
+  } catch (const Exception&) {
+  }
+  const std::string w = Value(QStringLiteral("SELECT w FROM s WHERE id = 1"));
+  EXPECT_TRUE(w == "abc" || w == "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a"
+                                 "2192992a274fc1a836ba3c23a3feebbd454d4423643ce80e2a9ac94fa54ca49f")
+      << w;
+}
+
 TEST_F(DataFrameSlTest, ManyRowsSwitchToSimpleModeWhoseHintShowsOnlyInTheTableView) {
   QString script = QStringLiteral(
       "CREATE TABLE n (id INTEGER PRIMARY KEY);"
