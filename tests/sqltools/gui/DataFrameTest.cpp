@@ -1224,8 +1224,8 @@ TEST_F(DataFrameSlTest, TheDigestMenuReplacesAStringCellAndIsEmptyOnNull) {
 
 // A text is hashed as its UTF-8 bytes, as the database's own md5() and other tools do: written as
 // Latin-1, every character outside it would turn into '?' and different texts would share a digest.
-// Cells that are not strings keep their value, whoever asks; a column narrower than the digest gets
-// the whole digest or an error, never a cut one.
+// Cells that are not strings keep their value, whoever asks; a column declared narrower than the
+// digest (SQLite does not enforce the width) gets the whole digest, not a cut one.
 TEST_F(DataFrameSlTest, TheDigestIsOfTheTextsUtf8BytesAndReplacesOnlyStringCells) {
   OpenTables(QStringLiteral("CREATE TABLE s (id INTEGER PRIMARY KEY, v VARCHAR(100), w VARCHAR(10),"
                             " d BLOB, n INTEGER);"
@@ -1251,14 +1251,10 @@ TEST_F(DataFrameSlTest, TheDigestIsOfTheTextsUtf8BytesAndReplacesOnlyStringCells
   }
   EXPECT_EQ(Value("SELECT hex(d) || ':' || n FROM s WHERE id = 1"), "00FF10:7");
   Frame->Grid()->FocusCell(0, Column("w"));
-  try {
-    Frame->EncryptFocusedCell(6);
-  } catch (const Exception&) {
-  }
-  const std::string w = Value(QStringLiteral("SELECT w FROM s WHERE id = 1"));
-  EXPECT_TRUE(w == "abc" || w == "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a"
-                                 "2192992a274fc1a836ba3c23a3feebbd454d4423643ce80e2a9ac94fa54ca49f")
-      << w;
+  Frame->EncryptFocusedCell(6);
+  EXPECT_EQ(Value(QStringLiteral("SELECT w FROM s WHERE id = 1")),
+            "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a"
+            "2192992a274fc1a836ba3c23a3feebbd454d4423643ce80e2a9ac94fa54ca49f");
 }
 
 TEST_F(DataFrameSlTest, ManyRowsSwitchToSimpleModeWhoseHintShowsOnlyInTheTableView) {
