@@ -85,6 +85,13 @@ bool IsPlainStringType(TFieldType type) {
   return type == ftString || type == ftFixedChar;
 }
 
+// The digest commands replace only a string cell that holds a value: a BLOB would lose its bytes to
+// the hex text, a number or date cannot hold it.
+bool CanDigestField(const TField* field) {
+  return field && (IsPlainStringType(field->DataType()) || field->DataType() == ftWideString) &&
+         !field->IsNull();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -1038,9 +1045,7 @@ void TfrmData::UpdateDataActions() {
   set("aSetupBlobPresentation",
       column && ((FDataset && main && column->EditorKind == cekBlob && column->BlobEditKind == 2) ||
                  column->EditorKind == cekImage));
-  set("aEncryptBy", !FReadOnly && field &&
-                        (IsPlainStringType(field->DataType()) || field->DataType() == ftWideString) &&
-                        !field->IsNull());
+  set("aEncryptBy", !FReadOnly && CanDigestField(field));
   set("aCopyToClipboard", FGrid->HasRecords());
   set("aSelectAll", FGrid->HasRecords());
 }
@@ -1112,8 +1117,10 @@ void TfrmData::SetFocusedCellValue(const QVariant& value) {
 
 void TfrmData::EncryptFocusedCell(int algorithm) {
   TField* field = FocusedField();
-  if (FReadOnly || !field || field->IsNull()) return;
-  SetFocusedCellValue(DigestHex(algorithm, field->GetAsString().toLatin1()));
+  if (FReadOnly || !CanDigestField(field)) return;
+  // The text's UTF-8 bytes: the same digest as the database's own functions and other tools give,
+  // and no character lost to a narrower encoding.
+  SetFocusedCellValue(DigestHex(algorithm, field->GetAsString().toUtf8()));
 }
 
 void TfrmData::DeleteSelectedRecords() {

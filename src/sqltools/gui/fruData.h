@@ -244,7 +244,8 @@ class TfrmData : public TfrmDBALocalized, public IEditCommands {
   // Edits the focused field of the focused record: edit, set (null clears), post when the dataset
   // was browsing; a failure cancels the edit and propagates.
   void SetFocusedCellValue(const QVariant& value);
-  // The digest of the focused string cell's text replaces it.
+  // The digest of the focused string cell's text (its UTF-8 bytes) replaces it; a NULL or a cell
+  // of another type stays as it is.
   void EncryptFocusedCell(int algorithm);
   // The focused field's long value in its editor (XML, BLOB, plain string).
   void EditLongValue(TField* field);

@@ -1134,6 +1134,68 @@ TEST(DataDigests, OwnDigestsEqualOtherToolsForTheSameBytes) {
   EXPECT_EQ(DigestHex(16, QByteArray("Tiger")), u"dd00230799f5009fec6debc838bb6a27df2b9d6f110c7937");
 }
 
+// The authors' own test vectors for the digests computed here. Their inputs end on both sides of
+// every block boundary: 62 and 80 bytes pad into one and two extra 16-byte MD2 blocks (80 is whole
+// blocks), 56 bytes leaves no room for the 64-byte family's length field, 64 bytes is one block.
+TEST(DataDigests, OwnDigestsMatchTheAuthorsVectors) {
+  const char* const alnum = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  const char* const digits = "12345678901234567890123456789012345678901234567890123456789012345678901234567890";
+  const char* const q56 = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
+  const struct {
+    int Index;
+    const char* Input;
+    const char* Hex;
+  } cases[] = {
+      {0, "a", "32ec01ec4a6dac72c0ab96fb34c0b5d1"},
+      {0, alnum, "da33def2a42df13975352846c30338cd"},
+      {0, digits, "d5976f79d83d3a0dc9806c3c66f3efd8"},
+      {1, "a", "bde52cb31de33e46245e05fbdbd6fb24"},
+      {1, alnum, "043f8582f241db351ce627e153e7f0e4"},
+      {1, digits, "e33b4ddc9c38f2199c3e7b164fcc0536"},
+      {11, "a", "de8fd5ee72a5e4265af0a756f4e1a1f65c9b2b2f47cf17ecf0d1b88679a3e22f"},
+      {11, "HAVAL", "153d2c81cd3c24249ab7cd476934287af845af37f53f51f5c7e2be99ba28443f"},
+      {11, "0123456789", "357e2032774abbf5f04d5f1dec665112ea03b23e6e00425d0df75ea155813126"},
+      {11, "abcdefghijklmnopqrstuvwxyz", "c9c7d8afa159fd9e965cb83ff5ee6f58aeda352c0eff005548153a61551c38ee"},
+      {11, alnum, "b45cb6e62f2b1320e4f8f1b0b273d45add47c321fd23999dcf403ac37636d963"},
+      {12, "a", "86be7afa339d0fc7cfc785e72f578d33"},
+      {12, "message digest", "9e327b3d6e523062afc1132d7df9d1b8"},
+      {12, q56, "a1aa0689d0fafa2ddc22e88b49133a06"},
+      {12, alnum, "d1e959eb179c911faea4624c60c5c702"},
+      {12, digits, "3f45ef194732c2dbb2c4a2c769795fa3"},
+      {14, "a", "f9333e45d857f5d90a91bab70a1eba0cfb1be4b0783c9acfcd883a9134692925"},
+      {14, "message digest", "87e971759a1ce47a514d5c914c392c9018c7c46bc14465554afcdf54a5070c0e"},
+      {14, q56, "3843045583aac6c8c8d9128573e7a9809afb2a0f34ccc36ea9e72f16f6368e3f"},
+      {14, alnum, "5740a408ac16b720b84424ae931cbb1fe363d1d0bf4017f1a89f7ea6de77a0b8"},
+      {14, digits, "06fdcc7a409548aaf91368c06a6275b553e3f099bf0ea4edfd6778df89a890dd"},
+      {15, "a", "ce78850638f92658a5a585097579926dda667a5716562cfcf6fbe77f63542f99b04705d6970dff5d"},
+      {15, "message digest", "3a8e28502ed45d422f68844f9dd316e7b98533fa3f2a91d29f84d425c88d6b4eff727df66a7c0197"},
+      {15, q56, "d034a7950cf722021ba4b84df769a5de2060e259df4c9bb4a4268c0e935bbc7470a969c9d072a1ac"},
+      {15, alnum, "ed544940c86d67f250d232c30b7b3e5770e0c60c8cb9a4cafe3b11388af9920e1b99230b843c86a4"},
+      {16, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+-",
+       "f71c8583902afb879edfe610f82c0d4786a3a534504486b5"},
+      {16, "ABCDEFGHIJKLMNOPQRSTUVWXYZ=abcdefghijklmnopqrstuvwxyz+0123456789",
+       "48ceeb6308b87d46e95d656112cdf18d97915f9765658957"},
+      {16, "Tiger - A Fast New Hash Function, by Ross Anderson and Eli Biham",
+       "8a866829040a410c729ad23f5ada711603b3cdd357e4c15e"},
+      {16, "Tiger - A Fast New Hash Function, by Ross Anderson and Eli Biham, proceedings of Fast Software "
+           "Encryption 3, Cambridge.",
+       "ce55a6afd591f5ebac547ff84f89227f9331dab0b611c889"},
+      {16, "Tiger - A Fast New Hash Function, by Ross Anderson and Eli Biham, proceedings of Fast Software "
+           "Encryption 3, Cambridge, 1996.",
+       "631abdd103eb9a3d245b6dfd4d77b257fc7439501d1568dd"},
+      {17, "a", "bf5ce540ae51bc50399f96746c5a15bd"},
+      {17, digits, "d9204ed80bb8430c0b9c244fe485814a"},
+      {18, "a", "45161589ac317be0ceba70db2573ddda6e668a31984b39bf65e4b664b584c63d"},
+      {17, alnum, "0efd7f93a549f023b79781090458923e"},
+      {18, alnum, "83aa9193b62ffd269faa43d31e6ac2678b340e2a85849470328be9773a9e5728"},
+      {18, digits, "d5fce38a152a2d9b83ab44c29306ee45ab0aed0e38c957ec431dab6ed6bb71b8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(DigestAlgorithmName(c.Index).toStdString() + " of \"" + c.Input + "\"");
+    EXPECT_EQ(DigestHex(c.Index, QByteArray(c.Input)).toStdString(), c.Hex);
+  }
+}
+
 TEST_F(DataFrameSlTest, TheDigestMenuReplacesAStringCellAndIsEmptyOnNull) {
   OpenTables(QStringLiteral("CREATE TABLE s (id INTEGER PRIMARY KEY, v VARCHAR(100));"
                             "INSERT INTO s VALUES (1, 'abc'), (2, NULL);"),
@@ -1158,6 +1220,41 @@ TEST_F(DataFrameSlTest, TheDigestMenuReplacesAStringCellAndIsEmptyOnNull) {
   ASSERT_EQ(md->actions().size(), 3);
   md->actions().at(2)->trigger();  // MD5
   EXPECT_EQ(Value("SELECT v FROM s WHERE id = 1"), "900150983cd24fb0d6963f7d28e17f72");
+}
+
+// A text is hashed as its UTF-8 bytes, as the database's own md5() and other tools do: written as
+// Latin-1, every character outside it would turn into '?' and different texts would share a digest.
+// Cells that are not strings keep their value, whoever asks; a column declared narrower than the
+// digest (SQLite does not enforce the width) gets the whole digest, not a cut one.
+TEST_F(DataFrameSlTest, TheDigestIsOfTheTextsUtf8BytesAndReplacesOnlyStringCells) {
+  OpenTables(QStringLiteral("CREATE TABLE s (id INTEGER PRIMARY KEY, v VARCHAR(100), w VARCHAR(10),"
+                            " d BLOB, n INTEGER);"
+                            "INSERT INTO s VALUES (1, 'Grüße aus Köln', 'abc', X'00FF10', 7),"
+                            " (2, 'Ωμέγα 日本', 'abc', X'00FF10', 7);"),
+             {QStringLiteral("s")});
+  Bind(QStringLiteral("SELECT id, v, w, d, n FROM s ORDER BY id"));
+  const struct {
+    int Row, Algorithm;
+    const char* Hex;
+  } texts[] = {{0, 2, "2a21eb25aeed73779432adca96b0d031"},
+               {1, 3, "aaaf249ca4179861fc5268933d6ba8a59bbea50d"}};
+  for (const auto& t : texts) {
+    Frame->Grid()->FocusCell(t.Row, Column("v"));
+    Frame->EncryptFocusedCell(t.Algorithm);
+    EXPECT_EQ(Value(QStringLiteral("SELECT v FROM s WHERE id = %1").arg(t.Row + 1)), t.Hex);
+  }
+  for (const char* column : {"d", "n"}) {
+    SCOPED_TRACE(column);
+    Frame->Grid()->FocusCell(0, Column(column));
+    ASSERT_EQ(Frame->Grid()->GetFocusedField(), Field(column));
+    Frame->EncryptFocusedCell(2);
+  }
+  EXPECT_EQ(Value("SELECT hex(d) || ':' || n FROM s WHERE id = 1"), "00FF10:7");
+  Frame->Grid()->FocusCell(0, Column("w"));
+  Frame->EncryptFocusedCell(6);
+  EXPECT_EQ(Value(QStringLiteral("SELECT w FROM s WHERE id = 1")),
+            "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a"
+            "2192992a274fc1a836ba3c23a3feebbd454d4423643ce80e2a9ac94fa54ca49f");
 }
 
 TEST_F(DataFrameSlTest, ManyRowsSwitchToSimpleModeWhoseHintShowsOnlyInTheTableView) {
