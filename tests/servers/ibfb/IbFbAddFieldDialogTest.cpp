@@ -38,6 +38,8 @@ class IbFbAddFieldDialogTest : public TIbFbFixtureSuite<IbFbAddFieldDialogTest> 
         "CREATE TABLE ADD_REF (ID INTEGER NOT NULL)",
         "CREATE TABLE \"Add Mixed\" (ID INTEGER)",
         "CREATE TABLE ADD_ID (ID INTEGER)",
+        "CREATE TABLE ADD_ROWS (ID INTEGER)",
+        "INSERT INTO ADD_ROWS (ID) VALUES (NULL)",
         "CREATE GENERATOR GEN_ADD_TAKEN",
     };
   }
@@ -336,4 +338,52 @@ TEST_F(IbFbAddFieldDialogTest, ChoicesTheColumnWouldLoseAreNotOffered) {
   domain->peFieldDataType->SetText(QStringLiteral("D_ADD_CODE"));
   EXPECT_TRUE(domain->chNotNull->isChecked());
   EXPECT_FALSE(domain->chNotNull->isEnabled());
+}
+
+// The server refuses a NOT NULL column over rows holding NULL only when the work is committed:
+// the refused script is rolled back, so that no later commit of the connection applies what was
+// reported as failed, and the dialog, put right, applies the column. The same for an existing
+// column edited in the dialog (renamed and made NOT NULL).
+TEST_F(IbFbAddFieldDialogTest, ChangeRefusedAtCommitIsRolledBack) {
+  TScriptedPromptService prompts;
+  TPromptServiceScope scope(&prompts);
+  auto dialog = NewColumnDialog(QStringLiteral("ADD_ROWS"));
+  ASSERT_NE(dialog, nullptr);
+  dialog->edFieldName->setText(QStringLiteral("C_NN"));
+  dialog->peFieldDataType->SetText(QStringLiteral("INTEGER"));
+  dialog->chNotNull->click();
+  dialog->memComment->setPlainText(QStringLiteral("kept"));
+  Ok(dialog.get());
+  ASSERT_EQ(prompts.Asked().size(), 1);
+  EXPECT_TRUE(prompts.Asked().first().Dialog.GetContent().contains("C_NN"))
+      << prompts.Asked().first().Dialog.GetContent().toStdString();
+  EXPECT_NE(dialog->result(), mrOk);
+  EXPECT_EQ(Describe("ADD_ROWS", "C_NN"), "");
+
+  prompts.ClearAsked();
+  dialog->edDefaultString->setEditText(QStringLiteral("0"));
+  Ok(dialog.get());
+  for (const TAskedPrompt& asked : prompts.Asked()) ADD_FAILURE() << asked.Dialog.GetContent().toStdString();
+  prompts.ClearAsked();
+  EXPECT_EQ(dialog->result(), mrOk);
+  EXPECT_EQ(Describe("ADD_ROWS", "C_NN"), "8|0|4|0|0|||||||1|DEFAULT 0|kept||");
+
+  auto* id = dynamic_cast<TIbFbField*>(Table(QStringLiteral("ADD_ROWS"))->GetFields()->FindObject(QStringLiteral("ID")));
+  ASSERT_NE(id, nullptr);
+  auto edit = std::make_unique<TfmIbFbAddField>(nullptr, true, id);
+  edit->SetDialogFormManager(manager.get());
+  edit->Construct();
+  edit->edFieldName->setText(QStringLiteral("ID2"));
+  edit->chNotNull->click();
+  Ok(edit.get());
+  EXPECT_EQ(prompts.Asked().size(), 1);
+  prompts.ClearAsked();
+  EXPECT_NE(edit->result(), mrOk);
+  EXPECT_EQ(Describe("ADD_ROWS", "ID2"), "");
+  EXPECT_NE(Describe("ADD_ROWS", "ID"), "");
+  edit->chNotNull->click();
+  Ok(edit.get());
+  for (const TAskedPrompt& asked : prompts.Asked()) ADD_FAILURE() << asked.Dialog.GetContent().toStdString();
+  EXPECT_EQ(edit->result(), mrOk);
+  EXPECT_EQ(Describe("ADD_ROWS", "ID2"), "8|0|4|0|0|||||||||||");
 }
