@@ -53,8 +53,8 @@ class IbFbAddFieldDialogTest : public TIbFbFixtureSuite<IbFbAddFieldDialogTest> 
         kind.Manager(), nullptr, [] { return std::make_unique<TIbFbObjectPropertiesFactory>(); });
   }
 
-  TIbFbTable* Table(const QString& name) {
-    TMetaObjectList* list = database->GetDefaultNameSpace()->FindChildMetaList(TIbFbTable::ClassRef());
+  TIbFbTable* Table(const QString& name, TIbFbDatabase* on = nullptr) {
+    TMetaObjectList* list = (on ? on : database.get())->GetDefaultNameSpace()->FindChildMetaList(TIbFbTable::ClassRef());
     list->Refresh(rfList, TMetadataFilter());
     auto* table = dynamic_cast<TIbFbTable*>(list->FindObject(name));
     if (table) table->RefreshFully();
@@ -62,8 +62,8 @@ class IbFbAddFieldDialogTest : public TIbFbFixtureSuite<IbFbAddFieldDialogTest> 
   }
 
   // A dialog on a new column of the table on the server.
-  std::unique_ptr<TfmIbFbAddField> NewColumnDialog(const QString& tableName) {
-    TIbFbTable* table = Table(tableName);
+  std::unique_ptr<TfmIbFbAddField> NewColumnDialog(const QString& tableName, TIbFbDatabase* on = nullptr) {
+    TIbFbTable* table = Table(tableName, on);
     EXPECT_NE(table, nullptr) << tableName.toStdString();
     if (!table) return nullptr;
     auto* field = static_cast<TIbFbField*>(static_cast<TVGObject*>(table->GetFields()->AddNew()));
@@ -75,9 +75,9 @@ class IbFbAddFieldDialogTest : public TIbFbFixtureSuite<IbFbAddFieldDialogTest> 
 
   // What the server keeps of the column: its type (through RDB$FIELDS), nullability, default,
   // collation, description, identity, computed source and the domain it is of.
-  std::string Describe(const QString& table, const QString& column) {
+  std::string Describe(const QString& table, const QString& column, TMetaDatabase* on = nullptr) {
     const QStringList rows = FbRows(
-        database.get(),
+        on ? on : database.get(),
         QStringLiteral(
             "SELECT F.RDB$FIELD_TYPE AS T, F.RDB$FIELD_SUB_TYPE AS ST, F.RDB$FIELD_LENGTH AS LEN, "
             "F.RDB$FIELD_PRECISION AS PREC, F.RDB$FIELD_SCALE AS SC, F.RDB$CHARACTER_LENGTH AS CLEN, "
@@ -386,4 +386,34 @@ TEST_F(IbFbAddFieldDialogTest, ChangeRefusedAtCommitIsRolledBack) {
   for (const TAskedPrompt& asked : prompts.Asked()) ADD_FAILURE() << asked.Dialog.GetContent().toStdString();
   EXPECT_EQ(edit->result(), mrOk);
   EXPECT_EQ(Describe("ADD_ROWS", "ID2"), "8|0|4|0|0|||||||||||");
+}
+
+// In a dialect-1 database names go unquoted (the server makes them upper case) and the types keep
+// that dialect's meaning, as the same columns written by hand.
+TEST_F(IbFbAddFieldDialogTest, Dialect1ColumnsAreTheOnesDescribed) {
+  TScriptedPromptService prompts;
+  TPromptServiceScope scope(&prompts);
+  TIbFbScratchDatabase dialect1(1, {"CREATE TABLE D1_T (ID INTEGER)", "CREATE TABLE D1_REF (ID INTEGER)"});
+  TOwned<TIbFbDatabase> d1 = dialect1.Open();
+  const QList<TColumnCase> cases = {
+      {"MixedCase", "INTEGER", Type("INTEGER")},
+      {"C_NUM", "NUMERIC(15,2)", Type("NUMERIC", 15, 2)},
+      {"C_DATE", "DATE DEFAULT 'NOW'", Then(Type("DATE"), Default("'NOW'"))},
+      {"C_VC", "VARCHAR(10) CHARACTER SET ASCII", Then(Type("VARCHAR", 10), Charset("ASCII"))},
+  };
+  for (const TColumnCase& test : cases) {
+    SCOPED_TRACE(test.Name);
+    d1->ExecuteSQL(QStringLiteral("ALTER TABLE D1_REF ADD %1 %2").arg(test.Name, test.Reference), true);
+    auto dialog = NewColumnDialog(QStringLiteral("D1_T"), d1.get());
+    ASSERT_NE(dialog, nullptr);
+    dialog->edFieldName->setText(QLatin1String(test.Name));
+    test.Fill(dialog.get());
+    Ok(dialog.get());
+    for (const TAskedPrompt& asked : prompts.Asked()) ADD_FAILURE() << asked.Dialog.GetContent().toStdString();
+    prompts.ClearAsked();
+    EXPECT_EQ(dialog->result(), mrOk);
+    const QString name = QString::fromLatin1(test.Name).toUpper();
+    EXPECT_NE(Describe("D1_T", name, d1.get()), "");
+    EXPECT_EQ(Describe("D1_T", name, d1.get()), Describe("D1_REF", name, d1.get()));
+  }
 }
