@@ -61,7 +61,20 @@ void TMetadataCompiler::Execute(const QString& text) {
 }
 
 void TMetadataCompiler::Commit() {
-  if (FUseTransaction && InTransaction()) GetConnection()->Commit();
+  if (!FUseTransaction || !InTransaction()) return;
+  try {
+    GetConnection()->Commit();
+  } catch (const Exception& error) {
+    // A server that checks the work at commit (Firebird: NOT NULL over rows holding NULL) keeps
+    // the transaction open after refusing it; the script's work goes, or the next commit of the
+    // connection would apply what was reported as failed. The refusal is the error to report.
+    FErrorText = error.Message();
+    try {
+      if (InTransaction()) GetConnection()->Rollback();
+    } catch (...) {
+    }
+    throw;
+  }
 }
 
 void TMetadataCompiler::Rollback() {

@@ -38,7 +38,8 @@ class TMetadataCompiler : public TVGObject {
   // the error as a reconnect error. A failing batch leaves its message in ErrorText and raises.
   void Execute(const QString& text);
   bool HasError() const { return !FErrorText.isEmpty(); }
-  // With a transaction and one open: the engine connection commits / rolls back.
+  // With a transaction and one open: the engine connection commits / rolls back. A refused
+  // commit leaves its message in ErrorText, rolls the transaction back and raises.
   void Commit();
   void Rollback();
   // Rollback after an error, Commit otherwise.

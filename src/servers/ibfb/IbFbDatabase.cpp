@@ -273,6 +273,9 @@ void TIbFbDatabase::GetDataTypeNamesFor(TWideStrings* strings, TVGObjectClass da
   if (!strings) return;
   strings->Clear();
   strings->AddStrings(IbFbBaseTypes);
+  // Dialect 1 has no TIME (its DATE holds the time too): the server refuses the name there.
+  if (GetDatabaseDialect() == 1 || GetConnectionDialect() == 1)
+    strings->Delete(strings->IndexOf(QStringLiteral("TIME")));
   if (SupportsBigInt()) strings->Insert(2, QStringLiteral("BIGINT"));
   if (IsServerVersion(3, 0, 0, 0)) strings->Add(QStringLiteral("BOOLEAN"));
   if (dataTypeClass && dataTypeClass.InheritsFrom(TIbFbUDFParameterDataType::StaticClass()))

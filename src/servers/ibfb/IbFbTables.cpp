@@ -268,6 +268,10 @@ void TIbFbField::TClassMethods::GetTypeNameForDatasetField(TMetaDatabase*, TFiel
   if (field) GetTypeNameForFieldType(field->DataType(), field->Size(), text, field->Precision());
 }
 
+TVGObjectKeeperClass TIbFbField::TClassMethods::GetKeeperClass() const {
+  return TVGObjectKeeperClass::Of<TIbFbFieldKeeper>();
+}
+
 TIbFbFieldDataType* TIbFbField::GetFieldDataType() {
   return dynamic_cast<TIbFbFieldDataType*>(GetDataType());
 }
@@ -391,8 +395,10 @@ void TIbFbField::GetAddColumnScript(const QString& name, QString& text) {
   if (!table->IsNew()) table->GetPrimaryKeyName(key);
   // A table that has a key already gets it re-created over all its columns instead.
   const bool inlineKey = IsPrimaryKey() && key.isEmpty();
+  // The column's own flag: a NOT NULL domain constrains its columns itself, and a flag copied
+  // onto the column would outlive the domain's.
   QString specification;
-  GetColumnSpecification(IsNotNull(), inlineKey, true, true, false, specification);
+  GetColumnSpecification(TMetaField::IsNotNull(), inlineKey, true, true, false, specification);
   text = QStringLiteral("ALTER TABLE %1\r\n  ADD %2 %3;")
              .arg(table->GetDisplayName(1), Quote(GetDatabase(), name), specification);
   if (!table->IsNew() && IsPrimaryKey() && !inlineKey) {
@@ -574,6 +580,22 @@ void TIbFbField::Assign(TObject* source) {
     FIdentityAlways = other->FIdentityAlways;
     FUniqueKeyName = other->FUniqueKeyName;
     FPrimaryKeyName = other->FPrimaryKeyName;
+  }
+}
+
+void TIbFbField::SaveToKeeper(TVGObjectKeeper* keeper) {
+  TMetaField::SaveToKeeper(keeper);
+  if (auto* kept = dynamic_cast<TIbFbFieldKeeper*>(keeper)) {
+    kept->Identity = FIdentity;
+    kept->IdentityStart = FIdentityStart;
+  }
+}
+
+void TIbFbField::LoadFromKeeper(TVGObjectKeeper* keeper) {
+  TMetaField::LoadFromKeeper(keeper);
+  if (auto* kept = dynamic_cast<TIbFbFieldKeeper*>(keeper)) {
+    SetIdentity(kept->Identity);
+    FIdentityStart = kept->IdentityStart;
   }
 }
 

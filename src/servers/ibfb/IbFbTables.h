@@ -136,6 +136,8 @@ class TIbFbField : public TMetaField {
     void GetTypeNameForFieldType(int fieldType, int size, QString& text, int secondSize) const override;
     // GetTypeNameForFieldType with the column's size and precision.
     void GetTypeNameForDatasetField(TMetaDatabase* database, TField* field, QString& text) const override;
+    // TIbFbFieldKeeper.
+    TVGObjectKeeperClass GetKeeperClass() const override;
   };
   VG_OBJECT(TIbFbField, TMetaField)
  public:
@@ -194,6 +196,9 @@ class TIbFbField : public TMetaField {
   void AssignFromDatasetField(TMetaDatabase* database, TField* field) override;
   void SaveToTransferInfo(TVGFieldSerializationInfo& info) override;
   void Assign(TObject* source) override;
+  // The framework's values and the identity flag with its start, so that Cancel puts them back.
+  void SaveToKeeper(TVGObjectKeeper* keeper) override;
+  void LoadFromKeeper(TVGObjectKeeper* keeper) override;
 
  private:
   TIbFbTable* GetIbFbTable();
@@ -211,6 +216,14 @@ class TIbFbField : public TMetaField {
   QString FPrimaryKeyName;
   // An identity GENERATED ALWAYS (RDB$IDENTITY_TYPE 0, Firebird 4 on).
   bool FIdentityAlways = false;
+};
+
+class TIbFbFieldKeeper : public TMetaFieldKeeper {
+  VG_CLASS(TIbFbFieldKeeper, TMetaFieldKeeper)
+ public:
+  using TMetaFieldKeeper::TMetaFieldKeeper;
+  bool Identity = false;
+  qint64 IdentityStart = 0;
 };
 
 class TIbFbFields : public TMetaFields {

@@ -358,11 +358,13 @@ TEST(IbFbDialect1, NumericTypesDecodeByScaleAndNamesAreNeverQuoted) {
         {"D", "DATE"},          {"DBL", "DOUBLE PRECISION"}, {"LOWER_NAME", "INTEGER"}};
     EXPECT_EQ(TypeClauses(database.get(), table.get()), expected) << "round " << round;
   }
-  // A dialect-1 database has no BIGINT, also on a server that knows it.
+  // A dialect-1 database has no BIGINT, also on a server that knows it, and no TIME.
   TWideStringList types;
   database->GetDataTypeNames(&types);
   EXPECT_EQ(types.IndexOf("BIGINT"), -1);
   EXPECT_EQ(types.Get(2), "FLOAT");
+  EXPECT_EQ(types.IndexOf("TIME"), -1);
+  EXPECT_GE(types.IndexOf("TIMESTAMP"), 0);
 
   // Dropping the database object drops the database (nobody else attached).
   scratch.Admin()->Disconnect();

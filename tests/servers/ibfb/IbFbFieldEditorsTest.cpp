@@ -384,7 +384,7 @@ TEST_F(IbFbFieldEditorsTest, ArrayColumnAddedThroughTheDialogRunsAndReadsBackEqu
 }
 
 // The dialog's auto-increment page and flags: enabled by the type, the property suite written on
-// OK, identity ticking NOT NULL, and Cancel putting the column back.
+// OK, identity ticking NOT NULL and turning the generator off, and Cancel putting the column back.
 TEST_F(IbFbFieldEditorsTest, AddFieldDialogAutoIncrementAndIdentity) {
   TIbFbField* field = NewColumn(QStringLiteral("VARCHAR"));
   auto dialog = Dialog<TfmIbFbAddField>(field);
@@ -416,10 +416,6 @@ TEST_F(IbFbFieldEditorsTest, AddFieldDialogAutoIncrementAndIdentity) {
   frame->cbExistingGenerator->setCurrentText(QStringLiteral("GEN_FB8_EXISTING"));
   frame->chCreateTrigger->click();
   EXPECT_FALSE(frame->edTriggerName->isEnabled());
-  dialog->chIdentity->click();
-  EXPECT_TRUE(field->IsIdentity());
-  EXPECT_TRUE(dialog->chNotNull->isChecked());
-  EXPECT_TRUE(field->IsNotNull());
   dialog->frmAddField->SelectCategory(2);
   dialog->show();
   Snapshot(dialog.get(), QStringLiteral("fb8-add-field-autoinc"));
@@ -432,16 +428,23 @@ TEST_F(IbFbFieldEditorsTest, AddFieldDialogAutoIncrementAndIdentity) {
   EXPECT_EQ(suite->GetValue(kAutoIncTriggerName), "");
   EXPECT_EQ(suite->GetValue(kAutoIncProcedureName), "SP_GEN_FB8_NEW_ID");
 
-  // Editing the column again and cancelling leaves it as it was.
+  // Editing the column again: identity ticks NOT NULL and takes the place of the generator;
+  // cancelling leaves the column as it was.
   auto again = Dialog<TfmIbFbAddField>(field, true);
   EXPECT_TRUE(again->frmAddField->chUseAutoinc->isChecked());
   EXPECT_TRUE(again->frmAddField->rbUseExistingGenerator->isChecked());
+  again->chIdentity->click();
+  EXPECT_TRUE(field->IsIdentity());
+  EXPECT_TRUE(again->chNotNull->isChecked());
+  EXPECT_TRUE(field->IsNotNull());
+  EXPECT_FALSE(again->frmAddField->chUseAutoinc->isEnabled());
   again->edFieldName->setText(QStringLiteral("OTHER"));
   again->peFieldDataType->SetText(QStringLiteral("VARCHAR"));
   again->GetButtonsFrame()->GetCancelButton()->click();
   EXPECT_EQ(field->GetName(), "COL");
   EXPECT_EQ(field->GetDataType()->GetName(), "BIGINT");
-  EXPECT_TRUE(field->IsIdentity());
+  EXPECT_FALSE(field->IsIdentity());
+  EXPECT_TRUE(field->IsAutoIncrement());
 }
 
 // The parameter dialogs: size and precision by the type, the domain-check switch only for a

@@ -51,6 +51,15 @@ class TIbFbAddFieldPage : public TfrmOptionsPage {
   }
 };
 
+// A column or parameter typed by a domain finds it in the domain list, and the type list offers
+// the domains, also when nothing has read the list yet.
+void LoadDomainList(TMetaDatabase* database) {
+  TMetaObject* schema = database ? database->GetCurrentNameSpace() : nullptr;
+  if (TMetaObjectList* domains = schema ? schema->FindChildMetaList(TMetaDomain::ClassRef()) : nullptr;
+      domains && !domains->IsRefreshed() && database->GetConnected())
+    domains->Refresh(rfList, TMetadataFilter());
+}
+
 }  // namespace
 
 // ---- TfrmIbFbAddField ----
@@ -150,6 +159,7 @@ void TfrmIbFbAddField::Changed() {
   if (FLoading || !FField) return;
   SaveAutoIncrement();
   UpdateControls();
+  if (OnChange) OnChange();
 }
 
 TfrmOptionsPage* TfrmIbFbAddField::PageOfNode(QTreeWidgetItem* node) const {
@@ -183,7 +193,8 @@ void TfrmIbFbAddField::SetField(TIbFbField* field) {
 
 void TfrmIbFbAddField::UpdateControls() {
   TIbFbFieldDataType* type = FField ? FField->GetFieldDataType() : nullptr;
-  const bool canAutoIncrement = type && type->CanBeAutoIncrement();
+  // An identity column numbers itself: a generator and trigger besides would be a second numbering.
+  const bool canAutoIncrement = type && type->CanBeAutoIncrement() && !FField->IsIdentity();
   chUseAutoinc->setEnabled(canAutoIncrement);
   const bool on = chUseAutoinc->isChecked() && chUseAutoinc->isEnabled();
   rbUseExistingGenerator->setEnabled(on);
@@ -250,6 +261,15 @@ void TfrmIbFbAddField::SaveAutoIncrement() {
                   chCreateTrigger->isChecked() ? edTriggerName->text().trimmed() : QString());
   suite->SetValue(kAutoIncProcedureName,
                   chCreateProcedure->isChecked() ? edProcedureName->text().trimmed() : QString());
+}
+
+bool TfrmIbFbAddField::IsAutoIncrementComplete() const {
+  if (!chUseAutoinc->isChecked() || !chUseAutoinc->isEnabled()) return true;
+  const QString generator =
+      rbCreateNewGenerator->isChecked() ? edNewGenerator->text() : cbExistingGenerator->currentText();
+  return !generator.trimmed().isEmpty() &&
+         (!chCreateTrigger->isChecked() || !edTriggerName->text().trimmed().isEmpty()) &&
+         (!chCreateProcedure->isChecked() || !edProcedureName->text().trimmed().isEmpty());
 }
 
 QString TfrmIbFbAddField::GetDimensionsText() {
@@ -378,6 +398,7 @@ void TfmIbFbAddField::CreateControls() {
     DataTypeChanged();
   });
   frmAddField->frmDimensions->OnChange = [this] { DimensionsChanged(); };
+  frmAddField->OnChange = [this] { RefreshControls(); };
   resize(560, 500);
 }
 
@@ -394,6 +415,7 @@ TIbFbDatabase* TfmIbFbAddField::GetIbFbDatabase() {
 }
 
 void TfmIbFbAddField::SetupControls() {
+  LoadDomainList(GetDatabase());
   TfmAddField::SetupControls();
   TIbFbDatabase* database = GetIbFbDatabase();
   TIbFbFieldDataType* type = GetIbFbDataType();
@@ -415,8 +437,17 @@ void TfmIbFbAddField::UpdateControls() {
   EnableWithLabel(cbCharset, lbCharset, type->SupportsCharacterSet());
   EnableWithLabel(cbCollate, lbCollate, type->SupportsCollation());
   EnableWithLabel(cbBlobSubType, lbBlobSubType, type->IsBlobLike());
-  EnableWithLabel(edComputed, lbComputed, type->CanEditComputedSource());
-  chIdentity->setEnabled(type->CanMakeIdentity());
+  // A column is computed or an identity column, never both: the one not chosen is off.
+  TIbFbField* field = GetIbFbField();
+  const bool identity = field && field->IsIdentity();
+  EnableWithLabel(edComputed, lbComputed, type->CanEditComputedSource() && !identity);
+  chIdentity->setEnabled(type->CanMakeIdentity() && !type->IsComputed());
+  // A NOT NULL domain makes its columns NOT NULL whatever the box says.
+  if (type->IsDomainNotNull()) chNotNull->setEnabled(false);
+}
+
+bool TfmIbFbAddField::CanAccept() {
+  return TfmAddField::CanAccept() && frmAddField->IsAutoIncrementComplete();
 }
 
 void TfmIbFbAddField::LoadFromObject() {
@@ -579,12 +610,7 @@ TIbFbDatabase* TfmIbFbAddParameter::GetIbFbDatabase() {
 }
 
 void TfmIbFbAddParameter::SetupControls() {
-  // A parameter typed by a domain finds it in the domain list.
-  TMetaDatabase* owner = GetDatabase();
-  TMetaObject* schema = owner ? owner->GetCurrentNameSpace() : nullptr;
-  if (TMetaObjectList* domains = schema ? schema->FindChildMetaList(TMetaDomain::ClassRef()) : nullptr;
-      domains && !domains->IsRefreshed() && owner->GetConnected())
-    domains->Refresh(rfList, TMetadataFilter());
+  LoadDomainList(GetDatabase());
   TfmAddParameter::SetupControls();
   TIbFbDatabase* database = GetIbFbDatabase();
   TIbFbDataType* type = GetIbFbDataType();

@@ -17,6 +17,8 @@
 #include "fuAddField.h"
 #include "fuAddParameter.h"
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
@@ -75,6 +77,11 @@ class TfrmIbFbAddField : public TfrmOptions {
   void SaveAutoIncrement();
   // The list's text when the type can be an array and the field is new, else empty.
   QString GetDimensionsText();
+  // Auto-increment off, or on with the generator named and a name for the trigger and the
+  // procedure that are to be created.
+  bool IsAutoIncrementComplete() const;
+  // After a control of the auto-increment page changed the field.
+  std::function<void()> OnChange;
 
  private:
   // A control changed by the user: the field takes the auto-increment state at once, as every
@@ -114,6 +121,8 @@ class TfmIbFbAddField : public TfmAddField {
   void SaveToObject() override;
   // A computed column needs no type.
   bool IsTypeEntered() override;
+  // The framework's rule, and the auto-increment page complete.
+  bool CanAccept() override;
 
  protected:
   void CreateControls() override;
