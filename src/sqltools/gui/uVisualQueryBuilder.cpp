@@ -920,8 +920,20 @@ void TVisualQueryBuilder::UpdateLinkLines() {
   for (size_t i = 0; i < FLinks.size(); ++i) {
     const TQBLink& link = FLinks[i];
     const bool leftFirst = link.Left->Item->pos().x() <= link.Right->Item->pos().x();
-    FLinkLines[i]->setLine(QLineF(link.Left->ColumnAnchor(link.LeftColumn, leftFirst),
-                                  link.Right->ColumnAnchor(link.RightColumn, !leftFirst)));
+    QGraphicsLineItem* line = FLinkLines[i];
+    line->setLine(QLineF(link.Left->ColumnAnchor(link.LeftColumn, leftFirst),
+                         link.Right->ColumnAnchor(link.RightColumn, !leftFirst)));
+    // An outer join is named on its line, read from the box on the left of the screen to the one
+    // on the right, so that it tells which table keeps all its rows.
+    for (QGraphicsItem* child : line->childItems()) delete child;
+    if (link.Kind == u"INNER") continue;
+    const QString kind = leftFirst || link.Kind == u"FULL" ? link.Kind
+                         : link.Kind == u"LEFT"             ? QStringLiteral("RIGHT")
+                                                            : QStringLiteral("LEFT");
+    auto* label = new QGraphicsSimpleTextItem(kind, line);
+    label->setBrush(line->pen().color());
+    const QRectF size = label->boundingRect();
+    label->setPos(line->line().center() - QPointF(size.width() / 2, size.height() + 2));
   }
 }
 

@@ -30,6 +30,9 @@
 
 #include <QCoreApplication>
 
+#include <QGraphicsLineItem>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
 #include <QTabWidget>
 #include <QTreeWidgetItem>
 
@@ -391,7 +394,14 @@ TEST_F(QueryBuilderSQLiteTest, TheModalDialogAppendsTheTerminatorOnlyWhenItWasTh
     dialog.GetResultSQL(sql);
     EXPECT_EQ(sql.toStdString(), terminated ? "SELECT customers.name\nFROM customers;" : "SELECT customers.name\nFROM customers");
     dialog.hide();
-  }
+  }  // A query ending in a line comment gets the terminator on a line of its own, out of the comment.
+  TfmModalSQLBuilder dialog(nullptr, nullptr, QStringLiteral("select name from customers where id = 1 -- the first\n;"),
+                            Database);
+  dialog.show();
+  QString sql;
+  dialog.GetResultSQL(sql);
+  dialog.hide();
+  EXPECT_EQ(sql.toStdString(), "SELECT customers.name\nFROM customers\nwhere id = 1 -- the first\n;");
 }
 
 // A staff table joined to itself, and a table whose names all need quotes.
@@ -489,10 +499,21 @@ TEST_F(QueryBuilderRoundTripTest, TickedColumnsComeInTheOrderTickedAndQuotedAsNe
   EXPECT_EQ(Builder()->Table(0)->Columns, QStringList({"name", "id"}));
   Frame->resize(620, 260);
   Frame->SetSQL(QStringLiteral("select t.\"select\", s.name from \"Team Of\" t left join staff s on s.id = t.staff_id"));
+  // The outer join is named on its line as read from left to right on the screen.
+  const auto lineLabels = [this] {
+    QStringList labels;
+    for (QGraphicsItem* item : Builder()->scene()->items())
+      if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item))
+        if (dynamic_cast<QGraphicsLineItem*>(text->parentItem())) labels << text->text();
+    return labels;
+  };
+  EXPECT_EQ(lineLabels(), QStringList({"LEFT"}));
   Frame->show();
   QApplication::processEvents();
   Frame->grab().save(ScreenshotPath("QueryBuilderQuotedNames.png"));
   Frame->hide();
+  Builder()->SetTablePosition(Builder()->Table(0), 460, 40);
+  EXPECT_EQ(lineLabels(), QStringList({"RIGHT"}));
 }
 
 class QueryBuilderPgTest : public PgScratchSchemaTest {
