@@ -449,7 +449,8 @@ void TfmModalSQLBuilder::GetResultSQL(QString& sql) const {
   if (terminator.isEmpty() || !FSQL.trimmed().endsWith(terminator)) return;
   // After a line comment (kept with the conditions) the terminator goes on a line of its own, or
   // the comment would swallow it.
-  if (sql.mid(sql.lastIndexOf(QLatin1Char('\n')) + 1).contains(QStringLiteral("--"))) sql += QLatin1Char('\n');
+  if (sql.mid(sql.lastIndexOf(QLatin1Char('\n')) + 1).contains(QStringLiteral("--")))
+    sql += QLatin1Char('\n');
   sql += terminator;
 }
 

@@ -279,7 +279,9 @@ class TQBSelectReader {
   }
 
  private:
-  [[noreturn]] void Fail(const TToken& at, const QString& message) { FailAt(FOffset + at.Position + 1, message); }
+  [[noreturn]] void Fail(const TToken& at, const QString& message) {
+    FailAt(FOffset + at.Position + 1, message);
+  }
   const TToken& Peek() const { return FTokens[FIndex]; }
   void Next() {
     if (FIndex + 1 < FTokens.size()) ++FIndex;
@@ -292,13 +294,12 @@ class TQBSelectReader {
     Next();
   }
   static bool IsKeyword(const QString& word) {
-    static const QStringList words = {"FROM",  "WHERE", "GROUP", "ORDER", "HAVING", "LIMIT", "JOIN",
-                                      "INNER", "LEFT",  "RIGHT", "FULL",  "CROSS",  "ON",    "AND",
-                                      "UNION", "OFFSET", "FETCH", "FOR",  "OUTER",  "SELECT",
-                                      // Words that follow a table and are no alias of it.
-                                      "EXCEPT", "INTERSECT", "MINUS", "WINDOW", "NATURAL", "USING",
-                                      "QUALIFY", "INTO", "RETURNING", "PLAN", "ROWS", "LOCK",
-                                      "PROCEDURE", "TABLESAMPLE", "STRAIGHT_JOIN", "LATERAL"};
+    static const QStringList words = {
+        "FROM", "WHERE", "GROUP", "ORDER", "HAVING", "LIMIT", "JOIN", "INNER", "LEFT", "RIGHT", "FULL",
+        "CROSS", "ON", "AND", "UNION", "OFFSET", "FETCH", "FOR", "OUTER", "SELECT",
+        // Words that follow a table and are no alias of it.
+        "EXCEPT", "INTERSECT", "MINUS", "WINDOW", "NATURAL", "USING", "QUALIFY", "INTO", "RETURNING", "PLAN",
+        "ROWS", "LOCK", "PROCEDURE", "TABLESAMPLE", "STRAIGHT_JOIN", "LATERAL"};
     return words.contains(word, Qt::CaseInsensitive);
   }
   TRef ReadRef(bool allowStar) {
@@ -345,8 +346,8 @@ class TQBSelectReader {
         }
       }
       const int start = FTokens[open].Position + 1;
-      table.Sub = std::make_shared<TQBSelectReader>(FText.mid(start, FTokens[close].Position - start), FOffset + start,
-                                                    FNameQuote);
+      table.Sub = std::make_shared<TQBSelectReader>(FText.mid(start, FTokens[close].Position - start),
+                                                    FOffset + start, FNameQuote);
       table.Sub->Read();
       FIndex = close;
       Next();
@@ -679,7 +680,8 @@ void TVisualQueryBuilder::Build(const TQBSelectReader& reader, const std::vector
     TQBTableItem* owner = nullptr;
     for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
       for (TQBTableItem* table : FTables)
-        if (!owner && qualifier.size() == 1 && !table->Alias.isEmpty() && table->Alias.compare(qualifier[0], cs) == 0)
+        if (!owner && qualifier.size() == 1 && !table->Alias.isEmpty() &&
+            table->Alias.compare(qualifier[0], cs) == 0)
           owner = table;
       for (const auto& [table, parts] : names)
         if (!owner && table->Alias.isEmpty() && matches(qualifier, parts, cs))
@@ -702,7 +704,8 @@ void TVisualQueryBuilder::Build(const TQBSelectReader& reader, const std::vector
       TQBTableItem* right = resolve(condition.Right, rightColumn);
       // A link joins the table to one written before it; any other condition has no line.
       if ((left == table) == (right == table))
-        fail(condition.Left, QStringLiteral("The join condition on %1 must compare the joined table with one before it"));
+        fail(condition.Left,
+             QStringLiteral("The join condition on %1 must compare the joined table with one before it"));
       // The link runs from the table written before to the joined one.
       if (left == table) {
         std::swap(left, right);
@@ -716,8 +719,9 @@ void TVisualQueryBuilder::Build(const TQBSelectReader& reader, const std::vector
     QString column;
     TQBTableItem* table = resolve(ref, column);
     // "t.*" of a table whose columns are known is each of them.
-    const QStringList columns = column == u"*" && !table->Columns.contains(QStringLiteral("*")) ? table->Columns
-                                                                                               : QStringList{column};
+    const QStringList columns = column == u"*" && !table->Columns.contains(QStringLiteral("*"))
+                                    ? table->Columns
+                                    : QStringList{column};
     for (const QString& name : columns) {
       if (!table->Columns.contains(name)) fail(ref, QStringLiteral("Column %1 is not in its table"));
       if (IsColumnSelected(table, name)) fail(ref, QStringLiteral("Column %1 is listed twice"));
@@ -928,8 +932,8 @@ void TVisualQueryBuilder::UpdateLinkLines() {
     for (QGraphicsItem* child : line->childItems()) delete child;
     if (link.Kind == u"INNER") continue;
     const QString kind = leftFirst || link.Kind == u"FULL" ? link.Kind
-                         : link.Kind == u"LEFT"             ? QStringLiteral("RIGHT")
-                                                            : QStringLiteral("LEFT");
+                         : link.Kind == u"LEFT"            ? QStringLiteral("RIGHT")
+                                                           : QStringLiteral("LEFT");
     auto* label = new QGraphicsSimpleTextItem(kind, line);
     label->setBrush(line->pen().color());
     const QRectF size = label->boundingRect();

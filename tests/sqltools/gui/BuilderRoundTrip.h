@@ -2,8 +2,8 @@
 // The query builder's round trip on a real database: a SELECT read into the diagram and written
 // back must give the same rows, column by column, as the text the user typed.
 
-#include "Host.h"
 #include "DBACoreHost.h"
+#include "Host.h"
 #include "fruSQLBuilder.h"
 #include "uVisualQueryBuilder.h"
 
