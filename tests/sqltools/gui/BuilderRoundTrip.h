@@ -2,8 +2,8 @@
 // The query builder's round trip on a real database: a SELECT read into the diagram and written
 // back must give the same rows, column by column, as the text the user typed.
 
-#include "DBACoreHost.h"
 #include "Host.h"
+#include "RowText.h"
 #include "fruSQLBuilder.h"
 #include "uVisualQueryBuilder.h"
 
@@ -14,18 +14,7 @@
 // Every row of the query, its values joined by "|" (NULL as "<null>").
 inline QStringList BuilderRows(THost* host, const QString& sql) {
   QStringList rows;
-  host->QueryForEach(sql, 0, [&rows](TEngQuery* query, int) {
-    QStringList values;
-    for (int i = 0; i < query->GetFieldCount(); ++i) {
-      QString value;
-      if (query->FieldIsNullByIndex(i))
-        value = QStringLiteral("<null>");
-      else
-        query->GetFieldAsStringByIndex(i, value);
-      values << value;
-    }
-    rows << values.join(QLatin1Char('|'));
-  });
+  host->QueryForEach(sql, 0, [&rows](TEngQuery* query, int) { rows << RowText(query); });
   return rows;
 }
 
