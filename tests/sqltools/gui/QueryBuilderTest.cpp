@@ -341,6 +341,8 @@ TEST_F(QueryBuilderSQLiteTest, TheWindowKeepsDiagramAndEditorInStepAndRunsTheQue
   frame->AddTable(Table(QStringLiteral("customers")));
   frame->AddTable(Table(QStringLiteral("orders")));
   frame->GetBuilder()->SetColumnSelected(frame->GetBuilder()->Table(0), QStringLiteral("name"), true);
+  QApplication::processEvents();
+  window.grab().save(ScreenshotPath("QueryBuilderWindowDiagram.png"));
   // Leaving the diagram writes its SQL into the editor.
   window.pcSQLBuilder->setCurrentWidget(window.tsEditor);
   EXPECT_EQ(window.GetEditFrame()->GetEditorText(), frame->GetSQL());
