@@ -496,6 +496,18 @@ TEST_F(QueryBuilderRoundTripTest, TickedColumnsComeInTheOrderTickedAndQuotedAsNe
   Builder()->SetColumnSelected(staff, QStringLiteral("name"), true);
   EXPECT_TRUE(Frame->GetSQL().startsWith(u"SELECT \"Team Of\".\"naïve\"")) << Frame->GetSQL().toStdString();
   EXPECT_TRUE(Frame->GetSQL().contains(u"\"Team Of\".\"it's\",\n  staff.name\nFROM")) << Frame->GetSQL().toStdString();
+  // A table added again comes under an alias of its own, linked along its key to itself.
+  Frame->Clear();
+  TQBTableItem* worker = Frame->AddTable(Table(QStringLiteral("staff")));
+  TQBTableItem* boss = Frame->AddTable(Table(QStringLiteral("staff")));
+  ASSERT_TRUE(worker && boss);
+  EXPECT_EQ(boss->Alias, u"staff_2");
+  EXPECT_EQ(Links(Builder()), QStringList({"staff_2.id=staff.boss_id INNER"}));
+  Builder()->SetColumnSelected(worker, QStringLiteral("name"), true);
+  Builder()->SetColumnSelected(boss, QStringLiteral("name"), true);
+  EXPECT_EQ(BuilderRows(Host(), Frame->GetSQL() + QStringLiteral(" ORDER BY 1")),
+            QStringList({"Bob|Ann", "Cy|Ann", "it's|Bob"}))
+      << Frame->GetSQL().toStdString();
   // The box of a sub-query lists its columns in the order its SELECT has them.
   Frame->SetSQL(QStringLiteral("select q.name, q.id from (select s.name, s.id from staff s) q order by 2"));
   EXPECT_EQ(Builder()->Table(0)->Columns, QStringList({"name", "id"}));
