@@ -281,8 +281,14 @@ TQBTableItem* TfrmSQLBuilder::AddTable(TMetaObject* container, qreal x, qreal y)
     // A table of another database of the server is named through its database.
     if (database && FDatabase && database != FDatabase)
       name = FDatabase->QuoteIdentifier(database->GetObjectName()) + QLatin1Char('.') + name;
+    // A table the diagram has already comes again under an alias of its own (a self-join): two
+    // boxes of one name would be one name twice in the FROM clause.
+    QString alias;
+    if (ActiveQuery()->FindTable(name))
+      for (int number = 2; alias.isEmpty() || ActiveQuery()->FindTable(alias); ++number)
+        alias = QStringLiteral("%1_%2").arg(container->GetObjectName()).arg(number);
     FAddingContainer = container;
-    table = ActiveQuery()->AddTable(name, columns);
+    table = ActiveQuery()->AddTable(name, columns, alias);
     FAddingContainer = nullptr;
     if (table && types.size() == columns.size()) ActiveQuery()->SetColumnTypes(table, types);
     if (table && x != 0 && y != 0) ActiveQuery()->SetTablePosition(table, x, y);
@@ -374,8 +380,12 @@ void TfrmSQLBuilder::AutoLink(TQBTableItem* table) {
     if (other == table || other->SubQuery) continue;
     TMetaObject* otherObject = FContainers.value(other);
     if (!otherObject) otherObject = FindFieldContainer(other->Name);
-    // The new table's keys to the tables there, then theirs to the new one.
-    LinkForeignKeys(query, added, table, otherObject, other);
+    // The new table's keys to the tables there, then theirs to the new one. A table added again
+    // (a self-join) is linked once, from the box there to the new one: its key both ways would
+    // ask for rows that refer to each other.
+    const bool same = otherObject && (otherObject == added || (otherObject->GetDatabase() == added->GetDatabase() &&
+                                                               otherObject->GetQualifiedName() == added->GetQualifiedName()));
+    if (!same) LinkForeignKeys(query, added, table, otherObject, other);
     LinkForeignKeys(query, otherObject, other, added, table);
   }
 }

@@ -446,7 +446,12 @@ void TfmModalSQLBuilder::showEvent(QShowEvent* event) {
 void TfmModalSQLBuilder::GetResultSQL(QString& sql) const {
   sql = FBuilderFrame->GetSQL().trimmed();
   const QString terminator = Terminator(FDatabase);
-  if (!terminator.isEmpty() && FSQL.trimmed().endsWith(terminator)) sql += terminator;
+  if (terminator.isEmpty() || !FSQL.trimmed().endsWith(terminator)) return;
+  // After a line comment (kept with the conditions) the terminator goes on a line of its own, or
+  // the comment would swallow it.
+  if (sql.mid(sql.lastIndexOf(QLatin1Char('\n')) + 1).contains(QStringLiteral("--")))
+    sql += QLatin1Char('\n');
+  sql += terminator;
 }
 
 void RegisterSQLBuilderWindows() {

@@ -72,7 +72,7 @@ class TQBBox : public QGraphicsRectItem {
     title->setPos(6, 3);
     for (int i = 0; i < FTable->Columns.size(); ++i) {
       const QString& column = FTable->Columns[i];
-      const bool ticked = FTable->Selected.contains(column, Qt::CaseInsensitive);
+      const bool ticked = FTable->Selected.contains(column);
       auto* check = new QGraphicsRectItem(6, kHeaderHeight + kRowHeight * i + 4, 10, 10, this);
       check->setPen(QPen(Qt::darkGray));
       check->setBrush(ticked ? QBrush(QColor(0x30, 0x70, 0xC0)) : QBrush(Qt::white));
@@ -169,15 +169,21 @@ class TQBSelectReader {
 
   // The offset is where the text stands in the whole statement (for a sub-query), so that errors
   // name positions of the whole text.
-  explicit TQBSelectReader(const QString& text, int offset = 0) : FText(text), FOffset(offset) { Tokenize(); }
+  // The name quote is the database's: where it is the backtick, a double-quoted text is a string.
+  explicit TQBSelectReader(const QString& text, int offset = 0, QChar nameQuote = u'"')
+      : FText(text), FOffset(offset), FNameQuote(nameQuote) {
+    Tokenize();
+  }
 
   struct TRef {
     QStringList Parts;  // unquoted
     QString Written;    // as written
+    int Position = 0;   // 1-based, in the whole statement
   };
   struct TTableRef {
     TRef Name;
     QString Alias;
+    bool AliasQuoted = false;
     // A sub-query in place of a table (then Name is empty).
     std::shared_ptr<TQBSelectReader> Sub;
   };
@@ -196,6 +202,10 @@ class TQBSelectReader {
   TTableRef From;
   std::vector<TJoin> Joins;
   QString Tail;
+
+  [[noreturn]] static void FailAt(int position, const QString& message) {
+    throw EQueryBuilderParseError(QStringLiteral("%1 at position %2").arg(message).arg(position));
+  }
 
   void Read() {
     Expect(u"SELECT");
@@ -240,7 +250,11 @@ class TQBSelectReader {
         }
         Expect(u"JOIN");
       } else {
-        // WHERE, GROUP BY, ORDER BY and the rest stay as written.
+        // WHERE, GROUP BY, ORDER BY and the rest stay as written; a second statement after them
+        // is no part of the query.
+        for (size_t i = FIndex; FTokens[i].Kind != TToken::End; ++i)
+          if (FTokens[i].Text == u";" && FTokens[i + 1].Kind != TToken::End)
+            Fail(FTokens[i + 1], QStringLiteral("Only one statement can be built"));
         Tail = FText.mid(t.Position).trimmed();
         if (Tail.endsWith(u';')) Tail.chop(1);
         Tail = Tail.trimmed();
@@ -266,7 +280,7 @@ class TQBSelectReader {
 
  private:
   [[noreturn]] void Fail(const TToken& at, const QString& message) {
-    throw EQueryBuilderParseError(QStringLiteral("%1 at position %2").arg(message).arg(FOffset + at.Position + 1));
+    FailAt(FOffset + at.Position + 1, message);
   }
   const TToken& Peek() const { return FTokens[FIndex]; }
   void Next() {
@@ -280,14 +294,18 @@ class TQBSelectReader {
     Next();
   }
   static bool IsKeyword(const QString& word) {
-    static const QStringList words = {"FROM",  "WHERE", "GROUP", "ORDER", "HAVING", "LIMIT", "JOIN",
-                                      "INNER", "LEFT",  "RIGHT", "FULL",  "CROSS",  "ON",    "AND",
-                                      "UNION", "OFFSET", "FETCH", "FOR",  "OUTER",  "SELECT"};
+    static const QStringList words = {
+        "FROM", "WHERE", "GROUP", "ORDER", "HAVING", "LIMIT", "JOIN", "INNER", "LEFT", "RIGHT", "FULL",
+        "CROSS", "ON", "AND", "UNION", "OFFSET", "FETCH", "FOR", "OUTER", "SELECT",
+        // Words that follow a table and are no alias of it.
+        "EXCEPT", "INTERSECT", "MINUS", "WINDOW", "NATURAL", "USING", "QUALIFY", "INTO", "RETURNING", "PLAN",
+        "ROWS", "LOCK", "PROCEDURE", "TABLESAMPLE", "STRAIGHT_JOIN", "LATERAL"};
     return words.contains(word, Qt::CaseInsensitive);
   }
   TRef ReadRef(bool allowStar) {
     TRef ref;
     const int start = Peek().Position;
+    ref.Position = FOffset + start + 1;
     for (;;) {
       const TToken& t = Peek();
       if (t.Kind == TToken::Word && !IsKeyword(t.Text)) {
@@ -328,7 +346,8 @@ class TQBSelectReader {
         }
       }
       const int start = FTokens[open].Position + 1;
-      table.Sub = std::make_shared<TQBSelectReader>(FText.mid(start, FTokens[close].Position - start), FOffset + start);
+      table.Sub = std::make_shared<TQBSelectReader>(FText.mid(start, FTokens[close].Position - start),
+                                                    FOffset + start, FNameQuote);
       table.Sub->Read();
       FIndex = close;
       Next();
@@ -336,6 +355,7 @@ class TQBSelectReader {
       if (!((Peek().Kind == TToken::Word && !IsKeyword(Peek().Text)) || Peek().Kind == TToken::Quoted))
         Fail(Peek(), QStringLiteral("Alias of the sub-query expected"));
       table.Alias = Peek().Text;
+      table.AliasQuoted = Peek().Kind == TToken::Quoted;
       Next();
       return table;
     }
@@ -343,6 +363,7 @@ class TQBSelectReader {
     if (IsWord(u"AS")) Next();
     if ((Peek().Kind == TToken::Word && !IsKeyword(Peek().Text)) || Peek().Kind == TToken::Quoted) {
       table.Alias = Peek().Text;
+      table.AliasQuoted = Peek().Kind == TToken::Quoted;
       Next();
     }
     return table;
@@ -350,6 +371,7 @@ class TQBSelectReader {
   TRef ReadTableName() {
     TRef ref;
     const int start = Peek().Position;
+    ref.Position = FOffset + start + 1;
     for (;;) {
       const TToken& t = Peek();
       if ((t.Kind == TToken::Word && !IsKeyword(t.Text)) || t.Kind == TToken::Quoted)
@@ -384,7 +406,7 @@ class TQBSelectReader {
       }
       TToken t;
       t.Position = i;
-      if (c == u'"' || c == u'`' || c == u'[') {
+      if ((c == u'"' && FNameQuote != u'`') || c == u'`' || c == u'[') {
         const QChar close = c == u'[' ? QChar(u']') : c;
         int j = i + 1;
         QString name;
@@ -409,10 +431,10 @@ class TQBSelectReader {
         t.Kind = TToken::Word;
         t.Text = FText.mid(i, j - i);
         i = j;
-      } else if (c == u'\'') {
+      } else if (c == u'\'' || c == u'"') {
         // Literals belong to the tail (WHERE ...): they only need skipping.
         int j = i + 1;
-        while (j < n && !(FText[j] == u'\'' && (j + 1 >= n || FText[j + 1] != u'\''))) j += FText[j] == u'\'' ? 2 : 1;
+        while (j < n && !(FText[j] == c && (j + 1 >= n || FText[j + 1] != c))) j += FText[j] == c ? 2 : 1;
         t.Kind = TToken::Symbol;
         t.Text = FText.mid(i, j + 1 - i);
         i = j + 1;
@@ -430,6 +452,7 @@ class TQBSelectReader {
 
   QString FText;
   int FOffset = 0;
+  QChar FNameQuote;
   std::vector<TToken> FTokens;
   size_t FIndex = 0;
 };
@@ -466,20 +489,41 @@ QString TVisualQueryBuilder::Quote(const QString& name) const {
   return QuoteName ? QuoteName(name) : name;
 }
 
+QString TVisualQueryBuilder::AliasSQL(const TQBTableItem* table) const {
+  return table->AliasWritten.isEmpty() ? Quote(table->Alias) : table->AliasWritten;
+}
+
 QString TVisualQueryBuilder::TableReference(const TQBTableItem* table) const {
   if (table->SubQuery) {
     QString inner = table->SubQuery->GetSQL();
     inner.replace(QLatin1Char('\n'), QStringLiteral("\n    "));
-    return QStringLiteral("(\n    ") + inner + QStringLiteral("\n  ) ") + Quote(table->Alias);
+    return QStringLiteral("(\n    ") + inner + QStringLiteral("\n  ) ") + AliasSQL(table);
   }
   QString text = table->Name;
-  if (!table->Alias.isEmpty()) text += QLatin1Char(' ') + Quote(table->Alias);
+  if (!table->Alias.isEmpty()) text += QLatin1Char(' ') + AliasSQL(table);
   return text;
 }
 
 QString TVisualQueryBuilder::QualifierSQL(const TQBTableItem* table) const {
   // The name is kept as SQL writes it (quoted and qualified as needed); an alias is a bare name.
-  return table->Alias.isEmpty() ? table->Name : Quote(table->Alias);
+  return table->Alias.isEmpty() ? table->Name : AliasSQL(table);
+}
+
+QChar TVisualQueryBuilder::NameQuote() const {
+  const QString quoted = Quote(QStringLiteral("a b"));
+  return quoted.size() > 3 ? quoted.front() : QChar(u'"');
+}
+
+std::vector<std::pair<const TQBTableItem*, QString>> TVisualQueryBuilder::SelectedInOrder() const {
+  std::vector<std::pair<const TQBTableItem*, QString>> order;
+  for (const auto& [table, column] : FSelectOrder)
+    if (table->Selected.contains(column)) order.emplace_back(table, column);
+  // Ticks made around the order (none should be) come after, in the order of the tables.
+  for (const TQBTableItem* table : FTables)
+    for (const QString& column : table->Selected)
+      if (std::find(order.begin(), order.end(), std::make_pair(table, column)) == order.end())
+        order.emplace_back(table, column);
+  return order;
 }
 
 QString TVisualQueryBuilder::GetSQL() const {
@@ -489,11 +533,10 @@ QString TVisualQueryBuilder::GetSQL() const {
     if (!table->SubQuery || table->SubQuery->TableCount() > 0) tables.push_back(table);
   if (tables.empty()) return QString();
   QStringList columns;
-  for (const TQBTableItem* table : tables)
-    for (const QString& column : table->Columns)
-      if (table->Selected.contains(column, Qt::CaseInsensitive))
-        columns << (column == u"*" ? QualifierSQL(table) + QStringLiteral(".*")
-                                   : QualifierSQL(table) + QLatin1Char('.') + Quote(column));
+  for (const auto& [table, column] : SelectedInOrder())
+    if (std::find(tables.begin(), tables.end(), table) != tables.end())
+      columns << (column == u"*" ? QualifierSQL(table) + QStringLiteral(".*")
+                                 : QualifierSQL(table) + QLatin1Char('.') + Quote(column));
   QString sql = QStringLiteral("SELECT ");
   if (FDistinct) sql += QStringLiteral("DISTINCT ");
   sql += columns.isEmpty() ? QStringLiteral("*") : columns.join(QStringLiteral(",\n  "));
@@ -544,9 +587,10 @@ void TVisualQueryBuilder::SetSQL(const QString& sql) {
     Changed();
     return;
   }
-  TQBSelectReader reader(sql);
+  TQBSelectReader reader(sql, 0, NameQuote());
   try {
     reader.Read();
+    CheckBuild(reader);
   } catch (const EQueryBuilderParseError& e) {
     FParsed = false;
     if (OnParserError) {
@@ -565,9 +609,18 @@ void TVisualQueryBuilder::SetSQL(const QString& sql) {
   Changed();
 }
 
+void TVisualQueryBuilder::CheckBuild(const TQBSelectReader& reader) const {
+  TVisualQueryBuilder scratch(nullptr);
+  scratch.QuoteName = QuoteName;
+  scratch.OnGetTableFields = OnGetTableFields;
+  scratch.Build(reader, {});
+}
+
 void TVisualQueryBuilder::Build(const TQBSelectReader& reader, const std::vector<std::pair<QString, QPointF>>& places) {
   FDistinct = reader.Distinct;
   FTail = reader.Tail;
+  // The name of each table box as the SQL wrote it, part by part and unquoted.
+  std::vector<std::pair<const TQBTableItem*, QStringList>> names;
   auto addTable = [&](const TQBSelectReader::TTableRef& ref) {
     TQBTableItem* table = nullptr;
     if (ref.Sub) {
@@ -579,34 +632,68 @@ void TVisualQueryBuilder::Build(const TQBSelectReader& reader, const std::vector
       if (columns.isEmpty()) columns << QStringLiteral("*");
       table = AddTable(ref.Name.Written, columns, ref.Alias);
       if (!types.isEmpty()) SetColumnTypes(table, types);
+      names.emplace_back(table, ref.Name.Parts);
     }
+    if (!ref.AliasQuoted) table->AliasWritten = ref.Alias;
     for (const auto& [key, place] : places)
       if (key == table->Name + u'|' + table->Alias) SetTablePosition(table, place.x(), place.y());
     return table;
   };
-  auto resolve = [&](const TQBSelectReader::TRef& ref, QString& column) -> TQBTableItem* {
-    if (ref.Parts.size() < 2) {
-      column = ref.Parts.value(0);
-      // An unqualified column belongs to the only table that has it.
-      for (TQBTableItem* table : FTables)
-        if (table->Columns.contains(column, Qt::CaseInsensitive)) return table;
-      return FTables.size() == 1 ? FTables.front() : nullptr;
-    }
-    column = ref.Parts.last();
-    const QString qualifier = ref.Parts.at(ref.Parts.size() - 2);
-    for (TQBTableItem* table : FTables)
-      if (table->Alias.compare(qualifier, Qt::CaseInsensitive) == 0) return table;
-    for (TQBTableItem* table : FTables) {
-      QStringList parts = table->Name.split(u'.');
-      for (QString& part : parts) part.remove(u'"').remove(u'`').remove(u'[').remove(u']');
-      if (table->Alias.isEmpty() && parts.last().compare(qualifier, Qt::CaseInsensitive) == 0) return table;
-    }
-    return nullptr;
-  };
-  auto columnName = [](TQBTableItem* table, const QString& column) {
+  // The table's column of the name: the one of the same spelling, else the only one that differs
+  // in case alone; empty when none or several.
+  auto columnName = [](const TQBTableItem* table, const QString& column) {
+    if (table->Columns.contains(column)) return column;
+    QString found;
     for (const QString& c : table->Columns)
-      if (c.compare(column, Qt::CaseInsensitive) == 0) return c;
-    return QString();
+      if (c.compare(column, Qt::CaseInsensitive) == 0) {
+        if (!found.isEmpty()) return QString();
+        found = c;
+      }
+    return found;
+  };
+  auto fail = [](const TQBSelectReader::TRef& ref, const QString& message) {
+    TQBSelectReader::FailAt(ref.Position, message.arg(ref.Written));
+  };
+  // The box and its column the reference names; raises where there is no such column or more
+  // than one.
+  auto resolve = [&](const TQBSelectReader::TRef& ref, QString& column) -> TQBTableItem* {
+    column = ref.Parts.last();
+    if (ref.Parts.size() < 2) {
+      TQBTableItem* owner = nullptr;
+      for (TQBTableItem* table : FTables) {
+        const QString name = columnName(table, column);
+        if (name.isEmpty()) continue;
+        if (owner) fail(ref, QStringLiteral("Column %1 is in more than one table"));
+        owner = table;
+        column = name;
+      }
+      if (!owner) fail(ref, QStringLiteral("Column %1 is in no table of the query"));
+      return owner;
+    }
+    const QStringList qualifier = ref.Parts.mid(0, ref.Parts.size() - 1);
+    auto matches = [](const QStringList& a, const QStringList& b, Qt::CaseSensitivity cs) {
+      if (a.size() > b.size()) return false;
+      for (qsizetype i = 1; i <= a.size(); ++i)
+        if (a[a.size() - i].compare(b[b.size() - i], cs) != 0) return false;
+      return true;
+    };
+    TQBTableItem* owner = nullptr;
+    for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+      for (TQBTableItem* table : FTables)
+        if (!owner && qualifier.size() == 1 && !table->Alias.isEmpty() &&
+            table->Alias.compare(qualifier[0], cs) == 0)
+          owner = table;
+      for (const auto& [table, parts] : names)
+        if (!owner && table->Alias.isEmpty() && matches(qualifier, parts, cs))
+          owner = const_cast<TQBTableItem*>(table);
+      if (owner) break;
+    }
+    if (!owner) fail(ref, QStringLiteral("The table of %1 is not in the query"));
+    if (column != u"*") {
+      column = columnName(owner, column);
+      if (column.isEmpty()) fail(ref, QStringLiteral("Column %1 is not in its table"));
+    }
+    return owner;
   };
   addTable(reader.From);
   for (const auto& join : reader.Joins) {
@@ -615,23 +702,31 @@ void TVisualQueryBuilder::Build(const TQBSelectReader& reader, const std::vector
       QString leftColumn, rightColumn;
       TQBTableItem* left = resolve(condition.Left, leftColumn);
       TQBTableItem* right = resolve(condition.Right, rightColumn);
-      if (!left || !right) continue;
+      // A link joins the table to one written before it; any other condition has no line.
+      if ((left == table) == (right == table))
+        fail(condition.Left,
+             QStringLiteral("The join condition on %1 must compare the joined table with one before it"));
       // The link runs from the table written before to the joined one.
-      if (left == table && right != table) {
+      if (left == table) {
         std::swap(left, right);
         std::swap(leftColumn, rightColumn);
       }
-      const QString l = columnName(left, leftColumn), r = columnName(right, rightColumn);
-      if (!l.isEmpty() && !r.isEmpty()) AddLink(left, l, right, r, join.Kind);
+      if (!AddLink(left, leftColumn, right, rightColumn, join.Kind))
+        fail(condition.Left, QStringLiteral("The join condition on %1 is given twice"));
     }
   }
   for (const auto& ref : reader.Columns) {
     QString column;
     TQBTableItem* table = resolve(ref, column);
-    if (!table) continue;
-    const QString name = column == u"*" ? QStringLiteral("*") : columnName(table, column);
-    if (!name.isEmpty() && (name != u"*" || table->Columns.contains(QStringLiteral("*"))))
+    // "t.*" of a table whose columns are known is each of them.
+    const QStringList columns = column == u"*" && !table->Columns.contains(QStringLiteral("*"))
+                                    ? table->Columns
+                                    : QStringList{column};
+    for (const QString& name : columns) {
+      if (!table->Columns.contains(name)) fail(ref, QStringLiteral("Column %1 is not in its table"));
+      if (IsColumnSelected(table, name)) fail(ref, QStringLiteral("Column %1 is listed twice"));
       SetColumnSelected(table, name, true);
+    }
   }
 }
 
@@ -645,6 +740,7 @@ void TVisualQueryBuilder::Clear() {
     delete table;
   }
   FTables.clear();
+  FSelectOrder.clear();
   for (const QPointer<TVisualQueryBuilder>& query : FSubQueries) delete query.data();
   FSubQueries.clear();
   FTail.clear();
@@ -667,8 +763,9 @@ TVisualQueryBuilder* TVisualQueryBuilder::Root() {
 TQBTableItem* TVisualQueryBuilder::AddSubQuery(const QString& alias, const QString& sql) {
   if (alias.trimmed().isEmpty()) throw EQueryBuilderParseError(QStringLiteral("A sub-query needs an alias"));
   if (sql.trimmed().isEmpty()) return AddSubQueryFrom(alias, nullptr);
-  TQBSelectReader reader(sql);
+  TQBSelectReader reader(sql, 0, NameQuote());
   reader.Read();
+  CheckBuild(reader);
   return AddSubQueryFrom(alias, &reader);
 }
 
@@ -694,16 +791,15 @@ TQBTableItem* TVisualQueryBuilder::AddSubQueryFrom(const QString& alias, const T
 QStringList TVisualQueryBuilder::OutputColumns() const {
   QStringList columns;
   bool ticked = false;
-  for (const TQBTableItem* table : FTables)
-    for (const QString& column : table->Selected) {
-      ticked = true;
-      if (column == u"*") {
-        for (const QString& c : table->Columns)
-          if (c != u"*") columns << c;
-      } else {
-        columns << column;
-      }
+  for (const auto& [table, column] : SelectedInOrder()) {
+    ticked = true;
+    if (column == u"*") {
+      for (const QString& c : table->Columns)
+        if (c != u"*") columns << c;
+    } else {
+      columns << column;
     }
+  }
   if (!ticked)
     for (const TQBTableItem* table : FTables)
       for (const QString& c : table->Columns)
@@ -720,7 +816,7 @@ void TVisualQueryBuilder::SubQueryChanged(TVisualQueryBuilder* query) {
   if (columns != table->Columns) {
     table->Columns = columns;
     for (QString& selected : table->Selected)
-      if (!columns.contains(selected, Qt::CaseInsensitive)) selected.clear();
+      if (!columns.contains(selected)) selected.clear();
     table->Selected.removeAll(QString());
     std::erase_if(FLinks, [&](const TQBLink& l) {
       return (l.Left == table && !columns.contains(l.LeftColumn)) || (l.Right == table && !columns.contains(l.RightColumn));
@@ -775,6 +871,7 @@ void TVisualQueryBuilder::RemoveTable(TQBTableItem* table) {
   auto it = std::find(FTables.begin(), FTables.end(), table);
   if (it == FTables.end()) return;
   std::erase_if(FLinks, [table](const TQBLink& l) { return l.Left == table || l.Right == table; });
+  std::erase_if(FSelectOrder, [table](const auto& entry) { return entry.first == table; });
   FTables.erase(it);
   if (OnTableRemoved) OnTableRemoved(table);
   if (TVisualQueryBuilder* query = table->SubQuery) {
@@ -827,24 +924,40 @@ void TVisualQueryBuilder::UpdateLinkLines() {
   for (size_t i = 0; i < FLinks.size(); ++i) {
     const TQBLink& link = FLinks[i];
     const bool leftFirst = link.Left->Item->pos().x() <= link.Right->Item->pos().x();
-    FLinkLines[i]->setLine(QLineF(link.Left->ColumnAnchor(link.LeftColumn, leftFirst),
-                                  link.Right->ColumnAnchor(link.RightColumn, !leftFirst)));
+    QGraphicsLineItem* line = FLinkLines[i];
+    line->setLine(QLineF(link.Left->ColumnAnchor(link.LeftColumn, leftFirst),
+                         link.Right->ColumnAnchor(link.RightColumn, !leftFirst)));
+    // An outer join is named on its line, read from the box on the left of the screen to the one
+    // on the right, so that it tells which table keeps all its rows.
+    for (QGraphicsItem* child : line->childItems()) delete child;
+    if (link.Kind == u"INNER") continue;
+    const QString kind = leftFirst || link.Kind == u"FULL" ? link.Kind
+                         : link.Kind == u"LEFT"            ? QStringLiteral("RIGHT")
+                                                           : QStringLiteral("LEFT");
+    auto* label = new QGraphicsSimpleTextItem(kind, line);
+    label->setBrush(line->pen().color());
+    const QRectF size = label->boundingRect();
+    label->setPos(line->line().center() - QPointF(size.width() / 2, size.height() + 2));
   }
 }
 
 void TVisualQueryBuilder::SetColumnSelected(TQBTableItem* table, const QString& column, bool selected) {
+  // Names differing in case alone may be two columns (quoted names): ticks go by the exact name.
   if (!table->Columns.contains(column)) return;
-  if (selected == table->Selected.contains(column, Qt::CaseInsensitive)) return;
-  if (selected)
+  if (selected == table->Selected.contains(column)) return;
+  std::erase(FSelectOrder, std::make_pair(static_cast<const TQBTableItem*>(table), column));
+  if (selected) {
     table->Selected << column;
-  else
+    FSelectOrder.emplace_back(table, column);
+  } else {
     table->Selected.removeAll(column);
+  }
   static_cast<TQBBox*>(table->Item)->Rebuild();
   Changed();
 }
 
 bool TVisualQueryBuilder::IsColumnSelected(TQBTableItem* table, const QString& column) const {
-  return table->Selected.contains(column, Qt::CaseInsensitive);
+  return table->Selected.contains(column);
 }
 
 void TVisualQueryBuilder::SetDistinct(bool value) {

@@ -9,7 +9,10 @@
 // [INNER | LEFT [OUTER] | RIGHT [OUTER] | FULL [OUTER] | CROSS] JOIN ... [ON a.x = b.y
 // [AND ...]] or a comma, each with an optional alias; whatever follows (WHERE, GROUP BY, ORDER BY,
 // ...) is kept as written and written back after the FROM clause. Anything else raises
-// EQueryBuilderParseError with the position of the token at fault and leaves the diagram as it was.
+// EQueryBuilderParseError with the position of the token at fault and leaves the diagram as it was:
+// so does a column the diagram cannot place (not in its table, in more than one, listed twice), a
+// join condition that does not compare the joined table with one before it, and a second
+// statement. The select list keeps its order; an alias written unquoted is written back so.
 //
 // A table may also be a sub-query: FROM (SELECT ...) alias, or JOIN (SELECT ...) alias ON ...
 // Each sub-query has a builder of its own (a diagram of its own, kept by the builder of the main
@@ -165,6 +168,13 @@ class TVisualQueryBuilder : public QGraphicsView {
 
  private:
   void Build(const class TQBSelectReader& reader, const std::vector<std::pair<QString, QPointF>>& places);
+  // Builds the reader's query on a diagram of its own, so that a query the diagram cannot show
+  // raises before anything here changes.
+  void CheckBuild(const class TQBSelectReader& reader) const;
+  QChar NameQuote() const;
+  // The ticked columns in the order they were ticked.
+  std::vector<std::pair<const TQBTableItem*, QString>> SelectedInOrder() const;
+  QString AliasSQL(const TQBTableItem* table) const;
   TQBTableItem* AddSubQueryFrom(const QString& alias, const class TQBSelectReader* reader);
   TVisualQueryBuilder* Root();
   void SubQueryChanged(TVisualQueryBuilder* query);
@@ -187,6 +197,8 @@ class TVisualQueryBuilder : public QGraphicsView {
   std::vector<QPointer<TVisualQueryBuilder>> FSubQueries;
   TVisualQueryBuilder* FParentQuery = nullptr;
   TQBTableItem* FQueryTable = nullptr;
+  // The columns in the order they were ticked (the select list's order).
+  std::vector<std::pair<const TQBTableItem*, QString>> FSelectOrder;
 };
 
 // One table's box.
@@ -208,4 +220,7 @@ class TQBTableItem {
   QString Qualifier() const { return Alias.isEmpty() ? Name : Alias; }
   // The caption of the box.
   QString Caption() const;
+  // The alias as the SQL read had it unquoted, written back so (the server folds its case); empty:
+  // the alias is written through the quoting.
+  QString AliasWritten;
 };

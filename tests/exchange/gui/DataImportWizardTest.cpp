@@ -11,6 +11,7 @@
 #include "PromptService.h"
 #include "QStringPrinter.h"
 #include "RealConnections.h"
+#include "RowText.h"
 #include "WizardPageControl.h"
 #include "fruGeneralImportOptions.h"
 #include "fruImportColumnList.h"
@@ -110,18 +111,7 @@ class DataImportWizardTest : public ::testing::Test {
     query->SetSQL(sql);
     query->Open();
     QStringList rows;
-    for (; !query->GetEof(); query->Next()) {
-      QStringList values;
-      for (int i = 0; i < query->GetFieldCount(); ++i) {
-        QString value;
-        if (query->FieldIsNullByIndex(i))
-          value = QStringLiteral("<null>");
-        else
-          query->GetFieldAsStringByIndex(i, value);
-        values << value;
-      }
-      rows << values.join(u'|');
-    }
+    for (; !query->GetEof(); query->Next()) rows << RowText(query.get());
     return rows;
   }
 

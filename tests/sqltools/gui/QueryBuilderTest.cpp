@@ -24,11 +24,15 @@
 #include "DBAWindowRegistry.h"
 #include <QPushButton>
 #include "../../gui/GuiTestSupport.h"
+#include "BuilderRoundTrip.h"
 
 #include <QTest>
 
 #include <QCoreApplication>
 
+#include <QGraphicsLineItem>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
 #include <QTabWidget>
 #include <QTreeWidgetItem>
 
@@ -60,8 +64,9 @@ QStringList Links(TVisualQueryBuilder* builder) {
 
 class QueryBuilderSQLiteTest : public SlDatabaseFixture {
  protected:
+  virtual const char* Script() const { return kShopScript; }
   void SetUp() override {
-    Open(QString::fromUtf8(kShopScript));
+    Open(QString::fromUtf8(Script()));
     Frame.reset(CreateFrame<TfrmSQLBuilder>(nullptr));
     Frame->SetDatabase(Database);
     Frame->resize(800, 400);
@@ -336,6 +341,8 @@ TEST_F(QueryBuilderSQLiteTest, TheWindowKeepsDiagramAndEditorInStepAndRunsTheQue
   frame->AddTable(Table(QStringLiteral("customers")));
   frame->AddTable(Table(QStringLiteral("orders")));
   frame->GetBuilder()->SetColumnSelected(frame->GetBuilder()->Table(0), QStringLiteral("name"), true);
+  QApplication::processEvents();
+  window.grab().save(ScreenshotPath("QueryBuilderWindowDiagram.png"));
   // Leaving the diagram writes its SQL into the editor.
   window.pcSQLBuilder->setCurrentWidget(window.tsEditor);
   EXPECT_EQ(window.GetEditFrame()->GetEditorText(), frame->GetSQL());
@@ -389,7 +396,138 @@ TEST_F(QueryBuilderSQLiteTest, TheModalDialogAppendsTheTerminatorOnlyWhenItWasTh
     dialog.GetResultSQL(sql);
     EXPECT_EQ(sql.toStdString(), terminated ? "SELECT customers.name\nFROM customers;" : "SELECT customers.name\nFROM customers");
     dialog.hide();
+  }  // A query ending in a line comment gets the terminator on a line of its own, out of the comment.
+  TfmModalSQLBuilder dialog(nullptr, nullptr, QStringLiteral("select name from customers where id = 1 -- the first\n;"),
+                            Database);
+  dialog.show();
+  QString sql;
+  dialog.GetResultSQL(sql);
+  dialog.hide();
+  EXPECT_EQ(sql.toStdString(), "SELECT customers.name\nFROM customers\nwhere id = 1 -- the first\n;");
+}
+
+// A staff table joined to itself, and a table whose names all need quotes.
+class QueryBuilderRoundTripTest : public QueryBuilderSQLiteTest {
+ protected:
+  const char* Script() const override {
+    return "CREATE TABLE staff (id INTEGER PRIMARY KEY, name TEXT, boss_id INTEGER REFERENCES staff (id), pay NUMERIC,"
+           " hired DATE);\n"
+           "INSERT INTO staff VALUES (1, 'Ann', NULL, 12345678901234.5678, '2020-01-01'),"
+           " (2, 'Bob', 1, 10, '2024-02-29'), (3, 'Cy', 1, 10, '2024-03-01'), (4, 'it''s', 2, 20, NULL);\n"
+           "CREATE TABLE \"Team Of\" (\"Id\" INTEGER PRIMARY KEY, \"select\" TEXT, \"it's\" TEXT, \"naïve\" TEXT,"
+           " staff_id INTEGER REFERENCES staff (id));\n"
+           "INSERT INTO \"Team Of\" VALUES (1, 'a_b', 'it''s', 'x', 2), (2, 'a%b', 'no', 'y', 3), (3, 'ab', NULL, 'z', 4);";
   }
+  THost* Host() { return Database->GetHost(); }
+};
+
+// Whatever the builder reads it writes back with the same meaning: the select list in the order
+// written, "t.*" of a table among several, self-joins through aliases, outer joins, several
+// conditions, and a tail with quoted values, LIKE patterns, NULL tests, grouping and set
+// operators.
+TEST_F(QueryBuilderRoundTripTest, ASelectReadIntoTheDiagramIsWrittenBackWithItsMeaning) {
+  const char* const cases[] = {
+      "select s.name, s.id from staff s order by 1",
+      "select b.name, s.name from staff s left outer join staff b on b.id = s.boss_id order by s.id",
+      "select s.* from staff s inner join staff b on s.boss_id = b.id order by 1",
+      "select s.name, b.name from staff s full outer join staff b on s.boss_id = b.id and s.pay = b.pay order by 1, 2",
+      "select t.\"select\", s.name from \"Team Of\" t right join staff s on s.id = t.staff_id order by 2",
+      "select distinct t.\"select\", t.\"naïve\" from \"Team Of\" t where t.\"it's\" = 'it''s' or t.\"select\" like "
+      "'a\\_%' escape '\\' order by 1",
+      "select s.name from staff s where s.pay = 12345678901234.5678 or s.hired >= '2024-02-29' and s.boss_id is not null",
+      "select s.boss_id from staff s where s.boss_id is not null group by s.boss_id having count(*) > 1 order by 1 desc",
+      "select s.id from staff s except select b.boss_id from staff b",
+      "select S.name from staff S where S.id in (select t.staff_id from \"Team Of\" t)",
+  };
+  for (const char* sql : cases) ExpectSameRowsAfterRoundTrip(Frame.get(), Host(), QString::fromUtf8(sql));
+  // What the diagram shows of the last one: the alias as written, the column ticked.
+  ASSERT_EQ(Builder()->TableCount(), 1);
+  EXPECT_EQ(Builder()->Table(0)->Alias, u"S");
+  EXPECT_EQ(Builder()->Table(0)->Selected, QStringList({"name"}));
+}
+
+// A SELECT the diagram cannot show is refused with the place at fault, never shown without the
+// part it cannot hold: an unknown or ambiguous column, a join condition the diagram cannot draw,
+// a column listed twice, a second statement after the first.
+TEST_F(QueryBuilderRoundTripTest, WhatTheDiagramCannotShowIsRefusedNotDropped) {
+  Frame->SetSQL(QStringLiteral("select s.name from staff s"));
+  const char* const refused[] = {
+      "select s.nosuch from staff s",
+      "select nosuch from staff",
+      "select name from staff a inner join staff b on a.boss_id = b.id",
+      "select a.name from staff a inner join staff b on a.nosuch = b.id",
+      "select a.name from staff a inner join staff b on a.boss_id = a.id",
+      "select name, name from staff",
+      "select * from staff where id = 1; delete from staff",
+  };
+  for (const char* sql : refused) {
+    SCOPED_TRACE(sql);
+    try {
+      Frame->SetSQL(QString::fromUtf8(sql));
+      ADD_FAILURE() << "read as:\n" << Frame->GetSQL().toStdString();
+    } catch (const EQueryBuilderParseError& e) {
+      EXPECT_TRUE(e.Message().contains(u"at position")) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(Frame->IsParsed());
+    EXPECT_EQ(Frame->GetSQL().toStdString(), "SELECT s.name\nFROM staff s") << "the diagram stays as it was";
+  }
+  EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM staff")), "4");
+}
+
+// Columns ticked one after another come in the order ticked, whichever table they belong to;
+// names that need quotes are quoted, and the SQL runs.
+TEST_F(QueryBuilderRoundTripTest, TickedColumnsComeInTheOrderTickedAndQuotedAsNeeded) {
+  TQBTableItem* team = Frame->AddTable(Table(QStringLiteral("Team Of")));
+  TQBTableItem* staff = Frame->AddTable(Table(QStringLiteral("staff")));
+  ASSERT_TRUE(team && staff);
+  Builder()->SetColumnSelected(staff, QStringLiteral("name"), true);
+  Builder()->SetColumnSelected(team, QStringLiteral("naïve"), true);
+  Builder()->SetColumnSelected(team, QStringLiteral("select"), true);
+  Builder()->SetColumnSelected(staff, QStringLiteral("id"), true);
+  Builder()->SetColumnSelected(team, QStringLiteral("it's"), true);
+  const QString sql = Frame->GetSQL();
+  EXPECT_EQ(sql.toStdString(),
+            "SELECT staff.name,\n  \"Team Of\".\"naïve\",\n  \"Team Of\".\"select\",\n  staff.id,\n"
+            "  \"Team Of\".\"it's\"\nFROM \"Team Of\"\n  INNER JOIN staff ON \"Team Of\".staff_id = staff.id");
+  EXPECT_EQ(BuilderRows(Host(), sql + QStringLiteral(" ORDER BY 4")),
+            QStringList({"Bob|x|a_b|2|it's", "Cy|y|a%b|3|no", "it's|z|ab|4|<null>"}));
+  // Unticking and ticking again puts the column last.
+  Builder()->SetColumnSelected(staff, QStringLiteral("name"), false);
+  Builder()->SetColumnSelected(staff, QStringLiteral("name"), true);
+  EXPECT_TRUE(Frame->GetSQL().startsWith(u"SELECT \"Team Of\".\"naïve\"")) << Frame->GetSQL().toStdString();
+  EXPECT_TRUE(Frame->GetSQL().contains(u"\"Team Of\".\"it's\",\n  staff.name\nFROM")) << Frame->GetSQL().toStdString();
+  // A table added again comes under an alias of its own, linked along its key to itself.
+  Frame->Clear();
+  TQBTableItem* worker = Frame->AddTable(Table(QStringLiteral("staff")));
+  TQBTableItem* boss = Frame->AddTable(Table(QStringLiteral("staff")));
+  ASSERT_TRUE(worker && boss);
+  EXPECT_EQ(boss->Alias, u"staff_2");
+  EXPECT_EQ(Links(Builder()), QStringList({"staff_2.id=staff.boss_id INNER"}));
+  Builder()->SetColumnSelected(worker, QStringLiteral("name"), true);
+  Builder()->SetColumnSelected(boss, QStringLiteral("name"), true);
+  EXPECT_EQ(BuilderRows(Host(), Frame->GetSQL() + QStringLiteral(" ORDER BY 1")),
+            QStringList({"Bob|Ann", "Cy|Ann", "it's|Bob"}))
+      << Frame->GetSQL().toStdString();
+  // The box of a sub-query lists its columns in the order its SELECT has them.
+  Frame->SetSQL(QStringLiteral("select q.name, q.id from (select s.name, s.id from staff s) q order by 2"));
+  EXPECT_EQ(Builder()->Table(0)->Columns, QStringList({"name", "id"}));
+  Frame->resize(620, 260);
+  Frame->SetSQL(QStringLiteral("select t.\"select\", s.name from \"Team Of\" t left join staff s on s.id = t.staff_id"));
+  // The outer join is named on its line as read from left to right on the screen.
+  const auto lineLabels = [this] {
+    QStringList labels;
+    for (QGraphicsItem* item : Builder()->scene()->items())
+      if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item))
+        if (dynamic_cast<QGraphicsLineItem*>(text->parentItem())) labels << text->text();
+    return labels;
+  };
+  EXPECT_EQ(lineLabels(), QStringList({"LEFT"}));
+  Frame->show();
+  QApplication::processEvents();
+  Frame->grab().save(ScreenshotPath("QueryBuilderQuotedNames.png"));
+  Frame->hide();
+  Builder()->SetTablePosition(Builder()->Table(0), 460, 40);
+  EXPECT_EQ(lineLabels(), QStringList({"RIGHT"}));
 }
 
 class QueryBuilderPgTest : public PgScratchSchemaTest {
@@ -467,6 +605,34 @@ TEST_F(QueryBuilderPgTest, TwoTablesJoinedOnTheServerKeyRunInTheWindow) {
   EXPECT_TRUE(QRegularExpression(QStringLiteral("^2 rows fetched \\(\\d+\\.\\d\\d sec\\)$")).match(result->GetMessages()->GetMessageItem(0)->text(0)).hasMatch())
       << result->GetMessages()->GetMessageItem(0)->text(0).toStdString();
   window.grab().save(ScreenshotPath("QueryBuilderWindowPg.png"));
+}
+
+// On PostgreSQL an unquoted alias folds to lower case and "Name" and name are two columns: the
+// SQL written back keeps the alias as typed and picks the column the text names.
+TEST_F(QueryBuilderPgTest, NamesKeepTheirCaseAndQuotesOnTheServer) {
+  if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+  Open(QStringLiteral("q2a_qb_names"),
+       QStringLiteral("CREATE SCHEMA q2a_qb_names;"
+                      "CREATE TABLE q2a_qb_names.\"Mixed Case\" (id integer PRIMARY KEY, \"Name\" text, name text,"
+                      " \"select\" integer, \"it's\" text, \"naïve\" text, boss integer);"
+                      "INSERT INTO q2a_qb_names.\"Mixed Case\" VALUES (1, 'Upper', 'lower', 7, 'q''uote', 'n', NULL),"
+                      " (2, 'U2', 'l2', 8, 'x', 'm', 1), (3, 'U3', 'l3', 9, NULL, NULL, 1);"));
+  TfrmSQLBuilder frame;
+  frame.SetDatabase(Database.get());
+  frame.resize(640, 300);
+  THost* host = Database->GetHost();
+  for (const char* sql :
+       {"select O.name, O.\"Name\" from q2a_qb_names.\"Mixed Case\" O where O.id < 3 order by O.id",
+        "select \"B\".\"select\", w.\"it's\", w.\"naïve\" from q2a_qb_names.\"Mixed Case\" w left join "
+        "q2a_qb_names.\"Mixed Case\" \"B\" on \"B\".id = w.boss order by w.id",
+        "select w.name from q2a_qb_names.\"Mixed Case\" w where w.\"it's\" = 'q''uote' or w.\"naïve\" is null"})
+    ExpectSameRowsAfterRoundTrip(&frame, host, QString::fromUtf8(sql));
+  // The columns of the first case: the lower-case one first, as written.
+  frame.SetSQL(QStringLiteral("select O.name, O.\"Name\" from q2a_qb_names.\"Mixed Case\" O"));
+  ASSERT_EQ(frame.GetBuilder()->TableCount(), 1);
+  EXPECT_EQ(frame.GetBuilder()->Table(0)->Selected, QStringList({"name", "Name"}));
+  EXPECT_EQ(frame.GetSQL().toStdString(), "SELECT O.\"name\",\n  O.\"Name\"\nFROM q2a_qb_names.\"Mixed Case\" O");
+  frame.grab().save(ScreenshotPath("QueryBuilderMixedCasePg.png"));
 }
 
 TEST_F(QueryBuilderPgTest, AQueryGivenWhileARunIsGoingIsRefusedAndLeavesThatRunItsConnection) {
