@@ -64,15 +64,20 @@ void TMetadataCompiler::Commit() {
   if (!FUseTransaction || !InTransaction()) return;
   try {
     GetConnection()->Commit();
-  } catch (const Exception& error) {
+  } catch (Exception& error) {
     // A server that checks the work at commit (Firebird: NOT NULL over rows holding NULL) keeps
     // the transaction open after refusing it; the script's work goes, or the next commit of the
-    // connection would apply what was reported as failed. The refusal is the error to report.
-    FErrorText = error.Message();
+    // connection would apply what was reported as failed. The refusal is the error to report, and
+    // a rollback that fails too is said with it: the work may then still be pending.
     try {
       if (InTransaction()) GetConnection()->Rollback();
-    } catch (...) {
+    } catch (const Exception& rollbackError) {
+      error.SetMessage(error.Message() +
+                       QStringLiteral("\nRolling the transaction back failed too, so its changes may still be "
+                                      "pending on this connection: ") +
+                       rollbackError.Message());
     }
+    FErrorText = error.Message();
     throw;
   }
 }
