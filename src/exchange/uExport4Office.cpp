@@ -13,10 +13,35 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cmath>
 #include <list>
 
 namespace {
+
+bool IsHexDigit(QChar c) {
+  const char16_t u = c.unicode();
+  return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+}
+
+// A workbook text as the spreadsheet programs read it back: they take "_xHHHH_" for the UTF-16
+// unit HHHH, so the underscore that opens such a literal text is itself written "_x005F_", and a
+// control character XML cannot carry is written as its escape.
+QString XlsxEncodeText(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t u = text[i].unicode();
+    const bool literalEscape = u == '_' && i + 6 < text.size() && (text[i + 1] == u'x' || text[i + 1] == u'X') &&
+                               text[i + 6] == u'_' &&
+                               std::all_of(text.begin() + i + 2, text.begin() + i + 6, IsHexDigit);
+    if (literalEscape || (u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u == 0xFFFE || u == 0xFFFF)
+      out += QStringLiteral("_x") + QStringLiteral("%1").arg(uint(u), 4, 16, QLatin1Char('0')).toUpper() + u'_';
+    else
+      out += text[i];
+  }
+  return out;
+}
 
 QString Rgb(int color) {
   return QStringLiteral("%1%2%3")
@@ -117,6 +142,8 @@ class TOfficeExporter : public TCustomExporter {
 
  protected:
   bool Spreadsheet() const { return FKind == 0 || FKind == 2; }
+  // A workbook escapes the characters XML cannot carry; the other formats have no way to.
+  bool CanCarry(const QString& text) const { return FKind == 0 || XmlCanCarry(text); }
 
   void BeginExport() override {
     FSpool = std::make_unique<QTemporaryFile>(AsideFileName(FileName, QStringLiteral("body")) +
@@ -136,7 +163,7 @@ class TOfficeExporter : public TCustomExporter {
   void WriteCaptions() override {
     BeginRow();
     for (const TColumn& c : Columns) {
-      if (!XmlCanCarry(c.Caption))
+      if (!CanCarry(c.Caption))
         RaiseValueError(c, QStringLiteral("the caption holds a control character"));
       TextCell(c.Caption, 1);
     }
@@ -185,7 +212,7 @@ class TOfficeExporter : public TCustomExporter {
           [[fallthrough]];
         default: {
           const QString text = MachineText(c);
-          if (!XmlCanCarry(text))
+          if (!CanCarry(text))
             RaiseValueError(c, QStringLiteral("the text holds a control character the format cannot carry"));
           CheckCellLength(text, c);
           TextCell(text, style);
@@ -352,7 +379,7 @@ class TOfficeExporter : public TCustomExporter {
         Out(QStringLiteral("<c r=\"%1\" s=\"%2\" t=\"inlineStr\"><is><t xml:space=\"preserve\">")
                 .arg(Ref())
                 .arg(style + 1) +
-            XmlEscape(text) + QStringLiteral("</t></is></c>"));
+            XmlEscape(XlsxEncodeText(text)) + QStringLiteral("</t></is></c>"));
         break;
       case 1: {
         const TStyle* s = FSet.Styles[style];
@@ -412,7 +439,7 @@ class TOfficeExporter : public TCustomExporter {
 
   // A header or footer line: a row of one cell in a spreadsheet, a paragraph in a document.
   void TextLine(const QString& line, int style) {
-    if (!XmlCanCarry(line))
+    if (!CanCarry(line))
       throw EExportError(QStringLiteral("A header or footer line holds a control character"));
     if (Spreadsheet()) {
       BeginRow();

@@ -40,7 +40,7 @@ struct TMdbTableCloser {
 // is 1899-12-29 06:00.
 QString AccessDateText(double serial) {
   if (serial < 0) serial = 2 * std::trunc(serial) - serial;
-  return ExcelSerialText(serial, false, false);
+  return OleDateText(serial);
 }
 
 QString ShortestText(float value) {

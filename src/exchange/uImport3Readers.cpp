@@ -977,11 +977,19 @@ QString TQImport3DBF::ValueOf(const QString& key, bool& missing) const {
               .arg(FRecordIndex));
     switch (field.Type) {
       case 'D': {
-        const QByteArray d = raw.trimmed();
-        if (d.size() != 8) return QString();
-        return QStringLiteral("%1-%2-%3")
-            .arg(QString::fromLatin1(d.left(4)), QString::fromLatin1(d.mid(4, 2)),
-                 QString::fromLatin1(d.mid(6, 2)));
+        // YYYYMMDD; blanks, zero bytes or all zeros are the writers' ways to leave it empty.
+        QByteArray d = raw;
+        d.replace('\0', ' ');
+        d = d.trimmed();
+        if (d.isEmpty() || d.count('0') == d.size()) return QString();
+        const QDate date = d.size() == 8 && std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; })
+                               ? QDate(d.left(4).toInt(), d.mid(4, 2).toInt(), d.mid(6, 2).toInt())
+                               : QDate();
+        if (!date.isValid())
+          throw EConvertError(QStringLiteral("The field \"%1\" of \"%2\" holds \"%3\" in record %4, which is no date")
+                                  .arg(field.Name, FileName, QString::fromLatin1(d))
+                                  .arg(FRecordIndex));
+        return date.toString(Qt::ISODate);
       }
       case 'L': {
         const char c = raw.isEmpty() ? '?' : char(toupper(raw.at(0)));
@@ -1214,17 +1222,20 @@ QString LettersOfColumn(int index) {
 
 }  // namespace
 
-// Whether a number format shows a date or a time: the built-in date formats, or a custom format
-// with date or time letters outside quotes, brackets and escapes. An "m" is the minutes right
-// after an hour or right before the seconds ("h:mm", "mm:ss"), else the month; an elapsed time
-// in brackets ("[h]:mm:ss") and "AM/PM" are time parts.
-void ExcelClassifyFormat(int id, const QString& code, bool& isDate, bool& timeOnly) {
-  isDate = (id >= 14 && id <= 22) || (id >= 45 && id <= 47);
-  timeOnly = (id >= 18 && id <= 21) || (id >= 45 && id <= 47);
-  if (code.isEmpty()) return;
+// What a number format shows: the built-in date and time formats, or a custom format with date
+// or time letters outside quotes, brackets and escapes. An "m" is the minutes right after an hour
+// or right before the seconds ("h:mm", "mm:ss"), else the month; "AM/PM" is a time part. A time
+// whose largest unit is in brackets ("[h]:mm:ss", "[mm]:ss") counts its hours past a day: an
+// elapsed time, not a time of day.
+TExcelFormatKind ExcelClassifyFormat(int id, const QString& code) {
+  if (code.isEmpty()) {
+    if (id == 46) return TExcelFormatKind::Elapsed;  // [h]:mm:ss
+    if ((id >= 18 && id <= 21) || id == 45 || id == 47) return TExcelFormatKind::Time;
+    return id >= 14 && id <= 22 ? TExcelFormatKind::DateTime : TExcelFormatKind::Number;
+  }
   // The date and time letters in their order; "n" stands for elapsed minutes.
   QString letters;
-  bool quoted = false, literal = false;
+  bool quoted = false, literal = false, elapsed = false;
   for (qsizetype i = 0; i < code.size(); ++i) {
     const QChar c = code[i];
     // The character after a backslash is shown as it is, the one after "_" is a space of its
@@ -1244,8 +1255,10 @@ void ExcelClassifyFormat(int id, const QString& code, bool& isDate, bool& timeOn
       const qsizetype close = code.indexOf(u']', i);
       const QString inside = code.mid(i + 1, close < 0 ? -1 : close - i - 1).toLower();
       if (!inside.isEmpty() && inside.count(inside[0]) == inside.size() &&
-          (inside[0] == u'h' || inside[0] == u'm' || inside[0] == u's'))
+          (inside[0] == u'h' || inside[0] == u'm' || inside[0] == u's')) {
         letters += inside[0] == u'm' ? u'n' : inside[0];
+        elapsed = true;
+      }
       if (close < 0) break;
       i = close;
       continue;
@@ -1275,30 +1288,73 @@ void ExcelClassifyFormat(int id, const QString& code, bool& isDate, bool& timeOn
       (minutes ? time : date) = true;
     }
   }
-  isDate = date || time;
-  timeOnly = time && !date;
+  if (date) return TExcelFormatKind::DateTime;
+  if (!time) return TExcelFormatKind::Number;
+  return elapsed ? TExcelFormatKind::Elapsed : TExcelFormatKind::Time;
 }
 
-QString ExcelSerialText(double serial, bool timeOnly, bool date1904) {
-  // Days since 1899-12-30 from March 1900 on (the epoch that absorbs the 1900 system's leap-year
-  // day), or since 1904-01-01 in the 1904 date system; the fraction of a day rounded to
-  // milliseconds. A serial beyond the years 1 to 9999 (or not a number) is no date an ISO text
-  // can hold.
-  const auto noDate = [serial] {
-    return EConvertError(
-        QStringLiteral("The date serial %1 is no date of the years 1 to 9999").arg(ImportNumberText(serial)));
-  };
-  if (!std::isfinite(serial) || std::fabs(serial) >= 4e6) throw noDate();
-  double days = std::floor(serial);
-  qint64 ms = qint64(std::llround((serial - days) * 86400000.0));
+namespace {
+
+EConvertError NoDateError(double serial) {
+  return EConvertError(
+      QStringLiteral("The date serial %1 is no date of the years 1 to 9999").arg(ImportNumberText(serial)));
+}
+
+// "10:20:30", "10:20:30.250": the time of a day's milliseconds.
+QString TimeOfDayText(qint64 ms) {
+  const QTime time = QTime(0, 0).addMSecs(int(ms));
+  QString text = time.toString(QStringLiteral("HH:mm:ss"));
+  if (time.msec()) text += u'.' + QStringLiteral("%1").arg(time.msec(), 3, 10, QLatin1Char('0'));
+  return text;
+}
+
+// The whole days of a serial and the milliseconds into the last one, the fraction rounded to
+// milliseconds. A serial beyond the years 1 to 9999 (or not a number) is no date an ISO text can
+// hold.
+void SplitSerial(double serial, double& days, qint64& ms) {
+  if (!std::isfinite(serial) || std::fabs(serial) >= 4e6) throw NoDateError(serial);
+  days = std::floor(serial);
+  ms = qint64(std::llround((serial - days) * 86400000.0));
   if (ms >= 86400000) {
     days += 1;
     ms -= 86400000;
   }
-  const QTime time = QTime(0, 0).addMSecs(int(ms));
-  QString timeText = time.toString(QStringLiteral("HH:mm:ss"));
-  if (time.msec()) timeText += u'.' + QStringLiteral("%1").arg(time.msec(), 3, 10, QLatin1Char('0'));
-  if (timeOnly && days == 0) return timeText;
+}
+
+QString DateTimeText(const QDate& date, qint64 ms, double serial) {
+  if (!date.isValid() || date.year() < 1 || date.year() > 9999) throw NoDateError(serial);
+  const QString dateText = date.toString(Qt::ISODate);
+  return ms == 0 ? dateText : dateText + u' ' + TimeOfDayText(ms);
+}
+
+// "36:00:00", "-00:30:00.500": hours, minutes and seconds of a span of days, the hours unbounded.
+QString ElapsedText(double serial) {
+  if (!std::isfinite(serial) || std::fabs(serial) >= 4e6)
+    throw EConvertError(QStringLiteral("The elapsed time %1 is too long to read").arg(ImportNumberText(serial)));
+  const qint64 signedMs = std::llround(serial * 86400000.0);
+  const qint64 ms = signedMs < 0 ? -signedMs : signedMs;
+  QString text = QStringLiteral("%1%2:%3:%4")
+                     .arg(signedMs < 0 ? QStringLiteral("-") : QString())
+                     .arg(ms / 3600000, 2, 10, QLatin1Char('0'))
+                     .arg(ms / 60000 % 60, 2, 10, QLatin1Char('0'))
+                     .arg(ms / 1000 % 60, 2, 10, QLatin1Char('0'));
+  if (ms % 1000) text += QStringLiteral(".%1").arg(ms % 1000, 3, 10, QLatin1Char('0'));
+  return text;
+}
+
+}  // namespace
+
+QString ExcelSerialText(double serial, TExcelFormatKind kind, bool date1904) {
+  if (kind == TExcelFormatKind::Elapsed) return ElapsedText(serial);
+  if (kind == TExcelFormatKind::Number) return ImportNumberText(serial);
+  // Days since 1899-12-30 from March 1900 on (the epoch that absorbs the 1900 system's leap-year
+  // day), or since 1904-01-01 in the 1904 date system.
+  double days = 0;
+  qint64 ms = 0;
+  SplitSerial(serial, days, ms);
+  // The 1900 system has no day 0 (the spreadsheet shows it as "1900-01-00"): a serial below one
+  // is a time of day alone, whatever the format.
+  if (days == 0 && (kind == TExcelFormatKind::Time || !date1904)) return TimeOfDayText(ms);
   // The 1900 system counts a 29 February 1900 as its day 60: the days before it count from
   // 1899-12-31, and day 60 itself is no date to store.
   if (!date1904 && days == 60)
@@ -1307,10 +1363,41 @@ QString ExcelSerialText(double serial, bool timeOnly, bool date1904) {
   const QDate epoch = date1904                ? QDate(1904, 1, 1)
                       : days > 0 && days < 60 ? QDate(1899, 12, 31)
                                               : QDate(1899, 12, 30);
-  const QDate date = epoch.addDays(qint64(days));
-  if (date.year() < 1 || date.year() > 9999) throw noDate();
-  const QString dateText = date.toString(Qt::ISODate);
-  return ms == 0 ? dateText : dateText + u' ' + timeText;
+  return DateTimeText(epoch.addDays(qint64(days)), ms, serial);
+}
+
+QString OleDateText(double serial) {
+  double days = 0;
+  qint64 ms = 0;
+  SplitSerial(serial, days, ms);
+  return DateTimeText(QDate(1899, 12, 30).addDays(qint64(days)), ms, serial);
+}
+
+QString XlsxDecodeText(const QString& stored) {
+  if (!stored.contains(QLatin1String("_x"))) return stored;
+  const auto hexDigit = [](QChar c) {
+    const char16_t u = c.unicode();
+    return u >= '0' && u <= '9' ? int(u - '0')
+           : u >= 'a' && u <= 'f' ? int(u - 'a' + 10)
+           : u >= 'A' && u <= 'F' ? int(u - 'A' + 10)
+                                  : -1;
+  };
+  QString text;
+  text.reserve(stored.size());
+  for (qsizetype i = 0; i < stored.size(); ++i) {
+    if (stored[i] == u'_' && i + 6 < stored.size() && stored[i + 1] == u'x' && stored[i + 6] == u'_') {
+      int unit = 0;
+      for (qsizetype k = i + 2; k < i + 6 && unit >= 0; ++k)
+        unit = hexDigit(stored[k]) < 0 ? -1 : unit * 16 + hexDigit(stored[k]);
+      if (unit >= 0) {
+        text += QChar(char16_t(unit));
+        i += 6;
+        continue;
+      }
+    }
+    text += stored[i];
+  }
+  return text;
 }
 
 TQImport3Xlsx::TQImport3Xlsx() = default;
@@ -1378,7 +1465,7 @@ void TQImport3Xlsx::OpenSource() {
       inItem = true;
       current.clear();
     } else if (token == QXmlStreamReader::StartElement && strings.name() == u"t" && inItem) {
-      current += strings.readElementText();
+      current += XlsxDecodeText(strings.readElementText());
     } else if (token == QXmlStreamReader::StartElement && strings.name() == u"rPh") {
       strings.skipCurrentElement();  // phonetic hints are no part of the text
     } else if (token == QXmlStreamReader::EndElement && strings.name() == u"si") {
@@ -1395,8 +1482,7 @@ void TQImport3Xlsx::OpenSource() {
                             .arg(xml.errorString()));
   };
   checkPart(strings, stringsXml, "xl/sharedStrings.xml");
-  FDateStyles.clear();
-  FTimeOnlyStyles.clear();
+  FStyleKinds.clear();
   QHash<int, QString> formats;
   const QByteArray stylesXml = ReadZipEntry(archive, QStringLiteral("xl/styles.xml"), FileName);
   QXmlStreamReader styles(stylesXml);
@@ -1412,10 +1498,7 @@ void TQImport3Xlsx::OpenSource() {
       inCellXfs = false;
     } else if (token == QXmlStreamReader::StartElement && styles.name() == u"xf" && inCellXfs) {
       const int id = styles.attributes().value(QLatin1String("numFmtId")).toInt();
-      bool isDate = false, timeOnly = false;
-      ExcelClassifyFormat(id, formats.value(id), isDate, timeOnly);
-      FDateStyles.push_back(isDate);
-      FTimeOnlyStyles.push_back(timeOnly);
+      FStyleKinds.push_back(ExcelClassifyFormat(id, formats.value(id)));
     }
   }
   checkPart(styles, stylesXml, "xl/styles.xml");
@@ -1423,6 +1506,7 @@ void TQImport3Xlsx::OpenSource() {
   if (FSheetXml.isEmpty())
     throw EFileError(QStringLiteral("\"%1\" lacks the sheet %2").arg(FileName, sheet->Name));
   FXml = std::make_unique<QXmlStreamReader>(FSheetXml);
+  FSheetShown = sheet->Name;
   FRow = 0;
 }
 
@@ -1440,15 +1524,17 @@ QString TQImport3Xlsx::CellText(const QString& type, const QString& style, const
     return FSharedStrings.at(index);
   }
   if (type == u"b") return raw == u"1" ? QStringLiteral("1") : QStringLiteral("0");
-  if (!type.isEmpty() && type != u"n") return raw;  // str, inlineStr, e, d
+  // A text holds its escapes; an error ("#N/A") or an ISO date ("d") is as stored.
+  if (type == u"str" || type == u"inlineStr") return XlsxDecodeText(raw);
+  if (!type.isEmpty() && type != u"n") return raw;
   const int styleIndex = style.toInt();
-  if (raw.isEmpty() || styleIndex < 0 || size_t(styleIndex) >= FDateStyles.size() ||
-      !FDateStyles[size_t(styleIndex)])
+  if (raw.isEmpty() || styleIndex < 0 || size_t(styleIndex) >= FStyleKinds.size() ||
+      FStyleKinds[size_t(styleIndex)] == TExcelFormatKind::Number)
     return XlsxNumberText(raw);
   bool ok = false;
   const double serial = raw.toDouble(&ok);
   if (!ok) return raw;
-  return ExcelSerialText(serial, FTimeOnlyStyles[size_t(styleIndex)], FDate1904);
+  return ExcelSerialText(serial, FStyleKinds[size_t(styleIndex)], FDate1904);
 }
 
 bool TQImport3Xlsx::ReadRecord(qint64& lineNumber) {
@@ -1504,7 +1590,10 @@ bool TQImport3Xlsx::ReadRecord(qint64& lineNumber) {
         text = CellText(type, style, raw);
       } catch (const EConvertError& e) {
         throw EConvertError(
-            QStringLiteral("%1 (cell %2%3 of \"%4\")").arg(e.Message(), column).arg(FRow).arg(FileName));
+            QStringLiteral("%1 (cell %2%3 of the sheet \"%4\" in \"%5\")")
+                .arg(e.Message(), column)
+                .arg(FRow)
+                .arg(FSheetShown, FileName));
       }
       // A text cell that holds no characters is the empty text; a cell without a value is blank.
       if (stated && text.isEmpty() && (type == u"inlineStr" || type == u"str" || type == u"s"))
@@ -1513,8 +1602,8 @@ bool TQImport3Xlsx::ReadRecord(qint64& lineNumber) {
     }
   }
   if (FXml && FXml->hasError())
-    throw EInvalidXML(QStringLiteral("Invalid sheet XML in \"%1\" at line %2: %3")
-                          .arg(FileName)
+    throw EInvalidXML(QStringLiteral("Invalid XML in the sheet \"%1\" of \"%2\" at line %3: %4")
+                          .arg(FSheetShown, FileName)
                           .arg(FXml->lineNumber())
                           .arg(FXml->errorString()));
   return false;

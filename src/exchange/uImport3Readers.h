@@ -337,6 +337,9 @@ class TQImport3DBF : public TQImport3 {
   int FMemoBlockSize = 512;
 };
 
+// What an Excel number format shows.
+enum class TExcelFormatKind { Number, DateTime, Time, Elapsed };
+
 // Excel 2007 workbooks (.xlsx), read entry by entry from the archive (nothing is extracted). A
 // column's key is its letters ("A", "B", ...; the first row's text as caption when it holds the
 // names); the line of a row is its row number in the sheet. Texts come from the shared strings or
@@ -369,8 +372,8 @@ class TQImport3Xlsx : public TQImport3 {
   std::vector<TSheet> ReadWorkbook(struct zip* archive);
   QString CellText(const QString& type, const QString& style, const QString& raw) const;
   QStringList FSharedStrings;
-  std::vector<bool> FDateStyles;  // by cell style index
-  std::vector<bool> FTimeOnlyStyles;
+  std::vector<TExcelFormatKind> FStyleKinds;  // by cell style index
+  QString FSheetShown;  // the name of the sheet read, for messages
   bool FDate1904 = false;  // the workbook's date serials count from 1904-01-01
   QByteArray FSheetXml;
   std::unique_ptr<class QXmlStreamReader> FXml;
@@ -380,11 +383,18 @@ class TQImport3Xlsx : public TQImport3 {
   qint64 FRow = 0;  // the sheet row read last
 };
 
-// The number formats of the Excel workbooks: whether format id (with its code, empty for a built-in
-// one) shows a date or a time, and the ISO text of a date serial ("2024-01-31",
-// "2024-01-31 10:20:30.5", "10:20:30" for a time-only format below one day).
-void ExcelClassifyFormat(int id, const QString& code, bool& isDate, bool& timeOnly);
-QString ExcelSerialText(double serial, bool timeOnly, bool date1904);
+// The number formats of the Excel workbooks: what format id (with its code, empty for a built-in
+// one) shows, and the text of a serial under it: a date or date-time as ISO text ("2024-01-31",
+// "2024-01-31 10:20:30.5"), a time of day ("10:20:30", also for any serial below one day in the
+// 1900 date system, which has no day 0), an elapsed time with all its hours ("36:00:00",
+// "-00:30:00").
+TExcelFormatKind ExcelClassifyFormat(int id, const QString& code);
+QString ExcelSerialText(double serial, TExcelFormatKind kind, bool date1904);
+// The text of an OLE date-time (days since 1899-12-30, the time of day as the fraction).
+QString OleDateText(double serial);
+// The text of a cell as the workbook stores it: "_xHHHH_" stands for the UTF-16 unit HHHH (a
+// control character XML cannot carry, or "_x005F_" for the underscore of a literal "_x0041_").
+QString XlsxDecodeText(const QString& stored);
 // The shortest text that reads back as the same double; integral values without exponent.
 QString ImportNumberText(double value);
 

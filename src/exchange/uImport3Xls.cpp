@@ -459,22 +459,23 @@ void TQImport3XLS::OpenSource() {
           QStringLiteral("The workbook \"%1\" has no sheet \"%2\"").arg(FileName, DefaultSheetName));
   }
   // Which cell formats show dates or times.
-  std::vector<bool> isDate(book.XfFormats.size()), timeOnly(book.XfFormats.size());
+  std::vector<TExcelFormatKind> kinds(book.XfFormats.size());
   for (size_t i = 0; i < book.XfFormats.size(); ++i) {
-    bool d = false, t = false;
     const auto format = book.Formats.find(book.XfFormats[i]);
-    ExcelClassifyFormat(book.XfFormats[i], format == book.Formats.end() ? QString() : format->second, d, t);
-    isDate[i] = d;
-    timeOnly[i] = t;
+    kinds[i] = ExcelClassifyFormat(book.XfFormats[i], format == book.Formats.end() ? QString() : format->second);
   }
+  const auto kindOf = [&](quint16 xf) { return xf < kinds.size() ? kinds[xf] : TExcelFormatKind::Number; };
+  // An elapsed time may be negative; a negative date is no date the spreadsheet shows.
   const auto numberText = [&](quint16 xf, double value) {
-    if (xf < isDate.size() && isDate[xf] && std::isfinite(value) && value >= 0)
-      return ExcelSerialText(value, timeOnly[xf], book.Date1904);
+    const TExcelFormatKind kind = kindOf(xf);
+    if (kind != TExcelFormatKind::Number && std::isfinite(value) &&
+        (value >= 0 || kind == TExcelFormatKind::Elapsed))
+      return ExcelSerialText(value, kind, book.Date1904);
     return ImportNumberText(value);
   };
   const auto rkText = [&](quint16 xf, quint32 rk) {
     const bool hundredths = rk & 1;
-    if ((rk & 2) && !(xf < isDate.size() && isDate[xf])) {
+    if ((rk & 2) && kindOf(xf) == TExcelFormatKind::Number) {
       const qint32 integer = qint32(rk) >> 2;
       if (!hundredths) return QString::number(integer);
       // Hundredths as the integer's digits: exact where a double would not be.

@@ -486,8 +486,8 @@ wb.save(sys.argv[1])
   EXPECT_EQ(ImportColumn(unitsReader, QStringLiteral("A")),
             (QStringList{"5", "12.5", "3", "7", "2023-03-15"}));
   // The 1900 system's day 60 stands for no date: it fails instead of becoming a day next to it.
-  EXPECT_THROW(ExcelSerialText(60, false, false), EConvertError);
-  EXPECT_EQ(ExcelSerialText(60, false, true), QStringLiteral("1904-03-01"));
+  EXPECT_THROW(ExcelSerialText(60, TExcelFormatKind::DateTime, false), EConvertError);
+  EXPECT_EQ(ExcelSerialText(60, TExcelFormatKind::DateTime, true), QStringLiteral("1904-03-01"));
 }
 
 TEST_F(ExchangeFilesTest, DifWritesInfinitiesAsTextNotAsNumbers) {
@@ -985,7 +985,8 @@ TEST_F(ExchangeFilesTest, WorkbookCellsLongerThanASpreadsheetHoldsFailTheExport)
 // Texts at the edges of each format's escaping read back exactly through a real reader: a
 // character outside the Basic Multilingual Plane, the end of a CDATA section, a backslash, quotes,
 // the delimiter and blanks at both ends. A control character XML 1.0 cannot carry fails the XML
-// based formats naming the field and row, and goes escaped into JSON and CSV.
+// based formats naming the field and row, goes escaped into JSON and CSV, and into a workbook as
+// the spreadsheet's own escape (which the reader used here leaves as it is).
 TEST_F(ExchangeFilesTest, TextsAtTheEdgesOfEachFormatsEscapingReadBackExactly) {
   const QString edgy = QStringLiteral("  \U0001D11E]]>\\\"'a,b;\t  ");
   const QString literal = u'\'' + QString(edgy).replace(u'\'', QStringLiteral("''")) + u'\'';
@@ -994,13 +995,13 @@ TEST_F(ExchangeFilesTest, TextsAtTheEdgesOfEachFormatsEscapingReadBackExactly) {
     TDataExportType type;
     const char* reader;
     bool captions;
-    bool carriesControl;
+    const char* control;  // the control character's cell as read back; null: the export fails
   };
   const Case cases[] = {
-      {TDataExportType::CSV, "csv", true, true},   {TDataExportType::JSON, "json", false, true},
-      {TDataExportType::XML, "xml", false, false}, {TDataExportType::Excel2007, "xlsx", true, false},
-      {TDataExportType::ODS, "ods", true, false},  {TDataExportType::Word2007, "docx", true, false},
-      {TDataExportType::ODT, "odt", true, false},
+      {TDataExportType::CSV, "csv", true, "\u0001x"},   {TDataExportType::JSON, "json", false, "\u0001x"},
+      {TDataExportType::XML, "xml", false, nullptr},    {TDataExportType::Excel2007, "xlsx", true, "_x0001_x"},
+      {TDataExportType::ODS, "ods", true, nullptr},     {TDataExportType::Word2007, "docx", true, nullptr},
+      {TDataExportType::ODT, "odt", true, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(GetExportTypeName(c.type).toStdString());
@@ -1013,10 +1014,10 @@ TEST_F(ExchangeFilesTest, TextsAtTheEdgesOfEachFormatsEscapingReadBackExactly) {
         ReadBack(QString::fromLatin1(c.reader),
                  Export(engine, c.type, name, QStringLiteral("select 1 as id, %1 as t").arg(literal)));
     EXPECT_EQ(rows, expected) << Show(rows);
-    if (c.carriesControl) {
+    if (c.control) {
       rows = ReadBack(QString::fromLatin1(c.reader), Export(engine, c.type, name, sql));
       ASSERT_FALSE(rows.empty());
-      EXPECT_EQ(rows.back().back(), QStringLiteral("\u0001x"));
+      EXPECT_EQ(rows.back().back(), QString::fromUtf8(c.control));
     } else {
       try {
         Export(engine, c.type, name, sql);
@@ -1028,6 +1029,45 @@ TEST_F(ExchangeFilesTest, TextsAtTheEdgesOfEachFormatsEscapingReadBackExactly) {
     QFile::remove(dir.filePath(name));
   }
   EXPECT_TRUE(Files().isEmpty()) << Files().join(u' ').toStdString();
+}
+
+// Spreadsheet programs read "_xHHHH_" in a workbook text as the character HHHH: a text that holds
+// such a sequence literally, or a control character XML cannot carry, goes into the workbook
+// escaped and comes back from it as it was, captions included.
+TEST_F(ExchangeFilesTest, WorkbookTextsThatLookLikeEscapesOrHoldControlCharactersComeBackAsTheyWere) {
+  const QStringList texts = {QStringLiteral("_x0041_"),
+                             QStringLiteral("a_x005F_b_x00e9_c"),
+                             QStringLiteral("__x0041__x"),
+                             QStringLiteral("_X0041_ _x00G1_ _x004_"),
+                             QStringLiteral("\u0001\u001F\tline\r\nend\uFFFF"),
+                             QStringLiteral("_x")};
+  // As SQLite literals, the control characters by their codes.
+  QStringList values;
+  for (int i = 0; i < texts.size(); ++i) {
+    QString literal;
+    for (QChar c : texts[i])
+      literal += (c.unicode() < 0x20 || c.unicode() > 0x7E) ? QStringLiteral("'||char(%1)||'").arg(c.unicode())
+                                                            : QString(c);
+    values << QStringLiteral("(%1, '%2')").arg(i).arg(literal);
+  }
+  TExportEngine engine;
+  PlainFormats(engine);
+  const QString file = Export(
+      engine, TDataExportType::Excel2007, QStringLiteral("escapes.xlsx"),
+      QStringLiteral("select column2 as \"_x0042_\" from (values %1) order by column1").arg(values.join(u',')));
+  QProcess unzip;
+  unzip.start(QStringLiteral("/usr/bin/python3"),
+              {QStringLiteral("-c"),
+               QStringLiteral("import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read("
+                              "'xl/worksheets/sheet1.xml'))"),
+               file});
+  ASSERT_TRUE(unzip.waitForFinished());
+  const QByteArray sheet = unzip.readAllStandardOutput();
+  EXPECT_TRUE(sheet.contains("_x005F_x0041_") && sheet.contains("_x0001__x001F_") && sheet.contains("_xFFFF_"))
+      << sheet.toStdString();
+  TQImport3Xlsx reader;
+  reader.FileName = file;
+  EXPECT_EQ(ImportColumn(reader, QStringLiteral("A")), QStringList{QStringLiteral("_x0042_")} + texts);
 }
 
 // DBF names are ten ASCII characters: names cut to the same ten, or made alike by letters outside

@@ -354,6 +354,29 @@ TEST_F(ImportFilesTest, XlsxTextsAndNumbersReadAsTheSpreadsheetShowsThem) {
                    "3:100|123456789012345678|1E-3|-0.1"}));
 }
 
+TEST_F(ImportFilesTest, XlsxEscapedTextsReadAsTheCharactersTheyStandFor) {
+  // "_xHHHH_" is the character HHHH in shared, inline and formula texts alike ("_x005F_" the
+  // underscore of a literal escape); a sequence that is no escape stays. Long digit strings keep
+  // every digit, as text or as a number.
+  const QString file = WriteXlsx(QStringLiteral("escaped.xlsx"), QString::fromUtf8(R"(
+    z.writestr("xl/sharedStrings.xml", f'<sst {ns}><si><t>_x0041__x005F_x0042_</t></si><si><r><t>x_x000D_</t></r><r><t>y</t></r></si>'
+               '<si><t>12345678901234567890123</t></si></sst>')
+    z.writestr("xl/worksheets/sheet1.xml", f'<worksheet {ns}><sheetData>'
+               '<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c>'
+               '<c r="C1" t="inlineStr"><is><t>_x00e9__x0001_ _x00G1_ _X0041_ _x004_</t></is></c>'
+               '<c r="D1" t="str"><f>"_x0043_"</f><v>_x0043_</v></c></row>'
+               '<row r="2"><c r="A2" t="s"><v>2</v></c><c r="B2"><v>12345678901234567890123</v></c>'
+               '<c r="C2" t="e"><v>#N/A</v></c></row>'
+               '</sheetData></worksheet>')
+)"));
+  TQImport3Xlsx reader;
+  reader.FileName = file;
+  EXPECT_EQ(
+      ReadRows(reader, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}),
+      (QStringList{QStringLiteral("1:A_x0042_|x\ry|\u00e9\u0001 _x00G1_ _X0041_ _x004_|C"),
+                   "2:12345678901234567890123|12345678901234567890123|#N/A|"}));
+}
+
 TEST_F(ImportFilesTest, XlsxCellThatIsNoValueFailsNamingTheCell) {
   const char* parts = R"(
     z.writestr("xl/styles.xml", f'<styleSheet {ns}><cellXfs><xf numFmtId="0"/><xf numFmtId="14"/></cellXfs></styleSheet>')
@@ -370,39 +393,107 @@ TEST_F(ImportFilesTest, XlsxCellThatIsNoValueFailsNamingTheCell) {
                   QString::fromUtf8(parts).replace(QStringLiteral("CELL"), QString::fromUtf8(cell)));
     TQImport3Xlsx reader;
     reader.FileName = file;
-    ExpectConvertError(reader, {QStringLiteral("A"), QStringLiteral("B")}, QStringLiteral("B2"));
+    ExpectConvertError(reader, {QStringLiteral("A"), QStringLiteral("B")}, QStringLiteral("B2 of the sheet \"S\""));
+  }
+  // A sheet that breaks off after its first row fails naming the sheet and the file.
+  TQImport3Xlsx cut;
+  cut.FileName = WriteXlsx(QStringLiteral("cut.xlsx"), QString::fromUtf8(R"(
+    z.writestr("xl/worksheets/sheet1.xml", f'<worksheet {ns}><sheetData><row r="1"><c r="A1"><v>1</v></c></row><row r="2"><c r="A2"><v>2')
+)"));
+  try {
+    ReadRows(cut, {QStringLiteral("A")});
+    ADD_FAILURE() << "the sheet was read";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().contains(u"sheet \"S\"") && e.Message().contains(cut.FileName)) << e.Message().toStdString();
   }
 }
 
 TEST_F(ImportFilesTest, NumberFormatsTellDatesFromTimesAsTheSpreadsheetDoes) {
-  // "m" is the minutes after an hour or before the seconds, else the month.
+  // "m" is the minutes after an hour or before the seconds, else the month; a largest unit in
+  // brackets counts past a day.
+  using K = TExcelFormatKind;
   const struct {
     const char* code;
-    bool isDate, timeOnly;
+    TExcelFormatKind kind;
   } cases[] = {
-      {"mm:ss", true, true},
-      {"[h]:mm:ss", true, true},
-      {"[mm]:ss", true, true},
-      {"h:mm AM/PM", true, true},
-      {"hh:mm:ss.000", true, true},
-      {"yyyy-mm-dd", true, false},
-      {"dd/mm/yyyy hh:mm", true, false},
-      {"m/d/yy h:mm", true, false},
-      {"mmm yy", true, false},
-      {"[$-409]mmmm d, yyyy", true, false},
-      {"[Red]0.00;[Blue]-0.00", false, false},
-      {"0\\ \\d", false, false},
-      {"\"m\"0", false, false},
-      {"General", false, false},
+      {"mm:ss", K::Time},
+      {"[h]:mm:ss", K::Elapsed},
+      {"[h]:mm", K::Elapsed},
+      {"[mm]:ss", K::Elapsed},
+      {"[Red][h]:mm", K::Elapsed},
+      {"h:mm AM/PM", K::Time},
+      {"hh:mm:ss.000", K::Time},
+      {"yyyy-mm-dd", K::DateTime},
+      {"dd/mm/yyyy hh:mm", K::DateTime},
+      {"m/d/yy h:mm", K::DateTime},
+      {"mmm yy", K::DateTime},
+      {"[$-409]mmmm d, yyyy", K::DateTime},
+      {"[Red]0.00;[Blue]-0.00", K::Number},
+      {"0\\ \\d", K::Number},
+      {"\"m\"0", K::Number},
+      {"General", K::Number},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
-    bool isDate = false, timeOnly = false;
-    ExcelClassifyFormat(164, QString::fromLatin1(c.code), isDate, timeOnly);
-    EXPECT_EQ(isDate, c.isDate);
-    EXPECT_EQ(timeOnly, c.timeOnly);
+    EXPECT_EQ(ExcelClassifyFormat(164, QString::fromLatin1(c.code)), c.kind);
   }
-  EXPECT_EQ(ExcelSerialText(0.5 + 0.25 / 86400, true, false), QStringLiteral("12:00:00.250"));
+  // The built-in ones by their id alone.
+  EXPECT_EQ(ExcelClassifyFormat(14, {}), K::DateTime);
+  EXPECT_EQ(ExcelClassifyFormat(21, {}), K::Time);
+  EXPECT_EQ(ExcelClassifyFormat(46, {}), K::Elapsed);
+  EXPECT_EQ(ExcelClassifyFormat(49, {}), K::Number);
+}
+
+TEST_F(ImportFilesTest, SerialsReadAsTheirFormatShowsThemWithoutWrappingOrAnInventedDay) {
+  // An elapsed time keeps its hours past a day (and its sign); a serial below one has no day in
+  // the 1900 system, whatever the format, but is 1904-01-01 in the 1904 one.
+  using K = TExcelFormatKind;
+  const struct {
+    double serial;
+    TExcelFormatKind kind;
+    bool date1904;
+    const char* text;
+  } cases[] = {
+      {1.5, K::Elapsed, false, "36:00:00"},
+      {0.25, K::Elapsed, false, "06:00:00"},
+      {100 + 0.5 / 86400, K::Elapsed, true, "2400:00:00.500"},
+      {-0.5 / 24, K::Elapsed, false, "-00:30:00"},
+      {0.5, K::DateTime, false, "12:00:00"},
+      {0, K::DateTime, false, "00:00:00"},
+      {0.5 + 0.25 / 86400, K::Time, false, "12:00:00.250"},
+      {0.5, K::DateTime, true, "1904-01-01 12:00:00"},
+      {1.5, K::Time, false, "1900-01-01 12:00:00"},
+      {45322.5, K::DateTime, false, "2024-01-31 12:00:00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ExcelSerialText(c.serial, c.kind, c.date1904), QString::fromLatin1(c.text));
+  }
+  EXPECT_THROW(ExcelSerialText(1e300, K::Elapsed, false), EConvertError);
+  // An OLE date (an Access table's) has a day 0 and no day that is not in the calendar.
+  EXPECT_EQ(OleDateText(0.5), QStringLiteral("1899-12-30 12:00:00"));
+  EXPECT_EQ(OleDateText(1), QStringLiteral("1899-12-31"));
+  EXPECT_EQ(OleDateText(60), QStringLiteral("1900-02-28"));
+  EXPECT_EQ(OleDateText(61.25), QStringLiteral("1900-03-01 06:00:00"));
+
+  // The same through both workbook readers. The .xls has the built-in elapsed format as its
+  // first cell format, so its other formats move up by one (2: date).
+  EXPECT_EQ(ReadXls(XlsStream(Xf(46), Number(0, 0, 0, 1.5) + Number(1, 0, 0, -0.5) + Number(2, 0, 2, 0.5))),
+            (QStringList{"1:36:00:00|<null>", "2:-12:00:00|<null>", "3:12:00:00|<null>"}));
+  const QString file = WriteXlsx(QStringLiteral("serials.xlsx"), QString::fromUtf8(R"(
+    z.writestr("xl/styles.xml", f'<styleSheet {ns}><numFmts count="2"><numFmt numFmtId="164" formatCode="[h]:mm"/>'
+               '<numFmt numFmtId="165" formatCode="yyyy-mm-dd hh:mm"/></numFmts><cellXfs><xf numFmtId="0"/>'
+               '<xf numFmtId="46"/><xf numFmtId="164"/><xf numFmtId="165"/><xf numFmtId="14"/></cellXfs></styleSheet>')
+    z.writestr("xl/worksheets/sheet1.xml", f'<worksheet {ns}><sheetData>'
+               '<row r="1"><c r="A1" s="1"><v>1.5</v></c><c r="B1" s="2"><v>1.5</v></c><c r="C1" s="3"><v>0.5</v></c>'
+               '<c r="D1" s="4"><v>45322</v></c><c r="E1" s="3"><v>45322.75</v></c></row>'
+               '</sheetData></worksheet>')
+)"));
+  TQImport3Xlsx reader;
+  reader.FileName = file;
+  EXPECT_EQ(ReadRows(reader, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
+                              QStringLiteral("E")}),
+            QStringList{"1:36:00:00|36:00:00|12:00:00|2024-01-31|2024-01-31 18:00:00"});
 }
 
 namespace {
@@ -505,6 +596,34 @@ TEST_F(ImportFilesTest, DbfFieldsReadExactlyInTheCodePageTheFileNames) {
   ExpectFileError(cut, keys, QStringLiteral("not a valid DBF file"));
   cut.FileName = WriteFile(QStringLiteral("cut.dbf"), DbfTable(0, {"a", "b", "c"}).chopped(20));
   ExpectFileError(cut, keys, QStringLiteral("not a valid DBF file"));
+}
+
+TEST_F(ImportFilesTest, DbfDatesReadAsDatesAndEmptyOnesAsEmpty) {
+  // A table of one D(8) field: writers leave a date empty as blanks, zero bytes or zeros.
+  const auto table = [](const QList<QByteArray>& days) {
+    QByteArray dbf(32, '\0');
+    dbf[0] = 0x03;
+    dbf.replace(4, 4, Le32(quint32(days.size())));
+    dbf.replace(8, 2, Le16(32 + 32 + 1));
+    dbf.replace(10, 2, Le16(1 + 8));
+    QByteArray field(32, '\0');
+    field.replace(0, 3, "DAY");
+    field[11] = 'D';
+    field[16] = 8;
+    dbf += field + '\r';
+    for (const QByteArray& day : days) dbf += ' ' + day;
+    return dbf + '\x1A';
+  };
+  TQImport3DBF reader;
+  reader.FileName = WriteFile(QStringLiteral("days.dbf"),
+                              table({"20240131", "        ", "00000000", QByteArray(8, '\0'), "00010101"}));
+  EXPECT_EQ(ReadRows(reader, {QStringLiteral("DAY")}),
+            (QStringList{"0:2024-01-31", "0:", "0:", "0:", "0:0001-01-01"}));
+  for (const QByteArray& bad : {QByteArray("20241301"), QByteArray("2024013 "), QByteArray("2024-1-1")}) {
+    SCOPED_TRACE(bad.toStdString());
+    reader.FileName = WriteFile(QStringLiteral("bad.dbf"), table({"20240131", bad}));
+    ExpectConvertError(reader, {QStringLiteral("DAY")}, QStringLiteral("\"DAY\""));
+  }
 }
 
 TEST_F(ImportFilesTest, DelimitedTextAtItsEdges) {
