@@ -470,6 +470,15 @@ TEST_F(ImportFilesTest, SerialsReadAsTheirFormatShowsThemWithoutWrappingOrAnInve
     EXPECT_EQ(ExcelSerialText(c.serial, c.kind, c.date1904), QString::fromLatin1(c.text));
   }
   EXPECT_THROW(ExcelSerialText(1e300, K::Elapsed, false), EConvertError);
+  // A time-of-day column takes an elapsed time within a day and refuses a longer one rather
+  // than wrap it around the clock.
+  const TQImportFormats formats;
+  const TQImportValueConverter converter(&formats);
+  QTime time;
+  QString fraction;
+  converter.ToTime(ExcelSerialText(0.25, K::Elapsed, false), time, fraction);
+  EXPECT_EQ(time, QTime(6, 0));
+  EXPECT_THROW(converter.ToTime(ExcelSerialText(1.5, K::Elapsed, false), time, fraction), EConvertError);
   // An OLE date (an Access table's) has a day 0 and no day that is not in the calendar.
   EXPECT_EQ(OleDateText(0.5), QStringLiteral("1899-12-30 12:00:00"));
   EXPECT_EQ(OleDateText(1), QStringLiteral("1899-12-31"));
