@@ -1123,6 +1123,13 @@ QByteArray ReadZipEntry(zip_t* archive, const QString& name, const QString& file
     bytes.resize(at + qsizetype(qMax<zip_int64_t>(read, 0)));
     if (read <= 0) break;
   }
+  // The archive checks an entry's checksum when a read reaches its end: without that last read a
+  // damaged entry would pass for whole. An entry longer than its stated size fails too.
+  if (read > 0) {
+    char beyond = 0;
+    read = zip_fread(file, &beyond, 1);
+    if (read > 0) read = -1;
+  }
   zip_fclose(file);
   if (read < 0 || zip_uint64_t(bytes.size()) != st.size)
     throw EFileError(QStringLiteral("Cannot read %1 in \"%2\"").arg(name, fileName));
@@ -1502,7 +1509,11 @@ void TQImport3Xlsx::OpenSource() {
     }
   }
   checkPart(styles, stylesXml, "xl/styles.xml");
-  FSheetXml = ReadZipEntry(archive, sheet->Path, FileName);
+  try {
+    FSheetXml = ReadZipEntry(archive, sheet->Path, FileName);
+  } catch (const EFileError& e) {
+    throw EFileError(QStringLiteral("%1 (the sheet \"%2\")").arg(e.Message(), sheet->Name));
+  }
   if (FSheetXml.isEmpty())
     throw EFileError(QStringLiteral("\"%1\" lacks the sheet %2").arg(FileName, sheet->Name));
   FXml = std::make_unique<QXmlStreamReader>(FSheetXml);

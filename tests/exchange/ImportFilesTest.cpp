@@ -400,11 +400,26 @@ TEST_F(ImportFilesTest, XlsxCellThatIsNoValueFailsNamingTheCell) {
   cut.FileName = WriteXlsx(QStringLiteral("cut.xlsx"), QString::fromUtf8(R"(
     z.writestr("xl/worksheets/sheet1.xml", f'<worksheet {ns}><sheetData><row r="1"><c r="A1"><v>1</v></c></row><row r="2"><c r="A2"><v>2')
 )"));
-  try {
-    ReadRows(cut, {QStringLiteral("A")});
-    ADD_FAILURE() << "the sheet was read";
-  } catch (const Exception& e) {
-    EXPECT_TRUE(e.Message().contains(u"sheet \"S\"") && e.Message().contains(cut.FileName)) << e.Message().toStdString();
+  // So does one whose bytes no longer match the archive's checksum.
+  const QString damaged = WriteXlsx(QStringLiteral("damaged.xlsx"), QString::fromUtf8(R"(
+    z.writestr("xl/worksheets/sheet1.xml", f'<worksheet {ns}><sheetData><row r="1"><c r="A1"><v>12345</v></c></row></sheetData></worksheet>')
+)"));
+  QFile file(damaged);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  QByteArray bytes = file.readAll();
+  bytes.replace("<v>12345</v>", "<v>12346</v>");
+  file.seek(0);
+  file.write(bytes);
+  file.close();
+  for (const QString& name : {cut.FileName, damaged}) {
+    SCOPED_TRACE(name.toStdString());
+    cut.FileName = name;
+    try {
+      ReadRows(cut, {QStringLiteral("A")});
+      ADD_FAILURE() << "the sheet was read";
+    } catch (const Exception& e) {
+      EXPECT_TRUE(e.Message().contains(u"sheet \"S\"") && e.Message().contains(name)) << e.Message().toStdString();
+    }
   }
 }
 
