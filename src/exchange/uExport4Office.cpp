@@ -32,11 +32,12 @@ QString XlsxEncodeText(const QString& text) {
   out.reserve(text.size());
   for (qsizetype i = 0; i < text.size(); ++i) {
     const char16_t u = text[i].unicode();
-    const bool literalEscape = u == '_' && i + 6 < text.size() && (text[i + 1] == u'x' || text[i + 1] == u'X') &&
-                               text[i + 6] == u'_' &&
+    const bool literalEscape = u == '_' && i + 6 < text.size() &&
+                               (text[i + 1] == u'x' || text[i + 1] == u'X') && text[i + 6] == u'_' &&
                                std::all_of(text.begin() + i + 2, text.begin() + i + 6, IsHexDigit);
     if (literalEscape || (u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u == 0xFFFE || u == 0xFFFF)
-      out += QStringLiteral("_x") + QStringLiteral("%1").arg(uint(u), 4, 16, QLatin1Char('0')).toUpper() + u'_';
+      out +=
+          QStringLiteral("_x") + QStringLiteral("%1").arg(uint(u), 4, 16, QLatin1Char('0')).toUpper() + u'_';
     else
       out += text[i];
   }
@@ -163,8 +164,7 @@ class TOfficeExporter : public TCustomExporter {
   void WriteCaptions() override {
     BeginRow();
     for (const TColumn& c : Columns) {
-      if (!CanCarry(c.Caption))
-        RaiseValueError(c, QStringLiteral("the caption holds a control character"));
+      if (!CanCarry(c.Caption)) RaiseValueError(c, QStringLiteral("the caption holds a control character"));
       TextCell(c.Caption, 1);
     }
     EndRow();

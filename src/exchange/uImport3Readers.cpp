@@ -982,13 +982,15 @@ QString TQImport3DBF::ValueOf(const QString& key, bool& missing) const {
         d.replace('\0', ' ');
         d = d.trimmed();
         if (d.isEmpty() || d.count('0') == d.size()) return QString();
-        const QDate date = d.size() == 8 && std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; })
-                               ? QDate(d.left(4).toInt(), d.mid(4, 2).toInt(), d.mid(6, 2).toInt())
-                               : QDate();
+        const QDate date =
+            d.size() == 8 && std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; })
+                ? QDate(d.left(4).toInt(), d.mid(4, 2).toInt(), d.mid(6, 2).toInt())
+                : QDate();
         if (!date.isValid())
-          throw EConvertError(QStringLiteral("The field \"%1\" of \"%2\" holds \"%3\" in record %4, which is no date")
-                                  .arg(field.Name, FileName, QString::fromLatin1(d))
-                                  .arg(FRecordIndex));
+          throw EConvertError(
+              QStringLiteral("The field \"%1\" of \"%2\" holds \"%3\" in record %4, which is no date")
+                  .arg(field.Name, FileName, QString::fromLatin1(d))
+                  .arg(FRecordIndex));
         return date.toString(Qt::ISODate);
       }
       case 'L': {
@@ -1337,7 +1339,8 @@ QString DateTimeText(const QDate& date, qint64 ms, double serial) {
 // "36:00:00", "-00:30:00.500": hours, minutes and seconds of a span of days, the hours unbounded.
 QString ElapsedText(double serial) {
   if (!std::isfinite(serial) || std::fabs(serial) >= 4e6)
-    throw EConvertError(QStringLiteral("The elapsed time %1 is too long to read").arg(ImportNumberText(serial)));
+    throw EConvertError(
+        QStringLiteral("The elapsed time %1 is too long to read").arg(ImportNumberText(serial)));
   const qint64 signedMs = std::llround(serial * 86400000.0);
   const qint64 ms = signedMs < 0 ? -signedMs : signedMs;
   QString text = QStringLiteral("%1%2:%3:%4")
@@ -1384,7 +1387,7 @@ QString XlsxDecodeText(const QString& stored) {
   if (!stored.contains(QLatin1String("_x"))) return stored;
   const auto hexDigit = [](QChar c) {
     const char16_t u = c.unicode();
-    return u >= '0' && u <= '9' ? int(u - '0')
+    return u >= '0' && u <= '9'   ? int(u - '0')
            : u >= 'a' && u <= 'f' ? int(u - 'a' + 10)
            : u >= 'A' && u <= 'F' ? int(u - 'A' + 10)
                                   : -1;
@@ -1600,11 +1603,10 @@ bool TQImport3Xlsx::ReadRecord(qint64& lineNumber) {
       try {
         text = CellText(type, style, raw);
       } catch (const EConvertError& e) {
-        throw EConvertError(
-            QStringLiteral("%1 (cell %2%3 of the sheet \"%4\" in \"%5\")")
-                .arg(e.Message(), column)
-                .arg(FRow)
-                .arg(FSheetShown, FileName));
+        throw EConvertError(QStringLiteral("%1 (cell %2%3 of the sheet \"%4\" in \"%5\")")
+                                .arg(e.Message(), column)
+                                .arg(FRow)
+                                .arg(FSheetShown, FileName));
       }
       // A text cell that holds no characters is the empty text; a cell without a value is blank.
       if (stated && text.isEmpty() && (type == u"inlineStr" || type == u"str" || type == u"s"))

@@ -290,7 +290,8 @@ class TQImport3XMLDoc : public TQImport3 {
 // Character fields are decoded in the code page the table names (its language driver byte), else
 // in the OEM code page (dcsOEM) or the ANSI one (where that is UTF-8: UTF-8 when the value is valid
 // UTF-8, else the legacy 8-bit code page); numbers keep their digits as written; dates become
-// "YYYY-MM-DD", logical values "T", "F" or empty; the binary fields of Visual FoxPro tables
+// "YYYY-MM-DD" (empty when blank or all zeros; one that is no date raises EConvertError), logical
+// values "T", "F" or empty; the binary fields of Visual FoxPro tables
 // (integer, currency, date-time, double) their exact texts. A text memo is read from the memo
 // file beside the table (name.fpt for FoxPro tables, name.dbt for dBASE ones); a reference when
 // that file is missing, binary memos (general, picture) and the binary fields of dBASE 7 raise
@@ -346,7 +347,9 @@ enum class TExcelFormatKind { Number, DateTime, Time, Elapsed };
 // the cell (rich runs joined, phonetic hints left out); numbers as the workbook stores them
 // (exact), but a double a writer stored with 17 digits ("1.1000000000000001") as its shortest
 // text ("1.1"); cells formatted as dates or times as
-// ISO texts ("2024-01-31", "2024-01-31 10:20:30", "10:20:30"); Booleans "1" or "0".
+// ISO texts ("2024-01-31", "2024-01-31 10:20:30", "10:20:30"), elapsed times with all their hours
+// ("36:00:00"); texts with their "_xHHHH_" escapes decoded; Booleans "1" or "0". A damaged part or
+// a cell that is no value raises naming the file and the sheet.
 class TQImport3Xlsx : public TQImport3 {
  public:
   TQImport3Xlsx();
@@ -373,7 +376,7 @@ class TQImport3Xlsx : public TQImport3 {
   QString CellText(const QString& type, const QString& style, const QString& raw) const;
   QStringList FSharedStrings;
   std::vector<TExcelFormatKind> FStyleKinds;  // by cell style index
-  QString FSheetShown;  // the name of the sheet read, for messages
+  QString FSheetShown;                        // the name of the sheet read, for messages
   bool FDate1904 = false;  // the workbook's date serials count from 1904-01-01
   QByteArray FSheetXml;
   std::unique_ptr<class QXmlStreamReader> FXml;

@@ -462,7 +462,8 @@ void TQImport3XLS::OpenSource() {
   std::vector<TExcelFormatKind> kinds(book.XfFormats.size());
   for (size_t i = 0; i < book.XfFormats.size(); ++i) {
     const auto format = book.Formats.find(book.XfFormats[i]);
-    kinds[i] = ExcelClassifyFormat(book.XfFormats[i], format == book.Formats.end() ? QString() : format->second);
+    kinds[i] =
+        ExcelClassifyFormat(book.XfFormats[i], format == book.Formats.end() ? QString() : format->second);
   }
   const auto kindOf = [&](quint16 xf) { return xf < kinds.size() ? kinds[xf] : TExcelFormatKind::Number; };
   // An elapsed time may be negative; a negative date is no date the spreadsheet shows.

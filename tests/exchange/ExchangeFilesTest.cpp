@@ -998,9 +998,9 @@ TEST_F(ExchangeFilesTest, TextsAtTheEdgesOfEachFormatsEscapingReadBackExactly) {
     const char* control;  // the control character's cell as read back; null: the export fails
   };
   const Case cases[] = {
-      {TDataExportType::CSV, "csv", true, "\u0001x"},   {TDataExportType::JSON, "json", false, "\u0001x"},
-      {TDataExportType::XML, "xml", false, nullptr},    {TDataExportType::Excel2007, "xlsx", true, "_x0001_x"},
-      {TDataExportType::ODS, "ods", true, nullptr},     {TDataExportType::Word2007, "docx", true, nullptr},
+      {TDataExportType::CSV, "csv", true, "\u0001x"}, {TDataExportType::JSON, "json", false, "\u0001x"},
+      {TDataExportType::XML, "xml", false, nullptr},  {TDataExportType::Excel2007, "xlsx", true, "_x0001_x"},
+      {TDataExportType::ODS, "ods", true, nullptr},   {TDataExportType::Word2007, "docx", true, nullptr},
       {TDataExportType::ODT, "odt", true, nullptr},
   };
   for (const Case& c : cases) {
@@ -1046,24 +1046,28 @@ TEST_F(ExchangeFilesTest, WorkbookTextsThatLookLikeEscapesOrHoldControlCharacter
   for (int i = 0; i < texts.size(); ++i) {
     QString literal;
     for (QChar c : texts[i])
-      literal += (c.unicode() < 0x20 || c.unicode() > 0x7E) ? QStringLiteral("'||char(%1)||'").arg(c.unicode())
-                                                            : QString(c);
+      literal += (c.unicode() < 0x20 || c.unicode() > 0x7E)
+                     ? QStringLiteral("'||char(%1)||'").arg(c.unicode())
+                     : QString(c);
     values << QStringLiteral("(%1, '%2')").arg(i).arg(literal);
   }
   TExportEngine engine;
   PlainFormats(engine);
-  const QString file = Export(
-      engine, TDataExportType::Excel2007, QStringLiteral("escapes.xlsx"),
-      QStringLiteral("select column2 as \"_x0042_\" from (values %1) order by column1").arg(values.join(u',')));
+  const QString file =
+      Export(engine, TDataExportType::Excel2007, QStringLiteral("escapes.xlsx"),
+             QStringLiteral("select column2 as \"_x0042_\" from (values %1) order by column1")
+                 .arg(values.join(u',')));
   QProcess unzip;
-  unzip.start(QStringLiteral("/usr/bin/python3"),
-              {QStringLiteral("-c"),
-               QStringLiteral("import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read("
-                              "'xl/worksheets/sheet1.xml'))"),
-               file});
+  unzip.start(
+      QStringLiteral("/usr/bin/python3"),
+      {QStringLiteral("-c"),
+       QStringLiteral("import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read("
+                      "'xl/worksheets/sheet1.xml'))"),
+       file});
   ASSERT_TRUE(unzip.waitForFinished());
   const QByteArray sheet = unzip.readAllStandardOutput();
-  EXPECT_TRUE(sheet.contains("_x005F_x0041_") && sheet.contains("_x0001__x001F_") && sheet.contains("_xFFFF_"))
+  EXPECT_TRUE(sheet.contains("_x005F_x0041_") && sheet.contains("_x0001__x001F_") &&
+              sheet.contains("_xFFFF_"))
       << sheet.toStdString();
   TQImport3Xlsx reader;
   reader.FileName = file;

@@ -393,7 +393,8 @@ TEST_F(ImportFilesTest, XlsxCellThatIsNoValueFailsNamingTheCell) {
                   QString::fromUtf8(parts).replace(QStringLiteral("CELL"), QString::fromUtf8(cell)));
     TQImport3Xlsx reader;
     reader.FileName = file;
-    ExpectConvertError(reader, {QStringLiteral("A"), QStringLiteral("B")}, QStringLiteral("B2 of the sheet \"S\""));
+    ExpectConvertError(reader, {QStringLiteral("A"), QStringLiteral("B")},
+                       QStringLiteral("B2 of the sheet \"S\""));
   }
   // A sheet that breaks off after its first row fails naming the sheet and the file.
   TQImport3Xlsx cut;
@@ -418,7 +419,8 @@ TEST_F(ImportFilesTest, XlsxCellThatIsNoValueFailsNamingTheCell) {
       ReadRows(cut, {QStringLiteral("A")});
       ADD_FAILURE() << "the sheet was read";
     } catch (const Exception& e) {
-      EXPECT_TRUE(e.Message().contains(u"sheet \"S\"") && e.Message().contains(name)) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains(u"sheet \"S\"") && e.Message().contains(name))
+          << e.Message().toStdString();
     }
   }
 }
@@ -515,8 +517,8 @@ TEST_F(ImportFilesTest, SerialsReadAsTheirFormatShowsThemWithoutWrappingOrAnInve
 )"));
   TQImport3Xlsx reader;
   reader.FileName = file;
-  EXPECT_EQ(ReadRows(reader, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
-                              QStringLiteral("E")}),
+  EXPECT_EQ(ReadRows(reader, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                              QStringLiteral("D"), QStringLiteral("E")}),
             QStringList{"1:36:00:00|36:00:00|12:00:00|2024-01-31|2024-01-31 18:00:00"});
 }
 
