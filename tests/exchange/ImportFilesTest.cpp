@@ -330,9 +330,14 @@ TEST_F(ImportFilesTest, XlsDamagedOrCutShortFailsNamingTheFile) {
 }
 
 TEST_F(ImportFilesTest, XlsxTextsAndNumbersReadAsTheSpreadsheetShowsThem) {
-  // Rich runs joined, phonetic hints left out, spaces and line breaks kept; numbers that a writer
-  // stored with 17 digits for a double read as the double's shortest text, other numbers as written.
-  const QString file = WriteXlsx(QStringLiteral("texts.xlsx"), QString::fromUtf8(R"(
+  const struct {
+    const char* parts;
+    QStringList rows;
+  } books[] = {
+      // Rich runs joined, phonetic hints left out, spaces and line breaks kept; numbers that a
+      // writer stored with 17 digits for a double read as the double's shortest text, other
+      // numbers as written.
+      {R"(
     z.writestr("xl/sharedStrings.xml", f'<sst {ns}><si><r><rPr><b/></rPr><t xml:space="preserve">  bold </t></r><r><t>tail</t></r>'
                '<rPh sb="0" eb="1"><t>PH</t></rPh></si><si><t xml:space="preserve"> lead\ntwo lines </t></si></sst>')
     z.writestr("xl/worksheets/sheet1.xml", f'<worksheet {ns}><sheetData>'
@@ -344,21 +349,13 @@ TEST_F(ImportFilesTest, XlsxTextsAndNumbersReadAsTheSpreadsheetShowsThem) {
                '<row r="3"><c r="A3"><v>100</v></c><c r="B3"><v>123456789012345678</v></c><c r="C3"><v>1E-3</v></c>'
                '<c r="D3"><v>-0.10000000000000001</v></c></row>'
                '</sheetData></worksheet>')
-)"));
-  TQImport3Xlsx reader;
-  reader.FileName = file;
-  EXPECT_EQ(
-      ReadRows(reader, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}),
-      (QStringList{"1:  bold tail| lead\ntwo lines |a b|  ",
-                   "2:1.1|0.30000000000000004|12345678901234.5678|0.03",
-                   "3:100|123456789012345678|1E-3|-0.1"}));
-}
-
-TEST_F(ImportFilesTest, XlsxEscapedTextsReadAsTheCharactersTheyStandFor) {
-  // "_xHHHH_" is the character HHHH in shared, inline and formula texts alike ("_x005F_" the
-  // underscore of a literal escape); a sequence that is no escape stays. Long digit strings keep
-  // every digit, as text or as a number.
-  const QString file = WriteXlsx(QStringLiteral("escaped.xlsx"), QString::fromUtf8(R"(
+)",
+       {"1:  bold tail| lead\ntwo lines |a b|  ", "2:1.1|0.30000000000000004|12345678901234.5678|0.03",
+        "3:100|123456789012345678|1E-3|-0.1"}},
+      // "_xHHHH_" is the character HHHH in shared, inline and formula texts alike ("_x005F_" the
+      // underscore of a literal escape); a sequence that is no escape stays. Long digit strings
+      // keep every digit, as text or as a number.
+      {R"(
     z.writestr("xl/sharedStrings.xml", f'<sst {ns}><si><t>_x0041__x005F_x0042_</t></si><si><r><t>x_x000D_</t></r><r><t>y</t></r></si>'
                '<si><t>12345678901234567890123</t></si></sst>')
     z.writestr("xl/worksheets/sheet1.xml", f'<worksheet {ns}><sheetData>'
@@ -368,13 +365,17 @@ TEST_F(ImportFilesTest, XlsxEscapedTextsReadAsTheCharactersTheyStandFor) {
                '<row r="2"><c r="A2" t="s"><v>2</v></c><c r="B2"><v>12345678901234567890123</v></c>'
                '<c r="C2" t="e"><v>#N/A</v></c></row>'
                '</sheetData></worksheet>')
-)"));
-  TQImport3Xlsx reader;
-  reader.FileName = file;
-  EXPECT_EQ(
-      ReadRows(reader, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}),
-      (QStringList{QStringLiteral("1:A_x0042_|x\ry|\u00e9\u0001 _x00G1_ _X0041_ _x004_|C"),
-                   "2:12345678901234567890123|12345678901234567890123|#N/A|"}));
+)",
+       {QStringLiteral("1:A_x0042_|x\ry|\u00e9\u0001 _x00G1_ _X0041_ _x004_|C"),
+        "2:12345678901234567890123|12345678901234567890123|#N/A|"}},
+  };
+  for (const auto& book : books) {
+    TQImport3Xlsx reader;
+    reader.FileName = WriteXlsx(QStringLiteral("texts.xlsx"), QString::fromUtf8(book.parts));
+    EXPECT_EQ(ReadRows(reader,
+                       {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}),
+              book.rows);
+  }
 }
 
 TEST_F(ImportFilesTest, XlsxCellThatIsNoValueFailsNamingTheCell) {
