@@ -1537,7 +1537,11 @@ QString TQImport3Xlsx::CellText(const QString& type, const QString& style, const
       throw EConvertError(QStringLiteral("The workbook refers to a shared text it lacks"));
     return FSharedStrings.at(index);
   }
-  if (type == u"b") return raw == u"1" ? QStringLiteral("1") : QStringLiteral("0");
+  if (type == u"b") {
+    if (raw == u"1" || raw == u"true") return QStringLiteral("1");
+    if (raw == u"0" || raw == u"false") return QStringLiteral("0");
+    throw EConvertError(QStringLiteral("The logical value \"%1\" is neither true nor false").arg(raw));
+  }
   // A text holds its escapes; an error ("#N/A") or an ISO date ("d") is as stored.
   if (type == u"str" || type == u"inlineStr") return XlsxDecodeText(raw);
   if (!type.isEmpty() && type != u"n") return raw;

@@ -385,9 +385,11 @@ TEST_F(ImportFilesTest, XlsxCellThatIsNoValueFailsNamingTheCell) {
     z.writestr("xl/worksheets/sheet1.xml", f'<worksheet {ns}><sheetData><row r="1"><c r="A1"><v>1</v></c></row>'
                f'<row r="2"><c r="B2" CELL</c></row></sheetData></worksheet>')
 )";
-  // Dates beyond the years an ISO text holds, and a shared text the workbook lacks.
-  for (const char* cell : {R"(s="1"><v>-1E+300</v>)", R"(s="1"><v>1E+300</v>)", R"(s="1"><v>-700000</v>)",
-                           R"(s="1"><v>INF</v>)", R"(s="1"><v>3000000</v>)", R"(t="s"><v>1</v>)"}) {
+  // Dates beyond the years an ISO text holds, a shared text the workbook lacks, a logical value
+  // that is neither.
+  for (const char* cell :
+       {R"(s="1"><v>-1E+300</v>)", R"(s="1"><v>1E+300</v>)", R"(s="1"><v>-700000</v>)", R"(s="1"><v>INF</v>)",
+        R"(s="1"><v>3000000</v>)", R"(t="s"><v>1</v>)", R"(t="b"><v>2</v>)"}) {
     SCOPED_TRACE(cell);
     const QString file =
         WriteXlsx(QStringLiteral("bad.xlsx"),
