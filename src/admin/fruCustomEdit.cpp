@@ -571,6 +571,7 @@ bool TfrmCustomEdit::FillFieldsAfterDot(int pos) {
         if (!table) table = schema->FindMetaChild(ident, TMetaView::ClassRef());
         if (!table) return false;
         AddFields(table, fieldsTitle);
+        FListHoldsIdentifiers = true;
         completer->PublishItems();
         return true;
       }
@@ -578,6 +579,7 @@ bool TfrmCustomEdit::FillFieldsAfterDot(int pos) {
     if (FDatabase->HasNameSpaces()) {
       if (auto* schema = static_cast<TMetaObject*>(FDatabase->GetNameSpaces()->FindByName(ident))) {
         FillEditorObjectCompletion(schema, completer);
+        FListHoldsIdentifiers = true;
         completer->SetTitle(Localized("langObjectsOfSchema", "Objects of schema %s")
                                 .replace("%s", schema->GetQualifiedName()));
         completer->PublishItems();
@@ -592,10 +594,12 @@ bool TfrmCustomEdit::FillFieldsAfterDot(int pos) {
     }
     if (!dynamic_cast<TMetaFieldContainer*>(container)) return false;
     AddFields(container, fieldsTitle);
+    FListHoldsIdentifiers = true;
     completer->PublishItems();
     return true;
   } catch (const std::exception&) {
     // Nothing to offer for a table the catalog could not give: no list, no message while typing.
+    FListHoldsIdentifiers = false;
     completer->ClearItems();
     return false;
   }
@@ -605,6 +609,7 @@ bool TfrmCustomEdit::FillCompletionList() {
   ICodeCompleter* completer = GetCompleter();
   if (!completer) return false;
   completer->ClearItems();
+  FListHoldsIdentifiers = false;
   const int caret = GetEditor()->GetSelStart() + 1;
   if (FDatabase) {
     int pos = caret;
@@ -640,6 +645,10 @@ void TfrmCustomEdit::CompletionAccepted(QObject*, QString& text) {
 }
 
 void TfrmCustomEdit::AdjustCompletionItem(QString& text) {
+  if (FListHoldsIdentifiers && FDatabase) {
+    text = FDatabase->QuoteIdentifier(text);
+    return;
+  }
   if (TDBACoreClassManager* manager = GetClassManager()) {
     QString reserved, types;
     manager->ClassMethods()->GetReservedWords(reserved);
