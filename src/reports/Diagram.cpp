@@ -144,12 +144,15 @@ void TTableGlyph::Paint(TAbstractCanvas* canvas, int argument) {
   canvas->Rectangle(box);
   const QRect caption =
       canvas->ClientRect(QRect(0, 0, bounds.width(), std::min(kCaptionHeight, bounds.height())));
+  // The light end stays dark enough for the white caption to read over it.
   canvas->GradientFill(caption.adjusted(1, 1, -1, 0), TColor::FromRgb(0x2F, 0x55, 0x97),
-                       TColor::FromRgb(0x8F, 0xAA, 0xDC), false);
+                       TColor::FromRgb(0x6A, 0x8C, 0xCB), false);
   canvas->Line(QPoint(box.left(), caption.bottom()), QPoint(box.right(), caption.bottom()));
   canvas->SetFontColor(clWhite);
   canvas->SetFontStyle(fsBold);
-  canvas->DrawText(caption, dtCenter | dtVCenter | dtSingleLine | dtEndEllipsis, GetName());
+  canvas->DrawText(
+      canvas->ClientRect(QRect(4, 0, std::max(0, bounds.width() - 8), std::min(kCaptionHeight, bounds.height()))),
+      dtCenter | dtVCenter | dtSingleLine | dtEndEllipsis, GetName());
   canvas->SetFontColor(clBlack);
   canvas->SetFontStyle({});
   // Fields the box has no room for are counted on its last line rather than left out unseen.

@@ -336,6 +336,9 @@ TEST(DiagramSurface, FieldsWithoutRoomAreCounted) {
   diagram.AddTable(QStringLiteral("FOUR"), QRect(0, 0, 160, 90), four);
   diagram.AddTable(QStringLiteral("SIX"), QRect(200, 0, 160, 90),
                    four + QStringList{QStringLiteral("E"), QStringLiteral("F")});
+  // Too long for its box: cut with an ellipsis (looked at in the picture).
+  diagram.AddTable(QStringLiteral("Überweisungspositionen „Zahlläufe“ des Geschäftsjahres"), QRect(400, 0, 160, 90),
+                   {QStringLiteral("Überweisungspositionsnummer_des_Zahllaufs"), QStringLiteral("ID")});
   TImageSurface* surface = diagram.GetSurface();
   surface->GetCanvasObject()->SetScreenResolution(96);
   surface->GetCanvasObject()->SetResolution(96);
