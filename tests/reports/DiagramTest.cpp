@@ -293,6 +293,17 @@ bool DarkAround(const QImage& image, const QPoint& point) {
   return false;
 }
 
+// The diagram painted at screen resolution, saved into the test output for looking at.
+const QImage& PaintAndSave(TDiagram& diagram, const char* name) {
+  TImageSurface* surface = diagram.GetSurface();
+  surface->GetCanvasObject()->SetScreenResolution(96);
+  surface->GetCanvasObject()->SetResolution(96);
+  surface->Repaint();
+  QDir().mkpath(QStringLiteral(TEST_OUTPUT_DIR));
+  surface->GetImage().save(QStringLiteral(TEST_OUTPUT_DIR "/") + QString::fromLatin1(name));
+  return surface->GetImage();
+}
+
 TEST(DiagramSurface, RelationsShowTheirEndsTwinsAndLoops) {
   TDiagram diagram;
   auto* parent = diagram.AddTable(QStringLiteral("PARENT"), QRect(40, 40, 160, 90), {QStringLiteral("ID")});
@@ -304,12 +315,7 @@ TEST(DiagramSurface, RelationsShowTheirEndsTwinsAndLoops) {
   diagram.AddRelation(QStringLiteral("FK_BILLING"), left, right);
   diagram.AddRelation(QStringLiteral("FK_SHIPPING"), left, right);
   TImageSurface* surface = diagram.GetSurface();
-  surface->GetCanvasObject()->SetScreenResolution(96);
-  surface->GetCanvasObject()->SetResolution(96);
-  surface->Repaint();
-  const QImage& image = surface->GetImage();
-  QDir().mkpath(QStringLiteral(TEST_OUTPUT_DIR));
-  image.save(QStringLiteral(TEST_OUTPUT_DIR "/diagram-relations.png"));
+  const QImage& image = PaintAndSave(diagram, "diagram-relations.png");
 
   // The arrow head sits at the parent's edge (x 200), none at the child's (x 320); the line runs
   // at y 85.
@@ -339,13 +345,7 @@ TEST(DiagramSurface, FieldsWithoutRoomAreCounted) {
   // Too long for its box: cut with an ellipsis (looked at in the picture).
   diagram.AddTable(QStringLiteral("Überweisungspositionen „Zahlläufe“ des Geschäftsjahres"), QRect(400, 0, 160, 90),
                    {QStringLiteral("Überweisungspositionsnummer_des_Zahllaufs"), QStringLiteral("ID")});
-  TImageSurface* surface = diagram.GetSurface();
-  surface->GetCanvasObject()->SetScreenResolution(96);
-  surface->GetCanvasObject()->SetResolution(96);
-  surface->Repaint();
-  const QImage& image = surface->GetImage();
-  QDir().mkpath(QStringLiteral(TEST_OUTPUT_DIR));
-  image.save(QStringLiteral(TEST_OUTPUT_DIR "/diagram-fields.png"));
+  const QImage& image = PaintAndSave(diagram, "diagram-fields.png");
   const int top = TTableGlyph::kCaptionHeight + 2;
   const auto line = [&](int x, int index) {
     return image.copy(QRect(x + 4, top + index * TTableGlyph::kLineHeight, 150, TTableGlyph::kLineHeight));
@@ -496,10 +496,13 @@ TEST(DiagramFiles, SavedDiagramRoundTripsByteForByte) {
 TEST(DiagramFiles, LoadFaultsRaiseAndNameTheFile) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
+  // Files the reader cannot take raise EInvalidXML, contents the diagram cannot take EDiagramError;
+  // both name the file.
   struct Case {
     const char* name;
-    QByteArray text;
+    const char* text;  // null: no file
     const char* message;
+    bool invalidXML = false;
   };
   const Case cases[] = {
       {"no relation target",
@@ -518,24 +521,27 @@ TEST(DiagramFiles, LoadFaultsRaiseAndNameTheFile) {
        "<table name=\"A\" left=\"0\" top=\"0\" width=\"1\" height=\"1\"/></tables></XMLDiagram>",
        "stands twice"},
       {"unknown", "<XMLDiagram><shapes/></XMLDiagram>", "Unknown element \"shapes\""},
+      {"other root", "<XMLProject><tables/></XMLProject>", "root element is \"XMLProject\""},
+      {"missing", nullptr, "does not exist", true},
+      {"empty", "", "holds no XML element", true},
+      {"blank", "  \r\n", "holds no XML element", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const QString path = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".dbd"));
-    WriteBytes(path, c.text);
+    if (c.text) WriteBytes(path, c.text);
     SampleDiagram sample;
     try {
       LoadDiagramFromFile(&sample.Diagram, path);
       ADD_FAILURE() << "no exception";
-    } catch (const EDiagramError& e) {
+    } catch (const Exception& e) {
+      EXPECT_EQ(dynamic_cast<const EInvalidXML*>(&e) != nullptr, c.invalidXML) << e.what();
+      EXPECT_EQ(dynamic_cast<const EDiagramError*>(&e) != nullptr, !c.invalidXML) << e.what();
       EXPECT_TRUE(e.Message().contains(path)) << e.what();
       EXPECT_TRUE(e.Message().contains(QString::fromLatin1(c.message))) << e.what();
     }
     EXPECT_EQ(sample.Diagram.GetTables()->GetChildCount(), 0);
   }
-  SampleDiagram sample;
-  EXPECT_THROW(LoadDiagramFromFile(&sample.Diagram, dir.filePath(QStringLiteral("missing.dbd"))),
-               EInvalidXML);
 }
 
 TEST(DiagramFiles, NamesRoundTripExactly) {
@@ -603,35 +609,6 @@ TEST(DiagramFiles, DiagramsThatCouldNotLoadBackAreRefused) {
     ADD_FAILURE() << "no exception";
   } catch (const EFileError& e) {
     EXPECT_TRUE(e.Message().contains(dir.filePath(QStringLiteral("plain/sub")))) << e.what();
-  }
-}
-
-TEST(DiagramFiles, UnreadableFilesAreNamed) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  struct Case {
-    const char* name;
-    const char* text;  // null: no file
-    const char* message;
-  };
-  const Case cases[] = {
-      {"missing", nullptr, "does not exist"},
-      {"empty", "", "holds no XML element"},
-      {"blank", "  \r\n", "holds no XML element"},
-      {"other root", "<XMLProject><tables/></XMLProject>", "root element is \"XMLProject\""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const QString path = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".dbd"));
-    if (c.text) WriteBytes(path, c.text);
-    SampleDiagram sample;
-    try {
-      LoadDiagramFromFile(&sample.Diagram, path);
-      ADD_FAILURE() << "no exception";
-    } catch (const Exception& e) {
-      EXPECT_TRUE(e.Message().contains(path)) << e.what();
-      EXPECT_TRUE(e.Message().contains(QString::fromLatin1(c.message))) << e.what();
-    }
   }
 }
 
