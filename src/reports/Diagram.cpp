@@ -150,9 +150,9 @@ void TTableGlyph::Paint(TAbstractCanvas* canvas, int argument) {
   canvas->Line(QPoint(box.left(), caption.bottom()), QPoint(box.right(), caption.bottom()));
   canvas->SetFontColor(clWhite);
   canvas->SetFontStyle(fsBold);
-  canvas->DrawText(
-      canvas->ClientRect(QRect(4, 0, std::max(0, bounds.width() - 8), std::min(kCaptionHeight, bounds.height()))),
-      dtCenter | dtVCenter | dtSingleLine | dtEndEllipsis, GetName());
+  canvas->DrawText(canvas->ClientRect(QRect(4, 0, std::max(0, bounds.width() - 8),
+                                            std::min(kCaptionHeight, bounds.height()))),
+                   dtCenter | dtVCenter | dtSingleLine | dtEndEllipsis, GetName());
   canvas->SetFontColor(clBlack);
   canvas->SetFontStyle({});
   // Fields the box has no room for are counted on its last line rather than left out unseen.
@@ -160,9 +160,9 @@ void TTableGlyph::Paint(TAbstractCanvas* canvas, int argument) {
   const int count = static_cast<int>(FFields.size());
   const int shown = count > room ? std::max(0, room - 1) : count;
   const auto line = [&](int index, const QString& text) {
-    canvas->DrawText(
-        canvas->ClientRect(QRect(4, kCaptionHeight + 2 + index * kLineHeight, bounds.width() - 8, kLineHeight)),
-        dtVCenter | dtSingleLine | dtEndEllipsis, text);
+    canvas->DrawText(canvas->ClientRect(
+                         QRect(4, kCaptionHeight + 2 + index * kLineHeight, bounds.width() - 8, kLineHeight)),
+                     dtVCenter | dtSingleLine | dtEndEllipsis, text);
   };
   for (int i = 0; i < shown; ++i) line(i, FFields[i]);
   if (shown < count && room > 0) line(shown, QStringLiteral("\u2026 %1 more").arg(count - shown));
@@ -446,7 +446,8 @@ void TDiagram::Store(TStorageItem* item) {
   for (int i = 0; i < FTables->GetChildCount(); ++i) {
     const QString& name = FTables->GetChild(i)->GetName();
     if (name.isEmpty()) RaiseDiagramError(QStringLiteral("A table without a name"));
-    if (!names.insert(name).second) RaiseDiagramError(QStringLiteral("The table \"%1\" stands twice").arg(name));
+    if (!names.insert(name).second)
+      RaiseDiagramError(QStringLiteral("The table \"%1\" stands twice").arg(name));
   }
   for (int i = 0; i < FRelations->GetChildCount(); ++i) {
     const auto* relation = static_cast<const TRelationGlyph*>(FRelations->GetChild(i));
@@ -725,7 +726,8 @@ void LoadDiagramFromFile(TDiagram* diagram, const QString& fileName, QAction* ac
   // and why.
   QFile file(fileName);
   if (!file.exists())
-    throw EInvalidXML(QStringLiteral("%1: the diagram file \"%2\" does not exist").arg(sInvalidXML, fileName));
+    throw EInvalidXML(
+        QStringLiteral("%1: the diagram file \"%2\" does not exist").arg(sInvalidXML, fileName));
   if (!file.open(QIODevice::ReadOnly))
     throw EInvalidXML(QStringLiteral("%1: the diagram file \"%2\" cannot be read: %3")
                           .arg(sInvalidXML, fileName, file.errorString()));
@@ -740,7 +742,8 @@ void LoadDiagramFromFile(TDiagram* diagram, const QString& fileName, QAction* ac
   }
   try {
     if (root.GetName() != kDiagramRoot)
-      RaiseDiagramError(QStringLiteral("its root element is \"%1\", not \"%2\"").arg(root.GetName(), kDiagramRoot));
+      RaiseDiagramError(
+          QStringLiteral("its root element is \"%1\", not \"%2\"").arg(root.GetName(), kDiagramRoot));
     diagram->Restore(&root);
   } catch (const EDiagramError& e) {
     throw EDiagramError(QStringLiteral("Cannot load the diagram file \"%1\": %2").arg(fileName, e.Message()));

@@ -69,7 +69,8 @@ class TEditFrameHost {
     Frame->SetEditorText(text);
     const QString before = text.left(at);
     const int line = int(before.count(u'\n')) + 1;
-    const int column = int(at - (before.lastIndexOf(u'\n') + 1)) + 1;
+    // The editor counts columns in characters, an emoji as one.
+    const int column = int(before.mid(before.lastIndexOf(u'\n') + 1).toUcs4().size()) + 1;
     Frame->SetCaretXY(MakeBufferCoord(column, line));
   }
   TSynCompletionProposal* Proposal() {
@@ -136,7 +137,8 @@ TEST_F(SlEditFrameTest, ChosenColumnsAreQuotedAsOneIdentifier) {
       if (lines[i].split(u' ').contains(QString::fromUtf8(c.column))) row = i;
     ASSERT_GE(row, 0) << proposal->ShownLines().join("|").toStdString();
     proposal->Accept(row);
-    EXPECT_EQ(Host->Frame->GetEditorText().toStdString(), "select o." + std::string(c.inserted) + " from odd o");
+    EXPECT_EQ(Host->Frame->GetEditorText().toStdString(),
+              "select o." + std::string(c.inserted) + " from odd o");
   }
   // From the list of everything, keywords still take the configured case and objects are quoted.
   QString text = "SeLeCt";
@@ -205,6 +207,28 @@ TEST_F(SlEditFrameTest, CommentingChangesOnlyTheSelectedLinesAndUncommentingPlai
   EXPECT_EQ(frame->GetEditorText(), "select 1;\n--select 2;\nselect 3;");
   frame->UncommentSelected();
   EXPECT_EQ(frame->GetEditorText(), "select 1;\nselect 2;\nselect 3;");
+}
+
+// The editor counts a character beyond the basic plane (an emoji) as one, a QString as two: the
+// text after one is commented, completed and marked where the user sees it.
+TEST_F(SlEditFrameTest, CharactersBeyondTheBasicPlaneShiftNothing) {
+  TfrmEdit* frame = Host->Frame.get();
+  const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+  frame->SetEditorText("select '" + smile + "';\nselect 2;");
+  frame->SetCaretXY(MakeBufferCoord(1, 2));
+  frame->CommentSelected();
+  EXPECT_EQ(frame->GetEditorText().toStdString(), ("select '" + smile + "';\n--select 2;").toStdString());
+
+  // A selection inside the line of the emoji: the word after it.
+  frame->SetEditorText("select '" + smile + "', 1 from orders;");
+  frame->GetEditor()->SetSelection(12, 13);
+  ASSERT_EQ(frame->GetSelectedText(), "1");
+  frame->CommentSelected();
+  EXPECT_EQ(frame->GetEditorText().toStdString(),
+            ("select '" + smile + "', /*1*/ from orders;").toStdString());
+
+  EXPECT_EQ(Host->Complete("select '" + smile + "', t.| from orders t"),
+            QStringList({"id", "total", "customer_id"}));
 }
 
 TEST_F(SlEditFrameTest, TheTextCopiesAsStringLiteralsOfFourLanguages) {
@@ -301,7 +325,8 @@ TEST_F(SlEditFrameTest, TheTextIsExportedToTheChosenHTMLFileAndACancelWritesNoth
 TEST_F(SlEditFrameTest, TheFrameFilledInShowsItsTextAndItsMenu) {
   TfrmEdit* frame = Host->Frame.get();
   frame->SetEditorText(
-      "-- Orders of one customer\nselect o.id, o.total, c.cname\n  from orders o\n  join customers c on c.cid = "
+      "-- Orders of one customer\nselect o.id, o.total, c.cname\n  from orders o\n  join customers c on "
+      "c.cid = "
       "o.customer_id\n where c.cname = 'Grüße \"A&B\"';\n");
   frame->SetCaretXY(MakeBufferCoord(1, 3));
   frame->show();

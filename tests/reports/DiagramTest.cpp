@@ -338,12 +338,14 @@ TEST(DiagramSurface, RelationsShowTheirEndsTwinsAndLoops) {
 TEST(DiagramSurface, FieldsWithoutRoomAreCounted) {
   // Room for four lines: a table of four shows them all, one of six three and a count.
   TDiagram diagram;
-  const QStringList four = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")};
+  const QStringList four = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                            QStringLiteral("D")};
   diagram.AddTable(QStringLiteral("FOUR"), QRect(0, 0, 160, 90), four);
   diagram.AddTable(QStringLiteral("SIX"), QRect(200, 0, 160, 90),
                    four + QStringList{QStringLiteral("E"), QStringLiteral("F")});
   // Too long for its box: cut with an ellipsis (looked at in the picture).
-  diagram.AddTable(QStringLiteral("Überweisungspositionen „Zahlläufe“ des Geschäftsjahres"), QRect(400, 0, 160, 90),
+  diagram.AddTable(QStringLiteral("Überweisungspositionen „Zahlläufe“ des Geschäftsjahres"),
+                   QRect(400, 0, 160, 90),
                    {QStringLiteral("Überweisungspositionsnummer_des_Zahllaufs"), QStringLiteral("ID")});
   const QImage& image = PaintAndSave(diagram, "diagram-fields.png");
   const int top = TTableGlyph::kCaptionHeight + 2;
@@ -549,10 +551,12 @@ TEST(DiagramFiles, NamesRoundTripExactly) {
   ASSERT_TRUE(dir.isValid());
   TDiagram diagram;
   // Quoted names may start or end in blanks, hold line breaks or be empty.
-  const QStringList fields = {QStringLiteral(" lead"), QStringLiteral("trail "), QStringLiteral("two\nlines"),
-                              QString(), QStringLiteral("\tTab\t"), QStringLiteral("Größe \"€\" <&>")};
+  const QStringList fields = {QStringLiteral(" lead"),      QStringLiteral("trail "),
+                              QStringLiteral("two\nlines"), QString(),
+                              QStringLiteral("\tTab\t"),    QStringLiteral("Größe \"€\" <&>")};
   auto* parent = diagram.AddTable(QStringLiteral("Kunden \"A&B\" "), QRect(0, 0, 160, 120), fields);
-  auto* child = diagram.AddTable(QStringLiteral(" Aufträge"), QRect(300, 0, 160, 120), {QStringLiteral("id")});
+  auto* child =
+      diagram.AddTable(QStringLiteral(" Aufträge"), QRect(300, 0, 160, 120), {QStringLiteral("id")});
   // SQLite's foreign keys have no names; two of them may join the same tables.
   diagram.AddRelation(QString(), child, parent);
   diagram.AddRelation(QString(), child, parent);
