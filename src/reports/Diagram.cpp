@@ -236,12 +236,13 @@ TRelationGlyph::TShape TRelationGlyph::GetShape() const {
   const auto [place, count] = GetPlaceAmongTwins();
   const QRect target = GetAbsoluteRect(FTo);
   if (FFrom == FTo) {
-    // A loop over the top right corner; twins loop wider.
+    // A loop out of the right edge and back, beside the table so that it never reaches above or
+    // left of the diagram's corner; twins loop wider around it.
     const int size = kLoopSize + place * kSpacing;
     const int right = target.x() + target.width();
-    const QPoint end(right, target.y() + size + 8);
-    shape.Line = {QPoint(right - size - 8, target.y()), QPoint(right - size - 8, target.y() - size),
-                  QPoint(right + size, target.y() - size), QPoint(right + size, end.y()), end};
+    const int top = target.y() + 6;
+    const QPoint end(right, top + size + 8);
+    shape.Line = {QPoint(right, top), QPoint(right + size, top), QPoint(right + size, end.y()), end};
     shape.Arrow = ArrowHead(end, end + QPoint(size, 0));
     return shape;
   }

@@ -114,12 +114,12 @@ class TTableGlyph : public TGlyph {
 // A relation from a child table to its parent table: a line from the child's centre towards the
 // parent's with an arrow head where it meets the parent's edge, so the ends can be told apart.
 // Relations between the same two tables are drawn side by side, and a table's relation to itself
-// as a loop at its top right corner.
+// as a loop out of its right edge and back.
 class TRelationGlyph : public TGlyph {
  public:
   static constexpr int kSpacing = 8;
   static constexpr int kArrowLength = 10;
-  static constexpr int kLoopSize = 16;
+  static constexpr int kLoopSize = 24;
 
   // The line (absolute diagram points, in drawing order) and the arrow head's three corners.
   struct TShape {

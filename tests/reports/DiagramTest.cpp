@@ -321,10 +321,18 @@ TEST(DiagramSurface, RelationsShowTheirEndsTwinsAndLoops) {
   // at y 85.
   EXPECT_TRUE(DarkAround(image, QPoint(204, 82))) << "arrow head at the parent";
   EXPECT_FALSE(DarkAround(image, QPoint(316, 81))) << "no arrow head at the child";
-  // The loop of the table's relation to itself stands above its top right corner.
-  EXPECT_TRUE(DarkAround(image, QPoint(190, 24))) << "the loop's top";
-  EXPECT_TRUE(DarkAround(image, QPoint(216, 30))) << "the loop's right side";
-  EXPECT_TRUE(GetDiagramBounds(&diagram).contains(QRect(176, 24, 40, 40)));
+  // The loop of the table's relation to itself leaves its right edge and comes back.
+  EXPECT_TRUE(DarkAround(image, QPoint(212, 46))) << "the loop's top";
+  EXPECT_TRUE(DarkAround(image, QPoint(224, 60))) << "the loop's right side";
+  EXPECT_TRUE(GetDiagramBounds(&diagram).contains(QRect(200, 46, 24, 32)));
+  // Also for a table at the corner it stays inside the diagram.
+  TDiagram corner;
+  auto* alone = corner.AddTable(QStringLiteral("ALONE"), QRect(0, 0, 100, 60), {});
+  corner.AddRelation(QStringLiteral("FK_SELF"), alone, alone);
+  const QRect bounds = GetDiagramBounds(&corner);
+  EXPECT_GE(bounds.top(), 0);
+  EXPECT_GE(bounds.left(), 0);
+  EXPECT_GE(bounds.right(), 100 + TRelationGlyph::kLoopSize);
   // Two relations between the same tables run side by side, neither hiding the other.
   EXPECT_TRUE(DarkAround(image, QPoint(260, 241)));
   EXPECT_TRUE(DarkAround(image, QPoint(260, 249)));
