@@ -61,6 +61,27 @@ QString IndexText(TfrmTextEditorImp* editor) {
   return text;
 }
 
+// The editor counts characters as the user sees them, a character beyond the basic plane (an
+// emoji) as one; a QString counts it as two. The position in the text after `count` characters,
+// and the characters before a position.
+qsizetype TextPosition(const QString& text, qsizetype count) {
+  qsizetype position = 0;
+  for (qsizetype n = 0; n < count && position < text.size(); ++n)
+    position += text.at(position).isHighSurrogate() && position + 1 < text.size() &&
+                        text.at(position + 1).isLowSurrogate()
+                    ? 2
+                    : 1;
+  return position;
+}
+
+int CharacterCount(const QString& text, qsizetype position) {
+  position = std::clamp<qsizetype>(position, 0, text.size());
+  int count = 0;
+  for (qsizetype i = 0; i < position; ++i)
+    if (!(text.at(i).isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate())) ++count;
+  return count;
+}
+
 QStringList EditorLines(TfrmTextEditorImp* editor) {
   QString text = editor->GetText();
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -461,7 +482,8 @@ void TfrmCustomEdit::ShowStatementError(TMetaStatement* statement, const QString
       }
     }
     if (at >= 0)
-      position = GetEditor()->CharIndexToPos(int(at));
+      position =
+          GetEditor()->CharIndexToPos(CharacterCount(script.isEmpty() ? IndexText(GetEditor()) : script, at));
     else if (line > 0)
       position = MakeBufferCoord(0, statement->GetLine() + line);
   }
@@ -571,6 +593,7 @@ bool TfrmCustomEdit::FillFieldsAfterDot(int pos) {
         if (!table) table = schema->FindMetaChild(ident, TMetaView::ClassRef());
         if (!table) return false;
         AddFields(table, fieldsTitle);
+        FListHoldsIdentifiers = true;
         completer->PublishItems();
         return true;
       }
@@ -578,6 +601,7 @@ bool TfrmCustomEdit::FillFieldsAfterDot(int pos) {
     if (FDatabase->HasNameSpaces()) {
       if (auto* schema = static_cast<TMetaObject*>(FDatabase->GetNameSpaces()->FindByName(ident))) {
         FillEditorObjectCompletion(schema, completer);
+        FListHoldsIdentifiers = true;
         completer->SetTitle(Localized("langObjectsOfSchema", "Objects of schema %s")
                                 .replace("%s", schema->GetQualifiedName()));
         completer->PublishItems();
@@ -586,16 +610,19 @@ bool TfrmCustomEdit::FillFieldsAfterDot(int pos) {
     }
     TMetaObject* container = LookUpTable(FDatabase, ident);
     if (!container) {
-      const QString table = FindAliasTableName(text, alias, GetEditor()->GetSelStart() + 1,
-                                               QuoteSetOf(FDatabase), DelimiterSet());
+      const QString table =
+          FindAliasTableName(text, alias, int(TextPosition(text, GetEditor()->GetSelStart())) + 1,
+                             QuoteSetOf(FDatabase), DelimiterSet());
       if (!table.isEmpty()) container = LookUpTable(FDatabase, table);
     }
     if (!dynamic_cast<TMetaFieldContainer*>(container)) return false;
     AddFields(container, fieldsTitle);
+    FListHoldsIdentifiers = true;
     completer->PublishItems();
     return true;
   } catch (const std::exception&) {
     // Nothing to offer for a table the catalog could not give: no list, no message while typing.
+    FListHoldsIdentifiers = false;
     completer->ClearItems();
     return false;
   }
@@ -605,10 +632,11 @@ bool TfrmCustomEdit::FillCompletionList() {
   ICodeCompleter* completer = GetCompleter();
   if (!completer) return false;
   completer->ClearItems();
-  const int caret = GetEditor()->GetSelStart() + 1;
+  FListHoldsIdentifiers = false;
   if (FDatabase) {
-    int pos = caret;
-    if (GetTokenBefore(IndexText(GetEditor()), pos, 1) == QStringLiteral(".")) return FillFieldsAfterDot(pos);
+    const QString text = IndexText(GetEditor());
+    int pos = int(TextPosition(text, GetEditor()->GetSelStart())) + 1;
+    if (GetTokenBefore(text, pos, 1) == QStringLiteral(".")) return FillFieldsAfterDot(pos);
   }
   completer->SetTitle(QStringLiteral("All database objects and SQL keywords"));
   if (TDBACoreClassManager* manager = GetClassManager()) {
@@ -640,6 +668,10 @@ void TfrmCustomEdit::CompletionAccepted(QObject*, QString& text) {
 }
 
 void TfrmCustomEdit::AdjustCompletionItem(QString& text) {
+  if (FListHoldsIdentifiers && FDatabase) {
+    text = FDatabase->QuoteIdentifier(text);
+    return;
+  }
   if (TDBACoreClassManager* manager = GetClassManager()) {
     QString reserved, types;
     manager->ClassMethods()->GetReservedWords(reserved);
@@ -689,7 +721,8 @@ bool TfrmCustomEdit::FillParameterHint() {
   FDatabase->GetCloseQuote(close);
   QString name;
   int argument = 0;
-  if (!FindCallName(search, int(prefix.size()) + caret.Char, open.isEmpty() ? QChar(u'"') : open.at(0),
+  const int column = int(TextPosition(lines.value(caretLine), caret.Char - 1)) + 1;
+  if (!FindCallName(search, int(prefix.size()) + column, open.isEmpty() ? QChar(u'"') : open.at(0),
                     close.isEmpty() ? QChar(u'"') : close.at(0), name, argument))
     return false;
   const qsizetype dot = name.lastIndexOf(u'.');
@@ -853,6 +886,9 @@ void TfrmCustomEdit::ApplyCommenter(bool comment) {
   commenter.Lines = &FLineBuffer;
   int startLine = 0, startColumn = 0, endColumn = 0, endLine = 0;
   editor->GetSelectionBounds(startLine, startColumn, endColumn, endLine);
+  // The commenter counts columns in the lines' own units.
+  startColumn = int(TextPosition(current.value(startLine), startColumn - 1)) + 1;
+  endColumn = int(TextPosition(current.value(endLine), endColumn));
   if (comment)
     commenter.Comment(startLine, startColumn, endColumn, endLine);
   else
@@ -873,10 +909,11 @@ void TfrmCustomEdit::ApplyCommenter(bool comment) {
     lastNew = newCount - 1;
   }
   const int selStart = editor->GetSelStart();
+  const auto characters = [](const QString& line) { return CharacterCount(line, line.size()); };
   int from = 0;
-  for (int i = 0; i < first; ++i) from += int(current[i].size()) + 2;
+  for (int i = 0; i < first; ++i) from += characters(current[i]) + 2;
   int to = from;
-  for (int i = first; i <= lastOld; ++i) to += int(current[i].size()) + (i < lastOld ? 2 : 0);
+  for (int i = first; i <= lastOld; ++i) to += characters(current[i]) + (i < lastOld ? 2 : 0);
   editor->SetSelection(from, to);
   editor->SetSelText(FLineBuffer.mid(first, lastNew - first + 1).join(QStringLiteral("\r\n")));
   editor->SetSelStart(selStart);

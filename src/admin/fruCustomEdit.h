@@ -185,7 +185,8 @@ class TfrmCustomEdit : public TfrmAppBase, public ITextSearchCommands {
   ICodeCompleter* GetCompleter();
   void SetCompleterOverride(ICodeCompleter* completer) { FCompleterOverride = completer; }
   // Keywords and data type names take the case of the completion option; object names the
-  // database's quoting.
+  // database's quoting. The names of a list built after "table." or "schema." are one identifier
+  // each: quoted as one, even when they read like a keyword or hold a dot.
   void AdjustCompletionItem(QString& text);
   // The parameters of the routine whose argument list holds the caret; True when there are any.
   bool FillParameterHint();
@@ -307,4 +308,7 @@ class TfrmCustomEdit : public TfrmAppBase, public ITextSearchCommands {
   QStringList FLineBuffer;
   ICodeCompleter* FCompleterOverride = nullptr;
   qint64 FDroppedFileSizeLimit = 16 * 1024 * 1024;
+  // The last list built holds names of one identifier each (the fields of a table, the objects of
+  // a schema).
+  bool FListHoldsIdentifiers = false;
 };

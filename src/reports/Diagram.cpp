@@ -7,8 +7,11 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace {
@@ -48,6 +51,7 @@ const QString kTable = QStringLiteral("table");
 const QString kRelations = QStringLiteral("relations");
 const QString kRelation = QStringLiteral("relation");
 const QString kField = QStringLiteral("field");
+const QString kDiagramRoot = QStringLiteral("XMLDiagram");
 
 [[noreturn]] void RaiseDiagramError(const QString& message) {
   throw EDiagramError(message);
@@ -78,6 +82,12 @@ QString ReadName(const TStorageItem* node) {
   const QString name = node->GetProperties()->GetValue(QStringLiteral("name"));
   if (name.isEmpty()) RaiseDiagramError(QStringLiteral("A %1 without a name").arg(node->GetName()));
   return name;
+}
+
+// Whether element text keeps the field name as it is: the reader trims blanks and control
+// characters at both ends of a text.
+bool KeepsAsText(const QString& field) {
+  return field.isEmpty() || (field.front().unicode() > 32 && field.back().unicode() > 32);
 }
 
 void CheckChildren(const TStorageItem* node, const QString& expected) {
@@ -134,20 +144,28 @@ void TTableGlyph::Paint(TAbstractCanvas* canvas, int argument) {
   canvas->Rectangle(box);
   const QRect caption =
       canvas->ClientRect(QRect(0, 0, bounds.width(), std::min(kCaptionHeight, bounds.height())));
+  // The light end stays dark enough for the white caption to read over it.
   canvas->GradientFill(caption.adjusted(1, 1, -1, 0), TColor::FromRgb(0x2F, 0x55, 0x97),
-                       TColor::FromRgb(0x8F, 0xAA, 0xDC), false);
+                       TColor::FromRgb(0x6A, 0x8C, 0xCB), false);
   canvas->Line(QPoint(box.left(), caption.bottom()), QPoint(box.right(), caption.bottom()));
   canvas->SetFontColor(clWhite);
   canvas->SetFontStyle(fsBold);
-  canvas->DrawText(caption, dtCenter | dtVCenter | dtSingleLine | dtEndEllipsis, GetName());
+  canvas->DrawText(canvas->ClientRect(QRect(4, 0, std::max(0, bounds.width() - 8),
+                                            std::min(kCaptionHeight, bounds.height()))),
+                   dtCenter | dtVCenter | dtSingleLine | dtEndEllipsis, GetName());
   canvas->SetFontColor(clBlack);
   canvas->SetFontStyle({});
-  for (int i = 0; i < FFields.size(); ++i) {
-    const int top = kCaptionHeight + 2 + i * kLineHeight;
-    if (top + kLineHeight > bounds.height()) break;
-    canvas->DrawText(canvas->ClientRect(QRect(4, top, bounds.width() - 8, kLineHeight)),
-                     dtVCenter | dtSingleLine | dtEndEllipsis, FFields[i]);
-  }
+  // Fields the box has no room for are counted on its last line rather than left out unseen.
+  const int room = std::max(0, (bounds.height() - kCaptionHeight - 2) / kLineHeight);
+  const int count = static_cast<int>(FFields.size());
+  const int shown = count > room ? std::max(0, room - 1) : count;
+  const auto line = [&](int index, const QString& text) {
+    canvas->DrawText(canvas->ClientRect(
+                         QRect(4, kCaptionHeight + 2 + index * kLineHeight, bounds.width() - 8, kLineHeight)),
+                     dtVCenter | dtSingleLine | dtEndEllipsis, text);
+  };
+  for (int i = 0; i < shown; ++i) line(i, FFields[i]);
+  if (shown < count && room > 0) line(shown, QStringLiteral("\u2026 %1 more").arg(count - shown));
   TGlyph::Paint(canvas, argument);
 }
 
@@ -170,23 +188,118 @@ void TTableGlyph::PlaceHandles(THandleList& handles, TAbstractCanvas* canvas) {
 // ---------------------------------------------------------------------------------------------------
 // TRelationGlyph
 
+std::pair<int, int> TRelationGlyph::GetPlaceAmongTwins() const {
+  const TGlyph* layer = GetParent();
+  if (!layer) return {0, 1};
+  int place = 0;
+  int count = 0;
+  for (int i = 0; i < layer->GetChildCount(); ++i) {
+    const TGlyph* sibling = layer->GetChild(i);
+    if (!sibling->IsRelation()) continue;
+    const auto* twin = static_cast<const TRelationGlyph*>(sibling);
+    if (!((twin->FFrom == FFrom && twin->FTo == FTo) || (twin->FFrom == FTo && twin->FTo == FFrom))) continue;
+    if (twin == this) place = count;
+    ++count;
+  }
+  return {place, std::max(count, 1)};
+}
+
+namespace {
+
+// Where the ray from inside the rectangle at `inside` towards `outside` leaves it; `inside` itself
+// when `outside` lies within the rectangle too.
+QPointF ExitPoint(const QRectF& rect, const QPointF& inside, const QPointF& outside) {
+  const QPointF d = outside - inside;
+  double t = 1;
+  if (d.x() > 0) t = std::min(t, (rect.right() - inside.x()) / d.x());
+  if (d.x() < 0) t = std::min(t, (rect.left() - inside.x()) / d.x());
+  if (d.y() > 0) t = std::min(t, (rect.bottom() - inside.y()) / d.y());
+  if (d.y() < 0) t = std::min(t, (rect.top() - inside.y()) / d.y());
+  return rect.contains(outside) ? inside : inside + d * std::max(0.0, t);
+}
+
+// The arrow head whose tip touches `tip`, coming from `tail`'s side.
+std::vector<QPoint> ArrowHead(const QPointF& tip, const QPointF& tail) {
+  const QPointF d = tail - tip;
+  const double length = std::hypot(d.x(), d.y());
+  if (length < 1) return {};
+  const QPointF along = d / length * double(TRelationGlyph::kArrowLength);
+  const QPointF across(-along.y() / 2, along.x() / 2);
+  return {tip.toPoint(), (tip + along + across).toPoint(), (tip + along - across).toPoint()};
+}
+
+}  // namespace
+
+TRelationGlyph::TShape TRelationGlyph::GetShape() const {
+  TShape shape;
+  if (!FFrom || !FTo) return shape;
+  const auto [place, count] = GetPlaceAmongTwins();
+  const QRect target = GetAbsoluteRect(FTo);
+  if (FFrom == FTo) {
+    // A loop out of the right edge and back, beside the table so that it never reaches above or
+    // left of the diagram's corner; twins loop wider around it.
+    const int size = kLoopSize + place * kSpacing;
+    const int right = target.x() + target.width();
+    const int top = target.y() + 6;
+    const QPoint end(right, top + size + 8);
+    shape.Line = {QPoint(right, top), QPoint(right + size, top), QPoint(right + size, end.y()), end};
+    shape.Arrow = ArrowHead(end, end + QPoint(size, 0));
+    return shape;
+  }
+  QPointF a = QRectF(GetAbsoluteRect(FFrom)).center();
+  QPointF b = QRectF(target).center();
+  const QPointF d = b - a;
+  const double length = std::hypot(d.x(), d.y());
+  if (length >= 1 && count > 1) {
+    // Side by side, the same way whichever end is the child.
+    const double side = (place - (count - 1) / 2.0) * kSpacing;
+    QPointF normal(-d.y() / length, d.x() / length);
+    if (std::less<const TGlyph*>()(FTo, FFrom)) normal = -normal;
+    a += normal * side;
+    b += normal * side;
+  }
+  shape.Line = {a.toPoint(), b.toPoint()};
+  const QPointF tip = ExitPoint(QRectF(target), b, a);
+  if (tip != b) shape.Arrow = ArrowHead(tip, a);
+  return shape;
+}
+
 QRect TRelationGlyph::GetBounds() const {
-  if (!FFrom || !FTo) return QRect();
-  const QPoint a = GetAbsoluteRect(FFrom).center();
-  const QPoint b = GetAbsoluteRect(FTo).center();
-  return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
-               QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+  const TShape shape = GetShape();
+  if (shape.Line.empty()) return QRect();
+  int left = shape.Line.front().x(), right = left;
+  int top = shape.Line.front().y(), bottom = top;
+  for (const auto* points : {&shape.Line, &shape.Arrow})
+    for (const QPoint& p : *points) {
+      left = std::min(left, p.x());
+      right = std::max(right, p.x());
+      top = std::min(top, p.y());
+      bottom = std::max(bottom, p.y());
+    }
+  return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 void TRelationGlyph::Paint(TAbstractCanvas* canvas, int) {
   // A relation to a hidden table is hidden with it.
   if (!FFrom || !FTo || !FFrom->IsVisible() || !FTo->IsVisible()) return;
+  const TShape shape = GetShape();
   const QPoint origin = GetAbsoluteOrigin(this);
-  const QPoint from = canvas->ClientPoint(GetAbsoluteRect(FFrom).center() - origin);
-  const QPoint to = canvas->ClientPoint(GetAbsoluteRect(FTo).center() - origin);
-  canvas->SetPenColor(TColor::FromRgb(0x40, 0x40, 0x40));
+  const auto client = [&](const std::vector<QPoint>& points) {
+    std::vector<QPoint> mapped;
+    for (const QPoint& p : points) mapped.push_back(canvas->ClientPoint(p - origin));
+    return mapped;
+  };
+  const TColor color = TColor::FromRgb(0x40, 0x40, 0x40);
+  canvas->SetPenColor(color);
+  canvas->SetPenStyle(TPenStyle::Solid);
   canvas->SetPenWidth(std::max(1, canvas->Scale(2)));
-  canvas->Line(from, to);
+  canvas->Polyline(client(shape.Line));
+  if (!shape.Arrow.empty()) {
+    canvas->SetPenWidth(std::max(1, canvas->Scale(1)));
+    canvas->SetBrushColor(color);
+    canvas->SetTransparent(false);
+    canvas->Polygon(client(shape.Arrow));
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -273,6 +386,8 @@ TDiagram::~TDiagram() {
 }
 
 TTableGlyph* TDiagram::AddTable(const QString& name, const QRect& bounds, const QStringList& fields) {
+  if (name.isEmpty()) RaiseDiagramError(QStringLiteral("A table without a name"));
+  if (FindTable(name)) RaiseDiagramError(QStringLiteral("The table \"%1\" stands twice").arg(name));
   auto table = std::make_unique<TTableGlyph>();
   table->SetName(name);
   table->SetBounds(bounds);
@@ -283,9 +398,17 @@ TTableGlyph* TDiagram::AddTable(const QString& name, const QRect& bounds, const 
 }
 
 TRelationGlyph* TDiagram::AddRelation(const QString& name, TGlyph* from, TGlyph* to) {
+  if (!IsTableOf(from) || !IsTableOf(to))
+    RaiseDiagramError(QStringLiteral("The relation \"%1\" joins a table the diagram lacks").arg(name));
   auto relation = std::make_unique<TRelationGlyph>(from, to);
   relation->SetName(name);
-  return static_cast<TRelationGlyph*>(FRelations->AddChild(std::move(relation)));
+  auto* added = static_cast<TRelationGlyph*>(FRelations->AddChild(std::move(relation)));
+  UpdateSize();
+  return added;
+}
+
+bool TDiagram::IsTableOf(const TGlyph* item) const {
+  return item && item->GetParent() == FTables;
 }
 
 TTableGlyph* TDiagram::FindTable(const QString& name) const {
@@ -319,6 +442,20 @@ void TDiagram::Clear() {
 }
 
 void TDiagram::Store(TStorageItem* item) {
+  // What could not be read back is refused before anything is stored.
+  std::set<QString> names;
+  for (int i = 0; i < FTables->GetChildCount(); ++i) {
+    const QString& name = FTables->GetChild(i)->GetName();
+    if (name.isEmpty()) RaiseDiagramError(QStringLiteral("A table without a name"));
+    if (!names.insert(name).second)
+      RaiseDiagramError(QStringLiteral("The table \"%1\" stands twice").arg(name));
+  }
+  for (int i = 0; i < FRelations->GetChildCount(); ++i) {
+    const auto* relation = static_cast<const TRelationGlyph*>(FRelations->GetChild(i));
+    if (!IsTableOf(relation->GetFrom()) || !IsTableOf(relation->GetTo()))
+      RaiseDiagramError(
+          QStringLiteral("The relation \"%1\" joins a table the diagram lacks").arg(relation->GetName()));
+  }
   item->GetProperties()->AddBool(QStringLiteral("checked"), FChecked);
   TStorageItem* tables = item->AddChild(kTables);
   for (int i = 0; i < FTables->GetChildCount(); ++i) {
@@ -333,7 +470,12 @@ void TDiagram::Store(TStorageItem* item) {
     p->AddInt(QStringLiteral("height"), b.height());
     p->AddBool(QStringLiteral("visible"), table->IsVisible());
     p->AddInt64(QStringLiteral("color"), table->GetColor().Value());
-    for (const QString& field : table->GetFields()) node->AddChild(kField, field);
+    for (const QString& field : table->GetFields()) {
+      if (KeepsAsText(field))
+        node->AddChild(kField, field);
+      else
+        node->AddChild(kField)->GetProperties()->Add(QStringLiteral("name"), field);
+    }
   }
   TStorageItem* relations = item->AddChild(kRelations);
   for (int i = 0; i < FRelations->GetChildCount(); ++i) {
@@ -382,7 +524,12 @@ void TDiagram::Restore(TStorageItem* item) {
       }
       CheckChildren(t, kField);
       QStringList fields;
-      for (int f = 0; f < t->GetChildCount(); ++f) fields << t->GetChild(f)->GetValue();
+      for (int f = 0; f < t->GetChildCount(); ++f) {
+        const TStorageItem* field = t->GetChild(f);
+        fields << (field->GetProperties()->Exists(QStringLiteral("name"))
+                       ? field->GetProperties()->GetValue(QStringLiteral("name"))
+                       : field->GetValue());
+      }
       table->SetFields(fields);
       tables.Keep(std::move(table));
     }
@@ -398,7 +545,8 @@ void TDiagram::Restore(TStorageItem* item) {
     };
     for (int i = 0; i < node->GetChildCount(); ++i) {
       const TStorageItem* r = node->GetChild(i);
-      const QString name = ReadName(r);
+      // Foreign keys of some servers have no names.
+      const QString name = r->GetProperties()->GetValue(QStringLiteral("name"));
       TGlyph* from = find(r->GetProperties()->GetValue(QStringLiteral("from")));
       TGlyph* to = find(r->GetProperties()->GetValue(QStringLiteral("to")));
       if (!from || !to)
@@ -565,13 +713,39 @@ QString GetDiagramFileName(const QString& alias, bool& newPathFlag) {
 }
 
 void SaveDiagramToFile(TDiagram* diagram, const QString& fileName) {
-  StoreToXMLFile(diagram, fileName, QStringLiteral("XMLDiagram"));
+  // The storer's own message would not say which folder.
+  const QString folder = QFileInfo(fileName).path();
+  if (!QDir().mkpath(folder))
+    throw EFileError(
+        QStringLiteral("Cannot create the folder \"%1\" of the diagram file \"%2\"").arg(folder, fileName));
+  StoreToXMLFile(diagram, fileName, kDiagramRoot);
 }
 
 void LoadDiagramFromFile(TDiagram* diagram, const QString& fileName, QAction* action) {
   diagram->Clear();
+  // The reader answers a file it cannot open as one without elements; the user learns which file
+  // and why.
+  QFile file(fileName);
+  if (!file.exists())
+    throw EInvalidXML(
+        QStringLiteral("%1: the diagram file \"%2\" does not exist").arg(sInvalidXML, fileName));
+  if (!file.open(QIODevice::ReadOnly))
+    throw EInvalidXML(QStringLiteral("%1: the diagram file \"%2\" cannot be read: %3")
+                          .arg(sInvalidXML, fileName, file.errorString()));
+  file.close();
+  TStorageItem root;
   try {
-    RestoreFromXMLFile(diagram, fileName);
+    TRealXMLRestorer(fileName).Restore(&root);
+  } catch (const EInvalidXML& e) {
+    if (e.Message().contains(fileName)) throw;
+    throw EInvalidXML(
+        QStringLiteral("%1: the diagram file \"%2\" holds no XML element").arg(sInvalidXML, fileName));
+  }
+  try {
+    if (root.GetName() != kDiagramRoot)
+      RaiseDiagramError(
+          QStringLiteral("its root element is \"%1\", not \"%2\"").arg(root.GetName(), kDiagramRoot));
+    diagram->Restore(&root);
   } catch (const EDiagramError& e) {
     throw EDiagramError(QStringLiteral("Cannot load the diagram file \"%1\": %2").arg(fileName, e.Message()));
   }

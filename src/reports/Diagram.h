@@ -29,6 +29,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -110,20 +111,37 @@ class TTableGlyph : public TGlyph {
   TColor FColor = TColor::FromRgb(0xFF, 0xFF, 0xE1);
 };
 
-// A relation from a child table to its parent table.
+// A relation from a child table to its parent table: a line from the child's centre towards the
+// parent's with an arrow head where it meets the parent's edge, so the ends can be told apart.
+// Relations between the same two tables are drawn side by side, and a table's relation to itself
+// as a loop out of its right edge and back.
 class TRelationGlyph : public TGlyph {
  public:
+  static constexpr int kSpacing = 8;
+  static constexpr int kArrowLength = 10;
+  static constexpr int kLoopSize = 24;
+
+  // The line (absolute diagram points, in drawing order) and the arrow head's three corners.
+  struct TShape {
+    std::vector<QPoint> Line;
+    std::vector<QPoint> Arrow;
+  };
+
   TRelationGlyph(TGlyph* from, TGlyph* to) : FFrom(from), FTo(to) {}
   TGlyph* GetFrom() const { return FFrom; }
   TGlyph* GetTo() const { return FTo; }
 
-  // The rectangle between the two tables' centres (absolute: the relations' layer lies at 0, 0).
+  // The rectangle the shape covers (absolute: the relations' layer lies at 0, 0).
   QRect GetBounds() const override;
+  TShape GetShape() const;
   void Paint(TAbstractCanvas* canvas, int argument) override;
   bool IsRelation() const override { return true; }
   bool ConnectsTo(const TGlyph* item) const override { return item && (item == FFrom || item == FTo); }
 
  private:
+  // This relation's place among the relations of its layer that join the same two tables.
+  std::pair<int, int> GetPlaceAmongTwins() const;
+
   TGlyph* FFrom;
   TGlyph* FTo;
 };
@@ -198,6 +216,9 @@ class TDiagram : public IStoreRestore {
   void SetChecked(bool value) { FChecked = value; }
   void SetOnViewRefresh(std::function<void()> handler) { FOnViewRefresh = std::move(handler); }
 
+  // Raise EDiagramError for a table without a name or with the name of one the diagram has (the
+  // file names tables to join relations to them), and for a relation whose ends are not tables of
+  // this diagram. A relation may lack a name (some servers do not name foreign keys).
   TTableGlyph* AddTable(const QString& name, const QRect& bounds, const QStringList& fields);
   TRelationGlyph* AddRelation(const QString& name, TGlyph* from, TGlyph* to);
   TTableGlyph* FindTable(const QString& name) const;
@@ -209,14 +230,19 @@ class TDiagram : public IStoreRestore {
   void Clear();
 
   // "checked" on the root; a "tables" node of "table" nodes (name, left, top, width, height,
-  // visible, color; one "field" child per field) and a "relations" node of "relation" nodes
-  // (name, from, to, visible).
+  // visible, color; one "field" child per field, its name as the text or, when blanks or control
+  // characters lead or end it, which element text loses, as the "name" property) and a
+  // "relations" node of "relation" nodes (name, from, to, visible). A diagram that could not be
+  // read back (tables renamed to one name or to none, a relation to a table it lacks) raises
+  // EDiagramError and stores nothing.
   void Store(TStorageItem* item) override;
   // The diagram is replaced only when the whole tree was read: a fault (a number that is no
   // number, a relation naming a missing table) raises EDiagramError and leaves it as it was.
   void Restore(TStorageItem* item) override;
 
  private:
+  bool IsTableOf(const TGlyph* item) const;
+
   std::unique_ptr<TGlyph> FRoot;
   TGlyph* FTables = nullptr;
   TGlyph* FRelations = nullptr;
@@ -278,6 +304,6 @@ QString GetDiagramFileName(const QString& alias, bool& newPathFlag);
 // existing file as it was.
 void SaveDiagramToFile(TDiagram* diagram, const QString& fileName);
 // Clears the diagram, restores it from the file and shows its flag as the action's checked state.
-// Raises EInvalidXML "Invalid XML" for a missing or element-less file, EDiagramError for contents
-// it cannot take.
+// Raises EInvalidXML "Invalid XML" naming the file for a missing, unreadable or element-less file,
+// EDiagramError naming it for contents it cannot take (another root element than "XMLDiagram").
 void LoadDiagramFromFile(TDiagram* diagram, const QString& fileName, QAction* action = nullptr);

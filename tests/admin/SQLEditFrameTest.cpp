@@ -15,7 +15,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QTemporaryDir>
 
 namespace {
@@ -67,7 +69,8 @@ class TEditFrameHost {
     Frame->SetEditorText(text);
     const QString before = text.left(at);
     const int line = int(before.count(u'\n')) + 1;
-    const int column = int(at - (before.lastIndexOf(u'\n') + 1)) + 1;
+    // The editor counts columns in characters, an emoji as one.
+    const int column = int(before.mid(before.lastIndexOf(u'\n') + 1).toUcs4().size()) + 1;
     Frame->SetCaretXY(MakeBufferCoord(column, line));
   }
   TSynCompletionProposal* Proposal() {
@@ -90,7 +93,8 @@ class SlEditFrameTest : public SlDatabaseFixture {
   void SetUp() override {
     Open(
         QStringLiteral("CREATE TABLE orders (id INTEGER PRIMARY KEY, total NUMERIC, customer_id INTEGER);\n"
-                       "CREATE TABLE customers (cid INTEGER PRIMARY KEY, cname TEXT);"));
+                       "CREATE TABLE customers (cid INTEGER PRIMARY KEY, cname TEXT);\n"
+                       "CREATE TABLE odd (\"Order\" INTEGER, \"a.b\" TEXT, \"select\" TEXT);"));
     ASSERT_NE(Table("orders"), nullptr);
     ASSERT_NE(Table("customers"), nullptr);
     Host = std::make_unique<TEditFrameHost>(static_cast<TDBACoreClassManager*>(GetCurrentClassManager()));
@@ -112,6 +116,35 @@ TEST_F(SlEditFrameTest, AfterAnAliasOrATableNameTheListHoldsThatTablesColumns) {
   EXPECT_EQ(Host->Complete("select * from (select x.| from customers x) s where s.cid > 1"), customers);
   // An alias bound to nothing gives no list.
   EXPECT_TRUE(Host->Complete("select z.| from orders t").isEmpty());
+}
+
+// A column chosen after "alias." is one identifier: quoted as one when it reads like a keyword or
+// holds a dot, never case-changed as a keyword or split into a qualified name.
+TEST_F(SlEditFrameTest, ChosenColumnsAreQuotedAsOneIdentifier) {
+  TSynCompletionProposal* proposal = Host->Proposal();
+  const struct {
+    const char* column;
+    const char* inserted;
+  } cases[] = {{"Order", "\"Order\""}, {"a.b", "\"a.b\""}, {"select", "\"select\""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.column);
+    Host->SetTextAtCaret("select o.| from odd o");
+    ASSERT_TRUE(proposal->Execute());
+    // A line shows the type, the name and the kind.
+    const QStringList lines = proposal->ShownLines();
+    int row = -1;
+    for (int i = 0; i < lines.size() && row < 0; ++i)
+      if (lines[i].split(u' ').contains(QString::fromUtf8(c.column))) row = i;
+    ASSERT_GE(row, 0) << proposal->ShownLines().join("|").toStdString();
+    proposal->Accept(row);
+    EXPECT_EQ(Host->Frame->GetEditorText().toStdString(),
+              "select o." + std::string(c.inserted) + " from odd o");
+  }
+  // From the list of everything, keywords still take the configured case and objects are quoted.
+  QString text = "SeLeCt";
+  Host->Complete("sel|");
+  Host->Frame->AdjustCompletionItem(text);
+  EXPECT_EQ(text, "select");
 }
 
 TEST_F(SlEditFrameTest, TheOwnersListWinsAndWithoutADotKeywordsAndObjectsAreListed) {
@@ -174,6 +207,28 @@ TEST_F(SlEditFrameTest, CommentingChangesOnlyTheSelectedLinesAndUncommentingPlai
   EXPECT_EQ(frame->GetEditorText(), "select 1;\n--select 2;\nselect 3;");
   frame->UncommentSelected();
   EXPECT_EQ(frame->GetEditorText(), "select 1;\nselect 2;\nselect 3;");
+}
+
+// The editor counts a character beyond the basic plane (an emoji) as one, a QString as two: the
+// text after one is commented, completed and marked where the user sees it.
+TEST_F(SlEditFrameTest, CharactersBeyondTheBasicPlaneShiftNothing) {
+  TfrmEdit* frame = Host->Frame.get();
+  const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+  frame->SetEditorText("select '" + smile + "';\nselect 2;");
+  frame->SetCaretXY(MakeBufferCoord(1, 2));
+  frame->CommentSelected();
+  EXPECT_EQ(frame->GetEditorText().toStdString(), ("select '" + smile + "';\n--select 2;").toStdString());
+
+  // A selection inside the line of the emoji: the word after it.
+  frame->SetEditorText("select '" + smile + "', 1 from orders;");
+  frame->GetEditor()->SetSelection(12, 13);
+  ASSERT_EQ(frame->GetSelectedText(), "1");
+  frame->CommentSelected();
+  EXPECT_EQ(frame->GetEditorText().toStdString(),
+            ("select '" + smile + "', /*1*/ from orders;").toStdString());
+
+  EXPECT_EQ(Host->Complete("select '" + smile + "', t.| from orders t"),
+            QStringList({"id", "total", "customer_id"}));
 }
 
 TEST_F(SlEditFrameTest, TheTextCopiesAsStringLiteralsOfFourLanguages) {
@@ -266,6 +321,31 @@ TEST_F(SlEditFrameTest, TheTextIsExportedToTheChosenHTMLFileAndACancelWritesNoth
   EXPECT_TRUE(html.contains("<html", Qt::CaseInsensitive)) << html.left(200).toStdString();
 }
 
+// The frame filled in and its context menu, as the user sees them.
+TEST_F(SlEditFrameTest, TheFrameFilledInShowsItsTextAndItsMenu) {
+  TfrmEdit* frame = Host->Frame.get();
+  frame->SetEditorText(
+      "-- Orders of one customer\nselect o.id, o.total, c.cname\n  from orders o\n  join customers c on "
+      "c.cid = "
+      "o.customer_id\n where c.cname = 'Grüße \"A&B\"';\n");
+  frame->SetCaretXY(MakeBufferCoord(1, 3));
+  frame->show();
+  QApplication::processEvents();
+  const QString folder = QStringLiteral(TEST_OUTPUT_DIR);
+  QDir().mkpath(folder);
+  frame->grab().save(folder + "/sql-edit-frame.png");
+  QMenu menu;
+  frame->FillContextMenu(&menu);
+  menu.adjustSize();
+  menu.grab().save(folder + "/sql-edit-frame-menu.png");
+  QStringList captions;
+  for (QAction* action : menu.actions())
+    if (!action->isSeparator()) captions << action->text();
+  EXPECT_EQ(captions.first(), "Find Object");
+  EXPECT_EQ(captions.last(), "Properties");
+  frame->hide();
+}
+
 // ---- PostgreSQL ----
 
 class PgEditFrameTest : public PgScratchSchemaTest {
@@ -334,7 +414,7 @@ TEST_F(PgEditFrameTest, FormattingKeepsRejectedStatementsAndReportsThem) {
   EXPECT_NE(formatted, "select id,total from a5_edit.orders where id=1;\nselec broken from;");
   EXPECT_TRUE(formatted.contains("selec broken from;")) << formatted.toStdString();
   EXPECT_TRUE(formatted.contains("\n\nselec broken from;")) << formatted.toStdString();
-  frame->grab().save("/tmp/a5-sql-edit.png");
+  frame->grab().save(QStringLiteral(TEST_OUTPUT_DIR "/sql-edit-formatted.png"));
   // One undo step brings the typed text back.
   frame->GetEditor()->Undo();
   EXPECT_EQ(frame->GetEditorText(), "select id,total from a5_edit.orders where id=1;\nselec broken from;");

@@ -286,6 +286,84 @@ TEST(DiagramSurface, CanvasDrawsWhereTheDiagramSays) {
   EXPECT_EQ(surface->GetImage().pixel(330, 45), qRgb(255, 255, 255));
 }
 
+// Whether a pixel within a pixel of the point is dark: thin lines fall between pixels.
+bool DarkAround(const QImage& image, const QPoint& point) {
+  for (int dy = -1; dy <= 1; ++dy)
+    if (DarkNear(image, point + QPoint(0, dy))) return true;
+  return false;
+}
+
+// The diagram painted at screen resolution, saved into the test output for looking at.
+const QImage& PaintAndSave(TDiagram& diagram, const char* name) {
+  TImageSurface* surface = diagram.GetSurface();
+  surface->GetCanvasObject()->SetScreenResolution(96);
+  surface->GetCanvasObject()->SetResolution(96);
+  surface->Repaint();
+  QDir().mkpath(QStringLiteral(TEST_OUTPUT_DIR));
+  surface->GetImage().save(QStringLiteral(TEST_OUTPUT_DIR "/") + QString::fromLatin1(name));
+  return surface->GetImage();
+}
+
+TEST(DiagramSurface, RelationsShowTheirEndsTwinsAndLoops) {
+  TDiagram diagram;
+  auto* parent = diagram.AddTable(QStringLiteral("PARENT"), QRect(40, 40, 160, 90), {QStringLiteral("ID")});
+  auto* child = diagram.AddTable(QStringLiteral("CHILD"), QRect(320, 40, 160, 90), {QStringLiteral("ID")});
+  auto* left = diagram.AddTable(QStringLiteral("LEFT"), QRect(40, 200, 160, 90), {});
+  auto* right = diagram.AddTable(QStringLiteral("RIGHT"), QRect(320, 200, 160, 90), {});
+  diagram.AddRelation(QStringLiteral("FK_CHILD"), child, parent);
+  diagram.AddRelation(QStringLiteral("FK_SELF"), parent, parent);
+  diagram.AddRelation(QStringLiteral("FK_BILLING"), left, right);
+  diagram.AddRelation(QStringLiteral("FK_SHIPPING"), left, right);
+  TImageSurface* surface = diagram.GetSurface();
+  const QImage& image = PaintAndSave(diagram, "diagram-relations.png");
+
+  // The arrow head sits at the parent's edge (x 200), none at the child's (x 320); the line runs
+  // at y 85.
+  EXPECT_TRUE(DarkAround(image, QPoint(204, 82))) << "arrow head at the parent";
+  EXPECT_FALSE(DarkAround(image, QPoint(316, 81))) << "no arrow head at the child";
+  // The loop of the table's relation to itself leaves its right edge and comes back.
+  EXPECT_TRUE(DarkAround(image, QPoint(212, 46))) << "the loop's top";
+  EXPECT_TRUE(DarkAround(image, QPoint(224, 60))) << "the loop's right side";
+  EXPECT_TRUE(GetDiagramBounds(&diagram).contains(QRect(200, 46, 24, 32)));
+  // Also for a table at the corner it stays inside the diagram.
+  TDiagram corner;
+  auto* alone = corner.AddTable(QStringLiteral("ALONE"), QRect(0, 0, 100, 60), {});
+  corner.AddRelation(QStringLiteral("FK_SELF"), alone, alone);
+  const QRect bounds = GetDiagramBounds(&corner);
+  EXPECT_GE(bounds.top(), 0);
+  EXPECT_GE(bounds.left(), 0);
+  EXPECT_GE(bounds.right(), 100 + TRelationGlyph::kLoopSize);
+  // Two relations between the same tables run side by side, neither hiding the other.
+  EXPECT_TRUE(DarkAround(image, QPoint(260, 241)));
+  EXPECT_TRUE(DarkAround(image, QPoint(260, 249)));
+  EXPECT_FALSE(DarkAround(image, QPoint(260, 245)));
+  // Hidden with a hidden end.
+  right->SetVisible(false);
+  surface->Repaint();
+  EXPECT_FALSE(DarkAround(surface->GetImage(), QPoint(260, 241)));
+}
+
+TEST(DiagramSurface, FieldsWithoutRoomAreCounted) {
+  // Room for four lines: a table of four shows them all, one of six three and a count.
+  TDiagram diagram;
+  const QStringList four = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                            QStringLiteral("D")};
+  diagram.AddTable(QStringLiteral("FOUR"), QRect(0, 0, 160, 90), four);
+  diagram.AddTable(QStringLiteral("SIX"), QRect(200, 0, 160, 90),
+                   four + QStringList{QStringLiteral("E"), QStringLiteral("F")});
+  // Too long for its box: cut with an ellipsis (looked at in the picture).
+  diagram.AddTable(QStringLiteral("Überweisungspositionen „Zahlläufe“ des Geschäftsjahres"),
+                   QRect(400, 0, 160, 90),
+                   {QStringLiteral("Überweisungspositionsnummer_des_Zahllaufs"), QStringLiteral("ID")});
+  const QImage& image = PaintAndSave(diagram, "diagram-fields.png");
+  const int top = TTableGlyph::kCaptionHeight + 2;
+  const auto line = [&](int x, int index) {
+    return image.copy(QRect(x + 4, top + index * TTableGlyph::kLineHeight, 150, TTableGlyph::kLineHeight));
+  };
+  EXPECT_EQ(line(0, 2), line(200, 2)) << "the third field shows in both";
+  EXPECT_NE(line(0, 3), line(200, 3)) << "the last line of SIX counts what it leaves out";
+}
+
 // --- Iterators and selection
 
 TEST(DiagramModel, IteratorsWalkBothWaysAndFilter) {
@@ -428,10 +506,13 @@ TEST(DiagramFiles, SavedDiagramRoundTripsByteForByte) {
 TEST(DiagramFiles, LoadFaultsRaiseAndNameTheFile) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
+  // Files the reader cannot take raise EInvalidXML, contents the diagram cannot take EDiagramError;
+  // both name the file.
   struct Case {
     const char* name;
-    QByteArray text;
+    const char* text;  // null: no file
     const char* message;
+    bool invalidXML = false;
   };
   const Case cases[] = {
       {"no relation target",
@@ -450,24 +531,97 @@ TEST(DiagramFiles, LoadFaultsRaiseAndNameTheFile) {
        "<table name=\"A\" left=\"0\" top=\"0\" width=\"1\" height=\"1\"/></tables></XMLDiagram>",
        "stands twice"},
       {"unknown", "<XMLDiagram><shapes/></XMLDiagram>", "Unknown element \"shapes\""},
+      {"other root", "<XMLProject><tables/></XMLProject>", "root element is \"XMLProject\""},
+      {"missing", nullptr, "does not exist", true},
+      {"empty", "", "holds no XML element", true},
+      {"blank", "  \r\n", "holds no XML element", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const QString path = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".dbd"));
-    WriteBytes(path, c.text);
+    if (c.text) WriteBytes(path, c.text);
     SampleDiagram sample;
     try {
       LoadDiagramFromFile(&sample.Diagram, path);
       ADD_FAILURE() << "no exception";
-    } catch (const EDiagramError& e) {
+    } catch (const Exception& e) {
+      EXPECT_EQ(dynamic_cast<const EInvalidXML*>(&e) != nullptr, c.invalidXML) << e.what();
+      EXPECT_EQ(dynamic_cast<const EDiagramError*>(&e) != nullptr, !c.invalidXML) << e.what();
       EXPECT_TRUE(e.Message().contains(path)) << e.what();
       EXPECT_TRUE(e.Message().contains(QString::fromLatin1(c.message))) << e.what();
     }
     EXPECT_EQ(sample.Diagram.GetTables()->GetChildCount(), 0);
   }
+}
+
+TEST(DiagramFiles, NamesRoundTripExactly) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  TDiagram diagram;
+  // Quoted names may start or end in blanks, hold line breaks or be empty.
+  const QStringList fields = {QStringLiteral(" lead"),      QStringLiteral("trail "),
+                              QStringLiteral("two\nlines"), QString(),
+                              QStringLiteral("\tTab\t"),    QStringLiteral("Größe \"€\" <&>")};
+  auto* parent = diagram.AddTable(QStringLiteral("Kunden \"A&B\" "), QRect(0, 0, 160, 120), fields);
+  auto* child =
+      diagram.AddTable(QStringLiteral(" Aufträge"), QRect(300, 0, 160, 120), {QStringLiteral("id")});
+  // SQLite's foreign keys have no names; two of them may join the same tables.
+  diagram.AddRelation(QString(), child, parent);
+  diagram.AddRelation(QString(), child, parent);
+  diagram.AddRelation(QStringLiteral("self"), parent, parent);
+  const QString path = dir.filePath(QStringLiteral("names.dbd"));
+  SaveDiagramToFile(&diagram, path);
+
+  TDiagram loaded;
+  LoadDiagramFromFile(&loaded, path);
+  const TTableGlyph* kunden = loaded.FindTable(QStringLiteral("Kunden \"A&B\" "));
+  ASSERT_NE(kunden, nullptr);
+  EXPECT_EQ(kunden->GetFields(), fields);
+  const TTableGlyph* orders = loaded.FindTable(QStringLiteral(" Aufträge"));
+  ASSERT_NE(orders, nullptr);
+  ASSERT_EQ(loaded.GetRelations()->GetChildCount(), 3);
+  for (int i = 0; i < 2; ++i) {
+    const auto* relation = static_cast<TRelationGlyph*>(loaded.GetRelations()->GetChild(i));
+    EXPECT_EQ(relation->GetFrom(), orders);
+    EXPECT_EQ(relation->GetTo(), kunden);
+    EXPECT_TRUE(relation->GetName().isEmpty());
+  }
+  const QString again = dir.filePath(QStringLiteral("again.dbd"));
+  SaveDiagramToFile(&loaded, again);
+  EXPECT_EQ(ReadBytes(again), ReadBytes(path));
+}
+
+TEST(DiagramFiles, DiagramsThatCouldNotLoadBackAreRefused) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
   SampleDiagram sample;
-  EXPECT_THROW(LoadDiagramFromFile(&sample.Diagram, dir.filePath(QStringLiteral("missing.dbd"))),
-               EInvalidXML);
+  EXPECT_THROW(sample.Diagram.AddTable(QStringLiteral("ORDERS"), QRect(0, 0, 10, 10), {}), EDiagramError);
+  EXPECT_THROW(sample.Diagram.AddTable(QString(), QRect(0, 0, 10, 10), {}), EDiagramError);
+  TDiagram other;
+  auto* stranger = other.AddTable(QStringLiteral("STRANGER"), QRect(0, 0, 10, 10), {});
+  EXPECT_THROW(sample.Diagram.AddRelation(QStringLiteral("R"), sample.Orders, stranger), EDiagramError);
+  EXPECT_THROW(sample.Diagram.AddRelation(QStringLiteral("R"), nullptr, sample.Orders), EDiagramError);
+  EXPECT_EQ(sample.Diagram.GetRelations()->GetChildCount(), 2);
+
+  // Renamed into a clash: the save is refused and the file on disk stays as it was.
+  const QString path = dir.filePath(QStringLiteral("d.dbd"));
+  SaveDiagramToFile(&sample.Diagram, path);
+  const QByteArray before = ReadBytes(path);
+  sample.Items->SetName(QStringLiteral("ORDERS"));
+  EXPECT_THROW(SaveDiagramToFile(&sample.Diagram, path), EDiagramError);
+  sample.Items->SetName(QString());
+  EXPECT_THROW(SaveDiagramToFile(&sample.Diagram, path), EDiagramError);
+  EXPECT_EQ(ReadBytes(path), before);
+
+  // A folder that cannot be made is named.
+  WriteBytes(dir.filePath(QStringLiteral("plain")), "x");
+  sample.Items->SetName(QStringLiteral("ITEMS"));
+  try {
+    SaveDiagramToFile(&sample.Diagram, dir.filePath(QStringLiteral("plain/sub/diagram.dbd")));
+    ADD_FAILURE() << "no exception";
+  } catch (const EFileError& e) {
+    EXPECT_TRUE(e.Message().contains(dir.filePath(QStringLiteral("plain/sub")))) << e.what();
+  }
 }
 
 TEST(DiagramFiles, RestoreLeavesTheDiagramWhenTheTreeIsFaulty) {
