@@ -202,7 +202,9 @@ void TfmSQLScript::BuildActions() {
   aNewInstance = MakeWindowAction(this, "nbiNewInstance", L("langOpenNewInstance", "Open new instance"));
   aAbort = MakeWindowAction(this, "aAbort", L("langAbortScriptExecution", "Abort execution"));
   aAbort->setToolTip(L("langAbortScriptExecutionHint", "Abort execution (Esc): cancel the running statement"));
+  // Shown only while a script runs, in the place of the file commands.
   aAbort->setEnabled(false);
+  aAbort->setVisible(false);
 
   connect(aNew, &QAction::triggered, this, [this] { NewScript(); });
   connect(aLoad, &QAction::triggered, this, [this] {
@@ -769,6 +771,7 @@ void TfmSQLScript::BeginRun() {
   aSaveAs->setVisible(false);
   UpdateActions();
   aAbort->setEnabled(true);
+  aAbort->setVisible(true);
   // The arrow beside the hourglass: the Abort button still takes a click.
   QApplication::setOverrideCursor(Qt::BusyCursor);
 }
@@ -783,6 +786,7 @@ void TfmSQLScript::EndRun() {
   }
   FAbortRetry->stop();
   aAbort->setEnabled(false);
+  aAbort->setVisible(false);
   QApplication::restoreOverrideCursor();
   FEditFrame->SetReadOnly(false);
   FRunning = false;

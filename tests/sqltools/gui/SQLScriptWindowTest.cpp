@@ -132,7 +132,7 @@ const QRegularExpression kElapsed(QStringLiteral("! \\(\\d\\d:\\d\\d\\.\\d+\\)$"
 // calling the hook (a picture of the running window); answers the milliseconds the run took.
 qint64 RunAndAbort(TfmSQLScript& window, const std::function<void()>& beforeAbort = {}) {
   QTimer::singleShot(1000, &window, [&window, beforeAbort] {
-    EXPECT_TRUE(window.aAbort->isEnabled());
+    EXPECT_TRUE(window.aAbort->isEnabled() && window.aAbort->isVisible());
     if (beforeAbort) beforeAbort();
     window.aAbort->trigger();
   });
@@ -734,6 +734,7 @@ TEST_P(SQLScriptWindowTest, AbortCancelsTheRunningStatementAndStopsTheRun) {
   EXPECT_EQ(MessageTexts(*Window), kAbortedAtTheSleep) << MessageTexts(*Window).join('\n').toStdString();
   EXPECT_EQ(Rows(), u"0");
   EXPECT_FALSE(Window->aAbort->isEnabled());
+  EXPECT_FALSE(Window->aAbort->isVisible());
   QApplication::processEvents();
   Window->grab().save(ScreenshotPath("SQLScriptAborted.png"));
   Window->hide();
