@@ -134,6 +134,25 @@ class TRunInputGuard : public QObject {
   std::function<void()> FOnEscape;
 };
 
+// Runs the work on a worker thread while this thread serves its events (without spinning: the
+// worker's end wakes it); answers the work's error, if any.
+std::exception_ptr RunWhileServingEvents(QObject* waker, const std::function<void()>& work) {
+  std::exception_ptr failure;
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    try {
+      work();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    done = true;
+    QMetaObject::invokeMethod(waker, [] {}, Qt::QueuedConnection);
+  });
+  while (!done.load()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  worker.join();
+  return failure;
+}
+
 QString ClassCaption(TVGObjectClass cls) {
   if (cls == TMiscStatement::ClassRef()) return L("langMiscStatements", "Miscellaneous statements");
   if (cls == TUnknownStatement::ClassRef()) return L("langUnknownStatements", "Unknown statements");
@@ -549,20 +568,9 @@ void TfmSQLScript::ParseOutline() {
   const QString text = FEditFrame->GetEditorText();
   FOutlineParser->Clear();
   // The parse runs on a worker while this thread serves events; running a script waits for it.
-  std::atomic<bool> done{false};
-  std::exception_ptr failure;
   FRunning = true;
   UpdateActions();
-  std::thread worker([&] {
-    try {
-      FOutlineParser->Parse(text);
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    done = true;
-  });
-  while (!done.load()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  worker.join();
+  const std::exception_ptr failure = RunWhileServingEvents(this, [&] { FOutlineParser->Parse(text); });
   FRunning = false;
   UpdateActions();
   SetOperationText(QString());
@@ -817,21 +825,8 @@ void TfmSQLScript::ExecuteOnWorker(const QString& text) {
   if (TEngConnection* connection = FProcessor->GetConnection(); connection && !connection->GetConnected())
     connection->Connect();
   const TRunInputGuard guard(aAbort, [this] { AbortRun(); });
-  std::exception_ptr failure;
-  std::atomic<bool> done{false};
-  std::thread worker([&] {
-    try {
-      FProcessor->ExecuteText(text);
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    done = true;
-    // Wakes the wait below.
-    QMetaObject::invokeMethod(this, [] {}, Qt::QueuedConnection);
-  });
-  while (!done.load()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-  worker.join();
-  if (failure) std::rethrow_exception(failure);
+  if (const std::exception_ptr failure = RunWhileServingEvents(this, [&] { FProcessor->ExecuteText(text); }))
+    std::rethrow_exception(failure);
 }
 
 void TfmSQLScript::RunProcessor(const QString& text, const QString& unreadable) {
