@@ -679,13 +679,8 @@ void TfmSQLScript::StatementEvent(TMetaStatement* statement) {
   ++FRunStatements;
   const int number = ProcessorStatementNumber(statement);
   if (number > 0) FLastStatementNumber = number;
-  if (!FAbortAsked)
-    SetOperationText(L("langExecutingStatement", "Executing statement %d of %d: (%s)")
-                       .replace(QStringLiteral("%d of %d"), QStringLiteral("%1 of %2"))
-                       .replace(QStringLiteral("%s"), QStringLiteral("%3"))
-                       .arg(number)
-                       .arg(FProcessor->GetStatementCount())
-                       .arg(ShortText(statement->GetText(), 80)));
+  // The statement reported has run: the status names the one running now, the next of the list.
+  if (number > 0) ShowRunningStatement(number + 1);
   QStringList lines;
   FProcessor->GetServerOutputLines(lines);
   if (!lines.isEmpty()) {
@@ -701,6 +696,17 @@ void TfmSQLScript::StatementEvent(TMetaStatement* statement) {
     FLastRepaint = now;
     repaint();
   }
+}
+
+void TfmSQLScript::ShowRunningStatement(int number) {
+  TDBAStatementParser* parser = FProcessor->GetParser();
+  if (FAbortAsked || number < 1 || number > parser->GetCount()) return;
+  SetOperationText(L("langExecutingStatement", "Executing statement %d of %d: (%s)")
+                       .replace(QStringLiteral("%d of %d"), QStringLiteral("%1 of %2"))
+                       .replace(QStringLiteral("%s"), QStringLiteral("%3"))
+                       .arg(number)
+                       .arg(parser->GetCount())
+                       .arg(ShortText(parser->GetStatement(number - 1)->GetText(), 80)));
 }
 
 void TfmSQLScript::StatementError(TMetaStatement* statement, const QString& text) {
@@ -825,6 +831,7 @@ void TfmSQLScript::ExecuteOnWorker(const QString& text) {
   if (TEngConnection* connection = FProcessor->GetConnection(); connection && !connection->GetConnected())
     connection->Connect();
   const TRunInputGuard guard(aAbort, [this] { AbortRun(); });
+  ShowRunningStatement(1);
   if (const std::exception_ptr failure = RunWhileServingEvents(this, [&] { FProcessor->ExecuteText(text); }))
     std::rethrow_exception(failure);
 }

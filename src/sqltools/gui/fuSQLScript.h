@@ -190,6 +190,8 @@ class TfmSQLScript : public TfmDBNavChild, public ISQLWindow, public IRunScriptF
   void BuildOutline(TDBAStatementParser* parser);
   void StatementEvent(TMetaStatement* statement);
   void StatementError(TMetaStatement* statement, const QString& text);
+  // "Executing statement %d of %d: (%s)" for the statement (1-based) that runs now.
+  void ShowRunningStatement(int number);
   void ShowMessageStatement(int position);
   // A script the parser could not read (the reason given) runs none of its statements.
   void RunProcessor(const QString& text, const QString& unreadable);

@@ -726,6 +726,8 @@ TEST_P(SQLScriptWindowTest, AbortCancelsTheRunningStatementAndStopsTheRun) {
   Window->show();
   const qint64 took = RunAndAbort(*Window, [this] {
     EXPECT_TRUE(Window->IsRunning());
+    // The status names the statement that runs, not the one before it.
+    EXPECT_TRUE(Status().startsWith(u"Executing statement 2 of 3: (select pg_sleep(30)")) << Status().toStdString();
     Window->grab().save(ScreenshotPath("SQLScriptRunning.png"));
   });
   EXPECT_LT(took, 10000);
