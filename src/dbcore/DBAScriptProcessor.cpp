@@ -164,8 +164,27 @@ void TDBAScriptProcessor::ExecuteText(const QString& text) {
   RunScript(text);
 }
 
+void TDBAScriptProcessor::Abort() {
+  if (!FRunning.load()) return;
+  FAbortRequested = true;
+  if (!FBatchRunning.load()) return;
+  try {
+    FBatch->Cancel();
+  } catch (const Exception&) {
+    // The statement then runs to its end; the request still stops the run after it.
+  }
+}
+
 void TDBAScriptProcessor::RunScript(const QString& script) {
   FRolledBack = false;
+  FAborted = false;
+  FLostAtStatement = 0;
+  FAbortRequested = false;
+  FRunning = true;
+  struct TRunning {
+    std::atomic<bool>& Flag;
+    ~TRunning() { Flag = false; }
+  } running{FRunning};
   if (!FConnection) throw EInvalidConnectionState(sConnectionNotEstablished);
   if (FAbortOnError && RollbackOnError) FConnection->SetExplicitTransactions(true);
   TryPrepare();
@@ -178,7 +197,8 @@ void TDBAScriptProcessor::RunScript(const QString& script) {
     ExecuteStatements(script);
   });
   FElapsedTime = TickCount() - start;
-  RunStep(failure, [this] { DisableServerOutput(); });
+  // A dead session has no output to switch off.
+  if (FLostAtStatement == 0) RunStep(failure, [this] { DisableServerOutput(); });
   cursor.Release();
   RunStep(failure, [this] { Finish(); });
   if (failure) std::rethrow_exception(failure);
@@ -190,17 +210,36 @@ void TDBAScriptProcessor::ExecuteStatements(const QString& script) {
   TEngConnection* connection = FBatch->GetConnection();
   VG_ASSERT(connection, "DBAScriptProcessor: batch without connection");
   if (StartTransactionBeforeExecute && !connection->InTransaction()) connection->StartTransaction();
-  const bool openTransaction = connection->InTransaction();
+  FInTransactionBefore = FInTransactionAfter = connection->InTransaction();
   std::exception_ptr failure;
-  RunStep(failure, [this] { FBatch->ExecuteScript(); });
-  if (openTransaction && !connection->GetConnected() && OnError) {
-    // The server ended the session, and with it the transaction: nothing of it was committed,
-    // though the statements before the failure were reported as run.
-    OnError(FParser.get(), nullptr,
-            QStringLiteral("The connection was lost during the run: the server rolled back the open "
-                           "transaction, so nothing the script ran in it was committed."));
+  {
+    // No reconnect in the middle of a script: what follows would run on a new session, outside
+    // the transaction that the statements before it ran in. The run stops at the loss instead.
+    const TEngConnection::TConnectionLostEvent owners = connection->OnConnectionLost;
+    connection->OnConnectionLost = [](TEngConnection*, bool& reconnect) { reconnect = false; };
+    FBatch->SetCancelled(false);
+    FBatchRunning = true;
+    RunStep(failure, [this] { FBatch->ExecuteScript(); });
+    FBatchRunning = false;
+    FBatch->AbortOnError = FAbortOnError;
+    connection->OnConnectionLost = owners;
   }
-  if (connection->InTransaction()) {
+  FAborted = failure && FAbortRequested.load();
+  if (FLostAtStatement > 0) {
+    // The server ended the session, and with it any open transaction: nothing of it was
+    // committed, though the statements before the loss were reported as run. There is nothing
+    // left to commit or roll back.
+    if (OnError) {
+      const QString message =
+          FInTransactionBefore
+              ? QStringLiteral("The connection to the server was lost at statement %1: the server rolled back the "
+                               "open transaction, so the statements run since the last commit were not committed.")
+              : QStringLiteral("The connection to the server was lost at statement %1.");
+      const int index = FLostAtStatement - 1;
+      OnError(FParser.get(), index < FParser->GetCount() ? FParser->GetStatement(index) : nullptr,
+              message.arg(FLostAtStatement));
+    }
+  } else if (connection->InTransaction()) {
     // A run the batch broke off failed too, whether or not its statement was in the parser's list.
     if (RollbackOnError && (FErrorCount > 0 || failure)) {
       RunStep(failure, [this, connection] {
@@ -229,18 +268,33 @@ void TDBAScriptProcessor::ExecuteStatements(const QString& script) {
       }
     }
   }
+  if (FAborted) throw EAbort(QStringLiteral("The script run was aborted"));
   if (failure) std::rethrow_exception(failure);
 }
 
 void TDBAScriptProcessor::HandleBatchStatement(int index) {
-  if (index < 0 || index >= FParser->GetCount()) return;
-  if (OnStatement) OnStatement(FParser.get(), FParser->GetStatement(index));
+  FInTransactionBefore = FInTransactionAfter;
+  if (FLostAtStatement == 0) FInTransactionAfter = FBatch->GetConnection()->InTransaction();
+  if (index >= 0 && index < FParser->GetCount() && OnStatement)
+    OnStatement(FParser.get(), FParser->GetStatement(index));
+  // An abort stops the run here, after the statement that ran (or was cancelled): it fires before
+  // the statement's error, so a cancelled statement is not counted as failing.
+  if (FAbortRequested.load()) {
+    FBatch->AbortOnError = true;
+    throw EAbort(QStringLiteral("The script run was aborted"));
+  }
 }
 
 void TDBAScriptProcessor::HandleBatchError(int index, const QString& sql, const Exception& error) {
   // Every failure counts, whether or not the parser's list holds the statement: a run with an
   // error must never pass for clean and be committed where it was to be rolled back.
   ++FErrorCount;
+  // A failure may be the server ending the session: nothing after it can run in the same
+  // session, so the run stops here whatever AbortOnError says.
+  if (FLostAtStatement == 0 && !FBatch->GetConnection()->IsAlive()) {
+    FLostAtStatement = index + 1;
+    FBatch->AbortOnError = true;
+  }
   if (!OnError) return;
   if (index >= 0 && index < FParser->GetCount()) {
     OnError(FParser.get(), FParser->GetStatement(index), error.Message());

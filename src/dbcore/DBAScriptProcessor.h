@@ -17,7 +17,14 @@
 //   processor.GetErrorCount();
 //
 // Runs on the calling thread; on the application's main thread it shows the SQL-wait cursor
-// through the hook the user interface registers.
+// through the hook the user interface registers. Abort may be called from another thread while a
+// run goes on.
+//
+// A session lost during a run ends it at the statement where the loss was found, whatever
+// AbortOnError says: what follows would fail, or run on a new session outside the transaction.
+// The connection's OnConnectionLost is not consulted during the run (no reconnect happens in the
+// middle of a script); the owner learns of the loss afterwards, the next time the connection is
+// checked.
 
 #include "DBACoreHost.h"
 #include "DBAStatementParser.h"
@@ -25,6 +32,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 
 // Shows the SQL-wait cursor (busy) or the default cursor again.
@@ -41,8 +49,8 @@ class TDBAScriptProcessor : public TObject {
   // parser's list does not hold it (the script was not parsed, or the batch cut it differently);
   // the message then ends with a line naming the statement's number and text. Also fired, with a
   // null statement and not counted, for a commit refused after a run that stopped at a failing
-  // statement (that statement's error is the one the run raises) and for a session lost while a
-  // transaction was open.
+  // statement (that statement's error is the one the run raises) and for a session lost during
+  // the run (with the statement where the loss was found, when the parser's list holds it).
   using TErrorEvent =
       std::function<void(TDBAStatementParser* parser, TMetaStatement* statement, const QString& message)>;
 
@@ -78,6 +86,16 @@ class TDBAScriptProcessor : public TObject {
   int GetErrorCount() const { return FErrorCount; }
   // The last run ended its open transaction with a rollback after a failure.
   bool GetRolledBack() const { return FRolledBack; }
+  // Asks the run to stop: the statement running is cancelled on the server when the engine can
+  // cancel it, and no further statement starts. The run then ends its transaction as after a
+  // failure and raises EAbort; the cancelled statement is not counted as failing. Thread-safe;
+  // nothing when no run goes on.
+  void Abort();
+  // The last run was stopped by Abort.
+  bool GetAborted() const { return FAborted; }
+  // The last run lost its session, at this statement (1-based, in the order the batch ran them).
+  bool GetSessionLost() const { return FLostAtStatement > 0; }
+  int GetLostAtStatement() const { return FLostAtStatement; }
   // Milliseconds of the last run that got past connecting.
   quint32 GetElapsedTime() const { return FElapsedTime; }
   void GetElapsedTimeText(QString& text) const;
@@ -124,6 +142,14 @@ class TDBAScriptProcessor : public TObject {
   bool FAbortOnError = false;
   bool FShared = false;
   bool FRolledBack = false;
+  std::atomic<bool> FRunning{false};
+  std::atomic<bool> FAbortRequested{false};
+  std::atomic<bool> FBatchRunning{false};
+  bool FAborted = false;
+  int FLostAtStatement = 0;
+  // Whether a transaction was open before the statement that runs now, and after the last one.
+  bool FInTransactionBefore = false;
+  bool FInTransactionAfter = false;
 };
 
 // A class reference of script processors; the class manager names its server kind's and creates

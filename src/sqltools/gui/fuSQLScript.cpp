@@ -27,14 +27,17 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolBox>
@@ -81,6 +84,75 @@ QString ShortText(const QString& text, int length) {
   return result;
 }
 
+// While a script runs, the user's input is held back as under a modal dialog: only the buttons of
+// the Abort action take clicks, Escape aborts, no command's shortcut fires and no window closes.
+// Painting, timers and the run's own events go on.
+class TRunInputGuard : public QObject {
+ public:
+  TRunInputGuard(QAction* abort, std::function<void()> onEscape) : FAbort(abort), FOnEscape(std::move(onEscape)) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+  ~TRunInputGuard() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Shortcut:
+        if (watched == FAbort) return false;
+        break;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick: {
+        // The platform window hands the click on to the widget under the mouse.
+        if (!watched->isWidgetType()) return false;
+        const auto* button = qobject_cast<QToolButton*>(watched);
+        if (button && button->defaultAction() == FAbort) return false;
+        break;
+      }
+      case QEvent::KeyPress:
+        if (!watched->isWidgetType()) return false;
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) FOnEscape();
+        break;
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Wheel:
+      case QEvent::ContextMenu:
+      case QEvent::Drop:
+      case QEvent::Close:
+        if (!watched->isWidgetType()) return false;
+        break;
+      default:
+        return false;
+    }
+    // An accepted close event would still close the window.
+    event->ignore();
+    return true;
+  }
+
+ private:
+  QAction* FAbort;
+  std::function<void()> FOnEscape;
+};
+
+// Runs the work on a worker thread while this thread serves its events (without spinning: the
+// worker's end wakes it); answers the work's error, if any.
+std::exception_ptr RunWhileServingEvents(QObject* waker, const std::function<void()>& work) {
+  std::exception_ptr failure;
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    try {
+      work();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    done = true;
+    QMetaObject::invokeMethod(waker, [] {}, Qt::QueuedConnection);
+  });
+  while (!done.load()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  worker.join();
+  return failure;
+}
+
 QString ClassCaption(TVGObjectClass cls) {
   if (cls == TMiscStatement::ClassRef()) return L("langMiscStatements", "Miscellaneous statements");
   if (cls == TUnknownStatement::ClassRef()) return L("langUnknownStatements", "Unknown statements");
@@ -103,11 +175,12 @@ TfmSQLScript::TfmSQLScript(QWidget* owner) : TfmDBNavChild(owner) {
     FProcessor = manager->ClassMethods()->CreateScriptProcessor(GetSQLScriptOptions().ShowServerOutput);
   }
   if (FProcessor) {
+    // The run's events come from its worker thread; the window handles them on its own.
     FProcessor->OnStatement = [this](TDBAStatementParser*, TMetaStatement* statement) {
-      StatementEvent(statement);
+      OnWindowThread([this, statement] { StatementEvent(statement); });
     };
     FProcessor->OnError = [this](TDBAStatementParser*, TMetaStatement* statement, const QString& text) {
-      StatementError(statement, text);
+      OnWindowThread([this, statement, &text] { StatementError(statement, text); });
     };
   }
   ApplyScriptOptions();
@@ -146,6 +219,11 @@ void TfmSQLScript::BuildActions() {
   aExecuteScriptFromFile =
       MakeWindowAction(this, "aExecuteScriptFromFile", L("langExecuteScriptFromFile", "Execute script from file"));
   aNewInstance = MakeWindowAction(this, "nbiNewInstance", L("langOpenNewInstance", "Open new instance"));
+  aAbort = MakeWindowAction(this, "aAbort", L("langAbortScriptExecution", "Abort execution"));
+  aAbort->setToolTip(L("langAbortScriptExecutionHint", "Abort execution (Esc): cancel the running statement"));
+  // Shown only while a script runs, in the place of the file commands.
+  aAbort->setEnabled(false);
+  aAbort->setVisible(false);
 
   connect(aNew, &QAction::triggered, this, [this] { NewScript(); });
   connect(aLoad, &QAction::triggered, this, [this] {
@@ -165,6 +243,7 @@ void TfmSQLScript::BuildActions() {
   connect(aSaveAs, &QAction::triggered, this, [this] { SaveAs(); });
   connect(aExecute, &QAction::triggered, this, [this] { RunScript(false); });
   connect(aExecSelected, &QAction::triggered, this, [this] { RunScript(true); });
+  connect(aAbort, &QAction::triggered, this, [this] { AbortRun(); });
   connect(aConfigure, &QAction::triggered, this, [this] {
     TCommonFormManager* manager = GetFormManager();
     if (manager && manager->ExecuteOptionsDialog(3040)) ApplyScriptOptions();
@@ -189,7 +268,8 @@ void TfmSQLScript::BuildLayout() {
   nbgGeneral->SetCaption(L("langScriptManagement", "Script management"));
   for (QAction* action : {aNew, aLoad, aSave, aSaveAs, aNewInstance}) nbgGeneral->AddItem(action);
   nbgExecuting = nbActions->AddGroup(QStringLiteral("nbgExecuting"), L("langGeneral", "General"));
-  for (QAction* action : {aExecute, aExecSelected, aExecuteScriptFromFile, aConfigure}) nbgExecuting->AddItem(action);
+  for (QAction* action : {aExecute, aExecSelected, aAbort, aExecuteScriptFromFile, aConfigure})
+    nbgExecuting->AddItem(action);
   tlExplorer = new QTreeWidget;
   tlExplorer->setObjectName(QStringLiteral("tlExplorer"));
   tlExplorer->setColumnCount(1);
@@ -209,7 +289,7 @@ void TfmSQLScript::BuildLayout() {
   toolBar->setObjectName(QStringLiteral("tbScript"));
   toolBar->addActions({aNew, aLoad, aSave});
   toolBar->addSeparator();
-  toolBar->addActions({aExecute, aExecSelected});
+  toolBar->addActions({aExecute, aExecSelected, aAbort});
   clientLayout->addWidget(toolBar);
 
   spMessages = new QSplitter(Qt::Vertical, client);
@@ -240,6 +320,12 @@ void TfmSQLScript::BuildLayout() {
   }
   clientLayout->addWidget(stScript);
   root->addWidget(client, 1);
+
+  FAbortRetry = new QTimer(this);
+  FAbortRetry->setInterval(1000);
+  connect(FAbortRetry, &QTimer::timeout, this, [this] {
+    if (FProcessor) FProcessor->Abort();
+  });
 
   Timer = new QTimer(this);
   Timer->setSingleShot(true);
@@ -482,20 +568,9 @@ void TfmSQLScript::ParseOutline() {
   const QString text = FEditFrame->GetEditorText();
   FOutlineParser->Clear();
   // The parse runs on a worker while this thread serves events; running a script waits for it.
-  std::atomic<bool> done{false};
-  std::exception_ptr failure;
   FRunning = true;
   UpdateActions();
-  std::thread worker([&] {
-    try {
-      FOutlineParser->Parse(text);
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    done = true;
-  });
-  while (!done.load()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  worker.join();
+  const std::exception_ptr failure = RunWhileServingEvents(this, [&] { FOutlineParser->Parse(text); });
   FRunning = false;
   UpdateActions();
   SetOperationText(QString());
@@ -603,12 +678,9 @@ int TfmSQLScript::ProcessorStatementNumber(TMetaStatement* statement) const {
 void TfmSQLScript::StatementEvent(TMetaStatement* statement) {
   ++FRunStatements;
   const int number = ProcessorStatementNumber(statement);
-  SetOperationText(L("langExecutingStatement", "Executing statement %d of %d: (%s)")
-                       .replace(QStringLiteral("%d of %d"), QStringLiteral("%1 of %2"))
-                       .replace(QStringLiteral("%s"), QStringLiteral("%3"))
-                       .arg(number)
-                       .arg(FProcessor->GetStatementCount())
-                       .arg(ShortText(statement->GetText(), 80)));
+  if (number > 0) FLastStatementNumber = number;
+  // The statement reported has run: the status names the one running now, the next of the list.
+  if (number > 0) ShowRunningStatement(number + 1);
   QStringList lines;
   FProcessor->GetServerOutputLines(lines);
   if (!lines.isEmpty()) {
@@ -624,6 +696,17 @@ void TfmSQLScript::StatementEvent(TMetaStatement* statement) {
     FLastRepaint = now;
     repaint();
   }
+}
+
+void TfmSQLScript::ShowRunningStatement(int number) {
+  TDBAStatementParser* parser = FProcessor->GetParser();
+  if (FAbortAsked || number < 1 || number > parser->GetCount()) return;
+  SetOperationText(L("langExecutingStatement", "Executing statement %d of %d: (%s)")
+                       .replace(QStringLiteral("%d of %d"), QStringLiteral("%1 of %2"))
+                       .replace(QStringLiteral("%s"), QStringLiteral("%3"))
+                       .arg(number)
+                       .arg(parser->GetCount())
+                       .arg(ShortText(parser->GetStatement(number - 1)->GetText(), 80)));
 }
 
 void TfmSQLScript::StatementError(TMetaStatement* statement, const QString& text) {
@@ -693,6 +776,7 @@ void TfmSQLScript::RunScript(bool selectionOnly) {
 
 void TfmSQLScript::BeginRun() {
   FRunning = true;
+  FAbortAsked = false;
   MessageList->Clear();
   FEditFrame->ClearErrorMark();
   FEditFrame->SetReadOnly(true);
@@ -700,7 +784,10 @@ void TfmSQLScript::BeginRun() {
   aSave->setVisible(false);
   aSaveAs->setVisible(false);
   UpdateActions();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  aAbort->setEnabled(true);
+  aAbort->setVisible(true);
+  // The arrow beside the hourglass: the Abort button still takes a click.
+  QApplication::setOverrideCursor(Qt::BusyCursor);
 }
 
 void TfmSQLScript::EndRun() {
@@ -711,6 +798,9 @@ void TfmSQLScript::EndRun() {
   } catch (...) {
     // The run's result is what the user needs; a failing disconnect leaves nothing behind.
   }
+  FAbortRetry->stop();
+  aAbort->setEnabled(false);
+  aAbort->setVisible(false);
   QApplication::restoreOverrideCursor();
   FEditFrame->SetReadOnly(false);
   FRunning = false;
@@ -720,8 +810,35 @@ void TfmSQLScript::EndRun() {
   UpdateActions();
 }
 
+void TfmSQLScript::AbortRun() {
+  if (!FRunning || FAbortAsked || !FProcessor || !aAbort->isEnabled()) return;
+  FAbortAsked = true;
+  aAbort->setEnabled(false);
+  SetOperationText(L("langAborting", "Aborting..."));
+  FProcessor->Abort();
+  FAbortRetry->start();
+}
+
+void TfmSQLScript::OnWindowThread(const std::function<void()>& call) {
+  if (QThread::currentThread() == thread())
+    call();
+  else
+    QMetaObject::invokeMethod(this, call, Qt::BlockingQueuedConnection);
+}
+
+void TfmSQLScript::ExecuteOnWorker(const QString& text) {
+  // Connecting may ask the user to log in, which belongs to this thread.
+  if (TEngConnection* connection = FProcessor->GetConnection(); connection && !connection->GetConnected())
+    connection->Connect();
+  const TRunInputGuard guard(aAbort, [this] { AbortRun(); });
+  ShowRunningStatement(1);
+  if (const std::exception_ptr failure = RunWhileServingEvents(this, [&] { FProcessor->ExecuteText(text); }))
+    std::rethrow_exception(failure);
+}
+
 void TfmSQLScript::RunProcessor(const QString& text, const QString& unreadable) {
   FRunStatements = 0;
+  FLastStatementNumber = 0;
   FListedErrors.clear();
   FLastFailedStatement = 0;
   int unlisted = 0;
@@ -737,7 +854,7 @@ void TfmSQLScript::RunProcessor(const QString& text, const QString& unreadable) 
   };
   try {
     if (!unreadable.isEmpty()) throw Exception(unreadable);
-    FProcessor->ExecuteText(text);
+    ExecuteOnWorker(text);
   } catch (const EAbort&) {
     aborted = true;
   } catch (const Exception& error) {
@@ -746,6 +863,15 @@ void TfmSQLScript::RunProcessor(const QString& text, const QString& unreadable) 
   } catch (const std::exception& error) {
     broken = true;
     listFailure(QString::fromLocal8Bit(error.what()));
+  }
+  // The owner of a shared connection hears of its lost session now, after the run, and may connect
+  // again: never in the middle of the script.
+  if (FProcessor->GetSessionLost() && FProcessor->GetShared() && FProcessor->GetConnection()) {
+    try {
+      FProcessor->GetConnection()->CheckConnection();
+    } catch (const Exception&) {
+      // Still down: the messages have said so.
+    }
   }
   const int errors = (unreadable.isEmpty() ? FProcessor->GetErrorCount() : 0) + unlisted;
   FLastErrorCount = errors;
@@ -764,22 +890,34 @@ void TfmSQLScript::RunProcessor(const QString& text, const QString& unreadable) 
   SetOperationText(result + QStringLiteral("! (%1)").arg(elapsed));
   // Statements reported as run whose changes the rollback after a failure undid.
   if (FProcessor->GetRolledBack() && FRunStatements > 0)
-    MessageList->AddMessage(L("langScriptRunRolledBack",
-                              "The transaction was rolled back after the error(s): the changes of the statements "
-                              "run in it were not kept."),
+    MessageList->AddMessage(aborted ? L("langScriptRunRolledBackAbort",
+                                        "The transaction was rolled back after the abort: the changes of the "
+                                        "statements run in it were not kept.")
+                                    : L("langScriptRunRolledBack",
+                                        "The transaction was rolled back after the error(s): the changes of the "
+                                        "statements run in it were not kept."),
                             0, kServerOutputKind);
-  // A run that stopped at a failing statement says which statements it left out.
+  // A run that stopped at a failing statement (or at a lost session, which ends any run) or was
+  // aborted says which statements it left out.
   const int statementCount = FProcessor->GetStatementCount();
-  if (broken && FProcessor->GetAbortOnError() && FLastFailedStatement > 0 &&
-      FLastFailedStatement < statementCount)
-    MessageList->AddMessage(
-        L("langScriptRunStopped", "The run stopped at statement %d of %d; the %d statement(s) after it were not run.")
-            .replace(QStringLiteral("%d of %d"), QStringLiteral("%1 of %2"))
-            .replace(QStringLiteral("the %d"), QStringLiteral("the %3"))
-            .arg(FLastFailedStatement)
-            .arg(statementCount)
-            .arg(statementCount - FLastFailedStatement),
-        FLastFailedStatement, kServerOutputKind);
+  const auto sayLeftOut = [&](const char* key, const char* text, int at) {
+    if (at <= 0 || at >= statementCount) return;
+    MessageList->AddMessage(L(key, text)
+                                .replace(QStringLiteral("%d of %d"), QStringLiteral("%1 of %2"))
+                                .replace(QStringLiteral("the %d"), QStringLiteral("the %3"))
+                                .arg(at)
+                                .arg(statementCount)
+                                .arg(statementCount - at),
+                            at, kServerOutputKind);
+  };
+  if (broken && (FProcessor->GetAbortOnError() || FProcessor->GetSessionLost()))
+    sayLeftOut("langScriptRunStopped",
+               "The run stopped at statement %d of %d; the %d statement(s) after it were not run.",
+               FLastFailedStatement);
+  if (aborted)
+    sayLeftOut("langScriptRunAborted",
+               "The run was aborted at statement %d of %d; the %d statement(s) after it were not run.",
+               FLastStatementNumber);
   MessageList->AddMessage(L("langScriptRunSummary", "%d statement(s) executed, %d failed.")
                               .replace(QStringLiteral("%d statement"), QString::number(FRunStatements) +
                                                                            QStringLiteral(" statement"))

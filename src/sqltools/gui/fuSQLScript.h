@@ -8,9 +8,15 @@
 // elapsed time), and a summary message counts the statements run and failed. Scripts too large
 // for the editor go to the run-script-from-file dialog.
 //
+// A script runs on a worker thread while the window keeps painting; the user's input is held back
+// meanwhile (as under a modal dialog), except for the Abort action (its button, or Escape), which
+// cancels the running statement on the server and stops the run before the next one.
+//
 // Contract:
 // - A run never reports a failure as success: an error that ends it (a lost connection, a failed
 //   commit) is listed and counted like a statement error.
+// - A session lost during a run stops it there, whatever stop-on-error says, and the messages say
+//   where and that the open transaction went with it; the rest never runs on a new session.
 // - Executing the selection runs only the selected statements; they are numbered within the
 //   selection, and a failing one is marked on its own line of the whole text.
 // - Saving never writes a file the chosen encoding cannot hold unless the user agrees; a refused
@@ -30,6 +36,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -89,6 +96,9 @@ class TfmSQLScript : public TfmDBNavChild, public ISQLWindow, public IRunScriptF
 
   // ---- running ----
   void RunScript(bool selectionOnly);
+  // Asks the running script to stop (the Abort action); nothing when none runs.
+  void AbortRun();
+  bool IsRunning() const { return FRunning; }
   // Errors and the statement count of the last run.
   int GetLastErrorCount() const { return FLastErrorCount; }
   int GetLastStatementCount() const { return FLastStatementCount; }
@@ -161,6 +171,7 @@ class TfmSQLScript : public TfmDBNavChild, public ISQLWindow, public IRunScriptF
   QAction* aConfigure;
   QAction* aExecuteScriptFromFile;
   QAction* aNewInstance;
+  QAction* aAbort;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -179,11 +190,18 @@ class TfmSQLScript : public TfmDBNavChild, public ISQLWindow, public IRunScriptF
   void BuildOutline(TDBAStatementParser* parser);
   void StatementEvent(TMetaStatement* statement);
   void StatementError(TMetaStatement* statement, const QString& text);
+  // "Executing statement %d of %d: (%s)" for the statement (1-based) that runs now.
+  void ShowRunningStatement(int number);
   void ShowMessageStatement(int position);
   // A script the parser could not read (the reason given) runs none of its statements.
   void RunProcessor(const QString& text, const QString& unreadable);
   void BeginRun();
   void EndRun();
+  // The processor runs the text on a worker thread while this thread serves events; its errors
+  // come out here.
+  void ExecuteOnWorker(const QString& text);
+  // Runs the call on the window's thread (at once when already there), waiting for it.
+  void OnWindowThread(const std::function<void()>& call);
   void WriteFile(const QString& fileName, int codePage, bool withByteOrderMark);
   bool ConfirmEncoding(const QString& text, int codePage);
   int ProcessorStatementNumber(TMetaStatement* statement) const;
@@ -211,6 +229,12 @@ class TfmSQLScript : public TfmDBNavChild, public ISQLWindow, public IRunScriptF
   bool FFileByteOrderMark = false;
   bool FFileCRLF = false;
   qint64 FLastRepaint = 0;
+  // The number of the statement the run reported last.
+  int FLastStatementNumber = 0;
+  // An abort asked during the run is asked again until the run ends: a cancel that reaches the
+  // server between two statements is lost there.
+  QTimer* FAbortRetry = nullptr;
+  bool FAbortAsked = false;
 };
 
 // Registers the window class ("TfmSQLScript") with the form manager's window registry, and the

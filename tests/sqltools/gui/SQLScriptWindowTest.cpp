@@ -32,6 +32,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <QToolBox>
 #include <QTreeWidget>
 
@@ -40,6 +42,10 @@
 #include "fuNavChild.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -121,6 +127,36 @@ class SQLScriptWindowTest : public ::testing::TestWithParam<TScriptServer> {
 };
 
 const QRegularExpression kElapsed(QStringLiteral("! \\(\\d\\d:\\d\\d\\.\\d+\\)$"));
+
+// Runs the script and aborts it after a second (its sleeping statement runs by then), first
+// calling the hook (a picture of the running window); answers the milliseconds the run took.
+qint64 RunAndAbort(TfmSQLScript& window, const std::function<void()>& beforeAbort = {}) {
+  QTimer::singleShot(1000, &window, [&window, beforeAbort] {
+    EXPECT_TRUE(window.aAbort->isEnabled() && window.aAbort->isVisible());
+    if (beforeAbort) beforeAbort();
+    window.aAbort->trigger();
+  });
+  QElapsedTimer elapsed;
+  elapsed.start();
+  window.RunScript(false);
+  return elapsed.elapsed();
+}
+
+// The message list's rows: "<statement number>:<text>".
+QStringList MessageTexts(TfmSQLScript& window) {
+  QStringList list;
+  TfrmOutputMessages* m = window.GetMessageList()->GetOutputMessages();
+  for (int i = 0; i < m->MessageCount(); ++i)
+    list << QStringLiteral("%1:%2").arg(m->GetMessageItem(i)->data(0, Qt::UserRole).toInt()).arg(m->GetMessageItem(i)->text(0));
+  return list;
+}
+
+// What an aborted run of "insert; sleep; insert" says, rolled back after the abort.
+const QStringList kAbortedAtTheSleep = {
+    QStringLiteral("0:The transaction was rolled back after the abort: the changes of the statements run in it were "
+                   "not kept."),
+    QStringLiteral("2:The run was aborted at statement 2 of 3; the 1 statement(s) after it were not run."),
+    QStringLiteral("0:2 statement(s) executed, 0 failed.")};
 
 TEST_P(SQLScriptWindowTest, RunsAScriptOfFiveThousandStatements) {
   QString script;
@@ -619,32 +655,96 @@ TEST_P(SQLScriptWindowTest, ACommitTheServerRefusesIsAFailure) {
   Exec(QStringLiteral("create table %1 (n integer)").arg(Table));
 }
 
-// The server drops the session half-way: the statement and everything after it failed, and once the
-// session is known to be gone the messages say that what ran before it in the transaction was not
-// kept.
-TEST_P(SQLScriptWindowTest, ALostConnectionFailsTheRestOfTheScript) {
+// The server ends the session half-way, the session itself or another one terminating it while a
+// statement runs: whether or not errors are passed over, the run stops at that statement, and the
+// messages say that the connection was lost there and that the open transaction went with it.
+TEST_P(SQLScriptWindowTest, ALostConnectionStopsTheRunAndSaysTheTransactionWasNotKept) {
   if (GetParam().SQLite) GTEST_SKIP() << "a file has no session to lose";
-  const QString lost = QStringLiteral(
-      "142:0:The connection was lost during the run: the server rolled back the open transaction, so nothing the "
-      "script ran in it was committed.");
-  for (const bool stop : {false, true}) {
-    SCOPED_TRACE(stop ? "stop on error" : "go on after errors");
-    Exec(QStringLiteral("delete from %1").arg(Table));
-    Window->SetStopOnError(stop);
-    Window->GetProcessor()->RollbackOnError = false;
-    Window->SetText(Insert(1) + QStringLiteral("select pg_terminate_backend(pg_backend_pid());\n") + Insert(2) + Insert(3),
-                    false);
-    Window->RunScript(false);
-    EXPECT_EQ(Values(), u"");
-    const QStringList messages = Messages();
-    EXPECT_EQ(Window->GetLastErrorCount(), stop ? 1 : 3) << messages.join('\n').toStdString();
-    EXPECT_TRUE(Status().startsWith(u"Done with ")) << Status().toStdString();
-    ASSERT_FALSE(messages.isEmpty());
-    EXPECT_TRUE(messages[0].startsWith(u"142:2:")) << messages.join('\n').toStdString();
-    // Going on, the next statements find the session gone; stopping, the server's own message is
-    // the last word on it.
-    EXPECT_EQ(messages.contains(lost), !stop) << messages.join('\n').toStdString();
+  const QString marker = QStringLiteral("q2_victim_") + Table;
+  const struct {
+    const char* Name;
+    QString Statement;
+    bool FromOutside;
+  } losses[] = {
+      {"the session terminates itself", QStringLiteral("select pg_terminate_backend(pg_backend_pid());\n"), false},
+      {"another session terminates it", QStringLiteral("select '%1', pg_sleep(20);\n").arg(marker), true},
+  };
+  TOwned<TEngConnection> killer = Connection()->Clone();
+  killer->Connect();
+  for (const auto& loss : losses) {
+    for (const bool stop : {false, true}) {
+      SCOPED_TRACE(std::string(loss.Name) + (stop ? ", stop on error" : ", go on after errors"));
+      Exec(QStringLiteral("delete from %1").arg(Table));
+      Window->SetStopOnError(stop);
+      Window->GetProcessor()->RollbackOnError = false;
+      Window->SetText(Insert(1) + loss.Statement + Insert(2) + Insert(3), false);
+      std::atomic<bool> killed{false};
+      std::thread terminator;
+      if (loss.FromOutside)
+        terminator = std::thread([&] {
+          QElapsedTimer waited;
+          waited.start();
+          while (!killed && waited.elapsed() < 15000) {
+            killed = killer->GetSingleValue(QStringLiteral("select count(pg_terminate_backend(pid)) from "
+                                                           "pg_stat_activity where query like '%%1%' and "
+                                                           "pid <> pg_backend_pid()")
+                                                .arg(marker)) != u"0";
+            if (!killed) QThread::msleep(50);
+          }
+        });
+      QElapsedTimer elapsed;
+      elapsed.start();
+      Window->RunScript(false);
+      if (terminator.joinable()) terminator.join();
+      EXPECT_LT(elapsed.elapsed(), 15000);
+      EXPECT_EQ(Values(), u"");
+      const QStringList messages = Messages();
+      EXPECT_EQ(Window->GetLastErrorCount(), 1) << messages.join('\n').toStdString();
+      EXPECT_TRUE(Status().startsWith(u"Done with 1 error(s)! (")) << Status().toStdString();
+      ASSERT_EQ(messages.size(), 4) << messages.join('\n').toStdString();
+      EXPECT_TRUE(messages[0].startsWith(u"142:2:")) << messages.join('\n').toStdString();
+      EXPECT_EQ(messages.mid(1),
+                QStringList({QStringLiteral("142:2:The connection to the server was lost at statement 2: the server "
+                                            "rolled back the open transaction, so the statements run since the last "
+                                            "commit were not committed."),
+                             QStringLiteral("143:2:The run stopped at statement 2 of 4; the 2 statement(s) after it "
+                                            "were not run."),
+                             QStringLiteral("143:0:2 statement(s) executed, 1 failed.")}));
+    }
   }
+  killer->Disconnect();
+}
+
+// Abort while a statement sleeps on the server: the server cancels it at once, nothing after it
+// runs, the transaction is rolled back, and the run reads as aborted, not as failed.
+TEST_P(SQLScriptWindowTest, AbortCancelsTheRunningStatementAndStopsTheRun) {
+  if (GetParam().SQLite) GTEST_SKIP() << "the sleeping statement is the server's";
+  Window->SetStopOnError(false);
+  Window->GetProcessor()->RollbackOnError = true;
+  Window->SetText(Insert(1) + QStringLiteral("select pg_sleep(30);\n") + Insert(2), false);
+  Window->resize(900, 640);
+  Window->show();
+  const qint64 took = RunAndAbort(*Window, [this] {
+    EXPECT_TRUE(Window->IsRunning());
+    // The status names the statement that runs, not the one before it.
+    EXPECT_TRUE(Status().startsWith(u"Executing statement 2 of 3: (select pg_sleep(30)")) << Status().toStdString();
+    Window->grab().save(ScreenshotPath("SQLScriptRunning.png"));
+  });
+  EXPECT_LT(took, 10000);
+  EXPECT_TRUE(Status().startsWith(u"Aborted! (")) << Status().toStdString();
+  EXPECT_EQ(Window->GetLastErrorCount(), 0);
+  EXPECT_EQ(MessageTexts(*Window), kAbortedAtTheSleep) << MessageTexts(*Window).join('\n').toStdString();
+  EXPECT_EQ(Rows(), u"0");
+  EXPECT_FALSE(Window->aAbort->isEnabled());
+  EXPECT_FALSE(Window->aAbort->isVisible());
+  QApplication::processEvents();
+  Window->grab().save(ScreenshotPath("SQLScriptAborted.png"));
+  Window->hide();
+  // The next run is not aborted by the last one's request.
+  Window->SetText(Insert(3), false);
+  Window->RunScript(false);
+  EXPECT_EQ(Values(), u"3");
+  EXPECT_TRUE(Status().startsWith(u"Done! (")) << Status().toStdString();
 }
 
 namespace {
@@ -727,6 +827,70 @@ TEST_F(SQLScriptWindowMyTest, DelimiterCommandsCutTheScriptWhereTheUserMeantIt) 
 }  // namespace
 
 namespace {
+
+// The session is killed between two statements, and the host would connect again at once: the
+// run stops there rather than go on in a new session outside its transaction, and the host is
+// asked to reconnect only after the run.
+TEST_F(SQLScriptWindowMyTest, ALostSessionStopsTheRunBeforeTheHostReconnects) {
+  RegisterSQLEditFrames();
+  TfmSQLScript window;
+  window.SetDatabaseObject(Database.get());
+  // As for a host whose scripts run on its own connection (one without secondary connections).
+  window.GetProcessor()->SetConnection(Database->GetHost()->GetConnection(), true);
+  window.SetStopOnError(false);
+  window.GetProcessor()->StartTransactionBeforeExecute = true;
+  int asked = 0;
+  Database->OnConnectionLost = [&](TMetaDatabase*, bool& reconnect) {
+    ++asked;
+    reconnect = true;
+  };
+  Scratch = Connect(MySQLTestDatabase());
+  TDBAScriptProcessor* processor = window.GetProcessor();
+  const auto shown = processor->OnStatement;
+  int askedDuringRun = 0;
+  processor->OnStatement = [&](TDBAStatementParser* parser, TMetaStatement* statement) {
+    shown(parser, statement);
+    askedDuringRun = asked;
+    if (parser->IndexOf(statement) != 0) return;
+    const qint64 id = processor->GetConnection()->GetSessionIDCached();
+    Scratch->GetHost()->ExecBatchText(QStringLiteral("KILL %1").arg(id), false);
+  };
+  window.SetText(QStringLiteral("insert into r70_t values (1);\ninsert into r70_t values (2);\n"
+                                "insert into r70_t values (3);\n"),
+                 false);
+  window.RunScript(false);
+  EXPECT_EQ(askedDuringRun, 0);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(Database->GetHost()->GetConnection()->GetConnected());
+  EXPECT_EQ(Value(QStringLiteral("select count(*) from r70_t")), u"0");
+  EXPECT_EQ(window.GetLastErrorCount(), 1);
+  const QStringList messages = MessageTexts(window);
+  EXPECT_EQ(messages.mid(1),
+            QStringList({QStringLiteral("2:The connection to the server was lost at statement 2: the server rolled "
+                                        "back the open transaction, so the statements run since the last commit "
+                                        "were not committed."),
+                         QStringLiteral("2:The run stopped at statement 2 of 3; the 1 statement(s) after it were not "
+                                        "run."),
+                         QStringLiteral("0:2 statement(s) executed, 1 failed.")}))
+      << messages.join('\n').toStdString();
+}
+
+// Abort while SLEEP runs: the server's KILL QUERY ends it, nothing after it runs and the
+// transaction is rolled back.
+TEST_F(SQLScriptWindowMyTest, AbortStopsASleepingStatement) {
+  RegisterSQLEditFrames();
+  TfmSQLScript window;
+  window.SetDatabaseObject(Database.get());
+  window.SetStopOnError(true);
+  window.GetProcessor()->RollbackOnError = true;
+  window.GetProcessor()->StartTransactionBeforeExecute = true;
+  window.SetText(QStringLiteral("insert into r70_t values (1);\nselect sleep(30);\ninsert into r70_t values (2);\n"),
+                 false);
+  EXPECT_LT(RunAndAbort(window), 10000);
+  EXPECT_TRUE(window.GetStatusText(1).startsWith(u"Aborted! (")) << window.GetStatusText(1).toStdString();
+  EXPECT_EQ(MessageTexts(window), kAbortedAtTheSleep) << MessageTexts(window).join('\n').toStdString();
+  EXPECT_EQ(Value(QStringLiteral("select count(*) from r70_t")), u"0");
+}
 
 // A script that cannot be read (a DELIMITER command without a delimiter) is not run at all, even
 // when errors are to be passed over: the reason is listed as the run's failure, never raised at the
