@@ -37,15 +37,6 @@ QList<TDB2CodeChoice> Choices(const QStringList& texts, std::initializer_list<in
   return list;
 }
 
-// The quoted key name, qualified by the schema's SQL name when asked.
-QString KeyDisplayName(TMetaObject* routine, const QString& key, int mode) {
-  TMetaDatabase* database = routine->GetDatabase();
-  const QString name = database ? database->QuoteIdentifier(key) : key;
-  TMetaObject* schema = routine->GetNameSpace();
-  if (mode == 0 || !schema) return name;
-  return schema->GetDisplayName(0) + u'.' + name;
-}
-
 // The name, or "name (key)" when the key name is another.
 QString NameWithKey(const QString& name, const QString& key) {
   if (name.compare(key, Qt::CaseInsensitive) == 0 || key.isEmpty()) return name;
@@ -53,12 +44,25 @@ QString NameWithKey(const QString& name, const QString& key) {
 }
 
 QString CallName(TMetaObject* routine) {
-  return KeyDisplayName(routine, routine->GetName(), 1);
+  TMetaDatabase* database = routine->GetDatabase();
+  const QString name = database ? database->QuoteIdentifier(routine->GetName()) : routine->GetName();
+  TMetaObject* schema = routine->GetNameSpace();
+  return schema ? schema->GetDisplayName(0) + u'.' + name : name;
 }
 
 // The specific name: the key name, else (a new routine) the routine's name.
 QString EffectiveKey(TMetaObject* routine, const QString& key) {
   return key.isEmpty() ? routine->GetName() : key;
+}
+
+// The quoted key name, qualified by the schema's SQL name when asked.
+QString KeyDisplayName(TMetaObject* routine, IDB2KeynameInterface* keyed, int mode) {
+  return DB2KeyedSQLName(routine, keyed, mode != 0, false);
+}
+
+// Loaded or saved: the key name the routine has now is the one the server has.
+void KeepServerKey(TMetaObject* routine, IDB2KeynameInterface* keyed, bool keep) {
+  if (!keep) keyed->SetServerKeyName(EffectiveKey(routine, keyed->GetKeyName()));
 }
 
 // The parameter list of a DB2 routine holds the class manager's parameters of the kind.
@@ -122,8 +126,19 @@ IDB2KeynameInterface* DB2Keyname(TMetaObject* object) {
 }
 
 void DB2LoadKeyName(IDB2KeynameInterface* object, TEngQuery* query) {
-  if (query->FieldExists(QStringLiteral("keyname")))
-    object->SetKeyName(query->GetString(QStringLiteral("keyname")).trimmed());
+  if (!query->FieldExists(QStringLiteral("keyname"))) return;
+  object->SetKeyName(query->GetString(QStringLiteral("keyname")).trimmed());
+  object->SetServerKeyName(object->GetKeyName());
+}
+
+QString DB2KeyedSQLName(TMetaObject* object, IDB2KeynameInterface* keyed, bool qualified, bool serverKey) {
+  // A new object has no name on the server yet.
+  QString key = serverKey && !object->IsNew() ? keyed->GetServerKeyName() : QString();
+  if (key.isEmpty()) key = EffectiveKey(object, keyed->GetKeyName());
+  TMetaDatabase* database = object->GetDatabase();
+  const QString name = database ? database->QuoteIdentifier(key) : key;
+  TMetaObject* schema = qualified ? object->GetNameSpace() : nullptr;
+  return schema ? schema->GetDisplayName(0) + u'.' + name : name;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -367,7 +382,7 @@ QString TDB2Procedure::GetFullName() {
 }
 
 QString TDB2Procedure::GetDisplayName(int mode) {
-  return KeyDisplayName(this, EffectiveKey(this, FKeyName), mode);
+  return KeyDisplayName(this, this, mode);
 }
 
 QString TDB2Procedure::GetCallName() {
@@ -387,6 +402,11 @@ void TDB2Procedure::Assign(TObject* source) {
   if (!other || other == this) return;
   FKeyName = other->FKeyName;
   FOptions.AssignFrom(other->FOptions);
+}
+
+void TDB2Procedure::ClearModifications(bool keep) {
+  TMetaProcedure::ClearModifications(keep);
+  KeepServerKey(this, this, keep);
 }
 
 void TDB2Procedure::LoadFromQuery(TEngQuery* query, int flags) {
@@ -452,7 +472,7 @@ QString TDB2Function::GetFullName() {
 }
 
 QString TDB2Function::GetDisplayName(int mode) {
-  return KeyDisplayName(this, EffectiveKey(this, FKeyName), mode);
+  return KeyDisplayName(this, this, mode);
 }
 
 QString TDB2Function::GetCallName() {
@@ -485,6 +505,11 @@ void TDB2Function::Assign(TObject* source) {
   if (!other || other == this) return;
   FKeyName = other->FKeyName;
   FOptions.AssignFrom(other->FOptions);
+}
+
+void TDB2Function::ClearModifications(bool keep) {
+  TMetaFunction::ClearModifications(keep);
+  KeepServerKey(this, this, keep);
 }
 
 void TDB2Function::LoadFromQuery(TEngQuery* query, int flags) {
@@ -613,7 +638,7 @@ QString TDB2Method::GetFullName() {
 }
 
 QString TDB2Method::GetDisplayName(int mode) {
-  return KeyDisplayName(this, EffectiveKey(this, FKeyName), mode);
+  return KeyDisplayName(this, this, mode);
 }
 
 QString TDB2Method::GetSpecification() {
@@ -662,11 +687,16 @@ void TDB2Method::GetDropScript(QString& text, bool) {
   text.clear();
   // Only a method whose body was created has an object of its own to drop.
   if (FOptions.MethodImplemented)
-    text =
-        QStringLiteral("DROP SPECIFIC METHOD ") + GetDisplayName(1) + terminator + QStringLiteral("\r\n\r\n");
+    text = QStringLiteral("DROP SPECIFIC METHOD ") + DB2KeyedSQLName(this, this, true, true) + terminator +
+           QStringLiteral("\r\n\r\n");
   text += QStringLiteral("ALTER TYPE %1\r\n  DROP SPECIFIC METHOD %2")
-              .arg(type ? type->GetDisplayName(1) : QString(), GetDisplayName(0)) +
+              .arg(type ? type->GetDisplayName(1) : QString(), DB2KeyedSQLName(this, this, false, true)) +
           terminator;
+}
+
+void TDB2Method::ClearModifications(bool keep) {
+  TMetaFunction::ClearModifications(keep);
+  KeepServerKey(this, this, keep);
 }
 
 void TDB2Method::LoadFromQuery(TEngQuery* query, int flags) {

@@ -37,7 +37,18 @@ class IDB2KeynameInterface {
   virtual ~IDB2KeynameInterface() = default;
   virtual QString GetKeyName() = 0;
   virtual void SetKeyName(const QString& value) = 0;
+  // The key name the server knows the object by: the one last loaded or saved (empty for an object
+  // never loaded). A key name changed since is dropped under this one and created under the new.
+  const QString& GetServerKeyName() const { return FServerKeyName; }
+  void SetServerKeyName(const QString& value) { FServerKeyName = value; }
+
+ private:
+  QString FServerKeyName;
 };
+
+// The SQL name of an object with a key name: the quoted key name (the server's while a changed one
+// waits to be saved, when asked), qualified by the quoted schema name when asked.
+QString DB2KeyedSQLName(TMetaObject* object, IDB2KeynameInterface* keyed, bool qualified, bool serverKey);
 
 // The object's key name when it offers IDB2KeynameInterface; null otherwise.
 IDB2KeynameInterface* DB2Keyname(TMetaObject* object);
@@ -171,6 +182,8 @@ class TDB2Procedure : public TMetaProcedure, public IDB2KeynameInterface, public
 
   void Assign(TObject* source) override;
   bool NeedsRecreate() override { return !IsOnlyCommentChanged(); }
+  // Loaded or saved: the key name is the server's.
+  void ClearModifications(bool keep) override;
   void LoadFromQuery(TEngQuery* query, int flags) override;
   void GetTypeKeyword(int, QString& text) override { text = QStringLiteral("SPECIFIC PROCEDURE"); }
   void GetObjectPrivileges(TPrivilegeSet& privileges) override;
@@ -231,6 +244,8 @@ class TDB2Function : public TMetaFunction, public IDB2KeynameInterface, public I
 
   void Assign(TObject* source) override;
   bool NeedsRecreate() override { return !IsOnlyCommentChanged(); }
+  // Loaded or saved: the key name is the server's.
+  void ClearModifications(bool keep) override;
   void LoadFromQuery(TEngQuery* query, int flags) override;
   void GetTypeKeyword(int, QString& text) override { text = QStringLiteral("SPECIFIC FUNCTION"); }
   void GetObjectPrivileges(TPrivilegeSet& privileges) override;
@@ -321,8 +336,11 @@ class TDB2Method : public TMetaFunction, public IDB2KeynameInterface, public IDB
   // ALTER TYPE ... ADD <header> when the type exists on the server, then CREATE METHOD ... FOR it.
   void GetDefinition(QString& text) override;
   bool NeedsRecreate() override { return !IsOnlyCommentChanged(); }
-  // DROP SPECIFIC METHOD when the body exists, then ALTER TYPE ... DROP SPECIFIC METHOD.
+  // DROP SPECIFIC METHOD when the body exists, then ALTER TYPE ... DROP SPECIFIC METHOD, by the
+  // specific name the server has.
   void GetDropScript(QString& text, bool cascade) override;
+  // Loaded or saved: the key name is the server's.
+  void ClearModifications(bool keep) override;
   void LoadFromQuery(TEngQuery* query, int flags) override;
   void GetTypeKeyword(int, QString& text) override { text = QStringLiteral("SPECIFIC METHOD"); }
   void GetObjectPrivileges(TPrivilegeSet& privileges) override;

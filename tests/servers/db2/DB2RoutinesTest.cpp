@@ -235,3 +235,46 @@ TEST_F(DB2Routines, ParameterListsOfEachKindTakeTheirTemplate) {
   // Several parameters are aligned in columns.
   EXPECT_EQ(functions->GetNameTemplate(0), "{name}>>  {datatype}>>  {options}");
 }
+
+// DB2 drops, comments on and grants a routine by its specific name; a changed specific name is
+// dropped under the name the server has and re-created, with its grants, under the new one.
+TEST_F(DB2Routines, StatementsNameTheRoutineBySpecificName) {
+  DB2_REQUIRE_STANDIN_ENV();
+  Connect();
+  auto* north = dynamic_cast<TDB2NameSpace*>(Schema("NORTH"));
+  ASSERT_NE(north, nullptr);
+  north->GetFunctions()->Refresh(rfRows | rfList, TMetadataFilter());
+  auto* raise = dynamic_cast<TDB2SqlFunction*>(north->GetFunctions()->FindObject("RAISE"));
+  ASSERT_NE(raise, nullptr);
+  raise->RefreshParameters(rfRows | rfList);
+  const std::string key = raise->GetKeyName().toStdString();
+  ASSERT_NE(key, "RAISE");
+  QString text;
+  raise->GetDropScript(text, false);
+  EXPECT_EQ(text.toStdString(), "DROP SPECIFIC FUNCTION NORTH." + key + "@");
+  raise->SetComment("Raises");
+  raise->GetAlterScript(text);
+  EXPECT_EQ(text.toStdString(), "COMMENT ON SPECIFIC FUNCTION NORTH." + key + "\r\n  IS 'Raises'@");
+
+  // The specific name changed as the property frame changes it.
+  raise->SetKeyName("RAISE_INT");
+  raise->MarkModified(ckProperty);
+  raise->GetAlterScript(text);
+  const std::string script = text.toStdString();
+  EXPECT_TRUE(script.starts_with("DROP SPECIFIC FUNCTION NORTH." + key + "@\r\n\r\nCREATE FUNCTION "))
+      << script;
+  EXPECT_NE(script.find("  SPECIFIC RAISE_INT\r\n"), std::string::npos) << script;
+  EXPECT_NE(script.find("COMMENT ON SPECIFIC FUNCTION NORTH.RAISE_INT\r\n"), std::string::npos) << script;
+  EXPECT_NE(script.find("ON SPECIFIC FUNCTION NORTH.RAISE_INT\r\n"), std::string::npos) << script;
+  EXPECT_EQ(script.find("SPECIFIC FUNCTION NORTH.\"RAISE\""), std::string::npos) << script;
+  // Once saved, the new specific name is the one the server has.
+  raise->ClearChanges();
+  raise->GetDropScript(text, false);
+  EXPECT_EQ(text.toStdString(), "DROP SPECIFIC FUNCTION NORTH.RAISE_INT@");
+
+  north->GetProcedures()->Refresh(rfRows | rfList, TMetadataFilter());
+  auto* hire = dynamic_cast<TDB2SqlProcedure*>(north->GetProcedures()->FindObject("HIRE"));
+  ASSERT_NE(hire, nullptr);
+  hire->GetDropScript(text, false);
+  EXPECT_EQ(text.toStdString(), "DROP SPECIFIC PROCEDURE NORTH." + hire->GetKeyName().toStdString() + "@");
+}
