@@ -278,3 +278,35 @@ TEST_F(DB2Routines, StatementsNameTheRoutineBySpecificName) {
   hire->GetDropScript(text, false);
   EXPECT_EQ(text.toStdString(), "DROP SPECIFIC PROCEDURE NORTH." + hire->GetKeyName().toStdString() + "@");
 }
+
+// A parameter's type is re-created as the catalog row declares it: a DECFLOAT of 8 bytes is a
+// DECFLOAT(16), not the DECFLOAT(34) a bare DECFLOAT means; code page 0 is FOR BIT DATA.
+TEST_F(DB2Routines, ParameterTypesKeepTheirDeclaration) {
+  DB2_REQUIRE_STANDIN_ENV();
+  Connect();
+  auto function = MakeDB2<TDB2SqlFunction>(Db, "F");
+  struct Case {
+    const char* name;
+    int length, scale, codepage;
+    const char* definition;
+  };
+  for (const Case& c : {Case{"DECFLOAT", 8, 0, 0, "P1 DECFLOAT(16)"}, Case{"DECFLOAT", 16, 0, 0, "P1 DECFLOAT"},
+                        Case{"CHARACTER", 10, 0, 0, "P1 CHARACTER(10) FOR BIT DATA"},
+                        Case{"VARCHAR", 254, 0, 1208, "P1 VARCHAR(254)"},
+                        Case{"DECIMAL", 9, 2, 0, "P1 DECIMAL(9,2)"},
+                        Case{"CLOB", 2147483647, 0, 1208, "P1 CLOB(2147483647)"},
+                        Case{"BLOB", 2097152, 0, 0, "P1 BLOB(2097152)"},
+                        Case{"TIMESTAMP", 10, 6, 0, "P1 TIMESTAMP(6)"}}) {
+    auto parameter = MakeDB2<TDB2FunctionParameter>(function.get(), "P1");
+    TOwned<TEngQuery> row = Db->GetHost()->GetConnection()->CreateQuery();
+    row->SetSQL(QStringLiteral("SELECT 'P1' AS name, 'P' AS \"TYPE\", 'N' AS \"LOCATOR\", 'SYSIBM' AS SOURCE_SCHEMA, "
+                               "'%1' AS SOURCE_NAME, %2 AS LENGTH, %3 AS SCALE, %4 AS CODEPAGE")
+                    .arg(c.name)
+                    .arg(c.length)
+                    .arg(c.scale)
+                    .arg(c.codepage));
+    row->Open();
+    parameter->LoadFromQuery(row.get(), 1);
+    EXPECT_EQ(parameter->GetHeaderDefinition().toStdString(), c.definition) << c.name << " " << c.length;
+  }
+}
