@@ -772,7 +772,11 @@ QString TDB2CustomParameter::GetParmTypeAsStr() const {
 QString TDB2CustomParameter::GetHeaderDefinition() {
   QString type;
   GetDataType()->GetSQLClause(type);
-  return GetDisplayName(0) + u' ' + type + (FLocator ? QStringLiteral(" AS LOCATOR") : QString());
+  // A parameter without a name (an external routine's) is its type alone.
+  const QString name = GetName().isEmpty() ? QString() : GetDisplayName(0) + u' ';
+  QString text = name + type + (FLocator ? QStringLiteral(" AS LOCATOR") : QString());
+  if (!GetDefaultText().isEmpty()) text += QStringLiteral(" DEFAULT ") + GetDefaultText();
+  return text;
 }
 
 void TDB2CustomParameter::Assign(TObject* source) {
@@ -789,6 +793,8 @@ void TDB2CustomParameter::LoadFromQuery(TEngQuery* query, int flags) {
     ScopeTabschema = RowText(query, "SCOPE_TABSCHEMA");
     ScopeTabname = RowText(query, "SCOPE_TABNAME");
     TransformGrpname = RowText(query, "TRANSFORM_GRPNAME");
+    // The expression as the catalog keeps it, written back as held.
+    SetDefaultText(RowText(query, "PARM_DEFAULT"));
   }
   TMetaParamScope* scope = GetScope();
   if (!scope) return;

@@ -418,11 +418,13 @@ class TDB2CustomParameter : public TMetaParameter {
   QString ScopeTabname;
   QString TransformGrpname;
 
-  // The definition in a routine header: "name type", " AS LOCATOR" for a locator.
+  // The definition in a routine header: "name type" (the type alone for a parameter without a
+  // name), " AS LOCATOR" for a locator, " DEFAULT expression" for a default.
   virtual QString GetHeaderDefinition();
 
   void Assign(TObject* source) override;
-  // On a detail load TYPE, LOCATOR and the scope and transform names; the direction follows TYPE.
+  // On a detail load TYPE, LOCATOR, the scope and transform names and the default's expression
+  // (PARM_DEFAULT); the direction follows TYPE.
   void LoadFromQuery(TEngQuery* query, int flags) override;
 
  private:

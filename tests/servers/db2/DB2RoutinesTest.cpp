@@ -91,7 +91,7 @@ TEST_F(DB2Routines, RoutinesAndParametersLoadFromTheCatalog) {
   // PostgreSQL's procedure arguments have no length; DB2's always have one.
   hire->GetParameter(0)->GetDataType()->SetSize(20);
   EXPECT_EQ(Definition(hire),
-            "CREATE PROCEDURE NORTH.HIRE(\r\n    IN NEWNAME VARCHAR(20),\r\n    INOUT NEWID INTEGER\r\n"
+            "CREATE PROCEDURE NORTH.HIRE(\r\n    IN NEWNAME VARCHAR(20),\r\n    INOUT NEWID INTEGER DEFAULT 0\r\n"
             "    )\r\n  SPECIFIC " +
                 hire->GetKeyName().toStdString() + "\r\n  READS SQL DATA\r\nSELECT 1@");
   // A comment alone is altered; any other change re-creates.
@@ -309,4 +309,18 @@ TEST_F(DB2Routines, ParameterTypesKeepTheirDeclaration) {
     parameter->LoadFromQuery(row.get(), 1);
     EXPECT_EQ(parameter->GetHeaderDefinition().toStdString(), c.definition) << c.name << " " << c.length;
   }
+}
+
+// A parameter without a name, as external functions may have, is its type alone.
+TEST_F(DB2Routines, UnnamedParametersAreTheirTypeAlone) {
+  DB2_REQUIRE_STANDIN_ENV();
+  Connect();
+  auto* south = dynamic_cast<TDB2NameSpace*>(Schema("SOUTH"));
+  ASSERT_NE(south, nullptr);
+  south->GetFunctions()->Refresh(rfRows | rfList, TMetadataFilter());
+  auto* pair = dynamic_cast<TDB2Function*>(south->GetFunctions()->FindObject("PAIR_SUM"));
+  ASSERT_NE(pair, nullptr);
+  pair->RefreshParameters(rfRows | rfList);
+  EXPECT_TRUE(Definition(pair).starts_with("CREATE FUNCTION SOUTH.PAIR_SUM(\r\n    INTEGER,\r\n    INTEGER)\r\n"))
+      << Definition(pair);
 }
