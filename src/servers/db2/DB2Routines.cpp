@@ -264,6 +264,11 @@ void TDB2RoutineOptions::AssignFrom(const TDB2RoutineOptions& source) {
   FinalCall = source.FinalCall;
   FunctionType = source.FunctionType;
   Text = source.Text;
+  // What the definitions write besides: a copy is created as its source is.
+  ResultSets = source.ResultSets;
+  NewSavepointLevel = source.NewSavepointLevel;
+  Overriding = source.Overriding;
+  TypePreserving = source.TypePreserving;
 }
 
 QString TDB2RoutineOptions::LanguageKeyword() const {
@@ -781,8 +786,13 @@ QString TDB2CustomParameter::GetHeaderDefinition() {
 
 void TDB2CustomParameter::Assign(TObject* source) {
   TMetaParameter::Assign(source);
-  if (auto* other = dynamic_cast<TDB2CustomParameter*>(source); other && other != this)
-    FParmType = other->FParmType;
+  auto* other = dynamic_cast<TDB2CustomParameter*>(source);
+  if (!other || other == this) return;
+  FParmType = other->FParmType;
+  FLocator = other->FLocator;
+  ScopeTabschema = other->ScopeTabschema;
+  ScopeTabname = other->ScopeTabname;
+  TransformGrpname = other->TransformGrpname;
 }
 
 void TDB2CustomParameter::LoadFromQuery(TEngQuery* query, int flags) {

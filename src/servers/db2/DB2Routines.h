@@ -100,7 +100,7 @@ struct TDB2RoutineOptions {
 
   // Call name, language and specific name from every row; the rest on a detail load (flag bit 1).
   void Load(TEngQuery* query, int flags);
-  // The fields a copied routine takes.
+  // The fields a copied routine takes: every one its definition writes.
   void AssignFrom(const TDB2RoutineOptions& source);
 
   static const QStringList& LanguageKeywords();

@@ -324,3 +324,27 @@ TEST_F(DB2Routines, UnnamedParametersAreTheirTypeAlone) {
   EXPECT_TRUE(Definition(pair).starts_with("CREATE FUNCTION SOUTH.PAIR_SUM(\r\n    INTEGER,\r\n    INTEGER)\r\n"))
       << Definition(pair);
 }
+
+// A copy (a duplicate, the comparer's object for the target) writes the definition of its source:
+// the clauses of the options and the locators of the parameters come along.
+TEST_F(DB2Routines, ACopyWritesTheDefinitionOfItsSource) {
+  MakeDatabase();
+  auto schema = MakeDB2<TDB2NameSpace>(Db, "HR");
+  auto* procedure = NewRoutine<TDB2SqlProcedure>(schema->GetProcedures(), "P");
+  procedure->GetRoutineOptions().ResultSets = 2;
+  procedure->GetRoutineOptions().NewSavepointLevel = true;
+  procedure->SetSource("BEGIN\r\n  -- é\r\nEND");
+  auto* function = NewRoutine<TDB2SqlFunction>(schema->GetFunctions(), "F");
+  function->SetReturnTypeName("INTEGER");
+  auto* document = dynamic_cast<TDB2FunctionParameter*>(AddParameter(function, "DOC", "BLOB", false));
+  ASSERT_NE(document, nullptr);
+  document->SetLocator(true);
+  document->GetDataType()->SetSize(2097152);
+  function->SetSource("RETURN 1");
+  ASSERT_NE(Definition(function).find(" AS LOCATOR)"), std::string::npos) << Definition(function);
+  for (TMetaObject* source : std::initializer_list<TMetaObject*>{procedure, function}) {
+    auto* copy = static_cast<TMetaObject*>(static_cast<TVGObject*>(source->GetOwnerList()->AddNew()));
+    copy->Assign(source);
+    EXPECT_EQ(Definition(copy), Definition(source));
+  }
+}
