@@ -32,6 +32,31 @@ class DB2Routines : public DB2ManagerFixture {
     scope->SetStateClass(out ? scope->GetOutputStateClass() : scope->GetInputStateClass());
     return parameter;
   }
+  // The routine of the stand-in's schema, loaded with its parameters; null when it is missing.
+  template <typename T>
+  T* Loaded(const QString& schemaName, bool function, const QString& name) {
+    auto* schema = dynamic_cast<TDB2NameSpace*>(Schema(schemaName));
+    if (!schema) return nullptr;
+    TMetaObjectList* list = function ? schema->GetFunctions() : schema->GetProcedures();
+    list->Refresh(rfRows | rfList, TMetadataFilter());
+    auto* routine = dynamic_cast<T*>(list->FindObject(name));
+    if (routine) routine->RefreshParameters(rfRows | rfList);
+    return routine;
+  }
+  // The parameter loaded in detail from a catalog-shaped row: TYPE and LOCATOR, then the type's
+  // name, LENGTH, SCALE and CODEPAGE.
+  void LoadParameterRow(TDB2CustomParameter* parameter, const QString& type, const QString& locator,
+                        const QString& typeName, int length, int scale, int codepage) {
+    TOwned<TEngQuery> row = Db->GetHost()->GetConnection()->CreateQuery();
+    row->SetSQL(QStringLiteral("SELECT 'P1' AS name, '%1' AS \"TYPE\", '%2' AS \"LOCATOR\", 'SYSIBM' AS SOURCE_SCHEMA, "
+                               "'%3' AS SOURCE_NAME, %4 AS LENGTH, %5 AS SCALE, %6 AS CODEPAGE")
+                    .arg(type, locator, typeName)
+                    .arg(length)
+                    .arg(scale)
+                    .arg(codepage));
+    row->Open();
+    parameter->LoadFromQuery(row.get(), 1);
+  }
   static std::string Definition(TMetaObject* object) {
     QString text;
     object->GetDefinition(text);
@@ -44,12 +69,8 @@ class DB2Routines : public DB2ManagerFixture {
 TEST_F(DB2Routines, RoutinesAndParametersLoadFromTheCatalog) {
   DB2_REQUIRE_STANDIN_ENV();
   Connect();
-  auto* north = dynamic_cast<TDB2NameSpace*>(Schema("NORTH"));
-  ASSERT_NE(north, nullptr);
-  north->GetFunctions()->Refresh(rfRows | rfList, TMetadataFilter());
-  auto* raise = dynamic_cast<TDB2SqlFunction*>(north->GetFunctions()->FindObject("RAISE"));
+  auto* raise = Loaded<TDB2SqlFunction>("NORTH", true, "RAISE");
   ASSERT_NE(raise, nullptr);
-  raise->RefreshParameters(rfRows | rfList);
   const TDB2RoutineOptions& o = raise->GetRoutineOptions();
   EXPECT_EQ(o.Language, 6);
   EXPECT_TRUE(o.Deterministic);
@@ -82,10 +103,8 @@ TEST_F(DB2Routines, RoutinesAndParametersLoadFromTheCatalog) {
   EXPECT_EQ(text, "SPECIFIC FUNCTION");
   EXPECT_EQ(raise->GetDisplayName(1).toStdString(), "NORTH." + raise->GetKeyName().toStdString());
 
-  north->GetProcedures()->Refresh(rfRows | rfList, TMetadataFilter());
-  auto* hire = dynamic_cast<TDB2SqlProcedure*>(north->GetProcedures()->FindObject("HIRE"));
+  auto* hire = Loaded<TDB2SqlProcedure>("NORTH", false, "HIRE");
   ASSERT_NE(hire, nullptr);
-  hire->RefreshParameters(rfRows | rfList);
   ASSERT_EQ(hire->GetParameterCount(), 2);
   EXPECT_TRUE(hire->GetParameter(1)->IsInputOutput());
   // PostgreSQL's procedure arguments have no length; DB2's always have one.
@@ -118,14 +137,7 @@ TEST_F(DB2Routines, ParameterRowsDecodeTypeAndLocator) {
         Case{"C", "N", TDB2CustomParameter::ptResultAfterCast, "Result after casting", 'o'},
         Case{"B", "N", TDB2CustomParameter::ptInOut, "INOUT", 'b'}, Case{"X", "N", 0, "", 'o'}}) {
     auto parameter = MakeDB2<TDB2MethodParameter>(method.get(), "P1");
-    TOwned<TEngQuery> row = Db->GetHost()->GetConnection()->CreateQuery();
-    row->SetSQL(QStringLiteral(
-                    "SELECT 'P1' AS name, '%1' AS \"TYPE\", '%2' AS \"LOCATOR\", 'SYSIBM' AS SOURCE_SCHEMA, "
-                    "'BLOB' AS SOURCE_NAME, 1048576 AS LENGTH, 0 AS SCALE, "
-                    "1208 AS CODEPAGE")
-                    .arg(c.type, c.locator));
-    row->Open();
-    parameter->LoadFromQuery(row.get(), 1);
+    LoadParameterRow(parameter.get(), c.type, c.locator, "BLOB", 1048576, 0, 1208);
     EXPECT_EQ(parameter->GetParmType(), c.code) << c.type;
     EXPECT_EQ(parameter->GetParmTypeAsStr().toStdString(), c.text);
     EXPECT_EQ(parameter->IsInputOnly(), c.direction == 'i') << c.type;
@@ -241,12 +253,8 @@ TEST_F(DB2Routines, ParameterListsOfEachKindTakeTheirTemplate) {
 TEST_F(DB2Routines, StatementsNameTheRoutineBySpecificName) {
   DB2_REQUIRE_STANDIN_ENV();
   Connect();
-  auto* north = dynamic_cast<TDB2NameSpace*>(Schema("NORTH"));
-  ASSERT_NE(north, nullptr);
-  north->GetFunctions()->Refresh(rfRows | rfList, TMetadataFilter());
-  auto* raise = dynamic_cast<TDB2SqlFunction*>(north->GetFunctions()->FindObject("RAISE"));
+  auto* raise = Loaded<TDB2SqlFunction>("NORTH", true, "RAISE");
   ASSERT_NE(raise, nullptr);
-  raise->RefreshParameters(rfRows | rfList);
   const std::string key = raise->GetKeyName().toStdString();
   ASSERT_NE(key, "RAISE");
   QString text;
@@ -272,8 +280,7 @@ TEST_F(DB2Routines, StatementsNameTheRoutineBySpecificName) {
   raise->GetDropScript(text, false);
   EXPECT_EQ(text.toStdString(), "DROP SPECIFIC FUNCTION NORTH.RAISE_INT@");
 
-  north->GetProcedures()->Refresh(rfRows | rfList, TMetadataFilter());
-  auto* hire = dynamic_cast<TDB2SqlProcedure*>(north->GetProcedures()->FindObject("HIRE"));
+  auto* hire = Loaded<TDB2SqlProcedure>("NORTH", false, "HIRE");
   ASSERT_NE(hire, nullptr);
   hire->GetDropScript(text, false);
   EXPECT_EQ(text.toStdString(), "DROP SPECIFIC PROCEDURE NORTH." + hire->GetKeyName().toStdString() + "@");
@@ -298,15 +305,7 @@ TEST_F(DB2Routines, ParameterTypesKeepTheirDeclaration) {
                         Case{"BLOB", 2097152, 0, 0, "P1 BLOB(2097152)"},
                         Case{"TIMESTAMP", 10, 6, 0, "P1 TIMESTAMP(6)"}}) {
     auto parameter = MakeDB2<TDB2FunctionParameter>(function.get(), "P1");
-    TOwned<TEngQuery> row = Db->GetHost()->GetConnection()->CreateQuery();
-    row->SetSQL(QStringLiteral("SELECT 'P1' AS name, 'P' AS \"TYPE\", 'N' AS \"LOCATOR\", 'SYSIBM' AS SOURCE_SCHEMA, "
-                               "'%1' AS SOURCE_NAME, %2 AS LENGTH, %3 AS SCALE, %4 AS CODEPAGE")
-                    .arg(c.name)
-                    .arg(c.length)
-                    .arg(c.scale)
-                    .arg(c.codepage));
-    row->Open();
-    parameter->LoadFromQuery(row.get(), 1);
+    LoadParameterRow(parameter.get(), "P", "N", c.name, c.length, c.scale, c.codepage);
     EXPECT_EQ(parameter->GetHeaderDefinition().toStdString(), c.definition) << c.name << " " << c.length;
   }
 }
@@ -315,12 +314,8 @@ TEST_F(DB2Routines, ParameterTypesKeepTheirDeclaration) {
 TEST_F(DB2Routines, UnnamedParametersAreTheirTypeAlone) {
   DB2_REQUIRE_STANDIN_ENV();
   Connect();
-  auto* south = dynamic_cast<TDB2NameSpace*>(Schema("SOUTH"));
-  ASSERT_NE(south, nullptr);
-  south->GetFunctions()->Refresh(rfRows | rfList, TMetadataFilter());
-  auto* pair = dynamic_cast<TDB2Function*>(south->GetFunctions()->FindObject("PAIR_SUM"));
+  auto* pair = Loaded<TDB2Function>("SOUTH", true, "PAIR_SUM");
   ASSERT_NE(pair, nullptr);
-  pair->RefreshParameters(rfRows | rfList);
   EXPECT_TRUE(Definition(pair).starts_with("CREATE FUNCTION SOUTH.PAIR_SUM(\r\n    INTEGER,\r\n    INTEGER)\r\n"))
       << Definition(pair);
 }
