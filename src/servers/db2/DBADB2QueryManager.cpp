@@ -406,7 +406,8 @@ void AddParameterColumns(TBuilder& b, TDB2Database* db, const QString& type) {
   AddField(b, QStringLiteral("RP.CAST_FUNCSCHEMA"), QStringLiteral("CAST_FUNCSCHEMA"));
   AddField(b, QStringLiteral("RP.CAST_FUNCSPECIFIC"), QStringLiteral("CAST_FUNCSPECIFIC"));
   // DEFAULT is a reserved word: the column is named quoted.
-  if (db->IsServerVersion(9, 7, 0, 0)) AddField(b, QStringLiteral("RP.\"DEFAULT\""), QStringLiteral("PARM_DEFAULT"));
+  if (db->IsServerVersion(9, 7, 0, 0))
+    AddField(b, QStringLiteral("RP.\"DEFAULT\""), QStringLiteral("PARM_DEFAULT"));
   AddField(b,
            QStringLiteral("(case RP.ROWTYPE when 'B' then 1 when 'C' then 2 when 'O' then 3 when 'P' then 4 "
                           "when 'R' then 5 else 0 end)*10000+RP.ORDINAL"),

@@ -48,8 +48,9 @@ class DB2Routines : public DB2ManagerFixture {
   void LoadParameterRow(TDB2CustomParameter* parameter, const QString& type, const QString& locator,
                         const QString& typeName, int length, int scale, int codepage) {
     TOwned<TEngQuery> row = Db->GetHost()->GetConnection()->CreateQuery();
-    row->SetSQL(QStringLiteral("SELECT 'P1' AS name, '%1' AS \"TYPE\", '%2' AS \"LOCATOR\", 'SYSIBM' AS SOURCE_SCHEMA, "
-                               "'%3' AS SOURCE_NAME, %4 AS LENGTH, %5 AS SCALE, %6 AS CODEPAGE")
+    row->SetSQL(QStringLiteral(
+                    "SELECT 'P1' AS name, '%1' AS \"TYPE\", '%2' AS \"LOCATOR\", 'SYSIBM' AS SOURCE_SCHEMA, "
+                    "'%3' AS SOURCE_NAME, %4 AS LENGTH, %5 AS SCALE, %6 AS CODEPAGE")
                     .arg(type, locator, typeName)
                     .arg(length)
                     .arg(scale)
@@ -109,10 +110,11 @@ TEST_F(DB2Routines, RoutinesAndParametersLoadFromTheCatalog) {
   EXPECT_TRUE(hire->GetParameter(1)->IsInputOutput());
   // PostgreSQL's procedure arguments have no length; DB2's always have one.
   hire->GetParameter(0)->GetDataType()->SetSize(20);
-  EXPECT_EQ(Definition(hire),
-            "CREATE PROCEDURE NORTH.HIRE(\r\n    IN NEWNAME VARCHAR(20),\r\n    INOUT NEWID INTEGER DEFAULT 0\r\n"
-            "    )\r\n  SPECIFIC " +
-                hire->GetKeyName().toStdString() + "\r\n  READS SQL DATA\r\nSELECT 1@");
+  EXPECT_EQ(
+      Definition(hire),
+      "CREATE PROCEDURE NORTH.HIRE(\r\n    IN NEWNAME VARCHAR(20),\r\n    INOUT NEWID INTEGER DEFAULT 0\r\n"
+      "    )\r\n  SPECIFIC " +
+          hire->GetKeyName().toStdString() + "\r\n  READS SQL DATA\r\nSELECT 1@");
   // A comment alone is altered; any other change re-creates.
   hire->SetComment("Hires");
   EXPECT_FALSE(hire->NeedsRecreate());
@@ -297,13 +299,12 @@ TEST_F(DB2Routines, ParameterTypesKeepTheirDeclaration) {
     int length, scale, codepage;
     const char* definition;
   };
-  for (const Case& c : {Case{"DECFLOAT", 8, 0, 0, "P1 DECFLOAT(16)"}, Case{"DECFLOAT", 16, 0, 0, "P1 DECFLOAT"},
-                        Case{"CHARACTER", 10, 0, 0, "P1 CHARACTER(10) FOR BIT DATA"},
-                        Case{"VARCHAR", 254, 0, 1208, "P1 VARCHAR(254)"},
-                        Case{"DECIMAL", 9, 2, 0, "P1 DECIMAL(9,2)"},
-                        Case{"CLOB", 2147483647, 0, 1208, "P1 CLOB(2147483647)"},
-                        Case{"BLOB", 2097152, 0, 0, "P1 BLOB(2097152)"},
-                        Case{"TIMESTAMP", 10, 6, 0, "P1 TIMESTAMP(6)"}}) {
+  for (const Case& c :
+       {Case{"DECFLOAT", 8, 0, 0, "P1 DECFLOAT(16)"}, Case{"DECFLOAT", 16, 0, 0, "P1 DECFLOAT"},
+        Case{"CHARACTER", 10, 0, 0, "P1 CHARACTER(10) FOR BIT DATA"},
+        Case{"VARCHAR", 254, 0, 1208, "P1 VARCHAR(254)"}, Case{"DECIMAL", 9, 2, 0, "P1 DECIMAL(9,2)"},
+        Case{"CLOB", 2147483647, 0, 1208, "P1 CLOB(2147483647)"},
+        Case{"BLOB", 2097152, 0, 0, "P1 BLOB(2097152)"}, Case{"TIMESTAMP", 10, 6, 0, "P1 TIMESTAMP(6)"}}) {
     auto parameter = MakeDB2<TDB2FunctionParameter>(function.get(), "P1");
     LoadParameterRow(parameter.get(), "P", "N", c.name, c.length, c.scale, c.codepage);
     EXPECT_EQ(parameter->GetHeaderDefinition().toStdString(), c.definition) << c.name << " " << c.length;
@@ -316,7 +317,8 @@ TEST_F(DB2Routines, UnnamedParametersAreTheirTypeAlone) {
   Connect();
   auto* pair = Loaded<TDB2Function>("SOUTH", true, "PAIR_SUM");
   ASSERT_NE(pair, nullptr);
-  EXPECT_TRUE(Definition(pair).starts_with("CREATE FUNCTION SOUTH.PAIR_SUM(\r\n    INTEGER,\r\n    INTEGER)\r\n"))
+  EXPECT_TRUE(
+      Definition(pair).starts_with("CREATE FUNCTION SOUTH.PAIR_SUM(\r\n    INTEGER,\r\n    INTEGER)\r\n"))
       << Definition(pair);
 }
 
