@@ -16,6 +16,8 @@
 //   takes the server's row of that name when the list is refreshed).
 // - A specific name the server generated ("SQL" and 15 digits) is written back only when the
 //   routine is re-created; an own specific name always.
+// - DROP names the specific name the server has (the one last loaded or saved): a routine whose
+//   specific name is being changed is dropped under the old one and created under the new one.
 // - PARAMETER_STYLE and LANGUAGE are decoded by the exact keyword first, so DB2SQL stays DB2SQL.
 // - Parameter rows decode TYPE "BCOPR" (INOUT, result after casting, OUT, IN, result before
 //   casting): INOUT and IN give the input-output and input directions, every other the output one.
