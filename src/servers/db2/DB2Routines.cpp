@@ -89,16 +89,21 @@ QString ParameterDefinition(TMetaParameter* parameter) {
   return text;
 }
 
-// The definitions of the routine's parameters that pass the test, not deleted, joined by ",".
-QStringList ParameterDefinitions(TMetaCustomProcedure* routine,
-                                 const std::function<bool(TMetaParameter*)>& take) {
-  QStringList definitions;
+// The texts of the routine's parameters that pass the test and are not deleted, in order.
+QStringList ParameterTexts(TMetaCustomProcedure* routine, const std::function<bool(TMetaParameter*)>& take,
+                           const std::function<QString(TMetaParameter*)>& text) {
+  QStringList texts;
   for (int i = 0; i < routine->GetParameterCount(); ++i) {
     TMetaParameter* parameter = routine->GetParameter(i);
-    if (parameter && !parameter->IsDeleted() && take(parameter))
-      definitions.append(ParameterDefinition(parameter));
+    if (parameter && !parameter->IsDeleted() && take(parameter)) texts.append(text(parameter));
   }
-  return definitions;
+  return texts;
+}
+
+// The definitions of the routine's parameters that pass the test, not deleted.
+QStringList ParameterDefinitions(TMetaCustomProcedure* routine,
+                                 const std::function<bool(TMetaParameter*)>& take) {
+  return ParameterTexts(routine, take, ParameterDefinition);
 }
 
 // Each definition on its own line behind the line break (four blanks of indent by default).
@@ -113,6 +118,26 @@ bool IsInOrInOut(TMetaParameter* parameter) {
 
 bool IsOutOrInOut(TMetaParameter* parameter) {
   return parameter->IsOutput() || parameter->IsInputOutput();
+}
+
+bool AnyParameter(TMetaParameter*) {
+  return true;
+}
+
+// A parameter's value for a run: the text as typed in a string literal cast to the parameter's
+// type, so that it is data whatever it holds; CAST(NULL AS type) for none.
+QString ArgumentValue(TMetaParameter* parameter) {
+  QString type;
+  parameter->GetDataType()->GetSQLClause(type);
+  const QVariant& value = parameter->Value;
+  const QString literal =
+      value.isNull() || !value.isValid() ? QStringLiteral("NULL") : QuoteSQLString(value.toString());
+  return QStringLiteral("CAST(%1 AS %2)").arg(literal, type);
+}
+
+// The values of the parameters that pass the test, not deleted, joined by ", ".
+QString ArgumentValues(TMetaCustomProcedure* routine, const std::function<bool(TMetaParameter*)>& take) {
+  return ParameterTexts(routine, take, ArgumentValue).join(QStringLiteral(", "));
 }
 
 void AddLine(QString& text, bool condition, const QString& line) {
@@ -396,7 +421,7 @@ QString TDB2Procedure::GetCallName() {
 
 QString TDB2Procedure::GetCreateHeader() {
   QString text = QStringLiteral("CREATE PROCEDURE ") + GetCallName();
-  const QStringList parameters = ParameterDefinitions(this, [](TMetaParameter*) { return true; });
+  const QStringList parameters = ParameterDefinitions(this, AnyParameter);
   if (!parameters.isEmpty()) text += u'(' + DefinitionLines(parameters) + kBreak4 + u')';
   return text + SpecificClause(this, EffectiveKey(this, FKeyName), GetDisplayName(0));
 }
@@ -418,6 +443,10 @@ void TDB2Procedure::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaProcedure::LoadFromQuery(query, flags);
   DB2LoadKeyName(this, query);
   FOptions.Load(query, flags);
+}
+
+void TDB2Procedure::GetExecuteStatement(QString& text) {
+  text = QStringLiteral("CALL %1(%2)").arg(GetCallName(), ArgumentValues(this, AnyParameter));
 }
 
 void TDB2Procedure::GetObjectPrivileges(TPrivilegeSet& privileges) {
@@ -521,6 +550,13 @@ void TDB2Function::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaFunction::LoadFromQuery(query, flags);
   DB2LoadKeyName(this, query);
   FOptions.Load(query, flags);
+}
+
+void TDB2Function::GetExecuteStatement(QString& text) {
+  const QString values = ArgumentValues(this, IsInOrInOut);
+  text = (FOptions.FunctionType == 4 ? QStringLiteral("SELECT * FROM TABLE(%1(%2)) T FOR FETCH ONLY")
+                                     : QStringLiteral("SELECT %1(%2) AS Result FROM SYSIBM.SYSDUMMY1"))
+             .arg(GetCallName(), values);
 }
 
 void TDB2Function::GetObjectPrivileges(TPrivilegeSet& privileges) {
@@ -647,7 +683,7 @@ QString TDB2Method::GetDisplayName(int mode) {
 }
 
 QString TDB2Method::GetSpecification() {
-  const QStringList parameters = ParameterDefinitions(this, [](TMetaParameter*) { return true; });
+  const QStringList parameters = ParameterDefinitions(this, AnyParameter);
   QString text = (FOptions.Overriding ? QStringLiteral("OVERRIDING METHOD ") : QStringLiteral("METHOD ")) +
                  DB2QuotedName(this, GetName()) + u'(' + DefinitionLines(parameters, kBreak6) + u')';
   text += kBreak4 + QStringLiteral("RETURNS ") + TypeClause(GetReturnType());
@@ -676,7 +712,7 @@ void TDB2Method::GetDefinition(QString& text) {
   if (type && !type->IsNew())
     text = QStringLiteral("ALTER TYPE %1\r\n  ADD %2").arg(typeName, GetCreateHeader()) + terminator +
            QStringLiteral("\r\n\r\n");
-  const QStringList parameters = ParameterDefinitions(this, [](TMetaParameter*) { return true; });
+  const QStringList parameters = ParameterDefinitions(this, AnyParameter);
   text += QStringLiteral("CREATE METHOD ") + DB2QuotedName(this, GetName()) + u'(' +
           DefinitionLines(parameters, kBreak4) + u')';
   text += kBreak2 + QStringLiteral("RETURNS ") + TypeClause(GetReturnType());

@@ -188,6 +188,9 @@ class TDB2Procedure : public TMetaProcedure, public IDB2KeynameInterface, public
   void ClearModifications(bool keep) override;
   void LoadFromQuery(TEngQuery* query, int flags) override;
   void GetTypeKeyword(int, QString& text) override { text = QStringLiteral("SPECIFIC PROCEDURE"); }
+  // CALL with the values of all parameters, each a string literal of the text as typed cast to the
+  // parameter's type (CAST(NULL AS type) for none), so a value never runs as SQL.
+  void GetExecuteStatement(QString& text) override;
   void GetObjectPrivileges(TPrivilegeSet& privileges) override;
   bool SupportsDependencies() override { return false; }
 
@@ -250,6 +253,9 @@ class TDB2Function : public TMetaFunction, public IDB2KeynameInterface, public I
   void ClearModifications(bool keep) override;
   void LoadFromQuery(TEngQuery* query, int flags) override;
   void GetTypeKeyword(int, QString& text) override { text = QStringLiteral("SPECIFIC FUNCTION"); }
+  // SELECT of the function (a table function FROM TABLE(...)) on the values of the IN and INOUT
+  // parameters, cast as a procedure's are.
+  void GetExecuteStatement(QString& text) override;
   void GetObjectPrivileges(TPrivilegeSet& privileges) override;
 
  protected:

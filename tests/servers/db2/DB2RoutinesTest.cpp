@@ -345,3 +345,30 @@ TEST_F(DB2Routines, ACopyWritesTheDefinitionOfItsSource) {
     EXPECT_EQ(Definition(copy), Definition(source));
   }
 }
+
+// A run passes each value as typed, as data: a string literal cast to the parameter's type.
+TEST_F(DB2Routines, ExecuteStatementsPassValuesAsData) {
+  MakeDatabase();
+  auto schema = MakeDB2<TDB2NameSpace>(Db, "HR");
+  auto* procedure = NewRoutine<TDB2SqlProcedure>(schema->GetProcedures(), "P");
+  QString text;
+  procedure->GetExecuteStatement(text);
+  EXPECT_EQ(text, "CALL HR.P()");
+  TMetaParameter* name = AddParameter(procedure, "NAME", "VARCHAR", false);
+  name->GetDataType()->SetSize(20);
+  name->Value = "O'Brien'); DROP TABLE T; --";
+  AddParameter(procedure, "N", "INTEGER", false);
+  procedure->GetExecuteStatement(text);
+  EXPECT_EQ(text.toStdString(),
+            "CALL HR.P(CAST('O''Brien''); DROP TABLE T; --' AS VARCHAR(20)), CAST(NULL AS INTEGER))");
+
+  auto* function = NewRoutine<TDB2SqlFunction>(schema->GetFunctions(), "F");
+  function->SetReturnTypeName("INTEGER");
+  AddParameter(function, "A", "INTEGER", false)->Value = 5;
+  AddParameter(function, "R", "INTEGER", true)->Value = 1;
+  function->GetExecuteStatement(text);
+  EXPECT_EQ(text.toStdString(), "SELECT HR.F(CAST('5' AS INTEGER)) AS Result FROM SYSIBM.SYSDUMMY1");
+  function->GetRoutineOptions().FunctionType = 4;
+  function->GetExecuteStatement(text);
+  EXPECT_EQ(text.toStdString(), "SELECT * FROM TABLE(HR.F(CAST('5' AS INTEGER))) T FOR FETCH ONLY");
+}
