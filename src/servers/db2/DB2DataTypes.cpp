@@ -302,6 +302,11 @@ void TDB2DataType::GetTypeText(QString& text) {
 }
 
 void TDB2DataType::GetSQLClause(QString& text) {
+  // DECFLOAT is no type of the table, so its digits are written here; a bare DECFLOAT is DECFLOAT(34).
+  if (FDecFloatDigits == 16 && IsNamed(QStringLiteral("DECFLOAT"))) {
+    text = QStringLiteral("DECFLOAT(16)");
+    return;
+  }
   TMetaDataType::GetSQLClause(text);
   if (IsReferenceType()) text = QStringLiteral("REF(%1)").arg(text);
 }

@@ -53,6 +53,27 @@ bool TDB2Database::NeedsQuoting(const QString& name) {
   return TDB2SQLDialect::IsKeyword(name);
 }
 
+void TDB2Database::GetObjectSQLName(TMetaObject* object, bool qualified, QString& text) {
+  if (IDB2KeynameInterface* keyed = DB2Keyname(object))
+    text = DB2KeyedSQLName(object, keyed, qualified, false);
+  else
+    TMetaDatabase::GetObjectSQLName(object, qualified, text);
+}
+
+void TDB2Database::BuildDropStatement(TMetaObject* object, bool cascade, QString& text) {
+  IDB2KeynameInterface* keyed = DB2Keyname(object);
+  if (!keyed) {
+    TMetaDatabase::BuildDropStatement(object, cascade, text);
+    return;
+  }
+  QString keyword, terminator;
+  object->GetTypeKeyword(kpDrop, keyword);
+  GetStatementTerminator(terminator);
+  text = QStringLiteral("DROP %1 %2%3%4")
+             .arg(keyword, DB2KeyedSQLName(object, keyed, true, true), object->GetCascadeClause(cascade),
+                  terminator);
+}
+
 void TDB2Database::GetReservedWordList(QString& text) {
   text = TDB2SQLDialect::ReservedWordsText();
 }

@@ -84,6 +84,11 @@ class TDB2Database : public TMetaDatabase {
   // PUBLIC never quoted, and a DB2 reserved word, data-type name or function name always quoted,
   // whatever class manager the database sits under.
   bool NeedsQuoting(const QString& name) override;
+  // A routine or method is named by its specific name (qualified by its schema); a drop names the
+  // specific name the server has, whatever it is being changed to.
+  using TMetaDatabase::GetObjectSQLName;
+  void GetObjectSQLName(TMetaObject* object, bool qualified, QString& text) override;
+  void BuildDropStatement(TMetaObject* object, bool cascade, QString& text) override;
   void GetReservedWordList(QString& text) override;
   void GetFunctionNameList(QString& text) override;
   void GetDataTypeWordList(QString& text) override;

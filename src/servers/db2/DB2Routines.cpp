@@ -37,15 +37,6 @@ QList<TDB2CodeChoice> Choices(const QStringList& texts, std::initializer_list<in
   return list;
 }
 
-// The quoted key name, qualified by the schema's SQL name when asked.
-QString KeyDisplayName(TMetaObject* routine, const QString& key, int mode) {
-  TMetaDatabase* database = routine->GetDatabase();
-  const QString name = database ? database->QuoteIdentifier(key) : key;
-  TMetaObject* schema = routine->GetNameSpace();
-  if (mode == 0 || !schema) return name;
-  return schema->GetDisplayName(0) + u'.' + name;
-}
-
 // The name, or "name (key)" when the key name is another.
 QString NameWithKey(const QString& name, const QString& key) {
   if (name.compare(key, Qt::CaseInsensitive) == 0 || key.isEmpty()) return name;
@@ -53,12 +44,25 @@ QString NameWithKey(const QString& name, const QString& key) {
 }
 
 QString CallName(TMetaObject* routine) {
-  return KeyDisplayName(routine, routine->GetName(), 1);
+  TMetaDatabase* database = routine->GetDatabase();
+  const QString name = database ? database->QuoteIdentifier(routine->GetName()) : routine->GetName();
+  TMetaObject* schema = routine->GetNameSpace();
+  return schema ? schema->GetDisplayName(0) + u'.' + name : name;
 }
 
 // The specific name: the key name, else (a new routine) the routine's name.
 QString EffectiveKey(TMetaObject* routine, const QString& key) {
   return key.isEmpty() ? routine->GetName() : key;
+}
+
+// The quoted key name, qualified by the schema's SQL name when asked.
+QString KeyDisplayName(TMetaObject* routine, IDB2KeynameInterface* keyed, int mode) {
+  return DB2KeyedSQLName(routine, keyed, mode != 0, false);
+}
+
+// Loaded or saved: the key name the routine has now is the one the server has.
+void KeepServerKey(TMetaObject* routine, IDB2KeynameInterface* keyed, bool keep) {
+  if (!keep) keyed->SetServerKeyName(EffectiveKey(routine, keyed->GetKeyName()));
 }
 
 // The parameter list of a DB2 routine holds the class manager's parameters of the kind.
@@ -85,16 +89,21 @@ QString ParameterDefinition(TMetaParameter* parameter) {
   return text;
 }
 
-// The definitions of the routine's parameters that pass the test, not deleted, joined by ",".
-QStringList ParameterDefinitions(TMetaCustomProcedure* routine,
-                                 const std::function<bool(TMetaParameter*)>& take) {
-  QStringList definitions;
+// The texts of the routine's parameters that pass the test and are not deleted, in order.
+QStringList ParameterTexts(TMetaCustomProcedure* routine, const std::function<bool(TMetaParameter*)>& take,
+                           const std::function<QString(TMetaParameter*)>& text) {
+  QStringList texts;
   for (int i = 0; i < routine->GetParameterCount(); ++i) {
     TMetaParameter* parameter = routine->GetParameter(i);
-    if (parameter && !parameter->IsDeleted() && take(parameter))
-      definitions.append(ParameterDefinition(parameter));
+    if (parameter && !parameter->IsDeleted() && take(parameter)) texts.append(text(parameter));
   }
-  return definitions;
+  return texts;
+}
+
+// The definitions of the routine's parameters that pass the test, not deleted.
+QStringList ParameterDefinitions(TMetaCustomProcedure* routine,
+                                 const std::function<bool(TMetaParameter*)>& take) {
+  return ParameterTexts(routine, take, ParameterDefinition);
 }
 
 // Each definition on its own line behind the line break (four blanks of indent by default).
@@ -111,6 +120,26 @@ bool IsOutOrInOut(TMetaParameter* parameter) {
   return parameter->IsOutput() || parameter->IsInputOutput();
 }
 
+bool AnyParameter(TMetaParameter*) {
+  return true;
+}
+
+// A parameter's value for a run: the text as typed in a string literal cast to the parameter's
+// type, so that it is data whatever it holds; CAST(NULL AS type) for none.
+QString ArgumentValue(TMetaParameter* parameter) {
+  QString type;
+  parameter->GetDataType()->GetSQLClause(type);
+  const QVariant& value = parameter->Value;
+  const QString literal =
+      value.isNull() || !value.isValid() ? QStringLiteral("NULL") : QuoteSQLString(value.toString());
+  return QStringLiteral("CAST(%1 AS %2)").arg(literal, type);
+}
+
+// The values of the parameters that pass the test, not deleted, joined by ", ".
+QString ArgumentValues(TMetaCustomProcedure* routine, const std::function<bool(TMetaParameter*)>& take) {
+  return ParameterTexts(routine, take, ArgumentValue).join(QStringLiteral(", "));
+}
+
 void AddLine(QString& text, bool condition, const QString& line) {
   if (condition && !line.isEmpty()) text += kBreak2 + line;
 }
@@ -122,8 +151,19 @@ IDB2KeynameInterface* DB2Keyname(TMetaObject* object) {
 }
 
 void DB2LoadKeyName(IDB2KeynameInterface* object, TEngQuery* query) {
-  if (query->FieldExists(QStringLiteral("keyname")))
-    object->SetKeyName(query->GetString(QStringLiteral("keyname")).trimmed());
+  if (!query->FieldExists(QStringLiteral("keyname"))) return;
+  object->SetKeyName(query->GetString(QStringLiteral("keyname")).trimmed());
+  object->SetServerKeyName(object->GetKeyName());
+}
+
+QString DB2KeyedSQLName(TMetaObject* object, IDB2KeynameInterface* keyed, bool qualified, bool serverKey) {
+  // A new object has no name on the server yet.
+  QString key = serverKey && !object->IsNew() ? keyed->GetServerKeyName() : QString();
+  if (key.isEmpty()) key = EffectiveKey(object, keyed->GetKeyName());
+  TMetaDatabase* database = object->GetDatabase();
+  const QString name = database ? database->QuoteIdentifier(key) : key;
+  TMetaObject* schema = qualified ? object->GetNameSpace() : nullptr;
+  return schema ? schema->GetDisplayName(0) + u'.' + name : name;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -249,6 +289,11 @@ void TDB2RoutineOptions::AssignFrom(const TDB2RoutineOptions& source) {
   FinalCall = source.FinalCall;
   FunctionType = source.FunctionType;
   Text = source.Text;
+  // What the definitions write besides: a copy is created as its source is.
+  ResultSets = source.ResultSets;
+  NewSavepointLevel = source.NewSavepointLevel;
+  Overriding = source.Overriding;
+  TypePreserving = source.TypePreserving;
 }
 
 QString TDB2RoutineOptions::LanguageKeyword() const {
@@ -367,7 +412,7 @@ QString TDB2Procedure::GetFullName() {
 }
 
 QString TDB2Procedure::GetDisplayName(int mode) {
-  return KeyDisplayName(this, EffectiveKey(this, FKeyName), mode);
+  return KeyDisplayName(this, this, mode);
 }
 
 QString TDB2Procedure::GetCallName() {
@@ -376,7 +421,7 @@ QString TDB2Procedure::GetCallName() {
 
 QString TDB2Procedure::GetCreateHeader() {
   QString text = QStringLiteral("CREATE PROCEDURE ") + GetCallName();
-  const QStringList parameters = ParameterDefinitions(this, [](TMetaParameter*) { return true; });
+  const QStringList parameters = ParameterDefinitions(this, AnyParameter);
   if (!parameters.isEmpty()) text += u'(' + DefinitionLines(parameters) + kBreak4 + u')';
   return text + SpecificClause(this, EffectiveKey(this, FKeyName), GetDisplayName(0));
 }
@@ -389,10 +434,19 @@ void TDB2Procedure::Assign(TObject* source) {
   FOptions.AssignFrom(other->FOptions);
 }
 
+void TDB2Procedure::ClearModifications(bool keep) {
+  TMetaProcedure::ClearModifications(keep);
+  KeepServerKey(this, this, keep);
+}
+
 void TDB2Procedure::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaProcedure::LoadFromQuery(query, flags);
   DB2LoadKeyName(this, query);
   FOptions.Load(query, flags);
+}
+
+void TDB2Procedure::GetExecuteStatement(QString& text) {
+  text = QStringLiteral("CALL %1(%2)").arg(GetCallName(), ArgumentValues(this, AnyParameter));
 }
 
 void TDB2Procedure::GetObjectPrivileges(TPrivilegeSet& privileges) {
@@ -452,7 +506,7 @@ QString TDB2Function::GetFullName() {
 }
 
 QString TDB2Function::GetDisplayName(int mode) {
-  return KeyDisplayName(this, EffectiveKey(this, FKeyName), mode);
+  return KeyDisplayName(this, this, mode);
 }
 
 QString TDB2Function::GetCallName() {
@@ -487,10 +541,22 @@ void TDB2Function::Assign(TObject* source) {
   FOptions.AssignFrom(other->FOptions);
 }
 
+void TDB2Function::ClearModifications(bool keep) {
+  TMetaFunction::ClearModifications(keep);
+  KeepServerKey(this, this, keep);
+}
+
 void TDB2Function::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaFunction::LoadFromQuery(query, flags);
   DB2LoadKeyName(this, query);
   FOptions.Load(query, flags);
+}
+
+void TDB2Function::GetExecuteStatement(QString& text) {
+  const QString values = ArgumentValues(this, IsInOrInOut);
+  text = (FOptions.FunctionType == 4 ? QStringLiteral("SELECT * FROM TABLE(%1(%2)) T FOR FETCH ONLY")
+                                     : QStringLiteral("SELECT %1(%2) AS Result FROM SYSIBM.SYSDUMMY1"))
+             .arg(GetCallName(), values);
 }
 
 void TDB2Function::GetObjectPrivileges(TPrivilegeSet& privileges) {
@@ -613,11 +679,11 @@ QString TDB2Method::GetFullName() {
 }
 
 QString TDB2Method::GetDisplayName(int mode) {
-  return KeyDisplayName(this, EffectiveKey(this, FKeyName), mode);
+  return KeyDisplayName(this, this, mode);
 }
 
 QString TDB2Method::GetSpecification() {
-  const QStringList parameters = ParameterDefinitions(this, [](TMetaParameter*) { return true; });
+  const QStringList parameters = ParameterDefinitions(this, AnyParameter);
   QString text = (FOptions.Overriding ? QStringLiteral("OVERRIDING METHOD ") : QStringLiteral("METHOD ")) +
                  DB2QuotedName(this, GetName()) + u'(' + DefinitionLines(parameters, kBreak6) + u')';
   text += kBreak4 + QStringLiteral("RETURNS ") + TypeClause(GetReturnType());
@@ -646,7 +712,7 @@ void TDB2Method::GetDefinition(QString& text) {
   if (type && !type->IsNew())
     text = QStringLiteral("ALTER TYPE %1\r\n  ADD %2").arg(typeName, GetCreateHeader()) + terminator +
            QStringLiteral("\r\n\r\n");
-  const QStringList parameters = ParameterDefinitions(this, [](TMetaParameter*) { return true; });
+  const QStringList parameters = ParameterDefinitions(this, AnyParameter);
   text += QStringLiteral("CREATE METHOD ") + DB2QuotedName(this, GetName()) + u'(' +
           DefinitionLines(parameters, kBreak4) + u')';
   text += kBreak2 + QStringLiteral("RETURNS ") + TypeClause(GetReturnType());
@@ -662,11 +728,16 @@ void TDB2Method::GetDropScript(QString& text, bool) {
   text.clear();
   // Only a method whose body was created has an object of its own to drop.
   if (FOptions.MethodImplemented)
-    text =
-        QStringLiteral("DROP SPECIFIC METHOD ") + GetDisplayName(1) + terminator + QStringLiteral("\r\n\r\n");
+    text = QStringLiteral("DROP SPECIFIC METHOD ") + DB2KeyedSQLName(this, this, true, true) + terminator +
+           QStringLiteral("\r\n\r\n");
   text += QStringLiteral("ALTER TYPE %1\r\n  DROP SPECIFIC METHOD %2")
-              .arg(type ? type->GetDisplayName(1) : QString(), GetDisplayName(0)) +
+              .arg(type ? type->GetDisplayName(1) : QString(), DB2KeyedSQLName(this, this, false, true)) +
           terminator;
+}
+
+void TDB2Method::ClearModifications(bool keep) {
+  TMetaFunction::ClearModifications(keep);
+  KeepServerKey(this, this, keep);
 }
 
 void TDB2Method::LoadFromQuery(TEngQuery* query, int flags) {
@@ -742,13 +813,22 @@ QString TDB2CustomParameter::GetParmTypeAsStr() const {
 QString TDB2CustomParameter::GetHeaderDefinition() {
   QString type;
   GetDataType()->GetSQLClause(type);
-  return GetDisplayName(0) + u' ' + type + (FLocator ? QStringLiteral(" AS LOCATOR") : QString());
+  // A parameter without a name (an external routine's) is its type alone.
+  const QString name = GetName().isEmpty() ? QString() : GetDisplayName(0) + u' ';
+  QString text = name + type + (FLocator ? QStringLiteral(" AS LOCATOR") : QString());
+  if (!GetDefaultText().isEmpty()) text += QStringLiteral(" DEFAULT ") + GetDefaultText();
+  return text;
 }
 
 void TDB2CustomParameter::Assign(TObject* source) {
   TMetaParameter::Assign(source);
-  if (auto* other = dynamic_cast<TDB2CustomParameter*>(source); other && other != this)
-    FParmType = other->FParmType;
+  auto* other = dynamic_cast<TDB2CustomParameter*>(source);
+  if (!other || other == this) return;
+  FParmType = other->FParmType;
+  FLocator = other->FLocator;
+  ScopeTabschema = other->ScopeTabschema;
+  ScopeTabname = other->ScopeTabname;
+  TransformGrpname = other->TransformGrpname;
 }
 
 void TDB2CustomParameter::LoadFromQuery(TEngQuery* query, int flags) {
@@ -759,6 +839,8 @@ void TDB2CustomParameter::LoadFromQuery(TEngQuery* query, int flags) {
     ScopeTabschema = RowText(query, "SCOPE_TABSCHEMA");
     ScopeTabname = RowText(query, "SCOPE_TABNAME");
     TransformGrpname = RowText(query, "TRANSFORM_GRPNAME");
+    // The expression as the catalog keeps it, written back as held.
+    SetDefaultText(RowText(query, "PARM_DEFAULT"));
   }
   TMetaParamScope* scope = GetScope();
   if (!scope) return;

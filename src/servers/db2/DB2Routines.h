@@ -16,6 +16,8 @@
 //   takes the server's row of that name when the list is refreshed).
 // - A specific name the server generated ("SQL" and 15 digits) is written back only when the
 //   routine is re-created; an own specific name always.
+// - DROP names the specific name the server has (the one last loaded or saved): a routine whose
+//   specific name is being changed is dropped under the old one and created under the new one.
 // - PARAMETER_STYLE and LANGUAGE are decoded by the exact keyword first, so DB2SQL stays DB2SQL.
 // - Parameter rows decode TYPE "BCOPR" (INOUT, result after casting, OUT, IN, result before
 //   casting): INOUT and IN give the input-output and input directions, every other the output one.
@@ -37,7 +39,18 @@ class IDB2KeynameInterface {
   virtual ~IDB2KeynameInterface() = default;
   virtual QString GetKeyName() = 0;
   virtual void SetKeyName(const QString& value) = 0;
+  // The key name the server knows the object by: the one last loaded or saved (empty for an object
+  // never loaded). A key name changed since is dropped under this one and created under the new.
+  const QString& GetServerKeyName() const { return FServerKeyName; }
+  void SetServerKeyName(const QString& value) { FServerKeyName = value; }
+
+ private:
+  QString FServerKeyName;
 };
+
+// The SQL name of an object with a key name: the quoted key name (the server's while a changed one
+// waits to be saved, when asked), qualified by the quoted schema name when asked.
+QString DB2KeyedSQLName(TMetaObject* object, IDB2KeynameInterface* keyed, bool qualified, bool serverKey);
 
 // The object's key name when it offers IDB2KeynameInterface; null otherwise.
 IDB2KeynameInterface* DB2Keyname(TMetaObject* object);
@@ -89,7 +102,7 @@ struct TDB2RoutineOptions {
 
   // Call name, language and specific name from every row; the rest on a detail load (flag bit 1).
   void Load(TEngQuery* query, int flags);
-  // The fields a copied routine takes.
+  // The fields a copied routine takes: every one its definition writes.
   void AssignFrom(const TDB2RoutineOptions& source);
 
   static const QStringList& LanguageKeywords();
@@ -171,8 +184,13 @@ class TDB2Procedure : public TMetaProcedure, public IDB2KeynameInterface, public
 
   void Assign(TObject* source) override;
   bool NeedsRecreate() override { return !IsOnlyCommentChanged(); }
+  // Loaded or saved: the key name is the server's.
+  void ClearModifications(bool keep) override;
   void LoadFromQuery(TEngQuery* query, int flags) override;
   void GetTypeKeyword(int, QString& text) override { text = QStringLiteral("SPECIFIC PROCEDURE"); }
+  // CALL with the values of all parameters, each a string literal of the text as typed cast to the
+  // parameter's type (CAST(NULL AS type) for none), so a value never runs as SQL.
+  void GetExecuteStatement(QString& text) override;
   void GetObjectPrivileges(TPrivilegeSet& privileges) override;
   bool SupportsDependencies() override { return false; }
 
@@ -231,8 +249,13 @@ class TDB2Function : public TMetaFunction, public IDB2KeynameInterface, public I
 
   void Assign(TObject* source) override;
   bool NeedsRecreate() override { return !IsOnlyCommentChanged(); }
+  // Loaded or saved: the key name is the server's.
+  void ClearModifications(bool keep) override;
   void LoadFromQuery(TEngQuery* query, int flags) override;
   void GetTypeKeyword(int, QString& text) override { text = QStringLiteral("SPECIFIC FUNCTION"); }
+  // SELECT of the function (a table function FROM TABLE(...)) on the values of the IN and INOUT
+  // parameters, cast as a procedure's are.
+  void GetExecuteStatement(QString& text) override;
   void GetObjectPrivileges(TPrivilegeSet& privileges) override;
 
  protected:
@@ -321,8 +344,11 @@ class TDB2Method : public TMetaFunction, public IDB2KeynameInterface, public IDB
   // ALTER TYPE ... ADD <header> when the type exists on the server, then CREATE METHOD ... FOR it.
   void GetDefinition(QString& text) override;
   bool NeedsRecreate() override { return !IsOnlyCommentChanged(); }
-  // DROP SPECIFIC METHOD when the body exists, then ALTER TYPE ... DROP SPECIFIC METHOD.
+  // DROP SPECIFIC METHOD when the body exists, then ALTER TYPE ... DROP SPECIFIC METHOD, by the
+  // specific name the server has.
   void GetDropScript(QString& text, bool cascade) override;
+  // Loaded or saved: the key name is the server's.
+  void ClearModifications(bool keep) override;
   void LoadFromQuery(TEngQuery* query, int flags) override;
   void GetTypeKeyword(int, QString& text) override { text = QStringLiteral("SPECIFIC METHOD"); }
   void GetObjectPrivileges(TPrivilegeSet& privileges) override;
@@ -400,11 +426,13 @@ class TDB2CustomParameter : public TMetaParameter {
   QString ScopeTabname;
   QString TransformGrpname;
 
-  // The definition in a routine header: "name type", " AS LOCATOR" for a locator.
+  // The definition in a routine header: "name type" (the type alone for a parameter without a
+  // name), " AS LOCATOR" for a locator, " DEFAULT expression" for a default.
   virtual QString GetHeaderDefinition();
 
   void Assign(TObject* source) override;
-  // On a detail load TYPE, LOCATOR and the scope and transform names; the direction follows TYPE.
+  // On a detail load TYPE, LOCATOR, the scope and transform names and the default's expression
+  // (PARM_DEFAULT); the direction follows TYPE.
   void LoadFromQuery(TEngQuery* query, int flags) override;
 
  private:

@@ -386,8 +386,9 @@ void AddResultTypeColumns(TBuilder& b) {
   AddTypeColumns(b, QStringLiteral("RP"), QStringLiteral("TYPESCHEMA"), QStringLiteral("TYPENAME"), true);
 }
 
-// The routine of each parameter row, the parameter conditions and the parameter columns.
-void AddParameterColumns(TBuilder& b, const QString& type) {
+// The routine of each parameter row, the parameter conditions and the parameter columns; the
+// default's expression from version 9.7, which brought parameter defaults.
+void AddParameterColumns(TBuilder& b, TDB2Database* db, const QString& type) {
   b.AddJoinConditions(
       jkInner, QStringLiteral("SYSCAT.ROUTINES R"), QString(),
       {MakeConditionPair(QStringLiteral("RP.SPECIFICNAME"), QStringLiteral("R.SPECIFICNAME"), false, coEqual),
@@ -404,6 +405,9 @@ void AddParameterColumns(TBuilder& b, const QString& type) {
   AddField(b, QStringLiteral("RP.TRANSFORMGRPNAME"), QStringLiteral("TRANSFORM_GRPNAME"));
   AddField(b, QStringLiteral("RP.CAST_FUNCSCHEMA"), QStringLiteral("CAST_FUNCSCHEMA"));
   AddField(b, QStringLiteral("RP.CAST_FUNCSPECIFIC"), QStringLiteral("CAST_FUNCSPECIFIC"));
+  // DEFAULT is a reserved word: the column is named quoted.
+  if (db->IsServerVersion(9, 7, 0, 0))
+    AddField(b, QStringLiteral("RP.\"DEFAULT\""), QStringLiteral("PARM_DEFAULT"));
   AddField(b,
            QStringLiteral("(case RP.ROWTYPE when 'B' then 1 when 'C' then 2 when 'O' then 3 when 'P' then 4 "
                           "when 'R' then 5 else 0 end)*10000+RP.ORDINAL"),
@@ -436,7 +440,7 @@ void BuildRoutineParameters(TBuilder& b, TDB2Database* db, TMetaObject* object, 
                  {RTrim(QStringLiteral("RP.ROUTINESCHEMA")), schema, NameOf(schema)}},
                 {QString(), key, QStringLiteral("contKeyName, ") + key,
                  QStringLiteral("contcontname, contKeyName, ") + key});
-  AddParameterColumns(b, type);
+  AddParameterColumns(b, db, type);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1183,7 +1187,7 @@ void M::GetMethodParametersQuery(TMetaObject* object, TMetaDatabase* database, i
                 {QString(), key, QStringLiteral("contKeyname, ") + key,
                  QStringLiteral("contcontname, contKeyname, ") + key,
                  QStringLiteral("contcontcontname, contcontname, contKeyname, ") + key});
-  AddParameterColumns(b, QStringLiteral("M"));
+  AddParameterColumns(b, db, QStringLiteral("M"));
   DB2_END_QUERY();
 }
 
