@@ -379,6 +379,12 @@ TEST_F(PostgreSQLDriverTest, CancelStopsRowsInFlightAndALostSessionShows) {
   // Nothing runs now: an interrupt is not kept for the next statement.
   c->Interrupt();
   EXPECT_EQ(Single(*c, QStringLiteral("select 'still'")), QStringLiteral("still"));
+  // Nor is a cancel the reader asked for and closed on a failure to report later.
+  auto cancelled = c->ExecuteQuery(QStringLiteral("select generate_series(1, 2000000000) as n"));
+  ASSERT_TRUE(cancelled->Next());
+  c->Interrupt();
+  cancelled.reset();
+  EXPECT_EQ(Single(*c, QStringLiteral("select 'closed'")), QStringLiteral("closed"));
 
   auto other = Open();
   EXPECT_TRUE(c->Ping());
@@ -797,4 +803,74 @@ TEST_F(PostgreSQLDriverTest, AChangeWithReturningCountsItsRows) {
   EXPECT_EQ(c->ExecuteUpdate(QStringLiteral("update %1 set id = id + 1 where id > 1 returning *").arg(t)), 2);
   EXPECT_EQ(c->ExecuteUpdate(QStringLiteral("delete from %1 returning id").arg(t)), 3);
   EXPECT_EQ(c->ExecuteUpdate(QStringLiteral("select generate_series(1, 4)")), 0);
+}
+
+// A statement whose reader closes its result set before the last row still runs to its end on
+// the server; when it fails there (a deferred check at its commit, a row that fails after the
+// first ones were sent), the server undoes it, and the caller hears of it at the connection's next
+// statement or commit, never a success.
+TEST_F(PostgreSQLDriverTest, AStatementClosedBeforeItsLastRowStillReportsItsFailure) {
+  auto c = Open();
+  const QString t = Table();
+  c->ExecuteImmediate(
+      QStringLiteral("create table %1 (id int primary key, v int unique deferrable initially deferred); "
+                     "insert into %1 select n, n from generate_series(1, 5000) n; "
+                     "create function pg_temp.bump(n int) returns int language sql as "
+                     "'update %1 set v = v + 5000 where id = n returning 10 / (4000 - n)'")
+          .arg(t));
+  const QString sum = QStringLiteral("select sum(v) from %1").arg(t);
+  const QString unchanged = Single(*c, sum);
+  struct Failing {
+    QString Sql;
+    const char* State;
+  };
+  const Failing failing[] = {
+      // The rows all go out; the implicit commit's deferred check fails after them.
+      {QStringLiteral("update %1 set v = 7 returning id").arg(t), "23505"},
+      // Rows go out while the later ones still change data, until one fails.
+      {QStringLiteral("select pg_temp.bump(n) from generate_series(1, 5000) n"), "22012"},
+  };
+  for (const Failing& f : failing) {
+    for (int way = 0; way < 4; ++way) {
+      SCOPED_TRACE(f.Sql.toStdString() + " way " + std::to_string(way));
+      // In a transaction the commit is where it shows.
+      if (way == 3) c->StartTransaction();
+      qint64 rows = 0;
+      std::unique_ptr<IZResultSet> rs = way == 0 ? c->ExecuteQuery(f.Sql) : c->Execute(f.Sql, nullptr, rows);
+      ASSERT_TRUE(rs->Next());
+      // Another statement first takes the rest of the rows, the error with them, into the result set.
+      if (way == 2) {
+        EXPECT_EQ(Single(*c, QStringLiteral("select 'between'")), QStringLiteral("between"));
+      }
+      if (way == 1) {
+        rs->Close();
+      } else {
+        rs.reset();
+      }
+      try {
+        if (way == 3)
+          c->Commit();
+        else
+          Single(*c, QStringLiteral("select 1"));
+        ADD_FAILURE() << "the failure went unreported";
+      } catch (const EZSQLException& e) {
+        EXPECT_EQ(e.GetSQLState(), QLatin1String(f.State)) << e.Message().toStdString();
+      }
+      EXPECT_FALSE(c->InTransaction());
+      // Reported once: the connection goes on, and nothing of the change stands.
+      EXPECT_EQ(Single(*c, sum), unchanged);
+    }
+  }
+  // A rollback asks for nothing to stand, which is what happened.
+  c->StartTransaction();
+  auto rs = c->ExecuteQuery(failing[1].Sql);
+  ASSERT_TRUE(rs->Next());
+  rs.reset();
+  c->Rollback();
+  EXPECT_EQ(Single(*c, sum), unchanged);
+  // A change that succeeds reports nothing when closed early, and stands.
+  rs = c->ExecuteQuery(QStringLiteral("update %1 set v = v + 1 returning id").arg(t));
+  ASSERT_TRUE(rs->Next());
+  rs.reset();
+  EXPECT_EQ(Single(*c, sum), QString::number(unchanged.toLongLong() + 5000));
 }

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -390,8 +391,19 @@ void TZPostgreSQLConnection::CheckOpen() const {
     throw EZSQLException(QStringLiteral("The connection to \"%1\" is closed").arg(FInfo.Database));
 }
 
+void TZPostgreSQLConnection::RaiseLateFailure(const QString& logText) {
+  if (FLateFailure->Message.isEmpty()) return;
+  const QString message = FLateFailure->Message + QStringLiteral("\nThis statement was not run.");
+  const QString sqlState = FLateFailure->SQLState;
+  *FLateFailure = TZPgLateFailure();
+  DriverManager().LogError(TZLoggingCategory::lcExecute, FInfo.Protocol, logText, 0, message);
+  throw EZSQLException(message, 0, sqlState);
+}
+
 void TZPostgreSQLConnection::Open() {
   if (FHandle) return;
+  // A failure of the last session's statements is no failure of this one's.
+  FLateFailure = std::make_shared<TZPgLateFailure>();
   // The monitor sees the settings with the password masked.
   const QString logText = QStringLiteral("CONNECT TO %1").arg(PgConnInfo(FInfo, true));
   // The values go to libpq one by one, never through a connection string, so none is parsed.
@@ -485,6 +497,7 @@ void TZPostgreSQLConnection::SetBusy(bool value) {
   if (value && FHandle) {
     const PGTransactionStatusType status = PQtransactionStatus(FHandle);
     FInTransactionWhileBusy = status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
+    FInterrupted = false;
   }
   FBusy = value;
 }
@@ -607,6 +620,7 @@ void TZPostgreSQLConnection::CheckSessionSettings(const QString& logText) {
 void TZPostgreSQLConnection::Send(const QString& sql, const QVariantList& values, const QString& logText) {
   CheckOpen();
   FinishOpenResultSet();
+  RaiseLateFailure(logText);
   CheckSessionSettings(logText);
   const QByteArray text = StatementBytes(sql, FInfo.Protocol);
   const TPgParamValues params(values);
@@ -649,6 +663,7 @@ void TZPostgreSQLConnection::ExecuteImmediate(const QString& sql) {
 void TZPostgreSQLConnection::RunScript(const QString& sql, bool checkBefore) {
   CheckOpen();
   FinishOpenResultSet();
+  RaiseLateFailure(sql);
   if (checkBefore) CheckSessionSettings(sql);
   // The simple protocol, which takes several statements in one text.
   const QByteArray text = StatementBytes(sql, FInfo.Protocol);
@@ -663,6 +678,7 @@ std::unique_ptr<IZResultSet> TZPostgreSQLConnection::ExecuteQuery(const QString&
                                                                   const QVariantList& params) {
   CheckOpen();
   FinishOpenResultSet();
+  RaiseLateFailure(sql);
   CheckSessionSettings(sql);
   // The unnamed statement is described before it runs: one without result columns never runs.
   const QByteArray text = StatementBytes(sql, FInfo.Protocol);
@@ -801,6 +817,9 @@ void TZPostgreSQLConnection::Commit() {
   CheckOpen();
   FinishOpenResultSet();
   const QString sql = QStringLiteral("COMMIT");
+  // A statement of the transaction that failed after its reader closed it: the commit ends the
+  // transaction (undone in the server's failed state), and the caller hears that error.
+  const TZPgLateFailure late = std::exchange(*FLateFailure, TZPgLateFailure());
   // Sent and awaited as statements are: the stall time-out bounds a commit that waits (for deferred
   // checks, for a standby) too.
   SetBusy(true);
@@ -812,18 +831,23 @@ void TZPostgreSQLConnection::Commit() {
   const bool rolledBack = qstrcmp(PQcmdStatus(result), "ROLLBACK") == 0;
   PQclear(result);
   DrainResults(sql);
-  if (rolledBack) {
+  if (rolledBack || !late.Message.isEmpty()) {
+    const QString rolledBackText = QStringLiteral("the transaction was rolled back, not committed");
     const QString message =
-        QStringLiteral("SQL Error: the transaction was rolled back, not committed: a statement in it failed");
+        late.Message.isEmpty()
+            ? QStringLiteral("SQL Error: %1: a statement in it failed").arg(rolledBackText)
+            : late.Message + (rolledBack ? u'\n' + rolledBackText + u'.' : QString());
     DriverManager().LogError(TZLoggingCategory::lcTransaction, FInfo.Protocol, sql, 0, message);
     if (!FAutoCommit) StartTransaction();
-    throw EZSQLException(message, 0, QStringLiteral("40000"));
+    throw EZSQLException(message, 0, late.Message.isEmpty() ? QStringLiteral("40000") : late.SQLState);
   }
   LogMessage(TZLoggingCategory::lcTransaction, sql);
   if (!FAutoCommit) StartTransaction();
 }
 
 void TZPostgreSQLConnection::Rollback() {
+  // A statement that failed after its reader closed it was undone, as the rollback asks.
+  *FLateFailure = TZPgLateFailure();
   ExecuteImmediate(QStringLiteral("ROLLBACK"));
   if (!FAutoCommit) StartTransaction();
 }
@@ -832,7 +856,7 @@ void TZPostgreSQLConnection::Interrupt() {
   std::lock_guard lock(FCancelLock);
   if (!FCancel || !FBusy) return;
   char error[256];
-  PQcancel(FCancel, error, int(sizeof error));
+  if (PQcancel(FCancel, error, int(sizeof error))) FInterrupted = true;
 }
 
 QString TZPostgreSQLConnection::GetServerVersion() const {
@@ -873,7 +897,11 @@ int TZPostgreSQLConnection::GetBackendPID() const {
 
 TZPostgreSQLResultSet::TZPostgreSQLResultSet(TZPostgreSQLConnection* connection, PGresult* first,
                                              const QString& sql)
-    : FConnection(connection), FCurrent(first), FSQL(sql), FProtocol(connection->GetProtocol()) {
+    : FConnection(connection),
+      FCurrent(first),
+      FSQL(sql),
+      FProtocol(connection->GetProtocol()),
+      FLateFailure(connection->FLateFailure) {
   connection->FOpenResultSet = this;
   const int count = PQnfields(first);
   FColumns.resize(size_t(count));
@@ -892,11 +920,6 @@ TZPostgreSQLResultSet::~TZPostgreSQLResultSet() {
   Close();
 }
 
-void TZPostgreSQLResultSet::ClearKept() {
-  for (PGresult* result : FKept) PQclear(result);
-  FKept.clear();
-}
-
 void TZPostgreSQLResultSet::KeepRest() {
   if (!FConnection) return;
   TZPostgreSQLConnection* connection = FConnection;
@@ -904,20 +927,45 @@ void TZPostgreSQLResultSet::KeepRest() {
   connection->FOpenResultSet = nullptr;
   // Every row left, and an error that ends them, stays for Next in the order it came.
   while (PGresult* rest = connection->NextResult()) FKept.push_back(rest);
+  FInterrupted = connection->FInterrupted;
 }
 
 void TZPostgreSQLResultSet::Finish() {
   if (FCurrent) PQclear(FCurrent);
   FCurrent = nullptr;
   FAfterLast = true;
-  ClearKept();
-  if (!FConnection) return;
-  TZPostgreSQLConnection* connection = FConnection;
-  FConnection = nullptr;
-  connection->FOpenResultSet = nullptr;
-  // The reader closed early: the rows left are read and dropped, and so is an error among them
-  // (the execute path reads to the end with Next and sees it).
-  while (PGresult* rest = connection->NextResult()) PQclear(rest);
+  // The reader may have closed early: the statement still ran to its end on the server (it
+  // cannot be stopped without undoing it), and an error among the rows nobody read is the
+  // statement's failure, kept for the connection to report.
+  PGresult* failed = nullptr;
+  const auto take = [&failed](PGresult* result) {
+    if (!failed && IsErrorStatus(PQresultStatus(result)))
+      failed = result;
+    else
+      PQclear(result);
+  };
+  for (PGresult* result : FKept) take(result);
+  FKept.clear();
+  if (FConnection) {
+    TZPostgreSQLConnection* connection = FConnection;
+    FConnection = nullptr;
+    connection->FOpenResultSet = nullptr;
+    while (PGresult* rest = connection->NextResult()) take(rest);
+    FInterrupted = FInterrupted || connection->FInterrupted;
+  }
+  if (!failed) return;
+  QString sqlState;
+  const QString message = ErrorText(failed, nullptr, sqlState);
+  PQclear(failed);
+  // A cancel the reader asked for is what it wanted.
+  if (FInterrupted && sqlState == sPgQueryCanceledState) return;
+  DriverManager().LogError(TZLoggingCategory::lcFetch, FProtocol, FSQL, 0, message);
+  if (!FLateFailure->Message.isEmpty()) return;
+  FLateFailure->Message =
+      QStringLiteral("%1\nThe statement failed after its result set was closed before the last row, so the "
+                     "server undid it: %2")
+          .arg(message, FSQL.left(200));
+  FLateFailure->SQLState = sqlState;
 }
 
 void TZPostgreSQLResultSet::Close() {

@@ -2,7 +2,9 @@
 // The PostgreSQL driver of the driver layer, over libpq: protocols "postgresql", "postgresql-7",
 // "postgresql-8" and "postgresql-9". Rows arrive in libpq's single-row mode, so a result set holds
 // one row at a time whatever its size; another statement on the connection first takes the rest
-// of an open result set's rows into it, so its reader still gets every row; a statement is cancelled from
+// of an open result set's rows into it, so its reader still gets every row; a result set closed before its
+// last row lets its statement run to its end, and an error there raises at the connection's next
+// statement or commit (never from Close, which destructors call); a statement is cancelled from
 // another thread with PQcancel; parameters travel apart from the statement text (PQsendQueryParams); COPY ...
 // FROM STDIN data goes through the copy protocol (COPY ... TO STDOUT is refused: nothing reads its rows).
 // Texts travel as UTF-8 (client_encoding UTF8), and every
@@ -20,6 +22,7 @@
 #include <atomic>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 struct pg_conn;
@@ -27,6 +30,16 @@ struct pg_result;
 struct pg_cancel;
 
 class TZPostgreSQLResultSet;
+
+// The error of a statement whose reader closed its result set before the last row: the server
+// ran the statement on to its end and failed it there (undoing its changes), after nobody was
+// reading. The connection raises it at its next statement or commit; shared with the result sets,
+// which may outlive the connection.
+struct TZPgLateFailure {
+  // The server's error with what became of the statement; empty while there is none.
+  QString Message;
+  QString SQLState;
+};
 
 // Well-known type OIDs of the server's catalog.
 enum : unsigned {
@@ -145,6 +158,8 @@ class TZPostgreSQLConnection : public IZPostgreSQLConnection {
  private:
   friend class TZPostgreSQLResultSet;
   void CheckOpen() const;
+  // Raises, once, the failure of a statement closed before its last row (TZPgLateFailure).
+  void RaiseLateFailure(const QString& logText);
   // Reads the rest of the open result set, if any, into that result set, so the connection can
   // take a new command and the reader still gets every row (and the error that may end them).
   void FinishOpenResultSet();
@@ -190,6 +205,9 @@ class TZPostgreSQLConnection : public IZPostgreSQLConnection {
   int FStalledFor = 0;
   // A transaction was open when the command in progress was sent.
   bool FInTransactionWhileBusy = false;
+  std::shared_ptr<TZPgLateFailure> FLateFailure = std::make_shared<TZPgLateFailure>();
+  // Interrupt asked the server to cancel the command in progress.
+  std::atomic<bool> FInterrupted = false;
 };
 
 // A column of a PostgreSQL result. The server names its table by OID only, so the table and
@@ -226,11 +244,11 @@ class TZPostgreSQLResultSet : public TZAbstractResultSet<TZPostgreSQLColumnInfo,
  private:
   friend class TZPostgreSQLConnection;
   const char* Value(int column) const;
-  // Reads the rest of the statement's results and lets go of the connection.
+  // Reads the rest of the statement's results and lets go of the connection. An error among the
+  // rows nobody read (but a cancel the reader asked for) goes to the connection's late failure.
   void Finish();
   // Takes the rest of the statement's results off the connection and keeps them for Next.
   void KeepRest();
-  void ClearKept();
 
   // Null once the rest of the results was kept or the statement ended.
   TZPostgreSQLConnection* FConnection;
@@ -243,6 +261,9 @@ class TZPostgreSQLResultSet : public TZAbstractResultSet<TZPostgreSQLColumnInfo,
   QString FProtocol;
   // The rows a data change with RETURNING changed, once its rows were read; 0 for a query.
   qint64 FChangedRows = 0;
+  std::shared_ptr<TZPgLateFailure> FLateFailure;
+  // The reader asked for the statement to be cancelled while its rows were read ahead.
+  bool FInterrupted = false;
 };
 
 class TZPostgreSQLDriver : public IZDriver {
