@@ -874,3 +874,86 @@ TEST_F(PostgreSQLDriverTest, AStatementClosedBeforeItsLastRowStillReportsItsFail
   rs.reset();
   EXPECT_EQ(Single(*c, sum), QString::number(unchanged.toLongLong() + 5000));
 }
+
+// Floats arrive with every digit: a statement that makes the server round them (fewer float
+// digits, or a reset to a role's default that does) is refused and the setting put back.
+TEST_F(PostgreSQLDriverTest, FewerFloatDigitsAreRefusedAndSetBack) {
+  TZConnectionInfo settings = info;
+  // The default a reset goes back to, as a role's default would be.
+  settings.Properties.SetValue(QStringLiteral("options"), QStringLiteral("-c extra_float_digits=0"));
+  auto c = Open(settings);
+  const QString sum = QStringLiteral("select float8 '0.1' + float8 '0.2', float4 '0.1'");
+  const auto expectExact = [&] {
+    auto rs = c->ExecuteQuery(sum);
+    ASSERT_TRUE(rs->Next());
+    EXPECT_EQ(rs->GetString(0), QStringLiteral("0.30000000000000004"));
+    EXPECT_EQ(rs->GetString(1), QStringLiteral("0.1"));
+  };
+  expectExact();
+  qint64 rows = 0;
+  const std::function<void(const QString&)> ways[] = {
+      [&](const QString& sql) { c->ExecuteImmediate(sql); },
+      [&](const QString& sql) { c->ExecuteUpdate(sql); },
+      [&](const QString& sql) { c->Execute(sql, nullptr, rows); },
+  };
+  const QString statements[] = {QStringLiteral("set extra_float_digits = 0"),
+                                QStringLiteral("SET Extra_Float_Digits TO -15"), QStringLiteral("reset all"),
+                                QStringLiteral("begin; set local extra_float_digits = -3")};
+  for (const QString& sql : statements) {
+    for (const auto& run : ways) {
+      SCOPED_TRACE(sql.toStdString());
+      if (sql.startsWith(u"begin") && &run != &ways[0]) continue;
+      try {
+        run(sql);
+        ADD_FAILURE() << "floats are now rounded";
+      } catch (const EZSQLException& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("extra_float_digits"))) << e.Message().toStdString();
+      }
+      expectExact();
+      if (c->InTransaction()) c->Rollback();
+    }
+  }
+  // A query that sets it: the next statement finds it.
+  auto rs = c->ExecuteQuery(QStringLiteral("select set_config('extra_float_digits', '-1', false)"));
+  ASSERT_TRUE(rs->Next());
+  rs.reset();
+  EXPECT_THROW(Single(*c, QStringLiteral("select 1")), EZSQLException);
+  expectExact();
+  // More digits than the session's are no loss.
+  c->ExecuteImmediate(QStringLiteral("set extra_float_digits = 2"));
+  expectExact();
+}
+
+// Intervals arrive in one form whatever the session, the role or the database says.
+TEST_F(PostgreSQLDriverTest, TheIntervalStyleIsPinned) {
+  const QString interval = QStringLiteral("select '-1 year -2 mons +3 days -04:05:06.789012'::interval");
+  const QString expected = QStringLiteral("-1 years -2 mons +3 days -04:05:06.789012");
+  auto admin = Open();
+  // The role's and the database's defaults, taken back whatever happens.
+  struct Restore {
+    TZPostgreSQLConnection* Admin;
+    ~Restore() {
+      Admin->ExecuteImmediate(
+          QStringLiteral("alter role current_user reset IntervalStyle; alter database %1 reset IntervalStyle")
+              .arg(Admin->GetInfo().Database));
+    }
+  } restore{admin.get()};
+  EXPECT_EQ(Single(*admin, interval), expected);
+  admin->ExecuteImmediate(QStringLiteral("alter role current_user set IntervalStyle = 'sql_standard'"));
+  EXPECT_EQ(Single(*Open(), interval), expected);
+  admin->ExecuteImmediate(QStringLiteral("alter role current_user reset IntervalStyle; alter database %1 set "
+                                         "IntervalStyle = 'postgres_verbose'")
+                              .arg(info.Database));
+  auto c = Open();
+  EXPECT_EQ(Single(*c, interval), expected);
+  // A statement that changes it is refused, and it is set back.
+  for (const char* sql : {"set IntervalStyle = iso_8601", "reset all"}) {
+    try {
+      c->ExecuteImmediate(QLatin1String(sql));
+      ADD_FAILURE() << sql << " changed the form of intervals";
+    } catch (const EZSQLException& e) {
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("IntervalStyle"))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(Single(*c, interval), expected);
+  }
+}

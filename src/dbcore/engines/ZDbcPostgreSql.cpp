@@ -4,6 +4,7 @@
 #include "DBACoreHost.h"
 
 #include <QIODevice>
+#include <QRegularExpression>
 
 #include <libpq-fe.h>
 #include <poll.h>
@@ -19,7 +20,22 @@ namespace {
 
 // The session settings every connection runs with (see Open). The time zone stays the database's
 // own (or the "timezone" property's): it is how the database shows its zoned values.
-const QString kSessionSettings = QStringLiteral("SET DateStyle = ISO; SET extra_float_digits = 3");
+const QString kSessionSettings =
+    QStringLiteral("SET DateStyle = ISO; SET IntervalStyle = postgres; SET extra_float_digits = 3");
+
+// Whether a statement's text may change extra_float_digits, which the server does not report:
+// one that names it, or resets every setting (to defaults a role or database may give it).
+bool MayChangeFloatDigits(const QString& sql) {
+  static const QRegularExpression pattern(QStringLiteral(R"(extra_float_digits|\b(?:reset|discard)\b)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  return pattern.match(sql).hasMatch();
+}
+
+// Whether floats arrive with every digit with this extra_float_digits: servers from version 12 on
+// send the shortest exact text for any value above 0, older ones need 3.
+bool FloatDigitsExact(int digits, int serverVersion) {
+  return digits >= (serverVersion >= 120000 ? 1 : 3);
+}
 
 // Settings the connection sets from its own fields, never from property lines.
 const QStringList kOwnSettings = {"host",           "port", "dbname", "user", "password", "client_encoding",
@@ -584,15 +600,38 @@ void TZPostgreSQLConnection::DrainResults(const QString& logText, PGresult* firs
   }
 }
 
+QString TZPostgreSQLConnection::ShowSetting(const char* name) {
+  const QByteArray sql = QByteArray("SHOW ") + name;
+  SetBusy(true);
+  if (!PQsendQuery(FHandle, sql.constData()))
+    RaiseError(nullptr, TZLoggingCategory::lcExecute, QString::fromLatin1(sql));
+  PGresult* result = NextResult();
+  if (!result || PQresultStatus(result) != PGRES_TUPLES_OK || PQntuples(result) != 1)
+    RaiseError(result, TZLoggingCategory::lcExecute, QString::fromLatin1(sql));
+  const QString value = FromServer(PQgetvalue(result, 0, 0));
+  PQclear(result);
+  DrainResults(QString::fromLatin1(sql));
+  return value;
+}
+
 void TZPostgreSQLConnection::CheckSessionSettings(const QString& logText) {
-  // Both settings are reported by the server whenever they change, so asking costs nothing.
+  // These settings are reported by the server whenever they change, so asking costs nothing.
   const char* encoding = PQparameterStatus(FHandle, "client_encoding");
   const char* dateStyle = PQparameterStatus(FHandle, "DateStyle");
+  const char* intervalStyle = PQparameterStatus(FHandle, "IntervalStyle");
   const bool encodingKept = !encoding || qstrcmp(encoding, "UTF8") == 0;
   const bool datesKept = !dateStyle || qstrncmp(dateStyle, "ISO", 3) == 0;
-  if (encodingKept && datesKept) return;
+  const bool intervalsKept = !intervalStyle || qstrcmp(intervalStyle, "postgres") == 0;
   // A failed transaction takes nothing but its end, which takes the settings back with it.
   if (PQtransactionStatus(FHandle) == PQTRANS_INERROR) return;
+  // The float digits are not reported: asked after a statement that may have changed them.
+  QString floatDigits;
+  if (FFloatDigitsInDoubt) {
+    FFloatDigitsInDoubt = false;
+    floatDigits = ShowSetting("extra_float_digits");
+  }
+  const bool floatsKept = floatDigits.isEmpty() || FloatDigitsExact(floatDigits.toInt(), PQserverVersion(FHandle));
+  if (encodingKept && datesKept && intervalsKept && floatsKept) return;
   QStringList changes;
   QByteArray reset;
   if (!encodingKept) {
@@ -601,12 +640,18 @@ void TZPostgreSQLConnection::CheckSessionSettings(const QString& logText) {
                    .arg(FromServer(encoding));
     reset += "SET client_encoding = 'UTF8';";
   }
-  if (!datesKept) {
+  if (!datesKept)
     changes << QStringLiteral("DateStyle to %1, but this connection reads dates and times in ISO form only")
                    .arg(FromServer(dateStyle));
-    // With the float digits, which RESET ALL takes back too.
-    reset += kSessionSettings.toLatin1() + ';';
-  }
+  if (!intervalsKept)
+    changes << QStringLiteral("IntervalStyle to %1, but this connection reads intervals in the postgres form only")
+                   .arg(FromServer(intervalStyle));
+  if (!floatsKept)
+    changes << QStringLiteral("extra_float_digits to %1, which rounds floats, but this connection reads them "
+                              "with every digit")
+                   .arg(floatDigits);
+  // All three together, as RESET ALL takes them back together.
+  if (!datesKept || !intervalsKept || !floatsKept) reset += kSessionSettings.toLatin1() + ';';
   SetBusy(true);
   if (!PQsendQuery(FHandle, reset.constData()))
     RaiseError(nullptr, TZLoggingCategory::lcExecute, QString::fromLatin1(reset));
@@ -623,6 +668,7 @@ void TZPostgreSQLConnection::Send(const QString& sql, const QVariantList& values
   RaiseLateFailure(logText);
   CheckSessionSettings(logText);
   const QByteArray text = StatementBytes(sql, FInfo.Protocol);
+  if (MayChangeFloatDigits(sql)) FFloatDigitsInDoubt = true;
   const TPgParamValues params(values);
   const int count = int(values.size());
   SetBusy(true);
@@ -667,6 +713,8 @@ void TZPostgreSQLConnection::RunScript(const QString& sql, bool checkBefore) {
   if (checkBefore) CheckSessionSettings(sql);
   // The simple protocol, which takes several statements in one text.
   const QByteArray text = StatementBytes(sql, FInfo.Protocol);
+  // The session's own settings set them as they should be.
+  if (checkBefore && MayChangeFloatDigits(sql)) FFloatDigitsInDoubt = true;
   SetBusy(true);
   if (!PQsendQuery(FHandle, text.constData())) RaiseError(nullptr, TZLoggingCategory::lcExecute, sql);
   DrainResults(sql);
@@ -682,6 +730,7 @@ std::unique_ptr<IZResultSet> TZPostgreSQLConnection::ExecuteQuery(const QString&
   CheckSessionSettings(sql);
   // The unnamed statement is described before it runs: one without result columns never runs.
   const QByteArray text = StatementBytes(sql, FInfo.Protocol);
+  if (MayChangeFloatDigits(sql)) FFloatDigitsInDoubt = true;
   const TPgParamValues values(params);
   const int count = int(params.size());
   // Both steps wait as a statement does: a cancel reaches them (the prepare may wait for a lock on a

@@ -8,9 +8,10 @@
 // another thread with PQcancel; parameters travel apart from the statement text (PQsendQueryParams); COPY ...
 // FROM STDIN data goes through the copy protocol (COPY ... TO STDOUT is refused: nothing reads its rows).
 // Texts travel as UTF-8 (client_encoding UTF8), and every
-// session runs with DateStyle ISO and extra_float_digits 3, so dates, time stamps and floats arrive in one
-// exact form whatever the server's or the role's defaults; a statement that sets another encoding or
-// DateStyle is refused and the setting set back. The session keeps the time zone the database
+// session runs with DateStyle ISO, IntervalStyle postgres and extra_float_digits 3, so dates, time stamps,
+// intervals and floats arrive in one exact form whatever the server's, the role's or the database's
+// defaults; a statement that sets another encoding, DateStyle or IntervalStyle, or fewer float digits, is
+// refused and the setting set back. The session keeps the time zone the database
 // gives it (time stamps with time zone arrive with their offset, as the database shows them), unless the
 // "timezone" property line names another zone.
 
@@ -171,11 +172,16 @@ class TZPostgreSQLConnection : public IZPostgreSQLConnection {
   // read; the first error among them raises, as does a COPY TO STDOUT, whose rows nobody reads.
   void DrainResults(const QString& logText, pg_result* first = nullptr);
   // Raises, after setting them back, when a statement set the session's client encoding to another
-  // than UTF8 or its DateStyle to another than ISO: texts would be read and sent in the wrong
-  // encoding, dates read in another form. Checked after each statement that returns no rows and
+  // than UTF8, its DateStyle to another than ISO, its IntervalStyle to another than postgres or
+  // its extra_float_digits to a count that rounds floats: texts would be read and sent in the wrong
+  // encoding, dates and intervals read in another form, floats without their last digits. The
+  // float digits, which the server does not report, are asked for only after a statement whose
+  // text names them or resets settings. Checked after each statement that returns no rows and
   // before each statement (a query may set them too); a commit is no place to report it, as the
   // commit stands.
   void CheckSessionSettings(const QString& logText);
+  // SHOW of a setting, on the connection's own (idle) command stream.
+  QString ShowSetting(const char* name);
   // ExecuteImmediate; checkBefore false runs the text even while the session's settings are not
   // the driver's (the text that makes them so).
   void RunScript(const QString& sql, bool checkBefore);
@@ -208,6 +214,8 @@ class TZPostgreSQLConnection : public IZPostgreSQLConnection {
   std::shared_ptr<TZPgLateFailure> FLateFailure = std::make_shared<TZPgLateFailure>();
   // Interrupt asked the server to cancel the command in progress.
   std::atomic<bool> FInterrupted = false;
+  // A statement may have changed extra_float_digits, which the server does not report.
+  bool FFloatDigitsInDoubt = false;
 };
 
 // A column of a PostgreSQL result. The server names its table by OID only, so the table and
