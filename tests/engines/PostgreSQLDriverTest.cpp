@@ -575,7 +575,9 @@ TEST_F(PostgreSQLDriverTest, ValuesArriveExactlyInEveryForm) {
   // Integers: the extremes exactly; a number no 64-bit integer holds is an error, never a guess.
   auto ints = c->ExecuteQuery(
       QStringLiteral("select 9223372036854775807::int8, (-9223372036854775808)::int8, 4294967295::oid, "
-                     "9223372036854775808::numeric, 'NaN'::numeric, 12.7::numeric"));
+                     "9223372036854775808::numeric, 'NaN'::numeric, 12.7::numeric, 9007199254740993.5::numeric, "
+                     "-9223372036854775808.9::numeric, 9223372036854775807.99::numeric, "
+                     "9223372036854775808.0::numeric, -0.5::numeric"));
   ASSERT_TRUE(ints->Next());
   EXPECT_EQ(ints->GetValue(0), QVariant(std::numeric_limits<qint64>::max()));
   EXPECT_EQ(ints->GetLong(1), std::numeric_limits<qint64>::min());
@@ -583,6 +585,12 @@ TEST_F(PostgreSQLDriverTest, ValuesArriveExactlyInEveryForm) {
   EXPECT_THROW(ints->GetLong(3), EZSQLException);
   EXPECT_THROW(ints->GetLong(4), EZSQLException);
   EXPECT_EQ(ints->GetLong(5), 12);
+  // A decimal's whole part arrives with every digit, also beyond a double's 53 bits.
+  EXPECT_EQ(ints->GetLong(6), 9007199254740993);
+  EXPECT_EQ(ints->GetLong(7), std::numeric_limits<qint64>::min());
+  EXPECT_EQ(ints->GetLong(8), std::numeric_limits<qint64>::max());
+  EXPECT_THROW(ints->GetLong(9), EZSQLException);
+  EXPECT_EQ(ints->GetLong(10), 0);
 
   // Texts keep their form: the server's own text of each is what arrives.
   const QStringList texts = {

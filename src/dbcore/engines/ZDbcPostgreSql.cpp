@@ -1101,15 +1101,27 @@ qint64 TZPostgreSQLResultSet::GetLong(int column) {
   const char* value = Value(column);
   if (!value) return 0;
   if (GetColumnType(column) == TZSQLType::stBoolean) return value[0] == 't' ? 1 : 0;
+  const QByteArrayView text(value, PQgetlength(FCurrent, FIndex, column));
   bool ok = false;
-  const qint64 result = QByteArrayView(value, PQgetlength(FCurrent, FIndex, column)).toLongLong(&ok);
+  const qint64 result = text.toLongLong(&ok);
   if (ok) return result;
-  // A decimal drops its fraction; one no 64-bit integer holds (NaN included) is no number to guess.
+  const auto outOfRange = [&] {
+    return EZSQLException(QStringLiteral("The value %1 of column \"%2\" is out of the range of a 64-bit integer")
+                              .arg(QString::fromUtf8(value).left(40), GetColumnName(column)));
+  };
+  // A decimal drops its fraction; its whole part is read as digits, never through a double,
+  // which holds only 53 bits of them.
+  if (GetColumnType(column) == TZSQLType::stBigDecimal) {
+    if (const qsizetype point = text.indexOf('.'); point >= 0) {
+      const QByteArrayView whole = text.first(point);
+      const qint64 number = whole.toLongLong(&ok);
+      if (ok) return number;
+      if (!whole.isEmpty() && whole.back() >= '0' && whole.back() <= '9') throw outOfRange();
+    }
+  }
+  // One no 64-bit integer holds (NaN included) is no number to guess.
   const double number = GetDouble(column);
-  if (!(number >= -0x1p63 && number < 0x1p63))
-    throw EZSQLException(
-        QStringLiteral("The value %1 of column \"%2\" is out of the range of a 64-bit integer")
-            .arg(QString::fromUtf8(value).left(40), GetColumnName(column)));
+  if (!(number >= -0x1p63 && number < 0x1p63)) throw outOfRange();
   return qint64(number);
 }
 
