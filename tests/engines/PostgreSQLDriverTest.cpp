@@ -272,10 +272,12 @@ TEST_F(PostgreSQLDriverTest, ANewStatementLeavesTheOpenResultSetEveryRowAndItsEr
   EXPECT_THROW(failing->Next(), EZSQLException);
   EXPECT_FALSE(failing->Next());
   EXPECT_EQ(Single(*c, QStringLiteral("select 'after'")), QStringLiteral("after"));
-  // Closing the connection under an open result set leaves the result set closed, not dangling.
+  // Closing the connection under an open result set leaves the result set closed, not dangling,
+  // and its reader told that its rows were cut short, not that they ended.
   auto open = c->ExecuteQuery(QStringLiteral("select n from generate_series(1, 10) n"));
   ASSERT_TRUE(open->Next());
   c->Close();
+  EXPECT_THROW(open->Next(), EZSQLException);
   EXPECT_FALSE(open->Next());
 }
 

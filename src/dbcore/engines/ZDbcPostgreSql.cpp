@@ -478,13 +478,14 @@ void TZPostgreSQLConnection::Open() {
 void TZPostgreSQLConnection::Close() {
   if (!FHandle) return;
   if (FOpenResultSet) {
-    // The connection goes; the result set's rows with it.
+    // The connection goes; the result set's rows with it, which its reader hears of.
     TZPostgreSQLResultSet* rs = FOpenResultSet;
     FOpenResultSet = nullptr;
     if (rs->FCurrent) PQclear(rs->FCurrent);
     rs->FCurrent = nullptr;
     rs->FConnection = nullptr;
     rs->FAfterLast = true;
+    rs->FCutShort = true;
   }
   {
     std::lock_guard lock(FCancelLock);
@@ -1022,6 +1023,13 @@ void TZPostgreSQLResultSet::Close() {
 }
 
 bool TZPostgreSQLResultSet::Next() {
+  if (FCutShort) {
+    FCutShort = false;
+    const QString message =
+        QStringLiteral("The connection was closed before the last row of the statement's result was read");
+    DriverManager().LogError(TZLoggingCategory::lcFetch, FProtocol, FSQL, 0, message);
+    throw EZSQLException(message);
+  }
   for (;;) {
     if (FAfterLast) return false;
     // In single-row mode each result holds one row; the closing result holds none.

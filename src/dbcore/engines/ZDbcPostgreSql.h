@@ -272,6 +272,8 @@ class TZPostgreSQLResultSet : public TZAbstractResultSet<TZPostgreSQLColumnInfo,
   std::shared_ptr<TZPgLateFailure> FLateFailure;
   // The reader asked for the statement to be cancelled while its rows were read ahead.
   bool FInterrupted = false;
+  // The connection closed while rows were still to come: the next Next raises.
+  bool FCutShort = false;
 };
 
 class TZPostgreSQLDriver : public IZDriver {
