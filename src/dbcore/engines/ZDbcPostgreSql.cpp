@@ -19,9 +19,13 @@
 namespace {
 
 // The session settings every connection runs with (see Open). The time zone stays the database's
-// own (or the "timezone" property's): it is how the database shows its zoned values.
-const QString kSessionSettings =
-    QStringLiteral("SET DateStyle = ISO; SET IntervalStyle = postgres; SET extra_float_digits = 3");
+// own (or the "timezone" property's): it is how the database shows its zoned values. Servers before
+// 8.4 have no IntervalStyle (nor report one), and know only the postgres form.
+QByteArray SessionSettings(PGconn* handle) {
+  return PQparameterStatus(handle, "IntervalStyle")
+             ? "SET DateStyle = ISO; SET IntervalStyle = postgres; SET extra_float_digits = 3"
+             : "SET DateStyle = ISO; SET extra_float_digits = 3";
+}
 
 // Whether a statement's text may change extra_float_digits, which the server does not report:
 // one that names it, or resets every setting (to defaults a role or database may give it).
@@ -457,7 +461,7 @@ void TZPostgreSQLConnection::Open() {
     // their offset, in the database's own zone unless the "timezone" property names another.
     // The session may start with other settings (a role's defaults, the "options" property):
     // these set them, so nothing is refused before.
-    RunScript(kSessionSettings, false);
+    RunScript(QString::fromLatin1(SessionSettings(handle)), false);
     const QString zone = FInfo.Properties.Value(QStringLiteral("timezone")).trimmed();
     if (!zone.isEmpty()) {
       const QByteArray bytes = zone.toUtf8();
@@ -652,7 +656,7 @@ void TZPostgreSQLConnection::CheckSessionSettings(const QString& logText) {
                               "with every digit")
                    .arg(floatDigits);
   // All three together, as RESET ALL takes them back together.
-  if (!datesKept || !intervalsKept || !floatsKept) reset += kSessionSettings.toLatin1() + ';';
+  if (!datesKept || !intervalsKept || !floatsKept) reset += SessionSettings(FHandle) + ';';
   SetBusy(true);
   if (!PQsendQuery(FHandle, reset.constData()))
     RaiseError(nullptr, TZLoggingCategory::lcExecute, QString::fromLatin1(reset));
