@@ -575,11 +575,11 @@ TEST_F(PostgreSQLDriverTest, ValuesArriveExactlyInEveryForm) {
   EXPECT_EQ(slot.toString(), QStringLiteral("NaN"));
 
   // Integers: the extremes exactly; a number no 64-bit integer holds is an error, never a guess.
-  auto ints = c->ExecuteQuery(
-      QStringLiteral("select 9223372036854775807::int8, (-9223372036854775808)::int8, 4294967295::oid, "
-                     "9223372036854775808::numeric, 'NaN'::numeric, 12.7::numeric, 9007199254740993.5::numeric, "
-                     "-9223372036854775808.9::numeric, 9223372036854775807.99::numeric, "
-                     "9223372036854775808.0::numeric, -0.5::numeric"));
+  auto ints = c->ExecuteQuery(QStringLiteral(
+      "select 9223372036854775807::int8, (-9223372036854775808)::int8, 4294967295::oid, "
+      "9223372036854775808::numeric, 'NaN'::numeric, 12.7::numeric, 9007199254740993.5::numeric, "
+      "-9223372036854775808.9::numeric, 9223372036854775807.99::numeric, "
+      "9223372036854775808.0::numeric, -0.5::numeric"));
   ASSERT_TRUE(ints->Next());
   EXPECT_EQ(ints->GetValue(0), QVariant(std::numeric_limits<qint64>::max()));
   EXPECT_EQ(ints->GetLong(1), std::numeric_limits<qint64>::min());

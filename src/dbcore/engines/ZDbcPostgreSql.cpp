@@ -635,7 +635,8 @@ void TZPostgreSQLConnection::CheckSessionSettings(const QString& logText) {
     FFloatDigitsInDoubt = false;
     floatDigits = ShowSetting("extra_float_digits");
   }
-  const bool floatsKept = floatDigits.isEmpty() || FloatDigitsExact(floatDigits.toInt(), PQserverVersion(FHandle));
+  const bool floatsKept =
+      floatDigits.isEmpty() || FloatDigitsExact(floatDigits.toInt(), PQserverVersion(FHandle));
   if (encodingKept && datesKept && intervalsKept && floatsKept) return;
   QStringList changes;
   QByteArray reset;
@@ -649,11 +650,13 @@ void TZPostgreSQLConnection::CheckSessionSettings(const QString& logText) {
     changes << QStringLiteral("DateStyle to %1, but this connection reads dates and times in ISO form only")
                    .arg(FromServer(dateStyle));
   if (!intervalsKept)
-    changes << QStringLiteral("IntervalStyle to %1, but this connection reads intervals in the postgres form only")
+    changes << QStringLiteral(
+                   "IntervalStyle to %1, but this connection reads intervals in the postgres form only")
                    .arg(FromServer(intervalStyle));
   if (!floatsKept)
-    changes << QStringLiteral("extra_float_digits to %1, which rounds floats, but this connection reads them "
-                              "with every digit")
+    changes << QStringLiteral(
+                   "extra_float_digits to %1, which rounds floats, but this connection reads them "
+                   "with every digit")
                    .arg(floatDigits);
   // All three together, as RESET ALL takes them back together.
   if (!datesKept || !intervalsKept || !floatsKept) reset += SessionSettings(FHandle) + ';';
@@ -888,9 +891,8 @@ void TZPostgreSQLConnection::Commit() {
   if (rolledBack || !late.Message.isEmpty()) {
     const QString rolledBackText = QStringLiteral("the transaction was rolled back, not committed");
     const QString message =
-        late.Message.isEmpty()
-            ? QStringLiteral("SQL Error: %1: a statement in it failed").arg(rolledBackText)
-            : late.Message + (rolledBack ? u'\n' + rolledBackText + u'.' : QString());
+        late.Message.isEmpty() ? QStringLiteral("SQL Error: %1: a statement in it failed").arg(rolledBackText)
+                               : late.Message + (rolledBack ? u'\n' + rolledBackText + u'.' : QString());
     DriverManager().LogError(TZLoggingCategory::lcTransaction, FInfo.Protocol, sql, 0, message);
     if (!FAutoCommit) StartTransaction();
     throw EZSQLException(message, 0, late.Message.isEmpty() ? QStringLiteral("40000") : late.SQLState);
@@ -1016,8 +1018,9 @@ void TZPostgreSQLResultSet::Finish() {
   DriverManager().LogError(TZLoggingCategory::lcFetch, FProtocol, FSQL, 0, message);
   if (!FLateFailure->Message.isEmpty()) return;
   FLateFailure->Message =
-      QStringLiteral("%1\nThe statement failed after its result set was closed before the last row, so the "
-                     "server undid it: %2")
+      QStringLiteral(
+          "%1\nThe statement failed after its result set was closed before the last row, so the "
+          "server undid it: %2")
           .arg(message, FSQL.left(200));
   FLateFailure->SQLState = sqlState;
 }
@@ -1118,8 +1121,9 @@ qint64 TZPostgreSQLResultSet::GetLong(int column) {
   const qint64 result = text.toLongLong(&ok);
   if (ok) return result;
   const auto outOfRange = [&] {
-    return EZSQLException(QStringLiteral("The value %1 of column \"%2\" is out of the range of a 64-bit integer")
-                              .arg(QString::fromUtf8(value).left(40), GetColumnName(column)));
+    return EZSQLException(
+        QStringLiteral("The value %1 of column \"%2\" is out of the range of a 64-bit integer")
+            .arg(QString::fromUtf8(value).left(40), GetColumnName(column)));
   };
   // A decimal drops its fraction; its whole part is read as digits, never through a double,
   // which holds only 53 bits of them.
