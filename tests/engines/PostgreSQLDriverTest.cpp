@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <thread>
 
@@ -89,6 +90,16 @@ class PostgreSQLDriverTest : public ::testing::Test {
   static QString Single(IZConnection& c, const QString& sql) {
     auto rs = c.ExecuteQuery(sql);
     return rs->Next() ? rs->GetString(0) : QStringLiteral("<no row>");
+  }
+
+  // The statement run must be refused with an error that names the setting.
+  static void ExpectRefused(const std::function<void()>& run, const char* setting) {
+    try {
+      run();
+      ADD_FAILURE() << "the statement changed " << setting;
+    } catch (const EZSQLException& e) {
+      EXPECT_TRUE(e.Message().contains(QLatin1String(setting))) << e.Message().toStdString();
+    }
   }
 };
 
@@ -490,12 +501,8 @@ TEST_F(PostgreSQLDriverTest, SessionSettingsArePinnedWhateverTheServerSaysButThe
   // A statement that changes them back to the session's defaults or to another form is refused,
   // and they are set back.
   for (const char* sql : {"reset all", "set DateStyle = SQL, DMY"}) {
-    try {
-      c->ExecuteImmediate(QLatin1String(sql));
-      ADD_FAILURE() << sql << " took dates out of ISO form";
-    } catch (const EZSQLException& e) {
-      EXPECT_TRUE(e.Message().contains(QStringLiteral("DateStyle"))) << e.Message().toStdString();
-    }
+    SCOPED_TRACE(sql);
+    ExpectRefused([&] { c->ExecuteImmediate(QLatin1String(sql)); }, "DateStyle");
     EXPECT_EQ(Single(*c, QStringLiteral("select date '2024-02-29'")), QStringLiteral("2024-02-29"));
   }
 }
@@ -913,12 +920,7 @@ TEST_F(PostgreSQLDriverTest, FewerFloatDigitsAreRefusedAndSetBack) {
     for (const auto& run : ways) {
       SCOPED_TRACE(sql.toStdString());
       if (sql.startsWith(u"begin") && &run != &ways[0]) continue;
-      try {
-        run(sql);
-        ADD_FAILURE() << "floats are now rounded";
-      } catch (const EZSQLException& e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("extra_float_digits"))) << e.Message().toStdString();
-      }
+      ExpectRefused([&] { run(sql); }, "extra_float_digits");
       expectExact();
       if (c->InTransaction()) c->Rollback();
     }
@@ -958,12 +960,8 @@ TEST_F(PostgreSQLDriverTest, TheIntervalStyleIsPinned) {
   EXPECT_EQ(Single(*c, interval), expected);
   // A statement that changes it is refused, and it is set back.
   for (const char* sql : {"set IntervalStyle = iso_8601", "reset all"}) {
-    try {
-      c->ExecuteImmediate(QLatin1String(sql));
-      ADD_FAILURE() << sql << " changed the form of intervals";
-    } catch (const EZSQLException& e) {
-      EXPECT_TRUE(e.Message().contains(QStringLiteral("IntervalStyle"))) << e.Message().toStdString();
-    }
+    SCOPED_TRACE(sql);
+    ExpectRefused([&] { c->ExecuteImmediate(QLatin1String(sql)); }, "IntervalStyle");
     EXPECT_EQ(Single(*c, interval), expected);
   }
 }
