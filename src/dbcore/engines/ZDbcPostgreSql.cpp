@@ -915,6 +915,11 @@ void TZPostgreSQLConnection::Interrupt() {
   if (PQcancel(FCancel, error, int(sizeof error))) FInterrupted = true;
 }
 
+void TZPostgreSQLConnection::ExpectCancel() {
+  std::lock_guard lock(FCancelLock);
+  if (FBusy) FInterrupted = true;
+}
+
 QString TZPostgreSQLConnection::GetServerVersion() const {
   return FHandle ? FromServer(PQparameterStatus(FHandle, "server_version")) : QString();
 }

@@ -103,6 +103,10 @@ class IZPostgreSQLConnection : public IZConnection {
   virtual int GetBackendPID() const = 0;
   // Called with every notice or warning the server sends, on the thread that runs the statement.
   virtual void SetNoticeHandler(std::function<void(const QString& message)> handler) = 0;
+  // A cancel of the command in progress was asked for from another session (pg_cancel_backend):
+  // the cancel error of a result set then closed unread is what its reader wanted, no failure to
+  // report at the next statement. Any thread; nothing in the base.
+  virtual void ExpectCancel() {}
 };
 
 // The column facts only PostgreSQL result sets give.
@@ -155,6 +159,7 @@ class TZPostgreSQLConnection : public IZPostgreSQLConnection {
   QString GetServerEncoding() const override;
   int GetBackendPID() const override;
   void SetNoticeHandler(std::function<void(const QString& message)> handler) override;
+  void ExpectCancel() override;
 
  private:
   friend class TZPostgreSQLResultSet;
