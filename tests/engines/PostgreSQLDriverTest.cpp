@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <thread>
 
@@ -89,6 +90,16 @@ class PostgreSQLDriverTest : public ::testing::Test {
   static QString Single(IZConnection& c, const QString& sql) {
     auto rs = c.ExecuteQuery(sql);
     return rs->Next() ? rs->GetString(0) : QStringLiteral("<no row>");
+  }
+
+  // The statement run must be refused with an error that names the setting.
+  static void ExpectRefused(const std::function<void()>& run, const char* setting) {
+    try {
+      run();
+      ADD_FAILURE() << "the statement changed " << setting;
+    } catch (const EZSQLException& e) {
+      EXPECT_TRUE(e.Message().contains(QLatin1String(setting))) << e.Message().toStdString();
+    }
   }
 };
 
@@ -272,10 +283,12 @@ TEST_F(PostgreSQLDriverTest, ANewStatementLeavesTheOpenResultSetEveryRowAndItsEr
   EXPECT_THROW(failing->Next(), EZSQLException);
   EXPECT_FALSE(failing->Next());
   EXPECT_EQ(Single(*c, QStringLiteral("select 'after'")), QStringLiteral("after"));
-  // Closing the connection under an open result set leaves the result set closed, not dangling.
+  // Closing the connection under an open result set leaves the result set closed, not dangling,
+  // and its reader told that its rows were cut short, not that they ended.
   auto open = c->ExecuteQuery(QStringLiteral("select n from generate_series(1, 10) n"));
   ASSERT_TRUE(open->Next());
   c->Close();
+  EXPECT_THROW(open->Next(), EZSQLException);
   EXPECT_FALSE(open->Next());
 }
 
@@ -379,6 +392,12 @@ TEST_F(PostgreSQLDriverTest, CancelStopsRowsInFlightAndALostSessionShows) {
   // Nothing runs now: an interrupt is not kept for the next statement.
   c->Interrupt();
   EXPECT_EQ(Single(*c, QStringLiteral("select 'still'")), QStringLiteral("still"));
+  // Nor is a cancel the reader asked for and closed on a failure to report later.
+  auto cancelled = c->ExecuteQuery(QStringLiteral("select generate_series(1, 2000000000) as n"));
+  ASSERT_TRUE(cancelled->Next());
+  c->Interrupt();
+  cancelled.reset();
+  EXPECT_EQ(Single(*c, QStringLiteral("select 'closed'")), QStringLiteral("closed"));
 
   auto other = Open();
   EXPECT_TRUE(c->Ping());
@@ -482,12 +501,8 @@ TEST_F(PostgreSQLDriverTest, SessionSettingsArePinnedWhateverTheServerSaysButThe
   // A statement that changes them back to the session's defaults or to another form is refused,
   // and they are set back.
   for (const char* sql : {"reset all", "set DateStyle = SQL, DMY"}) {
-    try {
-      c->ExecuteImmediate(QLatin1String(sql));
-      ADD_FAILURE() << sql << " took dates out of ISO form";
-    } catch (const EZSQLException& e) {
-      EXPECT_TRUE(e.Message().contains(QStringLiteral("DateStyle"))) << e.Message().toStdString();
-    }
+    SCOPED_TRACE(sql);
+    ExpectRefused([&] { c->ExecuteImmediate(QLatin1String(sql)); }, "DateStyle");
     EXPECT_EQ(Single(*c, QStringLiteral("select date '2024-02-29'")), QStringLiteral("2024-02-29"));
   }
 }
@@ -567,9 +582,11 @@ TEST_F(PostgreSQLDriverTest, ValuesArriveExactlyInEveryForm) {
   EXPECT_EQ(slot.toString(), QStringLiteral("NaN"));
 
   // Integers: the extremes exactly; a number no 64-bit integer holds is an error, never a guess.
-  auto ints = c->ExecuteQuery(
-      QStringLiteral("select 9223372036854775807::int8, (-9223372036854775808)::int8, 4294967295::oid, "
-                     "9223372036854775808::numeric, 'NaN'::numeric, 12.7::numeric"));
+  auto ints = c->ExecuteQuery(QStringLiteral(
+      "select 9223372036854775807::int8, (-9223372036854775808)::int8, 4294967295::oid, "
+      "9223372036854775808::numeric, 'NaN'::numeric, 12.7::numeric, 9007199254740993.5::numeric, "
+      "-9223372036854775808.9::numeric, 9223372036854775807.99::numeric, "
+      "9223372036854775808.0::numeric, -0.5::numeric"));
   ASSERT_TRUE(ints->Next());
   EXPECT_EQ(ints->GetValue(0), QVariant(std::numeric_limits<qint64>::max()));
   EXPECT_EQ(ints->GetLong(1), std::numeric_limits<qint64>::min());
@@ -577,6 +594,12 @@ TEST_F(PostgreSQLDriverTest, ValuesArriveExactlyInEveryForm) {
   EXPECT_THROW(ints->GetLong(3), EZSQLException);
   EXPECT_THROW(ints->GetLong(4), EZSQLException);
   EXPECT_EQ(ints->GetLong(5), 12);
+  // A decimal's whole part arrives with every digit, also beyond a double's 53 bits.
+  EXPECT_EQ(ints->GetLong(6), 9007199254740993);
+  EXPECT_EQ(ints->GetLong(7), std::numeric_limits<qint64>::min());
+  EXPECT_EQ(ints->GetLong(8), std::numeric_limits<qint64>::max());
+  EXPECT_THROW(ints->GetLong(9), EZSQLException);
+  EXPECT_EQ(ints->GetLong(10), 0);
 
   // Texts keep their form: the server's own text of each is what arrives.
   const QStringList texts = {
@@ -797,4 +820,148 @@ TEST_F(PostgreSQLDriverTest, AChangeWithReturningCountsItsRows) {
   EXPECT_EQ(c->ExecuteUpdate(QStringLiteral("update %1 set id = id + 1 where id > 1 returning *").arg(t)), 2);
   EXPECT_EQ(c->ExecuteUpdate(QStringLiteral("delete from %1 returning id").arg(t)), 3);
   EXPECT_EQ(c->ExecuteUpdate(QStringLiteral("select generate_series(1, 4)")), 0);
+}
+
+// A statement whose reader closes its result set before the last row still runs to its end on
+// the server; when it fails there (a deferred check at its commit, a row that fails after the
+// first ones were sent), the server undoes it, and the caller hears of it at the connection's next
+// statement or commit, never a success.
+TEST_F(PostgreSQLDriverTest, AStatementClosedBeforeItsLastRowStillReportsItsFailure) {
+  auto c = Open();
+  const QString t = Table();
+  c->ExecuteImmediate(
+      QStringLiteral("create table %1 (id int primary key, v int unique deferrable initially deferred); "
+                     "insert into %1 select n, n from generate_series(1, 5000) n; "
+                     "create function pg_temp.bump(n int) returns int language sql as "
+                     "'update %1 set v = v + 5000 where id = n returning 10 / (4000 - n)'")
+          .arg(t));
+  const QString sum = QStringLiteral("select sum(v) from %1").arg(t);
+  const QString unchanged = Single(*c, sum);
+  struct Failing {
+    QString Sql;
+    const char* State;
+  };
+  const Failing failing[] = {
+      // The rows all go out; the implicit commit's deferred check fails after them.
+      {QStringLiteral("update %1 set v = 7 returning id").arg(t), "23505"},
+      // Rows go out while the later ones still change data, until one fails.
+      {QStringLiteral("select pg_temp.bump(n) from generate_series(1, 5000) n"), "22012"},
+  };
+  for (const Failing& f : failing) {
+    for (int way = 0; way < 4; ++way) {
+      SCOPED_TRACE(f.Sql.toStdString() + " way " + std::to_string(way));
+      // In a transaction the commit is where it shows.
+      if (way == 3) c->StartTransaction();
+      qint64 rows = 0;
+      std::unique_ptr<IZResultSet> rs = way == 0 ? c->ExecuteQuery(f.Sql) : c->Execute(f.Sql, nullptr, rows);
+      ASSERT_TRUE(rs->Next());
+      // Another statement first takes the rest of the rows, the error with them, into the result set.
+      if (way == 2) {
+        EXPECT_EQ(Single(*c, QStringLiteral("select 'between'")), QStringLiteral("between"));
+      }
+      if (way == 1) {
+        rs->Close();
+      } else {
+        rs.reset();
+      }
+      try {
+        if (way == 3)
+          c->Commit();
+        else
+          Single(*c, QStringLiteral("select 1"));
+        ADD_FAILURE() << "the failure went unreported";
+      } catch (const EZSQLException& e) {
+        EXPECT_EQ(e.GetSQLState(), QLatin1String(f.State)) << e.Message().toStdString();
+      }
+      EXPECT_FALSE(c->InTransaction());
+      // Reported once: the connection goes on, and nothing of the change stands.
+      EXPECT_EQ(Single(*c, sum), unchanged);
+    }
+  }
+  // A rollback asks for nothing to stand, which is what happened.
+  c->StartTransaction();
+  auto rs = c->ExecuteQuery(failing[1].Sql);
+  ASSERT_TRUE(rs->Next());
+  rs.reset();
+  c->Rollback();
+  EXPECT_EQ(Single(*c, sum), unchanged);
+  // A change that succeeds reports nothing when closed early, and stands.
+  rs = c->ExecuteQuery(QStringLiteral("update %1 set v = v + 1 returning id").arg(t));
+  ASSERT_TRUE(rs->Next());
+  rs.reset();
+  EXPECT_EQ(Single(*c, sum), QString::number(unchanged.toLongLong() + 5000));
+}
+
+// Floats arrive with every digit: a statement that makes the server round them (fewer float
+// digits, or a reset to a role's default that does) is refused and the setting put back.
+TEST_F(PostgreSQLDriverTest, FewerFloatDigitsAreRefusedAndSetBack) {
+  TZConnectionInfo settings = info;
+  // The default a reset goes back to, as a role's default would be.
+  settings.Properties.SetValue(QStringLiteral("options"), QStringLiteral("-c extra_float_digits=0"));
+  auto c = Open(settings);
+  const QString sum = QStringLiteral("select float8 '0.1' + float8 '0.2', float4 '0.1'");
+  const auto expectExact = [&] {
+    auto rs = c->ExecuteQuery(sum);
+    ASSERT_TRUE(rs->Next());
+    EXPECT_EQ(rs->GetString(0), QStringLiteral("0.30000000000000004"));
+    EXPECT_EQ(rs->GetString(1), QStringLiteral("0.1"));
+  };
+  expectExact();
+  qint64 rows = 0;
+  const std::function<void(const QString&)> ways[] = {
+      [&](const QString& sql) { c->ExecuteImmediate(sql); },
+      [&](const QString& sql) { c->ExecuteUpdate(sql); },
+      [&](const QString& sql) { c->Execute(sql, nullptr, rows); },
+  };
+  const QString statements[] = {QStringLiteral("set extra_float_digits = 0"),
+                                QStringLiteral("SET Extra_Float_Digits TO -15"), QStringLiteral("reset all"),
+                                QStringLiteral("begin; set local extra_float_digits = -3")};
+  for (const QString& sql : statements) {
+    for (const auto& run : ways) {
+      SCOPED_TRACE(sql.toStdString());
+      if (sql.startsWith(u"begin") && &run != &ways[0]) continue;
+      ExpectRefused([&] { run(sql); }, "extra_float_digits");
+      expectExact();
+      if (c->InTransaction()) c->Rollback();
+    }
+  }
+  // A query that sets it: the next statement finds it.
+  auto rs = c->ExecuteQuery(QStringLiteral("select set_config('extra_float_digits', '-1', false)"));
+  ASSERT_TRUE(rs->Next());
+  rs.reset();
+  EXPECT_THROW(Single(*c, QStringLiteral("select 1")), EZSQLException);
+  expectExact();
+  // More digits than the session's are no loss.
+  c->ExecuteImmediate(QStringLiteral("set extra_float_digits = 2"));
+  expectExact();
+}
+
+// Intervals arrive in one form whatever the session, the role or the database says.
+TEST_F(PostgreSQLDriverTest, TheIntervalStyleIsPinned) {
+  const QString interval = QStringLiteral("select '-1 year -2 mons +3 days -04:05:06.789012'::interval");
+  const QString expected = QStringLiteral("-1 years -2 mons +3 days -04:05:06.789012");
+  auto admin = Open();
+  // The role's and the database's defaults, taken back whatever happens.
+  struct Restore {
+    TZPostgreSQLConnection* Admin;
+    ~Restore() {
+      Admin->ExecuteImmediate(
+          QStringLiteral("alter role current_user reset IntervalStyle; alter database %1 reset IntervalStyle")
+              .arg(Admin->GetInfo().Database));
+    }
+  } restore{admin.get()};
+  EXPECT_EQ(Single(*admin, interval), expected);
+  admin->ExecuteImmediate(QStringLiteral("alter role current_user set IntervalStyle = 'sql_standard'"));
+  EXPECT_EQ(Single(*Open(), interval), expected);
+  admin->ExecuteImmediate(QStringLiteral("alter role current_user reset IntervalStyle; alter database %1 set "
+                                         "IntervalStyle = 'postgres_verbose'")
+                              .arg(info.Database));
+  auto c = Open();
+  EXPECT_EQ(Single(*c, interval), expected);
+  // A statement that changes it is refused, and it is set back.
+  for (const char* sql : {"set IntervalStyle = iso_8601", "reset all"}) {
+    SCOPED_TRACE(sql);
+    ExpectRefused([&] { c->ExecuteImmediate(QLatin1String(sql)); }, "IntervalStyle");
+    EXPECT_EQ(Single(*c, interval), expected);
+  }
 }

@@ -4,6 +4,7 @@
 #include "DBACoreHost.h"
 
 #include <QIODevice>
+#include <QRegularExpression>
 
 #include <libpq-fe.h>
 #include <poll.h>
@@ -13,12 +14,32 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
 // The session settings every connection runs with (see Open). The time zone stays the database's
-// own (or the "timezone" property's): it is how the database shows its zoned values.
-const QString kSessionSettings = QStringLiteral("SET DateStyle = ISO; SET extra_float_digits = 3");
+// own (or the "timezone" property's): it is how the database shows its zoned values. Servers before
+// 8.4 have no IntervalStyle (nor report one), and know only the postgres form.
+QByteArray SessionSettings(PGconn* handle) {
+  return PQparameterStatus(handle, "IntervalStyle")
+             ? "SET DateStyle = ISO; SET IntervalStyle = postgres; SET extra_float_digits = 3"
+             : "SET DateStyle = ISO; SET extra_float_digits = 3";
+}
+
+// Whether a statement's text may change extra_float_digits, which the server does not report:
+// one that names it, or resets every setting (to defaults a role or database may give it).
+bool MayChangeFloatDigits(const QString& sql) {
+  static const QRegularExpression pattern(QStringLiteral(R"(extra_float_digits|\b(?:reset|discard)\b)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  return pattern.match(sql).hasMatch();
+}
+
+// Whether floats arrive with every digit with this extra_float_digits: servers from version 12 on
+// send the shortest exact text for any value above 0, older ones need 3.
+bool FloatDigitsExact(int digits, int serverVersion) {
+  return digits >= (serverVersion >= 120000 ? 1 : 3);
+}
 
 // Settings the connection sets from its own fields, never from property lines.
 const QStringList kOwnSettings = {"host",           "port", "dbname", "user", "password", "client_encoding",
@@ -390,8 +411,19 @@ void TZPostgreSQLConnection::CheckOpen() const {
     throw EZSQLException(QStringLiteral("The connection to \"%1\" is closed").arg(FInfo.Database));
 }
 
+void TZPostgreSQLConnection::RaiseLateFailure(const QString& logText) {
+  if (FLateFailure->Message.isEmpty()) return;
+  const QString message = FLateFailure->Message + QStringLiteral("\nThis statement was not run.");
+  const QString sqlState = FLateFailure->SQLState;
+  *FLateFailure = TZPgLateFailure();
+  DriverManager().LogError(TZLoggingCategory::lcExecute, FInfo.Protocol, logText, 0, message);
+  throw EZSQLException(message, 0, sqlState);
+}
+
 void TZPostgreSQLConnection::Open() {
   if (FHandle) return;
+  // A failure of the last session's statements is no failure of this one's.
+  FLateFailure = std::make_shared<TZPgLateFailure>();
   // The monitor sees the settings with the password masked.
   const QString logText = QStringLiteral("CONNECT TO %1").arg(PgConnInfo(FInfo, true));
   // The values go to libpq one by one, never through a connection string, so none is parsed.
@@ -429,7 +461,7 @@ void TZPostgreSQLConnection::Open() {
     // their offset, in the database's own zone unless the "timezone" property names another.
     // The session may start with other settings (a role's defaults, the "options" property):
     // these set them, so nothing is refused before.
-    RunScript(kSessionSettings, false);
+    RunScript(QString::fromLatin1(SessionSettings(handle)), false);
     const QString zone = FInfo.Properties.Value(QStringLiteral("timezone")).trimmed();
     if (!zone.isEmpty()) {
       const QByteArray bytes = zone.toUtf8();
@@ -450,13 +482,14 @@ void TZPostgreSQLConnection::Open() {
 void TZPostgreSQLConnection::Close() {
   if (!FHandle) return;
   if (FOpenResultSet) {
-    // The connection goes; the result set's rows with it.
+    // The connection goes; the result set's rows with it, which its reader hears of.
     TZPostgreSQLResultSet* rs = FOpenResultSet;
     FOpenResultSet = nullptr;
     if (rs->FCurrent) PQclear(rs->FCurrent);
     rs->FCurrent = nullptr;
     rs->FConnection = nullptr;
     rs->FAfterLast = true;
+    rs->FCutShort = true;
   }
   {
     std::lock_guard lock(FCancelLock);
@@ -485,6 +518,7 @@ void TZPostgreSQLConnection::SetBusy(bool value) {
   if (value && FHandle) {
     const PGTransactionStatusType status = PQtransactionStatus(FHandle);
     FInTransactionWhileBusy = status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
+    FInterrupted = false;
   }
   FBusy = value;
 }
@@ -571,15 +605,39 @@ void TZPostgreSQLConnection::DrainResults(const QString& logText, PGresult* firs
   }
 }
 
+QString TZPostgreSQLConnection::ShowSetting(const char* name) {
+  const QByteArray sql = QByteArray("SHOW ") + name;
+  SetBusy(true);
+  if (!PQsendQuery(FHandle, sql.constData()))
+    RaiseError(nullptr, TZLoggingCategory::lcExecute, QString::fromLatin1(sql));
+  PGresult* result = NextResult();
+  if (!result || PQresultStatus(result) != PGRES_TUPLES_OK || PQntuples(result) != 1)
+    RaiseError(result, TZLoggingCategory::lcExecute, QString::fromLatin1(sql));
+  const QString value = FromServer(PQgetvalue(result, 0, 0));
+  PQclear(result);
+  DrainResults(QString::fromLatin1(sql));
+  return value;
+}
+
 void TZPostgreSQLConnection::CheckSessionSettings(const QString& logText) {
-  // Both settings are reported by the server whenever they change, so asking costs nothing.
+  // These settings are reported by the server whenever they change, so asking costs nothing.
   const char* encoding = PQparameterStatus(FHandle, "client_encoding");
   const char* dateStyle = PQparameterStatus(FHandle, "DateStyle");
+  const char* intervalStyle = PQparameterStatus(FHandle, "IntervalStyle");
   const bool encodingKept = !encoding || qstrcmp(encoding, "UTF8") == 0;
   const bool datesKept = !dateStyle || qstrncmp(dateStyle, "ISO", 3) == 0;
-  if (encodingKept && datesKept) return;
+  const bool intervalsKept = !intervalStyle || qstrcmp(intervalStyle, "postgres") == 0;
   // A failed transaction takes nothing but its end, which takes the settings back with it.
   if (PQtransactionStatus(FHandle) == PQTRANS_INERROR) return;
+  // The float digits are not reported: asked after a statement that may have changed them.
+  QString floatDigits;
+  if (FFloatDigitsInDoubt) {
+    FFloatDigitsInDoubt = false;
+    floatDigits = ShowSetting("extra_float_digits");
+  }
+  const bool floatsKept =
+      floatDigits.isEmpty() || FloatDigitsExact(floatDigits.toInt(), PQserverVersion(FHandle));
+  if (encodingKept && datesKept && intervalsKept && floatsKept) return;
   QStringList changes;
   QByteArray reset;
   if (!encodingKept) {
@@ -588,12 +646,20 @@ void TZPostgreSQLConnection::CheckSessionSettings(const QString& logText) {
                    .arg(FromServer(encoding));
     reset += "SET client_encoding = 'UTF8';";
   }
-  if (!datesKept) {
+  if (!datesKept)
     changes << QStringLiteral("DateStyle to %1, but this connection reads dates and times in ISO form only")
                    .arg(FromServer(dateStyle));
-    // With the float digits, which RESET ALL takes back too.
-    reset += kSessionSettings.toLatin1() + ';';
-  }
+  if (!intervalsKept)
+    changes << QStringLiteral(
+                   "IntervalStyle to %1, but this connection reads intervals in the postgres form only")
+                   .arg(FromServer(intervalStyle));
+  if (!floatsKept)
+    changes << QStringLiteral(
+                   "extra_float_digits to %1, which rounds floats, but this connection reads them "
+                   "with every digit")
+                   .arg(floatDigits);
+  // All three together, as RESET ALL takes them back together.
+  if (!datesKept || !intervalsKept || !floatsKept) reset += SessionSettings(FHandle) + ';';
   SetBusy(true);
   if (!PQsendQuery(FHandle, reset.constData()))
     RaiseError(nullptr, TZLoggingCategory::lcExecute, QString::fromLatin1(reset));
@@ -607,8 +673,10 @@ void TZPostgreSQLConnection::CheckSessionSettings(const QString& logText) {
 void TZPostgreSQLConnection::Send(const QString& sql, const QVariantList& values, const QString& logText) {
   CheckOpen();
   FinishOpenResultSet();
+  RaiseLateFailure(logText);
   CheckSessionSettings(logText);
   const QByteArray text = StatementBytes(sql, FInfo.Protocol);
+  if (MayChangeFloatDigits(sql)) FFloatDigitsInDoubt = true;
   const TPgParamValues params(values);
   const int count = int(values.size());
   SetBusy(true);
@@ -649,9 +717,12 @@ void TZPostgreSQLConnection::ExecuteImmediate(const QString& sql) {
 void TZPostgreSQLConnection::RunScript(const QString& sql, bool checkBefore) {
   CheckOpen();
   FinishOpenResultSet();
+  RaiseLateFailure(sql);
   if (checkBefore) CheckSessionSettings(sql);
   // The simple protocol, which takes several statements in one text.
   const QByteArray text = StatementBytes(sql, FInfo.Protocol);
+  // The session's own settings set them as they should be.
+  if (checkBefore && MayChangeFloatDigits(sql)) FFloatDigitsInDoubt = true;
   SetBusy(true);
   if (!PQsendQuery(FHandle, text.constData())) RaiseError(nullptr, TZLoggingCategory::lcExecute, sql);
   DrainResults(sql);
@@ -663,9 +734,11 @@ std::unique_ptr<IZResultSet> TZPostgreSQLConnection::ExecuteQuery(const QString&
                                                                   const QVariantList& params) {
   CheckOpen();
   FinishOpenResultSet();
+  RaiseLateFailure(sql);
   CheckSessionSettings(sql);
   // The unnamed statement is described before it runs: one without result columns never runs.
   const QByteArray text = StatementBytes(sql, FInfo.Protocol);
+  if (MayChangeFloatDigits(sql)) FFloatDigitsInDoubt = true;
   const TPgParamValues values(params);
   const int count = int(params.size());
   // Both steps wait as a statement does: a cancel reaches them (the prepare may wait for a lock on a
@@ -801,6 +874,9 @@ void TZPostgreSQLConnection::Commit() {
   CheckOpen();
   FinishOpenResultSet();
   const QString sql = QStringLiteral("COMMIT");
+  // A statement of the transaction that failed after its reader closed it: the commit ends the
+  // transaction (undone in the server's failed state), and the caller hears that error.
+  const TZPgLateFailure late = std::exchange(*FLateFailure, TZPgLateFailure());
   // Sent and awaited as statements are: the stall time-out bounds a commit that waits (for deferred
   // checks, for a standby) too.
   SetBusy(true);
@@ -812,18 +888,22 @@ void TZPostgreSQLConnection::Commit() {
   const bool rolledBack = qstrcmp(PQcmdStatus(result), "ROLLBACK") == 0;
   PQclear(result);
   DrainResults(sql);
-  if (rolledBack) {
+  if (rolledBack || !late.Message.isEmpty()) {
+    const QString rolledBackText = QStringLiteral("the transaction was rolled back, not committed");
     const QString message =
-        QStringLiteral("SQL Error: the transaction was rolled back, not committed: a statement in it failed");
+        late.Message.isEmpty() ? QStringLiteral("SQL Error: %1: a statement in it failed").arg(rolledBackText)
+                               : late.Message + (rolledBack ? u'\n' + rolledBackText + u'.' : QString());
     DriverManager().LogError(TZLoggingCategory::lcTransaction, FInfo.Protocol, sql, 0, message);
     if (!FAutoCommit) StartTransaction();
-    throw EZSQLException(message, 0, QStringLiteral("40000"));
+    throw EZSQLException(message, 0, late.Message.isEmpty() ? QStringLiteral("40000") : late.SQLState);
   }
   LogMessage(TZLoggingCategory::lcTransaction, sql);
   if (!FAutoCommit) StartTransaction();
 }
 
 void TZPostgreSQLConnection::Rollback() {
+  // A statement that failed after its reader closed it was undone, as the rollback asks.
+  *FLateFailure = TZPgLateFailure();
   ExecuteImmediate(QStringLiteral("ROLLBACK"));
   if (!FAutoCommit) StartTransaction();
 }
@@ -832,7 +912,12 @@ void TZPostgreSQLConnection::Interrupt() {
   std::lock_guard lock(FCancelLock);
   if (!FCancel || !FBusy) return;
   char error[256];
-  PQcancel(FCancel, error, int(sizeof error));
+  if (PQcancel(FCancel, error, int(sizeof error))) FInterrupted = true;
+}
+
+void TZPostgreSQLConnection::ExpectCancel() {
+  std::lock_guard lock(FCancelLock);
+  if (FBusy) FInterrupted = true;
 }
 
 QString TZPostgreSQLConnection::GetServerVersion() const {
@@ -873,7 +958,11 @@ int TZPostgreSQLConnection::GetBackendPID() const {
 
 TZPostgreSQLResultSet::TZPostgreSQLResultSet(TZPostgreSQLConnection* connection, PGresult* first,
                                              const QString& sql)
-    : FConnection(connection), FCurrent(first), FSQL(sql), FProtocol(connection->GetProtocol()) {
+    : FConnection(connection),
+      FCurrent(first),
+      FSQL(sql),
+      FProtocol(connection->GetProtocol()),
+      FLateFailure(connection->FLateFailure) {
   connection->FOpenResultSet = this;
   const int count = PQnfields(first);
   FColumns.resize(size_t(count));
@@ -892,11 +981,6 @@ TZPostgreSQLResultSet::~TZPostgreSQLResultSet() {
   Close();
 }
 
-void TZPostgreSQLResultSet::ClearKept() {
-  for (PGresult* result : FKept) PQclear(result);
-  FKept.clear();
-}
-
 void TZPostgreSQLResultSet::KeepRest() {
   if (!FConnection) return;
   TZPostgreSQLConnection* connection = FConnection;
@@ -904,20 +988,46 @@ void TZPostgreSQLResultSet::KeepRest() {
   connection->FOpenResultSet = nullptr;
   // Every row left, and an error that ends them, stays for Next in the order it came.
   while (PGresult* rest = connection->NextResult()) FKept.push_back(rest);
+  FInterrupted = connection->FInterrupted;
 }
 
 void TZPostgreSQLResultSet::Finish() {
   if (FCurrent) PQclear(FCurrent);
   FCurrent = nullptr;
   FAfterLast = true;
-  ClearKept();
-  if (!FConnection) return;
-  TZPostgreSQLConnection* connection = FConnection;
-  FConnection = nullptr;
-  connection->FOpenResultSet = nullptr;
-  // The reader closed early: the rows left are read and dropped, and so is an error among them
-  // (the execute path reads to the end with Next and sees it).
-  while (PGresult* rest = connection->NextResult()) PQclear(rest);
+  // The reader may have closed early: the statement still ran to its end on the server (it
+  // cannot be stopped without undoing it), and an error among the rows nobody read is the
+  // statement's failure, kept for the connection to report.
+  PGresult* failed = nullptr;
+  const auto take = [&failed](PGresult* result) {
+    if (!failed && IsErrorStatus(PQresultStatus(result)))
+      failed = result;
+    else
+      PQclear(result);
+  };
+  for (PGresult* result : FKept) take(result);
+  FKept.clear();
+  if (FConnection) {
+    TZPostgreSQLConnection* connection = FConnection;
+    FConnection = nullptr;
+    connection->FOpenResultSet = nullptr;
+    while (PGresult* rest = connection->NextResult()) take(rest);
+    FInterrupted = FInterrupted || connection->FInterrupted;
+  }
+  if (!failed) return;
+  QString sqlState;
+  const QString message = ErrorText(failed, nullptr, sqlState);
+  PQclear(failed);
+  // A cancel the reader asked for is what it wanted.
+  if (FInterrupted && sqlState == sPgQueryCanceledState) return;
+  DriverManager().LogError(TZLoggingCategory::lcFetch, FProtocol, FSQL, 0, message);
+  if (!FLateFailure->Message.isEmpty()) return;
+  FLateFailure->Message =
+      QStringLiteral(
+          "%1\nThe statement failed after its result set was closed before the last row, so the "
+          "server undid it: %2")
+          .arg(message, FSQL.left(200));
+  FLateFailure->SQLState = sqlState;
 }
 
 void TZPostgreSQLResultSet::Close() {
@@ -925,6 +1035,13 @@ void TZPostgreSQLResultSet::Close() {
 }
 
 bool TZPostgreSQLResultSet::Next() {
+  if (FCutShort) {
+    FCutShort = false;
+    const QString message =
+        QStringLiteral("The connection was closed before the last row of the statement's result was read");
+    DriverManager().LogError(TZLoggingCategory::lcFetch, FProtocol, FSQL, 0, message);
+    throw EZSQLException(message);
+  }
   for (;;) {
     if (FAfterLast) return false;
     // In single-row mode each result holds one row; the closing result holds none.
@@ -1004,15 +1121,28 @@ qint64 TZPostgreSQLResultSet::GetLong(int column) {
   const char* value = Value(column);
   if (!value) return 0;
   if (GetColumnType(column) == TZSQLType::stBoolean) return value[0] == 't' ? 1 : 0;
+  const QByteArrayView text(value, PQgetlength(FCurrent, FIndex, column));
   bool ok = false;
-  const qint64 result = QByteArrayView(value, PQgetlength(FCurrent, FIndex, column)).toLongLong(&ok);
+  const qint64 result = text.toLongLong(&ok);
   if (ok) return result;
-  // A decimal drops its fraction; one no 64-bit integer holds (NaN included) is no number to guess.
-  const double number = GetDouble(column);
-  if (!(number >= -0x1p63 && number < 0x1p63))
-    throw EZSQLException(
+  const auto outOfRange = [&] {
+    return EZSQLException(
         QStringLiteral("The value %1 of column \"%2\" is out of the range of a 64-bit integer")
             .arg(QString::fromUtf8(value).left(40), GetColumnName(column)));
+  };
+  // A decimal drops its fraction; its whole part is read as digits, never through a double,
+  // which holds only 53 bits of them.
+  if (GetColumnType(column) == TZSQLType::stBigDecimal) {
+    if (const qsizetype point = text.indexOf('.'); point >= 0) {
+      const QByteArrayView whole = text.first(point);
+      const qint64 number = whole.toLongLong(&ok);
+      if (ok) return number;
+      if (!whole.isEmpty() && whole.back() >= '0' && whole.back() <= '9') throw outOfRange();
+    }
+  }
+  // One no 64-bit integer holds (NaN included) is no number to guess.
+  const double number = GetDouble(column);
+  if (!(number >= -0x1p63 && number < 0x1p63)) throw outOfRange();
   return qint64(number);
 }
 

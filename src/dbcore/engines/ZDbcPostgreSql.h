@@ -2,13 +2,16 @@
 // The PostgreSQL driver of the driver layer, over libpq: protocols "postgresql", "postgresql-7",
 // "postgresql-8" and "postgresql-9". Rows arrive in libpq's single-row mode, so a result set holds
 // one row at a time whatever its size; another statement on the connection first takes the rest
-// of an open result set's rows into it, so its reader still gets every row; a statement is cancelled from
+// of an open result set's rows into it, so its reader still gets every row; a result set closed before its
+// last row lets its statement run to its end, and an error there raises at the connection's next
+// statement or commit (never from Close, which destructors call); a statement is cancelled from
 // another thread with PQcancel; parameters travel apart from the statement text (PQsendQueryParams); COPY ...
 // FROM STDIN data goes through the copy protocol (COPY ... TO STDOUT is refused: nothing reads its rows).
 // Texts travel as UTF-8 (client_encoding UTF8), and every
-// session runs with DateStyle ISO and extra_float_digits 3, so dates, time stamps and floats arrive in one
-// exact form whatever the server's or the role's defaults; a statement that sets another encoding or
-// DateStyle is refused and the setting set back. The session keeps the time zone the database
+// session runs with DateStyle ISO, IntervalStyle postgres and extra_float_digits 3, so dates, time stamps,
+// intervals and floats arrive in one exact form whatever the server's, the role's or the database's
+// defaults; a statement that sets another encoding, DateStyle or IntervalStyle, or fewer float digits, is
+// refused and the setting set back. The session keeps the time zone the database
 // gives it (time stamps with time zone arrive with their offset, as the database shows them), unless the
 // "timezone" property line names another zone.
 
@@ -20,6 +23,7 @@
 #include <atomic>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 struct pg_conn;
@@ -27,6 +31,16 @@ struct pg_result;
 struct pg_cancel;
 
 class TZPostgreSQLResultSet;
+
+// The error of a statement whose reader closed its result set before the last row: the server
+// ran the statement on to its end and failed it there (undoing its changes), after nobody was
+// reading. The connection raises it at its next statement or commit; shared with the result sets,
+// which may outlive the connection.
+struct TZPgLateFailure {
+  // The server's error with what became of the statement; empty while there is none.
+  QString Message;
+  QString SQLState;
+};
 
 // Well-known type OIDs of the server's catalog.
 enum : unsigned {
@@ -89,6 +103,10 @@ class IZPostgreSQLConnection : public IZConnection {
   virtual int GetBackendPID() const = 0;
   // Called with every notice or warning the server sends, on the thread that runs the statement.
   virtual void SetNoticeHandler(std::function<void(const QString& message)> handler) = 0;
+  // A cancel of the command in progress was asked for from another session (pg_cancel_backend):
+  // the cancel error of a result set then closed unread is what its reader wanted, no failure to
+  // report at the next statement. Any thread; nothing in the base.
+  virtual void ExpectCancel() {}
 };
 
 // The column facts only PostgreSQL result sets give.
@@ -141,10 +159,13 @@ class TZPostgreSQLConnection : public IZPostgreSQLConnection {
   QString GetServerEncoding() const override;
   int GetBackendPID() const override;
   void SetNoticeHandler(std::function<void(const QString& message)> handler) override;
+  void ExpectCancel() override;
 
  private:
   friend class TZPostgreSQLResultSet;
   void CheckOpen() const;
+  // Raises, once, the failure of a statement closed before its last row (TZPgLateFailure).
+  void RaiseLateFailure(const QString& logText);
   // Reads the rest of the open result set, if any, into that result set, so the connection can
   // take a new command and the reader still gets every row (and the error that may end them).
   void FinishOpenResultSet();
@@ -156,11 +177,16 @@ class TZPostgreSQLConnection : public IZPostgreSQLConnection {
   // read; the first error among them raises, as does a COPY TO STDOUT, whose rows nobody reads.
   void DrainResults(const QString& logText, pg_result* first = nullptr);
   // Raises, after setting them back, when a statement set the session's client encoding to another
-  // than UTF8 or its DateStyle to another than ISO: texts would be read and sent in the wrong
-  // encoding, dates read in another form. Checked after each statement that returns no rows and
+  // than UTF8, its DateStyle to another than ISO, its IntervalStyle to another than postgres or
+  // its extra_float_digits to a count that rounds floats: texts would be read and sent in the wrong
+  // encoding, dates and intervals read in another form, floats without their last digits. The
+  // float digits, which the server does not report, are asked for only after a statement whose
+  // text names them or resets settings. Checked after each statement that returns no rows and
   // before each statement (a query may set them too); a commit is no place to report it, as the
   // commit stands.
   void CheckSessionSettings(const QString& logText);
+  // SHOW of a setting, on the connection's own (idle) command stream.
+  QString ShowSetting(const char* name);
   // ExecuteImmediate; checkBefore false runs the text even while the session's settings are not
   // the driver's (the text that makes them so).
   void RunScript(const QString& sql, bool checkBefore);
@@ -190,6 +216,11 @@ class TZPostgreSQLConnection : public IZPostgreSQLConnection {
   int FStalledFor = 0;
   // A transaction was open when the command in progress was sent.
   bool FInTransactionWhileBusy = false;
+  std::shared_ptr<TZPgLateFailure> FLateFailure = std::make_shared<TZPgLateFailure>();
+  // Interrupt asked the server to cancel the command in progress.
+  std::atomic<bool> FInterrupted = false;
+  // A statement may have changed extra_float_digits, which the server does not report.
+  bool FFloatDigitsInDoubt = false;
 };
 
 // A column of a PostgreSQL result. The server names its table by OID only, so the table and
@@ -226,11 +257,11 @@ class TZPostgreSQLResultSet : public TZAbstractResultSet<TZPostgreSQLColumnInfo,
  private:
   friend class TZPostgreSQLConnection;
   const char* Value(int column) const;
-  // Reads the rest of the statement's results and lets go of the connection.
+  // Reads the rest of the statement's results and lets go of the connection. An error among the
+  // rows nobody read (but a cancel the reader asked for) goes to the connection's late failure.
   void Finish();
   // Takes the rest of the statement's results off the connection and keeps them for Next.
   void KeepRest();
-  void ClearKept();
 
   // Null once the rest of the results was kept or the statement ended.
   TZPostgreSQLConnection* FConnection;
@@ -243,6 +274,11 @@ class TZPostgreSQLResultSet : public TZAbstractResultSet<TZPostgreSQLColumnInfo,
   QString FProtocol;
   // The rows a data change with RETURNING changed, once its rows were read; 0 for a query.
   qint64 FChangedRows = 0;
+  std::shared_ptr<TZPgLateFailure> FLateFailure;
+  // The reader asked for the statement to be cancelled while its rows were read ahead.
+  bool FInterrupted = false;
+  // The connection closed while rows were still to come: the next Next raises.
+  bool FCutShort = false;
 };
 
 class TZPostgreSQLDriver : public IZDriver {

@@ -355,6 +355,13 @@ int GetPgFieldTypeOid(const TField* field) {
 // ---------------------------------------------------------------------------------------------------
 // TPgQueryKiller
 
+void TPgQueryKiller::KillQuery(TEngQueryObject* queryObject) {
+  auto* zeos = dynamic_cast<TZeosConnection*>(queryObject->GetConnection());
+  if (auto* driver = zeos ? dynamic_cast<IZPostgreSQLConnection*>(zeos->GetDbcConnection()) : nullptr)
+    driver->ExpectCancel();
+  TSQLQueryKiller::KillQuery(queryObject);
+}
+
 void TPgQueryKiller::GetKillStatement(TEngQueryObject* queryObject, QString& statement) {
   statement =
       QStringLiteral("SELECT pg_cancel_backend(%1)").arg(queryObject->GetConnection()->GetSessionIDCached());

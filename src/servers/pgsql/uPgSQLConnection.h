@@ -310,10 +310,12 @@ class TPgDataset : public TZeosDataset {
   int FieldTypeOid(const TField* field);
 };
 
-// Cancels by pg_cancel_backend of the busy session, run on a clone of its connection.
+// Cancels by pg_cancel_backend of the busy session, run on a clone of its connection; the busy
+// connection's driver is told first, so a cancelled result set closed unread reports nothing later.
 class TPgQueryKiller : public TSQLQueryKiller {
   VG_CLASS(TPgQueryKiller, TSQLQueryKiller)
  public:
+  void KillQuery(TEngQueryObject* queryObject) override;
   void GetKillStatement(TEngQueryObject* queryObject, QString& statement) override;
 };
 

@@ -208,6 +208,24 @@ TEST_F(PgConnectionTest, SleepCancelledFromAnotherThreadRaisesCancel) {
   EXPECT_EQ(Connection->GetSingleInt64(QStringLiteral("SELECT 1")), 1);
 }
 
+// A query cancelled while its rows stream, then closed unread, ended as the user asked: the
+// connection's next statement runs, with no failure of the cancelled one to report.
+TEST_F(PgConnectionTest, AStreamingQueryCancelledAndClosedLeavesNoFailureBehind) {
+  TOwned<TEngQuery> query = Connection->CreateQuery();
+  query->SetSQL(QStringLiteral("SELECT generate_series(1, 2000000000) AS n"));
+  query->Open();
+  ASSERT_FALSE(query->GetEof());
+  query->Cancel();
+  // The server has taken the cancel when the session no longer runs the statement.
+  TOwned<TPgConnection> watcher = NewConnection();
+  const QString running =
+      QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1 AND state = 'active'")
+          .arg(Connection->GetSessionIDCached());
+  for (int i = 0; i < 200 && watcher->GetSingleInt64(running) != 0; ++i) QThread::msleep(25);
+  query->Close();
+  EXPECT_EQ(Connection->GetSingleInt64(QStringLiteral("SELECT 7")), 7);
+}
+
 TEST_F(PgConnectionTest, DropDatabaseRestoresNameAndQuotesIt) {
   const QString name = QStringLiteral("pg1 \"scratch\"");
   const QString quoted = QuotePgIdentifier(name);

@@ -78,12 +78,11 @@ TEST_F(PgValueRoundTripTest, TimesTextsAndOwnTypesComeBackAlikeWhateverTheSessio
       "'00:00:00.000001+15:59', '1 mon -1 day 00:00:00.000001', 92233720368547758.07, "
       "'\\x', '', B'11111', B'1', '\"\\u00e9x\"', '00000000-0000-0000-0000-000000000000', "
       "'sad', 0.00000000000000000001, '{}', '{}')"));
-  // The session shows the values in other forms than the defaults while they are read.
-  Exec(
-      QStringLiteral("SET bytea_output = escape; SET TimeZone = 'Pacific/Chatham'; SET IntervalStyle = "
-                     "sql_standard;"));
+  // The session shows the values in other forms than the defaults while they are read (the form of
+  // intervals is the connection's own: a statement that changes it is refused).
+  Exec(QStringLiteral("SET bytea_output = escape; SET TimeZone = 'Pacific/Chatham';"));
   const QString script = Dump();
-  Exec(QStringLiteral("RESET bytea_output; SET TimeZone = 'America/Caracas'; RESET IntervalStyle;") + script);
+  Exec(QStringLiteral("RESET bytea_output; SET TimeZone = 'America/Caracas';") + script);
   EXPECT_EQ(Mismatches(), "") << qPrintable(script);
 }
 
