@@ -234,8 +234,10 @@ QString DifferencesColumnType(TFieldType type, int size) {
       return QStringLiteral("boolean");
     case ftFloat:
     case ftCurrency:
-      // Binary floating values: REAL affinity keeps the double as it is.
-      return QStringLiteral("float");
+      // Binary floating values, kept as the double they are: a REAL (or NUMERIC) column writes a
+      // whole double as an integer and reads back 0.0 for -0.0. "blob" gives the column no
+      // affinity, "float" still reads it as a floating column.
+      return QStringLiteral("float blob");
     case ftBCD:
     case ftFMTBcd:
       // An exact decimal is kept as its digit text: a type without TEXT in its name would give the
