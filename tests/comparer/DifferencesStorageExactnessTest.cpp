@@ -333,7 +333,23 @@ TEST_F(DifferencesStorageExactnessTest, AFileThatFailsRaisesNamingIt) {
     TOwned<TDifferencesStorage> storage = factory.CreateStorage(QStringLiteral("dbo.T"), &Columns);
     const QString message = PostUntilFailure(storage.get(), 10, 5);
     EXPECT_TRUE(message.contains(missing)) << message.toStdString();
+    // The rows stay in memory, and the factory says so; once the folder is there, the next post
+    // moves them all into a file in it.
+    EXPECT_FALSE(factory.UsesFile());
+    EXPECT_EQ(factory.GetRowsInMemory(), 3);
+    EXPECT_EQ(storage->GetSourceOnlyRows()->GetRecordCount(), 3);
+    ASSERT_TRUE(QDir().mkdir(missing));
+    TDataRepository* set = storage->GetSourceOnlyRows();
+    set->Append();
+    set->SetValue(QStringLiteral("ID"), 4);
+    set->Post();
+    EXPECT_TRUE(factory.UsesFile());
+    EXPECT_EQ(factory.GetRowsInMemory(), 0);
+    EXPECT_EQ(set->GetRecordCount(), 4);
+    EXPECT_EQ(QDir(missing).entryList({QStringLiteral("*.sqlite")}, QDir::Files).size(), 1);
+    storage.reset();
   }
+  QDir(FDir.filePath(QStringLiteral("missing"))).removeRecursively();
   EXPECT_TRUE(QDir(FDir.path()).isEmpty()) << QDir(FDir.path()).entryList().join(u' ').toStdString();
 }
 
@@ -380,6 +396,9 @@ TEST_F(DifferencesStorageExactnessTest, AMoveIntoTheFileThatFailsKeepsEveryRowIn
   }
   EXPECT_EQ(spilling->GetFileStorage(), nullptr);
   EXPECT_EQ(factory.GetRowsInMemory(), 40);
+  // The rows are in memory, and so the factory says; the file it made for them is gone.
+  EXPECT_FALSE(factory.UsesFile());
+  EXPECT_TRUE(QDir(FDir.path()).isEmpty()) << QDir(FDir.path()).entryList().join(u' ').toStdString();
   expectRows(40);
 
   post(41);
@@ -387,6 +406,7 @@ TEST_F(DifferencesStorageExactnessTest, AMoveIntoTheFileThatFailsKeepsEveryRowIn
   storage->EndBatch();
   EXPECT_NE(spilling->GetFileStorage(), nullptr);
   EXPECT_EQ(factory.GetRowsInMemory(), 0);
+  EXPECT_TRUE(factory.UsesFile());
   expectRows(42);
   storage.reset();
   EXPECT_EQ(factory.GetRowsInMemory(), 0);
