@@ -143,7 +143,7 @@ TEST_F(SlTablesTest, LoadReadsColumnsFromCatalogAndCreateText) {
   TSlField* id = t->FindSlField("id");
   EXPECT_TRUE(id->IsPrimaryKey());
   EXPECT_TRUE(id->IsAutoIncrement());
-  EXPECT_EQ(ColumnDefinition(id), "integer PRIMARY KEY ON CONFLICT REPLACE AUTOINCREMENT");
+  EXPECT_EQ(ColumnDefinition(id), "integer CONSTRAINT pk_t PRIMARY KEY ON CONFLICT REPLACE AUTOINCREMENT");
 
   QString value;
   t->FindSlField("created")->GetDefaultValue(value);
