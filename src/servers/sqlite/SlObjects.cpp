@@ -128,6 +128,14 @@ void TSlDataType::GetSQLClause(QString& text) {
   if (FDeclaredText.isEmpty() || GetName() != FDeclaredName || GetSize() != FDeclaredSize ||
       GetPrecision() != FDeclaredPrecision)
     return;
+  // The recreated table declares the type as the old one did: PRAGMA table_info and every reader
+  // of the schema see the declared text, which the script style would lower.
+  auto* field = dynamic_cast<TMetaField*>(GetParent());
+  if (auto* table = field ? dynamic_cast<TSlTable*>(field->GetOwnerTable()) : nullptr;
+      table && table->ScriptingClone) {
+    text = FDeclaredText;
+    return;
+  }
   const auto squeezed = [](QString value) { return value.remove(QLatin1Char(' ')).toLower(); };
   // The parts lose what only the declared text has: a size the type name has no size for
   // (DECIMAL(31,8)), a size that is no plain integer, a type of several words.

@@ -479,10 +479,11 @@ TEST_F(SlRecreateFidelityTest, ConstraintNamesInBracketsOrBackQuotesAreKept) {
 }
 
 // A recreate keeps everything the table declared but the change: every constraint's name (an
-// INTEGER key's too, on the column or the table), a foreign key's MATCH clause, the conflict
-// clauses, collations, generated columns, the AUTOINCREMENT of a key written as a table constraint
-// (lost, the ids of deleted rows were handed out again), and the rows with their rowids, the
-// sequence, the indexes, triggers and views.
+// INTEGER key's too, on the column or the table), a foreign key's MATCH clause and its place among
+// the keys (written in reverse, the keys swapped their ids at every change), the declared types as
+// written, the conflict clauses, collations, generated columns, the AUTOINCREMENT of a key written
+// as a table constraint (lost, the ids of deleted rows were handed out again), and the rows with
+// their rowids, the sequence, the indexes, triggers and views.
 TEST_F(SlRecreateFidelityTest, EveryDeclaredClauseAndNameSurvives) {
   Open(
       "CREATE TABLE p (id INTEGER PRIMARY KEY, a INT, b INT, UNIQUE (a, b));\n"
@@ -494,6 +495,7 @@ TEST_F(SlRecreateFidelityTest, EveryDeclaredClauseAndNameSurvives) {
       "  q INT CONSTRAINT q_pos CHECK (q > 0),\n"
       "  g1 INT GENERATED ALWAYS AS (q * 2) STORED,\n"
       "  g2 TEXT AS (upper(nm)) VIRTUAL,\n"
+      "  v VarChar(20), dt DateTime, my \"My Type\",\n"
       "  note TEXT,\n"
       "  CONSTRAINT t_ab FOREIGN KEY (a, b) REFERENCES p (a, b) MATCH \"SIMPLE\" ON UPDATE CASCADE\n"
       "    DEFERRABLE INITIALLY DEFERRED,\n"
