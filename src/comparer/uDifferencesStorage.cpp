@@ -644,8 +644,7 @@ void TSpillingDifferencesStorage::MoveToFile() {
   // All or nothing: the sets switch to the file once every row is there. A failure (a full disk)
   // frees the file's storage with what it got and leaves every row where it was.
   try {
-    TOwned<TDifferencesStorage> file =
-        FBudget->GetFileFactory()->CreateStorage(FTargetName, GetColumnDefs());
+    TOwned<TDifferencesStorage> file = FBudget->GetFileFactory()->CreateStorage(FTargetName, GetColumnDefs());
     if (FBatchRows > 0) file->BeginBatch(FBatchRows);
     for (int kind = dskSourceOnly; kind <= dskIdentical; ++kind)
       if (auto* set = static_cast<TSpillingDataRepository*>(FSets[kind].get()))

@@ -684,14 +684,16 @@ void ReadColumnConstraints(TSlTable* table, const QString& text) {
       // PRIMARY KEY (column AUTOINCREMENT): the column's AUTOINCREMENT, written back on the column.
       // Left out, the table would forget its sequence and hand out the ids of deleted rows again.
       int key = 1;
-      while (key < item.size() && !(item.at(key).compare(QLatin1String("KEY"), Qt::CaseInsensitive) == 0 &&
-                                    item.at(key - 1).compare(QLatin1String("PRIMARY"), Qt::CaseInsensitive) == 0))
+      while (key < item.size() &&
+             !(item.at(key).compare(QLatin1String("KEY"), Qt::CaseInsensitive) == 0 &&
+               item.at(key - 1).compare(QLatin1String("PRIMARY"), Qt::CaseInsensitive) == 0))
         ++key;
       if (key + 1 >= item.size() || item.at(key + 1) != QLatin1String("(")) return;
       QStringList terms;
       TSlTokenCursor term(parenthesised.value(key + 1));
       while (term.Next()) terms << term.Current();
-      const bool ordered = terms.size() == 3 && terms.at(1).compare(QLatin1String("ASC"), Qt::CaseInsensitive) == 0;
+      const bool ordered =
+          terms.size() == 3 && terms.at(1).compare(QLatin1String("ASC"), Qt::CaseInsensitive) == 0;
       if ((terms.size() == 2 || ordered) &&
           terms.last().compare(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive) == 0)
         if (TSlField* field = table->FindSlField(DequoteSQLiteIdentifier(terms.first())))
@@ -2285,10 +2287,6 @@ bool TSlForeignKey::ForeignKeysEnforced() {
 }
 
 void TSlForeignKeys::GetInlineDefinitions(bool withCaption, const QString& separator, QString& text) {
-  if (withCaption) {
-    TMetaForeignKeys::GetInlineDefinitions(withCaption, separator, text);
-    return;
-  }
   QList<TSlForeignKey*> keys;
   for (int i = 0; i < GetCount(); ++i)
     if (auto* key = dynamic_cast<TSlForeignKey*>(GetItem(i))) keys << key;
@@ -2306,6 +2304,13 @@ void TSlForeignKeys::GetInlineDefinitions(bool withCaption, const QString& separ
     if (!definition.trimmed().isEmpty()) definitions << definition.trimmed();
   }
   text = definitions.join(separator.isEmpty() ? QStringLiteral(",\r\n  ") : separator);
+  TMetaDatabase* database = GetDatabase();
+  if (!withCaption || text.isEmpty() || !database) return;
+  // The list's caption as a comment in front of the definitions.
+  QString caption, comment;
+  GetListCaption(caption);
+  database->CommentOut(caption, comment);
+  text = comment + QStringLiteral("\r\n  ") + text;
 }
 
 void TSlForeignKeys::ExecuteRefresh(TQueryInfoList*, int flags) {

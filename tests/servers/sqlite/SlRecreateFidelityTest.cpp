@@ -518,8 +518,8 @@ TEST_F(SlRecreateFidelityTest, EveryDeclaredClauseAndNameSurvives) {
     const QString name = SlQuoteLiteral(QString::fromLatin1(table));
     std::string text = Shape(table);
     for (const char* query :
-         {"SELECT group_concat(name || ':' || type || ':' || \"notnull\" || ':' || ifnull(dflt_value, '-') || "
-          "':' || pk || ':' || hidden, ',') FROM pragma_table_xinfo(%1)",
+         {"SELECT group_concat(name || ':' || type || ':' || \"notnull\" || ':' || ifnull(dflt_value, '-')"
+          " || ':' || pk || ':' || hidden, ',') FROM pragma_table_xinfo(%1)",
           "SELECT group_concat(id || ':' || seq || ':' || \"table\" || ':' || \"from\" || ':' || "
           "ifnull(\"to\", '-') || ':' || on_update || ':' || on_delete || ':' || \"match\", ',') FROM "
           "pragma_foreign_key_list(%1)",
