@@ -2287,6 +2287,11 @@ bool TSlForeignKey::ForeignKeysEnforced() {
 }
 
 void TSlForeignKeys::GetInlineDefinitions(bool withCaption, const QString& separator, QString& text) {
+  // The captioned list (no script writes one) goes as the base writes it.
+  if (withCaption) {
+    TMetaForeignKeys::GetInlineDefinitions(withCaption, separator, text);
+    return;
+  }
   QList<TSlForeignKey*> keys;
   for (int i = 0; i < GetCount(); ++i)
     if (auto* key = dynamic_cast<TSlForeignKey*>(GetItem(i))) keys << key;
@@ -2304,13 +2309,6 @@ void TSlForeignKeys::GetInlineDefinitions(bool withCaption, const QString& separ
     if (!definition.trimmed().isEmpty()) definitions << definition.trimmed();
   }
   text = definitions.join(separator.isEmpty() ? QStringLiteral(",\r\n  ") : separator);
-  TMetaDatabase* database = GetDatabase();
-  if (!withCaption || text.isEmpty() || !database) return;
-  // The list's caption as a comment in front of the definitions.
-  QString caption, comment;
-  GetListCaption(caption);
-  database->CommentOut(caption, comment);
-  text = comment + QStringLiteral("\r\n  ") + text;
 }
 
 void TSlForeignKeys::ExecuteRefresh(TQueryInfoList*, int flags) {
