@@ -234,8 +234,10 @@ QString DifferencesColumnType(TFieldType type, int size) {
       return QStringLiteral("boolean");
     case ftFloat:
     case ftCurrency:
-      // Binary floating values: REAL affinity keeps the double as it is.
-      return QStringLiteral("float");
+      // Binary floating values, kept as the double they are: a REAL (or NUMERIC) column writes a
+      // whole double as an integer and reads back 0.0 for -0.0. "blob" gives the column no
+      // affinity, "float" still reads it as a floating column.
+      return QStringLiteral("float blob");
     case ftBCD:
     case ftFMTBcd:
       // An exact decimal is kept as its digit text: a type without TEXT in its name would give the
@@ -492,6 +494,14 @@ struct TThresholdDifferencesStorageFactory::TBudget {
   QString Folder;
   // Made with the first storage that goes to the file; freed with the last holder.
   std::unique_ptr<TSQLiteTableBasedDifferencesStorageFactory> FileFactory;
+  // A storage began in the file or moved its rows there.
+  bool FileHoldsRows = false;
+
+  // After a failure: a file no storage keeps rows in is removed, so that the run leaves no file
+  // it does not use and UsesFile tells where the rows are.
+  void DropUnusedFile() {
+    if (!FileHoldsRows) FileFactory.reset();
+  }
 
   TSQLiteTableBasedDifferencesStorageFactory* GetFileFactory() {
     if (!FileFactory)
@@ -520,7 +530,7 @@ int TThresholdDifferencesStorageFactory::GetRowsInMemory() const {
 }
 
 bool TThresholdDifferencesStorageFactory::UsesFile() const {
-  return FBudget->FileFactory != nullptr;
+  return FBudget->FileHoldsRows;
 }
 
 namespace {
@@ -597,8 +607,15 @@ TSpillingDifferencesStorage::TSpillingDifferencesStorage(
     const TColumnDefs* columnDefs)
     : TDifferencesStorage(columnDefs), FBudget(std::move(budget)), FTargetName(targetName) {
   // Once the run has needed the file, later pairs start there (no second move).
-  if (FBudget->Limit == 0 || FBudget->FileFactory || FBudget->RowsInMemory >= FBudget->Limit)
-    FFile = FBudget->GetFileFactory()->CreateStorage(FTargetName, GetColumnDefs());
+  if (FBudget->Limit == 0 || FBudget->FileHoldsRows || FBudget->RowsInMemory >= FBudget->Limit) {
+    try {
+      FFile = FBudget->GetFileFactory()->CreateStorage(FTargetName, GetColumnDefs());
+    } catch (...) {
+      FBudget->DropUnusedFile();
+      throw;
+    }
+    FBudget->FileHoldsRows = true;
+  }
 }
 
 TSpillingDifferencesStorage::~TSpillingDifferencesStorage() {
@@ -626,15 +643,21 @@ void TSpillingDifferencesStorage::RowTakenBack() {
 void TSpillingDifferencesStorage::MoveToFile() {
   // All or nothing: the sets switch to the file once every row is there. A failure (a full disk)
   // frees the file's storage with what it got and leaves every row where it was.
-  TOwned<TDifferencesStorage> file = FBudget->GetFileFactory()->CreateStorage(FTargetName, GetColumnDefs());
-  if (FBatchRows > 0) file->BeginBatch(FBatchRows);
-  for (int kind = dskSourceOnly; kind <= dskIdentical; ++kind)
-    if (auto* set = static_cast<TSpillingDataRepository*>(FSets[kind].get()))
-      set->CopyTo(file->GetRows(TDifferencesSetKind(kind)));
-  for (int kind = dskSourceOnly; kind <= dskIdentical; ++kind)
-    if (auto* set = static_cast<TSpillingDataRepository*>(FSets[kind].get()))
-      set->SwitchTo(file->GetRows(TDifferencesSetKind(kind)));
-  FFile = std::move(file);
+  try {
+    TOwned<TDifferencesStorage> file = FBudget->GetFileFactory()->CreateStorage(FTargetName, GetColumnDefs());
+    if (FBatchRows > 0) file->BeginBatch(FBatchRows);
+    for (int kind = dskSourceOnly; kind <= dskIdentical; ++kind)
+      if (auto* set = static_cast<TSpillingDataRepository*>(FSets[kind].get()))
+        set->CopyTo(file->GetRows(TDifferencesSetKind(kind)));
+    for (int kind = dskSourceOnly; kind <= dskIdentical; ++kind)
+      if (auto* set = static_cast<TSpillingDataRepository*>(FSets[kind].get()))
+        set->SwitchTo(file->GetRows(TDifferencesSetKind(kind)));
+    FFile = std::move(file);
+  } catch (...) {
+    FBudget->DropUnusedFile();
+    throw;
+  }
+  FBudget->FileHoldsRows = true;
   FBudget->RowsInMemory -= FRowsInMemory;
   FRowsInMemory = 0;
 }

@@ -297,7 +297,7 @@ class TThresholdDifferencesStorageFactory : public TDifferencesStorageFactory {
                                             const TColumnDefs* columnDefs) override;
   // Rows the storages keep in memory now.
   int GetRowsInMemory() const;
-  // The storages moved to the file or began there.
+  // A storage moved its rows into the file or began there (a move that failed does not count).
   bool UsesFile() const;
 
   // What the factory and its storages share (they may outlive each other).

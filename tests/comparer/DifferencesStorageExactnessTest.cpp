@@ -62,6 +62,16 @@ QByteArray AllBytes() {
 
 using TRow = std::vector<QVariant>;
 
+// A row with a BIG, an F and an ANY value, the others NULL.
+TRow Numbers(int id, const QVariant& big, const QVariant& real, const QVariant& any) {
+  TRow row(kColumnCount);
+  row[0] = id;
+  row[2] = big;
+  row[3] = real;
+  row[kColumnCount - 1] = any;
+  return row;
+}
+
 std::vector<TRow> ExactRows() {
   const QString odd = QString::fromUtf8("a\0b\r\nc\r\xf0\x9f\x98\x80 '\"", 15);
   const QString longText = QString(70000, u'x') + QString::fromUtf8("\xf0\x9d\x84\x9e");
@@ -105,6 +115,13 @@ std::vector<TRow> ExactRows() {
       {15, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
        QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
        std::numeric_limits<qint64>::max()},
+      // Doubles whose bits a number column would change: a negative zero (a REAL column keeps it as
+      // the integer 0), the extremes, a whole number at 2^53; and an integer past 2^53 that is no
+      // double.
+      Numbers(18, qint64(9007199254740993), -0.0, 1e-320),
+      Numbers(19, QVariant(), std::numeric_limits<double>::max(), qint64(9007199254740993)),
+      Numbers(20, QVariant(), std::numeric_limits<double>::min(), 9007199254740992.0),
+      Numbers(21, qint64(-9007199254740993), 9007199254740992.0, -2.2250738585072014e-308),
   };
 }
 
@@ -316,7 +333,23 @@ TEST_F(DifferencesStorageExactnessTest, AFileThatFailsRaisesNamingIt) {
     TOwned<TDifferencesStorage> storage = factory.CreateStorage(QStringLiteral("dbo.T"), &Columns);
     const QString message = PostUntilFailure(storage.get(), 10, 5);
     EXPECT_TRUE(message.contains(missing)) << message.toStdString();
+    // The rows stay in memory, and the factory says so; once the folder is there, the next post
+    // moves them all into a file in it.
+    EXPECT_FALSE(factory.UsesFile());
+    EXPECT_EQ(factory.GetRowsInMemory(), 3);
+    EXPECT_EQ(storage->GetSourceOnlyRows()->GetRecordCount(), 3);
+    ASSERT_TRUE(QDir().mkdir(missing));
+    TDataRepository* set = storage->GetSourceOnlyRows();
+    set->Append();
+    set->SetValue(QStringLiteral("ID"), 4);
+    set->Post();
+    EXPECT_TRUE(factory.UsesFile());
+    EXPECT_EQ(factory.GetRowsInMemory(), 0);
+    EXPECT_EQ(set->GetRecordCount(), 4);
+    EXPECT_EQ(QDir(missing).entryList({QStringLiteral("*.sqlite")}, QDir::Files).size(), 1);
+    storage.reset();
   }
+  QDir(FDir.filePath(QStringLiteral("missing"))).removeRecursively();
   EXPECT_TRUE(QDir(FDir.path()).isEmpty()) << QDir(FDir.path()).entryList().join(u' ').toStdString();
 }
 
@@ -363,6 +396,9 @@ TEST_F(DifferencesStorageExactnessTest, AMoveIntoTheFileThatFailsKeepsEveryRowIn
   }
   EXPECT_EQ(spilling->GetFileStorage(), nullptr);
   EXPECT_EQ(factory.GetRowsInMemory(), 40);
+  // The rows are in memory, and so the factory says; the file it made for them is gone.
+  EXPECT_FALSE(factory.UsesFile());
+  EXPECT_TRUE(QDir(FDir.path()).isEmpty()) << QDir(FDir.path()).entryList().join(u' ').toStdString();
   expectRows(40);
 
   post(41);
@@ -370,6 +406,7 @@ TEST_F(DifferencesStorageExactnessTest, AMoveIntoTheFileThatFailsKeepsEveryRowIn
   storage->EndBatch();
   EXPECT_NE(spilling->GetFileStorage(), nullptr);
   EXPECT_EQ(factory.GetRowsInMemory(), 0);
+  EXPECT_TRUE(factory.UsesFile());
   expectRows(42);
   storage.reset();
   EXPECT_EQ(factory.GetRowsInMemory(), 0);

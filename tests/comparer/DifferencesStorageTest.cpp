@@ -114,7 +114,7 @@ TEST(DifferencesColumnType, MapsFieldTypesToTypesThatKeepTheirValues) {
   };
   const Case cases[] = {
       {ftString, 20, "varchar(20)"}, {ftSmallint, 0, "integer"},     {ftAutoInc, 0, "integer"},
-      {ftBoolean, 0, "boolean"},     {ftFloat, 0, "float"},          {ftCurrency, 0, "float"},
+      {ftBoolean, 0, "boolean"},     {ftFloat, 0, "float blob"},     {ftCurrency, 0, "float blob"},
       {ftBCD, 10, "decimal text"},   {ftFMTBcd, 31, "decimal text"}, {ftDate, 0, "date"},
       {ftTime, 0, "time"},           {ftDateTime, 0, "timestamp"},   {ftTimeStamp, 0, "timestamp"},
       {ftBytes, 16, "blob"},         {ftVarBytes, 0, "blob"},        {ftOraBlob, 0, "blob"},

@@ -453,9 +453,14 @@ QList<TForeignKeyDeferral> GetForeignKeyDeferrals(const QString& text) {
       key.Columns = columns;
       key.ReferencedTable = DequoteSQLiteIdentifier(item.at(++i).first);
       QStringList words;
+      QStringList matches;
       for (int k = i + 1; k < item.size() && !IsWord(item.at(k).first, "REFERENCES") &&
                           !IsWord(item.at(k).first, "CONSTRAINT");
            ++k) {
+        if (item.at(k).second == 0 && IsWord(item.at(k).first, "MATCH") && k + 1 < item.size()) {
+          matches << QStringLiteral("MATCH") << item.at(++k).first;
+          continue;
+        }
         if (item.at(k).second != 0 || !IsWord(item.at(k).first, "DEFERRABLE")) continue;
         if (IsWord(item.at(k - 1).first, "NOT")) words << QStringLiteral("NOT");
         words << QStringLiteral("DEFERRABLE");
@@ -464,6 +469,7 @@ QList<TForeignKeyDeferral> GetForeignKeyDeferrals(const QString& text) {
         break;
       }
       key.Deferral = words.join(u' ');
+      key.Match = matches.join(u' ');
       result << key;
     }
   }

@@ -138,11 +138,13 @@ void GetUnindexedColumns(const QString& text, QStringList& list);
 // The deferral of one foreign key of a CREATE TABLE text, a column's REFERENCES or the table's
 // FOREIGN KEY: its columns (dequoted, in order), the referenced table (dequoted) and the deferral
 // words as written after the key's actions, joined by one blank ("DEFERRABLE INITIALLY
-// DEFERRED", "NOT DEFERRABLE"); empty without any.
+// DEFERRED", "NOT DEFERRABLE"); empty without any. Also its MATCH clauses, each "MATCH" and
+// the name as written, joined by one blank ("MATCH FULL"); empty without any.
 struct TForeignKeyDeferral {
   QStringList Columns;
   QString ReferencedTable;
   QString Deferral;
+  QString Match;
 };
 QList<TForeignKeyDeferral> GetForeignKeyDeferrals(const QString& text);
 // One PRIMARY KEY or UNIQUE constraint of a CREATE TABLE text, a column's or the table's: its

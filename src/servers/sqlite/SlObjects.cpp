@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -127,6 +128,14 @@ void TSlDataType::GetSQLClause(QString& text) {
   if (FDeclaredText.isEmpty() || GetName() != FDeclaredName || GetSize() != FDeclaredSize ||
       GetPrecision() != FDeclaredPrecision)
     return;
+  // The recreated table declares the type as the old one did: PRAGMA table_info and every reader
+  // of the schema see the declared text, which the script style would lower.
+  auto* field = dynamic_cast<TMetaField*>(GetParent());
+  if (auto* table = field ? dynamic_cast<TSlTable*>(field->GetOwnerTable()) : nullptr;
+      table && table->ScriptingClone) {
+    text = FDeclaredText;
+    return;
+  }
   const auto squeezed = [](QString value) { return value.remove(QLatin1Char(' ')).toLower(); };
   // The parts lose what only the declared text has: a size the type name has no size for
   // (DECIMAL(31,8)), a size that is no plain integer, a type of several words.
@@ -564,6 +573,11 @@ void TSlField::GetPrimaryKeyClause(QString& text) {
            QStringLiteral("PRIMARY KEY DESC");
   } else if (QString declared; !text.isEmpty() && table && table->GetDeclaredPrimaryKeyClause(declared)) {
     text.clear();  // the table writes the key
+  } else if (!text.isEmpty() && table) {
+    // A key's name is what scripts and comparisons see of it: the recreated table keeps it.
+    const QString name = table->DeclaredColumnKeyName(this);
+    if (!name.isEmpty())
+      text = QStringLiteral("CONSTRAINT %1 ").arg(GetDatabase()->QuoteIdentifier(name)) + text;
   }
   if (text.isEmpty()) return;
   QString part;
@@ -666,7 +680,26 @@ void ReadColumnConstraints(TSlTable* table, const QString& text) {
   const auto readItem = [&]() {
     if (item.isEmpty()) return;
     static const QStringList tableConstraints = {"CONSTRAINT", "PRIMARY", "UNIQUE", "CHECK", "FOREIGN"};
-    if (tableConstraints.contains(item.first(), Qt::CaseInsensitive)) return;
+    if (tableConstraints.contains(item.first(), Qt::CaseInsensitive)) {
+      // PRIMARY KEY (column AUTOINCREMENT): the column's AUTOINCREMENT, written back on the column.
+      // Left out, the table would forget its sequence and hand out the ids of deleted rows again.
+      int key = 1;
+      while (key < item.size() &&
+             !(item.at(key).compare(QLatin1String("KEY"), Qt::CaseInsensitive) == 0 &&
+               item.at(key - 1).compare(QLatin1String("PRIMARY"), Qt::CaseInsensitive) == 0))
+        ++key;
+      if (key + 1 >= item.size() || item.at(key + 1) != QLatin1String("(")) return;
+      QStringList terms;
+      TSlTokenCursor term(parenthesised.value(key + 1));
+      while (term.Next()) terms << term.Current();
+      const bool ordered =
+          terms.size() == 3 && terms.at(1).compare(QLatin1String("ASC"), Qt::CaseInsensitive) == 0;
+      if ((terms.size() == 2 || ordered) &&
+          terms.last().compare(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive) == 0)
+        if (TSlField* field = table->FindSlField(DequoteSQLiteIdentifier(terms.first())))
+          field->SetAutoIncrement(true);
+      return;
+    }
     TSlField* field = table->FindSlField(DequoteSQLiteIdentifier(item.first()));
     if (!field) return;
     field->ResetConstraints();
@@ -1679,6 +1712,20 @@ bool TSlTable::GetDeclaredPrimaryKeyClause(QString& text) {
   return false;
 }
 
+QString TSlTable::DeclaredColumnKeyName(TSlField* field) {
+  if (WithoutRowid || Definition.isEmpty() || !field || !field->IsPrimaryKey() ||
+      CountPrimaryKeyFields(this) != 1)
+    return QString();
+  for (const TKeyConstraintInfo& key : GetKeyConstraints(Definition)) {
+    if (!key.Primary || key.Columns.size() != 1) continue;
+    // The text names the column as it was loaded.
+    const QString column = RenamedColumns.value(key.Columns.first().toLower(), key.Columns.first());
+    if (column.compare(field->GetName(), Qt::CaseInsensitive) != 0) return QString();
+    return key.InColumn ? key.Name : TableConstraintNameOver(Definition, key.Columns);
+  }
+  return QString();
+}
+
 void TSlIndex::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaIndex::LoadFromQuery(query, flags);
   SetIndexKind(ikPlain);
@@ -2166,6 +2213,8 @@ void TSlForeignKey::GetInlineDefinition(QString& text) {
   TMetaForeignKeyParts* parts = GetColumns();
   if (parts && parts->GetCount() > 0 && parts->GetPart(0)->GetReferencedFieldName().isEmpty())
     text.remove(QStringLiteral("()"));
+  // SQLite takes MATCH and does not act on it; the recreated table's text keeps what was declared.
+  if (!Match.isEmpty()) text += QStringLiteral("\r\n    ") + Match;
   // Left out, a deferred key would be checked at each statement again, failing transactions that
   // write a child row before its parent.
   if (!Deferral.isEmpty()) text += QStringLiteral("\r\n    ") + Deferral;
@@ -2175,7 +2224,10 @@ void TSlForeignKey::Assign(TObject* source) {
   TMetaForeignKey::Assign(source);
   auto* other = dynamic_cast<TSlForeignKey*>(source);
   if (!other || other == this) return;
+  // The id tells where the table's text declares the key: a clone writes the keys in that order.
+  SetOID(other->GetOID());
   Deferral = other->Deferral;
+  Match = other->Match;
   CreateTriggers = other->CreateTriggers;
   InsertTemplate = other->InsertTemplate;
   UpdateTemplate = other->UpdateTemplate;
@@ -2232,6 +2284,31 @@ bool TSlForeignKey::OffersTriggerEmulation() {
 bool TSlForeignKey::ForeignKeysEnforced() {
   TSlDatabase* database = SlDatabaseOf(this);
   return database && database->ForeignKeysEnforced();
+}
+
+void TSlForeignKeys::GetInlineDefinitions(bool withCaption, const QString& separator, QString& text) {
+  // The captioned list (no script writes one) goes as the base writes it.
+  if (withCaption) {
+    TMetaForeignKeys::GetInlineDefinitions(withCaption, separator, text);
+    return;
+  }
+  QList<TSlForeignKey*> keys;
+  for (int i = 0; i < GetCount(); ++i)
+    if (auto* key = dynamic_cast<TSlForeignKey*>(GetItem(i))) keys << key;
+  std::stable_sort(keys.begin(), keys.end(), [](TSlForeignKey* a, TSlForeignKey* b) {
+    // A loaded key keeps its id on the clone that writes the recreated table; a new one has none.
+    const bool aLoaded = a->GetOID() >= 0;
+    const bool bLoaded = b->GetOID() >= 0;
+    if (aLoaded != bLoaded) return aLoaded;
+    return aLoaded && a->GetOID() > b->GetOID();
+  });
+  QStringList definitions;
+  for (TSlForeignKey* key : keys) {
+    QString definition;
+    key->GetInlineDefinition(definition);
+    if (!definition.trimmed().isEmpty()) definitions << definition.trimmed();
+  }
+  text = definitions.join(separator.isEmpty() ? QStringLiteral(",\r\n  ") : separator);
 }
 
 void TSlForeignKeys::ExecuteRefresh(TQueryInfoList*, int flags) {
@@ -2302,6 +2379,7 @@ void TSlForeignKeys::ExecuteRefresh(TQueryInfoList*, int flags) {
     TMetaForeignKeyParts* parts = key->GetColumns();
     if (!parts || parts->GetCount() == 0) continue;
     key->Deferral.clear();
+    key->Match.clear();
     for (const TForeignKeyDeferral& deferral : deferrals) {
       bool matches = deferral.ReferencedTable.compare(key->GetForeignTableName(), Qt::CaseInsensitive) == 0 &&
                      deferral.Columns.size() == parts->GetCount();
@@ -2309,6 +2387,7 @@ void TSlForeignKeys::ExecuteRefresh(TQueryInfoList*, int flags) {
         matches = parts->GetPart(k)->GetName().compare(deferral.Columns.at(k), Qt::CaseInsensitive) == 0;
       if (matches) {
         key->Deferral = deferral.Deferral;
+        key->Match = deferral.Match;
         break;
       }
     }

@@ -269,6 +269,10 @@ class TSlTable : public TMetaTable {
   TSlField* DescendingIntegerKey();
   // The name the table's text gives that key; empty without one.
   QString DescendingIntegerKeyName();
+  // The name the table's text gives the key of a rowid table that no index carries (an INTEGER
+  // key, the rowid), declared on the column or as a table constraint, while the field is still
+  // that key's one column; empty otherwise.
+  QString DeclaredColumnKeyName(TSlField* field);
 
   // The script that applies every pending change of the table by recreating it: the data go to a
   // temporary table (the table's name followed by 01, or the next free number), the table is
@@ -657,6 +661,9 @@ class TSlForeignKey : public TMetaForeignKey {
   // A new key on a connection that does not start with enforcement on.
   bool OffersTriggerEmulation();
   bool ForeignKeysEnforced();
+  // The key's MATCH clauses in the table's CREATE text ("MATCH FULL"), which PRAGMA
+  // foreign_key_list does not report; empty without any.
+  QString Match;
 };
 
 class TSlForeignKeys : public TMetaForeignKeys {
@@ -666,6 +673,9 @@ class TSlForeignKeys : public TMetaForeignKeys {
   // The keys of PRAGMA foreign_key_list (one row per column pair), then their names from the
   // table's CREATE text.
   void ExecuteRefresh(TQueryInfoList* list, int flags) override;
+  // The keys in the order the table's text declares them (the PRAGMA numbers the last one 0), new
+  // ones last: a recreate keeps their order, and so the ids and the names made of them.
+  void GetInlineDefinitions(bool withCaption, const QString& separator, QString& text) override;
 };
 
 // A CHECK constraint of a table (column-level ones included); SQLite lists checks nowhere but in

@@ -3,6 +3,9 @@
 
 #include "QStringPrinter.h"
 #include "SQLiteTestSupport.h"
+#include "SlDDLRoutines.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -473,4 +476,94 @@ TEST_F(SlRecreateFidelityTest, ConstraintNamesInBracketsOrBackQuotesAreKept) {
   for (const char* part :
        {"CONSTRAINT \"my pk\"", "CONSTRAINT \"u q\"", "CONSTRAINT \"fk x\"", "CONSTRAINT \"fk y\""})
     EXPECT_TRUE(Sql("t").contains(part)) << part << "\n" << Sql("t").toStdString();
+}
+
+// A recreate keeps everything the table declared but the change: every constraint's name (an
+// INTEGER key's too, on the column or the table), a foreign key's MATCH clause and its place among
+// the keys (written in reverse, the keys swapped their ids at every change), the declared types as
+// written, the conflict clauses, collations, generated columns, the AUTOINCREMENT of a key written
+// as a table constraint (lost, the ids of deleted rows were handed out again), and the rows with
+// their rowids, the sequence, the indexes, triggers and views.
+TEST_F(SlRecreateFidelityTest, EveryDeclaredClauseAndNameSurvives) {
+  Open(
+      "CREATE TABLE p (id INTEGER PRIMARY KEY, a INT, b INT, UNIQUE (a, b));\n"
+      "CREATE TABLE t (id INTEGER CONSTRAINT t_pk PRIMARY KEY AUTOINCREMENT,\n"
+      "  pid INT CONSTRAINT t_p REFERENCES p (id) MATCH FULL ON DELETE CASCADE,\n"
+      "  a INT, b INT,\n"
+      "  nm TEXT NOT NULL ON CONFLICT REPLACE DEFAULT 'x' COLLATE NOCASE,\n"
+      "  u TEXT CONSTRAINT u_u UNIQUE ON CONFLICT IGNORE COLLATE RTRIM,\n"
+      "  q INT CONSTRAINT q_pos CHECK (q > 0),\n"
+      "  g1 INT GENERATED ALWAYS AS (q * 2) STORED,\n"
+      "  g2 TEXT AS (upper(nm)) VIRTUAL,\n"
+      "  v VarChar(20), dt DateTime, my \"My Type\",\n"
+      "  note TEXT,\n"
+      "  CONSTRAINT t_ab FOREIGN KEY (a, b) REFERENCES p (a, b) MATCH \"SIMPLE\" ON UPDATE CASCADE\n"
+      "    DEFERRABLE INITIALLY DEFERRED,\n"
+      "  CONSTRAINT t_chk CHECK (a IS NULL OR a < 100),\n"
+      "  CONSTRAINT t_uq UNIQUE (a, q) ON CONFLICT ROLLBACK);\n"
+      "CREATE INDEX t_g ON t (g2 DESC) WHERE q > 1;\n"
+      "CREATE TABLE log (m TEXT);\n"
+      "CREATE TRIGGER t_ai AFTER INSERT ON t BEGIN INSERT INTO log VALUES (new.g1); END;\n"
+      "CREATE VIEW tv AS SELECT id, g2 FROM t;\n"
+      "CREATE TABLE s (id INTEGER, note TEXT, CONSTRAINT s_pk PRIMARY KEY (id AUTOINCREMENT));\n"
+      "CREATE TABLE r (id INTEGER, note TEXT, CONSTRAINT [r pk] PRIMARY KEY (id));\n"
+      "INSERT INTO p VALUES (1, 2, 3);\n"
+      "INSERT INTO t (id, pid, a, b, nm, u, q, note) VALUES (5, 1, 2, 3, 'n', 'u', 4, 'x'), (9, 1, 2, 3, "
+      "'m', 'v', 5, 'y');\n"
+      "DELETE FROM t WHERE id = 9;\n"
+      "INSERT INTO s (note) VALUES ('a'), ('b'), ('c');\nDELETE FROM s WHERE id = 3;\n"
+      "INSERT INTO r VALUES (7, 'r');");
+  // What the catalog tells of a table, its rows with their rowids, and what the file holds.
+  const auto catalog = [this](const char* table) {
+    const QString name = SlQuoteLiteral(QString::fromLatin1(table));
+    std::string text = Shape(table);
+    for (const char* query :
+         {"SELECT group_concat(name || ':' || type || ':' || \"notnull\" || ':' || ifnull(dflt_value, '-')"
+          " || ':' || pk || ':' || hidden, ',') FROM pragma_table_xinfo(%1)",
+          "SELECT group_concat(id || ':' || seq || ':' || \"table\" || ':' || \"from\" || ':' || "
+          "ifnull(\"to\", '-') || ':' || on_update || ':' || on_delete || ':' || \"match\", ',') FROM "
+          "pragma_foreign_key_list(%1)",
+          "SELECT group_concat(seq, ',') FROM sqlite_sequence WHERE name = %1",
+          "SELECT group_concat(type || ' ' || name, ',') FROM (SELECT * FROM sqlite_master WHERE tbl_name "
+          "= %1 ORDER BY name)"})
+      text += " | " + Value(QString::fromLatin1(query).arg(name));
+    return text;
+  };
+  // The names the table's text gives its constraints, in any order.
+  const auto names = [this](const char* table) {
+    QStringList found;
+    const QString sql = Sql(table);
+    static const QRegularExpression named(QStringLiteral(R"(CONSTRAINT\s+("[^"]+"|\[[^\]]+\]|\w+))"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    for (auto match = named.globalMatch(sql); match.hasNext();)
+      found << DequoteSQLiteIdentifier(match.next().captured(1));
+    found.sort();
+    return found.join(u',').toStdString();
+  };
+  const char* rows = "SELECT group_concat(rowid || '=' || quote(id) || quote(note), ',') FROM %1";
+  for (const char* table : {"t", "s", "r"}) {
+    SCOPED_TRACE(table);
+    const std::string before = catalog(table);
+    const std::string named = names(table);
+    const std::string data = Value(QString::fromLatin1(rows).arg(QString::fromLatin1(table)));
+    Recreate(table, "note");
+    EXPECT_EQ(catalog(table), before) << Sql(table).toStdString();
+    EXPECT_EQ(names(table), named) << Sql(table).toStdString();
+    EXPECT_EQ(Value(QString::fromLatin1(rows).arg(QString::fromLatin1(table))), data);
+  }
+  EXPECT_EQ(names("t"), "q_pos,t_ab,t_chk,t_p,t_pk,t_uq,u_u");
+  EXPECT_EQ(names("s"), "s_pk");
+  EXPECT_EQ(names("r"), "r pk");
+  for (const char* part : {"MATCH FULL", "MATCH \"SIMPLE\"", "GENERATED ALWAYS AS (q * 2) STORED",
+                           "GENERATED ALWAYS AS (upper(nm)) VIRTUAL", "NOT NULL ON CONFLICT REPLACE",
+                           "UNIQUE (u) ON CONFLICT IGNORE", "UNIQUE (a, q) ON CONFLICT ROLLBACK"})
+    EXPECT_TRUE(Sql("t").contains(part)) << part << "\n" << Sql("t").toStdString();
+  // The sequence goes on past the deleted rows' ids; the trigger and the view work on.
+  Connection()->ExecSQL("INSERT INTO t (pid, q, note) VALUES (1, 3, 'z')");
+  Connection()->ExecSQL("INSERT INTO s (note) VALUES ('d')");
+  EXPECT_EQ(Value("SELECT max(id) FROM t"), "10");
+  EXPECT_EQ(Value("SELECT group_concat(id, ',') FROM s"), "1,2,4");
+  EXPECT_TRUE(Sql("s").contains("AUTOINCREMENT")) << Sql("s").toStdString();
+  EXPECT_EQ(Value("SELECT group_concat(m, ',') FROM log"), "8,10,6");
+  EXPECT_EQ(Value("SELECT group_concat(id || g2, ',') FROM tv"), "5N,10X");
 }

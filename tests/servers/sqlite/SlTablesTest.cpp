@@ -143,7 +143,7 @@ TEST_F(SlTablesTest, LoadReadsColumnsFromCatalogAndCreateText) {
   TSlField* id = t->FindSlField("id");
   EXPECT_TRUE(id->IsPrimaryKey());
   EXPECT_TRUE(id->IsAutoIncrement());
-  EXPECT_EQ(ColumnDefinition(id), "integer PRIMARY KEY ON CONFLICT REPLACE AUTOINCREMENT");
+  EXPECT_EQ(ColumnDefinition(id), "integer CONSTRAINT pk_t PRIMARY KEY ON CONFLICT REPLACE AUTOINCREMENT");
 
   QString value;
   t->FindSlField("created")->GetDefaultValue(value);
@@ -677,8 +677,8 @@ TEST_F(SlTablesTest, OddColumnsLoadWithTheOtherTablesAndSurviveTheRecreate) {
   EXPECT_EQ(label->GetGeneratedExpression(), "upper(code)");
   EXPECT_FALSE(b->FindSlField("amount")->IsComputed());
 
-  // A recreate writes every declared size and the generated columns back, and copies only the
-  // stored values.
+  // A recreate writes every declared type as declared and the generated columns back, and copies
+  // only the stored values.
   a->FindSlField("id")->SetObjectName("key");
   // Renames alone are made in place: a collation makes each save recreate the table.
   a->FindSlField("check(")->SetCollation("NOCASE");
@@ -688,7 +688,7 @@ TEST_F(SlTablesTest, OddColumnsLoadWithTheOtherTablesAndSurviveTheRecreate) {
   ASSERT_TRUE(b->SaveChanges(true));
   const QString sql = Connection()->GetSingleValue("SELECT sql FROM sqlite_master WHERE name = 'b'");
   for (const char* part :
-       {"varchar(0x20)", "numeric(10.5)", "decimal(31,8)", "GENERATED ALWAYS AS (id * 2) STORED",
+       {"VARCHAR(0x20)", "NUMERIC(10.5)", "DECIMAL(31,8)", "GENERATED ALWAYS AS (id * 2) STORED",
         "GENERATED ALWAYS AS (upper(code)) VIRTUAL"})
     EXPECT_TRUE(sql.contains(part)) << part << "\n" << sql.toStdString();
   EXPECT_EQ(Value("SELECT id || ' ' || ratio || ' ' || doubled || ' ' || label || ' ' || amount FROM b"),
