@@ -102,6 +102,9 @@ bool CopyStorage(QVariant& slot, const QVariant& value, int typeId) {
   // not pin its storage).
   if (T* to = InlineValue<T>(slot, typeId);
       to && !to->isNull() && to->isDetached() && to->capacity() >= size && to->capacity() <= 4 * size + 256) {
+    // The last other owner (the rows' writer) may have let go of the storage on its own thread: its
+    // reads of the characters come before the ones written here.
+    std::atomic_thread_fence(std::memory_order_acquire);
     to->resize(size);
     if (size > 0) std::memcpy(to->data(), from->constData(), size_t(size) * sizeof(*from->constData()));
     return true;
@@ -407,9 +410,10 @@ class TDatasetDataComparer::TRowWriter {
   void Add(IDataRepository* rows, bool different, size_t count, TFill fill) {
     if (FFailed.load(std::memory_order_acquire)) RaiseError();
     if (!FBatch) FBatch = TakeEmptyBatch();
-    const size_t offset = FBatch->Values.size();
-    FBatch->Values.resize(offset + count);
+    const size_t offset = FBatch->Used;
+    if (FBatch->Values.size() < offset + count) FBatch->Values.resize(offset + count);
     fill(&FBatch->Values[offset]);
+    FBatch->Used = offset + count;
     FBatch->Rows.push_back({rows, different, offset});
     if (FBatch->Rows.size() >= kRowsPerBatch) HandOver();
   }
@@ -430,9 +434,13 @@ class TDatasetDataComparer::TRowWriter {
     bool Different;
     size_t Offset;
   };
+  // A batch keeps its values' slots from one use to the next: the merge copies the next rows' texts
+  // over the storage the slots hold (CopyValue) instead of allocating a text per value that the
+  // writer's thread would free, a lock on the merge thread's heap each time.
   struct TBatch {
     std::vector<TRow> Rows;
     std::vector<QVariant> Values;
+    size_t Used = 0;
   };
 
   std::unique_ptr<TBatch> TakeEmptyBatch() {
@@ -491,7 +499,7 @@ class TDatasetDataComparer::TRowWriter {
         }
       }
       batch->Rows.clear();
-      batch->Values.clear();
+      batch->Used = 0;
       std::lock_guard lock(FLock);
       FEmpty.push_back(std::move(batch));
     }
@@ -1025,9 +1033,9 @@ void TDatasetDataComparer::Compare(IDataRepository* sourceOnly, IDataRepository*
   double cpu[4] = {-1, -1, -1, -1};
   std::optional<TRowWriter> writer;
   if (FWriteBehind)
-    writer.emplace(
-        [this](IDataRepository* rows, bool different, const QVariant* values) { WriteRow(rows, different, values); },
-        &cpu[3]);
+    writer.emplace([this](IDataRepository* rows, bool different,
+                          const QVariant* values) { WriteRow(rows, different, values); },
+                   &cpu[3]);
   FWriter = writer ? &*writer : nullptr;
   FThreadsUsed = 1 + (writer ? 1 : 0);
   try {

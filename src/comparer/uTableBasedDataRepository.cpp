@@ -235,14 +235,18 @@ void TTableBasedDataRepository::DoAppend() {
 }
 
 void TTableBasedDataRepository::DoSetValue(const QString& columnName, const QVariant& value) {
+  // Writers set a row's columns in the table's order, mostly skipping a column or two (the internal
+  // key, the set's unused columns): the columns after the last one set are tried by their exact
+  // name before the lookup that ignores case, which cost more than the rest of the row's values.
   TField* field = nullptr;
-  if (FNextField < FRowBuffer->FieldCount()) {
-    field = FRowBuffer->Fields(FNextField);
-    if (field->FieldName() != columnName) field = nullptr;
-  }
-  if (field) {
-    ++FNextField;
-  } else {
+  const int count = FRowBuffer->FieldCount();
+  for (int i = FNextField; i < count && i <= FNextField + kFieldsSkippedAtMost; ++i)
+    if (TField* next = FRowBuffer->Fields(i); next->FieldName() == columnName) {
+      field = next;
+      FNextField = i + 1;
+      break;
+    }
+  if (!field) {
     field = FRowBuffer->FieldByName(columnName);
     FNextField = FRowBuffer->IndexOfField(field) + 1;
   }

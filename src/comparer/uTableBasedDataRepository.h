@@ -28,9 +28,10 @@
 //
 // The reading dataset (GetDataSet) reads the table with the all-rows SELECT, anew when rows were
 // posted since, and keeps the rows it has read (for views that scroll back); it is editable: an edited row is
-// written back with an UPDATE of the values the edit changed on the internal key, and its post fires OnAfterPost (the differences viewer
-// ticks the inclusion column so). Rows cannot be inserted or deleted through it. It is an engine dataset of
-// the connection: it lets go of its cursor when the connection closes, whichever of the two is freed first.
+// written back with an UPDATE of the values the edit changed on the internal key, and its post fires
+// OnAfterPost (the differences viewer ticks the inclusion column so). Rows cannot be inserted or deleted
+// through it. It is an engine dataset of the connection: it lets go of its cursor when the connection closes,
+// whichever of the two is freed first.
 //
 // A forward pass over many rows (the transfer) reads through OpenForwardDataSet instead, which
 // keeps one row in memory.
@@ -128,6 +129,8 @@ class TTableBasedDataRepository : public TDataRepository {
   std::unique_ptr<IZSQLitePreparedStatement> FBlockInserts[7];
   // The buffer field SetValue expects next: the caller sets the columns in table order.
   int FNextField = 0;
+  // How far past the next column DoSetValue looks for the one set.
+  static constexpr int kFieldsSkippedAtMost = 2;
   TOwned<TTableRowsDataset> FReadingQuery;
   TOwned<TTableRowsDataset> FForwardQuery;
   // Rows were posted since the reading dataset was opened.
