@@ -372,6 +372,10 @@ bool TIbFbField::IsNotNull() {
   return type && type->IsDomainNotNull();
 }
 
+void TIbFbField::GetNullClause(QString& text) {
+  text = TMetaField::IsNotNull() ? QStringLiteral("NOT NULL") : QString();
+}
+
 bool TIbFbField::IsSystem() {
   TMetaObject* owner = GetParentObject();
   return owner && owner->IsSystem();

@@ -173,6 +173,9 @@ class TIbFbField : public TMetaField {
   void LoadFromQuery(TEngQuery* query, int flags) override;
   // The own flag, or the domain's.
   bool IsNotNull() override;
+  // The column's own flag only: a NOT NULL domain constrains its columns itself, and the flag
+  // written on the column too would outlive a later DROP NOT NULL of the domain.
+  void GetNullClause(QString& text) override;
   // As the owning table or view.
   bool IsSystem() override;
   bool IsComputed() override;
