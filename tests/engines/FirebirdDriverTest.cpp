@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -336,9 +337,9 @@ TEST_F(FirebirdDriverTest, TextBlobsFollowTheirCharacterSetAndComeWhole) {
 // column's own character set: UTF-8 and OCTETS columns read as their characters and bytes, not as
 // Latin-1 mojibake, and a CHAR keeps its padding in characters.
 TEST_F(FirebirdDriverTest, TextOfACharacterSetOtherThanTheClientsReadsAsItsCharacters) {
-  const QString t = MakeTable(QStringLiteral(
-      "ID INTEGER, U VARCHAR(10) CHARACTER SET UTF8, C CHAR(3) CHARACTER SET UTF8, "
-      "M BLOB SUB_TYPE TEXT CHARACTER SET UTF8, O CHAR(2) CHARACTER SET OCTETS"));
+  const QString t =
+      MakeTable(QStringLiteral("ID INTEGER, U VARCHAR(10) CHARACTER SET UTF8, C CHAR(3) CHARACTER SET UTF8, "
+                               "M BLOB SUB_TYPE TEXT CHARACTER SET UTF8, O CHAR(2) CHARACTER SET OCTETS"));
   db->ExecuteUpdate(QStringLiteral("INSERT INTO %1 VALUES (1, ?, ?, ?, x'00FF')").arg(t),
                     {QString::fromUtf8("Grüße €"), QString::fromUtf8("é"), QString::fromUtf8("€ 😀")});
   TZConnectionInfo none = info;
@@ -487,6 +488,109 @@ TEST_F(FirebirdDriverTest, TransactionsCommitRollBackAndEndTheirResultSets) {
   EXPECT_EQ(Count(*other, t), 1);
 }
 
+// A commit the server refuses (here: dropping a table another attachment has in use, refused
+// once the lock time-out has passed) takes the transaction's work with it and leaves the connection clean,
+// whichever way the commit came: the refusal is the error, naming the object; the next statements run in a
+// new transaction, and nothing of the refused one is applied by a later commit.
+TEST_F(FirebirdDriverTest, ARefusedCommitRollsBackAndLeavesTheConnectionClean) {
+  const QString t = MakeTable(QStringLiteral("id INTEGER"));
+  db->ExecuteUpdate(QStringLiteral("INSERT INTO %1 VALUES (1)").arg(t));
+  auto holder = Connect(info);
+  auto inUse = holder->ExecuteQuery(QStringLiteral("SELECT id FROM %1").arg(t));
+  ASSERT_TRUE(inUse->Next());
+
+  const struct {
+    const char* Commit;
+    bool AutoCommit;
+  } cases[] = {{"Commit()", true}, {"COMMIT", false}, {"COMMIT RETAIN", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Commit) + (c.AutoCommit ? " in auto-commit" : " without auto-commit"));
+    db->SetAutoCommit(c.AutoCommit);
+    if (c.AutoCommit) db->StartTransaction();
+    db->ExecuteUpdate(QStringLiteral("INSERT INTO %1 VALUES (2)").arg(t));
+    db->ExecuteImmediate(QStringLiteral("DROP TABLE %1").arg(t));
+    TLogCapture log;
+    try {
+      if (QLatin1String(c.Commit) == u"Commit()")
+        db->Commit();
+      else
+        db->ExecuteImmediate(QLatin1String(c.Commit));
+      ADD_FAILURE() << "the commit went through";
+    } catch (const EZIBSQLException& e) {
+      EXPECT_TRUE(e.Message().contains(u"in use")) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains(t)) << e.Message().toStdString();
+    }
+    EXPECT_TRUE(log.Contains(QStringLiteral("ROLLBACK")));
+    EXPECT_EQ(db->InTransaction(), !c.AutoCommit);
+    // The connection works on, and a commit now applies only what came after the refusal.
+    db->ExecuteUpdate(QStringLiteral("INSERT INTO %1 VALUES (3)").arg(t));
+    EXPECT_NO_THROW(db->Commit());
+    EXPECT_EQ(SingleString(*db, QStringLiteral("SELECT LIST(id) FROM %1").arg(t)), u"1,3");
+    db->ExecuteUpdate(QStringLiteral("DELETE FROM %1 WHERE id = 3").arg(t));
+    db->Commit();
+  }
+  // In auto-commit mode the statement's own transaction is refused the same way.
+  db->SetAutoCommit(true);
+  EXPECT_THROW(db->ExecuteImmediate(QStringLiteral("DROP TABLE %1").arg(t)), EZIBSQLException);
+  EXPECT_FALSE(db->InTransaction());
+  EXPECT_EQ(Count(*db, t), 1);
+  inUse.reset();
+  holder->Close();
+}
+
+// A result set read after it was closed, or after its connection closed under it, fails saying so:
+// it neither ends as if all its rows were read nor hands out the values of its last row.
+TEST_F(FirebirdDriverTest, AResultSetUsedAfterItClosedFails) {
+  const QString rows = QStringLiteral(
+      "SELECT 1 AS n, 'one' AS s FROM RDB$DATABASE UNION ALL "
+      "SELECT 2, 'two' FROM RDB$DATABASE");
+  auto expectClosed = [](const std::function<void()>& use, const char* what) {
+    try {
+      use();
+      ADD_FAILURE() << what << " went through";
+    } catch (const EZSQLException& e) {
+      EXPECT_TRUE(e.Message().contains(u"closed")) << what << ": " << e.Message().toStdString();
+    }
+  };
+  auto checkAll = [&](IZResultSet& rs) {
+    expectClosed([&] { rs.Next(); }, "Next");
+    expectClosed([&] { rs.IsNull(0); }, "IsNull");
+    expectClosed([&] { rs.GetString(1); }, "GetString");
+    expectClosed([&] { rs.GetLong(0); }, "GetLong");
+    expectClosed([&] { rs.GetValue(1); }, "GetValue");
+    expectClosed([&] { rs.GetBytes(1); }, "GetBytes");
+  };
+
+  auto rs = db->ExecuteQuery(rows);
+  ASSERT_TRUE(rs->Next());
+  EXPECT_EQ(rs->GetString(1), u"one");
+  rs->Close();
+  {
+    SCOPED_TRACE("closed by its reader");
+    checkAll(*rs);
+  }
+  EXPECT_NO_THROW(rs->Close());
+
+  auto other = Connect(info);
+  auto cut = other->ExecuteQuery(rows);
+  ASSERT_TRUE(cut->Next());
+  other->Close();
+  {
+    SCOPED_TRACE("its connection closed");
+    checkAll(*cut);
+  }
+  // The connection goes before its result set: nothing is left that the result set would touch.
+  auto gone = Connect(info);
+  auto orphan = gone->ExecuteQuery(rows);
+  ASSERT_TRUE(orphan->Next());
+  gone.reset();
+  {
+    SCOPED_TRACE("its connection destroyed");
+    checkAll(*orphan);
+  }
+  orphan.reset();
+}
+
 // A script with SET TERM, run by the batch an engine connection of the Firebird protocol hands out
 // (which splits it with the Firebird splitter), creates a procedure that is then called, as a procedure with
 // output parameters and as a selectable one.
@@ -628,9 +732,9 @@ TEST_F(FirebirdDriverTest, ReadsALargeResultRowByRow) {
 TEST_F(FirebirdDriverTest, AReadCutOffByTheServerFailsInsteadOfEnding) {
   auto victim = Connect(info);
   const QString id = SingleString(*victim, QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
-  auto rs = victim->ExecuteQuery(
-      QStringLiteral("EXECUTE BLOCK RETURNS (n INTEGER) AS BEGIN n = 0; "
-                     "WHILE (n < 2000000) DO BEGIN n = n + 1; SUSPEND; END END"));
+  auto rs =
+      victim->ExecuteQuery(QStringLiteral("EXECUTE BLOCK RETURNS (n INTEGER) AS BEGIN n = 0; "
+                                          "WHILE (n < 2000000) DO BEGIN n = n + 1; SUSPEND; END END"));
   ASSERT_TRUE(rs->Next());
   db->ExecuteImmediate(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = %1").arg(id));
   qint64 rows = 1;

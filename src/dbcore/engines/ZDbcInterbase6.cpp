@@ -222,18 +222,22 @@ void TZInterbase6Connection::LogMessage(TZLoggingCategory category, const QStrin
   DriverManager().LogMessage(category, FInfo.Protocol, message);
 }
 
-void TZInterbase6Connection::RaiseError(const void* statusVector, TZLoggingCategory category,
-                                        const QString& logText) const {
-  const auto* status = static_cast<const ISC_STATUS*>(statusVector);
-  const int code = int(status[1]);
+QString TZInterbase6Connection::ErrorText(const void* statusVector) const {
   QStringList lines;
-  const ISC_STATUS* cursor = status;
+  const auto* cursor = static_cast<const ISC_STATUS*>(statusVector);
   char buffer[1024];
   while (fb_interpret(buffer, sizeof buffer, &cursor) > 0)
     lines.append(DecodeText(buffer, qsizetype(std::strlen(buffer))));
+  return lines.join(u'\n');
+}
+
+void TZInterbase6Connection::RaiseError(const void* statusVector, TZLoggingCategory category,
+                                        const QString& logText, const QString& addendum) const {
+  const auto* status = static_cast<const ISC_STATUS*>(statusVector);
+  const int code = int(status[1]);
   char state[6] = {};
   fb_sqlstate(state, status);
-  QString message = QStringLiteral("SQL Error: %1").arg(lines.join(u'\n'));
+  QString message = QStringLiteral("SQL Error: %1").arg(ErrorText(status)) + addendum;
   if (const int stalled = FStallWatch.StalledFor(); stalled > 0) message = StallMessage(stalled, message);
   DriverManager().LogError(category, FInfo.Protocol, logText, code, message);
   if (code == isc_cancelled) throw EZIBQueryCanceled(sQueryExecutionCanceled);
@@ -405,7 +409,8 @@ void TZInterbase6Connection::ReleaseResultSets(TZIBHandle transaction, bool tran
     } catch (...) {
       // Logged where it failed; the result set is gone either way.
     }
-    rs->FTransactionEnded = transactionEnded;
+    rs->FEnd = transactionEnded ? TZInterbase6ResultSet::TEnd::TransactionEnded
+                                : TZInterbase6ResultSet::TEnd::ConnectionClosed;
     rs->FConnection = nullptr;
     FResultSets.erase(rs);
   }
@@ -452,12 +457,42 @@ void TZInterbase6Connection::EndTransaction(bool commit, bool retaining, const Q
       retaining ? isc_rollback_retaining(status, &FTransaction)
                 : isc_rollback_transaction(status, &FTransaction);
   }
-  if (Failed(status)) RaiseError(status, TZLoggingCategory::lcTransaction, logText);
+  if (Failed(status)) {
+    if (!commit) RaiseError(status, TZLoggingCategory::lcTransaction, logText);
+    RefuseCommit(status, logText);
+  }
   LogMessage(TZLoggingCategory::lcTransaction, logText);
   if (!retaining) {
     FTransaction = 0;
     if (!FAutoCommit) StartTransaction();
   }
+}
+
+void TZInterbase6Connection::RefuseCommit(const void* statusVector, const QString& logText) {
+  // The server checks deferred work (most DDL: an object another attachment has in use) at
+  // commit, and keeps the transaction open when it refuses: every later statement would run in
+  // it and fail, and a later commit could apply part of what was reported as failed. The
+  // transaction goes, and the connection starts clean, as after a rollback.
+  ReleaseResultSets(FTransaction, true);
+  QString aftermath;
+  ISC_STATUS_ARRAY status;
+  isc_rollback_transaction(status, &FTransaction);
+  if (Failed(status))
+    aftermath = QStringLiteral(
+                    "\nRolling the transaction back failed too (its changes go when the "
+                    "connection ends): ") +
+                ErrorText(status);
+  else
+    LogMessage(TZLoggingCategory::lcTransaction, QStringLiteral("ROLLBACK"));
+  FTransaction = 0;
+  if (!FAutoCommit) {
+    try {
+      StartTransaction();
+    } catch (const Exception& error) {
+      aftermath += QStringLiteral("\nNo new transaction could be started: ") + error.Message();
+    }
+  }
+  RaiseError(statusVector, TZLoggingCategory::lcTransaction, logText, aftermath);
 }
 
 void TZInterbase6Connection::Commit() {
@@ -929,6 +964,7 @@ void TZInterbase6ResultSet::Release(bool commit) {
 }
 
 void TZInterbase6ResultSet::Close() {
+  if (FEnd == TEnd::Open) FEnd = TEnd::Closed;
   if (!FConnection) return;
   try {
     Release(true);
@@ -939,10 +975,26 @@ void TZInterbase6ResultSet::Close() {
   FConnection = nullptr;
 }
 
+void TZInterbase6ResultSet::CheckUsable() const {
+  switch (FEnd) {
+    case TEnd::Open:
+      return;
+    case TEnd::Closed:
+      throw EZSQLException(QStringLiteral("The result set is closed"));
+    case TEnd::TransactionEnded:
+      throw EZSQLException(
+          QStringLiteral("The result set cannot be read further: its transaction has ended"));
+    case TEnd::ConnectionClosed:
+      throw EZSQLException(
+          QStringLiteral("The result set cannot be read further: its connection was closed"));
+  }
+}
+
 bool TZInterbase6ResultSet::Next() {
-  if (FTransactionEnded)
-    throw EZSQLException(QStringLiteral("The result set cannot be read further: its transaction has ended"));
-  if (!FConnection || FAfterLast) return false;
+  // A result set read to its end has nothing further whatever happened after.
+  if (FAfterLast && FEnd != TEnd::Closed) return false;
+  CheckUsable();
+  if (FAfterLast) return false;
   if (FSingleton) {
     if (FRow == 0) {
       FRow = 1;
@@ -1051,7 +1103,8 @@ TZSQLType TZInterbase6ResultSet::GetColumnType(int column) const {
 }
 
 void TZInterbase6ResultSet::CheckRow(int column) const {
-  CheckColumn(column, FRow != 0 && !FAfterLast && !FTransactionEnded && FConnection);
+  CheckUsable();
+  CheckColumn(column, FRow != 0 && !FAfterLast && FConnection);
 }
 
 bool TZInterbase6ResultSet::IsNull(int column) {

@@ -99,7 +99,8 @@ class TZInterbase6Connection : public IZInterbase6Connection {
   void StartTransaction() override;
   bool InTransaction() const override { return FTransaction != 0; }
   // Without an open transaction Commit and Rollback do nothing. Result sets read in the
-  // transaction end with it: reading them further raises.
+  // transaction end with it: reading them further raises. A commit the server refuses rolls the
+  // transaction back (a new one starts when auto-commit is off) and raises the server's error.
   void Commit() override;
   void Rollback() override;
   bool SupportsInterrupt() const override { return true; }
@@ -123,8 +124,12 @@ class TZInterbase6Connection : public IZInterbase6Connection {
   QByteArray EncodeText(const QString& text, const TZIBCharacterSet* characterSet = nullptr) const;
   // The code page of the client character set (UTF-8 before a connection).
   int GetCodePage() const;
-  // Raises the client's error of a failed call (ISC_STATUS vector), logged with the text.
-  [[noreturn]] void RaiseError(const void* status, TZLoggingCategory category, const QString& logText) const;
+  // Raises the client's error of a failed call (ISC_STATUS vector), logged with the text; the
+  // addendum follows the server's message.
+  [[noreturn]] void RaiseError(const void* status, TZLoggingCategory category, const QString& logText,
+                               const QString& addendum = QString()) const;
+  // The lines of the status vector's messages.
+  QString ErrorText(const void* status) const;
   void LogMessage(TZLoggingCategory category, const QString& message) const;
 
  private:
@@ -144,6 +149,9 @@ class TZInterbase6Connection : public IZInterbase6Connection {
   TZIBHandle StartTransactionHandle();
   // Ends the connection's transaction (nothing when none is open), logged as the text.
   void EndTransaction(bool commit, bool retaining, const QString& logText);
+  // After the server refused to commit the connection's transaction (status): rolls it back,
+  // starts the next one when auto-commit is off, and raises the refusal.
+  [[noreturn]] void RefuseCommit(const void* status, const QString& logText);
   // Result sets of the transaction (all of them for 0) end with it.
   void ReleaseResultSets(TZIBHandle transaction, bool transactionEnded);
   void CheckOpen() const;
@@ -192,6 +200,10 @@ class TZInterbase6ResultSet : public TZAbstractResultSet<> {
 
  private:
   friend class TZInterbase6Connection;
+  // Why the result set can no longer be read.
+  enum class TEnd { Open, Closed, TransactionEnded, ConnectionClosed };
+  // Raises, saying why, once the result set was closed or lost its transaction or connection.
+  void CheckUsable() const;
   void CheckRow(int column) const;
   QByteArray ReadBlob(int column);
   // The text of a CHAR or VARCHAR column. The server sends a column of character set NONE as its
@@ -210,8 +222,7 @@ class TZInterbase6ResultSet : public TZAbstractResultSet<> {
   std::unique_ptr<TZSQLDA> FSQLDA;
   QString FSQL;
   bool FSingleton;
-  // The transaction ended under the result set (a commit or rollback).
-  bool FTransactionEnded = false;
+  TEnd FEnd = TEnd::Open;
 };
 
 // The driver of the Firebird and InterBase protocols.

@@ -376,10 +376,12 @@ void TMetaField::Assign(TObject* source) {
   QString value;
   other->GetDefaultValue(value);
   SetDefaultValue(value);
-  SetNotNull(other->IsNotNull());
+  // The column's own flag: a server that lets a column take NOT NULL from elsewhere (its domain)
+  // answers that in IsNotNull, and the copy takes it from the same place.
+  SetNotNull(other->FNotNull);
   SetPrimaryKey(other->IsPrimaryKey());
   // Setting the key may have set NOT NULL; the source's flag stands.
-  SetNotNull(other->IsNotNull());
+  SetNotNull(other->FNotNull);
   SetAutoIncrement(other->IsAutoIncrement());
   FDisplayWidth = other->GetDisplayWidth();
   other->GetAlignment(FAlignment);

@@ -65,17 +65,21 @@ void TMetadataCompiler::Commit() {
   try {
     GetConnection()->Commit();
   } catch (Exception& error) {
-    // A server that checks the work at commit (Firebird: NOT NULL over rows holding NULL) keeps
-    // the transaction open after refusing it; the script's work goes, or the next commit of the
-    // connection would apply what was reported as failed. The refusal is the error to report, and
-    // a rollback that fails too is said with it: the work may then still be pending.
+    // The script's work must go with a refused commit, or the next commit of the connection would
+    // apply what was reported as failed. The Firebird driver has rolled the transaction back
+    // itself by now (with auto-commit off it has started an empty one, which the rollback here
+    // only trades for another); a driver whose server keeps the transaction open after refusing the
+    // commit (SQLite over a deferred foreign key) has it rolled back here. The refusal is the
+    // error to report, and a rollback that fails too is said with it: the work may then still be
+    // pending.
     try {
       if (InTransaction()) GetConnection()->Rollback();
     } catch (const Exception& rollbackError) {
-      error.SetMessage(error.Message() +
-                       QStringLiteral("\nRolling the transaction back failed too, so its changes may still be "
-                                      "pending on this connection: ") +
-                       rollbackError.Message());
+      error.SetMessage(
+          error.Message() +
+          QStringLiteral("\nRolling the transaction back failed too, so its changes may still be "
+                         "pending on this connection: ") +
+          rollbackError.Message());
     }
     FErrorText = error.Message();
     throw;

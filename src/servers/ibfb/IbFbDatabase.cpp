@@ -426,6 +426,26 @@ void TIbFbDatabase::ExecuteScalar(const QString& sql, const QString& column, QSt
   });
 }
 
+bool TIbFbDatabase::ReadSequenceValue(const QString& name, qint64& value) {
+  if (!GetConnected()) return false;
+  QString text;
+  try {
+    ExecuteScalar(
+        QStringLiteral("SELECT GEN_ID(%1, 0) AS CURRENT_POSITION FROM RDB$DATABASE").arg(QuoteIdentifier(name)),
+        QStringLiteral("CURRENT_POSITION"), text);
+  } catch (const Exception& error) {
+    if (IsIbFbNoPermissionError(error)) return false;
+    throw;
+  }
+  bool ok = false;
+  const qint64 read = text.trimmed().toLongLong(&ok);
+  if (!ok)
+    throw EDatabaseError(QStringLiteral("The value of the sequence %1 could not be read: \"%2\"")
+                             .arg(QuoteIdentifier(name), text));
+  value = read;
+  return true;
+}
+
 void TIbFbDatabase::ExecuteRowList(QStringList& list, const QString& sql, const QString& separator,
                                    const QStringList& columns, const TParamList& params) {
   list.clear();

@@ -195,6 +195,9 @@ class TIbFbDatabase : public TMetaDatabase {
   // The column of the first row; empty without a row.
   void ExecuteScalar(const QString& sql, const QString& column, QString& text,
                      const QList<QPair<QString, QString>>& params = {});
+  // The current value of the sequence (its name as the server spells it); false, with the value
+  // untouched, when the login may not read it (no USAGE on the sequence). Other failures raise.
+  bool ReadSequenceValue(const QString& name, qint64& value);
   // One entry per row: the columns joined by the separator.
   void ExecuteRowList(QStringList& list, const QString& sql, const QString& separator,
                       const QStringList& columns, const QList<QPair<QString, QString>>& params = {});

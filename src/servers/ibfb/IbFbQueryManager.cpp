@@ -225,10 +225,15 @@ void TIbFbQueryManager::TClassMethods::GetFieldsQuery(TMetaObject* object, TMeta
   b.AddField(QStringLiteral("F.RDB$NULL_FLAG"), QStringLiteral("isnotnull"));
   if (IsFirebird3(database)) {
     b.AddField(QStringLiteral("F.RDB$IDENTITY_TYPE"), QStringLiteral("isidentity"));
-    // The start an identity column was declared with: its sequence's initial value.
+    // The start an identity column was declared with (its sequence's initial value), the
+    // sequence's step, and its name, by which the value it stands at is read.
     b.AddField(QStringLiteral("(SELECT G.RDB$INITIAL_VALUE FROM RDB$GENERATORS G "
                               "WHERE G.RDB$GENERATOR_NAME = F.RDB$GENERATOR_NAME)"),
                QStringLiteral("identitystart"));
+    b.AddField(QStringLiteral("(SELECT G.RDB$GENERATOR_INCREMENT FROM RDB$GENERATORS G "
+                              "WHERE G.RDB$GENERATOR_NAME = F.RDB$GENERATOR_NAME)"),
+               QStringLiteral("identityincrement"));
+    b.AddField(QStringLiteral("F.RDB$GENERATOR_NAME"), QStringLiteral("identitysequence"));
   }
   if (HasDetails(flags)) {
     b.AddField(QStringLiteral("F.RDB$DEFAULT_SOURCE"), QStringLiteral("defvalue"));
@@ -572,12 +577,11 @@ void TIbFbQueryManager::TClassMethods::GetProcessesQuery(TMetaObject*, TMetaData
   b.SetFrom(QStringLiteral("MON$TRANSACTIONS TRANS"));
   b.AddJoinOn(jkLeftOuter, QStringLiteral("MON$ATTACHMENTS ATT"), QStringLiteral("TRANS.MON$ATTACHMENT_ID"),
               QStringLiteral("ATT.MON$ATTACHMENT_ID"));
-  b.AddJoin(
-      jkLeftOuter, QStringLiteral("MON$STATEMENTS STA"),
-      // The statement running in the transaction: joined on the attachment, every statement the
-      // attachment holds (prepared, or with a cursor left open) would list the transaction again.
-      QStringLiteral("(NOT STA.MON$SQL_TEXT IS NULL) and (STA.MON$STATE = 1) and "
-                     "(TRANS.MON$TRANSACTION_ID = STA.MON$TRANSACTION_ID)"));
+  b.AddJoin(jkLeftOuter, QStringLiteral("MON$STATEMENTS STA"),
+            // The statement running in the transaction: joined on the attachment, every statement the
+            // attachment holds (prepared, or with a cursor left open) would list the transaction again.
+            QStringLiteral("(NOT STA.MON$SQL_TEXT IS NULL) and (STA.MON$STATE = 1) and "
+                           "(TRANS.MON$TRANSACTION_ID = STA.MON$TRANSACTION_ID)"));
   b.SetOrderBy(QStringLiteral("TRANS.MON$TRANSACTION_ID"));
   text = b.GetSQL();
 }

@@ -218,6 +218,7 @@ void TIbFbGenerator::Assign(TObject* source) {
   if (auto* other = dynamic_cast<TIbFbGenerator*>(source)) {
     FStartValue = other->FStartValue;
     FStartRead = other->FStartRead;
+    FValueKnown = other->FValueKnown;
   }
 }
 
@@ -235,13 +236,11 @@ void TIbFbGenerator::LoadFromQuery(TEngQuery* query, int flags) {
   }
   TIbFbDatabase* database = IbFbDatabaseOf(this);
   if (!database) return;
-  QString value;
-  database->ExecuteScalar(
-      QStringLiteral("SELECT gen_id(%1,0) AS genval FROM rdb$database ").arg(QuotedName(this)),
-      QStringLiteral("genval"), value);
-  bool ok = false;
-  const qint64 current = value.trimmed().toLongLong(&ok);
-  SetCurrentValue(ok ? current : 0);
+  // A login without USAGE on the sequence sees it listed but may not read its value: the value
+  // stays unknown (and out of the scripts) rather than failing the whole load.
+  qint64 current = 0;
+  FValueKnown = database->ReadSequenceValue(GetName(), current);
+  SetCurrentValue(current);
 }
 
 void TIbFbGenerator::GetSetValueStatement(qint64 value, QString& text) {
@@ -262,6 +261,8 @@ void TIbFbGenerator::GetDefinition(QString& text) {
   if (sequence && GetIncrement() != 1 && GetIncrement() != 0)
     text += QStringLiteral(" INCREMENT BY %1").arg(GetIncrement());
   text += QLatin1Char(';');
+  // A value the login could not read is not set: the new sequence starts where it was declared.
+  if (!FValueKnown) return;
   QString value;
   // RESTART WITH also makes its value the start, so a sequence that has moved on from its start
   // gets its value by SET GENERATOR, which leaves the start alone.
@@ -289,7 +290,8 @@ void TIbFbGenerator::GetDropScript(QString& text, bool) {
 }
 
 QString TIbFbGenerator::GetFullCaption(int mode, bool includeParents) {
-  return TMetaGenerator::GetFullCaption(mode, includeParents) + QStringLiteral(" [%1]").arg(GetValue());
+  return TMetaGenerator::GetFullCaption(mode, includeParents) +
+         (FValueKnown ? QStringLiteral(" [%1]").arg(GetValue()) : QStringLiteral(" [?]"));
 }
 
 void TIbFbGenerator::AddDependencyParts(TRefreshDependenciesSqlBuilder& builder, bool dependents) {

@@ -101,6 +101,8 @@ class TIbFbGenerator : public TMetaGenerator, public IFirebirdDependency {
   void LoadFromQuery(TEngQuery* query, int flags) override;
   // The value RESTART without WITH goes back to (read from 3.0 on, where the server keeps one).
   qint64 GetStartValue() const { return FStartValue; }
+  // False when the login may not read the current value (no USAGE on the sequence).
+  bool IsValueKnown() const { return FValueKnown; }
   // CREATE SEQUENCE (or GENERATOR), then the statement that sets the current value.
   void GetDefinition(QString& text) override;
   // The set-value statement when the generator has pending changes.
@@ -120,6 +122,7 @@ class TIbFbGenerator : public TMetaGenerator, public IFirebirdDependency {
  private:
   qint64 FStartValue = 0;
   bool FStartRead = false;
+  bool FValueKnown = true;
 };
 
 class TIbFbException : public TMetaException, public IFirebirdDependency {

@@ -6,6 +6,8 @@
 #include "uDataFields.h"
 #include "uIbFbConnectionOptions.h"
 
+#include <ibase.h>
+
 #include <QRegularExpression>
 
 namespace {
@@ -264,6 +266,11 @@ void TIbFbConnection::CreateDatabase() {
     throw;
   }
   finish();
+}
+
+bool IsIbFbNoPermissionError(const Exception& error) {
+  const auto* sqlError = dynamic_cast<const EZSQLException*>(&error);
+  return sqlError && sqlError->GetErrorCode() == isc_no_priv;
 }
 
 // ---------------------------------------------------------------------------------------------------

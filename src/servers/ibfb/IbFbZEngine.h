@@ -38,6 +38,10 @@ inline const QString sCouldNotChangePageSize =
 // The driver's message for a statement that returned no result set.
 inline const QString sCannotRetrieveResultsetData = QStringLiteral("Cannot retrieve Resultset data");
 
+// Whether the error is the server's refusal for want of a permission (no USAGE on a sequence, no
+// SELECT on a table).
+bool IsIbFbNoPermissionError(const Exception& error);
+
 class TIbFbConnection : public TZeosConnection {
   VG_CLASS(TIbFbConnection, TZeosConnection)
  public:

@@ -278,16 +278,16 @@ TEST_F(IbFbTablesTest, CreateScriptsReplay) {
       FAIL() << e.Message().toStdString() << "\n" << script.toStdString();
     }
   }
-  // The replayed identity goes on from the start it was declared with, not from 1.
-  replay.Admin()->ExecSQL("INSERT INTO T_STEP (V) VALUES (1)");
-  if (replay.Admin()->InTransaction()) replay.Admin()->Commit();
   TOwned<TIbFbDatabase> reloaded = replay.Open();
-  QString id;
-  reloaded->ExecuteScalar("SELECT ID FROM T_STEP", "ID", id);
-  EXPECT_EQ(id.toStdString(), "41");
   const QStringList again = ModelScripts(reloaded.get());
   ASSERT_EQ(again.size(), scripts.size());
   for (int i = 0; i < scripts.size(); ++i) EXPECT_EQ(again[i], scripts[i]);
+  // The replayed identity goes on from the start it was declared with, not from 1.
+  replay.Admin()->ExecSQL("INSERT INTO T_STEP (V) VALUES (1)");
+  if (replay.Admin()->InTransaction()) replay.Admin()->Commit();
+  QString id;
+  reloaded->ExecuteScalar("SELECT ID FROM T_STEP", "ID", id);
+  EXPECT_EQ(id.toStdString(), "41");
 }
 
 // A SELECT over mixed-case quoted names, built by the framework, returns the rows ordered by key.
