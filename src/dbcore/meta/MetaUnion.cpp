@@ -125,8 +125,7 @@ TMetaObject* TMetaUnion::FindByOID(qint64 oid) {
 
 int TMetaUnion::CompareNames(const QString& a, const QString& b) {
   TMetaDatabase* database = GetDatabase();
-  if (database && !database->IsCaseSensitive()) return QString::compare(a, b, Qt::CaseInsensitive);
-  return TVGUnion::CompareNames(a, b);
+  return database ? database->CompareObjectNames(a, b) : TVGUnion::CompareNames(a, b);
 }
 
 void StampMetaUnions(TVGObject* object, int flags) {
