@@ -797,6 +797,8 @@ class TVGObjectList : public TVGObject, public IPropertyTextSourceList, public I
   virtual int IndexOf(TVGObject* item);
   virtual int IndexOfName(const QString& name);
   TVGObject* FindByName(const QString& name) override;
+  // How many items have the name, as the list compares names.
+  int CountByName(const QString& name);
   TVGObject* FindByPathName(const QString& text);
   TVGObject* FindByQualifiedName(const QString& name);
   // The item of the level's name part, or the object the rest of the path leads to from it.
