@@ -325,6 +325,16 @@ TVGObject* TVGObjectList::FindByName(const QString& name) {
   return index < 0 ? nullptr : GetItem(index);
 }
 
+int TVGObjectList::CountByName(const QString& name) {
+  if (IsNameIndexed()) {
+    const auto [from, to] = IndexedUnder(name);
+    return int(std::distance(from, to));
+  }
+  return int(std::count_if(FItems.begin(), FItems.end(), [&](TVGObject* item) {
+    return item && CompareNames(item->GetName(), name) == 0;
+  }));
+}
+
 TVGObject* TVGObjectList::FindByPathName(const QString& text) {
   for (int i = 0; i < GetCount(); ++i) {
     TVGObject* item = GetItem(i);
@@ -689,9 +699,7 @@ TVGObject* TVGObjectList::FindByPath(const QString& path) {
   const TVGPathLevel level = SplitObjectPath(path);
   const TVGObjectClass itemClass = GetItemClass();
   // A level may name an object without a name (the local server of a file database has none).
-  if (level.ClassPart.isEmpty() || !itemClass ||
-      itemClass.ClassName() != level.ClassPart)
-    return nullptr;
+  if (level.ClassPart.isEmpty() || !itemClass || itemClass.ClassName() != level.ClassPart) return nullptr;
   return FindPathLevel(level);
 }
 

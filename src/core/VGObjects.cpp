@@ -245,7 +245,20 @@ void TVGObject::NameChanging(QString&) {}
 
 void TVGObject::GetNameChoices(TWideStrings*) {}
 
+void TVGObject::SetObjectNameAsSpelled(const QString& value) {
+  // Through SetObjectName, so the overrides that adjust a name still see this one.
+  const bool previous = std::exchange(FExactNameCheck, true);
+  try {
+    SetObjectName(value);
+  } catch (...) {
+    FExactNameCheck = previous;
+    throw;
+  }
+  FExactNameCheck = previous;
+}
+
 bool TVGObject::IsSameName(const QString& value) {
+  if (FExactNameCheck) return FName == value;
   return FOwnerList ? FOwnerList->CompareNames(FName, value) == 0 : FName == value;
 }
 

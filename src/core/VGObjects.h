@@ -471,7 +471,10 @@ class TVGObject : public TCoreObject, public INamed, public ITreeNode, public IP
   // Hooks around a rename; the name indexes follow the rename without them.
   virtual void BeforeNameChange() {}
   virtual void AfterNameChange() {}
-  // As the owner list compares names; exactly without one.
+  // As SetObjectName, but a name is the same only when spelled alike: the spelling a server
+  // reports is taken also where the owner list ignores the difference (letter case).
+  void SetObjectNameAsSpelled(const QString& value);
+  // As the owner list compares names; exactly without one (and within SetObjectNameAsSpelled).
   virtual bool IsSameName(const QString& value);
   // Name equals text, case ignored.
   bool HasNameText(const QString& text) const;
@@ -637,6 +640,7 @@ class TVGObject : public TCoreObject, public INamed, public ITreeNode, public IP
   std::vector<TVGObjectList*> FChildLists;
   std::unique_ptr<TUnionList> FUnions;
   bool FDestroying = false;
+  bool FExactNameCheck = false;
   bool FVisible = true;
   bool FPassesNameFilter = true;
   TNotifyEventList FDestroyListeners;
@@ -793,6 +797,8 @@ class TVGObjectList : public TVGObject, public IPropertyTextSourceList, public I
   virtual int IndexOf(TVGObject* item);
   virtual int IndexOfName(const QString& name);
   TVGObject* FindByName(const QString& name) override;
+  // How many items have the name, as the list compares names.
+  int CountByName(const QString& name);
   TVGObject* FindByPathName(const QString& text);
   TVGObject* FindByQualifiedName(const QString& name);
   // The item of the level's name part, or the object the rest of the path leads to from it.

@@ -99,6 +99,13 @@ class TMetaDatabase : public TMetaObject {
   // Whether names differ by letter case alone; False here, server kinds with case-sensitive
   // names answer True.
   virtual bool IsCaseSensitive() { return false; }
+  // How the server matches two names of its objects (negative, 0, positive), the rule of every
+  // list of the database's objects: exactly when case-sensitive, else with Unicode case folding.
+  // A server that folds fewer letters answers as it does, so a list never takes one of its
+  // objects for another.
+  virtual int CompareObjectNames(const QString& a, const QString& b) {
+    return QString::compare(a, b, IsCaseSensitive() ? Qt::CaseSensitive : Qt::CaseInsensitive);
+  }
   virtual bool HasNameSpaces() { return false; }
   // Whether schemas can be created, altered and dropped; the same as HasNameSpaces here.
   virtual bool CanManageNameSpaces() { return HasNameSpaces(); }

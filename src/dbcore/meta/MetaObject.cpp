@@ -521,7 +521,9 @@ void TMetaObject::LoadName(TEngQuery* query) {
   ReadNameFromQuery(query, name);
   // A row without the name column leaves the name as it is.
   if (name.isEmpty()) return;
-  SetObjectName(name);
+  // The server's spelling: an object renamed in letter case alone, on a server that ignores
+  // case, shows the name it has now.
+  SetObjectNameAsSpelled(name);
   FLoadedName = name;
 }
 

@@ -586,8 +586,7 @@ void TMetaObjectList::ItemRemoved(TVGObject* item) {
 
 int TMetaObjectList::CompareNames(const QString& a, const QString& b) {
   TMetaDatabase* database = GetDatabase();
-  if (database && !database->IsCaseSensitive()) return QString::compare(a, b, Qt::CaseInsensitive);
-  return TVGObjectList::CompareNames(a, b);
+  return database ? database->CompareObjectNames(a, b) : TVGObjectList::CompareNames(a, b);
 }
 
 QString TMetaObjectList::GenerateUniqueName(const QString& base, int start, bool asIs) {

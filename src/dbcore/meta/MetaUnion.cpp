@@ -124,9 +124,11 @@ TMetaObject* TMetaUnion::FindByOID(qint64 oid) {
 }
 
 int TMetaUnion::CompareNames(const QString& a, const QString& b) {
+  // As its members: a server may match the names of one kind of object otherwise than the rest
+  // (routines or columns without case where table names have it).
+  if (TVGObjectList* member = GetFirstMember()) return member->CompareNames(a, b);
   TMetaDatabase* database = GetDatabase();
-  if (database && !database->IsCaseSensitive()) return QString::compare(a, b, Qt::CaseInsensitive);
-  return TVGUnion::CompareNames(a, b);
+  return database ? database->CompareObjectNames(a, b) : TVGUnion::CompareNames(a, b);
 }
 
 void StampMetaUnions(TVGObject* object, int flags) {

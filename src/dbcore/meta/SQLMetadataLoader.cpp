@@ -6,13 +6,45 @@
 #include "MetaDatabase.h"
 #include "MetaRefreshErrors.h"
 #include "MetaUnion.h"
-#include "uCoreObjectList.h"
+#include "uCoreObject.h"
 
 #include <QStringList>
 
 #include <functional>
+#include <unordered_set>
 
 namespace {
+
+// A set of objects that drops a member the moment it is being destroyed (an address freed and then
+// taken by an object the load creates is never a member), each look-up without a scan: a load asks
+// once per row and once per item of its lists, and a scan made the load of a large schema take
+// time with the square of its size.
+class TObjectSet {
+ public:
+  TObjectSet() = default;
+  TObjectSet(const TObjectSet&) = delete;
+  TObjectSet& operator=(const TObjectSet&) = delete;
+  ~TObjectSet() { Clear(); }
+
+  bool Contains(const TCoreObject* object) const { return FMembers.contains(object); }
+  int Count() const { return int(FMembers.size()); }
+  void Add(TCoreObject* object) {
+    if (object && FMembers.insert(object).second) object->GetNotifier()->Subscribe(Handler());
+  }
+  void Clear() {
+    for (const TCoreObject* member : FMembers) {
+      auto* object = const_cast<TCoreObject*>(member);
+      if (object->HasNotifier()) object->GetNotifier()->Unsubscribe(Handler());
+    }
+    FMembers.clear();
+  }
+
+ private:
+  TNotifyEvent Handler() { return TNotifyEvent::Bind<&TObjectSet::Destroyed>(this); }
+  void Destroyed(TObject* sender) { FMembers.erase(dynamic_cast<TCoreObject*>(sender)); }
+
+  std::unordered_set<const TCoreObject*> FMembers;
+};
 
 TMetaObjectList* AsMetaList(TVGObject* object) {
   return object && object->InheritsFrom(TMetaObjectList::StaticClass())
@@ -60,8 +92,8 @@ QString LoadedKindName(TQueryInfoList* list) {
 // What one load keeps: the objects it created and loaded (both lists follow the destruction of
 // their objects), the stamps it cleared, and the errors of single rows.
 struct TSQLMetadataLoader::TLoadState {
-  TCoreObjectList Created{false};
-  TCoreObjectList Loaded{false};
+  TObjectSet Created;
+  TObjectSet Loaded;
   struct TListStamps {
     TMetaObjectList* List;
     qint64 Rows;
@@ -257,7 +289,7 @@ void TSQLMetadataLoader::Load(TQueryInfoList* list, TMetaDatabase* database) {
     begun = true;
     const bool keepOrder = !database->IsFirstRetrieval() && methods && methods->KeepLoadOrder();
     TVGObject* lastParent = nullptr;
-    TCoreObjectList seen(false);
+    TObjectSet seen;
     while (!query->GetEof()) {
       ++rows;
       list->Level = 0;
@@ -278,7 +310,12 @@ void TSQLMetadataLoader::Load(TQueryInfoList* list, TMetaDatabase* database) {
         }
         const bool isRoot = list->Count() == 1 && object == list->GetInfo(0).Container;
         if (keepOrder && !seen.Contains(object) && !isRoot) {
-          object->MoveToIndex(seen.Count());
+          // An object already in its place (the rows come as they came last time) is left there
+          // without looking for its position.
+          const int position = seen.Count();
+          TVGObjectList* owner = object->GetOwnerList();
+          if (owner && (position >= owner->GetCount() || owner->GetItem(position) != object))
+            object->MoveToIndex(position);
           seen.Add(object);
         }
       }

@@ -70,6 +70,8 @@ class TDB2Database : public TMetaDatabase {
   void CreateDatabaseLists() override;
   // Routine parameters are matched by their key (a parameter has no catalog identifier of its own).
   bool ClassHasOID(TVGObjectClass cls, bool exact) override;
+  // A delimited name keeps its case: "abc" and ABC name two objects.
+  bool IsCaseSensitive() override { return true; }
   // The grants on the object, each with its grantor.
   void FetchObjectGrants(TMetaObject* object, TMetaObjectList* list) override;
   // The grants the user or group holds; a grant on every function or procedure of a schema gives

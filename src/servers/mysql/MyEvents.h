@@ -126,4 +126,8 @@ class TMyEvents : public TMetaObjectList {
   VG_OBJECT(TMyEvents, TMetaObjectList)
  public:
   using TMetaObjectList::TMetaObjectList;
+  // Event names are never case-sensitive on the server, whatever it does with table names.
+  int CompareNames(const QString& a, const QString& b) override {
+    return QString::compare(a, b, Qt::CaseInsensitive);
+  }
 };

@@ -147,6 +147,10 @@ class TMyProcedures : public TMetaProcedures {
  public:
   using TMetaProcedures::TMetaProcedures;
   void ExecuteRefresh(TQueryInfoList* list, int flags) override;
+  // Routine names are never case-sensitive on the server, whatever it does with table names.
+  int CompareNames(const QString& a, const QString& b) override {
+    return QString::compare(a, b, Qt::CaseInsensitive);
+  }
 };
 
 class TMyFunctions : public TMetaFunctions {
@@ -154,4 +158,8 @@ class TMyFunctions : public TMetaFunctions {
  public:
   using TMetaFunctions::TMetaFunctions;
   void ExecuteRefresh(TQueryInfoList* list, int flags) override;
+  // Routine names are never case-sensitive on the server, whatever it does with table names.
+  int CompareNames(const QString& a, const QString& b) override {
+    return QString::compare(a, b, Qt::CaseInsensitive);
+  }
 };

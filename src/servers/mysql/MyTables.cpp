@@ -595,7 +595,9 @@ void TMyTables::ExecuteRefresh(TQueryInfoList* list, int flags) {
 TVGObject* TMyTables::FindByName(const QString& name) {
   TVGObject* found = TMetaTables::FindByName(name);
   TMetaDatabase* database = GetDatabase();
-  if (!found || !database || database->IsCaseSensitive()) return found;
+  // The index answers how many tables have the name: no scan of the list for every row a load
+  // matches.
+  if (!found || !database || database->IsCaseSensitive() || CountByName(name) < 2) return found;
   for (int i = 0; i < GetCount(); ++i) {
     TVGObject* other = GetItem(i);
     if (other && other != found && CompareNames(other->GetName(), name) == 0)

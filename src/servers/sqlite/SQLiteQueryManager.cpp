@@ -16,6 +16,13 @@ bool Is(TMetaObject* object, const TClass* cls) {
   return object && object->InheritsFrom(cls);
 }
 
+// The condition that the column holds the name as SQLite matches names: ASCII letters without
+// case, so an object renamed in case alone is found by its former spelling, and its row gives the
+// new one.
+QString NameIs(const QString& column, const QString& name) {
+  return QStringLiteral("%1 = %2 COLLATE NOCASE").arg(column, SlQuoteLiteral(name));
+}
+
 // "(<condition>) = 1" for exactly one table whose name is the expression.
 QString ExactlyOneTable(const QString& nameExpression) {
   TSelectQueryBuilder builder;
@@ -37,10 +44,10 @@ void BuildMasterQuery(TSelectQueryBuilder& builder, const QString& type, const Q
   builder.AddWhere(QStringLiteral("type = ") + SlQuoteLiteral(type));
   if (Is(object, itemClass)) {
     TMetaObject* owner = object->GetParentObject();
-    builder.AddWhere(QStringLiteral("tbl_name = ") + SlQuoteLiteral(owner ? owner->GetName() : QString()));
-    builder.AddWhere(QStringLiteral("name = ") + SlQuoteLiteral(object->GetName()));
+    builder.AddWhere(NameIs(QStringLiteral("tbl_name"), owner ? owner->GetName() : QString()));
+    builder.AddWhere(NameIs(QStringLiteral("name"), object->GetName()));
   } else if (Is(object, TMetaFieldContainer::StaticClass())) {
-    builder.AddWhere(QStringLiteral("tbl_name = ") + SlQuoteLiteral(object->GetName()));
+    builder.AddWhere(NameIs(QStringLiteral("tbl_name"), object->GetName()));
     builder.SetOrderBy(QStringLiteral("name"));
   } else {
     builder.SetOrderBy(QStringLiteral("tbl_name, name"));
@@ -60,7 +67,7 @@ QString FullTextTablesQuery(TMetaObject* object) {
   builder.AddWhere(QStringLiteral("tables.type = 'table'"));
   builder.AddWhere(QStringLiteral("instr(sql, 'CREATE VIRTUAL TABLE') = 1"));
   if (Is(object, TSlFTSTable::StaticClass()))
-    builder.AddWhere(QStringLiteral("tables.name = ") + SlQuoteLiteral(object->GetName()));
+    builder.AddWhere(NameIs(QStringLiteral("tables.name"), object->GetName()));
   else
     builder.SetOrderBy(QStringLiteral("tables.name"));
   return builder.GetSQL();
@@ -132,7 +139,7 @@ QString SlAttachedTablesQuery(TMetaDatabase* database, const QString& alias, con
   QString text = QStringLiteral("select %1 as contname, * from %2.sqlite_master where type = 'table'")
                      .arg(SlQuoteLiteral(alias), schema);
   if (!tableName.isEmpty())
-    text += QStringLiteral("and name = ") + SlQuoteLiteral(tableName);
+    text += QStringLiteral(" and ") + NameIs(QStringLiteral("name"), tableName);
   else if (!showSystemObjects)
     text += QStringLiteral("and name <> 'sqlite_sequence'");
   return text;
@@ -156,7 +163,7 @@ void TSQLiteQueryManager::TClassMethods::GetTablesQuery(TMetaObject* object, TMe
     builder.AddWhere(QStringLiteral("tables.name <> 'sqlite_user'"));
   }
   if (Is(object, TMetaTable::StaticClass()))
-    builder.AddWhere(QStringLiteral("tables.name = ") + SlQuoteLiteral(object->GetName()));
+    builder.AddWhere(NameIs(QStringLiteral("tables.name"), object->GetName()));
   else
     builder.SetOrderBy(QStringLiteral("tables.name"));
   if (db->SupportsFullTextTables()) {
@@ -179,7 +186,7 @@ void TSQLiteQueryManager::TClassMethods::GetViewsQuery(TMetaObject* object, TMet
   builder.SetFrom(QStringLiteral("sqlite_master"));
   builder.AddWhere(QStringLiteral("type = 'view'"));
   if (Is(object, TMetaView::StaticClass()))
-    builder.AddWhere(QStringLiteral("name = ") + SlQuoteLiteral(object->GetName()));
+    builder.AddWhere(NameIs(QStringLiteral("name"), object->GetName()));
   else
     builder.SetOrderBy(QStringLiteral("name"));
   text = builder.GetSQL();

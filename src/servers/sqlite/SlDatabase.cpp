@@ -41,6 +41,17 @@ TSlDatabase::TSlDatabase(TVGObject* parent) : TMetaDatabase(parent) {
   LoaderFlag = true;
 }
 
+int TSlDatabase::CompareObjectNames(const QString& a, const QString& b) {
+  const auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c; };
+  const qsizetype common = std::min(a.size(), b.size());
+  for (qsizetype i = 0; i < common; ++i) {
+    const char16_t x = fold(a[i].unicode());
+    const char16_t y = fold(b[i].unicode());
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
 const QStringList& TSlDatabase::EncodingNames() {
   static const QStringList names = {QStringLiteral("UTF-8"), QStringLiteral("UTF-16"),
                                     QStringLiteral("UTF-16le"), QStringLiteral("UTF-16be")};

@@ -50,6 +50,10 @@ class TSlDatabase : public TMetaDatabase {
  public:
   explicit TSlDatabase(TVGObject* parent = nullptr);
 
+  // As SQLite matches identifiers: letter case ignored for the ASCII letters only ("Ä" and "ä"
+  // name two tables of one file).
+  int CompareObjectNames(const QString& a, const QString& b) override;
+
   // --- File settings; each setter records a change only when the value differs.
   const QString& GetEncoding() const { return FEncoding; }
   void SetEncoding(const QString& value);

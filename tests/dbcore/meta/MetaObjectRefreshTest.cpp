@@ -77,7 +77,9 @@ TEST_P(MetaRefresh, TablesReuseTheirObjectsAndDroppedOnesGoUnlessLocked) {
   TMetaObject* t3 = Tables()->FindObject("t3");
   EXPECT_FALSE(t1->IsNew());
   EXPECT_TRUE(t1->IsRefreshed());
-  if (GetParam() == TMetaTestDatabase::PostgreSQL) { EXPECT_NE(t1->GetOID(), 0); }
+  if (GetParam() == TMetaTestDatabase::PostgreSQL) {
+    EXPECT_NE(t1->GetOID(), 0);
+  }
 
   Tables()->ResetRefreshTime(false);
   Tables()->RefreshAll();
@@ -136,6 +138,25 @@ TEST_P(MetaRefresh, FieldsOfAllTablesLoadWithOneQueryPerChildClass) {
   EXPECT_EQ(Names(t3->GetFields()), QStringList({"x", "z", "w"}));
   EXPECT_EQ(t3->GetFields()->FindObject("z"), z);
   EXPECT_EQ(t3->GetFields()->FindObject("x"), x);
+}
+
+// Rows matched to the objects already there, new ones made and gone ones freed: the list ends in
+// the catalog's order, and a kept table stays the same object.
+TEST_P(MetaRefresh, ARefreshPutsTheTablesInTheCatalogsOrder) {
+  Tables()->RefreshAll();
+  TMetaObject* t2 = FDatabase->FindTable("t2");
+  TMetaObject* t3 = FDatabase->FindTable("t3");
+  Exec("CREATE TABLE t0 (a integer)");
+  Exec("CREATE TABLE t25 (a integer)");
+  Exec("DROP TABLE t1");
+  Exec("CREATE TABLE t4 (a integer)");
+  Tables()->RefreshAll();
+  EXPECT_EQ(Names(Tables()), QStringList({"t0", "t2", "t25", "t3", "t4"}));
+  EXPECT_EQ(FDatabase->FindTable("t2"), t2);
+  EXPECT_EQ(FDatabase->FindTable("t3"), t3);
+  // Unchanged rows leave every object where it is.
+  Tables()->RefreshAll();
+  EXPECT_EQ(Names(Tables()), QStringList({"t0", "t2", "t25", "t3", "t4"}));
 }
 
 TEST_P(MetaRefresh, ChildrenOfTheTablesLoadOnceAndTheirUnionCountsAsRefreshed) {

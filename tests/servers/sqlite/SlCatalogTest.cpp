@@ -244,8 +244,9 @@ TEST_F(SlCatalogTest, AttachedDatabasesAndTheirTables) {
   // Attached tables show no columns in the tree.
   EXPECT_FALSE(t2->GetFields() && t2->HasChildList(t2->GetFields()));
 
-  EXPECT_EQ(SlAttachedTablesQuery(Database, "a1", "t1", false),
-            "select 'a1' as contname, * from a1.sqlite_master where type = 'table'and name = 't1'");
+  EXPECT_EQ(
+      SlAttachedTablesQuery(Database, "a1", "t1", false),
+      "select 'a1' as contname, * from a1.sqlite_master where type = 'table' and name = 't1' COLLATE NOCASE");
   rows = Rows(SlAttachedTablesQuery(Database, "a 2", "t2", false));
   ASSERT_EQ(rows.size(), 1);
   EXPECT_EQ(rows[0].value("sql"), "CREATE TABLE t2 (x INTEGER PRIMARY KEY AUTOINCREMENT)");
