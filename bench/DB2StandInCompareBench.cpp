@@ -243,6 +243,7 @@ void BM_CompareIntoDiskStorage(benchmark::State& state) {
   auto source = ConnectSQLiteSource(sides.Source);
   auto target = ConnectTarget();
   QTemporaryDir dir;
+  const TCoreSpeeds coresBefore = MeasureCoreSpeeds();
   for (auto _ : state) {
     sides.PeakSmallMB = Compare(state, source.get(), target.get(), kRows / 10, dir.path());
     sides.PeakFullMB = 0;
@@ -280,14 +281,16 @@ void BM_CompareIntoDiskStorage(benchmark::State& state) {
       "as the comparison's readers take the rows: the source %.2f s, the target %.2f s (on a thread of its "
       "own %.2f s); of each of the comparison's threads (merge, target reader, source reader, writer): %s s, "
       "the "
-      "busiest/the slower read %.2f\n",
+      "busiest/the slower read %.2f; before the comparison's rounds %s, after them %s (where some cores "
+      "are slow, a ratio of times says on which cores the threads ran)\n",
       sides.Threads, TDatasetDataComparer::UsableCores(), LoadAverage(), sides.CompareSeconds,
       sides.SourceSeconds, sides.TargetSeconds, ratio(sides.CompareSeconds, slower),
       ratio(sides.CompareSeconds, sides.SourceSeconds + sides.TargetSeconds), sides.SourceRecordsSeconds,
       sides.TargetRecordsSeconds, ratio(sides.CompareSeconds, slowerRecords),
       ratio(sides.CompareSeconds, yardstick), ratio(sides.InPlaceSeconds, slower), sides.PeakSmallMB,
       sides.PeakFullMB, sides.SourceCpu, sides.TargetCpu, sides.SourceRecordsCpu, sides.TargetRecordsCpu,
-      sides.TargetThreadCpu, qPrintable(threads), ratio(busiest, std::max(sides.SourceCpu, sides.TargetCpu)));
+      sides.TargetThreadCpu, qPrintable(threads), ratio(busiest, std::max(sides.SourceCpu, sides.TargetCpu)),
+      CoreSpeedsText(coresBefore).c_str(), CoreSpeedsText(MeasureCoreSpeeds()).c_str());
 }
 
 }  // namespace

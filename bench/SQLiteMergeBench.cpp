@@ -51,6 +51,8 @@ struct TFiles {
   // target's and the source's reader, the rows' writer).
   std::vector<double> ThreadCpu;
   int Threads = 0;
+  // How even the cores ran before the merge's rounds and after the last benchmark.
+  TCoreSpeeds CoresBefore, CoresAfter;
 };
 
 TOwned<TZeosConnection> Connect(const QString& file) {
@@ -186,6 +188,7 @@ void EngineMerge(benchmark::State& state, bool readAhead, bool writeBehind, doub
 }
 
 void BM_EngineMergeIntoDiskStorage(benchmark::State& state) {
+  Files().CoresBefore = MeasureCoreSpeeds();
   EngineMerge(state, true, true, Files().MergeSeconds, &Files().MergeCpu);
 }
 
@@ -255,6 +258,7 @@ void BM_SqldiffOnTheSameFiles(benchmark::State& state) {
         },
         kRounds);
   }
+  files.CoresAfter = MeasureCoreSpeeds();
   const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
   const double slower = std::max(files.SourceSeconds, files.TargetSeconds);
   const double slowerRecords = std::max(files.SourceRecordsSeconds, files.TargetRecordsSeconds);
@@ -279,7 +283,9 @@ void BM_SqldiffOnTheSameFiles(benchmark::State& state) {
       "CPU time of all threads: the merge %.2f s, the source read %.2f s, the target %.2f s, merge/both "
       "reads %.2f; CPU time of the reads as the merge's readers take the rows: the source %.2f s, the target "
       "%.2f s; CPU time of each of the merge's threads (merge, target reader, source reader, writer): "
-      "%s s, the busiest/the slower read %.2f; the writer %.2f us of CPU time per stored row\n",
+      "%s s, the busiest/the slower read %.2f; the writer %.2f us of CPU time per stored row; before the "
+      "merge's rounds %s, after the last benchmark %s (where some cores are slow, a ratio of times "
+      "says on which cores the threads ran)\n",
       files.Threads, TDatasetDataComparer::UsableCores(), LoadAverage(), files.MergeSeconds,
       files.SourceSeconds, files.TargetSeconds, ratio(files.MergeSeconds, slower),
       ratio(files.MergeSeconds, files.SourceSeconds + files.TargetSeconds), files.SourceRecordsSeconds,
@@ -291,7 +297,8 @@ void BM_SqldiffOnTheSameFiles(benchmark::State& state) {
       ratio(files.MergeTargetOnlyUnstoredSeconds, yardstick), files.MergeCpu, files.SourceCpu,
       files.TargetCpu, ratio(files.MergeCpu, files.SourceCpu + files.TargetCpu), files.SourceRecordsCpu,
       files.TargetRecordsCpu, qPrintable(threads), ratio(busiest, std::max(files.SourceCpu, files.TargetCpu)),
-      files.ThreadCpu.empty() ? 0.0 : files.ThreadCpu.back() * 1e6 / (3 * kEachKind));
+      files.ThreadCpu.empty() ? 0.0 : files.ThreadCpu.back() * 1e6 / (3 * kEachKind),
+      CoreSpeedsText(files.CoresBefore).c_str(), CoreSpeedsText(files.CoresAfter).c_str());
 }
 
 }  // namespace
