@@ -474,6 +474,20 @@ class TDatasetDataComparer::TRowWriter {
     return FFailed.load(std::memory_order_acquire);
   }
 
+  // The most bytes of a text or bytes value whose storage a written batch keeps for the next rows:
+  // the batches in use and on hand hold their last values meanwhile, and a few large values (whole
+  // documents, images) must not stay pinned for the rest of the comparison. Freeing a large value
+  // here costs little beside having copied it.
+  static constexpr qsizetype kKeptStorageBytes = 4096;
+
+  static void ReleaseLargeStorage(QVariant& slot) {
+    if (const QString* text = InlineValue<QString>(slot, QMetaType::QString)) {
+      if (text->capacity() * qsizetype(sizeof(QChar)) > kKeptStorageBytes) slot = QVariant();
+    } else if (const QByteArray* bytes = InlineValue<QByteArray>(slot, QMetaType::QByteArray)) {
+      if (bytes->capacity() > kKeptStorageBytes) slot = QVariant();
+    }
+  }
+
   [[noreturn]] void RaiseError() {
     Wait();
     std::rethrow_exception(FError);
@@ -499,6 +513,7 @@ class TDatasetDataComparer::TRowWriter {
         }
       }
       batch->Rows.clear();
+      for (size_t i = 0; i < batch->Used; ++i) ReleaseLargeStorage(batch->Values[i]);
       batch->Used = 0;
       std::lock_guard lock(FLock);
       FEmpty.push_back(std::move(batch));
