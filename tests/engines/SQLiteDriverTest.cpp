@@ -394,6 +394,48 @@ TEST_F(SQLiteDriverTest, APreparedStatementRunsAgainAndAgainWithItsValues) {
   insert.reset();  // after its connection is gone
 }
 
+// A prepared statement encodes each text it binds into a buffer it keeps from row to row: every
+// text is stored as the one-off statements store it (QString::toUtf8), at every length, in every
+// range of UTF-16 units, a surrogate without its other half too, and a short text after a long one
+// keeps none of the long one's bytes.
+TEST_F(SQLiteDriverTest, APreparedStatementStoresTextsAsTheyAreEncodedElsewhere) {
+  auto c = Open(MakeDatabase());
+  c->ExecuteImmediate("create table encoded (id integer primary key, v text)");
+  auto insert = c->PrepareStatement("insert into encoded (id, v) values (?, ?)");
+  const char16_t hi = 0xD83D, lo = 0xDE00;
+  QStringList texts = {QString(),
+                       QStringLiteral("a"),
+                       QString(QChar(0)) + u'z',
+                       QStringLiteral("\u007f\u0080\u07ff\u0800\uffff\ufffe\ue000"),
+                       QStringLiteral("caf\u00e9 \u20ac \U0001F600 \U0010FFFF"),
+                       QString(QChar(hi)),
+                       QString(QChar(lo)),
+                       QStringLiteral("x") + QChar(hi),
+                       QString(QChar(hi)) + QChar(hi) + QChar(lo),
+                       QString(QChar(lo)) + QChar(hi) + u'y',
+                       QString(70000, QChar(0x20ac)),
+                       QStringLiteral("after the long one")};
+  // Every UTF-16 unit once, in one text, and the same shuffled between ASCII letters.
+  QString every;
+  for (char32_t u = 1; u <= 0xFFFF; ++u) every += QChar(char16_t(u));
+  texts << every;
+  QString mixed;
+  for (char32_t u = 0xD700; u <= 0xE100; u += 3) mixed += QStringLiteral("a") + QChar(char16_t(u));
+  texts << mixed;
+  for (int i = 0; i < texts.size(); ++i) {
+    const QVariant row[] = {i, texts[i].isNull() ? QVariant(QStringLiteral("")) : QVariant(texts[i])};
+    ASSERT_EQ(insert->ExecuteUpdate(row, 2), 1) << i;
+  }
+  auto rs = c->ExecuteQuery("select id, hex(v) from encoded order by id");
+  int rows = 0;
+  while (rs->Next()) {
+    const int id = rs->GetString(0).toInt();
+    EXPECT_EQ(rs->GetString(1), QString::fromLatin1(texts[id].toUtf8().toHex().toUpper())) << id;
+    ++rows;
+  }
+  EXPECT_EQ(rows, texts.size());
+}
+
 TEST_F(SQLiteDriverTest, LibraryExtrasMissingHereAreReportedAsNotSupported) {
   TZSQLite3PlainDriver plain;
   plain.Initialize();

@@ -72,6 +72,47 @@ TZSQLType SQLiteDeclaredType(const QString& declaredType, const QStringList& blo
 // ---------------------------------------------------------------------------------------------------
 // TZSQLitePreparedStatement
 
+namespace {
+
+// The text in UTF-8 into out, over the storage out already holds where it has room: a statement run
+// for row after row binds each text from its parameter's buffer without allocating one per value.
+// The bytes are those QString::toUtf8 gives, a surrogate without its other half too (as '?'), so a
+// value is stored the same whichever way it was bound.
+void EncodeUTF8(const QString& text, QByteArray& out) {
+  const qsizetype size = text.size();
+  // At most three bytes for each UTF-16 unit (a pair of them takes four). A long text bound
+  // earlier does not keep its storage for the short ones after it.
+  const qsizetype room = size * 3;
+  if (out.capacity() > 2 * room + 4096) out.clear();
+  out.resize(room);
+  auto* to = reinterpret_cast<unsigned char*>(out.data());
+  const auto* from = reinterpret_cast<const char16_t*>(text.utf16());
+  for (qsizetype i = 0; i < size; ++i) {
+    const char32_t u = from[i];
+    if (u < 0x80) {
+      *to++ = static_cast<unsigned char>(u);
+    } else if (u < 0x800) {
+      *to++ = static_cast<unsigned char>(0xC0 | (u >> 6));
+      *to++ = static_cast<unsigned char>(0x80 | (u & 0x3F));
+    } else if (QChar::isHighSurrogate(u) && i + 1 < size && QChar::isLowSurrogate(from[i + 1])) {
+      const char32_t c = QChar::surrogateToUcs4(char16_t(u), from[++i]);
+      *to++ = static_cast<unsigned char>(0xF0 | (c >> 18));
+      *to++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+      *to++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+      *to++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    } else if (QChar::isSurrogate(u)) {
+      *to++ = '?';
+    } else {
+      *to++ = static_cast<unsigned char>(0xE0 | (u >> 12));
+      *to++ = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
+      *to++ = static_cast<unsigned char>(0x80 | (u & 0x3F));
+    }
+  }
+  out.truncate(reinterpret_cast<char*>(to) - out.data());
+}
+
+}  // namespace
+
 class TZSQLitePreparedStatement : public IZSQLitePreparedStatement {
  public:
   TZSQLitePreparedStatement(TZSQLiteConnection* connection, sqlite3_stmt* statement, const QString& sql)
@@ -123,7 +164,7 @@ int TZSQLitePreparedStatement::BindValue(int index, const QVariant& value) {
     }
     case QMetaType::QString: {
       QByteArray& text = FTexts[size_t(index - 1)];
-      text = static_cast<const QString*>(value.constData())->toUtf8();
+      EncodeUTF8(*static_cast<const QString*>(value.constData()), text);
       return sqlite3_bind_text64(FStatement, index, text.constData(), sqlite3_uint64(text.size()),
                                  SQLITE_STATIC, SQLITE_UTF8);
     }
