@@ -262,7 +262,8 @@ void TIbFbGenerator::GetDefinition(QString& text) {
     text += QStringLiteral(" INCREMENT BY %1").arg(GetIncrement());
   text += QLatin1Char(';');
   // A value the login could not read is not set: the new sequence starts where it was declared.
-  if (!FValueKnown) return;
+  // A value typed in the editor is the user's own, and is set as the alter script sets it.
+  if (!FValueKnown && !HasChangeDetail(mdSequenceValue)) return;
   QString value;
   // RESTART WITH also makes its value the start, so a sequence that has moved on from its start
   // gets its value by SET GENERATOR, which leaves the start alone.

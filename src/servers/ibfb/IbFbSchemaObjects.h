@@ -103,7 +103,8 @@ class TIbFbGenerator : public TMetaGenerator, public IFirebirdDependency {
   qint64 GetStartValue() const { return FStartValue; }
   // False when the login may not read the current value (no USAGE on the sequence).
   bool IsValueKnown() const { return FValueKnown; }
-  // CREATE SEQUENCE (or GENERATOR), then the statement that sets the current value.
+  // CREATE SEQUENCE (or GENERATOR), then the statement that sets the current value (left out
+  // while the value is unknown and nobody has set one).
   void GetDefinition(QString& text) override;
   // The set-value statement when the generator has pending changes.
   void GetAlterScript(QString& text) override;

@@ -621,7 +621,11 @@ void TIbFbField::SaveToKeeper(TVGObjectKeeper* keeper) {
   TMetaField::SaveToKeeper(keeper);
   if (auto* kept = dynamic_cast<TIbFbFieldKeeper*>(keeper)) {
     kept->Identity = FIdentity;
+    kept->IdentityAlways = FIdentityAlways;
     kept->IdentityStart = FIdentityStart;
+    kept->IdentityIncrement = FIdentityIncrement;
+    kept->IdentityValue = FIdentityValue;
+    kept->IdentityValueKnown = FIdentityValueKnown;
   }
 }
 
@@ -629,7 +633,11 @@ void TIbFbField::LoadFromKeeper(TVGObjectKeeper* keeper) {
   TMetaField::LoadFromKeeper(keeper);
   if (auto* kept = dynamic_cast<TIbFbFieldKeeper*>(keeper)) {
     SetIdentity(kept->Identity);
+    FIdentityAlways = kept->IdentityAlways;
     FIdentityStart = kept->IdentityStart;
+    FIdentityIncrement = kept->IdentityIncrement;
+    FIdentityValue = kept->IdentityValue;
+    FIdentityValueKnown = kept->IdentityValueKnown;
   }
 }
 

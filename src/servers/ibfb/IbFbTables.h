@@ -201,7 +201,8 @@ class TIbFbField : public TMetaField {
   void AssignFromDatasetField(TMetaDatabase* database, TField* field) override;
   void SaveToTransferInfo(TVGFieldSerializationInfo& info) override;
   void Assign(TObject* source) override;
-  // The framework's values and the identity flag with its start, so that Cancel puts them back.
+  // The framework's values and the whole identity (its kind, start, step and the value it stands
+  // at), so that Cancel puts them back.
   void SaveToKeeper(TVGObjectKeeper* keeper) override;
   void LoadFromKeeper(TVGObjectKeeper* keeper) override;
 
@@ -232,7 +233,11 @@ class TIbFbFieldKeeper : public TMetaFieldKeeper {
  public:
   using TMetaFieldKeeper::TMetaFieldKeeper;
   bool Identity = false;
+  bool IdentityAlways = false;
   qint64 IdentityStart = 0;
+  qint64 IdentityIncrement = 1;
+  qint64 IdentityValue = 0;
+  bool IdentityValueKnown = false;
 };
 
 class TIbFbFields : public TMetaFields {

@@ -257,6 +257,13 @@ TEST_F(IbFbUsersRoles, ALoginWithoutUsageOfASequenceLoadsItWithItsValueUnknown) 
   EXPECT_FALSE(hidden->GetFullCaption(0, false).contains(u"[0]"));
   shown->GetCreateScript(script);
   EXPECT_TRUE(script.contains(u"7;")) << script.toStdString();
+  // A value typed in the editor is the user's, known or not: the CREATE script sets it as the
+  // ALTER script does.
+  hidden->SetCurrentValue(77);
+  hidden->GetCreateScript(script);
+  EXPECT_TRUE(script.contains(u"SET GENERATOR FID_HIDDEN TO 77;")) << script.toStdString();
+  hidden->GetAlterScript(script);
+  EXPECT_TRUE(script.contains(u"77;")) << script.toStdString();
 
   // The identity's own sequence cannot be read either: the table restarts it where it was declared.
   auto* table = Find<TIbFbTable>(objects, "FID_AUTO");
