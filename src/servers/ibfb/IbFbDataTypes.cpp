@@ -913,7 +913,9 @@ void TIbFbFieldDataType::LoadFromQuery(TEngQuery* query, int flags) {
   FLoadedComputedSource.clear();
   TIbFbDataTypeWithDomain::LoadFromQuery(query, flags);
   FDomainName = IbFbRowName(query, QStringLiteral("domainname"));
-  FIdentity = RowInteger(query, QStringLiteral("isidentity")) != 0;
+  // The row holds the identity's kind, NULL for a plain column: 0 is GENERATED ALWAYS, not "none".
+  FIdentity = query->FieldExists(QStringLiteral("isidentity")) &&
+              !query->FieldIsNullByName(QStringLiteral("isidentity"));
   const int code = RowInteger(query, QStringLiteral("typeasis"));
   FInferredScale = !source.isEmpty() && (code == 7 || code == 8 || code == 16) &&
                    RowInteger(query, QStringLiteral("subtypeasis")) == 0 &&

@@ -439,6 +439,12 @@ TEST_F(IbFbCatalogNullability, TheKeeperKeepsTheWholeIdentity) {
       database.get(), table,
       {{"SELECT G.RDB$INITIAL_VALUE FROM", "SELECT 50 FROM"},
        {"F.RDB$GENERATOR_NAME AS identitysequence", "CAST(NULL AS CHAR(31)) AS identitysequence"}});
+  // Either kind is an identity to the column's type too (ALWAYS is kind 0): neither may be made
+  // auto-increment nor computed.
+  for (TIbFbField* field : {always.get(), unknown.get()}) {
+    EXPECT_TRUE(field->GetFieldDataType()->IsIdentityColumn()) << field->IsAlwaysGenerated();
+    EXPECT_FALSE(field->GetFieldDataType()->CanBeAutoIncrement()) << field->IsAlwaysGenerated();
+  }
   database->GetHost()->SetServerVersion(PackServerVersion(4, 0, 0, 0));
   // The value ALWAYS stands at moves when another test numbers a row: the start is left open.
   const struct {
