@@ -8,9 +8,12 @@
 #include "MetaUnion.h"
 #include "uCoreObject.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -44,6 +47,36 @@ class TObjectSet {
   void Destroyed(TObject* sender) { FMembers.erase(dynamic_cast<TCoreObject*>(sender)); }
 
   std::unordered_set<const TCoreObject*> FMembers;
+};
+
+// The items of one list by OID as a load first found them, and the objects the load has given an
+// OID since: a load keyed by OID asks once per row, and a scan of the list per row made the load of
+// a large schema take time with the square of its size. The answer is the first item of the OID,
+// as FindByOID gives it; one that was freed or no longer carries the OID is looked up again.
+class TOIDIndex {
+ public:
+  explicit TOIDIndex(TMetaObjectList* list) : FList(list) {
+    for (int i = 0; i < list->GetCount(); ++i) Add(list->GetMetaItem(i));
+  }
+  void Add(TMetaObject* object) {
+    if (!object || object->GetOID() == 0 || FByOID.contains(object->GetOID())) return;
+    FByOID.insert(object->GetOID(), object);
+    FLive.Add(object);
+  }
+  TMetaObject* Find(qint64 oid) {
+    const auto found = FByOID.constFind(oid);
+    if (found == FByOID.cend()) return nullptr;
+    if (FLive.Contains(*found) && (*found)->GetOID() == oid) return *found;
+    TMetaObject* current = FList->FindByOID(oid, false);
+    FByOID.remove(oid);
+    Add(current);
+    return current;
+  }
+
+ private:
+  TMetaObjectList* FList;
+  QHash<qint64, TMetaObject*> FByOID;
+  TObjectSet FLive;
 };
 
 TMetaObjectList* AsMetaList(TVGObject* object) {
@@ -103,6 +136,30 @@ struct TSQLMetadataLoader::TLoadState {
   TMetaObject* SingleObject = nullptr;
   qint64 SingleStamp = 0;
   QStringList RowErrors;
+  // The OID indexes of the lists the load looked in by OID (the lists themselves followed, as a
+  // freed list's address may come back as another list's), and the list that received the
+  // current row's object.
+  std::unordered_map<const TMetaObjectList*, std::unique_ptr<TOIDIndex>> OIDIndexes;
+  TObjectSet IndexedLists;
+  TMetaObjectList* RowTarget = nullptr;
+
+  TOIDIndex& OIDIndexOf(TMetaObjectList* list) {
+    std::unique_ptr<TOIDIndex>& index = OIDIndexes[list];
+    if (!index || !IndexedLists.Contains(list)) {
+      index = std::make_unique<TOIDIndex>(list);
+      IndexedLists.Add(list);
+    }
+    return *index;
+  }
+  // The object read its row in the list: later rows of its OID find it.
+  void Learn(TMetaObjectList* list, TMetaObject* object) {
+    if (list && IndexedLists.Contains(list)) OIDIndexes[list]->Add(object);
+  }
+  // A load that ran inside a row may have changed any list.
+  void ForgetOIDIndexes() {
+    IndexedLists.Clear();
+    OIDIndexes.clear();
+  }
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -158,9 +215,12 @@ TMetaObject* TSQLMetadataLoader::FindObject(TQueryInfo* info, TEngQuery* query, 
       query->GetFieldAsString(info->KeyColumn, name);
       return list->FindObject(name);
     }
-    case kkOID:
+    case kkOID: {
       // The whole 64-bit value: server identifiers above 2^31 (PostgreSQL OIDs) match as well.
-      return list->FindByOID(query->GetInt64Def(info->KeyColumn, 0), false);
+      const qint64 oid = query->GetInt64Def(info->KeyColumn, 0);
+      if (oid == 0) return nullptr;
+      return FLoad ? FLoad->OIDIndexOf(list).Find(oid) : list->FindByOID(oid, false);
+    }
     default:
       return nullptr;
   }
@@ -188,6 +248,7 @@ TMetaObject* TSQLMetadataLoader::Resolve(TQueryInfoList* list, TQueryInfo* info,
                                                                     : QStringLiteral("container")));
   TMetaObject* object = search ? FindObject(info, query, target) : nullptr;
   if (list->IsAtLastLevel()) {
+    state.RowTarget = target;
     if (!object && target->AcceptQueryRow(query)) {
       TVGObject* made = target->AddNew();
       object =
@@ -281,6 +342,16 @@ void TSQLMetadataLoader::Load(TQueryInfoList* list, TMetaDatabase* database) {
   TOwned<TEngQuery> query = connection->CreateQuery();
   query->SetSQL(list->SQL);
   TLoadState state;
+  // The load's own indexes answer FindObject while it runs; an outer load, whose row this load
+  // runs in, looks in its lists afresh afterwards.
+  struct TCurrentLoad {
+    TSQLMetadataLoader* Loader;
+    TLoadState* Outer;
+    ~TCurrentLoad() {
+      Loader->FLoad = Outer;
+      if (Outer) Outer->ForgetOIDIndexes();
+    }
+  } current{this, std::exchange(FLoad, &state)};
   bool begun = false;
   qint64 rows = 0;
   try {
@@ -293,6 +364,7 @@ void TSQLMetadataLoader::Load(TQueryInfoList* list, TMetaDatabase* database) {
     while (!query->GetEof()) {
       ++rows;
       list->Level = 0;
+      state.RowTarget = nullptr;
       TMetaObject* object = FindOrCreate(list, database, query.get(), state);
       if (object && manager->IsObjectLocked(object)) object = nullptr;
       if (object) {
@@ -304,6 +376,7 @@ void TSQLMetadataLoader::Load(TQueryInfoList* list, TMetaDatabase* database) {
           object->LoadRow(query.get(), list->Flags);
           object->SetRefreshStamp(MetaTickCount());
           state.Loaded.Add(object);
+          state.Learn(state.RowTarget, object);
         } catch (const Exception& error) {
           state.RowErrors << QStringLiteral("Refreshing error: type: \"%1\", name: \"%2\": %3")
                                  .arg(object->ClassName(), object->GetName(), error.Message());

@@ -107,4 +107,8 @@ class TSQLMetadataLoader : public TVGObject {
   // With success, frees what the catalog did not list and ends the lists' refresh; without, frees
   // what the load created, puts the stamps back and ends the refresh.
   void EndLoad(TQueryInfoList* list, TLoadState& state, bool succeeded);
+
+ private:
+  // The load running on this loader (the innermost one while a load runs inside another's row).
+  TLoadState* FLoad = nullptr;
 };

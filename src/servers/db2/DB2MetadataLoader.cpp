@@ -4,15 +4,15 @@
 
 void TDB2SQLMetadataLoader::Load(TQueryInfoList* list, TMetaDatabase* database) {
   // A load may run inside another one's row (a detail refresh): each has its own pass.
-  QHash<TMetaObject*, QString> outer;
-  outer.swap(FTaken);
+  TPass outer;
+  std::swap(outer, FPass);
   try {
     TSQLMetadataLoader::Load(list, database);
   } catch (...) {
-    FTaken.swap(outer);
+    std::swap(FPass, outer);
     throw;
   }
-  FTaken.swap(outer);
+  std::swap(FPass, outer);
 }
 
 bool TDB2SQLMetadataLoader::IsKeyedClass(TVGObjectClass itemClass) {
@@ -31,25 +31,40 @@ void TDB2SQLMetadataLoader::FillKeyColumn(TQueryInfo* info, TQueryInfoList* list
   info->KeyColumn = QLatin1String(columns[nestingLevel - 1]);
 }
 
-TMetaObject* TDB2SQLMetadataLoader::FindObject(TQueryInfo* info, TEngQuery* query, TMetaObjectList* list) {
-  if (info->KeyKind != kkDB2KeyName) return TSQLMetadataLoader::FindObject(info, query, list);
-  QString key;
-  query->GetFieldAsString(info->KeyColumn, key);
-  key = key.trimmed();
-  // The routine of that specific name wherever it stands in the list: a new routine ahead of it
-  // must not take its row.
-  TMetaObject* unnamed = nullptr;
+TDB2SQLMetadataLoader::TKeyIndex& TDB2SQLMetadataLoader::KeyIndexOf(TMetaObjectList* list) {
+  auto found = FPass.Indexes.find(list);
+  if (found != FPass.Indexes.end()) return *found;
+  TKeyIndex& index = FPass.Indexes[list];
   for (int i = 0; i < list->GetCount(); ++i) {
     TMetaObject* object = list->GetMetaItem(i);
     IDB2KeynameInterface* keyed = object ? DB2Keyname(object) : nullptr;
     if (!keyed) continue;
     const QString name = keyed->GetKeyName();
-    if (!key.isEmpty() && name.compare(key, Qt::CaseInsensitive) == 0) return object;
-    if (!unnamed && name.isEmpty()) {
-      const auto taken = FTaken.constFind(object);
-      if (taken == FTaken.cend() || taken->compare(key, Qt::CaseInsensitive) == 0) unnamed = object;
-    }
+    if (name.isEmpty())
+      index.Unnamed.push_back(object);
+    else if (!index.Named.contains(name))
+      index.Named.insert(name, object);
   }
-  if (unnamed) FTaken.insert(unnamed, key);
-  return unnamed;
+  return index;
+}
+
+TMetaObject* TDB2SQLMetadataLoader::FindObject(TQueryInfo* info, TEngQuery* query, TMetaObjectList* list) {
+  if (info->KeyKind != kkDB2KeyName) return TSQLMetadataLoader::FindObject(info, query, list);
+  QString key;
+  query->GetFieldAsString(info->KeyColumn, key);
+  key = key.trimmed();
+  TKeyIndex& index = KeyIndexOf(list);
+  // The routine of that specific name wherever it stands in the list: a new routine ahead of it
+  // must not take its row.
+  if (!key.isEmpty())
+    if (const auto named = index.Named.constFind(key); named != index.Named.cend()) return *named;
+  for (TMetaObject* object : index.Unnamed) {
+    const auto taken = FPass.Taken.constFind(object);
+    if (taken != FPass.Taken.cend() && *taken != key) continue;
+    if (taken == FPass.Taken.cend()) FPass.Taken.insert(object, key);
+    // The further rows of that routine find it by its specific name, which its row gives it.
+    if (!key.isEmpty()) index.Named.insert(key, object);
+    return object;
+  }
+  return nullptr;
 }

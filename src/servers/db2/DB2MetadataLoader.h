@@ -5,16 +5,21 @@
 // routine as the container of its parameters). Every other kind is matched as the framework
 // matches it (by OID where the database says the class has one, else by name).
 //
-// Contract: a routine row goes to the object of the list with that specific name (letter case
-// ignored); failing that, to the first object with no specific name yet that no other routine's
-// row of the same load has taken (a routine created in the editor and just saved); failing that,
-// the framework creates an object for it.
+// Contract: a routine row goes to the object of the list with that specific name (matched exactly:
+// specific names are identifiers, and DB2 matches delimited ones as written); failing that, to the
+// first object with no specific name yet that no other routine's row of the same load has taken (a
+// routine created in the editor and just saved); failing that, the framework creates an object for
+// it. Each list is indexed by specific name once per load, when the load first looks in it: an
+// object the load creates is not looked for again (the catalog gives a routine's specific name
+// once at the routine's own level).
 //
 // Threads: the metadata model's (one thread at a time).
 
 #include "SQLMetadataLoader.h"
 
 #include <QHash>
+
+#include <vector>
 
 // Key kind of a level whose objects are matched by their specific name.
 enum : int { kkDB2KeyName = 2 };
@@ -33,8 +38,21 @@ class TDB2SQLMetadataLoader : public TSQLMetadataLoader {
   static bool IsKeyedClass(TVGObjectClass itemClass);
 
  private:
-  // The objects without a specific name that rows of the running load took, with the specific
-  // name of the row that took each: the further rows of that routine (one per parameter) find it
-  // again, the rows of other routines do not.
-  QHash<TMetaObject*, QString> FTaken;
+  // The routines of one list as the running load first found them: the first of each specific
+  // name, and those without one in list order.
+  struct TKeyIndex {
+    QHash<QString, TMetaObject*> Named;
+    std::vector<TMetaObject*> Unnamed;
+  };
+  struct TPass {
+    // The objects without a specific name that rows of the running load took, with the specific
+    // name of the row that took each: the further rows of that routine (one per parameter) find
+    // it again, the rows of other routines do not.
+    QHash<TMetaObject*, QString> Taken;
+    QHash<TMetaObjectList*, TKeyIndex> Indexes;
+  };
+  // The list's index in the running load, built on its first use.
+  TKeyIndex& KeyIndexOf(TMetaObjectList* list);
+
+  TPass FPass;
 };

@@ -284,6 +284,13 @@ void ForEachLoadedTable(TMetaObject* space, F&& work) {
   }
 }
 
+// Whether a table's storage clause names the space: as the database matches names, so that a
+// delimited "Ts1" is not taken for TS1.
+bool NamesSpace(TMetaObject* space, const QString& name) {
+  TMetaDatabase* database = space->GetDatabase();
+  return database && database->CompareObjectNames(name, space->GetName()) == 0;
+}
+
 }  // namespace
 
 void TDB2TableSpaceTables::ExecuteRefresh(TQueryInfoList*, int) {
@@ -291,7 +298,7 @@ void TDB2TableSpaceTables::ExecuteRefresh(TQueryInfoList*, int) {
   WithinUpdateOf(*this, [&] {
     Clear();
     ForEachLoadedTable(space, [&](TDB2Table* table) {
-      if (table->GetStorage()->DataTableSpace.compare(space->GetName(), Qt::CaseInsensitive) == 0) Add(table);
+      if (NamesSpace(space, table->GetStorage()->DataTableSpace)) Add(table);
     });
   });
 }
@@ -304,7 +311,7 @@ void TDB2TableSpaceIndexes::ExecuteRefresh(TQueryInfoList*, int) {
       const TDB2Storage* storage = table->GetStorage();
       const QString& stored =
           storage->IndexTableSpace.isEmpty() ? storage->DataTableSpace : storage->IndexTableSpace;
-      if (stored.compare(space->GetName(), Qt::CaseInsensitive) != 0) return;
+      if (!NamesSpace(space, stored)) return;
       TMetaObjectList* indexes = table->GetIndexes();
       for (int i = 0; indexes && i < indexes->GetCount(); ++i)
         if (auto* index = dynamic_cast<TDB2Index*>(indexes->GetItem(i))) Add(index);

@@ -105,6 +105,37 @@ TEST_P(MetaRefresh, TablesReuseTheirObjectsAndDroppedOnesGoUnlessLocked) {
   EXPECT_EQ(Names(Tables()), QStringList({"t1"}));
 }
 
+// On PostgreSQL tables are found by their OID across drops, adds and renames on the server: each
+// keeps its object, a new one gets an object that the next refresh finds again, and the columns
+// of all tables go to the tables their rows name by OID.
+TEST_P(MetaRefresh, TablesAreFoundByOIDAcrossDropsAddsAndRenames) {
+  if (GetParam() != TMetaTestDatabase::PostgreSQL) GTEST_SKIP() << "SQLite tables carry no OID";
+  Tables()->RefreshAll();
+  TMetaObject* t2 = Tables()->FindObject("t2");
+  TMetaObject* t3 = Tables()->FindObject("t3");
+  ASSERT_TRUE(t2 && t3);
+  Exec("DROP TABLE t1");
+  Exec("ALTER TABLE t2 RENAME TO t2b");
+  Exec("CREATE TABLE t4 (k integer)");
+  Tables()->RefreshAll();
+  QStringList names = Names(Tables());
+  names.sort();
+  EXPECT_EQ(names, QStringList({"t2b", "t3", "t4"}));
+  EXPECT_EQ(Tables()->FindObject("t2b"), t2);
+  EXPECT_EQ(Tables()->FindObject("t3"), t3);
+  TMetaObject* t4 = Tables()->FindObject("t4");
+  ASSERT_NE(t4, nullptr);
+  ASSERT_NE(t4->GetOID(), 0);
+  EXPECT_EQ(Tables()->FindByOID(t4->GetOID(), false), t4);
+
+  Tables()->Refresh(rfList | rfChildren, TMetadataFilter());
+  EXPECT_EQ(Tables()->GetCount(), 3);
+  EXPECT_EQ(Tables()->FindObject("t4"), t4);
+  EXPECT_EQ(Tables()->FindObject("t2b"), t2);
+  EXPECT_EQ(Names(FDatabase->FindTable("t2b")->GetFields()), QStringList({"a"}));
+  EXPECT_EQ(Names(FDatabase->FindTable("t4")->GetFields()), QStringList({"k"}));
+}
+
 TEST_P(MetaRefresh, FieldsOfAllTablesLoadWithOneQueryPerChildClass) {
   TStatementCounter counter(FConnection.get());
   Tables()->Refresh(rfList | rfChildren, TMetadataFilter());

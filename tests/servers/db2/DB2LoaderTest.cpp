@@ -180,6 +180,16 @@ TEST_F(DB2LoaderTest, RoutinesAreMatchedBySpecificName) {
   const bool firstKept = functions->IndexOf(first) >= 0;
   const bool secondKept = functions->IndexOf(second) >= 0;
   EXPECT_NE(firstKept, secondKept) << "one TWICE stays, with its own specific name";
+
+  // Specific names are identifiers: a routine whose name differs from the row's by letter case
+  // alone is another routine, which the catalog no longer lists.
+  DB2Keyname(made)->SetKeyName(madeKey.toLower());
+  functions->Refresh(rfList, TMetadataFilter());
+  ASSERT_EQ(functions->GetCount(), 3);
+  EXPECT_LT(functions->IndexOf(made), 0);
+  auto* zero = functions->FindObject(QStringLiteral("ZERO"));
+  ASSERT_NE(zero, nullptr);
+  EXPECT_EQ(keyOf(zero), madeKey);
 }
 
 // The key column of each level of a load: the specific name wherever a routine stands, a

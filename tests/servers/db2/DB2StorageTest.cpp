@@ -161,6 +161,37 @@ TEST_F(DB2Storage, LoadedTableSpacesAlterAndRename) {
   EXPECT_EQ(text.toStdString(), "RENAME TABLESPACE USERSPACE1 TO \"User Space\"");
 }
 
+// Delimited tablespace names match exactly, as DB2 matches them: "Ts1" and TS1 are two
+// tablespaces, and each lists only the tables and indexes stored in it.
+TEST_F(DB2Storage, TableSpaceListsMatchTheSpaceNameExactly) {
+  MakeDatabase();
+  TDB2TableSpace* mixed = NewSpace("Ts1");
+  TDB2TableSpace* upper = NewSpace("TS1");
+  auto* schema = static_cast<TMetaObject*>(Db->GetNameSpaces()->AddNew());
+  schema->SetObjectName("S1");
+  TMetaObjectList* tables = schema->FindChildMetaList(TDB2Table::ClassRef());
+  ASSERT_NE(tables, nullptr);
+  const auto addTable = [&](const QString& name, const QString& data, const QString& index) {
+    auto* table = AddNewDB2<TDB2Table>(tables, name);
+    table->CreateChildLists();
+    table->GetStorage()->DataTableSpace = data;
+    table->GetStorage()->IndexTableSpace = index;
+    AddNewDB2<TDB2Index>(table->GetIndexes(), name + "_IX");
+  };
+  addTable("A", "Ts1", "");
+  addTable("B", "TS1", "Ts1");
+  const auto names = [](TMetaObjectList* list) {
+    list->Refresh(rfList, TMetadataFilter());
+    QStringList result;
+    for (int i = 0; i < list->GetCount(); ++i) result << list->GetMetaItem(i)->GetName();
+    return result.join(u' ').toStdString();
+  };
+  EXPECT_EQ(names(mixed->GetTables()), "A");
+  EXPECT_EQ(names(upper->GetTables()), "B");
+  EXPECT_EQ(names(mixed->GetIndexes()), "A_IX B_IX");
+  EXPECT_EQ(names(upper->GetIndexes()), "");
+}
+
 // Buffer pools: the partition groups come from a query of their own; DB2's default and AUTOMATIC
 // sizes are not written; each recorded change is one ALTER BUFFERPOOL.
 TEST_F(DB2Storage, BufferPoolsLoadAndScript) {
