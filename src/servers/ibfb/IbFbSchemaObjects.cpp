@@ -263,7 +263,7 @@ void TIbFbGenerator::GetDefinition(QString& text) {
   text += QLatin1Char(';');
   // A value the login could not read is not set: the new sequence starts where it was declared.
   // A value typed in the editor is the user's own, and is set as the alter script sets it.
-  if (!FValueKnown && !HasChangeDetail(mdSequenceValue)) return;
+  if (!HasValueToShow()) return;
   QString value;
   // RESTART WITH also makes its value the start, so a sequence that has moved on from its start
   // gets its value by SET GENERATOR, which leaves the start alone.
@@ -292,7 +292,19 @@ void TIbFbGenerator::GetDropScript(QString& text, bool) {
 
 QString TIbFbGenerator::GetFullCaption(int mode, bool includeParents) {
   return TMetaGenerator::GetFullCaption(mode, includeParents) +
-         (FValueKnown ? QStringLiteral(" [%1]").arg(GetValue()) : QStringLiteral(" [?]"));
+         (HasValueToShow() ? QStringLiteral(" [%1]").arg(GetValue()) : QStringLiteral(" [?]"));
+}
+
+bool TIbFbGenerator::HasValueToShow() {
+  return FValueKnown || HasChangeDetail(mdSequenceValue);
+}
+
+void TIbFbGenerator::SetValueAsTyped(qint64 value) {
+  if (HasValueToShow() || value != GetValue()) {
+    SetCurrentValue(value);
+    return;
+  }
+  PropertyChanged(mdSequenceValue);
 }
 
 void TIbFbGenerator::AddDependencyParts(TRefreshDependenciesSqlBuilder& builder, bool dependents) {

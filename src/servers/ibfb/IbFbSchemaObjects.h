@@ -103,6 +103,11 @@ class TIbFbGenerator : public TMetaGenerator, public IFirebirdDependency {
   qint64 GetStartValue() const { return FStartValue; }
   // False when the login may not read the current value (no USAGE on the sequence).
   bool IsValueKnown() const { return FValueKnown; }
+  // The value is known, or the user has given one: it is shown and set by the scripts.
+  bool HasValueToShow();
+  // A value the user gives the sequence: recorded as a change even where it equals the 0 that an
+  // unknown value holds, so that the scripts set it.
+  void SetValueAsTyped(qint64 value);
   // CREATE SEQUENCE (or GENERATOR), then the statement that sets the current value (left out
   // while the value is unknown and nobody has set one).
   void GetDefinition(QString& text) override;

@@ -11,6 +11,7 @@
 #include "MetaGrantLoading.h"
 #include "QStringPrinter.h"
 #include "ShownList.h"
+#include "fruIbFbObjectProperties.h"
 
 #include <QtEndian>
 
@@ -257,6 +258,27 @@ TEST_F(IbFbUsersRoles, ALoginWithoutUsageOfASequenceLoadsItWithItsValueUnknown) 
   EXPECT_FALSE(hidden->GetFullCaption(0, false).contains(u"[0]"));
   shown->GetCreateScript(script);
   EXPECT_TRUE(script.contains(u"7;")) << script.toStdString();
+  // The editor shows the unknown value empty, not as the 0 the object holds: saved so (another
+  // property changed), the value stays unknown and out of the scripts; a 0 typed there is the
+  // user's value and is set.
+  {
+    std::unique_ptr<TfrmIbFbGeneratorProperties> frame(CreateFrame<TfrmIbFbGeneratorProperties>(nullptr));
+    frame->SetMetaObject(hidden);
+    EXPECT_EQ(frame->GetRowText(frame->vrValue), QString());
+    ASSERT_TRUE(frame->CanApply());
+    frame->SaveProperties();
+    hidden->GetCreateScript(script);
+    EXPECT_FALSE(script.contains(u"SET GENERATOR")) << script.toStdString();
+    EXPECT_TRUE(hidden->GetFullCaption(0, false).endsWith(u"[?]"));
+    frame->Grid()->CommitValue(frame->vrValue, QStringLiteral("0"));
+    ASSERT_TRUE(frame->CanApply());
+    frame->SaveProperties();
+    hidden->GetCreateScript(script);
+    EXPECT_TRUE(script.contains(u"SET GENERATOR FID_HIDDEN TO 0;")) << script.toStdString();
+    EXPECT_TRUE(hidden->GetFullCaption(0, false).endsWith(u"[0]"));
+    frame->SetMetaObject(hidden);
+    EXPECT_EQ(frame->GetRowText(frame->vrValue), QStringLiteral("0"));
+  }
   // A value typed in the editor is the user's, known or not: the CREATE script sets it as the
   // ALTER script does.
   hidden->SetCurrentValue(77);

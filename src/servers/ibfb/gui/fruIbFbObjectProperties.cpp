@@ -247,13 +247,25 @@ TfrmIbFbGeneratorProperties::TfrmIbFbGeneratorProperties(QWidget* owner) : TfrmI
   BindRowChanges();
 }
 
+namespace {
+
+// A sequence whose value the login may not read, and nobody has set: its row is shown empty, not
+// as the 0 the object holds, and an empty row leaves the value unknown.
+bool ValueUnknown(TMetaObject* object) {
+  auto* generator = dynamic_cast<TIbFbGenerator*>(object);
+  return generator && !generator->HasValueToShow();
+}
+
+}  // namespace
+
 void TfrmIbFbGeneratorProperties::LoadProperties() {
   TfrmIbFbObjectProperties::LoadProperties();
   if (auto* generator = dynamic_cast<TMetaGenerator*>(GetMetaObject()))
-    SetRowText(vrValue, QString::number(generator->GetValue()));
+    SetRowText(vrValue, ValueUnknown(generator) ? QString() : QString::number(generator->GetValue()));
 }
 
 bool TfrmIbFbGeneratorProperties::IsInputValid() {
+  if (ValueUnknown(GetMetaObject()) && GetRowText(vrValue).trimmed().isEmpty()) return true;
   try {
     BcdToInt64(TBcd::FromString(GetRowText(vrValue)));
     return true;
@@ -267,8 +279,15 @@ void TfrmIbFbGeneratorProperties::SaveProperties() {
   auto* generator = dynamic_cast<TMetaGenerator*>(GetMetaObject());
   if (!generator) return;
   PostEditor();
-  // EConvertError for a value that is no 64-bit integer: nothing is stored then.
-  generator->SetCurrentValue(BcdToInt64(TBcd::FromString(GetRowText(vrValue))));
+  const QString text = GetRowText(vrValue);
+  if (ValueUnknown(generator)) {
+    // Saving anything else must not set the unknown value to the 0 the object holds.
+    if (text.trimmed().isEmpty()) return;
+    // EConvertError for a value that is no 64-bit integer: nothing is stored then.
+    static_cast<TIbFbGenerator*>(generator)->SetValueAsTyped(BcdToInt64(TBcd::FromString(text)));
+    return;
+  }
+  generator->SetCurrentValue(BcdToInt64(TBcd::FromString(text)));
 }
 
 // ---- TfrmIbFbTriggerProperties ----
