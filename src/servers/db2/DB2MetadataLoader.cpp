@@ -2,17 +2,21 @@
 
 #include "DB2Objects.h"
 
+#include <utility>
+
 void TDB2SQLMetadataLoader::Load(TQueryInfoList* list, TMetaDatabase* database) {
-  // A load may run inside another one's row (a detail refresh): each has its own pass.
-  TPass outer;
-  std::swap(outer, FPass);
-  try {
-    TSQLMetadataLoader::Load(list, database);
-  } catch (...) {
-    std::swap(FPass, outer);
-    throw;
-  }
-  std::swap(FPass, outer);
+  // A load may run inside another one's row (a detail refresh): each has its own pass. The outer
+  // pass gets back the routines its rows took, but indexes its lists afresh, as the framework's
+  // OID indexes are: the inner load may have added routines to them or freed some.
+  struct TOuterPass {
+    TDB2SQLMetadataLoader* Loader;
+    TPass Pass;
+    ~TOuterPass() {
+      Loader->FPass = std::move(Pass);
+      Loader->FPass.Indexes.clear();
+    }
+  } outer{this, std::exchange(FPass, TPass())};
+  TSQLMetadataLoader::Load(list, database);
 }
 
 bool TDB2SQLMetadataLoader::IsKeyedClass(TVGObjectClass itemClass) {
