@@ -300,6 +300,9 @@ bool TIbFbGenerator::HasValueToShow() {
 }
 
 void TIbFbGenerator::SetValueAsTyped(qint64 value) {
+  // A new sequence (a copy of one whose value could not be read) records no changes: the value
+  // the user gives it is simply its value.
+  if (IsNew()) FValueKnown = true;
   if (HasValueToShow() || value != GetValue()) {
     SetCurrentValue(value);
     return;

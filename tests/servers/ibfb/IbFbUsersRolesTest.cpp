@@ -279,6 +279,24 @@ TEST_F(IbFbUsersRoles, ALoginWithoutUsageOfASequenceLoadsItWithItsValueUnknown) 
     frame->SetMetaObject(hidden);
     EXPECT_EQ(frame->GetRowText(frame->vrValue), QStringLiteral("0"));
   }
+  // A new sequence copied from it records no changes: the value typed for the copy is its value,
+  // and an empty row leaves it out.
+  {
+    TOwned<TIbFbGenerator> copy(static_cast<TIbFbGenerator*>(TIbFbGenerator::ClassRef()->Create(nullptr)));
+    copy->Assign(hidden);
+    copy->SetObjectName(QStringLiteral("FID_COPY"));
+    copy->SetNew(true);
+    std::unique_ptr<TfrmIbFbGeneratorProperties> frame(CreateFrame<TfrmIbFbGeneratorProperties>(nullptr));
+    frame->SetMetaObject(copy.get());
+    EXPECT_EQ(frame->GetRowText(frame->vrValue), QString());
+    frame->SaveProperties();
+    copy->GetDefinition(script);
+    EXPECT_FALSE(script.contains(u"SET GENERATOR")) << script.toStdString();
+    frame->Grid()->CommitValue(frame->vrValue, QStringLiteral("5"));
+    frame->SaveProperties();
+    copy->GetDefinition(script);
+    EXPECT_TRUE(script.contains(u"FID_COPY TO 5;") || script.contains(u"RESTART WITH 5;")) << script.toStdString();
+  }
   // A value typed in the editor is the user's, known or not: the CREATE script sets it as the
   // ALTER script does.
   hidden->SetCurrentValue(77);
