@@ -95,14 +95,16 @@ inline TCoreSpeeds MeasureCoreSpeeds() {
       // Keeps the loop a loop: the compiler may neither fold nor vectorise it.
       asm volatile("" : "+r"(sum));
     }
-    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    times.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
   sched_setaffinity(0, sizeof(usable), &usable);
   if (times.empty()) return speeds;
   speeds.Cores = int(times.size());
   speeds.FastestMs = *std::min_element(times.begin(), times.end());
   speeds.SlowestMs = *std::max_element(times.begin(), times.end());
-  speeds.SlowCores = int(std::count_if(times.begin(), times.end(), [&](double t) { return t > speeds.FastestMs * 4 / 3; }));
+  speeds.SlowCores =
+      int(std::count_if(times.begin(), times.end(), [&](double t) { return t > speeds.FastestMs * 4 / 3; }));
   return speeds;
 }
 

@@ -430,9 +430,9 @@ bool TIbFbDatabase::ReadSequenceValue(const QString& name, qint64& value) {
   if (!GetConnected()) return false;
   QString text;
   try {
-    ExecuteScalar(
-        QStringLiteral("SELECT GEN_ID(%1, 0) AS CURRENT_POSITION FROM RDB$DATABASE").arg(QuoteIdentifier(name)),
-        QStringLiteral("CURRENT_POSITION"), text);
+    ExecuteScalar(QStringLiteral("SELECT GEN_ID(%1, 0) AS CURRENT_POSITION FROM RDB$DATABASE")
+                      .arg(QuoteIdentifier(name)),
+                  QStringLiteral("CURRENT_POSITION"), text);
   } catch (const Exception& error) {
     if (IsIbFbNoPermissionError(error)) return false;
     throw;

@@ -295,7 +295,8 @@ TEST_F(IbFbUsersRoles, ALoginWithoutUsageOfASequenceLoadsItWithItsValueUnknown) 
     frame->Grid()->CommitValue(frame->vrValue, QStringLiteral("5"));
     frame->SaveProperties();
     copy->GetDefinition(script);
-    EXPECT_TRUE(script.contains(u"FID_COPY TO 5;") || script.contains(u"RESTART WITH 5;")) << script.toStdString();
+    EXPECT_TRUE(script.contains(u"FID_COPY TO 5;") || script.contains(u"RESTART WITH 5;"))
+        << script.toStdString();
   }
   // A value typed in the editor is the user's, known or not: the CREATE script sets it as the
   // ALTER script does.
