@@ -1,5 +1,7 @@
 #include "uRecordTextArena.h"
 
+#include "uPrefetchForWrite.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -10,13 +12,23 @@ char16_t* TRecordTextArena::Add(qsizetype size) {
   while (FBlock < FBlocks.size() && FBlocks[FBlock].Size - FUsed < units) {
     ++FBlock;
     FUsed = 0;
+    FPrefetched = 0;
   }
   if (FBlock == FBlocks.size()) {
     const size_t blockUnits = std::max(kBlock, units);
     FBlocks.push_back({std::make_unique_for_overwrite<char16_t[]>(blockUnits), blockUnits});
   }
-  char16_t* room = FBlocks[FBlock].Data.get() + FUsed;
+  const TBlock& block = FBlocks[FBlock];
+  char16_t* room = block.Data.get() + FUsed;
   FUsed += units;
+  // The lines after this text, for the next texts; each line once.
+  if (!FPrefetching) return room;
+  const size_t ahead = std::min(FUsed + kPrefetchedAhead, block.Size);
+  if (ahead > FPrefetched) {
+    const size_t from = std::max(FPrefetched, FUsed);
+    PrefetchRangeForWrite(block.Data.get() + from, (ahead - from) * sizeof(char16_t));
+    FPrefetched = ahead;
+  }
   return room;
 }
 
@@ -50,6 +62,7 @@ void TRecordTextArena::Clear() {
   std::erase_if(FBlocks, [](const TBlock& block) { return block.Size > kBlock; });
   FBlock = 0;
   FUsed = 0;
+  FPrefetched = 0;
 }
 
 TRecordTextArena::TUse::TUse(TRecordTextArena& arena) : FPrevious(FCurrent) {

@@ -26,6 +26,10 @@ class TRecordTextArena {
   bool TakeASCII(QVariant& slot, const char* data, qsizetype size);
   // UTF-16 text copied into the arena, the slot made to refer to it.
   void TakeUTF16(QVariant& slot, const void* data, qsizetype size);
+  // Whether Add asks for the lines after each text ahead of the next texts (see
+  // uPrefetchForWrite.h): for an arena whose texts another thread reads before they are written
+  // over, not for one the writing thread alone reads (the hint would only cost it time).
+  void SetPrefetching(bool on) { FPrefetching = on; }
   // Starts over at the first block; a block larger than usual (a long text) goes, so that it is not
   // kept for the batches after it.
   void Clear();
@@ -61,4 +65,9 @@ class TRecordTextArena {
   std::vector<TBlock> FBlocks;
   size_t FBlock = 0;
   size_t FUsed = 0;
+  // With prefetching on, the characters of the block are asked for ahead of the texts written
+  // into them; FPrefetched is how far into the block that was done.
+  static constexpr size_t kPrefetchedAhead = 256;
+  bool FPrefetching = false;
+  size_t FPrefetched = 0;
 };
