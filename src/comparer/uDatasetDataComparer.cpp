@@ -361,7 +361,7 @@ class TReadAheadRows {
     batch.Values.resize(size_t(kRowsPerBatch) * FColumns);
     while (batch.Rows < kRowsPerBatch && !FDataSet->Eof()) {
       if (const int ahead = batch.Rows + kRowsPrefetchedAhead; ahead < kRowsPerBatch)
-        PrefetchRangeForWrite(&batch.Values[size_t(ahead) * FColumns], FColumns * sizeof(QVariant));
+        PrefetchRangeForWrite(batch.Values.data() + size_t(ahead) * FColumns, FColumns * sizeof(QVariant));
       QVariant* row = &batch.Values[size_t(batch.Rows) * FColumns];
       for (size_t i = 0; i < FColumns; ++i) TakeValue(row[i], FFields[i]->ValueRef(), batch.Texts);
       ++batch.Rows;
