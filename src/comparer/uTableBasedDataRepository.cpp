@@ -265,6 +265,14 @@ void TTableBasedDataRepository::PrepareInsert() {
     }
     FRowSource->BeginExtract();
     FBoundValues.resize(size_t(FRowSource->GetColumnCount()));
+    // The fields as the row source finds them, by name, so that a value is read where it reads it.
+    FBoundColumns.resize(FBoundValues.size());
+    for (int i = 0; i < FRowSource->GetColumnCount(); ++i) {
+      const TExtractColumnDef* column = FRowSource->GetColumnDef(i);
+      FBoundColumns[size_t(i)].Field = buffer->FindField(column->Name);
+      FBoundColumns[size_t(i)].Type = column->DataType;
+      VG_ASSERT(FBoundColumns[size_t(i)].Field, "A bound column without its buffer field");
+    }
   }
   // Compiled anew when the connection was closed and opened again since.
   if (FInsert && FInsert->IsOpen()) return;
@@ -361,14 +369,16 @@ void TTableBasedDataRepository::FlushRows() {
 
 QVariant TTableBasedDataRepository::BoundValue(int index) {
   TDatasetExtractSource* source = FRowSource.get();
-  // The buffer's value, read once: a text or bytes value is bound as it is (what the source's
-  // text and bytes readings of it give).
-  const QVariant raw = source->GetAsVariant(index);
+  TBoundColumn& column = FBoundColumns[size_t(index)];
+  // The buffer's value, read once from the field the row source reads (the writer of the
+  // differences binds every value of every row here): a text or bytes value is bound as it is
+  // (what the source's text and bytes readings of it give).
+  const QVariant raw = column.Field->GetAsVariant();
   if (raw.isNull()) return QVariant();
   const bool bytes = raw.typeId() == QMetaType::QByteArray;
   // The kinds whose literal is their plain text, integer or bytes go in directly; every other
   // kind (decimals, date-times, Booleans, floats without a number literal) as its literal reads.
-  const TFieldType type = source->GetColumnDef(index)->DataType;
+  const TFieldType type = column.Type;
   if (IsBinaryFieldType(type)) return bytes ? raw : QVariant(source->GetAsBytes(index));
   // Bytes in a column of another kind (an SQLite source keeps a BLOB in any column) are kept as
   // they are: read as text or a number they would change, or fail the comparison.
@@ -391,7 +401,19 @@ QVariant TTableBasedDataRepository::BoundValue(int index) {
     case ftAutoInc:
       return qint64(source->GetAsInteger(index));
     case ftLargeint:
-      return source->GetAsInt64(index);
+      // The buffer keeps a 64-bit integer as the source would read it.
+      return raw.typeId() == QMetaType::LongLong ? raw : QVariant(source->GetAsInt64(index));
+    case ftBoolean:
+      // A Boolean's literal depends on its value alone: each of the two is made once.
+      if (raw.typeId() == QMetaType::Bool) {
+        const size_t flag = raw.toBool() ? 1 : 0;
+        if (!column.FlagKnown[flag]) {
+          column.Flags[flag] = SQLiteLiteralValue(FExtractImp->GetValueLiteral(source, index));
+          column.FlagKnown[flag] = true;
+        }
+        return column.Flags[flag];
+      }
+      break;
     case ftFloat:
     case ftCurrency: {
       // An infinity too is bound as the double it is: its literal is a text, which the float

@@ -298,7 +298,8 @@ TEST_F(TableBasedDataRepositoryTest, RowsWaitingForOneInsertLandInOrderAndARejec
 // column kind the storage declares lands in the file as the dialect's literal INSERT puts it there
 // (the storage class and the value SQLite makes of the literal): exact decimals and date-times as
 // their text, Booleans as 1 and 0, a NaN as the text the literal writes (a bound NaN would be NULL),
-// bytes as blobs, an empty one too.
+// bytes as blobs, an empty one too; the same one row at a time and with rows waiting to go in many
+// to an INSERT, each value given twice.
 TEST_F(TableBasedDataRepositoryTest, BoundRowsLandAsTheLiteralInsertPutsThem) {
   struct TKind {
     const char* Name;
@@ -345,20 +346,25 @@ TEST_F(TableBasedDataRepositoryTest, BoundRowsLandAsTheLiteralInsertPutsThem) {
   for (const TKind& kind : kinds)
     defs.Add(QLatin1String(kind.Name), kind.Type, QLatin1String(kind.Name), false, kind.Size);
   auto c = ConnectSQLiteFile(FDir.filePath(QStringLiteral("kinds.db")));
-  c->ExecSQL(DifferencesCreateTableSQL(QStringLiteral("t"), defs));
-  auto repository = Repository(c.get());
-  for (int row = 0; row < 2; ++row) {
-    repository->Append();
-    for (const TKind& kind : kinds) repository->SetValue(QLatin1String(kind.Name), kind.Values[row]);
-    repository->Post();
-  }
-  for (const TKind& kind : kinds) {
-    QStringList stored;
-    c->GetValueList(
-        QStringLiteral("SELECT typeof(%1) || ':' || quote(%1) FROM t ORDER BY VG_VELMORA_INTERNAL_KEY")
-            .arg(QLatin1String(kind.Name)),
-        QString(), stored);
-    EXPECT_EQ(stored, kind.Stored) << kind.Name;
+  for (const int rowsPerInsert : {1, 64}) {
+    c->ExecSQL(QStringLiteral("DROP TABLE IF EXISTS t"));
+    c->ExecSQL(DifferencesCreateTableSQL(QStringLiteral("t"), defs));
+    auto repository = Repository(c.get());
+    repository->SetRowsPerInsert(rowsPerInsert);
+    for (int row = 0; row < 4; ++row) {
+      repository->Append();
+      for (const TKind& kind : kinds) repository->SetValue(QLatin1String(kind.Name), kind.Values[row % 2]);
+      repository->Post();
+    }
+    repository->FlushRows();
+    for (const TKind& kind : kinds) {
+      QStringList stored;
+      c->GetValueList(
+          QStringLiteral("SELECT typeof(%1) || ':' || quote(%1) FROM t ORDER BY VG_VELMORA_INTERNAL_KEY")
+              .arg(QLatin1String(kind.Name)),
+          QString(), stored);
+      EXPECT_EQ(stored, kind.Stored + kind.Stored) << kind.Name << " by " << rowsPerInsert;
+    }
   }
 }
 
