@@ -422,6 +422,10 @@ TEST_F(SQLiteDriverTest, APreparedStatementStoresTextsAsTheyAreEncodedElsewhere)
   QString mixed;
   for (char32_t u = 0xD700; u <= 0xE100; u += 3) mixed += QStringLiteral("a") + QChar(char16_t(u));
   texts << mixed;
+  // ASCII runs of every length up to two blocks of eight, before and after other units.
+  for (int run = 0; run <= 17; ++run)
+    texts << QString(run, u'a') + QStringLiteral("\u00e9") + QString(17 - run, u'b') + QChar(hi) +
+                 QString(run, u'c');
   for (int i = 0; i < texts.size(); ++i) {
     const QVariant row[] = {i, texts[i].isNull() ? QVariant(QStringLiteral("")) : QVariant(texts[i])};
     ASSERT_EQ(insert->ExecuteUpdate(row, 2), 1) << i;

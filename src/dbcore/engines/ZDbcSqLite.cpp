@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -88,6 +90,18 @@ void EncodeUTF8(const QString& text, QByteArray& out) {
   auto* to = reinterpret_cast<unsigned char*>(out.data());
   const auto* from = reinterpret_cast<const char16_t*>(text.utf16());
   for (qsizetype i = 0; i < size; ++i) {
+    // Eight ASCII units at a time (most of what a database holds): every unit below 0x80.
+    if (i + 8 <= size) {
+      std::uint64_t first = 0, second = 0;
+      std::memcpy(&first, from + i, sizeof first);
+      std::memcpy(&second, from + i + 4, sizeof second);
+      if (((first | second) & 0xFF80FF80FF80FF80ull) == 0) {
+        for (int k = 0; k < 8; ++k) to[k] = static_cast<unsigned char>(from[i + k]);
+        to += 8;
+        i += 7;
+        continue;
+      }
+    }
     const char32_t u = from[i];
     if (u < 0x80) {
       *to++ = static_cast<unsigned char>(u);
