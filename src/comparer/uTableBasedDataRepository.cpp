@@ -407,11 +407,9 @@ QVariant TTableBasedDataRepository::BoundValue(int index) {
       // A Boolean's literal depends on its value alone: each of the two is made once.
       if (raw.typeId() == QMetaType::Bool) {
         const size_t flag = raw.toBool() ? 1 : 0;
-        if (!column.FlagKnown[flag]) {
-          column.Flags[flag] = SQLiteLiteralValue(FExtractImp->GetValueLiteral(source, index));
-          column.FlagKnown[flag] = true;
-        }
-        return column.Flags[flag];
+        QVariant& bound = column.Flags[flag];
+        if (!bound.isValid()) bound = SQLiteLiteralValue(FExtractImp->GetValueLiteral(source, index));
+        return bound;
       }
       break;
     case ftFloat:

@@ -120,12 +120,12 @@ class TTableBasedDataRepository : public TDataRepository {
   std::unique_ptr<IZSQLitePreparedStatement> FInsert;
   std::vector<QVariant> FBoundValues;
   // Each bound column's buffer field (the one the row source reads) and kind, and for a Boolean
-  // column the values bound for false and true, each made once by the literal path.
+  // column the values bound for false and true, each made once by the literal path (invalid until
+  // then).
   struct TBoundColumn {
     TField* Field = nullptr;
     TFieldType Type = ftUnknown;
     QVariant Flags[2];
-    bool FlagKnown[2] = {false, false};
   };
   std::vector<TBoundColumn> FBoundColumns;
   // Rows waiting for their INSERT: their bound values one row after the other. The rows of a
