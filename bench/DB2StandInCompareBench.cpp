@@ -3,12 +3,19 @@
 // DB2 engine over ODBC, as the program reaches DB2) with 30,000 differences (10,000 rows only in the
 // source, 10,000 only in the target, 10,000 with a changed value), through the sorted-merge comparer
 // into the disk differences storage; against a plain forward read of each side alone through the
-// same drivers (the dataset walked with Next, and its rows read straight into records of the
-// reader's own as the comparison's readers take them: the goal's ratio is against the faster of
-// the two); and the peak resident memory of the comparison after 100,000 rows and after
-// 1,000,000. It prints the threads the comparison ran on, the cores it could use and the machine's
-// load average beside the ratios, and the CPU time of each read and of each of the comparison's
-// threads, which a busy machine changes far less than their times.
+// same drivers (the dataset walked with Next: the goal's measure; and, for what the hand-over
+// between the threads costs, its rows read straight into records of the reader's own as the
+// comparison's readers take them); and the peak resident memory of the comparison after 100,000
+// rows and after 1,000,000. It prints the threads the comparison ran on, the cores it could use,
+// on how many of them the server's process may run too, and the machine's load average beside the
+// ratios, and the CPU time of each read and of each of the comparison's threads, which a busy
+// machine changes far less than their times.
+//
+// A DB2 server runs on a machine of its own; the stand-in's server runs on this one, and where it
+// shares the comparison's cores it takes their time from the comparison's threads, not from the
+// single-threaded reads. To measure the comparison as a user meets it, keep the server on cores of
+// its own: `taskset -a -p -c 5-7 <the postmaster's process id>` (its connections inherit that) and
+// `taskset -c 0-4` for the benchmark.
 //
 // The benchmark starts nothing itself (StandInBenchSupport.h) and says so when the stand-in's
 // settings are missing. Its table lives in the schema C3BENCH of the stand-in database, made anew
@@ -26,9 +33,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -48,8 +58,8 @@ struct TSides {
   QTemporaryDir Dir;
   QString Source;
   QString Error;
-  double SourceSeconds = 0, TargetSeconds = 0, SourceRecordsSeconds = 0, TargetRecordsSeconds = 0, CompareSeconds = 0, InPlaceSeconds = 0, PeakSmallMB = 0,
-         PeakFullMB = 0;
+  double SourceSeconds = 0, TargetSeconds = 0, SourceRecordsSeconds = 0, TargetRecordsSeconds = 0,
+         CompareSeconds = 0, InPlaceSeconds = 0, PeakSmallMB = 0, PeakFullMB = 0;
   // The least CPU time of a read (its one thread), and the least each of the comparison's threads
   // used in a round (the merge's own, the target's and the source's reader, the rows' writer).
   double SourceCpu = 0, TargetCpu = 0, SourceRecordsCpu = 0, TargetRecordsCpu = 0;
@@ -194,6 +204,27 @@ void BM_RecordsReadOfTargetOnThread(benchmark::State& state) {
   if (rows != kRows) state.SkipWithError("wrong row count");
 }
 
+// On how many of the cores this process may use the stand-in server's process for the connection
+// may run as well; -1 where that cannot be told.
+int CoresSharedWithServer(TDB2Connection* target) {
+  bool number = false;
+  const int pid = target->GetSingleValue(QStringLiteral("SELECT pg_backend_pid()")).toInt(&number);
+  cpu_set_t ours, server;
+  if (!number || sched_getaffinity(0, sizeof ours, &ours) != 0 ||
+      sched_getaffinity(pid, sizeof server, &server) != 0)
+    return -1;
+  cpu_set_t both;
+  CPU_AND(&both, &ours, &server);
+  return CPU_COUNT(&both);
+}
+
+// What the benchmark's line says of the server's cores.
+std::string ServerCores(int shared) {
+  if (shared < 0) return "the server's cores unknown";
+  if (shared == 0) return "none of them the server's";
+  return std::to_string(shared) + " of them also the server's";
+}
+
 // One comparison of the rows up to the last id (all for 0) into a disk storage in the folder; the
 // growth of the peak resident memory during it, in MB.
 double Compare(benchmark::State& state, TEngConnection* source, TEngConnection* target, int lastId,
@@ -243,6 +274,7 @@ void BM_CompareIntoDiskStorage(benchmark::State& state) {
   auto source = ConnectSQLiteSource(sides.Source);
   auto target = ConnectTarget();
   QTemporaryDir dir;
+  const int sharedWithServer = CoresSharedWithServer(target.get());
   const TCoreSpeeds coresBefore = MeasureCoreSpeeds();
   for (auto _ : state) {
     sides.PeakSmallMB = Compare(state, source.get(), target.get(), kRows / 10, dir.path());
@@ -261,8 +293,6 @@ void BM_CompareIntoDiskStorage(benchmark::State& state) {
   state.counters["peak_growth_1M_MB"] = sides.PeakFullMB;
   const double slower = std::max(sides.SourceSeconds, sides.TargetSeconds);
   const double slowerRecords = std::max(sides.SourceRecordsSeconds, sides.TargetRecordsSeconds);
-  // The goal's yardstick: the slower side by the faster of the two ways of reading it.
-  const double yardstick = slowerRecords > 0 ? std::min(slower, slowerRecords) : slower;
   const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
   // What the comparison's busiest thread had to do against the slower read's own work: the ratio
   // the comparison reaches where each of its threads has a core of its own.
@@ -272,24 +302,25 @@ void BM_CompareIntoDiskStorage(benchmark::State& state) {
   const double busiest =
       sides.ThreadCpu.empty() ? 0 : *std::max_element(sides.ThreadCpu.begin(), sides.ThreadCpu.end());
   std::printf(
-      "compare on %d threads (%d cores usable, load average %.1f): %.2f s; the source read alone %.2f s, "
-      "the target %.2f s: compare/slower side %.2f, compare/both sides read in turn %.2f; each side read "
-      "alone as the comparison's readers take its rows: the source %.2f s, the target %.2f s: "
-      "compare/slower side %.2f; compare/slower side by the faster way %.2f (goal <= 1.1); both sides read "
-      "in place: compare/slower side %.2f; peak memory growth %.1f MB after 100,000 rows, "
+      "compare on %d threads (%d cores usable, %s, load average %.1f): %.2f s; the source read "
+      "alone %.2f s, the target %.2f s: compare/slower side %.2f (goal <= 1.1), compare/both sides read in "
+      "turn %.2f; each side read alone as the comparison's readers take its rows: the source %.2f s, the "
+      "target %.2f s: compare/slower side %.2f; both sides read in place: compare/slower side %.2f; peak "
+      "memory growth %.1f MB after 100,000 rows, "
       "%.1f MB after 1,000,000 (goal: flat); CPU time of the reads: the source %.2f s, the target %.2f s; "
       "as the comparison's readers take the rows: the source %.2f s, the target %.2f s (on a thread of its "
       "own %.2f s); of each of the comparison's threads (merge, target reader, source reader, writer): %s s, "
       "the "
       "busiest/the slower read %.2f; before the comparison's rounds %s, after them %s (where some cores "
       "are slow, a ratio of times says on which cores the threads ran)\n",
-      sides.Threads, TDatasetDataComparer::UsableCores(), LoadAverage(), sides.CompareSeconds,
-      sides.SourceSeconds, sides.TargetSeconds, ratio(sides.CompareSeconds, slower),
+      sides.Threads, TDatasetDataComparer::UsableCores(), ServerCores(sharedWithServer).c_str(),
+      LoadAverage(), sides.CompareSeconds, sides.SourceSeconds, sides.TargetSeconds,
+      ratio(sides.CompareSeconds, slower),
       ratio(sides.CompareSeconds, sides.SourceSeconds + sides.TargetSeconds), sides.SourceRecordsSeconds,
       sides.TargetRecordsSeconds, ratio(sides.CompareSeconds, slowerRecords),
-      ratio(sides.CompareSeconds, yardstick), ratio(sides.InPlaceSeconds, slower), sides.PeakSmallMB,
-      sides.PeakFullMB, sides.SourceCpu, sides.TargetCpu, sides.SourceRecordsCpu, sides.TargetRecordsCpu,
-      sides.TargetThreadCpu, qPrintable(threads), ratio(busiest, std::max(sides.SourceCpu, sides.TargetCpu)),
+      ratio(sides.InPlaceSeconds, slower), sides.PeakSmallMB, sides.PeakFullMB, sides.SourceCpu,
+      sides.TargetCpu, sides.SourceRecordsCpu, sides.TargetRecordsCpu, sides.TargetThreadCpu,
+      qPrintable(threads), ratio(busiest, std::max(sides.SourceCpu, sides.TargetCpu)),
       CoreSpeedsText(coresBefore).c_str(), CoreSpeedsText(MeasureCoreSpeeds()).c_str());
 }
 

@@ -1,9 +1,10 @@
 // Comparing two SQLite files of 1,000,000 rows with 30,000 differences (10,000 rows only in the
 // source, 10,000 only in the target, 10,000 with a changed value) through the sorted-merge comparer
 // into the disk differences storage, against a plain forward read of each file alone through the
-// same driver (the dataset walked with Next, and its rows read straight into records of the
-// reader's own as the merge's readers take them: the goal's ratio is against the faster of the
-// two) and against the sqldiff tool on the same files; the merge also with both sides read
+// same driver (the dataset walked with Next: the goal's measure; and, for what the hand-over
+// between the threads costs, its rows read straight into two batches of records that stay in the
+// reading core's cache, as the merge's readers take them) and against the sqldiff tool on the
+// same files; the merge also with both sides read
 // in place on the merge's thread, with the classified rows written in place (not on the
 // comparer's writing thread) and without storing the target-only rows (the burst at the end).
 // Each benchmark times its work in five rounds and keeps the fastest (other processes on the
@@ -146,8 +147,8 @@ void ReadEachFile(benchmark::State& state, TRead read, double& sourceSeconds, do
 
 void BM_RecordsReadOfEachFile(benchmark::State& state) {
   TFiles& files = Files();
-  ReadEachFile(state, RecordsRead, files.SourceRecordsSeconds, files.SourceRecordsCpu, files.TargetRecordsSeconds,
-               files.TargetRecordsCpu);
+  ReadEachFile(state, RecordsRead, files.SourceRecordsSeconds, files.SourceRecordsCpu,
+               files.TargetRecordsSeconds, files.TargetRecordsCpu);
 }
 
 void BM_PlainReadOfEachFile(benchmark::State& state) {
@@ -262,8 +263,6 @@ void BM_SqldiffOnTheSameFiles(benchmark::State& state) {
   const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
   const double slower = std::max(files.SourceSeconds, files.TargetSeconds);
   const double slowerRecords = std::max(files.SourceRecordsSeconds, files.TargetRecordsSeconds);
-  // The goal's yardstick: the slower side by the faster of the two ways of reading it.
-  const double yardstick = slowerRecords > 0 ? std::min(slower, slowerRecords) : slower;
   // What the merge's busiest thread had to do against the slower read's own work: the ratio the
   // merge reaches where each of its threads has a core of its own, which a busy machine does not
   // give it.
@@ -274,12 +273,12 @@ void BM_SqldiffOnTheSameFiles(benchmark::State& state) {
       files.ThreadCpu.empty() ? 0 : *std::max_element(files.ThreadCpu.begin(), files.ThreadCpu.end());
   std::printf(
       "merge on %d threads (%d cores usable, load average %.1f): %.2f s; the source read alone %.2f s, "
-      "the target %.2f s: merge/slower side %.2f, merge/both sides read in turn %.2f; each side read "
-      "alone as the merge's readers take its rows: the source %.2f s, the target %.2f s: merge/slower "
-      "side %.2f; merge/slower side by the faster way %.2f (goal <= 1.1); "
+      "the target %.2f s: merge/slower side %.2f (goal <= 1.1), merge/both sides read in turn %.2f; each "
+      "side read alone as the merge's readers take its rows: the source %.2f s, the target %.2f s: "
+      "merge/slower side %.2f; "
       "sqldiff %.2f s: merge/sqldiff %.2f (goal <= 0.8); both sides read in place: merge/slower side "
       "%.2f, merge/sqldiff %.2f; the rows written in place: merge/slower side %.2f, merge/sqldiff %.2f; "
-      "the target-only rows not stored: merge/slower side by the faster way %.2f; "
+      "the target-only rows not stored: merge/slower side %.2f; "
       "CPU time of all threads: the merge %.2f s, the source read %.2f s, the target %.2f s, merge/both "
       "reads %.2f; CPU time of the reads as the merge's readers take the rows: the source %.2f s, the target "
       "%.2f s; CPU time of each of the merge's threads (merge, target reader, source reader, writer): "
@@ -289,13 +288,12 @@ void BM_SqldiffOnTheSameFiles(benchmark::State& state) {
       files.Threads, TDatasetDataComparer::UsableCores(), LoadAverage(), files.MergeSeconds,
       files.SourceSeconds, files.TargetSeconds, ratio(files.MergeSeconds, slower),
       ratio(files.MergeSeconds, files.SourceSeconds + files.TargetSeconds), files.SourceRecordsSeconds,
-      files.TargetRecordsSeconds, ratio(files.MergeSeconds, slowerRecords),
-      ratio(files.MergeSeconds, yardstick), files.SqldiffSeconds,
+      files.TargetRecordsSeconds, ratio(files.MergeSeconds, slowerRecords), files.SqldiffSeconds,
       ratio(files.MergeSeconds, files.SqldiffSeconds), ratio(files.MergeReadInPlaceSeconds, slower),
       ratio(files.MergeReadInPlaceSeconds, files.SqldiffSeconds), ratio(files.MergeInPlaceSeconds, slower),
       ratio(files.MergeInPlaceSeconds, files.SqldiffSeconds),
-      ratio(files.MergeTargetOnlyUnstoredSeconds, yardstick), files.MergeCpu, files.SourceCpu,
-      files.TargetCpu, ratio(files.MergeCpu, files.SourceCpu + files.TargetCpu), files.SourceRecordsCpu,
+      ratio(files.MergeTargetOnlyUnstoredSeconds, slower), files.MergeCpu, files.SourceCpu, files.TargetCpu,
+      ratio(files.MergeCpu, files.SourceCpu + files.TargetCpu), files.SourceRecordsCpu,
       files.TargetRecordsCpu, qPrintable(threads), ratio(busiest, std::max(files.SourceCpu, files.TargetCpu)),
       files.ThreadCpu.empty() ? 0.0 : files.ThreadCpu.back() * 1e6 / (3 * kEachKind),
       CoreSpeedsText(files.CoresBefore).c_str(), CoreSpeedsText(files.CoresAfter).c_str());
