@@ -208,7 +208,12 @@ void BM_RecordsReadOfTargetOnThread(benchmark::State& state) {
 // may run as well; -1 where that cannot be told.
 int CoresSharedWithServer(TDB2Connection* target) {
   bool number = false;
-  const int pid = target->GetSingleValue(QStringLiteral("SELECT pg_backend_pid()")).toInt(&number);
+  int pid = 0;
+  try {
+    pid = target->GetSingleValue(QStringLiteral("SELECT pg_backend_pid()")).toInt(&number);
+  } catch (...) {
+    return -1;  // not a PostgreSQL server behind the data source
+  }
   cpu_set_t ours, server;
   if (!number || sched_getaffinity(0, sizeof ours, &ours) != 0 ||
       sched_getaffinity(pid, sizeof server, &server) != 0)
