@@ -215,7 +215,8 @@ int CoresSharedWithServer(TDB2Connection* target) {
     return -1;  // not a PostgreSQL server behind the data source
   }
   cpu_set_t ours, server;
-  if (!number || sched_getaffinity(0, sizeof ours, &ours) != 0 ||
+  // A process id of 0 would name this process.
+  if (!number || pid <= 0 || sched_getaffinity(0, sizeof ours, &ours) != 0 ||
       sched_getaffinity(pid, sizeof server, &server) != 0)
     return -1;
   cpu_set_t both;
