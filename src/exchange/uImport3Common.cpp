@@ -2,6 +2,7 @@
 
 #include "DBACoreHost.h"
 #include "StringProcs.h"
+#include "ZeosColumnTypes.h"
 #include "uDataFormats.h"
 #include "uDataSet.h"
 #include "uEnvironment.h"
@@ -155,6 +156,7 @@ void TImportTargetColumn::Assign(const TImportTargetColumn& source) {
   Replacements = source.Replacements;
   KeyColumn = source.KeyColumn;
   EmptyValuesAsNull = source.EmptyValuesAsNull;
+  Scale = source.Scale;
 }
 
 TImportTargetColumns::TImportTargetColumns() = default;
@@ -205,6 +207,14 @@ void TImportTargetColumns::FillFromSQL(const QString& selectText, const QStringL
     const TEngColumn& engColumn = cursor->GetColumn(i);
     TImportTargetColumn* column = Add(engColumn.Name, engColumn.DataType);
     column->KeyColumn = keyNames.contains(engColumn.Name, Qt::CaseInsensitive);
+    // A decimal's scale, where its declared type states it (ODBC engines give it as the size).
+    if (engColumn.DataType == ftBCD || engColumn.DataType == ftFMTBcd) {
+      int scale = 0;
+      if (DeclaredDecimalScale(cursor.get(), i, scale))
+        column->Scale = scale;
+      else if (engColumn.Precision > 0)
+        column->Scale = engColumn.Size;
+    }
   }
   cursor->FinishStatement();
 }
@@ -383,7 +393,10 @@ void StoreImportSettings(const TImportSourceSettings& settings, const TDataForma
       child = node->AddChild(QStringLiteral("default_data_formats"));
     const_cast<TDataFormats*>(formats)->Store(child);
   }
-  if (options) p->SetBool(QStringLiteral("RollbackOnError"), options->RollbackOnError);
+  if (!options) return;
+  p->SetBool(QStringLiteral("RollbackOnError"), options->RollbackOnError);
+  p->SetBool(QStringLiteral("PadShortRecords"), options->PadShortRecords);
+  p->SetBool(QStringLiteral("RoundDecimals"), options->RoundDecimals);
 }
 
 void RestoreImportSettings(TImportSourceSettings& settings, TDataFormats* formats, TStorageItem* node,
@@ -407,5 +420,8 @@ void RestoreImportSettings(TImportSourceSettings& settings, TDataFormats* format
   if (formats)
     if (TStorageItem* child = node->FindChild(QStringLiteral("default_data_formats")))
       formats->Restore(child);
-  if (options) options->RollbackOnError = p->GetBool(QStringLiteral("RollbackOnError"), false);
+  if (!options) return;
+  options->RollbackOnError = p->GetBool(QStringLiteral("RollbackOnError"), false);
+  options->PadShortRecords = p->GetBool(QStringLiteral("PadShortRecords"), false);
+  options->RoundDecimals = p->GetBool(QStringLiteral("RoundDecimals"), false);
 }

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -84,6 +85,12 @@ class TImportOptions {
   // When set, the first row that fails rolls back everything the run wrote and ends it; otherwise
   // a failing row is logged and counted and the others are written.
   bool RollbackOnError = false;
+  // A delimited record with fewer fields than the file's first record takes NULL for the others;
+  // otherwise it fails with its line.
+  bool PadShortRecords = false;
+  // A decimal with more digits after the point than its column keeps is rounded by the server;
+  // otherwise the row fails naming the column.
+  bool RoundDecimals = false;
   QString EffectiveLogFileName;
   QString LogFileNameTemplate;
 
@@ -129,6 +136,10 @@ class TImportTargetColumn {
   TImportReplacements Replacements;
   // An empty source value is written as NULL; off writes an empty text.
   bool EmptyValuesAsNull = true;
+  // The digits after the point a decimal column keeps (negative: it rounds to tens, hundreds...);
+  // kUnknownScale when the column does not say (FillFromSQL reads it from the server).
+  static constexpr int kUnknownScale = INT_MIN;
+  int Scale = kUnknownScale;
 
   void Assign(const TImportTargetColumn& source);
 
@@ -219,13 +230,15 @@ struct TImportSourceSettings {
 // Writes "import_type", "CSVDelimiter", "CSVQuoteChar", "DataSource", "XMLDataLocation",
 // "TextFileEncoding", "FileName", "ConnectionString", "FirstQuoteChar", "LastQuoteChar", the
 // child "default_data_formats" (when formats are given) and, when options are given, the run
-// option a user would not want to set again each time: "RollbackOnError" ("true" or "false").
+// options a user would not want to set again each time: "RollbackOnError", "PadShortRecords" and
+// "RoundDecimals" ("true" or "false").
 // A connection string with a password is written masked ("PWD=***") and, whole, scrambled under
 // "ConnectionStringScrambled".
 void StoreImportSettings(const TImportSourceSettings& settings, const TDataFormats* formats,
                          TStorageItem* node, const TImportOptions* options = nullptr);
 // Reads them back with their defaults; the formats (when given) from "default_data_formats" when
-// the node has it; the options (when given) "RollbackOnError", default false. An unknown import
+// the node has it; the options (when given) "RollbackOnError", "PadShortRecords" and
+// "RoundDecimals", default false. An unknown import
 // type raises "Unsupported import type".
 void RestoreImportSettings(TImportSourceSettings& settings, TDataFormats* formats, TStorageItem* node,
                            TImportOptions* options = nullptr);

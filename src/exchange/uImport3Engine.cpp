@@ -94,6 +94,7 @@ void TImportEngine::PrepareImporter(int type, const QString& fileName, int xmlDa
       ascii->Quote = QChar();
     }
     ascii->Encoding = ImportEncodingOf(encoding);
+    ascii->PadShortRecords = FOptions.PadShortRecords;
   }
   TQImport3* importer = FImporter.get();
   importer->FileName = fileName;

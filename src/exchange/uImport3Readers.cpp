@@ -348,6 +348,7 @@ void TQImport3::Execute() {
       value.EmptyText =
           !value.Missing && !value.Binary && value.Text.isEmpty() && EmptyTextValueOf(map[i].Key);
     }
+    row.Error = RecordError();
     ImportRow(row);
     ++ImportedRecs;
   }
@@ -375,6 +376,7 @@ void TQImport3::ImportRow(TQImportRow& row) {
 }
 
 void TQImport3::PostToDataSet(TQImportRow& row) {
+  if (!row.Error.isEmpty()) throw Exception(row.Error);
   TQImportValueConverter converter(&Formats);
   if (OnBeforePost) OnBeforePost(this);
   DataSet->Append();
@@ -529,6 +531,8 @@ void TQImport3ASCII::OpenSource() {
   }
   FReader = std::make_unique<TQImportTextReader>(FileName, Encoding);
   FBroken = false;
+  FExpectedFields = -1;
+  FRecordError.clear();
 }
 
 void TQImport3ASCII::CloseSource() {
@@ -542,7 +546,16 @@ bool TQImport3ASCII::ReadRecord(qint64& lineNumber) {
   QChar c;
   while (FReader->Peek(c) && (c == u'\r' || c == u'\n')) FReader->Next(c);
   lineNumber = FReader->Line();
-  return IsFixedWidth() ? ReadLine() : ReadDelimited();
+  FRecordError.clear();
+  if (IsFixedWidth()) return ReadLine();
+  if (!ReadDelimited()) return false;
+  const qsizetype count = FFields.size();
+  if (FExpectedFields < 0)
+    FExpectedFields = count;
+  else if (count != FExpectedFields && !(PadShortRecords && count < FExpectedFields))
+    FRecordError =
+        QStringLiteral("line %1 has %2 fields, expected %3").arg(lineNumber).arg(count).arg(FExpectedFields);
+  return true;
 }
 
 bool TQImport3ASCII::ReadLine() {

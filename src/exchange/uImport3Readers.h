@@ -107,6 +107,9 @@ class TQImportRow {
   qint64 RecordNumber = 0;
   // The line of the source file the record starts on; 0 when the source has no lines.
   qint64 LineNumber = 0;
+  // Why the reader's record cannot be imported as it stands (a delimited record whose field count
+  // is not the file's); empty when it can. Such a row fails with this text on every destination.
+  QString Error;
 
   // -1 when the row has no value for the column.
   int IndexOf(const QString& name) const;
@@ -192,6 +195,8 @@ class TQImport3 {
   // Whether the key's value is an empty text the source states as one, not a blank (a workbook
   // writes NULL as a blank cell); false where the source cannot tell them apart.
   virtual bool EmptyTextValueOf(const QString&) const { return false; }
+  // Why the record just read cannot be imported as it stands; empty when it can.
+  virtual QString RecordError() const { return QString(); }
 
  private:
   void ImportRow(TQImportRow& row);
@@ -226,11 +231,17 @@ class TQImportTextReader {
 
 // Delimited and fixed-width text. Comma and Quote null: fixed-width reading (one record per line).
 // A delimited column's key is its number from 1, or the text of its header in the first record.
+// Every delimited record has as many fields as the file's first record (its header, where it has
+// one): a record with fewer or more fails with its line ("line 3 has 2 fields, expected 5"), since
+// its values cannot be told apart from values that went into the wrong column.
 class TQImport3ASCII : public TQImport3 {
  public:
   QChar Comma = u',';
   QChar Quote = u'"';
   TQImportEncoding Encoding = ctWinDefined;
+  // A record with fewer fields than the first record takes NULL for the fields it lacks (a record
+  // with more fields fails still: a value of it would be dropped).
+  bool PadShortRecords = false;
 
   // Delimited: "1", "2", ... or "1=caption" from the first record; fixed width: none (false).
   bool GetColumnNames(QStringList& entries, bool firstRowHoldsNames) override;
@@ -240,6 +251,7 @@ class TQImport3ASCII : public TQImport3 {
   void CloseSource() override;
   bool ReadRecord(qint64& lineNumber) override;
   QString ValueOf(const QString& key, bool& missing) const override;
+  QString RecordError() const override { return FRecordError; }
 
  private:
   bool ReadDelimited();
@@ -251,6 +263,9 @@ class TQImport3ASCII : public TQImport3 {
   QStringList FFields;
   QString FLine;
   bool FBroken = false;
+  // The field count of the file's first record; -1 before it is read.
+  qsizetype FExpectedFields = -1;
+  QString FRecordError;
 };
 
 // XML: the records are the elements at the path (XPath: "/" or an empty path for the children of

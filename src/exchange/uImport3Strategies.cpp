@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QScopeGuard>
 
+#include <algorithm>
+
 namespace {
 
 // A MySQL or MariaDB session without the strict modes stores a text past its column's width cut,
@@ -46,6 +48,27 @@ TExtractDateTime DateTimeValue(const QDate& date, const QTime& time, const QStri
   return value;
 }
 
+// The digits after the point a decimal text ("-12.3400", "1.5e-3", "12300") needs to stay exact:
+// trailing zeros need none, and a whole number ending in zeros needs fewer than none (-2 for
+// 12300, which a column rounding to hundreds holds). Zero needs none.
+int DecimalScale(const QString& text) {
+  const qsizetype e = text.indexOf(u'e', 0, Qt::CaseInsensitive);
+  const QString mantissa = e < 0 ? text : text.left(e);
+  const qint64 exponent = e < 0 ? 0 : text.mid(e + 1).toLongLong();
+  const qsizetype point = mantissa.indexOf(u'.');
+  QString digits = mantissa;
+  digits.remove(u'.').remove(u'-').remove(u'+');
+  qint64 scale = point < 0 ? 0 : mantissa.size() - point - 1;
+  qsizetype end = digits.size();
+  while (end > 0 && digits[end - 1] == u'0') {
+    --end;
+    --scale;
+  }
+  if (end == 0 || !std::any_of(digits.begin(), digits.begin() + end, [](QChar c) { return c != u'0'; }))
+    return INT_MIN;
+  return int(qBound(qint64(INT_MIN) + 1, scale - exponent, qint64(INT_MAX)));
+}
+
 }  // namespace
 
 // --- TQImportRowExtractSource
@@ -57,8 +80,9 @@ TQImportRowExtractSource::~TQImportRowExtractSource() = default;
 
 TExtractColumnDef* TQImportRowExtractSource::AddImportColumn(const QString& name, TFieldType dataType,
                                                              const QString& sqlName, bool isKey,
-                                                             bool emptyAsNull) {
+                                                             bool emptyAsNull, int scale) {
   FEmptyAsNull.push_back(emptyAsNull);
+  FScales.push_back(scale);
   return AddColumn(name, dataType, sqlName, isKey);
 }
 
@@ -165,7 +189,16 @@ QByteArray TQImportRowExtractSource::GetAsBytes(int index) const {
 
 QString TQImportRowExtractSource::GetAsDecimalText(int index) const {
   bool missing = false;
-  return FConverter.ToDecimalText(Text(index, missing));
+  const QString text = FConverter.ToDecimalText(Text(index, missing));
+  // Every server rounds a value with more digits after the point than its column keeps, and
+  // reports it written: the digits would be lost without a word.
+  const int scale = FScales[size_t(index)];
+  if (scale != INT_MIN && !FRoundDecimals && DecimalScale(text) > scale)
+    throw EConvertError(QStringLiteral("Column \"%1\" keeps %2 digits after the point: '%3' would be rounded")
+                            .arg(GetColumnDef(index)->Name)
+                            .arg(scale)
+                            .arg(text));
+  return text;
 }
 
 QVariant TQImportRowExtractSource::GetAsVariant(int index) const {
@@ -223,12 +256,31 @@ void TCustomImportStrategy::HandleRow(TQImport3* importer, TQImportRow& row) {
   }
 }
 
-void TCustomImportStrategy::ProcessRow(const TQImportRow&, int) {
+void TCustomImportStrategy::ProcessRow(const TQImportRow& row, int) {
   ++FProcessedNumber;
+  // A record the reader could not take apart as the file's others fails before anything of it is
+  // written: its values may stand in the wrong columns, or some be missing.
+  if (!row.Error.isEmpty()) throw EConvertError(row.Error);
 }
 
-void TCustomImportStrategy::HandleError(const TQImportRow&, const Exception& error) {
-  FImporter->AddError(error.Message());
+QStringList TCustomImportStrategy::ErrorParts(const TQImportRow& row, const Exception& error,
+                                              const QString& statement) const {
+  QStringList parts;
+  parts << QStringLiteral("Error while importing to table %1:").arg(GetTableName());
+  if (!error.Message().isEmpty()) parts << error.Message();
+  if (!statement.isEmpty())
+    parts << QStringLiteral("Statement: %1").arg(TruncateText(TrimBlankLines(statement), 100, true));
+  parts << QStringLiteral("Source record number: %1").arg(GetProcessedNumber());
+  if (row.LineNumber > 0) parts << QStringLiteral("Source line number: %1").arg(row.LineNumber);
+  return parts;
+}
+
+void TCustomImportStrategy::AddErrorParts(const QStringList& parts) {
+  FImporter->AddError(QStringLiteral("\r\n") + parts.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+void TCustomImportStrategy::HandleError(const TQImportRow& row, const Exception& error) {
+  AddErrorParts(ErrorParts(row, error, QString()));
 }
 
 // --- TCustomInsertImportStrategy
@@ -268,8 +320,8 @@ QString TCustomInsertImportStrategy::BuildStatement(TParams*) {
 }
 
 void TCustomInsertImportStrategy::ProcessRow(const TQImportRow& row, int rowCounter) {
-  TCustomImportStrategy::ProcessRow(row, rowCounter);
   FStatement.clear();
+  TCustomImportStrategy::ProcessRow(row, rowCounter);
   // Each row under a savepoint: a server that dooms the transaction after a failed statement
   // (PostgreSQL) then loses only that row, never the rows before it. Building the statement may
   // already ask the server (the insert-or-update looks the row up).
@@ -318,15 +370,9 @@ void TCustomInsertImportStrategy::ProcessRow(const TQImportRow& row, int rowCoun
 }
 
 void TCustomInsertImportStrategy::HandleError(const TQImportRow& row, const Exception& error) {
-  QStringList parts;
-  parts << QStringLiteral("Error while importing to table %1:").arg(GetTableName());
-  if (!error.Message().isEmpty()) parts << error.Message();
-  if (!FStatement.isEmpty())
-    parts << QStringLiteral("Statement: %1").arg(TruncateText(TrimBlankLines(FStatement), 100, true));
-  parts << QStringLiteral("Source record number: %1").arg(GetProcessedNumber());
-  if (row.LineNumber > 0) parts << QStringLiteral("Source line number: %1").arg(row.LineNumber);
+  QStringList parts = ErrorParts(row, error, FStatement);
   if (FRollbackOnError) parts << QStringLiteral("The import was rolled back: no row of this run was kept.");
-  FImporter->AddError(QStringLiteral("\r\n") + parts.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+  AddErrorParts(parts);
 }
 
 void TCustomInsertImportStrategy::AfterError() {

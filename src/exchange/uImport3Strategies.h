@@ -25,6 +25,7 @@
 #include <QBuffer>
 #include <QFile>
 
+#include <climits>
 #include <future>
 #include <memory>
 #include <vector>
@@ -43,9 +44,12 @@ class TQImportRowExtractSource : public TExtractSource {
   ~TQImportRowExtractSource() override;
 
   // A definition with the column's empty-values rule (an empty text is NULL when set, an empty
-  // value otherwise; a null text of the formats is NULL either way).
+  // value otherwise; a null text of the formats is NULL either way) and, for a decimal column, the
+  // digits after the point it keeps (TImportTargetColumn::kUnknownScale when it does not say): a
+  // value with more fails naming the column, unless rounding is allowed.
   TExtractColumnDef* AddImportColumn(const QString& name, TFieldType dataType, const QString& sqlName,
-                                     bool isKey, bool emptyAsNull);
+                                     bool isKey, bool emptyAsNull, int scale = INT_MIN);
+  void SetRoundDecimals(bool value) { FRoundDecimals = value; }
   void SetFormats(const TQImportFormats* formats) {
     FConverter = TQImportValueConverter(formats);
     FFormats = formats;
@@ -83,6 +87,8 @@ class TQImportRowExtractSource : public TExtractSource {
   const TQImportRow* FRow = nullptr;
   int FRecNo = 1;
   std::vector<bool> FEmptyAsNull;
+  std::vector<int> FScales;
+  bool FRoundDecimals = false;
   // Row value index per column of the current row.
   std::vector<int> FIndexes;
 };
@@ -103,9 +109,13 @@ class TCustomImportStrategy : public TImportStrategy {
   void AfterImport(TQImport3* importer) override;
 
  protected:
+  // Reports the failed row: the table, the error, the statement (when there is one, cut to 100
+  // characters), the source record number and line.
   virtual void HandleError(const TQImportRow& row, const Exception& error);
   virtual void ProcessRow(const TQImportRow& row, int rowCounter);
   virtual void AfterError() {}
+  QStringList ErrorParts(const TQImportRow& row, const Exception& error, const QString& statement) const;
+  void AddErrorParts(const QStringList& parts);
 
   TExtractImp* FExtractImp;
   TQImport3* FImporter = nullptr;

@@ -67,7 +67,7 @@ void AddTargetColumnDefs(const TImportTargetColumns* targetColumns, TQImportRowE
     const QString quoted = (openQuote.isNull() ? QString() : QString(openQuote)) + name +
                            (closeQuote.isNull() ? QString() : QString(closeQuote));
     rowSource->AddImportColumn(column->GetName(), column->DataType, quoted, column->KeyColumn,
-                               column->EmptyValuesAsNull);
+                               column->EmptyValuesAsNull, column->Scale);
   }
 }
 
@@ -119,6 +119,7 @@ TImportRunResult RunImport(int strategyKind, TImportEngine* engine, TEngConnecti
   }
   AddTargetColumnDefs(targetColumns, strategy->GetRowSource(), extractImp->GetOpenQuoteChar(),
                       extractImp->GetCloseQuoteChar());
+  strategy->GetRowSource()->SetRoundDecimals(options->RoundDecimals);
   const QStringList sources = importType == itODBC ? QStringList{dataSource} : SourceFiles(fileNameOrMask);
   const QString plainTable =
       UnquoteQualifiedName(tableName, extractImp->GetOpenQuoteChar(), extractImp->GetCloseQuoteChar());

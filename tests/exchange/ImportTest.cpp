@@ -867,6 +867,105 @@ TEST_P(ImportServersTest, UpsertByAKeyThatIsNoUniqueKeyUpdatesOneRowOrFails) {
                                QStringLiteral("3|new|<null>")}));
 }
 
+// Every road the server has: statements, and its own loader where it has one.
+std::vector<int> Roads(const QString& kind) {
+  if (kind == u"pgsql" || kind == u"mysql") return {iskStatements, iskBulk};
+  return {iskStatements};
+}
+
+// A record with fewer or more fields than the header would put its values into the wrong columns,
+// or drop one: it fails with its line on every road, the others are written; padding short records
+// is the user's explicit choice.
+TEST_P(ImportServersTest, RaggedRecordsFailWithTheirLinesAndTheOthersAreWritten) {
+  const QString kind = QString::fromLatin1(GetParam());
+  auto side = OpenSide(kind);
+  if (!side) GTEST_SKIP() << "no " << GetParam() << " test server";
+  const QString file = FilePath(QStringLiteral("ragged.csv"));
+  WriteFile(
+      file,
+      "id,name,note,amount,born\n1,a,,1,2000-01-01\n2,b,,2\n3,c,,3,2000-01-03,lost\n4,d,,4,2000-01-04\n");
+  const std::unique_ptr<TExecuteBulkInsertCommandStrategy> loader =
+      kind == u"pgsql" || kind == u"mysql" ? ServerLoader(*side) : nullptr;
+  for (const int road : Roads(kind)) {
+    SCOPED_TRACE(road == iskBulk ? "the server's loader" : "statements");
+    side->Connection->ExecSQL(QStringLiteral("DELETE FROM ") + side->Table);
+    Engine.GetOptions()->PadShortRecords = false;
+    const TImportRunResult result = Import(*side, file, teUTF8, nullptr, road, QString(), loader.get());
+    const QString errors = Engine.GetErrors().join(u'\n');
+    EXPECT_EQ(result.Read, 4);
+    EXPECT_EQ(result.Failed, 2) << errors.toStdString();
+    EXPECT_EQ(result.Written, 2);
+    EXPECT_TRUE(errors.contains(QStringLiteral("line 3 has 4 fields, expected 5"))) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("line 4 has 6 fields, expected 5"))) << errors.toStdString();
+    EXPECT_EQ(side->Rows(QStringLiteral("id")), (QStringList{QStringLiteral("1"), QStringLiteral("4")}));
+
+    side->Connection->ExecSQL(QStringLiteral("DELETE FROM ") + side->Table);
+    Engine.GetOptions()->PadShortRecords = true;
+    const TImportRunResult padded = Import(*side, file, teUTF8, nullptr, road, QString(), loader.get());
+    EXPECT_EQ(padded.Failed, 1) << Engine.GetErrors().join(u'\n').toStdString();
+    EXPECT_EQ(padded.Written, 3);
+    EXPECT_EQ(side->Rows(QStringLiteral("id, born")),
+              (QStringList{QStringLiteral("1|2000-01-01"), QStringLiteral("2|<null>"),
+                           QStringLiteral("4|2000-01-04")}));
+  }
+}
+
+// The id and amount of each row, the amount without trailing zeros.
+QStringList Amounts(const TImportSide& side) {
+  QStringList rows;
+  for (const QString& row : side.Rows()) rows << row.section(u'|', 0, 0) + u'|' + row.section(u'|', 3, 3);
+  return rows;
+}
+
+// A decimal with more digits after the point than its column keeps would be rounded by the server
+// and counted as written: the row fails naming the column and its line, unless rounding is asked.
+TEST_P(ImportServersTest, ADecimalBeyondItsColumnsScaleFailsUnlessRoundingIsAllowed) {
+  const QString kind = QString::fromLatin1(GetParam());
+  if (kind == u"sqlite") GTEST_SKIP() << "the SQLite fixture keeps amounts as text";
+  auto side = OpenSide(kind);
+  if (!side) GTEST_SKIP() << "no " << GetParam() << " test server";
+  const QString file = FilePath(QStringLiteral("scale.csv"));
+  WriteFile(file,
+            "id,name,note,amount,born\n1,a,,1.2345,2000-01-01\n2,b,,1.23456789,2000-01-02\n"
+            "3,c,,-7.12340000,2000-01-03\n4,d,,1.5e-5,2000-01-04\n5,e,,12300,2000-01-05\n");
+  const std::unique_ptr<TExecuteBulkInsertCommandStrategy> loader =
+      kind == u"pgsql" || kind == u"mysql" ? ServerLoader(*side) : nullptr;
+  for (const int road : Roads(kind)) {
+    SCOPED_TRACE(road == iskBulk ? "the server's loader" : "statements");
+    side->Connection->ExecSQL(QStringLiteral("DELETE FROM ") + side->Table);
+    Engine.GetOptions()->RoundDecimals = false;
+    const TImportRunResult result = Import(*side, file, teUTF8, nullptr, road, QString(), loader.get());
+    const QString errors = Engine.GetErrors().join(u'\n');
+    EXPECT_EQ(result.Failed, 2) << errors.toStdString();
+    EXPECT_EQ(result.Written, 3);
+    EXPECT_EQ(Amounts(*side), (QStringList{QStringLiteral("1|1.2345"), QStringLiteral("3|-7.1234"),
+                                           QStringLiteral("5|12300")}));
+    ASSERT_EQ(Engine.GetErrors().size(), 2);
+    const struct {
+      const char* Value;
+      int Line;
+    } failed[] = {{"1.23456789", 3}, {"1.5e-5", 5}};
+    for (int i = 0; i < 2; ++i) {
+      const QString& error = Engine.GetErrors()[i];
+      EXPECT_TRUE(error.contains(QStringLiteral("Column \"amount\" keeps 4 digits after the point: '%1'")
+                                     .arg(QLatin1String(failed[i].Value)),
+                                 Qt::CaseInsensitive))
+          << error.toStdString();
+      EXPECT_TRUE(error.contains(QStringLiteral("Source line number: %1").arg(failed[i].Line)))
+          << error.toStdString();
+    }
+
+    // MariaDB's loader reports a rounded decimal as a truncation, which fails the load: rounding
+    // is for its statements only.
+    if (kind == u"mysql" && road == iskBulk) continue;
+    side->Connection->ExecSQL(QStringLiteral("DELETE FROM ") + side->Table);
+    Engine.GetOptions()->RoundDecimals = true;
+    const TImportRunResult rounded = Import(*side, file, teUTF8, nullptr, road, QString(), loader.get());
+    EXPECT_TRUE(rounded.Succeeded()) << Engine.GetErrors().join(u'\n').toStdString();
+    EXPECT_EQ(Amounts(*side).value(1), QStringLiteral("2|1.2346"));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, ImportServersTest,
                          ::testing::Values("sqlite", "pgsql", "mysql", "firebird"));
 

@@ -1,5 +1,7 @@
 #include "ZeosConnection.h"
 
+#include "ZeosColumnTypes.h"
+
 #include "uConnectTimeout.h"
 
 namespace {
@@ -14,6 +16,19 @@ int DeclaredSize(const QString& typeName) {
   bool ok = false;
   const int size = typeName.mid(open + 1, end - open - 1).trimmed().toInt(&ok);
   return ok && size > 0 ? size : 0;
+}
+
+// The precision and scale of a declared decimal type ("numeric(30,4)", "DECIMAL(10,2) UNSIGNED");
+// false when the type names no precision (a scale left out is 0, as SQL has it).
+bool DeclaredPrecisionScale(const QString& typeName, int& precision, int& scale) {
+  const qsizetype open = typeName.indexOf(u'(');
+  const qsizetype close = open < 0 ? -1 : typeName.indexOf(u')', open);
+  if (close < 0) return false;
+  const QStringList parts = typeName.mid(open + 1, close - open - 1).split(u',');
+  bool ok = false, scaleOk = true;
+  precision = parts.value(0).trimmed().toInt(&ok);
+  scale = parts.size() > 1 ? parts.at(1).trimmed().toInt(&scaleOk) : 0;
+  return ok && scaleOk && precision > 0 && parts.size() <= 2;
 }
 
 TFieldType FieldTypeOfSQLType(TZSQLType type) {
@@ -86,6 +101,13 @@ class TZeosCursor : public TEngCursor {
     }
   }
 
+  // The column's declared type name; empty for an expression.
+  QString ColumnTypeName(int column) const {
+    return FResultSet && column >= 0 && column < FResultSet->GetColumnCount()
+               ? FResultSet->GetColumnTypeName(column)
+               : QString();
+  }
+
   // Every slot is written: each column's value in its field kind (written over the slot's
   // storage), NULL in slots past the columns.
   bool Fetch(TDataRecord& values) override {
@@ -132,6 +154,12 @@ class TZeosCursor : public TEngCursor {
 };
 
 }  // namespace
+
+bool DeclaredDecimalScale(const TEngCursor* cursor, int column, int& scale) {
+  const auto* zeos = dynamic_cast<const TZeosCursor*>(cursor);
+  int precision = 0;
+  return zeos && DeclaredPrecisionScale(zeos->ColumnTypeName(column), precision, scale);
+}
 
 // ---------------------------------------------------------------------------------------------------
 // TZeosConnection
