@@ -14,7 +14,6 @@
 #include "uExtractSource.h"
 #include "uSQLStatements.h"
 
-#include <QLocale>
 #include <QSaveFile>
 
 // ---------------------------------------------------------------------------------------------------
@@ -113,9 +112,21 @@ void TCommonDataExtractor::ExtractToFile(const QString& fileName, TExtractImp* g
 TExtractingStrategy::TExtractingStrategy(TMetaDatabase* database, const QString& tableName)
     : FDatabase(database), FTableName(tableName) {}
 
+TExtractingStrategy::~TExtractingStrategy() = default;
+
 TMetaDatabase* TExtractingStrategy::GetDatabase() const {
   VG_ASSERT(FDatabase, "DBACoreDataExtractor: the strategy has no database");
   return FDatabase;
+}
+
+TExtractImp* TExtractingStrategy::Dialect() {
+  if (!FDialect) {
+    THost* host = GetDatabase()->GetHost();
+    TDBACoreClassManager* manager = GetClassManager();
+    FDialect = manager ? manager->ClassMethods()->CreateExtractImp(host ? host->GetConnection() : nullptr)
+                       : std::make_unique<TExtractImp>(nullptr, nullptr);
+  }
+  return FDialect.get();
 }
 
 namespace {
@@ -173,11 +184,11 @@ QString TExtractingStrategy::FormatValue(const QString& text, TFieldType dataTyp
 
 QString TExtractingStrategy::GetFieldText(TField* field) {
   const TFieldType type = field->DataType();
-  if (type == ftFloat || type == ftCurrency) {
-    // The shortest text that reads back as the same double; never the locale's separator.
-    const double value = field->GetAsFloat();
-    return FormatValue(QString::number(value, 'g', QLocale::FloatingPointShortest), type);
-  }
+  // The dialect's literals: the shortest text that reads back as the same double, never the
+  // locale's separator; NaN and the infinities as the server reads them, not as bare words it
+  // would take for names; a decimal digit for digit, or an error naming a text that is none.
+  if (type == ftFloat || type == ftCurrency) return Dialect()->FormatFloat(field->GetAsFloat());
+  if (type == ftBCD || type == ftFMTBcd) return Dialect()->FormatDecimal(field->GetAsString());
   if (IsTemporal(type)) {
     // From the value itself, not from its display text, so the fraction of a second survives.
     try {
@@ -186,7 +197,6 @@ QString TExtractingStrategy::GetFieldText(TField* field) {
     } catch (const EConvertError&) {
     }
   }
-  // Decimals come as the driver's exact digits.
   return FormatValue(field->GetAsString(), type);
 }
 

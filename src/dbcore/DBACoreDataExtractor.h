@@ -130,10 +130,16 @@ class TExtractingStrategy : public TObject {
   QString GetFieldValueText(TField* field);
   const QString& GetTableName() const { return FTableName; }
   TMetaDatabase* GetDatabase() const;
+  ~TExtractingStrategy() override;
 
  private:
+  // The database's DML generator, made on first use: floats and decimals are written as its
+  // literals, as the dump writes them (NaN and the infinities included).
+  TExtractImp* Dialect();
+
   TMetaDatabase* FDatabase;
   QString FTableName;
+  std::unique_ptr<TExtractImp> FDialect;
 };
 
 class TInsertingStrategy : public TExtractingStrategy {

@@ -240,3 +240,31 @@ TEST_F(PgDataExtractorTest, WithoutDatabaseOrRowsNothingIsWritten) {
 }
 
 }  // namespace
+
+// The one-row INSERT writer writes a float's NaN and infinities, and a decimal's NaN, as literals
+// the server reads as those values: bare words (nan, inf) would be taken for column names.
+TEST_F(PgDataExtractorTest, InsertingStrategyWritesNonFiniteNumbersAsTheServerReadsThem) {
+  const QString columns = QStringLiteral("(id int, f double precision, r real, n numeric(20,6));");
+  Exec(QStringLiteral("CREATE TABLE dump_src.nonfinite ") + columns +
+       QStringLiteral("CREATE TABLE dump_dst.nonfinite ") + columns +
+       QStringLiteral("INSERT INTO dump_src.nonfinite VALUES (1, 'NaN', 'Infinity', 'NaN'), "
+                      "(2, '-Infinity', '-Infinity', -0.000001), (3, 0.1, 1.5, 12345678901234.123456);"));
+  std::unique_ptr<TInsertingStrategy> strategy(
+      GetClassManager()->ClassMethods()->GetInsertingStrategyClass().Create(
+          Database.get(), QStringLiteral("dump_dst.nonfinite")));
+  TOwned<TEngDataset> ds = Database->GetHost()->GetConnection()->CreateDataset();
+  ds->SetSQL(QStringLiteral("SELECT * FROM dump_src.nonfinite ORDER BY id"));
+  ds->Open();
+  ds->CheckError();
+  strategy->Prepare(ds->GetNativeDataset(), {}, {});
+  QString script;
+  for (TDataSet* rows = ds->GetNativeDataset(); !rows->Eof(); rows->Next())
+    script += strategy->GetStatement() + u'\n';
+  Exec(script);
+  const auto rows = [this](const char* schema) {
+    return PgScratchSchemaTest::Rows(
+        QStringLiteral("SELECT k::text AS r FROM %1.nonfinite k ORDER BY id").arg(QLatin1String(schema)),
+        {QStringLiteral("r")});
+  };
+  EXPECT_EQ(rows("dump_dst"), rows("dump_src")) << qPrintable(script);
+}
