@@ -172,12 +172,16 @@ void TExportEngine::SetupExporter(TCustomExporter* exporter, TDataSet* dataSet, 
 
 void TExportEngine::Execute(int formatCode, TDataSet* dataSet, const QString& fileName) {
   VG_ASSERT(dataSet != nullptr && dataSet->Active(), "Export: the dataset must be assigned and open");
+  FWarnings.clear();
   std::unique_ptr<TCustomExporter> exporter = CreateExporter(formatCode, dataSet, fileName);
   FExporter = exporter.get();
   struct TClear {
-    TCustomExporter*& Ref;
-    ~TClear() { Ref = nullptr; }
-  } clear{FExporter};
+    TExportEngine* Self;
+    ~TClear() {
+      Self->FWarnings = Self->FExporter->Warnings();
+      Self->FExporter = nullptr;
+    }
+  } clear{this};
   exporter->Execute();
 }
 

@@ -112,6 +112,9 @@ struct TPDFWriterOptions {
   int Format = 3;  // 0 Letter, 1 Legal, 2 A3, 3 A4, 4 A5, 5 B5 (JIS), 6 US fanfold, 7 fanfold, 8 user
   double Width = 8.27, Height = 11.69;  // the user-defined page, in Units
   TPDFFont HeaderFont, CaptionFont, DataFont, FooterFont;
+  // A character no installed font has fails the export naming its value; otherwise the file is
+  // written without it and the export warns (TExportEngine::Warnings).
+  bool ExactOutput = false;
   bool operator==(const TPDFWriterOptions&) const = default;
 };
 
@@ -180,6 +183,9 @@ class TExportEngine : public TPersistent {
   void Execute(int formatCode, TDataSet* dataSet, const QString& fileName);
   // Asks the running writer to stop before its next row; nothing when no export runs.
   void Abort();
+  // What the last Execute wrote differently from the values though it wrote the file (the PDF
+  // writer's characters no installed font has), one text per warning naming the value.
+  const QStringList& Warnings() const { return FWarnings; }
   bool Exporting() const { return FExporter != nullptr; }
 
   TExportOptions* Options() const { return FOptions.get(); }
@@ -221,4 +227,5 @@ class TExportEngine : public TPersistent {
   TXMLWriterOptions FXML;
   THTMLWriterOptions FHTMLWriter;
   TCustomExporter* FExporter = nullptr;
+  QStringList FWarnings;
 };

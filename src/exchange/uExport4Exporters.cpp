@@ -24,13 +24,32 @@
 
 namespace {
 
-// Renames the finished file over the one it replaces; errors name the file the user chose.
+// Renames the finished file over the one it replaces; errors name the file the user chose. The
+// data goes to the disk first: renamed while still in the page cache, a crash could leave the new
+// name on a file of missing blocks in place of the intact earlier one. The folder is synced after
+// the rename so that the new name lasts as well.
 void RenameOver(const QString& temp, const QString& final, const QString& shown) {
-  if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(final).constData()) != 0) {
-    const int error = errno;
+  const auto fail = [&](int error) {
     QFile::remove(temp);
     throw EFileError(
         QStringLiteral("Cannot create file \"%1\". %2").arg(shown, QString::fromLocal8Bit(strerror(error))));
+  };
+  const int fd = ::open(QFile::encodeName(temp).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) fail(errno);
+  if (::fsync(fd) != 0) {
+    const int error = errno;
+    ::close(fd);
+    fail(error);
+  }
+  ::close(fd);
+  if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(final).constData()) != 0)
+    fail(errno);
+  const int folder = ::open(QFile::encodeName(QFileInfo(final).absolutePath()).constData(),
+                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    // Some file systems cannot sync a folder; the file itself is safe by then.
+    ::fsync(folder);
+    ::close(folder);
   }
 }
 
@@ -466,6 +485,7 @@ void TCustomExporter::Execute() {
   FStopRequested = false;
   FStopped = false;
   FRowNumber = 0;
+  FWarnings.clear();
   try {
     BeginExport();
     if (OnBeginExport) OnBeginExport();
@@ -496,7 +516,11 @@ void TCustomExporter::Execute() {
   if (!FStopped && (ShowFile || PrintFile)) {
     // The desktop opens the file with the user's program for its type; no command line is built.
     if (ShowFile) QDesktopServices::openUrl(QUrl::fromLocalFile(FileName));
-    if (PrintFile) QProcess::startDetached(QStringLiteral("lp"), {FileName});
+    if (PrintFile && !QProcess::startDetached(sPrintCommand, {QStringLiteral("--"), FileName}))
+      throw EExportError(
+          QStringLiteral("The file \"%1\" was exported, but it cannot be printed: the print command \"%2\" "
+                         "could not be started")
+              .arg(FileName, sPrintCommand));
   }
 }
 

@@ -80,7 +80,8 @@ QString FinalFileName(const QString& target);
 // the reserved ones fit the 255 bytes of a file name.
 QString CutFileName(QString name, qsizetype reservedBytes);
 
-// Renames a finished file over the target (atomic on one file system); EFileError naming the
+// Renames a finished file over the target (atomic on one file system) once its data is on the
+// disk, so that a crash never leaves a target of missing or zeroed blocks; EFileError naming the
 // target on failure.
 void ReplaceFile(const QString& temp, const QString& target);
 
@@ -127,9 +128,13 @@ class TCustomExporter {
   // Whether the format writes text in the chosen encoding (else UTF-8 or its own).
   virtual bool AcceptsEncoding() const { return false; }
 
-  // Writes the file. Errors raise after whatever was written aside is removed.
+  // Writes the file. Errors raise after whatever was written aside is removed. With PrintFile, a
+  // print command that cannot be started raises EExportError after the file is in place.
   void Execute();
   void Abort() { FStopRequested = true; }
+  // What the last run wrote differently from the values, though the file was written (a character
+  // the format cannot show); empty when the file holds every value as it is.
+  const QStringList& Warnings() const { return FWarnings; }
 
  protected:
   struct TColumn {
@@ -168,6 +173,7 @@ class TCustomExporter {
   // Fails naming the column and row when the text cannot be written in the file's code page.
   void CheckEncodable(const QString& text, const TColumn& column) const;
   [[noreturn]] void RaiseValueError(const TColumn& column, const QString& why) const;
+  void Warn(const QString& text) { FWarnings << text; }
   int CodePage() const;
   // The 1-based number of the row being written.
   int RowNumber() const { return FRowNumber; }
@@ -187,7 +193,12 @@ class TCustomExporter {
   int FRowNumber = 0;
   bool FCheckEncoding = false;
   TNumberPicture FIntegerPicture, FFloatPicture, FCurrencyPicture;
+  QStringList FWarnings;
 };
+
+// The print command of "print after export": "lp", given the file after "--" so that a name
+// starting with "-" is no option.
+inline const QString sPrintCommand = QStringLiteral("lp");
 
 QString FormatExactNumber(const QString& number, const TNumberPicture& picture, QChar decimalSeparator,
                           QChar thousandSeparator);

@@ -6,7 +6,9 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -103,6 +105,7 @@ class TPDFExporter : public TCustomExporter {
 
   void Line(const QString& text, const TPDFFont& font) {
     FPainter.setFont(FontOf(font));
+    CheckDrawable(text, nullptr);
     FPainter.setPen(ColorOf(font.Color));
     const QTextOption option = Wrapping(Qt::AlignLeft, kWrap);
     const QRectF bound = FPainter.boundingRect(QRectF(0, 0, FPage.width(), 1e6), text, option);
@@ -130,6 +133,8 @@ class TPDFExporter : public TCustomExporter {
 
   void Row(const QStringList& cells, const TPDFFont& font, bool caption) {
     FPainter.setFont(FontOf(font));
+    for (int i = 0; i < int(Columns.size()); ++i)
+      CheckDrawable(cells.value(i), caption ? nullptr : &Columns[i]);
     double height = 0;
     for (int i = 0; i < int(Columns.size()); ++i)
       height = qMax(height, TextRect(cells.value(i), FWidths[i], kWrap).height());
@@ -165,6 +170,56 @@ class TPDFExporter : public TCustomExporter {
         FWriter->newPage();
         FY = 0;
       }
+    }
+  }
+
+  // Whether the painter's font, or a font the text layout falls back to, has the character.
+  bool Drawable(char32_t c) {
+    const QString key = FPainter.font().key();
+    QHash<char32_t, bool>& known = FDrawable[key];
+    if (const auto found = known.constFind(c); found != known.constEnd()) return *found;
+    bool drawable = QFontMetricsF(FPainter.font(), FPainter.device()).inFontUcs4(c);
+    if (!drawable) {
+      QTextLayout layout(QString::fromUcs4(&c, 1), FPainter.font(), FPainter.device());
+      layout.beginLayout();
+      layout.createLine();
+      layout.endLayout();
+      const QList<QGlyphRun> runs = layout.glyphRuns();
+      drawable = !runs.isEmpty();
+      // Glyph 0 is the font's mark for a character it does not have.
+      for (const QGlyphRun& run : runs)
+        for (const quint32 glyph : run.glyphIndexes()) drawable = drawable && glyph != 0;
+    }
+    known.insert(c, drawable);
+    return drawable;
+  }
+
+  // A character that no installed font has would be left out of the page without a word: the
+  // export fails naming the value when exact output is asked, else the first such value is
+  // reported as a warning.
+  void CheckDrawable(const QString& text, const TColumn* column) {
+    if (FMissingGlyphReported && !FOptions.ExactOutput) return;
+    for (const char32_t c : QStringView(text).toUcs4()) {
+      const QChar::Category category = QChar::category(c);
+      if (category == QChar::Other_Control || category == QChar::Other_Format ||
+          category == QChar::Separator_Space || category == QChar::Separator_Line ||
+          category == QChar::Separator_Paragraph || Drawable(c))
+        continue;
+      const QString code = QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+      const QString why =
+          QStringLiteral("no installed font has the character %1 of \"%2\"").arg(code, text.left(80));
+      if (FOptions.ExactOutput) {
+        if (column) RaiseValueError(*column, why);
+        throw EExportError(QStringLiteral("Cannot export to \"%1\": %2").arg(FileName, why));
+      }
+      Warn(column ? QStringLiteral(
+                        "The value of field \"%1\" in row %2 is shown without a character in \"%3\": %4")
+                        .arg(column->Name)
+                        .arg(RowNumber())
+                        .arg(FileName, why)
+                  : QStringLiteral("A text is shown without a character in \"%1\": %2").arg(FileName, why));
+      FMissingGlyphReported = true;
+      return;
     }
   }
 
@@ -249,6 +304,9 @@ class TPDFExporter : public TCustomExporter {
   double FY = 0;
   double FGap = 0;
   std::vector<double> FWidths;
+  // Per font (its key), whether each character met so far can be drawn.
+  QHash<QString, QHash<char32_t, bool>> FDrawable;
+  bool FMissingGlyphReported = false;
 };
 
 }  // namespace

@@ -509,7 +509,8 @@ void StorePDF(const TPDFWriterOptions& o, TWriter w) {
   w.Float("row_spacing", o.RowSpacing)
       .Float("col_spacing", o.ColSpacing)
       .Int("grid_line_width", o.GridLineWidth)
-      .Int("grid_line_color", o.GridLineColor);
+      .Int("grid_line_color", o.GridLineColor)
+      .Bool("exact_output", o.ExactOutput);
   TWriter page(w.Child("page"));
   page.Int("units", o.Units)
       .Int("oreintation", o.Orientation)
@@ -530,6 +531,7 @@ void RestorePDF(TPDFWriterOptions& o, const TReader& r) {
   o.ColSpacing = r.Float("col_spacing", 3);
   o.GridLineWidth = r.Int("grid_line_width", 1);
   o.GridLineColor = r.Int("grid_line_color", 0);
+  o.ExactOutput = r.Bool("exact_output", false);
   if (TStorageItem* page = r.Child("page")) {
     const TReader p(page);
     o.Units = p.Int("units", 0);

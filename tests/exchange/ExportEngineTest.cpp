@@ -16,7 +16,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -367,6 +369,83 @@ TEST_F(ExportEngineTest, AFailedExportLeavesTheEarlierFileAsItWas) {
 
   // A folder that does not exist fails before anything is written.
   EXPECT_THROW(Export(engine, int(TDataExportType::CSV), QStringLiteral("missing/out.csv")), EFileError);
+}
+
+// A character no installed font has would be missing from the page of a PDF reported written: the
+// export warns naming the first such value, or fails when exact output is asked.
+TEST_F(ExportEngineTest, PdfWarnsOfACharacterNoFontHasOrFailsForExactOutput) {
+  const QString odd = QStringLiteral("odd ") + QString::fromUcs4(U"\U0010FFFD") + QStringLiteral(" here");
+  sqlite->ExecSQL(QStringLiteral("create table g (id integer, label text)"));
+  sqlite->ExecSQL(QStringLiteral("insert into g values (1, 'plain'), (2, '%1'), (3, '%1 again')").arg(odd));
+  const QString query = QStringLiteral("select * from g order by id");
+  TExportEngine engine;
+  PlainFormats(engine);
+  const QString file = Export(engine, int(TDataExportType::PDF), QStringLiteral("glyphs.pdf"), query);
+  EXPECT_TRUE(QFile::exists(file));
+  ASSERT_EQ(engine.Warnings().size(), 1) << engine.Warnings().join(u'\n').toStdString();
+  const QString warning = engine.Warnings().first();
+  for (const QString& part : {QStringLiteral("field \"label\" in row 2"), QStringLiteral("U+10FFFD"), odd})
+    EXPECT_TRUE(warning.contains(part)) << part.toStdString() << "\n" << warning.toStdString();
+  // Text the fonts hold leaves no warning behind.
+  Export(engine, int(TDataExportType::PDF), QStringLiteral("plain.pdf"),
+         QStringLiteral("select 'plain' as p"));
+  EXPECT_TRUE(engine.Warnings().isEmpty());
+
+  engine.PDFOptions()->ExactOutput = true;
+  try {
+    Export(engine, int(TDataExportType::PDF), QStringLiteral("exact.pdf"), query);
+    ADD_FAILURE() << "a value missing a character was exported as exact";
+  } catch (const EExportError& e) {
+    EXPECT_TRUE(e.Message().contains(u"field \"label\" in row 2")) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(u"U+10FFFD")) << e.Message().toStdString();
+  }
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("exact.pdf"))));
+}
+
+// Print after export hands the print command the file after "--" (a name starting with "-" is no
+// option of it), and a command that cannot be started is reported, the file kept.
+TEST_F(ExportEngineTest, PrintAfterExportPassesTheFileAfterDashesAndReportsAFailedStart) {
+  QTemporaryDir bin;
+  ASSERT_TRUE(bin.isValid());
+  const QString args = bin.filePath(QStringLiteral("args"));
+  {
+    QFile lp(bin.filePath(QStringLiteral("lp")));
+    ASSERT_TRUE(lp.open(QIODevice::WriteOnly));
+    lp.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1.tmp' && mv '%1.tmp' '%1'\n")
+                 .arg(args)
+                 .toUtf8());
+    lp.close();
+    ASSERT_TRUE(lp.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  }
+  const QByteArray path = qgetenv("PATH");
+  const QString cwd = QDir::currentPath();
+  const auto restore = qScopeGuard([&] {
+    qputenv("PATH", path);
+    QDir::setCurrent(cwd);
+  });
+  qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+  ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  TExportEngine engine;
+  engine.Options()->PrintFile = true;
+  const QString name = QStringLiteral("-o sides=two.csv");
+  {
+    auto d = Open(sqlite.get(), QStringLiteral("select 1 as one"));
+    engine.Execute(int(TDataExportType::CSV), d->GetNativeDataset(), name);
+  }
+  for (int wait = 0; wait < 200 && !QFile::exists(args); ++wait) QThread::msleep(50);
+  EXPECT_EQ(ReadText(args), QStringLiteral("--\n") + name + u'\n');
+
+  // No print command at all: the export says so, and its file stays.
+  qputenv("PATH", QFile::encodeName(dir.path()));
+  QFile::remove(name);
+  try {
+    auto d = Open(sqlite.get(), QStringLiteral("select 1 as one"));
+    engine.Execute(int(TDataExportType::CSV), d->GetNativeDataset(), name);
+    ADD_FAILURE() << "a print command that did not start was not reported";
+  } catch (const EExportError& e) {
+    EXPECT_TRUE(e.Message().contains(u"\"lp\" could not be started")) << e.Message().toStdString();
+  }
+  EXPECT_TRUE(QFile::exists(name));
 }
 
 TEST_F(ExportEngineTest, RowSelectionFieldsAndStopRequests) {

@@ -239,7 +239,10 @@ void TfmDataExport::aExportExecute() {
     SetModalResult(mrCancel);
     return;
   }
-  if (!FEngine->Options()->ShowFile)
+  // A file written without part of a value is no success to report plainly.
+  if (!FEngine->Warnings().isEmpty())
+    ShowMessageDlg(FEngine->Warnings().join(u'\n'), mtWarning, {mbOK});
+  else if (!FEngine->Options()->ShowFile)
     ShowInformation(FLocalizer
                         ->LocalizeString(QStringLiteral("langDataHasBeenExportedSuccessfully"),
                                          QStringLiteral("Data has been exported to file '%s' successfully."))
