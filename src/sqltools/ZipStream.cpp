@@ -160,8 +160,10 @@ TZipStream::TZipStream(const QString& fileName, QIODevice::OpenMode mode) {
       zip_uint32_t attributes = 0;
       if (zip_file_get_external_attributes(archive, zip_uint64_t(i), 0, &system, &attributes) == 0 &&
           system == ZIP_OPSYS_UNIX) {
-        const mode_t unixMode = mode_t(attributes >> 16);
-        if (unixMode != 0 && !S_ISREG(unixMode)) continue;
+        // Many writers store the permission bits alone: only type bits that name something else
+        // (a folder, a link, a device) pass the entry over.
+        const mode_t type = mode_t(attributes >> 16) & S_IFMT;
+        if (type != 0 && type != S_IFREG) continue;
       }
       chosen = i;
       FEntryName = name;

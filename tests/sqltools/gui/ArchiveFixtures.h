@@ -16,10 +16,12 @@
 
 #include <gtest/gtest.h>
 
-// One entry: a name ending in "/" is a folder.
+// One entry: a name ending in "/" is a folder. A Unix mode other than 0 is stored as the entry's
+// external attributes (type and permission bits, as a Unix zip writer keeps them).
 struct TZipEntry {
   QString Name;
   QByteArray Data;
+  quint32 UnixMode = 0;
 };
 
 inline void WriteZip(const QString& fileName, const std::vector<TZipEntry>& entries) {
@@ -34,7 +36,12 @@ inline void WriteZip(const QString& fileName, const std::vector<TZipEntry>& entr
     }
     zip_source_t* source = zip_source_buffer(z, e.Data.constData(), zip_uint64_t(e.Data.size()), 0);
     ASSERT_NE(source, nullptr);
-    ASSERT_GE(zip_file_add(z, name.constData(), source, ZIP_FL_ENC_UTF_8), 0) << zip_strerror(z);
+    const zip_int64_t index = zip_file_add(z, name.constData(), source, ZIP_FL_ENC_UTF_8);
+    ASSERT_GE(index, 0) << zip_strerror(z);
+    if (e.UnixMode == 0) continue;
+    ASSERT_EQ(zip_file_set_external_attributes(z, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, e.UnixMode << 16),
+              0)
+        << zip_strerror(z);
   }
   ASSERT_EQ(zip_close(z), 0) << zip_strerror(z);
 }

@@ -8,6 +8,8 @@
 #include <QDirIterator>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,6 +39,18 @@ TEST_F(ZipStreamTest, ReadsTheFirstFileAtTheTopOfTheArchive) {
   // Back to the start and part of it again.
   ASSERT_TRUE(stream.seek(7));
   EXPECT_EQ(stream.read(2), QByteArray("1;"));
+}
+
+TEST_F(ZipStreamTest, AnEntryWithPermissionBitsAloneIsAFileAndOnlyOtherTypesArePassedOver) {
+  // Many zip writers store the permission bits without the type bits; a link or a device entry
+  // states its type.
+  WriteZip(Path("modes.zip"), {{"link.sql", "target.sql", S_IFLNK | 0777},
+                               {"fifo.sql", {}, S_IFIFO | 0644},
+                               {"plain.sql", "select 'plain';", 0644},
+                               {"regular.sql", "select 'regular';", S_IFREG | 0644}});
+  TZipStream stream(Path("modes.zip"), QIODevice::ReadOnly);
+  EXPECT_EQ(stream.GetEntryName(), u"plain.sql");
+  EXPECT_EQ(ReadAll(stream), QByteArray("select 'plain';"));
 }
 
 TEST_F(ZipStreamTest, RefusesArchivesWithoutFilesAndUnsafeNames) {
