@@ -1,35 +1,90 @@
 <?php
-// The shared part of the HTTP tunnel scripts (sqlite.php, mysql.php, pgsql.php). Install the
-// folder on a web server that can reach the database, preferably behind https and HTTP
-// authentication, and give the program the address of the script of your server kind.
+// The shared part of the HTTP tunnel scripts (sqlite.php, mysql.php, pgsql.php).
 //
-// Requests: GET ?action=testconnect&... and POST ?action=execsql&... with the form field "sql"
-// (SQLite also takes attachdb_name_N / attachdb_alias_N fields). The query carries host, user,
-// password, port, db (SQLite: db only) and encoding.
+// Whoever can send requests to these scripts can run SQL with the database logins they send, and
+// through sqlite.php on the SQLite files the web server's account can reach. The scripts therefore
+// refuse every request until a login is configured, and sqlite.php opens files from one configured
+// folder only. To install them safely:
+//   1. Copy this folder to a web server next to the database, reachable over https only.
+//   2. Set DB2PCP_TUNNEL_AUTH_USER and DB2PCP_TUNNEL_AUTH_PASSWORD (a long random password of your
+//      own: there is no default) in the web server's environment (Apache: SetEnv; nginx with
+//      PHP-FPM: env[...] in the pool), or in the file tunnel-config.php beside the scripts:
+//          <?php return ['DB2PCP_TUNNEL_AUTH_USER' => '...', 'DB2PCP_TUNNEL_AUTH_PASSWORD' => '...'];
+//      Make tunnel-config.php readable by the web server's account only. Enter the same login as
+//      the tunnel's HTTP authentication in the program.
+//   3. For sqlite.php, set DB2PCP_TUNNEL_SQLITE_DIR to the folder holding the database files: a
+//      folder outside the web server's document root, which the web server's account may write.
+// Settings (environment first, then tunnel-config.php):
+//   DB2PCP_TUNNEL_AUTH_USER, DB2PCP_TUNNEL_AUTH_PASSWORD  the HTTP Basic login every request must
+//                             carry; without both, every request is refused (status 403)
+//   DB2PCP_TUNNEL_OPEN        "anyone-can-run-sql" runs requests without a login: anyone who can
+//                             reach the script can then read and change the databases. Only for a
+//                             server that nobody else can reach, which checks logins itself.
+//   DB2PCP_TUNNEL_SQLITE_DIR  the only folder SQLite files may be opened from; without it
+//                             sqlite.php opens none
+// sqlite.php refuses ATTACH, DETACH, VACUUM and loading extensions in the statements it runs (they
+// would open or write files anywhere the web server's account may); the files to attach come as
+// form fields and must lie in the folder too.
+//
+// Requests: POST ?action=testconnect and POST ?action=execsql. The address carries nothing but the
+// action, so web-server logs hold no login: the form fields host, user, password, port, db
+// (SQLite: db only), quotechr and encoding travel in the body, followed for execsql by the server
+// kind's fields (SQLite: attachdb_name_N / attachdb_alias_N) and "sql". A HEAD request, or one
+// without an action, answers status 200 with an empty body once the login is accepted.
 // Answers: one XML document without layout between elements; values in CDATA sections, with
 // "]]>" written as the marker below, and values that are not plain UTF-8 text (binary data,
 // control characters) hex-coded.
-//
-// Optional settings (environment of the web server):
-//   DB2PCP_TUNNEL_AUTH_USER / DB2PCP_TUNNEL_AUTH_PASSWORD  require HTTP Basic authentication
-//   DB2PCP_TUNNEL_SQLITE_DIR  the only folder SQLite files may be opened from (default: none,
-//                             any path the web server's account may read)
 
 // Floats as the shortest text that reads back as the same value.
 ini_set('precision', '-1');
 ini_set('serialize_precision', '-1');
 ini_set('display_errors', '0');
+// Error texts read from PHP's warnings (a failed connection) reach the program as plain text.
+ini_set('html_errors', '0');
 error_reporting(E_ALL);
 
 const TUNNEL_MARKER = '<$SQLVELMORA_DOUBLE_BRACKETS$>';
 
+const TUNNEL_OPEN_VALUE = 'anyone-can-run-sql';
+
+// A setting: the web server's environment, else tunnel-config.php beside the scripts; '' when unset.
+function tunnel_setting($name)
+{
+    static $config = null;
+    $value = getenv($name);
+    if ($value !== false && $value !== '') {
+        return $value;
+    }
+    if ($config === null) {
+        $file = __DIR__ . '/tunnel-config.php';
+        $config = is_file($file) ? require $file : [];
+        if (!is_array($config)) {
+            $config = [];
+        }
+    }
+    return isset($config[$name]) ? (string) $config[$name] : '';
+}
+
+function tunnel_refuse($status, $text)
+{
+    http_response_code($status);
+    header('Content-Type: text/plain; charset=utf-8');
+    echo $text . "\n";
+    exit;
+}
+
+// Every request carries the configured login; without one configured, every request is refused.
 function tunnel_require_auth()
 {
-    $user = getenv('DB2PCP_TUNNEL_AUTH_USER');
-    if ($user === false || $user === '') {
-        return;
+    $user = tunnel_setting('DB2PCP_TUNNEL_AUTH_USER');
+    $password = tunnel_setting('DB2PCP_TUNNEL_AUTH_PASSWORD');
+    if ($user === '' || $password === '') {
+        if (tunnel_setting('DB2PCP_TUNNEL_OPEN') === TUNNEL_OPEN_VALUE) {
+            return;
+        }
+        tunnel_refuse(403, 'This tunnel script refuses every request until a login is configured: set '
+            . 'DB2PCP_TUNNEL_AUTH_USER and DB2PCP_TUNNEL_AUTH_PASSWORD (see tunnel-common.php).');
     }
-    $password = (string) getenv('DB2PCP_TUNNEL_AUTH_PASSWORD');
     $givenUser = $_SERVER['PHP_AUTH_USER'] ?? null;
     $givenPassword = $_SERVER['PHP_AUTH_PW'] ?? null;
     if ($givenUser === null && isset($_SERVER['HTTP_AUTHORIZATION'])
@@ -38,10 +93,12 @@ function tunnel_require_auth()
         $givenUser = $pair[0];
         $givenPassword = $pair[1] ?? '';
     }
-    if ($givenUser === null || !hash_equals($user, $givenUser) || !hash_equals($password, (string) $givenPassword)) {
+    // Both compared whole, so a wrong user name takes as long as a wrong password.
+    $userMatches = hash_equals($user, (string) $givenUser);
+    $passwordMatches = hash_equals($password, (string) $givenPassword);
+    if ($givenUser === null || !$userMatches || !$passwordMatches) {
         header('WWW-Authenticate: Basic realm="db2pcp tunnel"');
-        http_response_code(401);
-        exit;
+        tunnel_refuse(401, 'Wrong or missing login.');
     }
 }
 
@@ -115,9 +172,10 @@ function tunnel_result($columns, $rows, $affected, $lastId)
     tunnel_answer($xml . '</Result>');
 }
 
+// A field of the request body: connection values never travel in the address.
 function tunnel_param($name)
 {
-    return isset($_GET[$name]) ? (string) $_GET[$name] : '';
+    return isset($_POST[$name]) ? (string) $_POST[$name] : '';
 }
 
 // Runs the request with the server kind's functions:
@@ -128,14 +186,17 @@ function tunnel_param($name)
 function tunnel_run($connect, $version, $extra, $execute)
 {
     tunnel_require_auth();
-    $action = tunnel_param('action');
+    $action = isset($_GET['action']) ? (string) $_GET['action'] : '';
     try {
+        if (($action === 'testconnect' || $action === 'execsql') && $_SERVER['REQUEST_METHOD'] !== 'POST') {
+            tunnel_error($action . ' needs a POST request');
+        }
         if ($action === 'testconnect') {
             $connection = $connect();
             tunnel_answer('<ServerVersion>' . tunnel_cdata($version($connection)) . '</ServerVersion>' . $extra($connection));
         } elseif ($action === 'execsql') {
-            if ($_SERVER['REQUEST_METHOD'] !== 'POST' || !isset($_POST['sql'])) {
-                tunnel_error('execsql needs a POST request with the field "sql"');
+            if (!isset($_POST['sql'])) {
+                tunnel_error('execsql needs the form field "sql"');
             }
             $connection = $connect();
             [$columns, $rows, $affected, $lastId] = $execute($connection, (string) $_POST['sql']);

@@ -37,6 +37,8 @@ FB_PASSWORD='fbTest47' # Srp accepts longer ones, the legacy plugin only 8 chara
 FB_SYSDBA_PASSWORD='fbAdmin7'
 
 TUNNEL_PORT=$((28080 + PORT_OFFSET)) # php-cli's web server with the HTTP tunnel scripts
+TUNNEL_AUTH_USER=db2pcp_tunnel # the login the tunnel scripts ask of every request
+TUNNEL_AUTH_PASSWORD='tn-Test-4711'
 
 SSH_PORT=$((22222 + PORT_OFFSET))
 SSH_USER=db2pcpssh # a login account with a password, made by `sshd start` (as root)

@@ -1,6 +1,6 @@
 #pragma once
 // The warning due when a database password would go to an HTTP tunnel script over plain http: the
-// tunnel carries it unencrypted inside the request address. The driver logs it when it connects,
+// tunnel carries it unencrypted in the request body. The driver logs it when it connects,
 // the connection frame shows it while the user edits the options.
 
 #include <QString>

@@ -209,10 +209,8 @@ class ComparerSidesTest : public ::testing::Test {
   // script of that name on the loopback tunnel server (scripts/services/httptunnel); empty: direct.
   QString FSourceTunnelScript;
   void SetSourceTunnel(TConnectionOptions* options) const {
-    if (FSourceTunnelScript.isEmpty()) return;
-    options->GetHTTPTunnelOptions()->SetTunneling(true);
-    options->GetHTTPTunnelOptions()->SetURL(qEnvironmentVariable("DB2PCP_TEST_TUNNEL_URL") +
-                                            FSourceTunnelScript);
+    if (!FSourceTunnelScript.isEmpty())
+      SetTunnelTestOptions(options->GetHTTPTunnelOptions(), FSourceTunnelScript);
   }
 
   // --- PostgreSQL source (the caller asks HasPostgreSQLTestServer first)

@@ -1,7 +1,8 @@
 // The HTTP tunnel drivers: the wire format, the answer reader, and the SQLite, MySQL and
 // PostgreSQL drivers through the shipped PHP scripts on php-cli's loopback web server
-// (scripts/services/httptunnel, DB2PCP_TEST_TUNNEL_*), the MySQL and PostgreSQL scripts reaching
-// the loopback test servers.
+// (scripts/services/httptunnel, DB2PCP_TEST_TUNNEL_*, which asks every request for its test
+// login), the MySQL and PostgreSQL scripts reaching the loopback test servers. The scripts'
+// refusals without a login are tried on a php-cli server of the test's own.
 
 #include "EngineTestSupport.h"
 #include "RealConnections.h"
@@ -14,10 +15,13 @@
 #include "uStorer.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUuid>
@@ -53,6 +57,9 @@ TZConnectionInfo TunnelInfo(const QString& protocol, const QString& script) {
   info.Protocol = protocol;
   info.Properties.SetValue(QStringLiteral("url"), TunnelURL() + script);
   info.Properties.SetValue(QStringLiteral("connect_timeout"), QStringLiteral("10"));
+  info.Properties.SetValue(QStringLiteral("authuser"), qEnvironmentVariable("DB2PCP_TEST_TUNNEL_AUTH_USER"));
+  info.Properties.SetValue(QStringLiteral("authpass"),
+                           qEnvironmentVariable("DB2PCP_TEST_TUNNEL_AUTH_PASSWORD"));
   return info;
 }
 
@@ -90,6 +97,60 @@ QString EveryPlaneText() {
   return text;
 }
 
+// The PostgreSQL test server through the tunnel's pgsql.php.
+TZConnectionInfo PgTunnelInfo() {
+  TZConnectionInfo info = TunnelInfo(QStringLiteral("pg-http-tunnel"), QStringLiteral("/tunnel/pgsql.php"));
+  info.HostName = qEnvironmentVariable("DB2PCP_TEST_PG_HOST");
+  info.Port = qEnvironmentVariable("DB2PCP_TEST_PG_PORT").toInt();
+  info.Database = PgTestDatabase();
+  info.User = qEnvironmentVariable("DB2PCP_TEST_PG_USER");
+  info.Password = qEnvironmentVariable("DB2PCP_TEST_PG_PASSWORD");
+  return info;
+}
+
+// php-cli's web server of the test's own over the shipped scripts, on a port the system picks,
+// with the tunnel settings given ("NAME=value") and none inherited.
+class TOwnTunnelServer {
+ public:
+  explicit TOwnTunnelServer(const QStringList& settings) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : environment.keys())
+      if (name.startsWith(QLatin1String("DB2PCP_TUNNEL_"))) environment.remove(name);
+    for (const QString& setting : settings)
+      environment.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+    FServer.setProcessEnvironment(environment);
+    FServer.setProcessChannelMode(QProcess::MergedChannels);
+    FServer.start(QStringLiteral("php"),
+                  {QStringLiteral("-S"), QStringLiteral("127.0.0.1:0"), QStringLiteral("-t"),
+                   QStringLiteral(TEST_FIXTURES_DIR "/../../examples/http-tunnel")});
+    static const QRegularExpression started(QStringLiteral("\\((http://127\\.0\\.0\\.1:\\d+)\\) started"));
+    QByteArray output;
+    QDeadlineTimer deadline(10000);
+    while (FURL.isEmpty() && !deadline.hasExpired() &&
+           FServer.waitForReadyRead(int(deadline.remainingTime()))) {
+      output += FServer.readAll();
+      if (const QRegularExpressionMatch match = started.match(QString::fromUtf8(output)); match.hasMatch())
+        FURL = match.captured(1);
+    }
+  }
+  ~TOwnTunnelServer() {
+    FServer.kill();
+    FServer.waitForFinished();
+  }
+  // Empty when the server did not start.
+  const QString& URL() const { return FURL; }
+
+ private:
+  QProcess FServer;
+  QString FURL;
+};
+
+bool HasPhp() {
+  if (!QStandardPaths::findExecutable(QStringLiteral("php")).isEmpty()) return true;
+  if (qEnvironmentVariable("CI") == u"true") ADD_FAILURE() << "no php-cli (scripts/install-deps)";
+  return false;
+}
+
 QByteArray TenMegabytes() {
   QByteArray bytes(10 * 1024 * 1024, Qt::Uninitialized);
   QRandomGenerator generator(42);
@@ -115,7 +176,9 @@ TEST(HttpTunnelWire, PasswordKeepsTheTunnelEncodingAndFormValuesEncodeEveryDigit
   EXPECT_EQ(EncodeTunnelFormValue("\xC3\xA9&"), QByteArray("%C3%A9%26"));
 }
 
-TEST(HttpTunnelWire, TheRequestAddressIsFilledInOnePassWithEveryValueEncoded) {
+// The address names the script and the action only: web servers log it. The login and the rest of
+// the connection travel in the body, every value encoded.
+TEST(HttpTunnelWire, TheAddressCarriesTheActionAndTheBodyEverythingElseEncoded) {
   TZConnectionInfo info;
   info.HostName = QStringLiteral("db%s.example&x=1");
   info.User = QStringLiteral("a b&c%d");
@@ -124,11 +187,16 @@ TEST(HttpTunnelWire, TheRequestAddressIsFilledInOnePassWithEveryValueEncoded) {
   info.Database = QStringLiteral("sales%n#1");
   info.Properties.SetValue(QStringLiteral("url"), QStringLiteral("  example.org/t/mysql.php  "));
   info.Properties.SetValue(QStringLiteral("codepage"), QStringLiteral("utf8"));
-  const THttpTunnelClient client(info, THttpTunnelClient::DefaultURLParameters(info));
+  const THttpTunnelClient client(info, THttpTunnelClient::DefaultConnectionFields(info));
   EXPECT_EQ(client.RequestURL(QStringLiteral("execsql")),
-            QStringLiteral("http://example.org/t/mysql.php?action=execsql&host=db%25s.example%26x%3D1"
-                           "&user=a+b%26c%25d&password=p+w%25s&port=3306&db=sales%25n%231&quotechr=%60"
-                           "&encoding=utf8"));
+            QStringLiteral("http://example.org/t/mysql.php?action=execsql"));
+  const QByteArray connection =
+      "host=db%25s.example%26x%3D1&user=a+b%26c%25d&password=p+w%25s&port=3306&db=sales%25n%231"
+      "&quotechr=%60&encoding=utf8";
+  EXPECT_EQ(client.RequestBody(), connection);
+  const QString sql = QStringLiteral("SELECT 1");
+  EXPECT_EQ(client.RequestBody({{QStringLiteral("attachdb_name_1"), QStringLiteral("a&b.db")}}, &sql),
+            connection + "&attachdb_name_1=a%26b.db&sql=SELECT+%31");
   EXPECT_EQ(client.ScriptName(), QStringLiteral("example.org/t/mysql.php"));
   EXPECT_FALSE(client.IsSecure());
 
@@ -136,7 +204,8 @@ TEST(HttpTunnelWire, TheRequestAddressIsFilledInOnePassWithEveryValueEncoded) {
   info.Properties.SetValue(QStringLiteral("url"), QStringLiteral("//h/t.php?password=leak"));
   const THttpTunnelClient other(info, {});
   EXPECT_EQ(other.RequestURL(QStringLiteral("testconnect")),
-            QStringLiteral("http://h/t.php?action=testconnect&encoding=utf8"));
+            QStringLiteral("http://h/t.php?action=testconnect"));
+  EXPECT_EQ(other.RequestBody(), QByteArray("encoding=utf8"));
 }
 
 TEST(HttpTunnelWire, APasswordOverPlainHttpIsAnnounced) {
@@ -329,8 +398,7 @@ TEST(HttpTunnelSQLite, TheGridsRowsAreSavedAndDeletedThroughTheTunnel) {
   auto connection = MakeOwned<TTestSQLiteConnection>();
   TTunnelOptions options;
   options.SetDatabase(file);
-  options.GetHTTPTunnelOptions()->SetTunneling(true);
-  options.GetHTTPTunnelOptions()->SetURL(TunnelURL() + QStringLiteral("/tunnel/sqlite.php"));
+  SetTunnelTestOptions(options.GetHTTPTunnelOptions(), QStringLiteral("/tunnel/sqlite.php"));
   connection->AssignOptions(&options);
   connection->Connect();
   ASSERT_TRUE(connection->IsHTTPTunneling());
@@ -360,6 +428,33 @@ TEST(HttpTunnelSQLite, TenMegabytesAndTextOfEveryPlaneRoundTrip) {
   ASSERT_TRUE(rs->Next());
   EXPECT_TRUE(rs->GetBytes(0) == blob);
   EXPECT_EQ(rs->GetString(1), text);
+}
+
+// Statements that would open or write files anywhere the web server's account may are refused,
+// even for a path inside the served folder; ordinary statements still run.
+TEST(HttpTunnelSQLite, StatementsThatReachOtherFilesAreRefused) {
+  if (!HasTunnelServer()) GTEST_SKIP();
+  const QString file = TunnelSQLiteFile(QStringLiteral("CREATE TABLE t(x); INSERT INTO t VALUES('kept')"));
+  const QString written = qEnvironmentVariable("DB2PCP_TEST_TUNNEL_SQLITE_DIR") + QStringLiteral("/") +
+                          QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".php");
+  std::unique_ptr<IZConnection> c = ConnectSQLiteTunnel(file);
+  const struct {
+    const char* Sql;
+    const char* Refusal;
+  } cases[] = {{"ATTACH '%1' AS a", "ATTACH is not allowed"},
+               {"  /* a copy */ vacuum INTO '%1'", "VACUUM is not allowed"},
+               {"VACUUM", "VACUUM is not allowed"},
+               {"DETACH a", "DETACH is not allowed"},
+               {"SELECT load_extension('%1')", "Loading an extension is not allowed"}};
+  for (const auto& refused : cases) {
+    const QString sql = QString::fromLatin1(refused.Sql).arg(written);
+    const QString error = ErrorOf([&] { c->ExecuteImmediate(sql); });
+    EXPECT_TRUE(error.contains(QLatin1String(refused.Refusal))) << refused.Sql << ": " << error.toStdString();
+    EXPECT_FALSE(QFile::exists(written)) << refused.Sql;
+  }
+  std::unique_ptr<IZResultSet> rs = c->ExecuteQuery(QStringLiteral("SELECT x FROM t"));
+  ASSERT_TRUE(rs->Next());
+  EXPECT_EQ(rs->GetString(0), QStringLiteral("kept"));
 }
 
 TEST(HttpTunnelMySQL, ValuesRoundTripAndAWrongPasswordIsClear) {
@@ -414,13 +509,7 @@ TEST(HttpTunnelMySQL, ValuesRoundTripAndAWrongPasswordIsClear) {
 
 TEST(HttpTunnelPostgreSQL, ValuesRoundTripThroughThePostgreSQLInterface) {
   if (!HasTunnelServer() || !HasPostgreSQLTestServer()) GTEST_SKIP();
-  TZConnectionInfo info = TunnelInfo(QStringLiteral("pg-http-tunnel"), QStringLiteral("/tunnel/pgsql.php"));
-  info.HostName = qEnvironmentVariable("DB2PCP_TEST_PG_HOST");
-  info.Port = qEnvironmentVariable("DB2PCP_TEST_PG_PORT").toInt();
-  info.Database = PgTestDatabase();
-  info.User = qEnvironmentVariable("DB2PCP_TEST_PG_USER");
-  info.Password = qEnvironmentVariable("DB2PCP_TEST_PG_PASSWORD");
-  std::unique_ptr<IZConnection> c = DriverManager().GetConnection(info);
+  std::unique_ptr<IZConnection> c = DriverManager().GetConnection(PgTunnelInfo());
   auto* pg = dynamic_cast<IZPostgreSQLConnection*>(c.get());
   ASSERT_NE(pg, nullptr);
   EXPECT_EQ(pg->GetServerEncoding(), QStringLiteral("UTF8"));
@@ -450,6 +539,78 @@ TEST(HttpTunnelPostgreSQL, ValuesRoundTripThroughThePostgreSQLInterface) {
   EXPECT_TRUE(rs->GetString(4).startsWith(QStringLiteral("2020-01-01")));
   rs.reset();
   c->ExecuteImmediate(QStringLiteral("DROP TABLE %1").arg(table));
+}
+
+// A wrong password's message arrives as the server wrote it, without HTML entities; the web
+// server's log of requests holds no login, neither of the failed connection nor of a good one.
+TEST(HttpTunnelPostgreSQL, AWrongPasswordReadsPlainAndNoLoginReachesTheWebServersLog) {
+  if (!HasTunnelServer() || !HasPostgreSQLTestServer()) GTEST_SKIP();
+  TZConnectionInfo info = PgTunnelInfo();
+  const QString password = info.Password;
+  info.Password = QStringLiteral("Wr0ng-pw");
+  const QString error = ErrorOf([&] { DriverManager().GetConnection(info); });
+  EXPECT_TRUE(error.contains(QStringLiteral("password authentication failed for user \"%1\"").arg(info.User)))
+      << error.toStdString();
+  EXPECT_FALSE(error.contains(QRegularExpression(QStringLiteral("&[a-z]+;")))) << error.toStdString();
+  info.Password = password;
+  EXPECT_TRUE(DriverManager().GetConnection(info)->ExecuteQuery(QStringLiteral("SELECT 1"))->Next());
+
+  // The server writes a request's line once it answered it: the last request's line shows that
+  // the log is the one that counted them.
+  QString log;
+  for (QDeadlineTimer deadline(5000); !deadline.hasExpired(); QThread::msleep(50)) {
+    QFile file(qEnvironmentVariable("DB2PCP_TEST_TUNNEL_LOG"));
+    if (file.open(QIODevice::ReadOnly)) log = QString::fromUtf8(file.readAll());
+    if (log.contains(QLatin1String("/tunnel/pgsql.php?action=execsql"))) break;
+  }
+  EXPECT_TRUE(log.contains(QLatin1String("/tunnel/pgsql.php?action=testconnect")));
+  EXPECT_TRUE(log.contains(QLatin1String("/tunnel/pgsql.php?action=execsql")));
+  for (const QString& secret : {password, QStringLiteral("Wr0ng-pw"), QStringLiteral("password="),
+                                QStringLiteral("user="), QStringLiteral("host=")})
+    EXPECT_FALSE(log.contains(secret)) << secret.toStdString();
+}
+
+// Without a login configured every script refuses every request, whatever the request: only the
+// explicit setting for running open lets requests in, and then sqlite.php still opens no file
+// without its folder.
+TEST(HttpTunnelScripts, WithoutALoginEveryScriptRefusesEveryRequest) {
+  if (!HasPhp()) GTEST_SKIP();
+  QTemporaryDir folder;
+  const QString file = folder.filePath(QStringLiteral("a.db"));
+  CreateSQLiteDatabase(file, QString(), QString());
+  const QString written = folder.filePath(QStringLiteral("written.php"));
+  const auto infoFor = [&](const QString& url, const QString& protocol) {
+    TZConnectionInfo info;
+    info.Protocol = protocol;
+    info.Database = file;
+    info.Properties.SetValue(QStringLiteral("url"), url);
+    info.Properties.SetValue(QStringLiteral("connect_timeout"), QStringLiteral("10"));
+    return info;
+  };
+  {
+    TOwnTunnelServer server({QStringLiteral("DB2PCP_TUNNEL_SQLITE_DIR=") + folder.path(),
+                             QStringLiteral("DB2PCP_TUNNEL_OPEN=yes")});
+    ASSERT_FALSE(server.URL().isEmpty());
+    for (const auto& [script, protocol] :
+         {std::pair{"/sqlite.php", "sqlite-http-tunnel"}, std::pair{"/mysql.php", "mysql-http-tunnel"},
+          std::pair{"/pgsql.php", "pg-http-tunnel"}}) {
+      const TZConnectionInfo info = infoFor(server.URL() + QLatin1String(script), QLatin1String(protocol));
+      const QString refused = ErrorOf([&] { DriverManager().GetConnection(info); });
+      EXPECT_TRUE(refused.contains(QLatin1String("403"))) << script << ": " << refused.toStdString();
+      // A statement posted without the probe first runs no more.
+      THttpTunnelClient client(info, THttpTunnelClient::DefaultConnectionFields(info));
+      const QString posted =
+          ErrorOf([&] { client.ExecSQL(QStringLiteral("VACUUM INTO '%1'").arg(written), {}); });
+      EXPECT_TRUE(posted.contains(QLatin1String("403"))) << script << ": " << posted.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(written));
+  }
+  TOwnTunnelServer open({QStringLiteral("DB2PCP_TUNNEL_OPEN=anyone-can-run-sql")});
+  ASSERT_FALSE(open.URL().isEmpty());
+  const QString noFolder = ErrorOf([&] {
+    DriverManager().GetConnection(infoFor(open.URL() + QLatin1String("/sqlite.php"), "sqlite-http-tunnel"));
+  });
+  EXPECT_TRUE(noFolder.contains(QLatin1String("DB2PCP_TUNNEL_SQLITE_DIR"))) << noFolder.toStdString();
 }
 
 TEST(HttpTunnelFaults, EachBrokenExchangeGivesAClearError) {
@@ -519,6 +680,9 @@ TEST(HttpTunnelFaults, ALoginInTheScriptAddressStaysOutOfMessagesAndTheLog) {
     TZConnectionInfo info =
         TunnelInfo(QStringLiteral("sqlite-http-tunnel"), QStringLiteral("/faults/auth.php"));
     info.Database = file;
+    // Only the address's login.
+    info.Properties.SetValue(QStringLiteral("authuser"), QString());
+    info.Properties.SetValue(QStringLiteral("authpass"), QString());
     info.Properties.SetValue(
         QStringLiteral("url"),
         TunnelURL().replace(QLatin1String("://"), QStringLiteral("://tunnel:%1@").arg(password)) +

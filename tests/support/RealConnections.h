@@ -92,3 +92,12 @@ inline void SetMySQLTestOptions(TConnectionOptions* options) {
   options->SetLogin(qEnvironmentVariable("DB2PCP_TEST_MYSQL_USER"));
   options->SetPassword(qEnvironmentVariable("DB2PCP_TEST_MYSQL_PASSWORD"));
 }
+
+// Sends the connection through the script of that name ("/tunnel/sqlite.php") on the HTTP tunnel
+// test server, with the login its scripts ask for.
+inline void SetTunnelTestOptions(THTTPTunnelOptions* tunnel, const QString& script) {
+  tunnel->SetTunneling(true);
+  tunnel->SetURL(qEnvironmentVariable("DB2PCP_TEST_TUNNEL_URL") + script);
+  tunnel->GetHTTPAuthOptions()->SetLogin(qEnvironmentVariable("DB2PCP_TEST_TUNNEL_AUTH_USER"));
+  tunnel->GetHTTPAuthOptions()->SetPassword(qEnvironmentVariable("DB2PCP_TEST_TUNNEL_AUTH_PASSWORD"));
+}

@@ -351,8 +351,8 @@ struct TTunnelHttp {
 // THttpTunnelClient
 
 THttpTunnelClient::THttpTunnelClient(const TZConnectionInfo& info,
-                                     std::vector<std::pair<QString, QString>> urlParameters)
-    : FURLParameters(std::move(urlParameters)), FHttp(std::make_unique<TTunnelHttp>()) {
+                                     std::vector<std::pair<QString, QString>> connectionFields)
+    : FConnectionFields(std::move(connectionFields)), FHttp(std::make_unique<TTunnelHttp>()) {
   const TZProperties& p = info.Properties;
   FScriptURL = NormalizeURL(p.Value(QStringLiteral("url")));
   // The query a user may have typed stays out: the program writes the whole query itself.
@@ -388,7 +388,7 @@ THttpTunnelClient::THttpTunnelClient(const TZConnectionInfo& info,
 
 THttpTunnelClient::~THttpTunnelClient() = default;
 
-std::vector<std::pair<QString, QString>> THttpTunnelClient::DefaultURLParameters(
+std::vector<std::pair<QString, QString>> THttpTunnelClient::DefaultConnectionFields(
     const TZConnectionInfo& info) {
   return {{QStringLiteral("host"), EncodeTunnelQueryValue(info.HostName)},
           {QStringLiteral("user"), EncodeTunnelQueryValue(info.User)},
@@ -399,9 +399,18 @@ std::vector<std::pair<QString, QString>> THttpTunnelClient::DefaultURLParameters
 }
 
 QString THttpTunnelClient::RequestURL(const QString& action) const {
-  QString url = FScriptURL + QStringLiteral("?action=") + EncodeTunnelQueryValue(action);
-  for (const auto& [name, value] : FURLParameters) url += u'&' + name + u'=' + value;
-  return url + QStringLiteral("&encoding=") + EncodeTunnelQueryValue(FCodePage);
+  return FScriptURL + QStringLiteral("?action=") + EncodeTunnelQueryValue(action);
+}
+
+QByteArray THttpTunnelClient::RequestBody(const std::vector<std::pair<QString, QString>>& fields,
+                                          const QString* sql) const {
+  QByteArray body;
+  for (const auto& [name, value] : FConnectionFields) body += name.toUtf8() + '=' + value.toUtf8() + '&';
+  body += "encoding=" + EncodeTunnelQueryValue(FCodePage).toUtf8();
+  for (const auto& [name, value] : fields)
+    body += '&' + name.toUtf8() + '=' + EncodeTunnelFormValue(value.toUtf8());
+  if (sql) body += "&sql=" + EncodeTunnelFormValue(sql->toUtf8());
+  return body;
 }
 
 QString THttpTunnelClient::PasswordWarning(const QString& url, const QString& password) {
@@ -438,24 +447,22 @@ std::unique_ptr<TXMLQueryResult> THttpTunnelClient::TestConnect() {
       throw EZSQLException(message);
     }
   }
-  TTunnelHttp::TExchange get;
+  const QByteArray body = RequestBody();
+  TTunnelHttp::TExchange post;
   QString reason;
   const long status =
-      FHttp->Perform(RequestURL(QStringLiteral("testconnect")), "GET", nullptr, get, reason, true);
+      FHttp->Perform(RequestURL(QStringLiteral("testconnect")), "POST", &body, post, reason, true);
   if (status < 0) RaiseTransport(reason);
   if (status >= 300)
     throw EZSQLException(
-        QStringLiteral("The HTTP tunnel script %1 answered %2").arg(FScriptName, get.StatusLine));
-  if (get.Body.isEmpty()) return nullptr;
-  return Parse(get.Body);
+        QStringLiteral("The HTTP tunnel script %1 answered %2").arg(FScriptName, post.StatusLine));
+  if (post.Body.isEmpty()) return nullptr;
+  return Parse(post.Body);
 }
 
 std::unique_ptr<TXMLQueryResult> THttpTunnelClient::ExecSQL(
     const QString& sql, const std::vector<std::pair<QString, QString>>& fields) {
-  QByteArray body;
-  for (const auto& [name, value] : fields)
-    body += name.toUtf8() + '=' + EncodeTunnelFormValue(value.toUtf8()) + '&';
-  body += "sql=" + EncodeTunnelFormValue(sql.toUtf8());
+  const QByteArray body = RequestBody(fields, &sql);
   TTunnelHttp::TExchange post;
   QString reason;
   const long status =
@@ -582,7 +589,7 @@ THttpTunnelSession::THttpTunnelSession(const TZConnectionInfo& info) : FInfo(inf
 THttpTunnelSession::~THttpTunnelSession() = default;
 
 void THttpTunnelSession::CreateClient() {
-  if (!FClient) FClient = std::make_unique<THttpTunnelClient>(FInfo, URLParameters());
+  if (!FClient) FClient = std::make_unique<THttpTunnelClient>(FInfo, ConnectionFields());
 }
 
 void THttpTunnelSession::OpenSession() {

@@ -3,17 +3,19 @@
 // statement on the program's behalf. The program sends the statement over HTTP(S) (libcurl) and
 // reads the outcome from an XML answer (the core XML reader, strictly). Server kinds that offer
 // the tunnel (SQLite, MySQL, PostgreSQL) build their drivers on the pieces here:
-//   - THttpTunnelClient: the wire format of one connection: the request address, the probe of the
-//     script, the "testconnect" GET and the "execsql" POST, and the parsed answer;
+//   - THttpTunnelClient: the wire format of one connection: the request address and body, the probe
+//     of the script, the "testconnect" and "execsql" POSTs, and the parsed answer;
 //   - TXMLQueryResult: one answer (top-level values, columns with their attributes, rows);
 //   - THttpTunnelConnection<I>, TZHttpTunnelResultSet<I>: a driver connection and result set over
 //     them, answering the server kind's own driver interface I;
 //   - the encodings of the wire format (EncodeTunnelPassword, EncodeTunnelFormValue).
 //
-// Request address: script?action=A&<the server kind's parameters>&encoding=E, filled in one pass;
-// every value is percent-encoded, so no "%" or "&" in a host, user or database name is read as
-// anything but itself. The password keeps the tunnel's own password encoding byte for byte (the
-// scripts decode it as a query value).
+// Request address: script?action=A and nothing else, so web-server and proxy logs hold no host,
+// user, password or database. Those travel as form fields of the POST body, testconnect included:
+// the server kind's connection fields (host, user, password, port, db, quotechr), "encoding", then
+// for execsql the server kind's extra fields and "sql". Every value is percent-encoded, so no "%"
+// or "&" in a host, user or database name is read as anything but itself; the password keeps the
+// tunnel's own password encoding byte for byte (the scripts decode it as a form value).
 //
 // Failures are EZSQLException naming the script (host and path, never the query, which holds the
 // password): an unreachable script, an HTTP error status, a transport error or a dropped
@@ -24,7 +26,7 @@
 // Transport security: an https address checks the server's certificate and host name unless the
 // connection's "verifycert" property is False (the tunnel options' explicit setting). A plain http
 // address with a password is allowed, but it is announced (THttpTunnelClient::PasswordWarning),
-// because the password then travels unencrypted and in the request address (web-server logs).
+// because the password then travels unencrypted.
 //
 // Threads: a connection is used by one thread at a time. Secrets: the password, the HTTP and the
 // proxy passwords never reach a message or a log; the SQL text goes only to the driver manager's
@@ -119,25 +121,29 @@ struct TTunnelHttp;
 
 // The wire side of one tunnel connection. Created from the connection's settings ("url",
 // "useproxy", "proxyaddr", "proxyport", "proxyuser", "proxypass", "authuser", "authpass",
-// "codepage", "verifycert" and the connect time-out); urlParameters are the server kind's
-// query parameters between the action and the encoding, values already encoded.
+// "codepage", "verifycert" and the connect time-out); connectionFields are the server kind's
+// fields that open its connection, sent first in every request body, values already encoded.
 class THttpTunnelClient {
  public:
-  THttpTunnelClient(const TZConnectionInfo& info, std::vector<std::pair<QString, QString>> urlParameters);
+  THttpTunnelClient(const TZConnectionInfo& info, std::vector<std::pair<QString, QString>> connectionFields);
   ~THttpTunnelClient();
 
-  // The parameters of the common template: host, user, password, port, db and quotechr.
-  static std::vector<std::pair<QString, QString>> DefaultURLParameters(const TZConnectionInfo& info);
+  // The connection fields of the common form: host, user, password, port, db and quotechr.
+  static std::vector<std::pair<QString, QString>> DefaultConnectionFields(const TZConnectionInfo& info);
 
-  // The address of a request: the script, the action, the parameters and the encoding.
+  // The address of a request: the script and the action.
   QString RequestURL(const QString& action) const;
+  // The body of a request: the connection fields and "encoding", then the extra fields and, when
+  // given, "sql" (each value form-encoded).
+  QByteArray RequestBody(const std::vector<std::pair<QString, QString>>& fields = {},
+                         const QString* sql = nullptr) const;
   // Host and path of the script, without scheme and query: how messages name it.
   const QString& ScriptName() const { return FScriptName; }
   bool IsSecure() const { return FSecure; }
   // The warning for a password sent over plain http; empty when none is due.
   static QString PasswordWarning(const QString& url, const QString& password);
 
-  // Probe (HEAD of the script alone), then GET of "testconnect"; the parsed answer, its error
+  // Probe (HEAD of the script alone), then POST of "testconnect"; the parsed answer, its error
   // message raised. An empty body gives null.
   std::unique_ptr<TXMLQueryResult> TestConnect();
   // POST of "execsql": the fields in order, then "sql"; the parsed answer, its error message raised.
@@ -152,7 +158,7 @@ class THttpTunnelClient {
   QString FScriptName;
   QString FCodePage;
   bool FSecure = false;
-  std::vector<std::pair<QString, QString>> FURLParameters;
+  std::vector<std::pair<QString, QString>> FConnectionFields;
   std::unique_ptr<TTunnelHttp> FHttp;
 };
 
@@ -281,11 +287,11 @@ class THttpTunnelSession {
  protected:
   // Called once the constructor of the server kind's connection ran: builds the client.
   void CreateClient();
-  // The server kind's query parameters between action and encoding.
-  virtual std::vector<std::pair<QString, QString>> URLParameters() const {
-    return THttpTunnelClient::DefaultURLParameters(FInfo);
+  // The server kind's connection fields, first in every request body.
+  virtual std::vector<std::pair<QString, QString>> ConnectionFields() const {
+    return THttpTunnelClient::DefaultConnectionFields(FInfo);
   }
-  // Form fields before "sql".
+  // Form fields of execsql between the connection fields and "sql".
   virtual std::vector<std::pair<QString, QString>> PostFields() const { return {}; }
   // Reads the server kind's values of the testconnect answer; false refuses the connection.
   virtual bool CheckTestConnectAnswer(const TXMLQueryResult&) { return true; }

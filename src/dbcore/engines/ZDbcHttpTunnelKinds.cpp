@@ -116,7 +116,7 @@ class TSqLiteHttpTunnelConnection : public THttpTunnelConnection<IZSQLiteConnect
   const std::vector<std::pair<QString, QString>>& Attached() const { return FAttached; }
 
  protected:
-  std::vector<std::pair<QString, QString>> URLParameters() const override {
+  std::vector<std::pair<QString, QString>> ConnectionFields() const override {
     return {{QStringLiteral("db"), EncodeTunnelQueryValue(FInfo.Database)},
             {QStringLiteral("quotechr"), QStringLiteral("%60")}};
   }
