@@ -480,7 +480,10 @@ void TMySQLMetaDataManager::GetCurrentUserQuery(TMyQueryContext& c) const {
 }
 
 void TMySQLMetaDataManager::GetVariablesQuery(TMyQueryContext& c) const {
-  Show(c, QStringLiteral("SHOW VARIABLES"), c.Variable);
+  // A change writes the server's setting (SET GLOBAL): the list shows the same values, not the
+  // connection's session copies, which a change does not reach.
+  Show(c, IsAtLeast(c, 4, 0, 3) ? QStringLiteral("SHOW GLOBAL VARIABLES") : QStringLiteral("SHOW VARIABLES"),
+       c.Variable);
 }
 
 void TMySQLMetaDataManager::GetUsersQuery(TMyQueryContext& c) const {

@@ -245,8 +245,31 @@ qint64 MySQLMessageRow(const QString& message) {
 TMyBulkRowInserter::TMyBulkRowInserter(TMyConnection* connection, qint64 batchBytes)
     : TBatchedBulkRowInserter(batchBytes), FConnection(connection) {}
 
+QTimeZone MySQLSessionTimeZone(const QString& timeZone, const QString& systemTimeZone) {
+  QString name = timeZone.trimmed();
+  if (name.compare(QLatin1String("SYSTEM"), Qt::CaseInsensitive) == 0) {
+    // The server's own zone is mostly named by an abbreviation of its C library ("CET", "EST"),
+    // which does not say when summer time applies: only UTC and full zone names are taken.
+    name = systemTimeZone.trimmed();
+    if (name.compare(QLatin1String("UTC"), Qt::CaseInsensitive) != 0 &&
+        name.compare(QLatin1String("GMT"), Qt::CaseInsensitive) != 0 && !name.contains(u'/'))
+      return QTimeZone();
+  }
+  static const QRegularExpression offset(QStringLiteral("^([+-])(\\d{1,2}):(\\d{2})$"));
+  if (const QRegularExpressionMatch match = offset.match(name); match.hasMatch()) {
+    const int seconds = match.captured(2).toInt() * 3600 + match.captured(3).toInt() * 60;
+    return QTimeZone(match.captured(1) == u"-" ? -seconds : seconds);
+  }
+  if (name.compare(QLatin1String("UTC"), Qt::CaseInsensitive) == 0 ||
+      name.compare(QLatin1String("GMT"), Qt::CaseInsensitive) == 0)
+    return QTimeZone::utc();
+  return QTimeZone(name.toUtf8());
+}
+
 void TMyBulkRowInserter::Open(const QString& tableSQLName, const QStringList& columns) {
   DriverOf(FConnection);
+  FSessionZone = MySQLSessionTimeZone(FConnection->GetVariable(QStringLiteral("time_zone")),
+                                      FConnection->GetVariable(QStringLiteral("system_time_zone")));
   FTable = tableSQLName;
   FColumns.clear();
   for (QString name : columns) FColumns << u'`' + name.replace(u'`', QStringLiteral("``")) + u'`';
@@ -286,10 +309,33 @@ void TMyBulkRowInserter::AppendField(QByteArray& line, const QVariant& value) {
   }
 }
 
+QVariant TMyBulkRowInserter::InSessionZone(const QDateTime& at) {
+  if (FSessionZone.isValid()) return at.toTimeZone(FSessionZone);
+  // A zone only the server knows converts there; the text holds digits and separators only.
+  const QString utc = at.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+  std::unique_ptr<IZResultSet> rs =
+      DriverOf(FConnection)
+          ->ExecuteQuery(QStringLiteral("SELECT CONVERT_TZ('%1', '+00:00', @@SESSION.time_zone)").arg(utc));
+  const bool found = rs->Next() && !rs->IsNull(0);
+  const QString local = found ? rs->GetString(0) : QString();
+  rs->Close();
+  if (!found)
+    throw EBulkInsertError(
+        QStringLiteral("The date-time %1 cannot be converted to the session's time zone %2")
+            .arg(at.toString(Qt::ISODateWithMs), FConnection->GetVariable(QStringLiteral("time_zone"))));
+  return local;
+}
+
 void TMyBulkRowInserter::AppendRow(QByteArray& batch, const QVariantList& values) {
   for (int i = 0; i < values.size(); ++i) {
     if (i > 0) batch += ';';
-    AppendField(batch, values[i]);
+    const QVariant& value = values[i];
+    // The server reads a date-time as the session's wall-clock time: one of a given zone or offset
+    // goes as the same instant's time there. A local one is a wall-clock time already.
+    if (value.typeId() == QMetaType::QDateTime && value.toDateTime().timeSpec() != Qt::LocalTime)
+      AppendField(batch, InSessionZone(value.toDateTime()));
+    else
+      AppendField(batch, value);
   }
   batch += "\r\n";
 }

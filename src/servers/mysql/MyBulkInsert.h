@@ -16,6 +16,8 @@
 #include "uExecuteBulkInsertCommandStrategy.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QTimeZone>
 
 #include <memory>
 
@@ -78,15 +80,27 @@ class TMyBulkRowInserter : public TBatchedBulkRowInserter {
   static void AppendField(QByteArray& line, const QVariant& value);
 
  protected:
+  // A date-time of a given zone or offset goes as the same instant's wall-clock time in the
+  // session's time zone (read when the inserter opens); a local one as it stands.
   void AppendRow(QByteArray& batch, const QVariantList& values) override;
   void LoadBatch(QByteArray& batch, qint64 rows) override;
   qint64 FailedRowOf(const QString& message) const override;
 
  private:
+  // The instant as the session's wall-clock time: converted here when the session's zone is one
+  // this client knows, else by the server (CONVERT_TZ); raises when neither can.
+  QVariant InSessionZone(const QDateTime& at);
   TMyConnection* FConnection;
   QString FTable;
   QStringList FColumns;
+  QTimeZone FSessionZone;
 };
+
+// The zone a MySQL session reads date-times in, from its time_zone ("+hh:mm", a zone name, or
+// SYSTEM for the server's zone, named by system_time_zone); invalid when only the server can tell
+// (a SYSTEM zone named by an abbreviation, which does not say when summer time applies, or a name
+// this client does not know).
+QTimeZone MySQLSessionTimeZone(const QString& timeZone, const QString& systemTimeZone);
 
 // The first "at row N" of a server message; 0 when it names no row.
 qint64 MySQLMessageRow(const QString& message);

@@ -454,6 +454,9 @@ void TPgQueryManager::TClassMethods::GetFieldsQuery(TMetaObject* object, TMetaDa
       b->AddField(QStringLiteral("false"), QStringLiteral("def"));
       b->AddField(QStringLiteral("-1"), QStringLiteral("stattarget"));
     }
+    // The options a foreign table's column passes to its wrapper (9.2 on).
+    if (foreign && database->AtLeast(9, 2))
+      b->AddField(QStringLiteral("a.attfdwoptions"), QStringLiteral("remote_object_options"));
     if (database->AtLeast(9, 1)) {
       b->AddField(QStringLiteral("collations.collname"), QStringLiteral("collation_name"));
       b->AddField(QStringLiteral("colnsp.nspname"), QStringLiteral("collation_namespace_name"));

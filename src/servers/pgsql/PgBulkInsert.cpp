@@ -137,17 +137,21 @@ void TPgBulkRowInserter::AppendField(QByteArray& line, const QVariant& value) {
       line += value.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
       return;
     case QMetaType::QDateTime: {
+      // Every date-time goes with its offset, a local one with the client's: a timestamptz column
+      // takes the instant (the session's zone does not read it again), a timestamp column the
+      // wall-clock time (the server drops the offset there).
       const QDateTime at = value.toDateTime();
       line += at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
-      // A time with its zone keeps it (timestamptz); a local one is a wall-clock time.
-      if (at.timeSpec() != Qt::LocalTime) {
-        const int offset = at.offsetFromUtc() / 60;
-        line += QStringLiteral("%1%2:%3")
-                    .arg(QChar(offset < 0 ? u'-' : u'+'))
-                    .arg(std::abs(offset) / 60, 2, 10, QLatin1Char('0'))
-                    .arg(std::abs(offset) % 60, 2, 10, QLatin1Char('0'))
-                    .toLatin1();
-      }
+      const int offset = at.offsetFromUtc();
+      const int magnitude = std::abs(offset);
+      line += QStringLiteral("%1%2:%3")
+                  .arg(QChar(offset < 0 ? u'-' : u'+'))
+                  .arg(magnitude / 3600, 2, 10, QLatin1Char('0'))
+                  .arg(magnitude / 60 % 60, 2, 10, QLatin1Char('0'))
+                  .toLatin1();
+      // Historic local mean times are offsets of whole seconds.
+      if (magnitude % 60 != 0)
+        line += QStringLiteral(":%1").arg(magnitude % 60, 2, 10, QLatin1Char('0')).toLatin1();
       return;
     }
     default:

@@ -692,6 +692,16 @@ void TPgMeasurableType::LoadFromQuery(TEngQuery* query, int flags) {
 }
 
 // ---------------------------------------------------------------------------------------------------
+// TPgDomainBaseType
+
+void TPgDomainBaseType::GetQualifiedTypeName(QString& text) {
+  if (IsOwnerNew())
+    text = GetName();
+  else
+    TPgMeasurableType::GetQualifiedTypeName(text);
+}
+
+// ---------------------------------------------------------------------------------------------------
 // TPgFieldType
 
 bool TPgFieldType::IsOwnerFieldNew() {

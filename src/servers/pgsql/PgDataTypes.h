@@ -63,6 +63,9 @@ class TPgMetaDataType : public TMetaDataType {
   // "[]" per dimension.
   QString GetArraySuffix() const;
   const QString& GetCollationName() const { return FCollationName; }
+  // " COLLATE <name>" for a character type with a collation other than the default one: the end
+  // of the type's SQL text.
+  QString CollationSuffix();
   // Records change detail 2 when the name differs.
   void SetCollationName(const QString& name);
   // A character type whose class supports collations.
@@ -145,8 +148,6 @@ class TPgMetaDataType : public TMetaDataType {
   // Sets a name the catalog gives ("_int4", "schema.name"); a name that cannot be an array keeps
   // its leading underscore.
   void SetCatalogName(const QString& name, bool mayBeArray);
-  // " COLLATE <name>" for a character type with a collation other than the default one.
-  QString CollationSuffix();
   TPgDatabase* GetPgDatabase();
 
  private:
@@ -222,6 +223,17 @@ class TPgMeasurableType : public TPgMetaDataType {
   bool FZeroDigits = false;
   QString FIntervalFields;
   bool FUnlimitedChar = false;
+};
+
+// The base type of a domain. The server changes no domain's base type: it changes only while its
+// domain is new, and then its name goes into the script as it was given (the user may name a type
+// of any schema, loaded or not); once the domain exists, as the base writes it.
+class TPgDomainBaseType : public TPgMeasurableType {
+  VG_OBJECT(TPgDomainBaseType, TPgMeasurableType)
+ public:
+  using TPgMeasurableType::TPgMeasurableType;
+  bool CanRename() override { return IsOwnerNew(); }
+  void GetQualifiedTypeName(QString& text) override;
 };
 
 // The type of a table column.

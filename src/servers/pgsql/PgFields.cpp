@@ -568,6 +568,58 @@ void TPgField::LoadFromKeeper(TVGObjectKeeper* keeper) {
 }
 
 // ---------------------------------------------------------------------------------------------------
+// TPgForeignTableField
+
+void TPgForeignTableField::SetRemoteOptions(const QStringList& options) {
+  if (options == FOptions.GetOptions()) return;
+  // Recorded first: the first change of the column keeps its state as loaded.
+  PropertyChanged(pdRemoteOptions);
+  FOptions.SetOptions(options);
+}
+
+void TPgForeignTableField::GetColumnDefinition(QString& text) {
+  TPgField::GetColumnDefinition(text);
+  const QString items = FOptions.GetOptionItems(DialectOf(this));
+  if (items.isEmpty()) return;
+  QString type;
+  GetTypeText(type);
+  const QString collation = GetPgDataType() ? GetPgDataType()->CollationSuffix() : QString();
+  qsizetype at = text.startsWith(type) ? type.size() : 0;
+  if (at > 0 && !collation.isEmpty() && type.endsWith(collation)) at -= collation.size();
+  VG_ASSERT(at > 0, "TPgForeignTableField.GetColumnDefinition");
+  text.insert(at, QStringLiteral(" OPTIONS (") + items + u')');
+}
+
+void TPgForeignTableField::GetAlterPropertyScript(TModifyItem* item, QString& text) {
+  if (!item || item->Detail != pdRemoteOptions) {
+    TPgField::GetAlterPropertyScript(item, text);
+    return;
+  }
+  text.clear();
+  const QString differences = FOptions.GetDifferences(DialectOf(this));
+  if (!differences.isEmpty() && GetParentObject())
+    text = AlterColumnStatement(QStringLiteral("OPTIONS (") + differences + u')');
+  GetModifyList()->MarkDetailHandled(pdRemoteOptions);
+}
+
+void TPgForeignTableField::LoadFromQuery(TEngQuery* query, int flags) {
+  TPgField::LoadFromQuery(query, flags);
+  if (query->FieldExists(QStringLiteral("remote_object_options")))
+    FOptions.LoadFromArray(query->GetString(QStringLiteral("remote_object_options")));
+}
+
+void TPgForeignTableField::StoreOriginalState() {
+  TPgField::StoreOriginalState();
+  FOptions.MarkSaved();
+}
+
+void TPgForeignTableField::Assign(TObject* source) {
+  TPgField::Assign(source);
+  auto* other = dynamic_cast<TPgForeignTableField*>(source);
+  if (other && other != this) SetRemoteOptions(other->FOptions.GetOptions());
+}
+
+// ---------------------------------------------------------------------------------------------------
 // TPgComplexField
 
 void TPgComplexField::GetTypeKeyword(int purpose, QString& text) {

@@ -23,6 +23,7 @@
 
 #include "MetaField.h"
 #include "PgDataTypes.h"
+#include "PgRemoteAccess.h"
 
 // Change detail of a column's identity.
 enum : int { pdIdentity = 16 };
@@ -135,10 +136,10 @@ class TPgField : public TMetaField {
  protected:
   TPgDatabase* GetPgDatabase() { return dynamic_cast<TPgDatabase*>(GetDatabase()); }
   bool AtLeast(int major, int minor) { return IsServerVersion(major, minor, 0, 0); }
-
- private:
   // "ALTER <parent> <name>\r\n  ALTER COLUMN <column>\r\n  <clause>;"
   QString AlterColumnStatement(const QString& clause);
+
+ private:
   void GetTypeChangeScript(QString& text);
   void GetSerialTypeChangeScript(QString& text);
   void GetFlagsChangeScript(QString& text);
@@ -170,7 +171,9 @@ class TPgViewField : public TPgField {
   bool CanHaveDefault() override { return GetDataType()->CanHaveDefault(); }
 };
 
-class TPgForeignTableField : public TPgField {
+// A column of a foreign table, with the options it passes to the table's wrapper (9.2 on; for
+// example the remote column's name).
+class TPgForeignTableField : public TPgField, public IPgRemoteAccessObject {
   VG_OBJECT(TPgForeignTableField, TPgField)
  public:
   using TPgField::TPgField;
@@ -179,6 +182,23 @@ class TPgForeignTableField : public TPgField {
   bool CanBePrimaryKey() override { return GetDataType()->CanBeIndexed(); }
   bool CanChangeNullability() override { return GetDataType()->AllowsNullabilityChange(); }
   bool CanHaveDefault() override { return GetDataType()->CanHaveDefault(); }
+
+  TPgRemoteAccessOptions& GetRemoteOptions() override { return FOptions; }
+  // Records pdRemoteOptions when the list changes.
+  void SetRemoteOptions(const QStringList& options) override;
+  // The base definition with OPTIONS (...) after the type's name, where the server takes it:
+  // before the collation and the constraints.
+  void GetColumnDefinition(QString& text) override;
+  // pdRemoteOptions: "ALTER FOREIGN TABLE t\r\n  ALTER COLUMN c\r\n  OPTIONS (differences);",
+  // nothing when there are none.
+  void GetAlterPropertyScript(TModifyItem* item, QString& text) override;
+  // The base, and with flag 1 the options ("remote_object_options").
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+  void StoreOriginalState() override;
+  void Assign(TObject* source) override;
+
+ private:
+  TPgRemoteAccessOptions FOptions;
 };
 
 // An attribute of a composite type: ALTER TYPE ... ADD/DROP ATTRIBUTE.

@@ -80,10 +80,14 @@ bool TPgRemoteAccessOptions::SetOptions(const QStringList& options) {
 }
 
 QString TPgRemoteAccessOptions::GetSQLClause(TPgDatabase* database) const {
+  return OptionsClause(GetOptionItems(database));
+}
+
+QString TPgRemoteAccessOptions::GetOptionItems(TPgDatabase* database) const {
   QStringList items;
   for (const QString& entry : FCurrent)
     items << OptionName(NameOf(entry)) + u' ' + Literal(database, ValueOf(entry));
-  return OptionsClause(items.join(QStringLiteral(", ")));
+  return items.join(QStringLiteral(", "));
 }
 
 QString TPgRemoteAccessOptions::GetDifferences(TPgDatabase* database) const {

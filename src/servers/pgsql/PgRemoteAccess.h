@@ -43,6 +43,8 @@ class TPgRemoteAccessOptions {
   void MarkSaved() { FPrevious = FCurrent; }
   // "\r\n    OPTIONS (name 'value', ...)"; empty without options.
   QString GetSQLClause(TPgDatabase* database) const;
+  // "name 'value', ..." of the current list; empty without options.
+  QString GetOptionItems(TPgDatabase* database) const;
   // "\r\n    OPTIONS (...)" of the differences; empty when there are none.
   QString GetAlterClause(TPgDatabase* database) const;
   // The differences of the current list against the previous: "name 'value'" for a new name,

@@ -164,7 +164,7 @@ TCustomObjectPropertiesClass TPgClassManager::TClassMethods::GetDataTypeClass(
   if (is(TPgField::StaticClass())) return TPgFieldType::ClassRef();
   // A domain's base type carries the catalog's type modifier; routines name their types by OID.
   // The kernel's classes are asked: the types are made while the kernel's part of the object is.
-  if (is(TMetaDomain::StaticClass())) return TPgMeasurableType::ClassRef();
+  if (is(TMetaDomain::StaticClass())) return TPgDomainBaseType::ClassRef();
   if (is(TMetaParameter::StaticClass())) return TPgParameterType::ClassRef();
   if (is(TMetaCustomProcedure::StaticClass())) return TPgFunctionReturnType::ClassRef();
   return TPgMetaDataType::ClassRef();

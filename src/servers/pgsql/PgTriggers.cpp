@@ -57,10 +57,8 @@ QStringList SplitPgTriggerArguments(const QByteArray& bytes, int count) {
   for (int i = 0; i < count && start <= bytes.size(); ++i) {
     qsizetype end = bytes.indexOf('\0', start);
     if (end < 0) end = bytes.size();
-    QString argument = QString::fromUtf8(bytes.mid(start, end - start));
-    if (argument.size() >= 2 && argument.startsWith(u'\'') && argument.endsWith(u'\''))
-      argument = argument.mid(1, argument.size() - 2);
-    arguments << argument;
+    // The catalog holds the values themselves: quotes in them are part of the value.
+    arguments << QString::fromUtf8(bytes.mid(start, end - start));
     start = end + 1;
   }
   return arguments;
@@ -145,36 +143,58 @@ void TPgTrigger::SetUpdateColumns(const QStringList& value) {
 }
 
 QString TPgTrigger::GetArgumentsText() const {
-  return FArguments.join(QStringLiteral(", "));
+  QStringList literals;
+  for (const QString& argument : FArguments)
+    literals << u'\'' + QString(argument).replace(u'\'', QStringLiteral("''")) + u'\'';
+  return literals.join(QStringLiteral(", "));
 }
 
 QStringList TPgTrigger::ParseArgumentsText(const QString& text) {
+  const auto refuse = [&text](const QString& reason) {
+    throw Exception(QStringLiteral("The trigger arguments %1 cannot be read: %2.").arg(text, reason));
+  };
   QString rest = text.trimmed();
-  if (rest.startsWith(u'(') && rest.endsWith(u')')) rest = rest.mid(1, rest.size() - 2);
+  if (rest.startsWith(u'(') && rest.endsWith(u')')) rest = rest.mid(1, rest.size() - 2).trimmed();
   QStringList items;
+  if (rest.isEmpty()) return items;
+  const qsizetype size = rest.size();
   qsizetype i = 0;
-  while (i < rest.size()) {
-    while (i < rest.size() && rest[i].isSpace()) ++i;
-    if (i >= rest.size()) break;
-    const QChar first = rest[i];
-    QString item;
-    if (first == u'\'' || first == u'"') {
-      const qsizetype close = rest.indexOf(first, i + 1);
-      const qsizetype end = close < 0 ? rest.size() : close + 1;
-      item = rest.mid(i, end - i);
-      i = end;
-      // Up to the next separator.
-      const qsizetype comma = rest.indexOf(u',', i);
-      i = comma < 0 ? rest.size() : comma + 1;
+  const auto skipSpaces = [&] {
+    while (i < size && rest[i].isSpace()) ++i;
+  };
+  for (;;) {
+    skipSpaces();
+    QString value;
+    const QChar quote = i < size ? rest[i] : QChar();
+    if (quote == u'\'' || quote == u'"') {
+      // A doubled quote inside stands for one.
+      for (++i;; ++i) {
+        if (i >= size) refuse(QStringLiteral("a quote is not closed"));
+        if (rest[i] != quote) {
+          value += rest[i];
+        } else if (i + 1 < size && rest[i + 1] == quote) {
+          value += quote;
+          ++i;
+        } else {
+          ++i;
+          break;
+        }
+      }
+      skipSpaces();
+      if (i < size && rest[i] != u',') refuse(QStringLiteral("text follows a quoted argument"));
     } else {
       const qsizetype comma = rest.indexOf(u',', i);
-      const qsizetype end = comma < 0 ? rest.size() : comma;
-      item = rest.mid(i, end - i);
-      i = comma < 0 ? rest.size() : comma + 1;
+      const qsizetype end = comma < 0 ? size : comma;
+      value = rest.mid(i, end - i).trimmed();
+      if (value.isEmpty()) refuse(QStringLiteral("an argument is empty"));
+      if (value.contains(u'\'') || value.contains(u'"'))
+        refuse(QStringLiteral("an argument holding a quote must be quoted"));
+      i = end;
     }
-    items << item.trimmed();
+    items << value;
+    if (i >= size) return items;
+    ++i;  // the comma
   }
-  return items;
 }
 
 void TPgTrigger::SetArgumentsText(const QString& text) {

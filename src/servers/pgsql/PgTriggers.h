@@ -97,10 +97,13 @@ class TPgTrigger : public TMetaTrigger {
   // The columns an UPDATE trigger is limited to (9.0 and later); empty for every column.
   const QStringList& GetUpdateColumns() const { return FUpdateColumns; }
   void SetUpdateColumns(const QStringList& value);
-  // The arguments as the property editor shows them: the plain values joined by ", ".
+  // The arguments as the property editor shows them: each a quoted literal (quotes doubled),
+  // joined by ", ", so that a comma or quote inside a value reads back as part of it.
   QString GetArgumentsText() const;
-  // Reads an argument text: outer parentheses off; an item in single or double quotes runs to the
-  // next same quote and keeps its quotes, any other to the next ","; items trimmed.
+  // Reads an argument text into the values: outer parentheses off; items apart by ","; an item in
+  // single or double quotes is the text between them with each doubled quote read as one; any
+  // other item is its trimmed text (numbers, words). An unclosed quote, text after a closing
+  // quote, an empty item or a bare item holding a quote raise an error naming the text.
   void SetArgumentsText(const QString& text);
   static QStringList ParseArgumentsText(const QString& text);
   bool IsDeferrable() const { return FDeferrable; }
@@ -161,5 +164,5 @@ class TPgTrigger : public TMetaTrigger {
 };
 
 // The arguments of a trigger from the catalog's "tgargs" bytes: tgnargs values, each ending in a
-// NUL, with enclosing single quotes stripped.
+// NUL, taken as they are.
 QStringList SplitPgTriggerArguments(const QByteArray& bytes, int count);

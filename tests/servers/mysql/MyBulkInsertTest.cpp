@@ -13,8 +13,10 @@
 #include "uVersion.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <limits>
 
@@ -83,10 +85,12 @@ class MyBulkInsertTest : public TMyServerFixture {
  protected:
   QString SetUpSQL() override {
     return QStringLiteral(
-        "DROP TABLE IF EXISTS xb_src, xb_dst, xb_t;"
+        "DROP TABLE IF EXISTS xb_src, xb_dst, xb_t, xb_dt;"
         "CREATE TABLE xb_t (id int PRIMARY KEY, txt varchar(100) CHARACTER SET utf8mb4 NOT NULL, b blob);");
   }
-  QString TearDownSQL() override { return QStringLiteral("DROP TABLE IF EXISTS xb_src, xb_dst, xb_t;"); }
+  QString TearDownSQL() override {
+    return QStringLiteral("DROP TABLE IF EXISTS xb_src, xb_dst, xb_t, xb_dt;");
+  }
   TMyConnection* Connection() { return static_cast<TMyConnection*>(Database->GetHost()->GetConnection()); }
   QString Value(const QString& sql) {
     QString value;
@@ -139,6 +143,69 @@ TEST_F(MyBulkInsertTest, ASessionWithoutBackslashEscapesLoadsAlikeAndKeepsItsMod
   EXPECT_EQ(Value(QStringLiteral("SELECT CONCAT(txt, ':', b IS NULL) FROM xb_t WHERE id = 1")).endsWith(":1"), true);
   EXPECT_EQ(Value(QStringLiteral("SELECT CONCAT(txt, ':', HEX(b)) FROM xb_t WHERE id = 2")), QStringLiteral("\\N:005C"));
   EXPECT_EQ(Value(QStringLiteral("SELECT @@SESSION.sql_mode")), mode);
+}
+
+TEST(MyBulkInsertCommandTest, SessionTimeZones) {
+  struct Case {
+    const char* TimeZone;
+    const char* SystemTimeZone;
+    bool Valid;
+    int OffsetInJanuary;
+  };
+  const Case cases[] = {
+      {"+05:30", "CET", true, 19800},
+      {"-08:00", "", true, -28800},
+      {"SYSTEM", "UTC", true, 0},
+      {"system", "Europe/Berlin", true, 3600},
+      {"Europe/Berlin", "", true, 3600},
+      // An abbreviation says nothing of summer time; a zone this client does not know.
+      {"SYSTEM", "CET", false, 0},
+      {"No/Such_Zone", "", false, 0},
+  };
+  const QDateTime january(QDate(2024, 1, 15), QTime(12, 0), QTimeZone::utc());
+  for (const Case& c : cases) {
+    const QTimeZone zone =
+        MySQLSessionTimeZone(QString::fromLatin1(c.TimeZone), QString::fromLatin1(c.SystemTimeZone));
+    EXPECT_EQ(zone.isValid(), c.Valid) << c.TimeZone << " " << c.SystemTimeZone;
+    if (zone.isValid()) EXPECT_EQ(zone.offsetFromUtc(january), c.OffsetInJanuary) << c.TimeZone;
+  }
+}
+
+// A date-time of a given zone or offset goes as the session's wall-clock time of the same instant,
+// so DATETIME and TIMESTAMP columns read back the instant in the session's zone; a local one is a
+// wall-clock time and stays as it is. The zoned ones went as their own wall-clock time.
+TEST_F(MyBulkInsertTest, DateTimesOfAZoneArriveAsTheSameInstants) {
+  Exec(QStringLiteral("CREATE TABLE xb_dt (id int PRIMARY KEY, dt datetime(3), ts timestamp(3) NULL);"));
+  const QList<QDateTime> zoned = {
+      QDateTime(QDate(2024, 7, 1), QTime(23, 30, 0, 125), QTimeZone::utc()),
+      QDateTime(QDate(2024, 1, 31), QTime(1, 2, 3), QTimeZone(-3 * 3600)),
+  };
+  const QDateTime local(QDate(2024, 2, 29), QTime(8, 15));
+  for (const char* zone : {"+05:30", "SYSTEM"}) {
+    Exec(QStringLiteral("DELETE FROM xb_dt; SET time_zone = '%1';").arg(QLatin1String(zone)));
+    TMyBulkRowInserter inserter(Connection(), 64 * 1024);
+    inserter.Open(QStringLiteral("xb_dt"),
+                  {QStringLiteral("id"), QStringLiteral("dt"), QStringLiteral("ts")});
+    QStringList want;
+    for (int i = 0; i < zoned.size(); ++i) {
+      inserter.AddRow({i, zoned[i], zoned[i]});
+      const QString instant = QString::number(zoned[i].toMSecsSinceEpoch());
+      want << QStringLiteral("%1 %2 %2").arg(i).arg(instant);
+    }
+    inserter.AddRow({9, local, QVariant()});
+    EXPECT_EQ(inserter.Finish(), zoned.size() + 1);
+    EXPECT_EQ(
+        Value(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(id, ' ', ROUND(UNIX_TIMESTAMP(dt) * 1000), ' ', "
+                             "ROUND(UNIX_TIMESTAMP(ts) * 1000)) ORDER BY id SEPARATOR '|') FROM xb_dt "
+                             "WHERE id < 9"))
+            .toStdString(),
+        want.join(u'|').toStdString())
+        << zone;
+    EXPECT_EQ(Value(QStringLiteral("SELECT DATE_FORMAT(dt, '%Y-%m-%d %H:%i:%s.%f') FROM xb_dt WHERE id = 9")),
+              QStringLiteral("2024-02-29 08:15:00.000000"))
+        << zone;
+  }
+  Exec(QStringLiteral("SET time_zone = DEFAULT;"));
 }
 
 TEST_F(MyBulkInsertTest, OlderServerSwitchesTheDatabaseCharacterSet) {

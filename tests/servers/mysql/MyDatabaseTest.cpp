@@ -215,6 +215,50 @@ TEST_F(MyDatabaseOnServer, DatabaseRefreshesAndShowsDefinitions) {
   EXPECT_EQ(definition, QString());
 }
 
+// A change writes the server's setting, and the list shows the server's settings: a variable the
+// connection also has a session copy of shows the value written after the list is read again,
+// not the session's old one.
+TEST_F(MyDatabaseOnServer, AChangedVariableShowsTheServersValue) {
+  QString original, session;
+  Database->GetHost()->GetSingleValue(QStringLiteral("SELECT @@GLOBAL.sort_buffer_size"), original);
+  ASSERT_FALSE(original.isEmpty());
+  const QString changed = QString::number(original.toLongLong() + 1024 * 1024);
+  // The server's setting is put back however the test ends.
+  struct TRestore {
+    THost* Host;
+    QString Value;
+    ~TRestore() { Host->ExecBatchText(QStringLiteral("SET GLOBAL sort_buffer_size = %1").arg(Value), false); }
+  } restore{Database->GetHost(), original};
+  TMetaObjectList* variables = Server->GetVariables();
+  variables->Refresh(rfRows, TMetadataFilter());
+  auto* variable = dynamic_cast<TMyVariable*>(variables->FindObject(QStringLiteral("sort_buffer_size")));
+  ASSERT_NE(variable, nullptr);
+  variable->AssignValue(changed);
+  ASSERT_TRUE(variable->SaveChanges(false));
+  const auto shown = [&]() {
+    variables->Refresh(rfRows, TMetadataFilter());
+    auto* reloaded = dynamic_cast<TMyVariable*>(variables->FindObject(QStringLiteral("sort_buffer_size")));
+    QString text;
+    if (reloaded) reloaded->GetValueText(text);
+    return text;
+  };
+  QString global;
+  Database->GetHost()->GetSingleValue(QStringLiteral("SELECT @@GLOBAL.sort_buffer_size"), global);
+  Database->GetHost()->GetSingleValue(QStringLiteral("SELECT @@SESSION.sort_buffer_size"), session);
+  EXPECT_EQ(global, changed);
+  EXPECT_EQ(session, original) << "the connection keeps its session copy";
+  EXPECT_EQ(shown(), global);
+
+  // DEFAULT shows as the value the server took.
+  variable = dynamic_cast<TMyVariable*>(variables->FindObject(QStringLiteral("sort_buffer_size")));
+  ASSERT_NE(variable, nullptr);
+  variable->SetDefault();
+  ASSERT_TRUE(variable->SaveChanges(false));
+  Database->GetHost()->GetSingleValue(QStringLiteral("SELECT @@GLOBAL.sort_buffer_size"), global);
+  EXPECT_NE(global, changed);
+  EXPECT_EQ(shown(), global);
+}
+
 TEST_F(MyDatabaseOnServer, NewDatabaseIsCreatedAndDroppedOnASeparateConnection) {
   const QString name = QStringLiteral("my2 `new`");
   TOwned<TMyDatabase> created = MakeOwned<TMyDatabase>();

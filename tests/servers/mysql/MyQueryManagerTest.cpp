@@ -359,11 +359,13 @@ const TGolden Goldens[] = {
      "SELECT COLLATION_NAME AS name, CHARACTER_SET_NAME AS contname, IS_DEFAULT FROM "
      "information_schema.COLLATIONS WHERE (CHARACTER_SET_NAME = 'utf8mb4') AND (COLLATION_NAME = "
      "'utf8mb4_bin')"},
-    {kVariables, kList, {V3_23, V4_1, V5_0, V5_1_11, V5_1_12, V5_7, V8_0}, "SHOW VARIABLES"},
+    {kVariables, kList, {V3_23}, "SHOW VARIABLES"},
+    {kVariables, kOne, {V3_23}, "SHOW VARIABLES LIKE 'max\\\\_connections'"},
+    {kVariables, kList, {V4_1, V5_0, V5_1_11, V5_1_12, V5_7, V8_0}, "SHOW GLOBAL VARIABLES"},
     {kVariables,
      kOne,
-     {V3_23, V4_1, V5_0, V5_1_11, V5_1_12, V5_7, V8_0},
-     "SHOW VARIABLES LIKE 'max\\\\_connections'"},
+     {V4_1, V5_0, V5_1_11, V5_1_12, V5_7, V8_0},
+     "SHOW GLOBAL VARIABLES LIKE 'max\\\\_connections'"},
     {kUDFs,
      kList,
      {V3_23, V4_1, V5_0, V5_1_11, V5_1_12, V5_7, V8_0},

@@ -60,6 +60,9 @@ TEST(PgBulkInsertCommandTest, TextFormatFields) {
       {QDate(1, 1, 1), "0001-01-01"},
       {QDateTime(QDate(2024, 2, 29), QTime(13, 45, 1, 123), QTimeZone(-5400)),
        "2024-02-29 13:45:01.123-01:30"},
+      {QDateTime(QDate(2024, 2, 29), QTime(13, 45), QTimeZone::utc()),
+       "2024-02-29 13:45:00.000+00:00"},
+      {QDateTime(QDate(1850, 1, 1), QTime(0, 0), QTimeZone(3600 + 59)), "1850-01-01 00:00:00.000+01:00:59"},
   };
   for (const Case& c : cases) {
     QByteArray field;
@@ -218,6 +221,41 @@ TEST_F(PgBulkInsertTest, RowsOfEveryKindEqualTheSource) {
   EXPECT_EQ(Value(QStringLiteral("SELECT t FROM xb_bulk.dst WHERE id = 3")), QStringLiteral("\\N"));
   EXPECT_EQ(Value(QStringLiteral("SELECT encode(bin, 'hex') FROM xb_bulk.dst WHERE id = 1")),
             QStringLiteral("00ff275c0d0a09"));
+}
+
+// A date-time goes with its offset, a local one with the client's: a timestamptz column holds the
+// same instant whatever zone the session reads in, and a timestamp column the wall-clock time.
+// A local one went without, so the session's zone read it as its own time.
+TEST_F(PgBulkInsertTest, DateTimesArriveAsTheSameInstants) {
+  Exec(QStringLiteral("CREATE TABLE xb_bulk.at (id integer PRIMARY KEY, tz timestamptz, ts timestamp);"));
+  // A session zone other than the client's.
+  const bool tokyo = QTimeZone::systemTimeZoneId() == "Asia/Tokyo";
+  Exec(QStringLiteral("SET TimeZone = '%1';").arg(QLatin1String(tokyo ? "America/New_York" : "Asia/Tokyo")));
+  const QList<QDateTime> values = {
+      QDateTime(QDate(2024, 1, 15), QTime(10, 0, 0, 250)),  // local
+      QDateTime(QDate(2024, 7, 1), QTime(23, 30), QTimeZone::utc()),
+      QDateTime(QDate(2024, 3, 31), QTime(1, 59, 59, 999), QTimeZone(5 * 3600 + 1800)),
+      QDateTime(QDate(2024, 6, 1), QTime(12, 0), QTimeZone("Europe/Berlin")),
+  };
+  TPgBulkRowInserter inserter(Connection());
+  inserter.Open(QStringLiteral("xb_bulk.at"),
+                {QStringLiteral("id"), QStringLiteral("tz"), QStringLiteral("ts")});
+  QStringList want;
+  for (int i = 0; i < values.size(); ++i) {
+    ASSERT_TRUE(values[i].isValid()) << i;
+    inserter.AddRow({i, values[i], values[i]});
+    want << QStringLiteral("%1 %2 %3")
+                .arg(i)
+                .arg(values[i].toMSecsSinceEpoch())
+                .arg(values[i].toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+  }
+  EXPECT_EQ(inserter.Finish(), values.size());
+  EXPECT_EQ(Rows(QStringLiteral("SELECT id || ' ' || (extract(epoch FROM tz) * 1000)::bigint || ' ' || "
+                                "to_char(ts, 'YYYY-MM-DD HH24:MI:SS.MS') AS r FROM xb_bulk.at ORDER BY id"),
+                 {QStringLiteral("r")})
+                .join(u'\n')
+                .toStdString(),
+            want.join(u'\n').toStdString());
 }
 
 TEST_F(PgBulkInsertTest, RowsNameTheRowAtFault) {

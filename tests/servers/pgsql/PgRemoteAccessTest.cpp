@@ -10,6 +10,7 @@
 
 #include "DBAPgSQLQueryManager.h"
 #include "MetaKindSnapshots.h"
+#include "PgFields.h"
 #include "PgObjects.h"
 #include "PgScratchSchema.h"
 #include "uPgSQLConnection.h"
@@ -46,19 +47,21 @@ class PgRemoteAccess : public PgScratchSchemaTest {
  protected:
   void SetUp() override {
     if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
-    Open(
-        QStringLiteral("pg9_fdw"),
-        Drops() +
-            QStringLiteral(
-                "CREATE SCHEMA pg9_fdw;\n"
-                "CREATE SERVER %1 TYPE 't''x' VERSION '1.0' FOREIGN DATA WRAPPER db2pcp_test_fdw "
-                "OPTIONS (host 'far', \"Port\" '5432');\n"
-                "CREATE USER MAPPING FOR CURRENT_USER SERVER %1 OPTIONS (user 'bob', password 'pa''s\\s');\n"
-                "CREATE USER MAPPING FOR PUBLIC SERVER %1;\n"
-                "CREATE SERVER %2 FOREIGN DATA WRAPPER db2pcp_test_fdw;\n"
-                "CREATE FOREIGN TABLE pg9_fdw.\"Far Table\" (id integer NOT NULL, \"Note\" text DEFAULT 'x') "
-                "SERVER %1 OPTIONS (table_name 'r');\n")
-                .arg(QuotePgIdentifier(kServer), QuotePgIdentifier(kPlain)));
+    Open(QStringLiteral("pg9_fdw"),
+         Drops() +
+             QStringLiteral(
+                 "CREATE SCHEMA pg9_fdw;\n"
+                 "CREATE SERVER %1 TYPE 't''x' VERSION '1.0' FOREIGN DATA WRAPPER db2pcp_test_fdw "
+                 "OPTIONS (host 'far', \"Port\" '5432');\n"
+                 "CREATE USER MAPPING FOR CURRENT_USER SERVER %1 OPTIONS (user 'bob', password 'pa''s\\s');\n"
+                 "CREATE USER MAPPING FOR PUBLIC SERVER %1;\n"
+                 "CREATE SERVER %2 FOREIGN DATA WRAPPER db2pcp_test_fdw;\n"
+                 "CREATE FOREIGN TABLE pg9_fdw.\"Far Table\" (id integer OPTIONS (column_name 'rid') NOT "
+                 "NULL, "
+                 "\"Note\" text DEFAULT 'x', code text OPTIONS (column_name 'c''d', \"Key\" '1') COLLATE "
+                 "\"C\") "
+                 "SERVER %1 OPTIONS (table_name 'r');\n")
+                 .arg(QuotePgIdentifier(kServer), QuotePgIdentifier(kPlain)));
     Schema->SetNew(false);
   }
   void TearDown() override {
@@ -141,15 +144,17 @@ class PgRemoteAccess : public PgScratchSchemaTest {
 TEST_F(PgRemoteAccess, ObjectsLoadWithEveryPropertyAndTheirScriptsRecreateThem) {
   const QString me = qEnvironmentVariable("DB2PCP_TEST_PG_USER");
   const QString loaded = Snapshot();
-  EXPECT_EQ(loaded.toStdString(),
-            QStringLiteral(
-                "%1 owner %3 wrapper db2pcp_test_fdw type [t'x] version [1.0] options {host=far,Port=5432} "
-                "mappings [%3 {user=bob,password=pa's\\s} public {}]\n"
-                "%2 owner %3 wrapper db2pcp_test_fdw type [] version [] options {} mappings []\n"
-                "Far Table server %1 options {table_name=r} columns [id integer NOT NULL, Note text "
-                "DEFAULT 'x'::text]")
-                .arg(kServer, kPlain, me)
-                .toStdString());
+  EXPECT_EQ(
+      loaded.toStdString(),
+      QStringLiteral(
+          "%1 owner %3 wrapper db2pcp_test_fdw type [t'x] version [1.0] options {host=far,Port=5432} "
+          "mappings [%3 {user=bob,password=pa's\\s} public {}]\n"
+          "%2 owner %3 wrapper db2pcp_test_fdw type [] version [] options {} mappings []\n"
+          "Far Table server %1 options {table_name=r} columns [id integer OPTIONS (column_name 'rid') NOT "
+          "NULL, Note text DEFAULT 'x'::text, code text OPTIONS (column_name 'c''d', \"Key\" '1') COLLATE "
+          "pg_catalog.\"C\"]")
+          .arg(kServer, kPlain, me)
+          .toStdString());
 
   QString script;
   for (const QString& name : {kServer, kPlain}) {
@@ -223,19 +228,40 @@ TEST_F(PgRemoteAccess, OptionEditsAreAppliedAsDifferencesAndPasswordsAreMasked) 
                 .toStdString());
   script += part + u'\n';
   table->GetAlterScript(part);
+  script += part + u'\n';
+  // A column's options change as the differences too.
+  auto* id = dynamic_cast<TPgForeignTableField*>(table->GetFields()->FindObject(QStringLiteral("id")));
+  auto* code = dynamic_cast<TPgForeignTableField*>(table->GetFields()->FindObject(QStringLiteral("code")));
+  ASSERT_NE(id, nullptr);
+  ASSERT_NE(code, nullptr);
+  EXPECT_EQ(code->GetRemoteOptions().GetOptions(), QStringList({"column_name=c'd", "Key=1"}));
+  id->SetRemoteOptions({QStringLiteral("column_name=r 2"), QStringLiteral("x=it's")});
+  code->SetRemoteOptions({QStringLiteral("Key=1")});
+  id->GetAlterScript(part);
+  EXPECT_EQ(
+      part.toStdString(),
+      "ALTER FOREIGN TABLE pg9_fdw.\"Far Table\"\r\n  ALTER COLUMN id\r\n  OPTIONS (SET column_name 'r 2', x "
+      "'it''s');");
+  script += part + u'\n';
+  code->GetAlterScript(part);
+  EXPECT_EQ(
+      part.toStdString(),
+      "ALTER FOREIGN TABLE pg9_fdw.\"Far Table\"\r\n  ALTER COLUMN code\r\n  OPTIONS (DROP column_name);");
   script += part;
   const QStringList traced = TracedWhile(Database->GetHost()->GetConnection(), [&] { Exec(script); });
   EXPECT_FALSE(traced.join(u'\n').contains(QStringLiteral("n''ew"))) << traced.join(u'\n').toStdString();
 
-  EXPECT_EQ(Snapshot().toStdString(),
-            QStringLiteral(
-                "%1 owner %3 wrapper db2pcp_test_fdw type [t'x] version [2.0] options {host=near,dbname=x} "
-                "mappings [%3 {user=bob,password=n'ew} public {}]\n"
-                "%2 owner %3 wrapper db2pcp_test_fdw type [] version [] options {} mappings []\n"
-                "Far Table server %1 options {table_name=s,schema_name=Z} columns [id integer NOT NULL, "
-                "Note text DEFAULT 'x'::text]")
-                .arg(kServer, kPlain, me)
-                .toStdString());
+  EXPECT_EQ(
+      Snapshot().toStdString(),
+      QStringLiteral(
+          "%1 owner %3 wrapper db2pcp_test_fdw type [t'x] version [2.0] options {host=near,dbname=x} "
+          "mappings [%3 {user=bob,password=n'ew} public {}]\n"
+          "%2 owner %3 wrapper db2pcp_test_fdw type [] version [] options {} mappings []\n"
+          "Far Table server %1 options {table_name=s,schema_name=Z} columns [id integer OPTIONS "
+          "(column_name 'r 2', x 'it''s') NOT NULL, Note text DEFAULT 'x'::text, code text OPTIONS (\"Key\" "
+          "'1') COLLATE pg_catalog.\"C\"]")
+          .arg(kServer, kPlain, me)
+          .toStdString());
 
   // An emptied version is removed.
   server = LoadServer(kServer);

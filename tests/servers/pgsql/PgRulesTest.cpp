@@ -131,7 +131,8 @@ TEST(PgTrigger, StatementsAndArguments) {
   EXPECT_EQ(Definition(trigger.get()).find("DISABLE"), std::string::npos);
 
   const QByteArray bytes("1\0'a b'\0x\0", 11);
-  EXPECT_EQ(SplitPgTriggerArguments(bytes, 3), QStringList({"1", "a b", "x"}));
+  // The catalog holds the values themselves, quotes included.
+  EXPECT_EQ(SplitPgTriggerArguments(bytes, 3), QStringList({"1", "'a b'", "x"}));
   EXPECT_EQ(SplitPgTriggerArguments(bytes, 0), QStringList());
 }
 

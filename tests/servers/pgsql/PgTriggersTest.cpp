@@ -18,11 +18,13 @@ const QString kFixture = QStringLiteral(
     "CREATE TABLE trig_fix.\"Trig Tab\" (id integer, \"Val X\" text, other numeric);\n"
     "CREATE FUNCTION trig_fix.\"Trg Fn\"() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RETURN NEW; END$$;\n"
     "CREATE TRIGGER \"tr Before\" BEFORE INSERT OR UPDATE ON trig_fix.\"Trig Tab\" FOR EACH ROW\n"
-    "  EXECUTE FUNCTION trig_fix.\"Trg Fn\"('1', 'a b', 'it''s');\n"
-    "CREATE TRIGGER \"Tr \"\"After\"\"\" AFTER UPDATE OF \"Val X\", other OR DELETE ON trig_fix.\"Trig Tab\"\n"
+    "  EXECUTE FUNCTION trig_fix.\"Trg Fn\"('1', 'a b', 'it''s', '''q''', 'a,b');\n"
+    "CREATE TRIGGER \"Tr \"\"After\"\"\" AFTER UPDATE OF \"Val X\", other OR DELETE ON trig_fix.\"Trig "
+    "Tab\"\n"
     "  FOR EACH STATEMENT EXECUTE FUNCTION trig_fix.\"Trg Fn\"();\n"
     "CREATE TRIGGER tr_when BEFORE UPDATE ON trig_fix.\"Trig Tab\" FOR EACH ROW\n"
-    "  WHEN (NEW.id > 0 AND OLD.\"Val X\" IS DISTINCT FROM NEW.\"Val X\") EXECUTE FUNCTION trig_fix.\"Trg Fn\"();\n"
+    "  WHEN (NEW.id > 0 AND OLD.\"Val X\" IS DISTINCT FROM NEW.\"Val X\") EXECUTE FUNCTION trig_fix.\"Trg "
+    "Fn\"();\n"
     "CREATE TRIGGER tr_off BEFORE UPDATE ON trig_fix.\"Trig Tab\" FOR EACH ROW EXECUTE FUNCTION "
     "suppress_redundant_updates_trigger();\n"
     "ALTER TABLE trig_fix.\"Trig Tab\" DISABLE TRIGGER tr_off;\n"
@@ -85,15 +87,20 @@ TEST_F(PgTriggersOnServer, TableTriggersLoadAndTheirScriptsRecreateThem) {
   ASSERT_NE(table, nullptr);
   const QStringList loaded = Snapshot(table);
   const QStringList want = {
-      "Tr \"After\" AFTER UPDATE OR DELETE of [Val X,other] STATEMENT when [] args [] fn trig_fix.Trg Fn active 1 "
+      "Tr \"After\" AFTER UPDATE OR DELETE of [Val X,other] STATEMENT when [] args [] fn trig_fix.Trg Fn "
+      "active 1 "
       "body [BEGIN RETURN NEW; END] deferrable 0/0",
-      "Tr Deferred AFTER INSERT of [] ROW when [] args [] fn trig_fix.Trg Fn active 1 body [BEGIN RETURN NEW; END] "
+      "Tr Deferred AFTER INSERT of [] ROW when [] args [] fn trig_fix.Trg Fn active 1 body [BEGIN RETURN "
+      "NEW; END] "
       "deferrable 1/1",
-      "tr Before BEFORE INSERT OR UPDATE of [] ROW when [] args [1|a b|it's] fn trig_fix.Trg Fn active 1 body "
+      "tr Before BEFORE INSERT OR UPDATE of [] ROW when [] args [1|a b|it's|'q'|a,b] fn trig_fix.Trg Fn "
+      "active 1 body "
       "[BEGIN RETURN NEW; END] deferrable 0/0",
-      "tr_off BEFORE UPDATE of [] ROW when [] args [] fn pg_catalog.suppress_redundant_updates_trigger active 0 "
+      "tr_off BEFORE UPDATE of [] ROW when [] args [] fn pg_catalog.suppress_redundant_updates_trigger "
+      "active 0 "
       "body [suppress_redundant_updates_trigger] deferrable 0/0",
-      "tr_when BEFORE UPDATE of [] ROW when [(new.id > 0) AND (old.\"Val X\" IS DISTINCT FROM new.\"Val X\")] args "
+      "tr_when BEFORE UPDATE of [] ROW when [(new.id > 0) AND (old.\"Val X\" IS DISTINCT FROM new.\"Val "
+      "X\")] args "
       "[] fn trig_fix.Trg Fn active 1 body [BEGIN RETURN NEW; END] deferrable 0/0",
   };
   EXPECT_EQ(loaded.join('\n').toStdString(), want.join('\n').toStdString());
@@ -249,19 +256,30 @@ TEST_F(PgTriggersOnServer, TriggerFactsBeyondTheEventsStayThroughTheirScripts) {
             "EXECUTE FUNCTION trig_fix.\"Trg Fn\"('x')");
 }
 
-TEST(PgTriggerArguments, TheArgumentTextSplitsIntoItems) {
+// The frame shows the arguments as literals and reads typed text back into values: a quoted item is
+// its text with doubled quotes read as one, so commas and quotes inside a value stay in it.
+TEST(PgTriggerArguments, TheArgumentTextReadsIntoValuesAndBack) {
   const struct {
     const char* Text;
-    QStringList Items;
+    QStringList Values;
   } cases[] = {
-      {"(1, 'a b', x)", {"1", "'a b'", "x"}},
+      {"(1, 'a b', x)", {"1", "a b", "x"}},
       {"1,2", {"1", "2"}},
-      {"\"q, r\" , s", {"\"q, r\"", "s"}},
-      {"'open", {"'open"}},
+      {"\"q, r\" , s", {"q, r", "s"}},
+      {"'a,b', 'it''s', '''q'''", {"a,b", "it's", "'q'"}},
+      {"'', ' '", {"", " "}},
       {"", {}},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(TPgTrigger::ParseArgumentsText(QString::fromUtf8(c.Text)), c.Items) << c.Text;
+    EXPECT_EQ(TPgTrigger::ParseArgumentsText(QString::fromUtf8(c.Text)), c.Values) << c.Text;
+  for (const char* bad : {"'open", "'a' b", "a,,b", "a,", "it's"})
+    EXPECT_THROW(TPgTrigger::ParseArgumentsText(QString::fromUtf8(bad)), Exception) << bad;
+
+  TOwned<TPgTrigger> trigger = MakeOwned<TPgTrigger>();
+  const QStringList values = {"'q'", "a,b", "it's", "", "\\n"};
+  trigger->SetArguments(values);
+  EXPECT_EQ(trigger->GetArgumentsText().toStdString(), "'''q''', 'a,b', 'it''s', '', '\\n'");
+  EXPECT_EQ(TPgTrigger::ParseArgumentsText(trigger->GetArgumentsText()), values);
 }
 
 }  // namespace

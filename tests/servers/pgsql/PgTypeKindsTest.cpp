@@ -380,6 +380,9 @@ TEST_F(PgTypeKinds, DomainChangesAreWrittenAsAlterDomain) {
   auto* domain = dynamic_cast<TPgDomain*>(Schema->GetDomains()->FindObject(QStringLiteral("Pos Amount")));
   ASSERT_NE(domain, nullptr);
   EXPECT_FALSE(domain->CanRename());
+  // The server changes no domain's base type.
+  ASSERT_NE(dynamic_cast<TPgDomainBaseType*>(domain->GetDomainDataType()), nullptr);
+  EXPECT_FALSE(domain->GetDomainDataType()->CanRename());
   domain->SetDefault(QString());
   domain->SetNotNullable(false);
   QString script;

@@ -148,8 +148,7 @@ QString TDBAPgObjectPropertiesFactory::GetMetaListControllerClassName(TVGObject*
 }
 
 bool TDBAPgObjectPropertiesFactory::IsDataTypeNameEditable(TVGObject* type) {
-  auto* dataType = dynamic_cast<TMetaDataType*>(type);
-  return dataType && dynamic_cast<TPgDomain*>(dataType->GetParent()) != nullptr;
+  return dynamic_cast<TPgDomainBaseType*>(type) != nullptr;
 }
 
 bool TDBAPgObjectPropertiesFactory::IsCreatedByDialog(TVGObjectClass objectClass) {

@@ -14,6 +14,7 @@
 #include "PgViews.h"
 #include "cxMetaObjectTreeList.h"
 #include "duStyles.h"
+#include "fruPgForeignDataProperties.h"
 #include "fruPgObjectProperties.h"
 #include "frucxGrid.h"
 #include "fuPgAddField.h"
@@ -76,6 +77,11 @@ TfrmPgFieldProperties::TfrmPgFieldProperties(QWidget* owner) : TfrmFieldProperti
   PlaceAfter(vcAdditional, vrUnlimitedSize, vrSize);
   PlaceAfter(vcAdditional, vrDimension, vrPrecision);
   PlaceAfter(vcAdditional, vrCollation, vrDimension);
+  vrOptions = vgProperties->AddEditorRow(PgLocalized("langOptions", "Options"), TcxEditorKind::ButtonEdit,
+                                         vcAdditional);
+  // The list is edited in its editor only: the row shows it with the secrets masked.
+  vrOptions->Properties()->ReadOnlyText = true;
+  vrOptions->Properties()->OnButtonClick = [this](TcxEditorRow*) { vrOptionsEditPropertiesButtonClick(); };
   BindRowChanges();
   vrUnlimitedSize->Properties()->OnEditValueChanged = [this](TcxEditorRow*) {
     vrUnlimitedSizeEditPropertiesEditValueChanged();
@@ -93,8 +99,15 @@ TPgMetaDataType* TfrmPgFieldProperties::GetPgDataType() const {
   return dynamic_cast<TPgMetaDataType*>(GetDataType());
 }
 
+TPgForeignTableField* TfrmPgFieldProperties::GetForeignTableField() const {
+  return dynamic_cast<TPgForeignTableField*>(GetField());
+}
+
 void TfrmPgFieldProperties::SetupRows() {
   TfrmFieldProperties::SetupRows();
+  TPgForeignTableField* foreign = GetForeignTableField();
+  vrOptions->SetVisible(foreign != nullptr);
+  FOptions = foreign ? foreign->GetRemoteOptions() : TPgRemoteAccessOptions();
   TMetaDatabase* database = GetDatabase();
   FCollationTree->SetRootObject(database);
   TPgMetaDataType* type = GetPgDataType();
@@ -109,6 +122,7 @@ void TfrmPgFieldProperties::LoadProperties() {
   SetRowBool(vrUnlimitedSize, type->GetMaxSizeFlag());
   SetRowText(vrCollation, type->GetCollationName());
   SetRowValue(vrDimension, type->GetArrayDimensions());
+  SetRowText(vrOptions, FOptions.GetDisplayText());
 }
 
 void TfrmPgFieldProperties::UpdateEditableRows() {
@@ -120,6 +134,9 @@ void TfrmPgFieldProperties::UpdateEditableRows() {
   SetPropertyRowEditable(vrDimension, editable && type->AllowsArrays());
   SetPropertyRowEditable(vrCollation,
                          editable && type->IsServerVersion(9, 1, 0, 0) && type->CanHaveCollation());
+  // Columns take options from 9.2 on.
+  TPgForeignTableField* foreign = GetForeignTableField();
+  SetPropertyRowEditable(vrOptions, !GetReadOnly() && foreign && foreign->IsServerVersion(9, 2, 0, 0));
 }
 
 void TfrmPgFieldProperties::SaveProperties() {
@@ -128,6 +145,18 @@ void TfrmPgFieldProperties::SaveProperties() {
   if (!GetField() || !type) return;
   if (type->SupportsMaxSize()) type->SetMaxSize(GetRowBool(vrUnlimitedSize));
   if (type->CanHaveCollation()) type->SetCollationName(GetRowText(vrCollation).trimmed());
+  if (TPgForeignTableField* foreign = GetForeignTableField())
+    foreign->SetRemoteOptions(FOptions.GetOptions());
+}
+
+void TfrmPgFieldProperties::vrOptionsEditPropertiesButtonClick() {
+  TPgForeignTableField* foreign = GetForeignTableField();
+  if (!foreign || !EditPgRemoteOptions(window(), FOptions, OnOptionEditorShown)) return;
+  PostEditor();
+  SetRowText(vrOptions, FOptions.GetDisplayText());
+  // Into the column at once, as the frame's other changes.
+  foreign->SetRemoteOptions(FOptions.GetOptions());
+  DoModified();
 }
 
 void TfrmPgFieldProperties::vrUnlimitedSizeEditPropertiesEditValueChanged() {

@@ -16,13 +16,18 @@
 //
 // GUI thread only.
 
+#include "PgRemoteAccess.h"
 #include "fruFieldProperties.h"
 #include "fruForeignKeyProperties.h"
 #include "fruIndexProperties.h"
 
+#include <functional>
+
 class TcxMetaObjectTreeList;
+class TfrmStringListEditor;
 class TPgDatabase;
 class TPgField;
+class TPgForeignTableField;
 class TPgForeignKey;
 class TPgIndex;
 class TPgMetaDataType;
@@ -41,9 +46,15 @@ class TfrmPgFieldProperties : public TfrmFieldProperties {
   TcxEditorRow* vrUnlimitedSize;
   TcxEditorRow* vrCollation;
   TcxEditorRow* vrDimension;
+  // A foreign table's column only: the options it passes to the wrapper, shown with secrets
+  // masked and edited in the option editor.
+  TcxEditorRow* vrOptions;
 
   TPgMetaDataType* GetPgDataType() const;
+  TPgForeignTableField* GetForeignTableField() const;
   TcxMetaObjectTreeList* GetCollationTree() const { return FCollationTree; }
+  // The frame's copy of a foreign table column's options.
+  const TPgRemoteAccessOptions& GetOptions() const { return FOptions; }
 
   void SetupRows() override;
   void LoadProperties() override;
@@ -54,9 +65,14 @@ class TfrmPgFieldProperties : public TfrmFieldProperties {
   void vrDimensionEditPropertiesEditValueChanged();
   // The tree's pick: the row and the column's type take its qualified name.
   void CollationChosen(TVGObject* collation);
+  // The option editor in a modal dialog; on OK its pairs become the column's options.
+  void vrOptionsEditPropertiesButtonClick();
+  // Runs with the editor while its dialog is shown (tests drive the dialog through it).
+  std::function<void(TfrmStringListEditor* editor)> OnOptionEditorShown;
 
  private:
   TcxMetaObjectTreeList* FCollationTree = nullptr;
+  TPgRemoteAccessOptions FOptions;
 };
 
 // The key columns of a PostgreSQL index: besides the sort order, the order of nulls ("Default",

@@ -47,23 +47,29 @@ void TfrmPgOptionContainerProperties::SaveProperties() {
     container->SetRemoteOptions(FOptions.GetOptions());
 }
 
-void TfrmPgOptionContainerProperties::vrOptionsEditPropertiesButtonClick() {
-  const QStringList current = FOptions.GetOptions();
+bool EditPgRemoteOptions(QWidget* parent, TPgRemoteAccessOptions& options,
+                         const std::function<void(TfrmStringListEditor* editor)>& shown) {
+  const QStringList current = options.GetOptions();
   std::unique_ptr<TfrmStringListEditor> editor(CreateFrame<TfrmStringListEditor>(
       nullptr, QString(), PgLocalized("langValue", "Value"), PgLocalized("langOption", "Option"), &current,
       GetCurrentLocalizer()));
   editor->SetSecretNames([](const QString& name) { return IsPgSecretOption(name); });
   editor->resize(420, 260);
-  const bool accepted =
-      ExecuteFrameDialog(window(), PgLocalized("langOptionEditor", "Option Editor"), editor.get(),
-                         GetCurrentLocalizer(), true, QString(), nullptr, 4, [this, &editor](TfmCoreDialog*) {
-                           if (OnOptionEditorShown) OnOptionEditorShown(editor.get());
-                         });
-  if (!accepted) return;
-  PostEditor();
+  const bool accepted = ExecuteFrameDialog(parent, PgLocalized("langOptionEditor", "Option Editor"),
+                                           editor.get(), GetCurrentLocalizer(), true, QString(), nullptr, 4,
+                                           [&shown, &editor](TfmCoreDialog*) {
+                                             if (shown) shown(editor.get());
+                                           });
+  if (!accepted) return false;
   QStringList edited;
   editor->GetStrings(edited);
-  FOptions.SetOptions(edited);
+  options.SetOptions(edited);
+  return true;
+}
+
+void TfrmPgOptionContainerProperties::vrOptionsEditPropertiesButtonClick() {
+  if (!EditPgRemoteOptions(window(), FOptions, OnOptionEditorShown)) return;
+  PostEditor();
   SetRowText(vrOptions, FOptions.GetDisplayText());
   DoModified();
 }

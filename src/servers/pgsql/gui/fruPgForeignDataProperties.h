@@ -18,6 +18,12 @@
 
 class TfrmStringListEditor;
 
+// The option editor in a modal dialog over the parent, filled with the current options; on OK the
+// pairs edited become the current options and the answer is true. shown runs with the editor
+// while its dialog is shown (tests drive the dialog through it).
+bool EditPgRemoteOptions(QWidget* parent, TPgRemoteAccessOptions& options,
+                         const std::function<void(TfrmStringListEditor* editor)>& shown);
+
 class TfrmPgOptionContainerProperties : public TfrmPgObjectProperties {
   Q_OBJECT
  public:

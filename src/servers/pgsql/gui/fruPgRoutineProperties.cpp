@@ -606,6 +606,13 @@ void TfrmPgTriggerProperties::SaveProperties() {
   TPgTrigger* trigger = GetTrigger();
   if (!trigger) return;
   PostEditor();
+  // The row shows each argument as a literal; it is read back only when the user changed it, so
+  // the values pass through a save untouched, and before any other change, so that an argument
+  // text that cannot be read leaves the trigger as it was.
+  const QString argumentsText = GetRowText(vrArguments);
+  const bool argumentsEdited = argumentsText != trigger->GetArgumentsText();
+  const QStringList arguments =
+      argumentsEdited ? TPgTrigger::ParseArgumentsText(argumentsText) : trigger->GetArguments();
   if (vrEnabled->IsVisible()) trigger->SetActive(GetRowBool(vrEnabled));
   const int timing = SelectedStateIndex(this, vrType);
   if (timing >= 0) trigger->GetTriggerType()->SetStateByIndex(timing);
@@ -615,15 +622,7 @@ void TfrmPgTriggerProperties::SaveProperties() {
   const int scope = GetRowItemIndex(vrSubject);
   if (scope >= 0) trigger->SetScope(quint8(scope));
   trigger->SetFunctionName(GetRowText(vrFunction).trimmed());
-  // A quoted argument is the text between its quotes: the trigger writes each one as a literal.
-  QStringList arguments = TPgTrigger::ParseArgumentsText(GetRowText(vrArguments));
-  for (QString& argument : arguments)
-    if (argument.size() >= 2 && (argument.front() == u'\'' || argument.front() == u'"') &&
-        argument.back() == argument.front()) {
-      const QString quote(argument.front());
-      argument = argument.mid(1, argument.size() - 2).replace(quote + quote, quote);
-    }
-  trigger->SetArguments(arguments);
+  if (argumentsEdited) trigger->SetArguments(arguments);
   if (vrWhenCondition->IsVisible()) trigger->SetWhenCondition(GetRowText(vrWhenCondition).trimmed());
 }
 

@@ -723,3 +723,78 @@ TEST_F(PgPartFramesOnServer, AForeignServersFrameKeepsItsWrapperAndAltersVersion
   tableFrame->SaveProperties();
   EXPECT_EQ(table->GetServerName(), FServer);
 }
+
+// A foreign table's column shows the options it passes to its wrapper in its frame; an edit in the
+// option editor reaches the server as the differences and reloads equal. Through postgres_fdw,
+// which checks the options it is given.
+TEST_F(PgPartFramesOnServer, AForeignTableColumnsOptionsLoadChangeAndReloadEqual) {
+  const QString server = Unique("pg11a_pgfdw");
+  Exec(QStringLiteral(
+           "DROP SERVER IF EXISTS %1 CASCADE;\n"
+           "CREATE SERVER %1 FOREIGN DATA WRAPPER postgres_fdw OPTIONS (dbname 'elsewhere');\n"
+           "CREATE FOREIGN TABLE pg11a_parts.remote (id integer OPTIONS (column_name 'rid'), note text)\n"
+           "  SERVER %1 OPTIONS (table_name 'r');\n")
+           .arg(server));
+  std::vector<TOwned<TPgForeignTable>> tables;
+  const auto column = [&]() -> TPgForeignTableField* {
+    tables.push_back(MakeOwned<TPgForeignTable>(Schema));
+    TPgForeignTable* table = tables.back().get();
+    table->SetObjectName(QStringLiteral("remote"));
+    QString sql;
+    TMetadataFilter filter;
+    TPgQueryManager::ClassRef()->BuildObjectListQuery(TPgForeignTable::ClassRef(), Schema, Database.get(), {},
+                                                      rfRows, filter, sql);
+    Database->GetHost()->QueryForEach(sql, 0, [&](TEngQuery* query, int) {
+      if (query->GetString(QStringLiteral("name")) == u"remote") table->LoadRow(query, rfRows);
+    });
+    table->SetNew(false);
+    table->CreateChildLists();
+    table->GetFields()->Refresh(rfRows, TMetadataFilter());
+    return dynamic_cast<TPgForeignTableField*>(table->GetFields()->FindObject(QStringLiteral("id")));
+  };
+  const char* const onServer =
+      "SELECT array_to_string(attfdwoptions, ',') FROM pg_attribute WHERE attrelid = "
+      "'pg11a_parts.remote'::regclass AND attname = 'id'";
+  TPgForeignTableField* id = column();
+  ASSERT_NE(id, nullptr);
+  auto frame = FrameOf<TfrmPgFieldProperties>(id);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(frame->vrOptions->IsVisible());
+  EXPECT_TRUE(frame->vrOptions->GetEditing());
+  EXPECT_EQ(frame->GetRowText(frame->vrOptions), "column_name=rid");
+  // A table's column has none.
+  auto plain = FrameOf<TfrmPgFieldProperties>(Column("item", "id"));
+  ASSERT_NE(plain, nullptr);
+  EXPECT_FALSE(plain->vrOptions->IsVisible());
+
+  frame->OnOptionEditorShown = [](TfrmStringListEditor* editor) {
+    QTimer::singleShot(0, [editor] {
+      TfrmcxGrid* grid = editor->GetPresentation()->GetGrid();
+      const int value = grid->FindColumnOfField("fn_Value");
+      grid->GetModel()->setData(grid->GetModel()->index(0, value), QStringLiteral("remote id"), Qt::EditRole);
+      grid->FinishEditing(false);
+      PressFrameDialogOk();
+    });
+  };
+  frame->vrOptionsEditPropertiesButtonClick();
+  EXPECT_TRUE(frame->IsModified());
+  EXPECT_EQ(frame->GetRowText(frame->vrOptions), "column_name=remote id");
+  Picture(frame.get(), "foreign-table-column-frame");
+  frame->SaveProperties();
+  ASSERT_TRUE(id->SaveChanges(true));
+  EXPECT_EQ(Value(onServer), "column_name=remote id");
+  id = column();
+  ASSERT_NE(id, nullptr);
+  EXPECT_EQ(id->GetRemoteOptions().GetOptions(), QStringList({"column_name=remote id"}));
+  frame = FrameOf<TfrmPgFieldProperties>(id);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->GetRowText(frame->vrOptions), "column_name=remote id");
+
+  // The wrapper refuses an option it does not know: the error reaches the caller and the server
+  // keeps the column's options.
+  id->SetRemoteOptions({QStringLiteral("column_name=remote id"), QStringLiteral("no_such=1")});
+  EXPECT_ANY_THROW(id->SaveChanges(false));
+  EXPECT_EQ(Value(onServer), "column_name=remote id");
+  tables.clear();
+  Exec(QStringLiteral("DROP SERVER %1 CASCADE;").arg(server));
+}

@@ -1103,6 +1103,46 @@ TEST_F(PgFramesOnServer, ANewDomainTakesTheCollationPicked) {
             "C");
 }
 
+// The server changes no domain's base type: a new domain takes the type typed in its frame (one of
+// the schema's own types named as typed), an existing one shows its type and offers no change.
+TEST_F(PgFramesOnServer, ANewDomainsBaseTypeCanBeChangedAndAnExistingOnesCannot) {
+  auto* domain = dynamic_cast<TPgDomain*>(Schema->GetDomains()->AddNew());
+  ASSERT_NE(domain, nullptr);
+  domain->SetObjectName(QStringLiteral("amount"));
+  auto frame = Frame<TfrmPgDomainProperties>();
+  frame->SetMetaObject(domain);
+  ASSERT_NE(dynamic_cast<TPgDomainBaseType*>(domain->GetDomainDataType()), nullptr);
+  EXPECT_TRUE(domain->GetDomainDataType()->CanRename());
+  EXPECT_TRUE(frame->vrDataType->GetEditing());
+  Commit(frame.get(), frame->vrDataType, QStringLiteral("numeric(12,3)"));
+  frame->SaveProperties();
+  ASSERT_TRUE(domain->SaveChanges(true));
+  auto* feeling = dynamic_cast<TPgDomain*>(Schema->GetDomains()->AddNew());
+  ASSERT_NE(feeling, nullptr);
+  feeling->SetObjectName(QStringLiteral("feeling"));
+  frame->SetMetaObject(feeling);
+  Commit(frame.get(), frame->vrDataType, QStringLiteral("pg6_frames.mood"));
+  frame->SaveProperties();
+  ASSERT_TRUE(feeling->SaveChanges(true));
+  const char* const bases =
+      "SELECT string_agg(typname || ' ' || format_type(typbasetype, typtypmod), ', ' ORDER BY typname) "
+      "FROM pg_type WHERE typtype = 'd' AND typnamespace = 'pg6_frames'::regnamespace";
+  EXPECT_EQ(Value(bases), "amount numeric(12,3), feeling pg6_frames.mood");
+
+  Schema->GetDomains()->Refresh(rfRows, TMetadataFilter());
+  auto* loaded = dynamic_cast<TPgDomain*>(Schema->GetDomains()->FindObject(QStringLiteral("amount")));
+  ASSERT_NE(loaded, nullptr);
+  frame->SetMetaObject(loaded);
+  EXPECT_EQ(frame->GetRowText(frame->vrDataType), "numeric(12,3)");
+  EXPECT_FALSE(loaded->GetDomainDataType()->CanRename());
+  EXPECT_FALSE(frame->vrDataType->GetEditing());
+  Commit(frame.get(), frame->vrDefaultValue, QStringLiteral("1.5"));
+  frame->SaveProperties();
+  ASSERT_TRUE(loaded->SaveChanges(true));
+  EXPECT_EQ(Value(bases), "amount numeric(12,3), feeling pg6_frames.mood");
+  EXPECT_EQ(Value("SELECT typdefault FROM pg_type WHERE typname = 'amount'"), "1.5");
+}
+
 TEST_F(PgFramesOnServer, ANewVariablePicksItsNameFromTheServersVariables) {
   TOwned<TPgVariable> variable = MakeOwned<TPgVariable>(Database.get());
   auto frame = Frame<TfrmPgVariableProperties>();

@@ -567,6 +567,65 @@ TEST_F(PgRoutineFramesOnServer, ATruncateTriggerShowsAndKeepsItsEventInItsFrame)
             "EXECUTE FUNCTION pg11b_frames.noop()");
 }
 
+// Trigger arguments are values: one holding quotes, a comma or an apostrophe stays itself through
+// a save in the frame that changes something else, through an edit of the argument text and
+// through the trigger's script. The values came back without their outer quotes, and the frame's
+// text was split at every comma and cut at an apostrophe on every save.
+TEST_F(PgRoutineFramesOnServer, TriggerArgumentsStayTheirValuesThroughTheFrameAndTheScript) {
+  Exec(
+      QStringLiteral("CREATE TRIGGER args_kept BEFORE INSERT ON pg11b_frames.orders FOR EACH ROW\n"
+                     "  EXECUTE FUNCTION pg11b_frames.stamp('''q''', 'a,b', 'it''s');\n"));
+  const char* const tgargs =
+      "SELECT encode(tgargs, 'escape') || ' ' || tgenabled::text FROM pg_trigger WHERE tgname = 'args_kept'";
+  const QString loaded = Value(tgargs);
+  ASSERT_EQ(loaded.toStdString(), "'q'\\000a,b\\000it's\\000 O");
+  const auto load = [this]() {
+    TPgTable* orders = Table("orders");
+    EXPECT_NE(orders, nullptr);
+    if (!orders) return static_cast<TPgTrigger*>(nullptr);
+    orders->GetTriggers()->Refresh(rfRows, TMetadataFilter());
+    return dynamic_cast<TPgTrigger*>(orders->GetTriggers()->FindObject(QStringLiteral("args_kept")));
+  };
+  TPgTrigger* trigger = load();
+  ASSERT_NE(trigger, nullptr);
+  EXPECT_EQ(trigger->GetArguments(), QStringList({"'q'", "a,b", "it's"}));
+  auto frame = Frame<TfrmPgTriggerProperties>();
+  frame->SetMetaObject(trigger);
+  EXPECT_EQ(frame->GetRowText(frame->vrArguments).toStdString(), "'''q''', 'a,b', 'it''s'");
+  Commit(frame.get(), frame->vrEnabled, false);
+  ASSERT_TRUE(frame->CanApply());
+  frame->SaveProperties();
+  ASSERT_TRUE(trigger->SaveChanges(true));
+  EXPECT_EQ(Value(tgargs).toStdString(), "'q'\\000a,b\\000it's\\000 D");
+
+  // Made again by its script, it passes the same values.
+  trigger = load();
+  ASSERT_NE(trigger, nullptr);
+  QString drop, create;
+  trigger->GetDropScript(drop, false);
+  trigger->GetDefinition(create);
+  Exec(drop + u'\n' + create);
+  EXPECT_EQ(Value(tgargs).toStdString(), "'q'\\000a,b\\000it's\\000 D");
+
+  // Typed text is read as literals: a quoted comma stays inside its value.
+  trigger = load();
+  ASSERT_NE(trigger, nullptr);
+  frame->SetMetaObject(trigger);
+  Commit(frame.get(), frame->vrArguments, QStringLiteral("'x, y', 'O''Brien', 3"));
+  Commit(frame.get(), frame->vrEnabled, true);
+  frame->SaveProperties();
+  ASSERT_TRUE(trigger->SaveChanges(true));
+  EXPECT_EQ(Value(tgargs).toStdString(), "x, y\\000O'Brien\\0003\\000 O");
+  // An argument text that cannot be read is refused and changes nothing.
+  trigger = load();
+  ASSERT_NE(trigger, nullptr);
+  frame->SetMetaObject(trigger);
+  Commit(frame.get(), frame->vrArguments, QStringLiteral("'open"));
+  Commit(frame.get(), frame->vrEnabled, false);
+  EXPECT_THROW(frame->SaveProperties(), Exception);
+  EXPECT_FALSE(trigger->IsModified());
+}
+
 TEST_F(PgRoutineFramesOnServer, RowLevelSecurityOfAnExistingTableAndThePartitionedParentsOnOffer) {
   TPgTable* guarded = Table("guarded");
   ASSERT_NE(guarded, nullptr);
