@@ -332,7 +332,7 @@ TEST_F(DB2TablesTest, ViewLoadsAsItsSelectWithTheCheckOption) {
 // the catalog run on the server and make views of the same rows, which load back the same.
 TEST_F(DB2TablesTest, ViewsOfCommonTableExpressionsAndValuesAreCreatedAgainFromTheirScripts) {
   DB2_REQUIRE_STANDIN_ENV();
-  // A schema DB2 writes quoted, so that the stand-in makes the scripts' views where they were.
+  // Names DB2 writes quoted, so that the stand-in makes the scripts' views where they were.
   Exec(QStringLiteral("DROP SCHEMA IF EXISTS \"VIEW-RT\" CASCADE"));
   Exec(QStringLiteral("CREATE SCHEMA \"VIEW-RT\""));
   // Gone again however the test ends: the other tests list every schema.
@@ -343,7 +343,7 @@ TEST_F(DB2TablesTest, ViewsOfCommonTableExpressionsAndValuesAreCreatedAgainFromT
       QStringLiteral("CREATE VIEW \"VIEW-RT\".\"BY DEPT\" AS WITH T (D, N) AS (SELECT \"WORKDEPT\", count(*) "
                      "FROM \"HR\".\"EMP\" GROUP BY \"WORKDEPT\") SELECT D AS \"DEPT\", N AS \"HEADS\" FROM T "
                      "WHERE N > 0"));
-  Exec(QStringLiteral("CREATE VIEW \"VIEW-RT\".\"CODES\" AS VALUES (1, 10), (2, 20)"));
+  Exec(QStringLiteral("CREATE VIEW \"VIEW-RT\".\"CODE LIST\" AS VALUES (1, 10), (2, 20)"));
   const auto rows = [this](const char* view) {
     TOwned<TEngQuery> query = Row(QStringLiteral("SELECT string_agg(v::text, ';' ORDER BY v::text) AS \"R\" "
                                                  "FROM \"VIEW-RT\".\"%1\" v")
@@ -354,7 +354,7 @@ TEST_F(DB2TablesTest, ViewsOfCommonTableExpressionsAndValuesAreCreatedAgainFromT
     const char* Name;
     const char* Opening;
     const char* Rows;
-  } views[] = {{"BY DEPT", "WITH", "(,1);(A00,1)"}, {"CODES", "VALUES", "(1,10);(2,20)"}};
+  } views[] = {{"BY DEPT", "WITH", "(,1);(A00,1)"}, {"CODE LIST", "VALUES", "(1,10);(2,20)"}};
   TMetaObject* schema = Schema(QStringLiteral("VIEW-RT"));
   ASSERT_NE(schema, nullptr);
   for (const auto& v : views) {
