@@ -4,7 +4,8 @@
 // module makes none of them; it brings what the windows reach through the common module: the
 // comparer's form manager (the options window with the comparer's pages, the SQL edit frames),
 // the handler of uncaught exceptions and the registration of the SQL edit frames. The form
-// manager serves the target's class manager.
+// manager serves the target's class manager, with the DB2 module's object-properties factory for
+// the DB2 target.
 //
 // The settings' storing classes and the SQL parser share enumerator names, so this header stays
 // apart from the database layers; uDataComparerCommon.h is what the wizard's code includes.
@@ -20,9 +21,10 @@ class TDBACoreClassManager;
 class TdmDataComparerCommon : public TdmDBACommon {
   VG_CLASS(TdmDataComparerCommon, TdmDBACommon)
  public:
-  // The module with a comparer form manager for the class manager current and the SQL edit frames
-  // registered.
-  explicit TdmDataComparerCommon(TDBACoreClassManager* targetClassManager, QObject* owner = nullptr);
+  // The module with a comparer form manager for the class manager current (with the
+  // object-properties factory of its server kind) and the SQL edit frames registered.
+  TdmDataComparerCommon(TDBACoreClassManager* targetClassManager, const QString& kindName,
+                        QObject* owner = nullptr);
   // Takes the SQL edit frames off again; the form manager goes with the base.
   ~TdmDataComparerCommon() override;
 

@@ -10,7 +10,9 @@ std::unique_ptr<QObject> StartDataComparerCommon() {
   auto* classManager = dynamic_cast<TDBACoreClassManager*>(GetCurrentClassManager());
   if (!classManager)
     throw Exception(QStringLiteral("The program's data module needs the target's class manager to be current."));
-  return MakeDataComparerCommon(classManager);
+  QString kindName;
+  GetServerKindName(classManager, kindName);
+  return MakeDataComparerCommon(classManager, kindName);
 }
 
 TServerEnvironmentManager::TFormManagerHooks DataComparerFormManagerHooks() {
@@ -18,8 +20,8 @@ TServerEnvironmentManager::TFormManagerHooks DataComparerFormManagerHooks() {
   if (!GetProgramFormManager()) return hooks;
   hooks.GetCurrent = [] { return GetProgramFormManager(); };
   hooks.SetCurrent = [](QObject* manager) { SetProgramFormManager(manager); };
-  hooks.Create = [](TDBACoreClassManager* classManager, const TServerEnvironmentSetup&) {
-    return MakeDataComparerFormManager(classManager);
+  hooks.Create = [](TDBACoreClassManager* classManager, const TServerEnvironmentSetup& setup) {
+    return MakeDataComparerFormManager(classManager, setup.GetKindName());
   };
   return hooks;
 }

@@ -11,5 +11,11 @@ class TDBACoreClassManager;
 QObject* GetProgramFormManager();
 // Makes the manager current in the GUI module (not owned; null: the module's own).
 void SetProgramFormManager(QObject* manager);
-std::unique_ptr<QObject> MakeDataComparerCommon(TDBACoreClassManager* targetClassManager);
-std::unique_ptr<QObject> MakeDataComparerFormManager(TDBACoreClassManager* classManager);
+class QString;
+// The form managers get the object-properties factory of the server kind named (the property
+// frames, list controllers and dialogs of that kind's module); the framework's where the program
+// brings none for the kind.
+std::unique_ptr<QObject> MakeDataComparerCommon(TDBACoreClassManager* targetClassManager,
+                                                const QString& kindName);
+std::unique_ptr<QObject> MakeDataComparerFormManager(TDBACoreClassManager* classManager,
+                                                     const QString& kindName);

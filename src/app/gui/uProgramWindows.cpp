@@ -1,6 +1,6 @@
 #include "uProgramWindows.h"
 
-#include "DB2DatabaseReport.h"
+#include "DB2ObjectPropertiesFactory.h"
 #include "IbFbDatabaseReport.h"
 #include "ReportWindows.h"
 #include "SQLiteDatabaseReport.h"
@@ -23,7 +23,7 @@
 void RegisterProgramWindows() {
   RegisterSQLiteDatabaseReport();
   RegisterSlFrames();
-  RegisterDB2DatabaseReport();
+  RegisterDB2Frames();
   RegisterIbFbDatabaseReport();
   RegisterReportWindows();
   RegisterSQLEditorFrames();

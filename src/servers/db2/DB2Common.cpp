@@ -77,6 +77,30 @@ TDB2TokenSpan FindTokenSequence(const QString& text, const QString& sequence) {
   return {};
 }
 
+int FindViewQueryStart(const QString& text) {
+  const TDB2Tokens tokens(text, true);
+  const auto is = [&tokens](int index, const char* word) {
+    return index < tokens.Count() &&
+           tokens.At(index)->GetText().compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+  };
+  int i = 0;
+  if (!is(i++, "CREATE")) return -1;
+  if (is(i, "OR") && is(i + 1, "REPLACE")) i += 2;
+  if (!is(i++, "VIEW")) return -1;
+  // The name may itself be AS when quoted; a quoted token keeps its quotes, so it never equals the
+  // keyword. Column lists and typed-view clauses hold no AS outside their parentheses.
+  int depth = 0;
+  for (; i < tokens.Count(); ++i) {
+    if (is(i, "("))
+      ++depth;
+    else if (is(i, ")"))
+      --depth;
+    else if (depth == 0 && is(i, "AS"))
+      return tokens.At(i)->GetEndOffset() / 2;
+  }
+  return -1;
+}
+
 QString ExtractToken(const QString& text, int position) {
   if (position < 1 || position > text.size()) return QString();
   const TDB2Tokens tokens(text.mid(position - 1), false);

@@ -40,6 +40,11 @@ struct TDB2TokenSpan {
 // (blanks and comments between them do not count; words compared without regard to case). String
 // literals and quoted names are single tokens, so a sequence inside a literal is not found.
 TDB2TokenSpan FindTokenSequence(const QString& text, const QString& sequence);
+// Where the query of a CREATE VIEW text begins: the 0-based character offset just after the AS
+// that follows the view's name, its column list and any typed-view clauses (the first AS outside
+// parentheses after CREATE [OR REPLACE] VIEW); -1 when the text does not open with CREATE VIEW or
+// has no such AS. Literals, quoted names and comments never match.
+int FindViewQueryStart(const QString& text);
 // The first token of the text from the 1-based position on, a quoted name (with its quotes) being
 // one token; empty when nothing but blanks and comments follows.
 QString ExtractToken(const QString& text, int position);

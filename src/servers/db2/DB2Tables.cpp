@@ -426,11 +426,11 @@ QString FormatOrKeep(const QString& text, TObject* context) {
 
 }  // namespace
 
-QString DB2ViewSelectText(const QString& body, TMetaDatabase* database) {
-  QString text = body;
-  const int select = FindSQLKeyword(text.toUpper(), QStringLiteral("SELECT"), database, true);
-  if (select > 0) text = text.mid(select - 1);
-  text = CollapseBlanks(text);
+QString DB2ViewSelectText(const QString& body) {
+  // The query is what follows the view's AS: a full-select may open with WITH (common table
+  // expressions) or VALUES as well as with SELECT.
+  const int start = FindViewQueryStart(body);
+  QString text = CollapseBlanks(start >= 0 ? body.mid(start) : body);
   // The earliest of the trailing view clauses is cut with what follows it.
   int cut = -1;
   for (const QString& sequence :
@@ -461,7 +461,7 @@ void TDB2View::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaView::LoadFromQuery(query, flags);
   if ((flags & 1) == 0) return;
   FViewOptions->LoadFromQuery(query, flags);
-  SetQueryText(FormatOrKeep(DB2ViewSelectText(Body(query), GetDatabase()), this));
+  SetQueryText(FormatOrKeep(DB2ViewSelectText(Body(query)), this));
 }
 
 void TDB2View::GetTypeKeyword(int purpose, QString& text) {

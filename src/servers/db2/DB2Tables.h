@@ -195,9 +195,10 @@ class TDB2ViewOptions : public TMetaObjectProperties {
   int FCheckOption = 0;
 };
 
-// The query text of a DB2 view body: from the first SELECT outside quotes and comments, blanks
-// collapsed, the trailing WITH ... CHECK OPTION or ROW MOVEMENT clause cut.
-QString DB2ViewSelectText(const QString& body, TMetaDatabase* database);
+// The query text of a DB2 view body: what follows the AS after the view's name and column list
+// (the whole text when there is none), blanks collapsed, the trailing WITH ... CHECK OPTION or ROW
+// MOVEMENT clause cut.
+QString DB2ViewSelectText(const QString& body);
 
 // A view.
 class TDB2View : public TMetaView {

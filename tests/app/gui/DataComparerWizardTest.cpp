@@ -11,6 +11,7 @@
 #include "DBACoreHost.h"
 #include "DBASynMemo.h"
 #include "DataComparerProjectFile.h"
+#include "MetaTable.h"
 #include "ProgramSettingsScope.h"
 #include "PromptService.h"
 #include "QLocalSource.h"
@@ -19,6 +20,7 @@
 #include "WizardPageControl.h"
 #include "fruAutoMappingOptionsPage.h"
 #include "fruCoreGridPresentation.h"
+#include "fruDB2TableProperties.h"
 #include "fruDataComparerAppOptions.h"
 #include "fruDataComparerCommandLineBuilder.h"
 #include "fruDataComparerConfirmationsOptionsPage.h"
@@ -50,6 +52,7 @@
 #include "fuSQLBuilder.h"
 #include "fuSQLEditor.h"
 #include "fuSQLScript.h"
+#include "fuTableEditor.h"
 #include "uActionList.h"
 #include "uCommonFormManager.h"
 #include "uConnectionOptions.h"
@@ -183,6 +186,17 @@ class DataComparerWizardTest : public DB2ProgramEnvironmentTest {
     Wizard->resize(900, 640);
     Wizard->show();
     QCoreApplication::processEvents();
+  }
+  // The program as its GUI start makes it (its data module and windows), the demo project loaded
+  // through the menu and the target's tables listed.
+  void StartTheProgramAtTheTargetTables() {
+    FPreviousLocalizer = GetCurrentLocalizer();
+    Module = StartDataComparerCommon();
+    RegisterProgramWindows();
+    MakeWizard();
+    LoadThroughTheMenu(ProjectFile());
+    Wizard->GetNextAction()->trigger();
+    ASSERT_EQ(ActivePage(), Wizard->GetTargetTablesPage()) << AskedTexts().join(" | ").toStdString();
   }
   // "Load project..." with the file chosen in its dialog.
   void LoadThroughTheMenu(const QString& fileName) {
@@ -928,13 +942,7 @@ TEST_F(DataComparerWizardTest, OptionsFilterEditorsAndSidesComeWithTheProgramsFo
 // source database with a text, and the statement runs there.
 TEST_F(DataComparerWizardTest, TheProgramsFormManagerOpensTheSQLWindows) {
   TTestProgramSettings settings;
-  FPreviousLocalizer = GetCurrentLocalizer();
-  Module = StartDataComparerCommon();
-  RegisterProgramWindows();
-  MakeWizard();
-  LoadThroughTheMenu(ProjectFile());
-  Wizard->GetNextAction()->trigger();
-  ASSERT_EQ(ActivePage(), Wizard->GetTargetTablesPage()) << AskedTexts().join(" | ").toStdString();
+  ASSERT_NO_FATAL_FAILURE(StartTheProgramAtTheTargetTables());
   TServerEnvironmentManager* environments = Wizard->GetEnvironments();
   environments->ActivateSource();
   auto* manager = qobject_cast<TDBAFormManager*>(GetProgramFormManager());
@@ -1027,6 +1035,43 @@ TEST_F(DataComparerWizardTest, TheProgramsFormManagerOpensTheSQLWindows) {
   EXPECT_FALSE(original.isEmpty());
   EXPECT_EQ(sqlite(copy, QString(), select), original);
   environments->ActivateTarget();
+}
+
+// The program's administration windows of the DB2 target show the DB2 module's frames: a target
+// table opens in the table editor on the DB2 table frame, whose statistics are those the server's
+// analysis recorded.
+TEST_F(DataComparerWizardTest, ATargetTableOpensOnTheDB2TableFrameWithItsStatistics) {
+  TTestProgramSettings settings;
+  ASSERT_NO_FATAL_FAILURE(StartTheProgramAtTheTargetTables());
+  Psql({"-c", "ANALYZE \"DEMO\".\"CUSTOMERS\""});
+  TServerEnvironmentManager* environments = Wizard->GetEnvironments();
+  environments->ActivateTarget();
+  auto* manager = qobject_cast<TDBAFormManager*>(GetProgramFormManager());
+  ASSERT_NE(manager, nullptr);
+  auto* schema = dynamic_cast<TMetaObject*>(
+      environments->GetTargetDatabase()->GetNameSpaces()->FindObject(QStringLiteral("DEMO")));
+  ASSERT_NE(schema, nullptr);
+  auto* table =
+      dynamic_cast<TMetaTable*>(schema->FindMetaChild(QStringLiteral("CUSTOMERS"), TMetaTable::ClassRef()));
+  ASSERT_NE(table, nullptr);
+  table->RefreshDefault();
+
+  manager->EditObject(table, false);
+  std::unique_ptr<TfmTableEditor> editor(qobject_cast<TfmTableEditor*>(manager->FindObjectEditor(table)));
+  ASSERT_NE(editor, nullptr) << "no table editor for the target table";
+  editor->SetActivePage(editor->tsProperties);
+  auto* frame = qobject_cast<TfrmDB2TableProperties*>(editor->GetPropertiesFrame());
+  ASSERT_NE(frame, nullptr) << (editor->GetPropertiesFrame()
+                                    ? editor->GetPropertiesFrame()->metaObject()->className()
+                                    : "no properties frame");
+  ASSERT_TRUE(frame->vcStatistics->IsVisible());
+  EXPECT_TRUE(frame->vcStatistics->isExpanded());
+  EXPECT_EQ(frame->GetRowText(frame->vrCard), "5");
+  EXPECT_FALSE(frame->GetRowText(frame->vrStatsTime).isEmpty());
+  EXPECT_EQ(frame->GetRowText(frame->vrStatus), "Normal");
+  editor->resize(900, 700);
+  QDir().mkpath(QStringLiteral(TEST_OUTPUT_DIR));
+  EXPECT_TRUE(editor->grab().save(QStringLiteral(TEST_OUTPUT_DIR "/wizard-target-table-editor.png")));
 }
 
 // Enter in a field of the synchronization options (the script's or the log's file name) must not

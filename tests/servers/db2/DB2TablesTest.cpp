@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -327,25 +328,85 @@ TEST_F(DB2TablesTest, ViewLoadsAsItsSelectWithTheCheckOption) {
   EXPECT_EQ(text.count(u"CHECK OPTION"), 1);
 }
 
-TEST_F(DB2TablesTest, ViewBodyIsCutToTheSelect) {
+// Views whose query opens with a common table expression or with VALUES: the scripts written from
+// the catalog run on the server and make views of the same rows, which load back the same.
+TEST_F(DB2TablesTest, ViewsOfCommonTableExpressionsAndValuesAreCreatedAgainFromTheirScripts) {
   DB2_REQUIRE_STANDIN_ENV();
+  // Names DB2 writes quoted, so that the stand-in makes the scripts' views where they were.
+  Exec(QStringLiteral("DROP SCHEMA IF EXISTS \"VIEW-RT\" CASCADE"));
+  Exec(QStringLiteral("CREATE SCHEMA \"VIEW-RT\""));
+  // Gone again however the test ends: the other tests list every schema.
+  const std::unique_ptr<DB2TablesTest, void (*)(DB2TablesTest*)> dropped(this, [](DB2TablesTest* test) {
+    test->Exec(QStringLiteral("DROP SCHEMA IF EXISTS \"VIEW-RT\" CASCADE"));
+  });
+  Exec(
+      QStringLiteral("CREATE VIEW \"VIEW-RT\".\"BY DEPT\" AS WITH T (D, N) AS (SELECT \"WORKDEPT\", count(*) "
+                     "FROM \"HR\".\"EMP\" GROUP BY \"WORKDEPT\") SELECT D AS \"DEPT\", N AS \"HEADS\" FROM T "
+                     "WHERE N > 0"));
+  Exec(QStringLiteral("CREATE VIEW \"VIEW-RT\".\"CODE LIST\" AS VALUES (1, 10), (2, 20)"));
+  const auto rows = [this](const char* view) {
+    TOwned<TEngQuery> query = Row(QStringLiteral("SELECT string_agg(v::text, ';' ORDER BY v::text) AS \"R\" "
+                                                 "FROM \"VIEW-RT\".\"%1\" v")
+                                      .arg(QLatin1String(view)));
+    return query->GetString(QStringLiteral("R")).toStdString();
+  };
+  const struct {
+    const char* Name;
+    const char* Opening;
+    const char* Rows;
+  } views[] = {{"BY DEPT", "WITH", "(,1);(A00,1)"}, {"CODE LIST", "VALUES", "(1,10);(2,20)"}};
+  TMetaObject* schema = Schema(QStringLiteral("VIEW-RT"));
+  ASSERT_NE(schema, nullptr);
+  for (const auto& v : views) {
+    SCOPED_TRACE(v.Name);
+    auto* view = Find<TDB2View>(schema, QLatin1String(v.Name));
+    ASSERT_NE(view, nullptr);
+    QString query;
+    view->GetQueryText(query);
+    EXPECT_TRUE(query.startsWith(QLatin1String(v.Opening))) << query.toStdString();
+    QString script;
+    view->GetDefinition(script);
+    ASSERT_TRUE(script.endsWith(Terminator())) << script.toStdString();
+    ASSERT_EQ(rows(v.Name), v.Rows);
+    Exec(QStringLiteral("DROP VIEW \"VIEW-RT\".\"%1\"").arg(QLatin1String(v.Name)));
+    EXPECT_NO_THROW(Exec(script.chopped(Terminator().size()))) << script.toStdString();
+    EXPECT_EQ(rows(v.Name), v.Rows) << script.toStdString();
+    view = Find<TDB2View>(schema, QLatin1String(v.Name));
+    ASSERT_NE(view, nullptr);
+    QString again;
+    view->GetDefinition(again);
+    EXPECT_EQ(again.toStdString(), script.toStdString());
+  }
+}
+
+TEST_F(DB2TablesTest, ViewBodyIsCutToItsQuery) {
   const std::pair<const char*, const char*> cases[] = {
       {"CREATE VIEW V AS SELECT A FROM T WITH NO ROW MOVEMENT", "SELECT A FROM T"},
-      {"create view v as\r\n  select a,\t b from t\r\n  with local check option", "select a, b FROM t"},
+      {"create view v as\r\n  select a,\t b from t\r\n  with local check option", "select a, b from t"},
       // The earliest clause wins; literals and quoted names hide their words.
       {"CREATE VIEW \"SELECT\" AS SELECT 'WITH CHECK OPTION' FROM T WITH CHECK OPTION",
        "SELECT 'WITH CHECK OPTION' FROM T"},
-      {"CREATE VIEW V AS VALUES ('SELECT') WITH CASCADED CHECK OPTION", "CREATE VIEW V AS VALUES ('SELECT')"},
+      // A full-select need not begin with SELECT.
+      {"CREATE VIEW V AS VALUES ('SELECT') WITH CASCADED CHECK OPTION", "VALUES ('SELECT')"},
+      {"CREATE VIEW HR.TOP (DEPT, TOTAL) AS WITH T (D, S) AS (SELECT WORKDEPT, SUM(SALARY) FROM HR.EMP "
+       "GROUP BY WORKDEPT) SELECT D, S FROM T",
+       "WITH T (D, S) AS (SELECT WORKDEPT, SUM(SALARY) FROM HR.EMP GROUP BY WORKDEPT) SELECT D, S FROM T"},
+      // The AS after the name and column list, not one of a quoted name, a comment or a typed view's
+      // clauses.
+      {"CREATE OR REPLACE VIEW \"AS\" (\"AS\") /* AS SELECT 1 */ AS VALUES 1", "VALUES 1"},
+      {"CREATE VIEW EMP_V OF EMP_T MODE DB2SQL (REF IS OID USER GENERATED) AS SELECT EMP_T(VARCHAR(ID)), "
+       "NAME FROM EMP",
+       "SELECT EMP_T(VARCHAR(ID)), NAME FROM EMP"},
+      // Without such an AS the whole text stays, up to the cut.
+      {"SELECT A AS B FROM T WITH CHECK OPTION", "SELECT A AS B FROM T"},
+      {"CREATE VIEW V", "CREATE VIEW V"},
       // Blanks in literals, quoted names and comments stay; a line comment keeps its line break.
       {"CREATE VIEW V AS SELECT 'x    y' AS \"two  blanks\" -- the  key\r\n    , B /* a   b */ FROM T",
        "SELECT 'x    y' AS \"two  blanks\" -- the  key\n, B /* a   b */ FROM T"},
       {"CREATE VIEW V AS SELECT 'It''s   here', '' FROM T", "SELECT 'It''s   here', '' FROM T"},
   };
   for (const auto& [body, expected] : cases)
-    EXPECT_EQ(DB2ViewSelectText(QString::fromLatin1(body), Db)
-                  .compare(QLatin1String(expected), Qt::CaseInsensitive),
-              0)
-        << body << " -> " << DB2ViewSelectText(QString::fromLatin1(body), Db).toStdString();
+    EXPECT_EQ(DB2ViewSelectText(QString::fromLatin1(body)).toStdString(), expected) << body;
 }
 
 TEST_F(DB2TablesTest, TriggerLoadsAndScriptsItsDDL) {

@@ -94,6 +94,24 @@ TfrmDB2TableProperties::TfrmDB2TableProperties(QWidget* owner) : TfrmDB2ObjectPr
   vrReadOnly = AddDB2Row(g, "langReadOnly", "Read only", K::Check, vcViewOptions);
   vrValid = AddDB2Row(g, "langValid", "Valid", K::Check, vcViewOptions);
   vrQualifier = AddDB2Row(g, "langQualifier", "Qualifier", K::Text, vcViewOptions);
+  vcStatistics = g->AddCategory(DB2FrameText("langStatistics", "Statistics"));
+  vrStatsTime = AddDB2Row(g, "langStatsTime", "Stats time", K::Text, vcStatistics);
+  vrClustered = AddDB2Row(g, "langClustered", "Clustered", K::Check, vcStatistics);
+  vrConstChecked = AddDB2Row(g, "langConstChecked", "Const checked", K::Text, vcStatistics);
+  vrStatus = AddDB2Row(g, "langStatus", "Status", K::Text, vcStatistics);
+  vrStatisticsProfile = AddDB2Row(g, "langStatisticsProfile", "Statistics profile", K::Text, vcStatistics);
+  vrCard = AddDB2Row(g, "langCard", "Card", K::Text, vcStatistics);
+  vrNPages = AddDB2Row(g, "langNPages", "Number of pages on row", K::Text, vcStatistics);
+  vrFPages = AddDB2Row(g, "langFPages", "Total number of pages", K::Text, vcStatistics);
+  vrOverflow = AddDB2Row(g, "langOverflow", "Overflow", K::Text, vcStatistics);
+  vrParents = AddDB2Row(g, "langParents", "Parents", K::Text, vcStatistics);
+  vrChildren = AddDB2Row(g, "langChildren", "Children", K::Text, vcStatistics);
+  vrSelfRefs = AddDB2Row(g, "langSelfRefs", "Self refs", K::Text, vcStatistics);
+  vrKeyColumns = AddDB2Row(g, "langKeyColumns", "Key columns", K::Text, vcStatistics);
+  vrKeyUnique = AddDB2Row(g, "langKeyUnique", "Key unique", K::Text, vcStatistics);
+  vrCheckCount = AddDB2Row(g, "langCheckCount", "Check count", K::Text, vcStatistics);
+  vrActiveBlocks = AddDB2Row(g, "langActiveBlocks", "Active blocks", K::Text, vcStatistics);
+  vrPercentFree = AddDB2Row(g, "langPercentFree", "Percent free", K::Text, vcStatistics);
 
   SetFixedItems(vrRefreshMode,
                 {QStringLiteral("Deferred"), QStringLiteral("Immediate"), QStringLiteral("Once")});
@@ -116,6 +134,17 @@ TDB2TableOptions* TfrmDB2TableProperties::GetTableOptions() const {
 
 TDB2ViewOptions* TfrmDB2TableProperties::GetViewOptions() const {
   return PartOf(GetMetaObject(), &TDB2View::GetViewOptions, &TDB2MQTable::GetViewOptions);
+}
+
+TDB2Statistic* TfrmDB2TableProperties::GetStatistic() const {
+  return PartOf(GetMetaObject(), &TDB2Table::GetStatistic, &TDB2MQTable::GetStatistic,
+                &TDB2Nickname::GetStatistic);
+}
+
+QList<TcxEditorRow*> TfrmDB2TableProperties::StatisticRows() const {
+  return {vrStatsTime,  vrClustered, vrConstChecked, vrStatus,       vrStatisticsProfile, vrCard,
+          vrNPages,     vrFPages,    vrOverflow,     vrParents,      vrChildren,          vrSelfRefs,
+          vrKeyColumns, vrKeyUnique, vrCheckCount,   vrActiveBlocks, vrPercentFree};
 }
 
 TDB2MQTable* TfrmDB2TableProperties::GetMQTable() const {
@@ -163,6 +192,9 @@ void TfrmDB2TableProperties::SetupRows() {
   vrReadOnly->SetVisible(existing);
   vrValid->SetVisible(existing);
   vrQualifier->SetVisible(existing);
+
+  // A table that is still being designed has no statistics yet.
+  vcStatistics->SetVisible(existing && GetStatistic() != nullptr);
 }
 
 void TfrmDB2TableProperties::LoadNicknameOptions(TDB2Nickname* nickname) {
@@ -186,6 +218,32 @@ void TfrmDB2TableProperties::LoadNicknameOptions(TDB2Nickname* nickname) {
     row->SetCaption(OptionText(name));
     SetRowText(row, OptionText(option->Value));
   }
+}
+
+void TfrmDB2TableProperties::LoadStatistics(TDB2Statistic* statistic) {
+  SetRowText(vrStatsTime, statistic->StatsTime);
+  SetRowBool(vrClustered, statistic->Clustered);
+  SetRowText(vrConstChecked, statistic->ConstChecked);
+  SetRowText(vrStatus, statistic->GetStatusCaption());
+  SetRowText(vrStatisticsProfile, statistic->StatisticsProfile);
+  // The catalog's figures as they stand: -1 is DB2's "not collected".
+  const std::pair<TcxEditorRow*, qint64> figures[] = {
+      {vrCard, statistic->Cardinality},
+      {vrNPages, statistic->PagesWithRows},
+      {vrFPages, statistic->PagesInUse},
+      {vrOverflow, statistic->OverflowRecords},
+      {vrParents, statistic->ParentTables},
+      {vrChildren, statistic->ChildTables},
+      {vrSelfRefs, statistic->SelfReferences},
+      {vrKeyColumns, statistic->KeyColumns},
+      {vrKeyUnique, statistic->UniqueConstraints},
+      {vrCheckCount, statistic->CheckConstraints},
+      {vrActiveBlocks, statistic->ActiveBlocks},
+      {vrPercentFree, statistic->PercentFree},
+  };
+  for (const auto& [row, value] : figures) SetRowText(row, QString::number(value));
+  // Never analysed: nothing in it is worth a look before the rest.
+  vcStatistics->setExpanded(!statistic->StatsTime.isEmpty());
 }
 
 void TfrmDB2TableProperties::LoadProperties() {
@@ -219,6 +277,8 @@ void TfrmDB2TableProperties::LoadProperties() {
     SetRowBool(vrValid, view->IsValid());
     SetRowText(vrQualifier, view->Qualifier);
   }
+  if (TDB2Statistic* statistic = GetStatistic(); statistic && vcStatistics->IsVisible())
+    LoadStatistics(statistic);
 }
 
 void TfrmDB2TableProperties::UpdateEditableRows() {
@@ -236,6 +296,7 @@ void TfrmDB2TableProperties::UpdateEditableRows() {
   for (TcxEditorRow* row : {vrRemoteSchema, vrRemoteTable, vrServer, vrOptions1, vrOptions2})
     SetEditorRowEditable(row, false);
   for (TcxEditorRow* row : {vrReadOnly, vrValid, vrQualifier}) SetEditorRowEditable(row, false);
+  for (TcxEditorRow* row : StatisticRows()) SetEditorRowEditable(row, false);
 }
 
 void TfrmDB2TableProperties::SaveProperties() {

@@ -6,7 +6,9 @@
 // tablespaces (chosen only while the table is new); "Table options" the DB2 options, of which
 // append mode, volatile and lock size exist only for a table on the server and "Not logged
 // initially" is chosen only while the table is new. "Block insert" and "Federated tool" are offered
-// from server version 9. Name and owner are never edited here.
+// from server version 9. Name and owner are never edited here. "Statistics" shows, read-only, what
+// the server's last analysis recorded for an existing table, materialized query table or nickname;
+// it stays collapsed while the object was never analysed (no statistics time).
 //
 // Buffer pool, tablespace and container frames: their catalog options; what the server cannot
 // change on an existing object is read-only.
@@ -20,6 +22,7 @@ class TDB2BufferPool;
 class TDB2Container;
 class TDB2MQTable;
 class TDB2Nickname;
+class TDB2Statistic;
 class TDB2Storage;
 class TDB2TableOptions;
 class TDB2TableSpace;
@@ -58,6 +61,24 @@ class TfrmDB2TableProperties : public TfrmDB2ObjectProperties {
   TcxEditorRow* vrReadOnly;
   TcxEditorRow* vrValid;
   TcxEditorRow* vrQualifier;
+  TcxCategoryRow* vcStatistics;
+  TcxEditorRow* vrStatsTime;
+  TcxEditorRow* vrClustered;
+  TcxEditorRow* vrConstChecked;
+  TcxEditorRow* vrStatus;
+  TcxEditorRow* vrStatisticsProfile;
+  TcxEditorRow* vrCard;
+  TcxEditorRow* vrNPages;
+  TcxEditorRow* vrFPages;
+  TcxEditorRow* vrOverflow;
+  TcxEditorRow* vrParents;
+  TcxEditorRow* vrChildren;
+  TcxEditorRow* vrSelfRefs;
+  TcxEditorRow* vrKeyColumns;
+  TcxEditorRow* vrKeyUnique;
+  TcxEditorRow* vrCheckCount;
+  TcxEditorRow* vrActiveBlocks;
+  TcxEditorRow* vrPercentFree;
 
   // Nothing reaches the object before SaveProperties.
   bool NeedsObjectBackup() override { return false; }
@@ -72,9 +93,12 @@ class TfrmDB2TableProperties : public TfrmDB2ObjectProperties {
   TDB2ViewOptions* GetViewOptions() const;
   TDB2MQTable* GetMQTable() const;
   TDB2Nickname* GetNickname() const;
+  TDB2Statistic* GetStatistic() const;
 
  private:
   void LoadNicknameOptions(TDB2Nickname* nickname);
+  void LoadStatistics(TDB2Statistic* statistic);
+  QList<TcxEditorRow*> StatisticRows() const;
 };
 
 class TfrmDB2BufferPoolProperties : public TfrmDB2ObjectProperties {

@@ -73,6 +73,7 @@ TEST_F(DB2FramesTest, TableFrameFollowsNewAndExistingAndTheServerVersion) {
     EXPECT_FALSE(frame->vcViewOptions->IsVisible());
     EXPECT_FALSE(frame->vcMQTOptions->IsVisible());
     EXPECT_FALSE(frame->vcNickNameOptions->IsVisible());
+    EXPECT_FALSE(frame->vcStatistics->IsVisible());
     EXPECT_FALSE(frame->vrCreated->IsVisible());
     for (TcxEditorRow* row : {frame->vrTableSpace, frame->vrIndexTableSpace, frame->vrLongTableSpace})
       EXPECT_TRUE(Editable(row));
@@ -128,6 +129,7 @@ TEST_F(DB2FramesTest, ViewAndMaterializedQueryTableOptionsAreWrittenBack) {
   auto frame = Frame<TfrmDB2TableProperties>(view.get());
   EXPECT_FALSE(frame->vcStorage->IsVisible());
   EXPECT_FALSE(frame->vcTableOptions->IsVisible());
+  EXPECT_FALSE(frame->vcStatistics->IsVisible());
   EXPECT_EQ(frame->GetRowText(frame->vrCheckOption), "No check option");
   EXPECT_EQ(frame->GetRowText(frame->vrQualifier), "HR");
   EXPECT_FALSE(frame->vrQualifier->GetEditing());
@@ -359,6 +361,46 @@ TEST_F(DB2FramesOnStandIn, TableChangesAppliedInTheFrameReachTheServerAndReloadE
   EXPECT_TRUE(script.contains("ALTER TABLE \"DG-A\".\"Dga Orders\"\r\n  VOLATILE@")) << script.toStdString();
   EXPECT_TRUE(script.contains("ALTER TABLE \"DG-A\".\"Dga Orders\"\r\n  LOCKSIZE TABLE@"))
       << script.toStdString();
+}
+
+// What the server's last analysis recorded of a table: never analysed, the category is collapsed
+// and holds DB2's "not collected" figures; analysed, it opens with the rows and pages counted.
+TEST_F(DB2FramesOnStandIn, StatisticsShowWhatTheLastAnalysisRecorded) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TDB2Table* table = Orders();
+  ASSERT_NE(table, nullptr);
+  auto frame = Frame<TfrmDB2TableProperties>(table);
+  ASSERT_TRUE(frame->vcStatistics->IsVisible());
+  EXPECT_FALSE(frame->vcStatistics->isExpanded());
+  EXPECT_EQ(frame->GetRowText(frame->vrStatsTime), "");
+  EXPECT_EQ(frame->GetRowText(frame->vrCard), "-1");
+  EXPECT_EQ(frame->GetRowText(frame->vrNPages), "-1");
+  EXPECT_EQ(frame->GetRowText(frame->vrStatus), "Normal");
+  ASSERT_EQ(frame->vcStatistics->childCount(), 17);
+  for (int i = 0; i < frame->vcStatistics->childCount(); ++i) {
+    auto* row = static_cast<TcxEditorRow*>(frame->vcStatistics->child(i));
+    EXPECT_TRUE(row->IsVisible()) << row->GetCaption().toStdString();
+    EXPECT_FALSE(row->GetEditing()) << row->GetCaption().toStdString();
+  }
+  frame.reset();
+
+  Exec("INSERT INTO \"DG-A\".\"Dga Orders\" VALUES (1, 'one'), (2, 'two'), (3, 'three')");
+  Exec("ANALYZE \"DG-A\".\"Dga Orders\"");
+  table = Orders();
+  ASSERT_NE(table, nullptr);
+  frame = Frame<TfrmDB2TableProperties>(table);
+  ASSERT_TRUE(frame->vcStatistics->IsVisible());
+  EXPECT_TRUE(frame->vcStatistics->isExpanded());
+  EXPECT_FALSE(frame->GetRowText(frame->vrStatsTime).isEmpty());
+  EXPECT_EQ(frame->GetRowText(frame->vrCard), "3");
+  EXPECT_EQ(frame->GetRowText(frame->vrNPages), "1");
+  EXPECT_EQ(frame->GetRowText(frame->vrFPages), "1");
+  EXPECT_EQ(frame->GetRowText(frame->vrOverflow), "0");
+  EXPECT_EQ(frame->GetRowText(frame->vrStatus), "Normal");
+  // Nothing of it is written back.
+  frame->SaveProperties();
+  EXPECT_FALSE(table->IsModified());
+  SavePicture(frame.get(), "table-statistics", 900);
 }
 
 // Objects of the stand-in's catalog in their frames: what an existing object shows read-only, and
