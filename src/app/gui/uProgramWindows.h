@@ -1,7 +1,7 @@
 #pragma once
 // The windows the program's framework opens on request, registered once at GUI start: the database
 // reports of the server kinds the program reads, the report windows, the SQL windows (editor,
-// script, query builder, parameter values) and running a script file. Registering twice is
-// harmless (the registries keep one entry per class).
+// script, query builder, parameter values), running a script file and the PostgreSQL debugger.
+// Registering twice is harmless (the registries keep one entry per class).
 
 void RegisterProgramWindows();
