@@ -7,9 +7,11 @@
 #include "DBABehaviourManager.h"
 #include "DBACoreClassManager.h"
 #include "DBACoreCommands.h"
+#include "DBACoreDictionary.h"
 #include "DBACoreEngine.h"
 #include "DBASQLFormatter.h"
 #include "DBAWindowRegistry.h"
+#include "DebuggerFactory.h"
 #include "fruDualList.h"
 #include "fruUpdatableViewGenerationOptions.h"
 #include "XSLTBuilders.h"
@@ -1438,7 +1440,22 @@ std::unique_ptr<TfmObjectProperties> TDBAFormManager::NewPropertiesDialog(TVGObj
 
 void TDBAFormManager::StartDebugger(TMetaObject* object) {
   if (!object) return;
-  const QString windowClass = GetDBAPropertiesFactory()->GetDebuggerWindowClassName();
-  if (windowClass.isEmpty()) return;
-  WindowMaker<TObjectDialogMaker>(windowClass, QStringLiteral("Debugger"))(object);
+  // The window the properties factory names, else the one the module that brings the kind's
+  // debugger window registered under the class name of the kind's debugger factory. Where none is
+  // registered, or the window takes no such object, the user is told that the debugger is not
+  // available: the command never just does nothing.
+  QString windowClass = GetDBAPropertiesFactory()->GetDebuggerWindowClassName();
+  TDBACoreClassManager* manager = GetDBAClassManager();
+  TDebuggerFactory* factory = manager ? manager->GetDebuggerFactory() : nullptr;
+  if (windowClass.isEmpty() && factory && factory->IsDebuggableClass(object->GetObjectClass()))
+    windowClass = factory->ClassName();
+  if (!windowClass.isEmpty() && IsWindowRegistered(windowClass) &&
+      WindowMaker<TObjectDialogMaker>(windowClass, QStringLiteral("Debugger"))(object))
+    return;
+  QString text;
+  if (TDBACoreDictionary* dictionary = manager ? manager->GetDictionary() : nullptr)
+    dictionary->TDBACoreDictionary::GetDebuggerNotAvailableMessage(text);
+  else
+    text = Localized("langDebuggerIsNotAvailable", "Debugger is not available.");
+  ShowInformation(text);
 }

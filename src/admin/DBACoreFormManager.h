@@ -334,8 +334,9 @@ class TDBAFormManager : public TCommonFormManager {
   virtual bool AreSnippetsEnabled() { return true; }
   virtual bool IsCodeFoldingAllowed() { return true; }
   // Opens the debugger on a routine; the "Debug" command of a routine's editor calls it for an
-  // object that CanStartDebugger accepts. The window the factory names (GetDebuggerWindowClassName);
-  // nothing for a server kind without one, EWindowNotAvailable when it names one nobody registered.
+  // object that CanStartDebugger accepts. The window the factory names (GetDebuggerWindowClassName),
+  // else the one registered under the class name of the kind's debugger factory; where none is
+  // registered, or the window takes no such object, the user is told the debugger is not available.
   virtual void StartDebugger(TMetaObject* object);
 
   // ---- dialogs and wizards that other modules bring (DBAWindowRegistry.h) ----

@@ -1,5 +1,7 @@
 #include "DBAWindowRegistry.h"
 
+#include "DBAWindowNames.h"
+
 #include "uLocalizer.h"
 
 #include <QHash>
@@ -24,6 +26,12 @@ void RegisterWindowEntry(const QString& className, std::any entry) {
 const std::any* FindWindowEntry(const QString& className) {
   const auto it = Entries().constFind(className);
   return it == Entries().constEnd() ? nullptr : &it.value();
+}
+
+QStringList RegisteredWindowNames() {
+  QStringList names = Entries().keys();
+  names.sort();
+  return names;
 }
 
 void RaiseWindowNotAvailable(const QString& className, const QString& caption) {

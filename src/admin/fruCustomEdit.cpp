@@ -16,7 +16,6 @@
 #include "cCustomHighlighter.h"
 #include "cTextCommenter.h"
 #include "uActionList.h"
-#include "uCatalogText.h"
 #include "uEncodingUtils.h"
 #include "uException.h"
 #include "uSQLFormatterOptions.h"
@@ -511,8 +510,9 @@ void TfrmCustomEdit::CompletionExecute(const QString&, bool& allowed) {
 TMetaObject* TfrmCustomEdit::FindFieldContainer(TMetaDatabase* database, const QString& name) {
   if (!database) return nullptr;
   try {
-    const QString schemaPart = database->UnquoteIdentifier(ExtractSchemaName(name));
+    // The parts as the database separates them: a quoted part keeps its dots.
     const QStringList parts = database->SplitQualifiedName(name);
+    const QString schemaPart = parts.size() > 1 ? parts[parts.size() - 2] : QString();
     const QString plain = parts.isEmpty() ? name : parts.last();
     const auto matches = [&](TMetaObject* object) {
       if (!schemaPart.isEmpty()) {

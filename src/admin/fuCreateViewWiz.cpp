@@ -343,8 +343,9 @@ QString TfmCreateViewWiz::GetFilterText() {
 // ---- the statement ----
 
 QString TfmCreateViewWiz::QuotedName(TMetaFieldContainer* container) {
-  TMetaDatabase* database = container->GetDatabase();
-  return database ? database->QuoteQualifiedName(container->GetQualifiedName()) : container->GetQualifiedName();
+  // From the schema and the name the table holds: its joined display name would split again at a
+  // dot inside either.
+  return container->GetDisplayName(1);
 }
 
 QString TfmCreateViewWiz::QuotedFieldName(TMetaField* field) {

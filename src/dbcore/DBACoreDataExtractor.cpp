@@ -222,7 +222,8 @@ void TInsertingStrategy::Prepare(TDataSet* dataset, const QStringList& columns,
   const auto keep = [this](TField* field, const QString& target) {
     FFields.push_back(field);
     if (!FColumnList.isEmpty()) FColumnList += QStringLiteral(", ");
-    FColumnList += GetDatabase()->QuoteQualifiedName(target);
+    // A column is one identifier, though it holds a dot.
+    FColumnList += GetDatabase()->QuoteIdentifier(target);
   };
   if (!columns.isEmpty() && columns.size() == targetNames.size()) {
     for (qsizetype i = 0; i < columns.size(); ++i) {

@@ -6,6 +6,7 @@
 #include "MetaDatabase.h"
 #include "MetaFieldContainer.h"
 #include "MetaForeignKey.h"
+#include "MetaObjectName.h"
 #include "MetaTable.h"
 #include "uDataFields.h"
 #include "uDataSet.h"
@@ -114,11 +115,9 @@ namespace {
 QString LookupSelectSQL(TMetaDatabase* database, TMetaForeignKey* key) {
   QString name;
   if (TMetaObject* table = key->GetForeignTable()) {
-    QString schema, separator;
+    QString schema;
     table->GetSchemaName(schema);
-    database->GetNameSeparator(separator);
-    name = database->QuoteIdentifier(table->GetName());
-    if (!schema.isEmpty()) name = database->QuoteIdentifier(schema) + separator + name;
+    name = QuoteObjectName(database, schema, table->GetName());
   } else {
     name = database->QuoteQualifiedName(key->GetForeignTableName());
   }

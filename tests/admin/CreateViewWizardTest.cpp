@@ -11,6 +11,7 @@
 #include "PgViews.h"
 #include "PromptService.h"
 #include "SQLiteTestSupport.h"
+#include "ViewWizardSteps.h"
 #include "WizardInfoPanel.h"
 #include "WizardPageControl.h"
 #include "fruAddFields.h"
@@ -34,43 +35,6 @@ namespace {
 void SaveGrab(QWidget* widget, const QString& name) {
   QDir().mkpath(QDir::temp().filePath("a12wiz"));
   widget->grab().save(QDir::temp().filePath("a12wiz/" + name + ".png"));
-}
-
-// Picks the available fields of the table with these names, in order.
-void Pick(TfmCreateViewWiz* wizard, TMetaFieldContainer* table, const QStringList& names) {
-  wizard->GetBasedOnFrame()->SetSelectedObject(table);
-  ASSERT_EQ(wizard->GetFieldsFrame()->GetContainer(), table);
-  QTreeWidget* left = wizard->GetFieldsFrame()->GetDualList()->GetLeftList();
-  for (const QString& name : names) {
-    left->clearSelection();
-    const auto found = left->findItems(name, Qt::MatchExactly);
-    ASSERT_EQ(found.size(), 1) << name.toStdString();
-    found.first()->setSelected(true);
-    wizard->GetFieldsFrame()->GetDualList()->GetButton(btAddSelected)->click();
-  }
-}
-
-std::string Asked(const TScriptedPromptService& prompts) {
-  QStringList texts;
-  for (const TAskedPrompt& asked : prompts.Asked()) texts << asked.Dialog.GetContent();
-  return texts.join("\n").toStdString();
-}
-
-// Walks from the begin page to the finish page; on the filter page the conditions are added.
-void WalkWithFilter(TfmCreateViewWiz* wizard, const std::function<void()>& onFilterPage) {
-  for (int step = 0; step < 10 && !wizard->IsFinishPageActive(); ++step) {
-    if (wizard->GetPageControl()->GetActivePage() == wizard->tsWhere && onFilterPage) onFilterPage();
-    wizard->UpdateWizardButtons();
-    ASSERT_TRUE(wizard->GetNextAction()->isEnabled())
-        << wizard->GetPageControl()->GetActivePage()->objectName().toStdString();
-    wizard->GoNext();
-  }
-}
-
-int ColumnIndex(TfmCreateViewWiz* wizard, const QString& label) {
-  for (int i = 0; i < wizard->GetFilterColumnCount(); ++i)
-    if (wizard->GetFilterColumnLabel(i) == label) return i;
-  return -1;
 }
 
 class SlCreateViewWizardTest : public SlDatabaseFixture {
@@ -224,41 +188,22 @@ TEST(CreateViewWizardStatement, CompositeKeysGiveOneConditionPerColumnPair) {
   EXPECT_EQ(TfmCreateViewWiz::ChooseMainTable({p}), nullptr);
 }
 
-class PgCreateViewWizardTest : public PgScratchSchemaTest {
+class PgCreateViewWizardTest : public PgViewWizardTest {
  protected:
   void SetUp() override {
     if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
-    Open("a12view",
-         "CREATE SCHEMA a12view;\n"
-         "CREATE TABLE a12view.customers (id integer PRIMARY KEY, name text, credit numeric(12,2));\n"
-         "CREATE TABLE a12view.orders (id integer PRIMARY KEY, customer_id integer REFERENCES "
-         "a12view.customers (id), amount numeric(12,2));\n"
-         "INSERT INTO a12view.customers VALUES (1, 'Ann', 100.50), (2, 'Bob', 0);\n"
-         "INSERT INTO a12view.orders VALUES (10, 1, 19.99), (11, 2, 5.01), (12, 1, 1234567890.12);");
-    Database->SetLastSystemOID(16383);
-    Database->GetNameSpaces()->Clear();
-    Database->GetNameSpaces()->Refresh(rfList, TMetadataFilter());
-    Database->RetrievalDone();
-    Schema = static_cast<TPgNameSpace*>(Database->GetNameSpaces()->FindByName("a12view"));
-    ASSERT_NE(Schema, nullptr);
-    Database->SetCurrentNameSpaceByName("a12view");
-    RegisterObjectPropertiesFrames();
-    RegisterSQLEditFrames();
-    Manager = std::make_unique<TDBAFormManager>(static_cast<TDBACoreClassManager*>(GetCurrentClassManager()));
-    Scope = std::make_unique<TPromptServiceScope>(&Prompts);
-  }
-  void TearDown() override {
-    Scope.reset();
-    Manager.reset();
-    PgScratchSchemaTest::TearDown();
+    OpenForWizard(
+        "a12view", "a12view",
+        "CREATE SCHEMA a12view;\n"
+        "CREATE TABLE a12view.customers (id integer PRIMARY KEY, name text, credit numeric(12,2));\n"
+        "CREATE TABLE a12view.orders (id integer PRIMARY KEY, customer_id integer REFERENCES "
+        "a12view.customers (id), amount numeric(12,2));\n"
+        "INSERT INTO a12view.customers VALUES (1, 'Ann', 100.50), (2, 'Bob', 0);\n"
+        "INSERT INTO a12view.orders VALUES (10, 1, 19.99), (11, 2, 5.01), (12, 1, 1234567890.12);");
   }
   TMetaFieldContainer* PgTable(const QString& name) {
     return dynamic_cast<TMetaFieldContainer*>(Schema->FindMetaChild(name, TMetaTable::ClassRef()));
   }
-
-  TScriptedPromptService Prompts;
-  std::unique_ptr<TPromptServiceScope> Scope;
-  std::unique_ptr<TDBAFormManager> Manager;
 };
 
 TEST_F(PgCreateViewWizardTest, AJoinedViewWithColumnsOfTheSameNameReturnsEveryValueExactly) {

@@ -1,6 +1,7 @@
 // Forms and frames translated from language files: the keys and how they reach widget texts, the
 // language switched while windows are open, and the shipped default language file checked against
 // the texts the program's forms show.
+#include "LanguageFileSections.h"
 #include "QFormLocal.h"
 #include "QLocalSource.h"
 #include "QLocalUtils.h"
@@ -295,10 +296,6 @@ TEST(FormLocalizer, SwitchingTheLanguageRecaptionsOpenFormsAndTheirFrames) {
 
 namespace {
 
-QString ShippedLanguageFile() {
-  return QDir::cleanPath(QStringLiteral(TEST_FIXTURES_DIR "/../../src/app/Languages/English.txt"));
-}
-
 TSearchInfo* SearchInfo() {
   static TSearchInfo info;
   return &info;
@@ -325,60 +322,21 @@ std::vector<std::pair<QString, std::function<std::unique_ptr<QWidget>()>>> Progr
   };
 }
 
-// Every root of the window as the program's localizer walks it (the window, then each frame
-// inside), each with the keys of its own section.
-void CollectSections(QObject* root, std::map<QString, TQSectionValues>& sections) {
-  TQFormLocalizer localizer;
-  localizer.SetDefaultPropNames();
-  localizer.SetRoot(root);
-  TQSectionValues& section = sections[localizer.GetSectionName()];
-  // Texts a window sets at run time differ between its instances: the first one is kept.
-  for (const auto& [key, value] : localizer.CollectTexts())
-    if (std::none_of(section.begin(), section.end(), [&](const auto& pair) { return pair.first == key; }))
-      section.append({key, value});
-  const std::function<void(QObject*)> walk = [&](QObject* control) {
-    for (QObject* child : control->children()) {
-      if (GetControlKind(child) == ckScrolling)
-        CollectSections(child, sections);
-      else if (GetControlKind(child) == ckWindowed)
-        walk(child);
-    }
-  };
-  walk(root);
-}
-
 }  // namespace
 
 TEST(FormLocalizer, TheShippedDefaultLanguageFileHoldsEveryKeyTheFormsUse) {
-  std::map<QString, TQSectionValues> sections;
+  TLanguageSections sections;
   for (const auto& [name, make] : ProgramWindows()) {
     SCOPED_TRACE(name.toStdString());
     const std::unique_ptr<QWidget> window = make();
-    CollectSections(window.get(), sections);
+    CollectLanguageSections(window.get(), sections);
   }
   ASSERT_FALSE(sections.empty());
-
-  // Writes the file afresh when asked (after forms changed), keeping its general settings.
-  if (const QString target = qEnvironmentVariable("DB2PCP_WRITE_LANGUAGE_FILE"); !target.isEmpty()) {
-    QString text = QStringLiteral(
-        "; The texts of the program's forms and frames in the built-in language.\r\n"
-        "[General Settings]\r\nLanguageName=English\r\n\r\n");
-    for (const auto& [section, values] : sections) {
-      if (values.isEmpty()) continue;
-      text += u'[' + section + QStringLiteral("]\r\n");
-      for (const auto& [key, value] : values)
-        text += key + u'=' + EncodeLanguageValue(value) + QStringLiteral("\r\n");
-      text += QStringLiteral("\r\n");
-    }
-    WriteFile(target, text);
-  }
+  WriteLanguageSectionsIfAsked(sections);
 
   const TQLanguageFile file(ShippedLanguageFile());
   EXPECT_EQ(file.ReadString(kGeneralSettingsSection, kLanguageNameKey, ""), "English");
-  QStringList missing;
-  for (const auto& [section, values] : sections)
-    for (const auto& [key, value] : values)
-      if (!file.ReadRawValue(section, key)) missing << section + ": " + key;
+  const QStringList missing = MissingLanguageKeys(file, sections);
   EXPECT_TRUE(missing.isEmpty()) << "not in " << ShippedLanguageFile().toStdString()
                                  << " (DB2PCP_WRITE_LANGUAGE_FILE=<file> writes it anew):\n"
                                  << missing.join('\n').toStdString();

@@ -11,12 +11,13 @@
 #include "fuDiagramViewer.h"
 #include "fuGetDump.h"
 #include "fuInputParams.h"
-#include "fucxDataInputForm.h"
+#include "fuPgDebugger.h"
 #include "fuRunScriptFromFile.h"
 #include "fuSQLBuilder.h"
 #include "fuSQLEditor.h"
 #include "fuSQLScript.h"
 #include "fuSetParamValues.h"
+#include "fucxDataInputForm.h"
 #include "uDataImportWindow.h"
 #include "uObjectDataViews.h"
 
@@ -42,4 +43,6 @@ void RegisterProgramWindows() {
   RegisterDiagramViewerWindow();
   RegisterDataInputFormWindow();
   RegisterInputParamsWindow();
+  // A PostgreSQL source's routine editor debugs its PL/pgSQL functions.
+  RegisterPgDebuggerWindow();
 }

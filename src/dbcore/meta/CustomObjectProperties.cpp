@@ -427,12 +427,11 @@ TMetaObject* TMetaForeignKeyForeignTablePropetry::ResolveObject(const QString& n
   if (!database) return nullptr;
   if (TMetaObject* found = database->FindMetaChild(name, TMetaTable::ClassRef())) return found;
   // "schema.table" is looked for in its schema alone; the first table of the bare name in any
-  // schema may be another schema's table of the same name.
-  if (database->HasNameSpaces() && name.contains(u'.')) {
-    QString schema, table;
-    SplitQualifiedName(name, &schema, &table);
-    if (TMetaObject* found = database->FindSchemaTable(schema, table)) return found;
-  }
+  // schema may be another schema's table of the same name. The name joins the two with a dot that
+  // either may hold as well, so each dot is tried as the one between them.
+  if (database->HasNameSpaces())
+    for (qsizetype dot = name.indexOf(u'.'); dot > 0; dot = name.indexOf(u'.', dot + 1))
+      if (TMetaObject* found = database->FindSchemaTable(name.left(dot), name.mid(dot + 1))) return found;
   return database->FindTable(name);
 }
 

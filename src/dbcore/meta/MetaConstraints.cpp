@@ -24,7 +24,7 @@ void TCommonConstraint::GetDropScript(bool cascade, QString& text) {
   if (name.compare(owner->GetName(), Qt::CaseInsensitive) == 0) {
     name = owner->GetDisplayName(0);
   } else if (TMetaDatabase* database = owner->GetDatabase()) {
-    name = database->QuoteQualifiedName(name);
+    name = database->QuoteIdentifier(name);
   }
   QString keyword;
   parent->GetTypeKeyword(kpGeneral, keyword);

@@ -3,6 +3,7 @@
 
 #include "DBACoreEngine.h"
 #include "MetaDatabase.h"
+#include "MetaObjectName.h"
 #include "ModifyList.h"
 #include "StringProcs.h"
 
@@ -29,7 +30,7 @@ void TMetaDatabase::GetObjectSQLName(TMetaObject* object, bool qualified, QStrin
   if (parent && parent->InheritsFrom(TMetaNameSpace::StaticClass())) {
     QString schema;
     object->GetSchemaName(schema);
-    if (HasNameSpaces() && !schema.isEmpty()) text = QuoteIdentifier(schema) + QLatin1Char('.') + text;
+    text = QuoteObjectName(this, HasNameSpaces() ? schema : QString(), name);
     return;
   }
   if (QualifiesChildren(parent))

@@ -1,6 +1,6 @@
 #include "MetaForeignKey.h"
-#include "MetaForeignKeyIndex.h"
 #include "DBACoreEngine.h"
+#include "MetaForeignKeyIndex.h"
 
 #include "DBACoreClassManager.h"
 #include "MetaDatabase.h"
@@ -83,7 +83,7 @@ QString TMetaForeignKeyParts::GetReferencedNamesText(bool quoted, const QString&
       if (TMetaField* field = part->GetReferencedField())
         name = field->GetDisplayName(0);
       else if (database)
-        name = database->QuoteQualifiedName(name);
+        name = database->QuoteIdentifier(name);
     }
     names << name;
   }

@@ -175,7 +175,7 @@ void TMetaParameter::GetDefinition(QString& text) {
   GetScopeText(text);
   if (!text.isEmpty()) text += QLatin1Char(' ');
   TMetaDatabase* database = GetDatabase();
-  text += database ? database->QuoteQualifiedName(GetName()) : GetName();
+  text += database ? database->QuoteIdentifier(GetName()) : GetName();
   text += QLatin1Char(' ') + FDataType->GetTypeName();
 }
 
@@ -458,7 +458,8 @@ void TMetaNameSpace::GetDefinition(QString& text) {
   if (!database || !database->HasNameSpaces() || !database->CanManageNameSpaces()) return;
   QString owner;
   if (!GetOwner().trimmed().isEmpty())
-    owner = QStringLiteral(" AUTHORIZATION %1").arg(database->QuoteQualifiedName(GetOwner()));
+    // The owner is one name, though it holds a dot.
+    owner = QStringLiteral(" AUTHORIZATION %1").arg(database->QuoteIdentifier(GetOwner()));
   QString terminator;
   database->GetStatementTerminator(terminator);
   text = QStringLiteral("CREATE SCHEMA %1%2").arg(GetDisplayName(0), owner) + terminator;

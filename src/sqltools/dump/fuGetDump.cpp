@@ -651,7 +651,8 @@ void RegisterGetDumpWindow() {
         TMetaDatabase* database = source.Database ? source.Database : (object ? object->GetDatabase() : nullptr);
         if (!dataset || !database) return false;
         QString tableName = source.TableName;
-        if (tableName.isEmpty() && object) tableName = object->GetObjectName();
+        // The wizard reads its table name as SQL writes it: the object's name is one identifier.
+        if (tableName.isEmpty() && object) tableName = database->QuoteIdentifier(object->GetObjectName());
         auto wizard = CreateForm<TfmGetDump>(nullptr, source.RecordCount, folder, 500, 500, source.Context, dataset,
                                              database, tableName, GetCurrentLocalizer());
         wizard->RestoreState(settingsKey);

@@ -88,7 +88,8 @@ class TfmGetDump : public TfmWizard, public ICancellableOperation {
   Q_OBJECT
  public:
   // The database is required (assertion failure); the context, the dataset and the localizer may
-  // be null.
+  // be null. The table name is read as SQL writes it, as the user may type it too: a name with a
+  // dot of its own comes in quotes, else its parts are taken apart at the dot.
   TfmGetDump(QWidget* owner, int recordCount, const QString& dumpFolder, int rowsPerStatement, int commitAfter,
              ISQLDumpContextPtr dumpContext, TDataSet* dataset, TMetaDatabase* database, const QString& tableName,
              ILocalizerPtr localizer);

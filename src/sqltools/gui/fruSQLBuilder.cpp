@@ -277,7 +277,8 @@ TQBTableItem* TfrmSQLBuilder::AddTable(TMetaObject* container, qreal x, qreal y)
     QStringList types;
     FillFields(container, columns, types);
     TMetaDatabase* database = container->GetDatabase();
-    QString name = database ? database->QuoteQualifiedName(container->GetQualifiedName()) : container->GetQualifiedName();
+    // Quoted from its schema and name: the joined display name would split again at a dot inside.
+    QString name = container->GetDisplayName(1);
     // A table of another database of the server is named through its database.
     if (database && FDatabase && database != FDatabase)
       name = FDatabase->QuoteIdentifier(database->GetObjectName()) + QLatin1Char('.') + name;

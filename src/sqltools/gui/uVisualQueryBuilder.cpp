@@ -628,7 +628,8 @@ void TVisualQueryBuilder::Build(const TQBSelectReader& reader, const std::vector
     } else {
       QStringList columns;
       QStringList types;
-      if (OnGetTableFields) OnGetTableFields(ref.Name.Parts.join(u'.'), columns, types);
+      // The name as written, quotes kept: its parts joined again would split at a dot inside one.
+      if (OnGetTableFields) OnGetTableFields(ref.Name.Written, columns, types);
       if (columns.isEmpty()) columns << QStringLiteral("*");
       table = AddTable(ref.Name.Written, columns, ref.Alias);
       if (!types.isEmpty()) SetColumnTypes(table, types);

@@ -140,7 +140,7 @@ class TVisualQueryBuilder : public QGraphicsView {
   // Writes names as SQL needs them; identity without one.
   std::function<QString(const QString& name)> QuoteName;
   // The columns of a table the SQL names (when the diagram has no box for it yet), with their data
-  // types where known.
+  // types where known. The name is as the SQL wrote it, its quotes kept.
   std::function<void(const QString& name, QStringList& columns, QStringList& types)> OnGetTableFields;
   // A sub-query builder was made (told to the main query's builder only).
   std::function<void(TVisualQueryBuilder* query)> OnAddQuery;

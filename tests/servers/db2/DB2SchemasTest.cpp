@@ -105,6 +105,41 @@ TEST_F(DB2Schemas, SchemaRules) {
   EXPECT_FALSE(schema->SupportsDependencies());
 }
 
+// A schema read from the stand-in whose owner's name holds a dot: the schema's statement names the
+// owner as one identifier, and the stand-in makes the schema again from it.
+TEST_F(DB2Schemas, AnOwnerWithADotIsOneNameInTheSchemasStatement) {
+  DB2_REQUIRE_STANDIN_ENV();
+  Connect();
+  TEngConnection* connection = Db->GetHost()->GetConnection();
+  const auto dropSchemas = [&] {
+    connection->ExecSQL("DROP SCHEMA IF EXISTS \"OWNDOT\"");
+    // The stand-in folds the unquoted name of the statement to lower case.
+    connection->ExecSQL("DROP SCHEMA IF EXISTS owndot");
+  };
+  dropSchemas();
+  connection->ExecSQL(
+      "DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'o.x') THEN "
+      "CREATE ROLE \"o.x\"; END IF; END $$");
+  // Making a schema for another owner takes membership in that role.
+  connection->ExecSQL("GRANT \"o.x\" TO CURRENT_USER");
+  connection->ExecSQL("CREATE SCHEMA \"OWNDOT\" AUTHORIZATION \"o.x\"");
+  auto* schema = dynamic_cast<TDB2NameSpace*>(Schema("OWNDOT"));
+  ASSERT_NE(schema, nullptr);
+  EXPECT_EQ(schema->GetOwner(), "o.x");
+  QString text;
+  schema->GetDefinition(text);
+  EXPECT_EQ(text, "CREATE SCHEMA OWNDOT AUTHORIZATION \"o.x\"@");
+
+  dropSchemas();
+  text.chop(1);
+  connection->ExecSQL(text);
+  auto owner = Open("SELECT pg_get_userbyid(nspowner) AS OWNER FROM pg_namespace WHERE upper(nspname) = 'OWNDOT'");
+  EXPECT_EQ(owner->GetString("OWNER"), "o.x");
+  owner->Close();
+  dropSchemas();
+  connection->ExecSQL("DROP ROLE \"o.x\"");
+}
+
 // A distinct type read from the stand-in: its source type, its statement, and columns typed by it.
 TEST_F(DB2Schemas, DistinctTypesLoadAndScript) {
   DB2_REQUIRE_STANDIN_ENV();

@@ -388,4 +388,8 @@ bool OpenPgDebugger(TMetaObject* object) {
 
 void RegisterPgDebuggerWindow() {
   RegisterWindowMaker<TDBAFormManager::TObjectDialogMaker>(QStringLiteral("TfmPgDebugger"), OpenPgDebugger);
+  // Also under the class of the kind's debugger factory, where a form manager whose properties
+  // factory names no debugger window (the program's) looks for it.
+  RegisterWindowMaker<TDBAFormManager::TObjectDialogMaker>(TPgDebuggerFactory::StaticClass()->ClassName(),
+                                                           OpenPgDebugger);
 }

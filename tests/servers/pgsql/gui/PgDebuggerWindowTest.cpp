@@ -2,6 +2,7 @@
 // holds the debugger's extension, the executable's own database does not. Pictures of the window
 // go to /tmp/pg10/.
 
+#include "DBACoreFormManager.h"
 #include "DBAPgSQLHost.h"
 #include "DBAWindowRegistry.h"
 #include "DebugStartable.h"
@@ -9,8 +10,11 @@
 #include "PgMetaSupport.h"
 #include "PgObjectPropertiesFactory.h"
 #include "PgRoutines.h"
+#include "PromptService.h"
 #include "RealConnections.h"
 #include "TestDatabases.h"
+#include "fruEdit.h"
+#include "fuDBCompileObject.h"
 #include "fuPgDebugger.h"
 
 #include <QAction>
@@ -20,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTest>
 
@@ -255,7 +260,9 @@ END $$;)"),
       },
       15000));
   for (const TLocalVariable& variable : Window->GetDebugger()->GetLocalVariables())
-    if (variable.Name == QLatin1String("t")) { EXPECT_EQ(variable.Value, value + QLatin1Char('!')); }
+    if (variable.Name == QLatin1String("t")) {
+      EXPECT_EQ(variable.Value, value + QLatin1Char('!'));
+    }
   Window->GetDebugger()->Deactivate();
 }
 
@@ -294,6 +301,45 @@ TEST_F(PgDebuggerWindowTest, SaysTheExtensionIsMissing) {
   Window->Start();
   EXPECT_FALSE(Window->GetDebugger()->GetActive());
   Picture(Window, QStringLiteral("debugger-missing"));
+}
+
+// The routine editor's Debug under a form manager with the framework's own properties factory, as
+// the program makes it: the PostgreSQL debugger's factory names the window, which opens on the
+// function. An object the registered window does not serve, or a window nobody registered, is told.
+TEST_F(PgDebuggerWindowTest, TheRoutineEditorsDebugOpensTheWindow) {
+  if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+  TPgFunction* function = Open(qEnvironmentVariable("DB2PCP_TEST_PG_DATABASE") + QStringLiteral("_pldbg"));
+  ASSERT_NE(function, nullptr);
+  RegisterSQLEditFrames();
+  TDBAFormManager manager(static_cast<TDBACoreClassManager*>(GetCurrentClassManager()));
+  manager.EditObject(function, false);
+  QPointer<TfmDBObject> editor = manager.FindObjectEditor(function);
+  auto* routine = qobject_cast<TfmDBCompileObject*>(editor.data());
+  ASSERT_NE(routine, nullptr);
+  const auto closeEditor = qScopeGuard([&] {
+    if (!editor) return;
+    editor->SetClosing(true);
+    delete editor.data();
+  });
+  routine->UpdateObjectActions();
+  ASSERT_TRUE(routine->aDebug->isEnabled());
+  routine->aDebug->trigger();
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* window = qobject_cast<TfmPgDebugger*>(widget)) Window = window;
+  ASSERT_NE(Window, nullptr);
+  EXPECT_EQ(Window->GetSourceList()->count(), 10);
+  Window->resize(900, 640);
+  Picture(Window, QStringLiteral("debugger-from-editor"));
+
+  TScriptedPromptService prompts;
+  TPromptServiceScope scope(&prompts);
+  manager.StartDebugger(Schema);
+  UnregisterWindow(QStringLiteral("TPgDebuggerFactory"));
+  manager.StartDebugger(function);
+  RegisterPgDebuggerWindow();
+  ASSERT_EQ(prompts.Asked().size(), 2);
+  for (const TAskedPrompt& asked : prompts.Asked())
+    EXPECT_EQ(asked.Dialog.GetContent(), "Debugger is not available.");
 }
 
 }  // namespace
