@@ -106,25 +106,7 @@ void MakeSides(TSides& sides) {
 }
 
 TSides& Sides() {
-  static TSides* sides = [] {
-    auto* s = new TSides;
-    s->Error = MissingStandInSetting();
-    if (!s->Error.isEmpty()) {
-      s->Error += QStringLiteral(
-          " is not set: start the stand-in's server with scripts/services/postgresql and "
-          "eval \"$(scripts/services/postgresql env)\"");
-    } else if (!ConfigureStandInDataSource(kDataSource)) {
-      s->Error = QStringLiteral("cannot write the ODBC configuration");
-    } else {
-      try {
-        MakeSides(*s);
-      } catch (const Exception& e) {
-        s->Error = QStringLiteral("cannot make the two sides: ") + e.Message();
-      }
-    }
-    return s;
-  }();
-  return *sides;
+  return StandInSidesOnce<TSides>(kDataSource, MakeSides);
 }
 
 bool Ready(benchmark::State& state) {

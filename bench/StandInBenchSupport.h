@@ -40,22 +40,54 @@ inline QTemporaryDir& StandInWork() {
 // this process and its children (the machine's ODBC configuration is not read): the PostgreSQL ODBC
 // driver with a server cursor read in blocks, Booleans as Booleans, as the tests' stand-in is
 // configured, and the extra lines given. False when the files cannot be written. The cursor gives
-// 4000 rows a round trip (the tests' 1000): the driver's work per row is less, and the rows it holds
-// stay a few hundred kilobytes.
-inline bool ConfigureStandInDataSource(const QString& dataSource, const QString& extraLines = QString()) {
+// 4000 rows a round trip by default (the tests' 1000): the driver's work per row is less, and the
+// rows it holds stay a few hundred kilobytes; the driver holds a round trip's rows whole, so wide
+// rows want fewer.
+inline bool ConfigureStandInDataSource(const QString& dataSource, const QString& extraLines = QString(),
+                                       int rowsPerFetch = 4000) {
   QFile driver(StandInWork().filePath(QStringLiteral("odbcinst.ini")));
   QFile sources(StandInWork().filePath(QStringLiteral("odbc.ini")));
   if (!driver.open(QIODevice::WriteOnly) || !sources.open(QIODevice::WriteOnly)) return false;
   driver.write("[db2pcp DB2 stand-in]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so\n");
   sources.write(QStringLiteral("[%1]\nDriver=db2pcp DB2 stand-in\nServername=%2\nPort=%3\nDatabase=%4\n"
-                               "BoolsAsChar=0\nUseDeclareFetch=1\nFetch=4000\n%5")
+                               "BoolsAsChar=0\nUseDeclareFetch=1\nFetch=%5\n%6")
                     .arg(dataSource, StandInSetting("DB2PCP_TEST_PG_HOST"),
                          StandInSetting("DB2PCP_TEST_PG_PORT"), StandInSetting("DB2PCP_TEST_DB2_DATABASE"),
-                         extraLines)
+                         QString::number(rowsPerFetch), extraLines)
                     .toUtf8());
   qputenv("ODBCSYSINI", QFile::encodeName(StandInWork().path()));
   qputenv("ODBCINI", QFile::encodeName(sources.fileName()));
   return true;
+}
+
+// Readies a benchmark's sides on the stand-in: its data source configured, then make() run; what
+// went wrong, or empty.
+template <typename TMake>
+QString ReadyStandInSides(const QString& dataSource, TMake make) {
+  const QString missing = MissingStandInSetting();
+  if (!missing.isEmpty())
+    return missing + QStringLiteral(
+                         " is not set: start the stand-in's server with scripts/services/postgresql and "
+                         "eval \"$(scripts/services/postgresql env)\"");
+  if (!ConfigureStandInDataSource(dataSource)) return QStringLiteral("cannot write the ODBC configuration");
+  try {
+    make();
+  } catch (const Exception& e) {
+    return QStringLiteral("cannot make the two sides: ") + e.Message();
+  }
+  return QString();
+}
+
+// A benchmark's sides (a structure with an Error text), readied once by make(sides) on the
+// stand-in's data source; the error says what went wrong.
+template <typename TSides, typename TMake>
+TSides& StandInSidesOnce(const QString& dataSource, TMake make) {
+  static TSides* sides = [&] {
+    auto* made = new TSides;
+    made->Error = ReadyStandInSides(dataSource, [&] { make(*made); });
+    return made;
+  }();
+  return *sides;
 }
 
 // The stand-in is PostgreSQL: the DB2-only clauses of read-only SELECTs are dropped.

@@ -2,12 +2,14 @@
 // settings), the rest is the file: its columns are listed as the import lists them, then every
 // row is read and every value taken. A DBF table may bring a memo file: then two bytes give the
 // table's length, and the bytes after the table are the memo file beside it. A reader either reads the file
-// or raises an error of its own; an error about the file must name it. Anything else (a crash, a sanitizer
+// or refuses it with an error of its own (a file error that names the file, invalid XML, a value that
+// does not convert, or the readers' plain error); anything else (another exception, a crash, a sanitizer
 // report, a hang, running out of memory over a size the file states) is a finding.
 
 #include "FuzzSupport.h"
 #include "uException.h"
 #include "uImport3Readers.h"
+#include "uXMLStorage.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <typeinfo>
 
 namespace {
 
@@ -118,7 +121,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reader->Execute();
   } catch (const EFileError& e) {
     if (!e.Message().contains(fileName)) FuzzFailure("a file error that does not name the file");
-  } catch (const Exception&) {
+  } catch (const EInvalidXML&) {
+  } catch (const EConvertError&) {
+  } catch (const Exception& e) {
+    // The readers refuse some files with the plain error; any other kind (a list index out of
+    // range, a stream error) escaped from below them.
+    if (typeid(e) != typeid(Exception)) FuzzFailure("a reader raised an error that is not its own");
+  } catch (...) {
+    FuzzFailure("a reader raised an error that is not its own");
   }
   (void)touched;
   if (!memoFile.isEmpty()) QFile::remove(memoFile);

@@ -2,7 +2,8 @@
 // splitter's two forms, the dialect scanners of the ODBC script runner, and the server modules'
 // statement parsers that cut and classify. The first byte chooses the splitter (and its option),
 // the rest is the script as UTF-8. Each must come to the end of the script in a bounded number of
-// statements, and each statement must lie inside the script.
+// statements, and each statement must lie inside the script: it starts inside it and ends inside
+// it, not before its start (an editor runs or selects exactly that range).
 
 #include "DB2Grammar.h"
 #include "DBAMySQLDictionary.h"
@@ -46,8 +47,15 @@ void RunSplitter(const TStatementParserClass& cls, int options, const QString& s
     }
     if (!statement) FuzzFailure("a statement splitter delivered no statement");
     if (statement->IsEmpty()) continue;
-    if (statement->GetStartPos() < 0 || statement->GetStartPos() > script.size())
-      FuzzFailure("a statement starts outside the script");
+    const qint64 start = statement->GetStartPos();
+    if (start < 0 || start > script.size()) FuzzFailure("a statement starts outside the script");
+    // The end is the position of the statement's last character. A statement with inline data
+    // (COPY ... FROM STDIN) gives its end as estimated from the data's length and its end line,
+    // which a script that stops before the end line does not hold: its end is checked not to lie
+    // before its start.
+    const qint64 end = statement->GetEndPos();
+    if (end < start || (!statement->HasData() && end >= script.size()))
+      FuzzFailure("a statement ends outside the script");
   }
 }
 

@@ -43,11 +43,6 @@ QBoxLayout* LayoutHolding(QLayout* layout, QWidget* widget) {
   return nullptr;
 }
 
-QString FieldText(TDataSet* dataset, const char* name) {
-  TField* field = dataset->FindField(QLatin1String(name));
-  return field && !field->IsNull() ? field->GetAsString() : QString();
-}
-
 }  // namespace
 
 TfrmDualList* MakeColumnsFrame(TVGObjectList* items, TVGObjectList* available, QWidget* owner) {

@@ -222,11 +222,12 @@ TVGObject* TfmDuplicateSelected::FindExistingObject(const QString& name) {
   TVGObject* container = FSource->GetParent();
   if (FDestination != FSource->GetDatabase()) {
     container = FDestination;
-    if (auto* schema = dynamic_cast<TMetaNameSpace*>(FSource->GetParent()))
+    if (auto* schema = dynamic_cast<TMetaNameSpace*>(FSource->GetParent())) {
       if (TMetaObject* namesake = FDestination->FindMetaChildEx(schema->GetName(), schema->GetObjectClass(), false))
         container = namesake;
       else if (TMetaDatabase* database = FDestination; !database->HasNameSpaces())
         container = database->GetCurrentNameSpace();
+    }
   }
   TVGObjectList* list = ListOfKind(container, FSource->GetObjectClass());
   if (!list) return nullptr;

@@ -510,8 +510,12 @@ void TDataComparerConsoleRunner::RunComparison() {
     WriteLogLine(text, 2);
     ReportMessage(text);
   };
-  operation.SetOnError(
-      [failPair](auto*, TDataComparisonPair* pair, const QString& message) { failPair(pair, message); });
+  operation.SetOnError([failPair](auto*, TDataComparisonPair* pair, const QString& message) {
+    // An interruption that ended the pair's read ends the run, and is told once, as the run's error,
+    // not also as the pair's.
+    CheckInterrupted();
+    failPair(pair, message);
+  });
   // The completion line is logged also when the comparison ends with an exception.
   try {
     // A pair that would not compare what its project maps fails before any pair is read: the

@@ -22,15 +22,23 @@ const qint64 cProgressIntervalMs = 100;
 const int cStorageBatchRows = 1000;
 
 // A forward-only, read-only dataset of the SELECT on the object's connection, open; the server's
-// error raises.
-TOwned<TEngDataset> OpenSide(TMetaFieldContainer* object, const QString& sql) {
-  TOwned<TEngDataset> dataset = object->GetHost()->GetConnection()->CreateDataset();
-  dataset->SetSQLText(sql);
-  dataset->SetUniDirectional(true);
-  dataset->SetEditable(false);
-  dataset->Open();
-  dataset->CheckError();
-  return dataset;
+// error raises naming the side ("source" or "target"), as an error while reading does (an
+// interruption stays as it is).
+TOwned<TEngDataset> OpenSide(TMetaFieldContainer* object, const QString& sql, const QString& side) {
+  try {
+    TOwned<TEngDataset> dataset = object->GetHost()->GetConnection()->CreateDataset();
+    dataset->SetSQLText(sql);
+    dataset->SetUniDirectional(true);
+    dataset->SetEditable(false);
+    dataset->Open();
+    dataset->CheckError();
+    return dataset;
+  } catch (const EAbort&) {
+    throw;
+  } catch (Exception& e) {
+    e.SetMessage(QStringLiteral("Opening the %1 failed: %2").arg(side, e.Message()));
+    throw;
+  }
 }
 
 // The kind the comparer reads a column's values as, from the column's declared type. Drivers deliver
@@ -121,7 +129,7 @@ void TCompareDataOperation::ComparePair(TDataComparisonPair* pair) {
   try {
     ActivateSide(true);
     pair->GetSourceSelectSQL(sql);
-    sourceData = OpenSide(source, sql);
+    sourceData = OpenSide(source, sql, QStringLiteral("source"));
   } catch (...) {
     ActivateSide(false);
     throw;
@@ -129,7 +137,7 @@ void TCompareDataOperation::ComparePair(TDataComparisonPair* pair) {
   ActivateSide(false);
   if (FStopped.load()) return;
   pair->GetTargetSelectSQL(sql);
-  TOwned<TEngDataset> targetData = OpenSide(target, sql);
+  TOwned<TEngDataset> targetData = OpenSide(target, sql, QStringLiteral("target"));
   if (FStopped.load()) return;
   TDataSet* sourceRows = sourceData->GetNativeDataset();
   TDataSet* targetRows = targetData->GetNativeDataset();

@@ -163,6 +163,15 @@ void TakeValue(QVariant& slot, const QVariant& value, TRecordTextArena& texts) {
   texts.TakeUTF16(slot, text->constData(), text->size());
 }
 
+// The byte budgets of the comparison's batches and queues (see TReadAheadRows and TRowWriter). A
+// reader's batch ends at kReaderBatchBytes, its queue holds up to kReaderQueuedBytes; the rows'
+// writer's batch ends at kWriterBatchBytes (a classified row is copied there whole, both sides'
+// values of a changed one), its queue holds up to kWriterQueuedBytes.
+constexpr size_t kReaderBatchBytes = size_t(1) << 20;
+constexpr size_t kReaderQueuedBytes = 16 * kReaderBatchBytes;
+constexpr size_t kWriterBatchBytes = size_t(1) << 20;
+constexpr size_t kWriterQueuedBytes = 2 * kWriterBatchBytes;
+
 // Reads a dataset ahead on a thread of its own, into a bounded queue of row batches. The end of
 // the rows and an error of the dataset travel through the queue behind the rows read before them,
 // so the merge meets them exactly where a plain read would have. Freeing the reader stops the
@@ -215,12 +224,22 @@ class TReadAheadRows {
   // of the merge's time, and the merge took 1.2 s where it now takes 0.85 (both at a load of 9 on
   // 8 cores); 32 batches of 1,024 rows cost about 9 MB a side, whatever the number of rows.
   static constexpr size_t kQueuedBatches = 32;
+  // A batch ends at this many bytes of values (RowValueBytes) as well as at its rows, and a reader
+  // waits while its full batches hold this many: rows of documents or LOBs must not make a side's
+  // queue hold thousands of them (32 batches of 1,024 rows of 1 MB each would be 32 GB). Narrow
+  // rows stay within the row count (a few hundred kilobytes a batch); a single row larger than
+  // a batch's budget goes alone, and a queue that holds nothing takes it whatever its size.
+  static constexpr size_t kBatchBytes = kReaderBatchBytes;
+  static constexpr size_t kQueuedBytes = kReaderQueuedBytes;
   // The merge wakes a reader that waits for room once a quarter of the queue is free: a trip
   // through the scheduler for every few batches, not for each.
   static constexpr size_t kWakeReaderAt = kQueuedBatches - kQueuedBatches / 4;
+  static constexpr size_t kWakeReaderAtBytes = kQueuedBytes - kQueuedBytes / 4;
   // With both sides read ahead, the merge that found a side's queue empty waits for this many
-  // batches of it (see Merge).
+  // batches of it (see Merge), or for this many bytes of rows (a few wide rows fill the queue's
+  // budget before that many batches are full).
   static constexpr size_t kWakeMergeAtBoth = 4;
+  static constexpr size_t kWakeMergeAtBytes = 4 * kBatchBytes;
 
   // Where the value of each given field lies in a row of NextRow.
   const std::vector<size_t>& Positions() const { return FPositions; }
@@ -243,14 +262,15 @@ class TReadAheadRows {
         if (FBatch) FEmpty.push_back(std::move(FBatch));
         if (FFull.empty()) {
           FMergeWaits = true;
-          FRows.wait(lock, [this] { return FFull.size() >= FWakeMergeAt || FLastQueued; });
+          FRows.wait(lock, [this] { return MergeMayGoOn(); });
           FMergeWaits = false;
         }
         FBatch = std::move(FFull.front());
         FFull.pop_front();
+        FQueuedBytes -= FBatch->Bytes;
         // A reader that waits for room is woken once a quarter of the queue is free, not for each
         // batch: every wake-up is a trip through the scheduler, which a busy machine makes long.
-        wake = FReaderWaits && FFull.size() <= kWakeReaderAt;
+        wake = FReaderWaits && FFull.size() <= kWakeReaderAt && FQueuedBytes <= kWakeReaderAtBytes;
       }
       if (wake) FRoom.notify_one();
       FRow = 0;
@@ -280,9 +300,18 @@ class TReadAheadRows {
     // asked for ahead as the value slots are (kRowsPrefetchedAhead).
     TRecordTextArena Texts;
     int Rows = 0;
+    // What the rows' values take (RowValueBytes).
+    size_t Bytes = 0;
     bool End = false;
     std::exception_ptr Error;
   };
+
+  // Whether the merge waiting for rows may go on: enough batches or bytes are queued for it, or
+  // the last batch is in. Also true whenever the reader waits for room, so neither waits for the
+  // other.
+  bool MergeMayGoOn() const {
+    return FFull.size() >= FWakeMergeAt || FQueuedBytes >= kWakeMergeAtBytes || FLastQueued;
+  }
 
   void Run() {
     for (;;) {
@@ -290,7 +319,8 @@ class TReadAheadRows {
       {
         std::unique_lock lock(FLock);
         FReaderWaits = true;
-        FRoom.wait(lock, [this] { return FStop || FFull.size() < kQueuedBatches; });
+        FRoom.wait(
+            lock, [this] { return FStop || (FFull.size() < kQueuedBatches && FQueuedBytes < kQueuedBytes); });
         FReaderWaits = false;
         if (FStop) return;
         if (!FEmpty.empty()) {
@@ -300,6 +330,7 @@ class TReadAheadRows {
       }
       if (!batch) batch = std::make_unique<TBatch>();
       batch->Rows = 0;
+      batch->Bytes = 0;
       try {
         if (FWholeRecords)
           FillWhole(*batch);
@@ -312,9 +343,10 @@ class TReadAheadRows {
       bool wake;
       {
         std::lock_guard lock(FLock);
+        FQueuedBytes += batch->Bytes;
         FFull.push_back(std::move(batch));
         FLastQueued = last;
-        wake = FMergeWaits && (last || FFull.size() >= FWakeMergeAt);
+        wake = FMergeWaits && MergeMayGoOn();
       }
       if (wake) FRows.notify_one();
       if (last) return;
@@ -340,16 +372,19 @@ class TReadAheadRows {
       first.resize(FWidth);
       for (size_t i = 0; i < FWidth; ++i) CopyValue(first[i], FDataSet->Fields(int(i))->ValueRef());
       batch.Rows = 1;
+      batch.Bytes = RowValueBytes(first.data(), first.size());
     }
-    while (batch.Rows < kRowsPerBatch) {
+    while (batch.Rows < kRowsPerBatch && batch.Bytes < kBatchBytes) {
       if (const size_t ahead = size_t(batch.Rows) + kRowsPrefetchedAhead; ahead < batch.Records.size()) {
         const TDataRecord& record = batch.Records[ahead];
         PrefetchRangeForWrite(record.data(), record.size() * sizeof(QVariant));
       }
-      if (!FDataSet->ReadRecordInto(batch.Records[size_t(batch.Rows)])) {
+      TDataRecord& record = batch.Records[size_t(batch.Rows)];
+      if (!FDataSet->ReadRecordInto(record)) {
         batch.End = true;
         return;
       }
+      batch.Bytes += RowValueBytes(record.data(), record.size());
       ++batch.Rows;
     }
   }
@@ -359,11 +394,12 @@ class TReadAheadRows {
     batch.Texts.Clear();
     // A batch that cannot get its room reports that as the error where it arose.
     batch.Values.resize(size_t(kRowsPerBatch) * FColumns);
-    while (batch.Rows < kRowsPerBatch && !FDataSet->Eof()) {
+    while (batch.Rows < kRowsPerBatch && batch.Bytes < kBatchBytes && !FDataSet->Eof()) {
       if (const int ahead = batch.Rows + kRowsPrefetchedAhead; ahead < kRowsPerBatch)
         PrefetchRangeForWrite(batch.Values.data() + size_t(ahead) * FColumns, FColumns * sizeof(QVariant));
       QVariant* row = &batch.Values[size_t(batch.Rows) * FColumns];
       for (size_t i = 0; i < FColumns; ++i) TakeValue(row[i], FFields[i]->ValueRef(), batch.Texts);
+      batch.Bytes += RowValueBytes(row, FColumns);
       ++batch.Rows;
       FDataSet->Next();
     }
@@ -387,6 +423,8 @@ class TReadAheadRows {
   bool FMergeWaits = false;
   bool FLastQueued = false;
   std::deque<std::unique_ptr<TBatch>> FFull;
+  // What the full batches' rows take (their Bytes).
+  size_t FQueuedBytes = 0;
   std::vector<std::unique_ptr<TBatch>> FEmpty;
   bool FStop = false;
   // The merge's batch and the position of its next row in it.
@@ -429,8 +467,9 @@ class TDatasetDataComparer::TRowWriter {
     if (FBatch->Values.size() < offset + count) FBatch->Values.resize(offset + count);
     fill(&FBatch->Values[offset]);
     FBatch->Used = offset + count;
+    FBatch->Bytes += RowValueBytes(&FBatch->Values[offset], count);
     FBatch->Rows.push_back({rows, different, offset});
-    if (FBatch->Rows.size() >= kRowsPerBatch) HandOver();
+    if (FBatch->Rows.size() >= kRowsPerBatch || FBatch->Bytes >= kBatchBytes) HandOver();
   }
 
   // Hands over the last rows, waits until all are written and raises the writer's error, if any.
@@ -443,6 +482,9 @@ class TDatasetDataComparer::TRowWriter {
  private:
   static constexpr size_t kRowsPerBatch = 256;
   static constexpr size_t kQueuedBatches = 4;
+  // Bounded in bytes too (see kWriterBatchBytes).
+  static constexpr size_t kBatchBytes = kWriterBatchBytes;
+  static constexpr size_t kQueuedBytes = kWriterQueuedBytes;
 
   struct TRow {
     IDataRepository* Rows;
@@ -456,6 +498,8 @@ class TDatasetDataComparer::TRowWriter {
     std::vector<TRow> Rows;
     std::vector<QVariant> Values;
     size_t Used = 0;
+    // What the rows' values take (RowValueBytes).
+    size_t Bytes = 0;
   };
 
   std::unique_ptr<TBatch> TakeEmptyBatch() {
@@ -469,7 +513,8 @@ class TDatasetDataComparer::TRowWriter {
   void HandOver() {
     {
       std::unique_lock lock(FLock);
-      FRoom.wait(lock, [this] { return FFull.size() < kQueuedBatches; });
+      FRoom.wait(lock, [this] { return FFull.size() < kQueuedBatches && FQueuedBytes < kQueuedBytes; });
+      FQueuedBytes += FBatch->Bytes;
       FFull.push_back(std::move(FBatch));
     }
     FWork.notify_one();
@@ -517,6 +562,7 @@ class TDatasetDataComparer::TRowWriter {
         if (FFull.empty()) return;
         batch = std::move(FFull.front());
         FFull.pop_front();
+        FQueuedBytes -= batch->Bytes;
       }
       FRoom.notify_one();
       if (!FFailed.load(std::memory_order_relaxed)) {
@@ -530,6 +576,7 @@ class TDatasetDataComparer::TRowWriter {
       batch->Rows.clear();
       for (size_t i = 0; i < batch->Used; ++i) ReleaseLargeStorage(batch->Values[i]);
       batch->Used = 0;
+      batch->Bytes = 0;
       std::lock_guard lock(FLock);
       FEmpty.push_back(std::move(batch));
     }
@@ -540,6 +587,7 @@ class TDatasetDataComparer::TRowWriter {
   // The writer waits on FWork for a batch (or the end), the merge on FRoom for room in the queue.
   std::condition_variable FWork, FRoom;
   std::deque<std::unique_ptr<TBatch>> FFull;
+  size_t FQueuedBytes = 0;
   std::vector<std::unique_ptr<TBatch>> FEmpty;
   bool FDone = false;
   std::atomic<bool> FFailed{false};
@@ -1151,6 +1199,10 @@ void TDatasetDataComparer::Merge(IDataRepository* sourceOnly, IDataRepository* t
     }
     if (OnProgress) OnProgress(this, kind, stop);
   }
+}
+
+size_t TDatasetDataComparer::ReadAheadBytesBound() {
+  return kReaderBatchBytes * TReadAheadRows::kQueuedBatches * 2 + kWriterQueuedBytes;
 }
 
 int TDatasetDataComparer::UsableCores() {

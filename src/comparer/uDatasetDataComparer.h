@@ -32,8 +32,10 @@
 // With read-ahead on (the default), Compare reads the target dataset on a thread of its own, and
 // the source on another where the process may use at least three cores (else on the caller's
 // thread), each into a bounded queue of row batches while the merge runs on the caller's thread:
-// so the comparison waits for the slower read, not for both. A side's end and its errors reach the
-// merge exactly where a plain read meets them, and Compare returns (also by a stop or an error)
+// so the comparison waits for the slower read, not for both. Batches and queues are bounded in
+// bytes as well as in rows (ReadAheadBytesBound), so rows of documents or LOBs take no more memory
+// than narrow ones: a single row larger than a batch's budget travels alone. A side's end and its errors
+// reach the merge exactly where a plain read meets them, and Compare returns (also by a stop or an error)
 // only after those threads have ended. A dataset read ahead must not be watched by anything else
 // meanwhile (its scroll events fire on its thread), and it has read further than the last
 // classified row when the merge stops early. With write-behind on (the default), the
@@ -164,6 +166,10 @@ class TDatasetDataComparer : public TObject {
   const std::vector<double>& GetThreadCpuSeconds() const { return FThreadCpu; }
   // The cores this process may run on (its CPU affinity), at least 1.
   static int UsableCores();
+  // The bytes of row values a comparison holds in its batches by its budgets: a batch's byte budget
+  // times the batches a reader's queue may hold, for both sides, and the rows' writer's queue. A
+  // row larger than a batch's budget passes alone, over it.
+  static size_t ReadAheadBytesBound();
   // The pair's name for error messages.
   const QString& GetPairName() const { return FPairName; }
   void SetPairName(const QString& value) { FPairName = value; }
@@ -181,8 +187,8 @@ class TDatasetDataComparer : public TObject {
   bool ValuesEqual(const TSide& source, const TSide& target) const;
   static QVariant StoredSourceValue(const TColumn& column, const QVariant& value);
   void Merge(IDataRepository* sourceOnly, IDataRepository* targetOnly, IDataRepository* different,
-             IDataRepository* identical, std::vector<TField*> sourceFields,
-             std::vector<TField*> targetFields, double* readerCpu);
+             IDataRepository* identical, std::vector<TField*> sourceFields, std::vector<TField*> targetFields,
+             double* readerCpu);
   void WriteRow(IDataRepository* rows, bool different, const QVariant* values) const;
   void AppendSide(IDataRepository* rows, const TSide& side, bool isSource);
   void AppendDifferent(IDataRepository* rows, const TSide& source, const TSide& target);

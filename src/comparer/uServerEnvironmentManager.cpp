@@ -1,9 +1,14 @@
 #include "uServerEnvironmentManager.h"
 
+#include "ADOConnection.h"
 #include "CurrentQueryManager.h"
 #include "DBACoreQueryManager.h"
+#include "Host.h"
+#include "MetaDatabase.h"
 #include "MetaObject.h"
 #include "ServerManager.h"
+#include "uConnectTimeout.h"
+#include "uConnectionOptions.h"
 
 #include <QScopeGuard>
 
@@ -134,6 +139,12 @@ void TServerEnvironmentManager::PrepareDatabaseForComparison(TMetaDatabase* data
             .arg(DatabaseLabel(database)));
   if (!database->GetConnected())
     throw Exception(QStringLiteral("The database %1 is not connected").arg(DatabaseLabel(database)));
+  // A comparison's statements (its sorted reads, the synchronization's statements, the run's
+  // scripts) run as long as they need unless the project sets a limit: a large table must not fail
+  // for its size alone. Only the ODBC engine (DB2, generic sources) limits statements by itself.
+  if (auto* odbc = dynamic_cast<TEngADOConnection*>(database->GetHost() ? database->GetHost()->GetConnection()
+                                                                        : nullptr))
+    odbc->SetCommandTimeout(GetCommandTimeoutOption(database->GetConnectionOptions()));
   const TVGObjectClass tableClass = kind->GetTableClass();
   const TVGObjectClass viewClass = kind->GetViewClass();
   const TMetadataFilter filter;

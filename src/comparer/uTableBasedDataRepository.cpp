@@ -3,6 +3,7 @@
 #include "StringProcs.h"
 #include "ZDbcSqLite.h"
 #include "ZeosConnection.h"
+#include "uDataComparerTypes.h"
 #include "uDataLoader.h"
 #include "uFieldTypeKinds.h"
 
@@ -80,6 +81,9 @@ QString BoundValueLiteral(const QVariant& value) {
 // The most rows one INSERT takes: enough that a row costs little more than its own values, few
 // enough that the statements of the flush stay small.
 constexpr int kMaxRowsPerInsertPower = 6;
+// Rows wait for their statement while their values take less than this many bytes
+// (RowValueBytes): 64 rows of documents must not all stay in memory for one INSERT.
+constexpr size_t kMaxPendingBytes = size_t(1) << 20;
 
 }  // namespace
 
@@ -335,6 +339,7 @@ void TTableBasedDataRepository::FlushRows() {
   if (FPendingRows == 0) return;
   const int rows = FPendingRows;
   FPendingRows = 0;
+  FPendingBytes = 0;
   // Compiled anew when the connection was opened again since, as for a single row.
   PrepareInsert();
   if (!FInsert)
@@ -439,7 +444,8 @@ void TTableBasedDataRepository::DoPost() {
       if (FPending.size() < size_t(rowsPerInsert) * columns) FPending.resize(size_t(rowsPerInsert) * columns);
       QVariant* values = &FPending[size_t(FPendingRows) * columns];
       for (size_t i = 0; i < columns; ++i) values[i] = BoundValue(int(i));
-      if (++FPendingRows >= rowsPerInsert) FlushRows();
+      FPendingBytes += RowValueBytes(values, columns);
+      if (++FPendingRows >= rowsPerInsert || FPendingBytes >= kMaxPendingBytes) FlushRows();
     } else if (FInsert) {
       for (size_t i = 0; i < FBoundValues.size(); ++i) FBoundValues[i] = BoundValue(int(i));
       try {

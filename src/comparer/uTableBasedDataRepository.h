@@ -20,11 +20,11 @@
 // posted rows of a SQLite table wait and go in together, many rows per INSERT (SetRowsPerInsert):
 // a row's values are converted and bound at its post as above (a value its column cannot take
 // still raises there), and the rows go in, in the order they were posted, when a statement's worth
-// has gathered, at FlushRows, and before any read of the table (count, reading or forward
-// dataset). The owner flushes before it commits. A row the database rejects then raises at the
-// post or flush that writes it, with its own statement as above; the rows before it are stored,
-// those after it (the post that raised included) are not. Rows still waiting when the repository
-// is freed are dropped: they belong to a transaction the owner did not commit.
+// (or a megabyte of values) has gathered, at FlushRows, and before any read of the table (count, reading or
+// forward dataset). The owner flushes before it commits. A row the database rejects then raises at the post
+// or flush that writes it, with its own statement as above; the rows before it are stored, those after it
+// (the post that raised included) are not. Rows still waiting when the repository is freed are dropped: they
+// belong to a transaction the owner did not commit.
 //
 // The reading dataset (GetDataSet) reads the table with the all-rows SELECT, anew when rows were
 // posted since, and keeps the rows it has read (for views that scroll back); it is editable: an edited row is
@@ -75,7 +75,10 @@ class TTableBasedDataRepository : public TDataRepository {
   // Writes the rows waiting for their INSERT.
   void FlushRows();
   // Forgets the rows waiting for their INSERT (the owner rolls their transaction back).
-  void DiscardRows() { FPendingRows = 0; }
+  void DiscardRows() {
+    FPendingRows = 0;
+    FPendingBytes = 0;
+  }
   // Reads the table anew into the reading dataset, when it is open: the owner rolled back a
   // transaction, edits posted through the dataset included.
   void ReadAgain();
@@ -133,6 +136,8 @@ class TTableBasedDataRepository : public TDataRepository {
   // row's INSERT.
   int FRowsPerInsert = 1;
   int FPendingRows = 0;
+  // What the waiting rows' values take.
+  size_t FPendingBytes = 0;
   int FMaxRowsPerInsert = 1;
   std::vector<QVariant> FPending;
   std::unique_ptr<IZSQLitePreparedStatement> FBlockInserts[7];

@@ -122,6 +122,7 @@ TTransferDifferenceOperation::TTransferDifferenceOperation(
   FTransferrer->OnRowError = [this](TDataDifferenceTransferrer*, const QString& message) {
     // The target now differs from what the comparison promised: an error of the run.
     FSucceeded = false;
+    NoteFailure(true);
     WriteLog(RowErrorLogText(message));
     if (FOnRowError) FOnRowError(this, message);
   };
@@ -166,6 +167,7 @@ void TTransferDifferenceOperation::RunUserScript(const QString& text) {
     if (abort) FStopped.store(true);
     WriteLog(StatementErrorLogText(text, error.Message()));
     FSucceeded = false;
+    ++FFailedScripts;
   }
 }
 
@@ -194,6 +196,7 @@ bool TTransferDifferenceOperation::StatementError(const QString& statement, cons
   // A rejected statement is an error of the run whatever the owner answers: the target now differs
   // from what the comparison promised.
   FSucceeded = false;
+  NoteFailure(true);
   WriteLog(StatementErrorLogText(statement, message));
   bool skipTable = false;
   bool abort = false;
@@ -244,10 +247,36 @@ void TTransferDifferenceOperation::Finish() {
   if (FOnAfterTransferScript) FOnAfterTransferScript(this);
   RunUserScript(FAfterTransferScript);
   WriteLog(QStringLiteral("Synchronization completed at %1.").arg(NowText()) + sCRLF);
+  // The line above reads as success: a run with errors says so after it, as its last line.
+  if (const QString errors = ErrorsLine(); !errors.isEmpty()) WriteLog(errors + sCRLF);
   const QString problem = CloseScript();
   if (!problem.isEmpty())
     throw EFileError(
         QStringLiteral("Cannot write the synchronization script %1: %2").arg(FScriptFileName, problem));
+}
+
+void TTransferDifferenceOperation::NoteFailure(bool row) {
+  if (row) ++FFailedRows;
+  if (FCurrentPair && !FPairFailed) {
+    FPairFailed = true;
+    ++FFailedPairs;
+  }
+}
+
+QString TTransferDifferenceOperation::ErrorsLine() const {
+  if (FSucceeded) return QString();
+  const auto counted = [](int count, const char* one, const char* many) {
+    return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
+  };
+  QStringList parts;
+  if (FFailedPairs > 0) parts << counted(FFailedPairs, "pair", "pairs");
+  if (FFailedRows > 0) parts << counted(FFailedRows, "row", "rows");
+  if (FFailedScripts > 0) parts << counted(FFailedScripts, "script", "scripts");
+  if (parts.isEmpty()) return QStringLiteral("Finished with errors.");
+  const QString last = parts.takeLast();
+  const QString list =
+      parts.isEmpty() ? last : parts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+  return QStringLiteral("Finished with errors: %1 failed.").arg(list);
 }
 
 QString TTransferDifferenceOperation::CloseScript() {
@@ -309,6 +338,8 @@ void TTransferDifferenceOperation::NoteIncomplete(const QString& reason) {
 
 void TTransferDifferenceOperation::FailRun(const QString& message) {
   FSucceeded = false;
+  // The pair the error ended failed with it.
+  NoteFailure(false);
   // A failure outside a statement (a commit the target refused, the log that could not be
   // written) would leave a script that reads as a finished synchronization.
   bool logged = false;
@@ -333,6 +364,8 @@ void TTransferDifferenceOperation::FailRun(const QString& message) {
 void TTransferDifferenceOperation::Execute() {
   FStopped.store(false);
   FSucceeded = true;
+  FFailedPairs = FFailedRows = FFailedScripts = 0;
+  FCurrentPair = nullptr;
   FPairsReached = 0;
   FCutPairs.clear();
   if (FWriteScript) {
@@ -369,11 +402,12 @@ void TTransferDifferenceOperation::Execute() {
     RunUserScript(FBeforeTransferScript);
     if (!FStopped.load()) {
       for (TDataComparisonPair* pair : FPairs) {
+        FCurrentPair = pair;
+        FPairFailed = false;
         TDifferencesStorage* storage = FStorages->GetStorage(pair);
         if (storage == nullptr)
           throw ETableMappingError(QStringLiteral("The pair %1 - %2 has no comparison result")
                                        .arg(pair->GetSourceName(), pair->GetTargetName()));
-        FCurrentPair = pair;
         FRowsProcessed = 0;
         FPairAborted = false;
         FProgressValues->SetValue(QStringLiteral("sourceTableName"), pair->GetSourceName());
@@ -402,6 +436,7 @@ void TTransferDifferenceOperation::Execute() {
         ++FPairsReached;
         if (FStopped.load()) break;
       }
+      FCurrentPair = nullptr;
     }
     if (FStopped.load() || !FCutPairs.isEmpty())
       NoteIncomplete(FStopped.load()

@@ -169,6 +169,11 @@ class TTransferDifferenceOperation : public ICancellableOperation {
   void FailRun(const QString& message);
   // The script and the log of a run cut short say which tables it did not write whole.
   void NoteIncomplete(const QString& reason);
+  // Counts a failure of the current pair (once a pair) and of a row, when one failed.
+  void NoteFailure(bool row);
+  // The log's last line of a run with errors, counting them ("Finished with errors: 1 pair and 3
+  // rows failed."); empty for a run without.
+  QString ErrorsLine() const;
   void ReportProgress(bool force);
 
   std::vector<TDataComparisonPair*> FPairs;
@@ -199,6 +204,11 @@ class TTransferDifferenceOperation : public ICancellableOperation {
   int FRowsProcessed = 0;
   int FRowsInPair = 0;
   bool FPairAborted = false;
+  // What failed in the run: pairs (counted once each), rows, user scripts.
+  bool FPairFailed = false;
+  int FFailedPairs = 0;
+  int FFailedRows = 0;
+  int FFailedScripts = 0;
   // The pairs before this index were dealt with; of those, FCutPairs were not written whole.
   size_t FPairsReached = 0;
   QStringList FCutPairs;

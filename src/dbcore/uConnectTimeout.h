@@ -16,6 +16,13 @@
 // and the MariaDB client are bounded by their own means; Firebird's client and ODBC drivers by a
 // watchdog on the connection's socket (TSocketStallWatch).
 //
+// The command time-out ("command_timeout", seconds, none unless set) bounds each statement of a
+// comparison and synchronization run (the comparison's reads, the synchronization's statements, the
+// run's scripts) on engines that offer a statement time-out (ODBC's SQL_ATTR_QUERY_TIMEOUT): a
+// comparison of a large table legitimately sorts for longer than any fixed limit, so it gets
+// none unless the project asks for one. The administration windows keep their engines' own
+// defaults.
+//
 // Threads: as the options. Secrets: none.
 //
 // Usage:
@@ -46,6 +53,13 @@ int StallTimeoutFromText(const QString& text);
 QString StallMessage(int seconds, const QString& libraryMessage);
 // The stored name and the driver layer's property line.
 inline const QString sStallTimeout = QStringLiteral("stall_timeout");
+
+// Seconds a statement of a comparison run may take; 0 (the default) for no limit.
+int GetCommandTimeoutOption(const TConnectionOptions* options);
+// A negative value counts as 0.
+void SetCommandTimeoutOption(TConnectionOptions* options, int seconds);
+// The stored name.
+inline const QString sCommandTimeout = QStringLiteral("command_timeout");
 
 // The seconds a property line's value gives: the default for an empty or unreadable value, else the
 // number (0 or less: no limit).

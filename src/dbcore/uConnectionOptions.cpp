@@ -412,6 +412,7 @@ void TConnectionOptions::AssignConnectionOptions(const TConnectionOptions* sourc
   WriteIsWindowsAuth(source->FIsWindowsAuth);
   SetConnectTimeout(this, GetConnectTimeout(source));
   SetStallTimeout(this, GetStallTimeout(source));
+  SetCommandTimeoutOption(this, GetCommandTimeoutOption(source));
 }
 
 QString TConnectionOptions::GetDisplayText() const {
@@ -461,6 +462,8 @@ void TConnectionOptions::SaveToStorage(TStorageItem* item) {
   if (const int timeout = GetConnectTimeout(this); timeout != cDefaultConnectTimeout)
     properties->AddInt(sConnectTimeout, timeout);
   if (const int stall = GetStallTimeout(this); stall > 0) properties->AddInt(sStallTimeout, stall);
+  if (const int command = GetCommandTimeoutOption(this); command > 0)
+    properties->SetInt(sCommandTimeout, command);
 }
 
 void TConnectionOptions::LoadFromStorage(TStorageItem* item) {
@@ -480,31 +483,50 @@ void TConnectionOptions::LoadFromStorage(TStorageItem* item) {
     WriteIsWindowsAuth(properties->GetBool(QStringLiteral("is_windows_auth"), FIsWindowsAuth));
   SetConnectTimeout(this, properties->GetInt(sConnectTimeout, GetConnectTimeout(this)));
   SetStallTimeout(this, properties->GetInt(sStallTimeout, GetStallTimeout(this)));
+  SetCommandTimeoutOption(this, properties->GetInt(sCommandTimeout, GetCommandTimeoutOption(this)));
 }
 
 // ---------------------------------------------------------------------------------------------------
-// Connect time-out: a dynamic property of the options object, so every server kind's options
-// carry it without a field of each.
+// Connect, stall and command time-outs: dynamic properties of the options object, so every server
+// kind's options carry them without fields of each.
 
 namespace {
 
 const char* const kConnectTimeoutProperty = "connect_timeout";
 const char* const kStallTimeoutProperty = "stall_timeout";
+const char* const kCommandTimeoutProperty = "command_timeout";
+
+int SecondsProperty(const TConnectionOptions* options, const char* name, int defaultSeconds) {
+  const QVariant value = options ? options->property(name) : QVariant();
+  return value.isValid() ? value.toInt() : defaultSeconds;
+}
+
+// A negative value counts as 0; an unchanged one changes nothing.
+void SetSecondsProperty(TConnectionOptions* options, const char* name, int defaultSeconds, int seconds) {
+  if (!options) return;
+  const int value = std::max(seconds, 0);
+  if (SecondsProperty(options, name, defaultSeconds) == value) return;
+  options->Changing();
+  options->setProperty(name, value);
+  options->Changed();
+}
 
 }  // namespace
 
 int GetConnectTimeout(const TConnectionOptions* options) {
-  const QVariant value = options ? options->property(kConnectTimeoutProperty) : QVariant();
-  return value.isValid() ? value.toInt() : cDefaultConnectTimeout;
+  return SecondsProperty(options, kConnectTimeoutProperty, cDefaultConnectTimeout);
 }
 
 void SetConnectTimeout(TConnectionOptions* options, int seconds) {
-  if (!options) return;
-  const int value = std::max(seconds, 0);
-  if (GetConnectTimeout(options) == value) return;
-  options->Changing();
-  options->setProperty(kConnectTimeoutProperty, value);
-  options->Changed();
+  SetSecondsProperty(options, kConnectTimeoutProperty, cDefaultConnectTimeout, seconds);
+}
+
+int GetCommandTimeoutOption(const TConnectionOptions* options) {
+  return SecondsProperty(options, kCommandTimeoutProperty, 0);
+}
+
+void SetCommandTimeoutOption(TConnectionOptions* options, int seconds) {
+  SetSecondsProperty(options, kCommandTimeoutProperty, 0, seconds);
 }
 
 int ConnectTimeoutFromText(const QString& text) {
@@ -515,17 +537,11 @@ int ConnectTimeoutFromText(const QString& text) {
 }
 
 int GetStallTimeout(const TConnectionOptions* options) {
-  const QVariant value = options ? options->property(kStallTimeoutProperty) : QVariant();
-  return value.isValid() ? value.toInt() : 0;
+  return SecondsProperty(options, kStallTimeoutProperty, 0);
 }
 
 void SetStallTimeout(TConnectionOptions* options, int seconds) {
-  if (!options) return;
-  const int value = std::max(seconds, 0);
-  if (GetStallTimeout(options) == value) return;
-  options->Changing();
-  options->setProperty(kStallTimeoutProperty, value);
-  options->Changed();
+  SetSecondsProperty(options, kStallTimeoutProperty, 0, seconds);
 }
 
 int StallTimeoutFromText(const QString& text) {

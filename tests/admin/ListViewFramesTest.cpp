@@ -60,10 +60,11 @@ TEST(ListViewFramesTest, TheGridRefusesIntegersBeyondSixtyFourBits) {
     bool error = false;
     grid->GetGridFrame()->OnValidateValue(QString::fromLatin1(c.Text), value, errorText, error);
     EXPECT_EQ(error, c.Error);
-    if (c.Error)
+    if (c.Error) {
       EXPECT_EQ(errorText, "Invalid integer value");
-    else
+    } else {
       EXPECT_EQ(value.toLongLong(), QString::fromLatin1(c.Text).toLongLong());
+    }
   }
   // Every column info that is not hidden is the grid's to show.
   TColumnInfo hidden;

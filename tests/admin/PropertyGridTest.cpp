@@ -547,7 +547,9 @@ TEST(ProfilePropertiesFrame, ConnectItemAndDatabaseRoundTrip) {
   EXPECT_FALSE(profile.GetUseLowerCase());
   EXPECT_TRUE(profile.GetLoginPrompt());
   EXPECT_TRUE(profile.GetUsePartialRefresh());
-  if (FindProfileOptions(database)) EXPECT_EQ(profile.GetProfileColor(), clPurple);
+  if (FindProfileOptions(database)) {
+    EXPECT_EQ(profile.GetProfileColor(), clPurple);
+  }
 }
 
 }  // namespace

@@ -354,6 +354,27 @@ TEST_F(ConsoleFaultsTest, AStalledTargetEndsTheRunWithinItsStallTimeOut) {
   EXPECT_EQ(stored % 1000, 0) << stored << " rows stored: a block was cut";
 }
 
+// A project that sets the target's command time-out: a statement of the run that takes longer (here
+// the before-transfer script) fails naming the time-out, and the log's last line says the run failed.
+TEST_F(ConsoleFaultsTest, TheProjectsCommandTimeOutEndsALongerStatementOfTheRun) {
+  DB2_REQUIRE_STANDIN_ENV();
+  const QString project = NumberedRowsProject(10);
+  ASSERT_FALSE(project.isEmpty());
+  ASSERT_TRUE(EditProject(project, Arg("<target_connection_options "),
+                          Arg("<target_connection_options command_timeout=\"1\" ")));
+  ASSERT_TRUE(EditProject(project, Arg("</pellacor_project>"),
+                          Arg("<before_transfer_script>SELECT pg_sleep(3)@</before_transfer_script>"
+                              "</pellacor_project>")));
+  const TProgramRun run =
+      RunProgram({project, Arg("-console"), Arg("-sync_db"), Arg("-log"), Arg("run.log")});
+  EXPECT_EQ(run.ExitCode, 1) << run.Err.toStdString();
+  EXPECT_TRUE(run.Err.contains(Arg("timeout"), Qt::CaseInsensitive) ||
+              run.Err.contains(Arg("time-out"), Qt::CaseInsensitive))
+      << run.Err.toStdString();
+  const QString log = ReadText(PathOf(Arg("run.log")));
+  EXPECT_TRUE(log.endsWith(Arg("Finished with errors: 1 script failed.\r\n"))) << log.toStdString();
+}
+
 // The target's server is stopped by immediate shutdown at about half of a direct synchronization
 // of 200,000 rows: the run fails naming the pair and the lost connection, the target keeps whole
 // blocks only, and once the server is up again a second run completes it.
@@ -470,6 +491,7 @@ TEST_F(ConsoleFaultsTest, AnInterruptDuringALongReadEndsTheRunPromptly) {
   EXPECT_LT(stopping.elapsed(), 10000) << "the run went on reading after Ctrl+C";
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_TRUE(run.Err.endsWith(Arg("The run was interrupted by SIGINT\n"))) << run.Err.toStdString();
+  EXPECT_EQ(run.Err.count(Arg("interrupted")), 1) << run.Err.toStdString();
   const QString log = ReadText(logFile);
   EXPECT_TRUE(log.contains(Arg("The run was interrupted by SIGINT"))) << log.toStdString();
   EXPECT_FALSE(log.contains(Arg("Synchronization between"))) << log.toStdString();

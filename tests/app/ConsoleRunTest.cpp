@@ -176,6 +176,12 @@ TEST_F(ConsoleRunTest, AStatementTheTargetRejectsFailsTheRun) {
   const QString log = ReadText(PathOf(QStringLiteral("run.log")));
   EXPECT_TRUE(log.contains(QLatin1String("Statement execution error: \r\n")));
   EXPECT_TRUE(log.contains(rejected)) << log.toStdString();
+  // The log's last line says the run failed, after the line that reads as a finished one.
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("Synchronization completed at [^\r\n]+\\.\r\n"
+                                                "Finished with errors: 1 pair and 1 row failed\\.\r\n$"))
+                  .match(log)
+                  .hasMatch())
+      << log.toStdString();
   QStringList expected = kSourceRows;
   expected.removeAt(2);
   EXPECT_EQ(TargetTable(), expected);
@@ -297,6 +303,7 @@ TEST_F(ConsoleRunTest, AnInterruptedRunKeepsOnlyWholeBlocksAndFails) {
                                     .arg(QLatin1String(c.Signal == SIGINT ? "SIGINT" : "SIGTERM"));
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_TRUE(run.Err.endsWith(interrupted + u'\n')) << run.Err.toStdString();
+    EXPECT_EQ(run.Err.count(interrupted), 1) << run.Err.toStdString();
     const int stored = TargetRows(count).value(0).toInt();
     const QString log = ReadText(logFile);
     if (c.DuringSynchronization) {
@@ -347,7 +354,8 @@ TEST_F(ConsoleRunTest, HelpAndIncompleteConsoleOptionsRunNothing) {
   EXPECT_EQ(help.ExitCode, 0);
   EXPECT_TRUE(help.Out.startsWith(QStringLiteral("Usage"))) << help.Out.toStdString();
   // It says when the wizard opens, and what the exit statuses mean.
-  EXPECT_TRUE(help.Out.contains(QLatin1String("Without -console the wizard opens"))) << help.Out.toStdString();
+  EXPECT_TRUE(help.Out.contains(QLatin1String("Without -console the wizard opens")))
+      << help.Out.toStdString();
   for (const char* status : {"Exit status:", "\n  0  ", "\n  1  ", "\n  2  "})
     EXPECT_TRUE(help.Out.contains(QLatin1String(status))) << status;
   // A console run needs a script file or -sync_db: nothing runs.
@@ -362,7 +370,8 @@ TEST_F(ConsoleRunTest, HelpAndIncompleteConsoleOptionsRunNothing) {
 TEST_F(ConsoleRunTest, WithoutConsoleTheWizardWindowOpensOnAnXServer) {
   if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty() ||
       QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty()) {
-    if (qEnvironmentVariable("CI") == u"true") FAIL() << "xvfb-run or xwininfo missing (scripts/install-deps)";
+    if (qEnvironmentVariable("CI") == u"true")
+      FAIL() << "xvfb-run or xwininfo missing (scripts/install-deps)";
     GTEST_SKIP() << "xvfb-run or xwininfo missing";
   }
   const QString script = QStringLiteral(
@@ -708,12 +717,13 @@ TEST_F(ConsoleRunTest, ATableKeyedByABinaryStringConverges) {
     const QString script = ReadText(PathOf(QStringLiteral("out.sql")));
     EXPECT_FALSE(script.contains(QStringLiteral("BLOB")) || script.contains(QStringLiteral("\"CHANGED\"")))
         << script.toStdString();
-    if (run == 1)
+    if (run == 1) {
       EXPECT_TRUE(script.contains(QStringLiteral("WHERE (\"CODE\" = X'01')"))) << script.toStdString();
-    else
+    } else {
       EXPECT_FALSE(script.contains(QStringLiteral("UPDATE")) || script.contains(QStringLiteral("INSERT")) ||
                    script.contains(QStringLiteral("DELETE")))
           << script.toStdString();
+    }
   }
 }
 
@@ -822,8 +832,9 @@ TEST_F(ConsoleRunTest, MariaDBThroughItsODBCDriverConverges) {
   DB2_REQUIRE_STANDIN_ENV();
   MY_REQUIRE_SERVER();
   const QStringList statements = {
-      QStringLiteral("CREATE TABLE ODBC_ITEMS (ID INTEGER PRIMARY KEY, NAME VARCHAR(40), PRICE DECIMAL(31,2), "
-                     "STAMP DATETIME(6))"),
+      QStringLiteral(
+          "CREATE TABLE ODBC_ITEMS (ID INTEGER PRIMARY KEY, NAME VARCHAR(40), PRICE DECIMAL(31,2), "
+          "STAMP DATETIME(6))"),
       QString::fromUtf8("INSERT INTO ODBC_ITEMS VALUES (1, 'same', 1.50, '2024-01-01 00:00:00.000001'),"
                         " (2, 'neu, Grüße', 2.25, '2024-02-29 13:14:15.123456'),"
                         " (3, 'it''s new', 12345678901234567890123456789.01, '1999-12-31 23:59:59.999999'),"
@@ -838,7 +849,8 @@ TEST_F(ConsoleRunTest, MariaDBThroughItsODBCDriverConverges) {
 TEST_F(ConsoleRunTest, SQLiteThroughItsODBCDriverConverges) {
   DB2_REQUIRE_STANDIN_ENV();
   ASSERT_TRUE(OpenSQLiteSource(QString::fromUtf8(kSQLiteSource), QStringLiteral("ITEMS")));
-  TMetaFieldContainer* source = OpenODBCSource(SQLiteODBCConnectionString(), QString(), QString(), QString(), "ITEMS");
+  TMetaFieldContainer* source =
+      OpenODBCSource(SQLiteODBCConnectionString(), QString(), QString(), QString(), "ITEMS");
   ConvergeByConsole(source, QStringLiteral("ODBC / OLE DB"), ItemsCase());
 }
 

@@ -78,7 +78,7 @@ class CompareDataOperationTest : public ComparerSidesTest {
   TDataComparisonPair* AddPair(const QString& source, const QString& target) {
     TCurrentKind kind(SQLiteKind.get());
     TMetaFieldContainer* s = SQLiteObject(source);
-    TMetaFieldContainer* t = SQLiteObject(target);
+    TMetaFieldContainer* t = SQLiteTargetObject(target);
     EXPECT_TRUE(s && t);
     Pairs.push_back(MakeOwned<TDataComparisonPair>(s, t, ResolverOver({s}), ResolverOver({t})));
     TComparisonFieldMappings* mappings = Pairs.back()->GetMappings();
@@ -193,6 +193,9 @@ TEST_F(CompareDataOperationTest, TheFirstFailingPairEndsTheRunAndGetsNoStorage) 
   Run(op);
   EXPECT_EQ(ErrorPair, b);
   EXPECT_TRUE(ErrorMessage.contains(QStringLiteral("NO_SUCH_COLUMN"))) << ErrorMessage.toStdString();
+  // The server's error while the SELECT opens names the side, as one while reading does.
+  EXPECT_TRUE(ErrorMessage.startsWith(QStringLiteral("Opening the source failed: ")))
+      << ErrorMessage.toStdString();
   EXPECT_EQ(Compared.GetCount(), 1);
   EXPECT_TRUE(Compared.Contains(a));
 

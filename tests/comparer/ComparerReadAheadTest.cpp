@@ -6,7 +6,8 @@
 // that rejects a row fails the pair with the same error and the same stored rows as when written in
 // place, also when the merge meets a read error after it. Texts and bytes of every length (a long
 // value before a short one, empty against NULL) reach the sets exactly as read in place, though the
-// batches write each value over the storage of one read before.
+// batches write each value over the storage of one read before. Each side is read on a connection
+// of its own, as a comparison reads them.
 
 #include "QStringPrinter.h"
 #include "RealConnections.h"
@@ -61,6 +62,7 @@ void MakeSides(TZeosConnection* c) {
 TEST(ComparerReadAheadTest, ErrorsAndEndsArriveWhereAPlainReadMeetsThem) {
   QTemporaryDir dir;
   auto c = ConnectSQLiteFile(dir.filePath(QStringLiteral("sides.db")));
+  auto ct = ConnectSQLiteFile(dir.filePath(QStringLiteral("sides.db")));
   // Source ids 1..5000; the target has them up to 4200 (ending inside its second batch), with
   // changed values at 10 and 1020.
   MakeSides(c.get());
@@ -89,7 +91,7 @@ TEST(ComparerReadAheadTest, ErrorsAndEndsArriveWhereAPlainReadMeetsThem) {
       defs.Add(QStringLiteral("v"), ftWideString, QStringLiteral("v"), false, 20);
       TMemTableBasedDifferencesStorage storage(&defs);
       auto source = OpenForward(c.get(), Select("s", test.SourceFailsAt));
-      auto target = OpenForward(c.get(), Select("t", test.TargetFailsAt));
+      auto target = OpenForward(ct.get(), Select("t", test.TargetFailsAt));
       TDatasetDataComparer comparer(source->GetNativeDataset(), target->GetNativeDataset());
       comparer.AddMapping(QStringLiteral("id"), QStringLiteral("id"), true);
       comparer.AddMapping(QStringLiteral("v"), QStringLiteral("v"), false);
@@ -116,6 +118,7 @@ TEST(ComparerReadAheadTest, ErrorsAndEndsArriveWhereAPlainReadMeetsThem) {
 TEST(ComparerReadAheadTest, AStorageErrorFailsThePairAsWhenWrittenInPlace) {
   QTemporaryDir dir;
   auto c = ConnectSQLiteFile(dir.filePath(QStringLiteral("sides.db")));
+  auto ct = ConnectSQLiteFile(dir.filePath(QStringLiteral("sides.db")));
   // Every source row is source-only; the storage refuses the one with id 700.
   MakeSides(c.get());
   for (const int sourceFailsAt : {0, 900}) {
@@ -135,7 +138,7 @@ TEST(ComparerReadAheadTest, AStorageErrorFailsThePairAsWhenWrittenInPlace) {
                          "BEGIN SELECT RAISE(ABORT, 'row 700 refused'); END")
               .arg(storage.GetTableName(dskSourceOnly)));
       auto source = OpenForward(c.get(), Select("s", sourceFailsAt));
-      auto target = OpenForward(c.get(), Select("t", 0));
+      auto target = OpenForward(ct.get(), Select("t", 0));
       TDatasetDataComparer comparer(source->GetNativeDataset(), target->GetNativeDataset());
       comparer.AddMapping(QStringLiteral("id"), QStringLiteral("id"), true);
       comparer.AddMapping(QStringLiteral("v"), QStringLiteral("v"), false);
@@ -179,6 +182,7 @@ QStringList StoredValues(TDataRepository* rows, const QStringList& columns, bool
 TEST(ComparerReadAheadTest, TextsAndBytesArriveExactlyAsReadInPlace) {
   QTemporaryDir dir;
   auto c = ConnectSQLiteFile(dir.filePath(QStringLiteral("sides.db")));
+  auto ct = ConnectSQLiteFile(dir.filePath(QStringLiteral("sides.db")));
   // 40,000 rows (ten batches: the later ones are written over the storage of the first) whose texts
   // and bytes change from row to row: NULL, empty, 300 characters, non-ASCII, short; the target
   // swaps NULL and empty and drops a first character at every 7th row (texts) and every 11th
@@ -205,7 +209,7 @@ TEST(ComparerReadAheadTest, TextsAndBytesArriveExactlyAsReadInPlace) {
     defs.Add(QStringLiteral("b"), ftBlob, QStringLiteral("b"), false);
     TMemTableBasedDifferencesStorage storage(&defs);
     auto source = OpenForward(c.get(), QStringLiteral("SELECT id, v, b FROM s ORDER BY id"));
-    auto target = OpenForward(c.get(), QStringLiteral("SELECT id, v, b FROM t ORDER BY id"));
+    auto target = OpenForward(ct.get(), QStringLiteral("SELECT id, v, b FROM t ORDER BY id"));
     TDatasetDataComparer comparer(source->GetNativeDataset(), target->GetNativeDataset());
     for (const char* name : {"id", "v", "b"})
       comparer.AddMapping(QLatin1String(name), QLatin1String(name),
@@ -247,6 +251,7 @@ TEST(ComparerReadAheadTest, TextsAndBytesArriveExactlyAsReadInPlace) {
 TEST(ComparerReadAheadTest, TextsLongerThanABatchsBlockArriveWhole) {
   QTemporaryDir dir;
   auto c = ConnectSQLiteFile(dir.filePath(QStringLiteral("sides.db")));
+  auto ct = ConnectSQLiteFile(dir.filePath(QStringLiteral("sides.db")));
   // 6000 rows; rows 1500 and 2600 hold 80,000 and 66,001 characters. The target lacks every 400th
   // row, changes every 500th (the long ones too: a character less) and has 50 rows of its own.
   c->ExecSQL(QStringLiteral("CREATE TABLE s (id INTEGER PRIMARY KEY, v TEXT)"));
@@ -266,7 +271,7 @@ TEST(ComparerReadAheadTest, TextsLongerThanABatchsBlockArriveWhole) {
     defs.Add(QStringLiteral("v"), ftWideMemo, QStringLiteral("v"), false);
     TMemTableBasedDifferencesStorage storage(&defs);
     auto source = OpenForward(c.get(), QStringLiteral("SELECT id, v FROM s ORDER BY id"));
-    auto target = OpenForward(c.get(), QStringLiteral("SELECT id, v FROM t ORDER BY id"));
+    auto target = OpenForward(ct.get(), QStringLiteral("SELECT id, v FROM t ORDER BY id"));
     TDatasetDataComparer comparer(source->GetNativeDataset(), target->GetNativeDataset());
     comparer.AddMapping(QStringLiteral("id"), QStringLiteral("id"), true);
     comparer.AddMapping(QStringLiteral("v"), QStringLiteral("v"), false);
@@ -295,6 +300,59 @@ TEST(ComparerReadAheadTest, TextsLongerThanABatchsBlockArriveWhole) {
   EXPECT_EQ(stored[0][at2600 + 3], QStringLiteral("text v2601"));
 }
 
+// Rows of a few hundred kilobytes end the readers' and the writer's batches at their byte budgets
+// long before their row counts, and a row larger than a side's whole queue budget (9 million
+// characters) still passes, alone: neither the reader waiting for room nor the merge waiting for
+// rows holds up the other, and every row arrives as read in place.
+TEST(ComparerReadAheadTest, RowsWiderThanTheByteBudgetsPassWhole) {
+  QTemporaryDir dir;
+  auto c = ConnectSQLiteFile(dir.filePath(QStringLiteral("sides.db")));
+  auto ct = ConnectSQLiteFile(dir.filePath(QStringLiteral("sides.db")));
+  // 400 rows: every third one holds 300,006 characters or so, row 200 nine million; the target
+  // changes every seventh row (a character more) and row 200 (a character less).
+  c->ExecSQL(QStringLiteral("CREATE TABLE s (id INTEGER PRIMARY KEY, v TEXT)"));
+  c->ExecSQL(QStringLiteral(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+      "INSERT INTO s SELECT i, CASE WHEN i = 200 THEN hex(zeroblob(4500000)) WHEN i % 3 = 0 THEN "
+      "hex(zeroblob(150000)) || i ELSE 'v' || i END FROM n"));
+  c->ExecSQL(QStringLiteral(
+      "CREATE TABLE t AS SELECT id, CASE WHEN id = 200 THEN substr(v, 2) WHEN id % 7 = 0 THEN v || 'x' "
+      "ELSE v END AS v FROM s"));
+  for (const bool readAhead : {false, true}) {
+    SCOPED_TRACE(readAhead ? "read ahead" : "read in place");
+    TColumnDefs defs;
+    defs.Add(QStringLiteral("id"), ftLargeint, QStringLiteral("id"), true);
+    defs.Add(QStringLiteral("v"), ftWideMemo, QStringLiteral("v"), false);
+    TMemTableBasedDifferencesStorage storage(&defs);
+    auto source = OpenForward(c.get(), QStringLiteral("SELECT id, v FROM s ORDER BY id"));
+    auto target = OpenForward(ct.get(), QStringLiteral("SELECT id, v FROM t ORDER BY id"));
+    TDatasetDataComparer comparer(source->GetNativeDataset(), target->GetNativeDataset());
+    comparer.AddMapping(QStringLiteral("id"), QStringLiteral("id"), true);
+    comparer.AddMapping(QStringLiteral("v"), QStringLiteral("v"), false);
+    comparer.SetRowSets(15);
+    comparer.SetReadAhead(readAhead);
+    comparer.CompareInto(&storage);
+    EXPECT_EQ(storage.GetDifferentRows()->GetRecordCount(), 57 + 1);
+    EXPECT_EQ(storage.GetIdenticalRows()->GetRecordCount(), 400 - 58);
+    TDataSet* different = storage.GetDifferentRows()->GetDataSet();
+    int wide = 0;
+    for (different->First(); !different->Eof(); different->Next()) {
+      const qint64 id = different->FieldByName(QStringLiteral("VG_SOURCE_id"))->GetAsLargeInt();
+      const QString source = different->FieldByName(QStringLiteral("VG_SOURCE_v"))->GetAsString();
+      const QString target = different->FieldByName(QStringLiteral("VG_TARGET_v"))->GetAsString();
+      if (id == 200) {
+        EXPECT_EQ(source.size(), 9000000);
+        EXPECT_EQ(target, source.mid(1));
+      } else {
+        EXPECT_EQ(target, source + u'x') << id;
+      }
+      wide += source.size() > 300000 ? 1 : 0;
+    }
+    // Every 21st row is wide and changed, and row 200.
+    EXPECT_EQ(wide, 19 + 1);
+  }
+}
+
 // The reader hands a unidirectional side's rows over whole, as the driver wrote them: numbers of
 // every size, floats, decimals, date-times, Booleans and NULLs arrive
 // exactly as read in place, also where the SELECT holds a column that is not mapped and the
@@ -302,9 +360,11 @@ TEST(ComparerReadAheadTest, TextsLongerThanABatchsBlockArriveWhole) {
 TEST(ComparerReadAheadTest, ValuesOfEveryKindArriveExactlyAsReadInPlace) {
   QTemporaryDir dir;
   auto c = ConnectSQLiteFile(dir.filePath(QStringLiteral("sides.db")));
+  auto ct = ConnectSQLiteFile(dir.filePath(QStringLiteral("sides.db")));
   // 10,000 rows (three batches); every kind takes a NULL at some rows.
-  c->ExecSQL(QStringLiteral("CREATE TABLE s (id INTEGER PRIMARY KEY, big BIGINT, r REAL, d DECIMAL(38,9), "
-                            "ts TIMESTAMP, f BOOLEAN, unmapped TEXT)"));
+  c->ExecSQL(
+      QStringLiteral("CREATE TABLE s (id INTEGER PRIMARY KEY, big BIGINT, r REAL, d DECIMAL(38,9), "
+                     "ts TIMESTAMP, f BOOLEAN, unmapped TEXT)"));
   c->ExecSQL(QStringLiteral(
       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
       "INSERT INTO s SELECT i, CASE i % 5 WHEN 0 THEN NULL WHEN 1 THEN 9223372036854775807 - i "
@@ -314,8 +374,9 @@ TEST(ComparerReadAheadTest, ValuesOfEveryKindArriveExactlyAsReadInPlace) {
       "ELSE '-0.' || printf('%09d', i) END, "
       "CASE i % 3 WHEN 0 THEN NULL ELSE '2024-02-29 23:59:59.' || printf('%06d', i) END, "
       "CASE i % 7 WHEN 0 THEN NULL ELSE i % 2 END, 'not mapped ' || i FROM n"));
-  c->ExecSQL(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, big BIGINT, r REAL, d DECIMAL(38,9), "
-                            "ts TIMESTAMP, f BOOLEAN, unmapped TEXT)"));
+  c->ExecSQL(
+      QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, big BIGINT, r REAL, d DECIMAL(38,9), "
+                     "ts TIMESTAMP, f BOOLEAN, unmapped TEXT)"));
   const QStringList columns = {"ts", "id", "d", "f", "r", "big"};
   QStringList sourceOnly[2];
   for (const bool readAhead : {false, true}) {
@@ -325,8 +386,10 @@ TEST(ComparerReadAheadTest, ValuesOfEveryKindArriveExactlyAsReadInPlace) {
       defs.Add(column, column == QLatin1String("id") ? ftLargeint : ftUnknown, column,
                column == QLatin1String("id"));
     TMemTableBasedDifferencesStorage storage(&defs);
-    auto source = OpenForward(c.get(), QStringLiteral("SELECT unmapped, id, big, r, d, ts, f FROM s ORDER BY id"));
-    auto target = OpenForward(c.get(), QStringLiteral("SELECT unmapped, id, big, r, d, ts, f FROM t ORDER BY id"));
+    auto source =
+        OpenForward(c.get(), QStringLiteral("SELECT unmapped, id, big, r, d, ts, f FROM s ORDER BY id"));
+    auto target =
+        OpenForward(ct.get(), QStringLiteral("SELECT unmapped, id, big, r, d, ts, f FROM t ORDER BY id"));
     TDatasetDataComparer comparer(source->GetNativeDataset(), target->GetNativeDataset());
     comparer.AddMapping(QStringLiteral("id"), QStringLiteral("id"), true);
     for (const QString& column : columns)
@@ -355,6 +418,7 @@ TEST(ComparerReadAheadTest, ValuesOfEveryKindArriveExactlyAsReadInPlace) {
 TEST(ComparerReadAheadTest, TextKeysAreCheckedAcrossBatchesTheReaderFillsAgain) {
   QTemporaryDir dir;
   auto c = ConnectSQLiteFile(dir.filePath(QStringLiteral("sides.db")));
+  auto ct = ConnectSQLiteFile(dir.filePath(QStringLiteral("sides.db")));
   // 40,000 rows keyed 'k000001' up; the target's value differs at every 1000th row.
   c->ExecSQL(QStringLiteral("CREATE TABLE s (pos INTEGER PRIMARY KEY, k TEXT, v TEXT)"));
   c->ExecSQL(
@@ -386,7 +450,7 @@ TEST(ComparerReadAheadTest, TextKeysAreCheckedAcrossBatchesTheReaderFillsAgain) 
     defs.Add(QStringLiteral("v"), ftWideString, QStringLiteral("v"), false, 20);
     TMemTableBasedDifferencesStorage storage(&defs);
     auto source = OpenForward(c.get(), QStringLiteral("SELECT k, v FROM s ORDER BY pos"));
-    auto target = OpenForward(c.get(), QStringLiteral("SELECT k, v FROM t ORDER BY pos"));
+    auto target = OpenForward(ct.get(), QStringLiteral("SELECT k, v FROM t ORDER BY pos"));
     TDatasetDataComparer comparer(source->GetNativeDataset(), target->GetNativeDataset());
     comparer.AddMapping(QStringLiteral("k"), QStringLiteral("k"), true);
     comparer.AddMapping(QStringLiteral("v"), QStringLiteral("v"), false);
@@ -427,6 +491,7 @@ class TDescendingComparer : public TFieldValuesComparer {
 TEST(ComparerReadAheadTest, IntegerKeysFollowTheKeyComparersOrder) {
   QTemporaryDir dir;
   auto c = ConnectSQLiteFile(dir.filePath(QStringLiteral("sides.db")));
+  auto ct = ConnectSQLiteFile(dir.filePath(QStringLiteral("sides.db")));
   c->ExecSQL(QStringLiteral("CREATE TABLE s (id INTEGER PRIMARY KEY, v TEXT)"));
   c->ExecSQL(QStringLiteral("INSERT INTO s VALUES (1, 'a'), (2, 'b'), (3, 'c')"));
   c->ExecSQL(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT)"));
@@ -439,7 +504,7 @@ TEST(ComparerReadAheadTest, IntegerKeysFollowTheKeyComparersOrder) {
     TMemTableBasedDifferencesStorage storage(&defs);
     // Both sides in descending key order.
     auto source = OpenForward(c.get(), QStringLiteral("SELECT id, v FROM s ORDER BY id DESC"));
-    auto target = OpenForward(c.get(), QStringLiteral("SELECT id, v FROM t ORDER BY id DESC"));
+    auto target = OpenForward(ct.get(), QStringLiteral("SELECT id, v FROM t ORDER BY id DESC"));
     TDatasetDataComparer comparer(source->GetNativeDataset(), target->GetNativeDataset(),
                                   descendingComparer ? TFieldValuesComparerClass::Of<TDescendingComparer>()
                                                      : TFieldValuesComparerClass());
@@ -467,6 +532,7 @@ TEST(ComparerReadAheadTest, IntegerKeysFollowTheKeyComparersOrder) {
 TEST(ComparerReadAheadTest, AStopEndsTheReaderToo) {
   QTemporaryDir dir;
   auto c = ConnectSQLiteFile(dir.filePath(QStringLiteral("sides.db")));
+  auto ct = ConnectSQLiteFile(dir.filePath(QStringLiteral("sides.db")));
   c->ExecSQL(QStringLiteral("CREATE TABLE s (id INTEGER PRIMARY KEY, v TEXT)"));
   c->ExecSQL(
       QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
@@ -476,7 +542,7 @@ TEST(ComparerReadAheadTest, AStopEndsTheReaderToo) {
   defs.Add(QStringLiteral("v"), ftWideString, QStringLiteral("v"), false, 20);
   TMemTableBasedDifferencesStorage storage(&defs);
   auto source = OpenForward(c.get(), QStringLiteral("SELECT id, v FROM s ORDER BY id"));
-  auto target = OpenForward(c.get(), QStringLiteral("SELECT id, v FROM s ORDER BY id"));
+  auto target = OpenForward(ct.get(), QStringLiteral("SELECT id, v FROM s ORDER BY id"));
   TDatasetDataComparer comparer(source->GetNativeDataset(), target->GetNativeDataset());
   comparer.AddMapping(QStringLiteral("id"), QStringLiteral("id"), true);
   comparer.AddMapping(QStringLiteral("v"), QStringLiteral("v"), false);

@@ -11,7 +11,6 @@
 #include "DB2StandIn.h"
 #include "DB2Tables.h"
 #include "DBAADOClassManager.h"
-#include "uCorvaneConnectionOptions.h"
 #include "Host.h"
 #include "IbFbScratchDatabase.h"
 #include "MetaDatabase.h"
@@ -31,6 +30,7 @@
 #include "SlObjects.h"
 #include "TestDatabases.h"
 #include "ZDbcSqLite.h"
+#include "uCorvaneConnectionOptions.h"
 #include "uDataComparisonPair.h"
 #include "uPgSQLConnection.h"
 
@@ -150,6 +150,7 @@ class ComparerSidesTest : public ::testing::Test {
       FFbDatabase.reset();
       FFbScratch.reset();
     }
+    CloseSQLiteTarget();
     if (FSQLiteDatabase) {
       TCurrentKind kind(SQLiteKind.get());
       FSQLiteDatabase->GetHost()->SetConnected(false);
@@ -168,6 +169,7 @@ class ComparerSidesTest : public ::testing::Test {
                              : qEnvironmentVariable("DB2PCP_TEST_TUNNEL_SQLITE_DIR") +
                                    QStringLiteral("/source-") + QFileInfo(FDir.path()).fileName() +
                                    QStringLiteral(".db");
+    CloseSQLiteTarget();
     if (FSQLiteDatabase) {
       FSQLiteDatabase->GetHost()->SetConnected(false);
       FSQLiteDatabase.reset();
@@ -194,8 +196,30 @@ class ComparerSidesTest : public ::testing::Test {
     return SQLiteObject(table);
   }
   TMetaFieldContainer* SQLiteObject(const QString& name) {
+    return SQLiteObjectIn(FSQLiteDatabase.get(), name);
+  }
+  // The object of that name in the SQLite source's file, through a second connection: the target
+  // side of a comparison between two tables of the file, each side read on a connection of its
+  // own as the program reads them.
+  TMetaFieldContainer* SQLiteTargetObject(const QString& name) {
     TCurrentKind kind(SQLiteKind.get());
-    TMetaObject* schema = FSQLiteDatabase->GetCurrentNameSpace();
+    if (!FSQLiteTargetDatabase) {
+      FSQLiteTargetDatabase.reset(static_cast<TMetaDatabase*>(TSlDatabase::ClassRef()->Create(nullptr)));
+      FSQLiteTargetDatabase->GetConnectionOptions()->SetDatabase(
+          FSQLiteDatabase->GetConnectionOptions()->GetDatabase());
+      EXPECT_TRUE(FSQLiteTargetDatabase->GetHost()->Connect(true));
+    }
+    return SQLiteObjectIn(FSQLiteTargetDatabase.get(), name);
+  }
+  void CloseSQLiteTarget() {
+    if (!FSQLiteTargetDatabase) return;
+    TCurrentKind kind(SQLiteKind.get());
+    FSQLiteTargetDatabase->GetHost()->SetConnected(false);
+    FSQLiteTargetDatabase.reset();
+  }
+  TMetaFieldContainer* SQLiteObjectIn(TMetaDatabase* database, const QString& name) {
+    TCurrentKind kind(SQLiteKind.get());
+    TMetaObject* schema = database->GetCurrentNameSpace();
     for (TVGObjectClass cls : {TSlTable::ClassRef(), TSlView::ClassRef()}) {
       TMetaObjectList* list = schema ? schema->FindChildMetaList(cls) : nullptr;
       if (!list) continue;
@@ -311,20 +335,24 @@ class ComparerSidesTest : public ::testing::Test {
   static QString PgODBCConnectionString() {
     return ODBCDriver("psqlodbcw.so") + QStringLiteral(";Servername=%1;Port=%2;Database=%3")
                                             .arg(qEnvironmentVariable("DB2PCP_TEST_PG_HOST"),
-                                                 qEnvironmentVariable("DB2PCP_TEST_PG_PORT"), PgTestDatabase());
+                                                 qEnvironmentVariable("DB2PCP_TEST_PG_PORT"),
+                                                 PgTestDatabase());
   }
   static QString MyODBCConnectionString() {
     return ODBCDriver("libmaodbc.so") + QStringLiteral(";Server=%1;Port=%2;Database=%3")
                                             .arg(qEnvironmentVariable("DB2PCP_TEST_MYSQL_HOST"),
-                                                 qEnvironmentVariable("DB2PCP_TEST_MYSQL_PORT"), MySQLTestDatabase());
+                                                 qEnvironmentVariable("DB2PCP_TEST_MYSQL_PORT"),
+                                                 MySQLTestDatabase());
   }
   QString SQLiteODBCConnectionString() const {
-    return ODBCDriver("libsqlite3odbc.so") + QStringLiteral(";Database=") + FDir.filePath(QStringLiteral("source.db"));
+    return ODBCDriver("libsqlite3odbc.so") + QStringLiteral(";Database=") +
+           FDir.filePath(QStringLiteral("source.db"));
   }
   // The generic source connected by the string and credentials; its table or view of that name in
   // the schema (the database's one schema when empty), with its columns and key.
-  TMetaFieldContainer* OpenODBCSource(const QString& connectionString, const QString& user, const QString& password,
-                                      const QString& schemaName, const QString& table) {
+  TMetaFieldContainer* OpenODBCSource(const QString& connectionString, const QString& user,
+                                      const QString& password, const QString& schemaName,
+                                      const QString& table) {
     // The driver manager reads its configuration once per process: the stand-in's comes first.
     DB2StandInConfigDir();
     TCurrentKind kind(ODBCKind.get());
@@ -343,7 +371,8 @@ class ComparerSidesTest : public ::testing::Test {
       schema = FODBCDatabase->GetNameSpaces()->FindObject(schemaName);
     }
     EXPECT_NE(schema, nullptr) << schemaName.toStdString();
-    for (TVGObjectClass cls : {ODBCKind->ClassMethods()->GetTableClass(), ODBCKind->ClassMethods()->GetViewClass()}) {
+    for (TVGObjectClass cls :
+         {ODBCKind->ClassMethods()->GetTableClass(), ODBCKind->ClassMethods()->GetViewClass()}) {
       TMetaObjectList* list = schema ? schema->FindChildMetaList(cls) : nullptr;
       if (!list) continue;
       list->Refresh(rfList, TMetadataFilter());
@@ -469,6 +498,7 @@ class ComparerSidesTest : public ::testing::Test {
  private:
   QTemporaryDir FDir;
   TOwned<TMetaDatabase> FSQLiteDatabase;
+  TOwned<TMetaDatabase> FSQLiteTargetDatabase;
   TOwned<TMetaDatabase> FODBCDatabase;
   TOwned<TPgDatabase> FPgDatabase;
   TPgNameSpace* FPgSchema = nullptr;

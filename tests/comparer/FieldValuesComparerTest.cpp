@@ -94,6 +94,8 @@ TEST(FieldValuesComparerTest, SinglePrecisionOrdersAsFloatsAndLeavesNullsAlone) 
   for (const TCase& c : cases) {
     int order = 99;
     EXPECT_EQ(CompareSinglePrecision(c.Source, c.Target, order), c.Compared) << c.What;
-    if (c.Compared) EXPECT_EQ(order, c.Order) << c.What;
+    if (c.Compared) {
+      EXPECT_EQ(order, c.Order) << c.What;
+    }
   }
 }

@@ -1,5 +1,6 @@
 #include "../servers/ibfb/IbFbScratchDatabase.h"
 #include "../servers/ibfb/IbFbTestKind.h"
+#include "ADOConnection.h"
 #include "ComparerEnvironments.h"
 #include "CurrentQueryManager.h"
 #include "DBAADOClassManager.h"
@@ -13,7 +14,11 @@
 #include "SQLiteClassManager.h"
 #include "TestDatabases.h"
 #include "ZDbcSqLite.h"
+#include "uConnectTimeout.h"
+#include "uConnectionOptions.h"
+#include "uODBC.h"
 #include "uServerEnvironmentManager.h"
+#include "uStorer.h"
 
 #include <QTemporaryDir>
 
@@ -113,8 +118,11 @@ TEST(ServerKinds, NamesSelectTheirClassManagersWhateverTheLetterCase) {
 
 TEST(ServerKinds, KindsWithoutAModuleRaiseAnErrorNamingTheKind) {
   const std::pair<const char*, const char*> cases[] = {
-      {"MS SQL Server", "\"MS SQL Server\""}, {"oracle", "\"Oracle\""}, {"MaxDB", "\"MaxDB\""},
-      {"SQL Anywhere", "\"SQL Anywhere\""},   {"", "\"\""},
+      {"MS SQL Server", "\"MS SQL Server\""},
+      {"oracle", "\"Oracle\""},
+      {"MaxDB", "\"MaxDB\""},
+      {"SQL Anywhere", "\"SQL Anywhere\""},
+      {"", "\"\""},
   };
   for (const auto& [kind, named] : cases) {
     try {
@@ -314,6 +322,57 @@ TEST_F(ServerEnvironmentTest, PreparingTheDB2TargetLoadsItsSchemas) {
       EXPECT_FALSE(statement.contains(QLatin1String(view), Qt::CaseInsensitive)) << statement.toStdString();
   EXPECT_FALSE(recorder.Statements.isEmpty());
   target->GetHost()->ExecBatchText("DROP SCHEMA \"CMP_ENV\" CASCADE", false);
+  target->GetHost()->SetConnected(false);
+}
+
+// A comparison's statements on the DB2 target (over ODBC) get no time limit unless the project's
+// connection options set "command_timeout"; the administration windows keep the engine's 60
+// seconds. With DB2PCP_TEST_LONG_STATEMENTS set, a statement of 65 seconds shows that no limit
+// of the driver's or the engine's own cuts it.
+TEST_F(ServerEnvironmentTest, TheComparisonsStatementsRunWithoutATimeLimitUnlessTheProjectSetsOne) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TServerEnvironmentManager environments;
+  TMetaDatabase* target = environments.GetTargetDatabase();
+  ConnectDatabaseToDB2StandIn(target);
+  auto* connection = dynamic_cast<TEngADOConnection*>(target->GetHost()->GetConnection());
+  ASSERT_NE(connection, nullptr);
+  EXPECT_EQ(connection->GetCommandTimeout(), 60);
+  // The statement attribute the driver holds for a statement run now.
+  const auto statementTimeout = [&] {
+    auto statement = connection->GetComponent()->CreateStatement();
+    statement->Execute(QStringLiteral("SELECT 1"));
+    return statement->GetQueryTimeout();
+  };
+
+  // The project's option, as its stored form gives it.
+  TStorageItem stored(QStringLiteral("target_connection_options"));
+  stored.GetProperties()->Add(QStringLiteral("command_timeout"), QStringLiteral("1"));
+  target->GetConnectionOptions()->LoadFromStorage(&stored);
+  environments.PrepareDatabaseForComparison(target);
+  EXPECT_EQ(statementTimeout(), 1);
+  try {
+    connection->ExecSQL(QStringLiteral("SELECT pg_sleep(3)"));
+    ADD_FAILURE() << "the statement outlived its time-out";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("timeout"), Qt::CaseInsensitive) ||
+                e.Message().contains(QStringLiteral("time-out"), Qt::CaseInsensitive))
+        << e.Message().toStdString();
+  }
+  TStorageItem saved(QStringLiteral("target_connection_options"));
+  target->GetConnectionOptions()->SaveToStorage(&saved);
+  EXPECT_EQ(saved.GetProperties()->GetValue(QStringLiteral("command_timeout")), QStringLiteral("1"));
+
+  // Without the option: no limit.
+  SetCommandTimeoutOption(target->GetConnectionOptions(), 0);
+  environments.PrepareDatabaseForComparison(target);
+  EXPECT_EQ(statementTimeout(), 0);
+  EXPECT_NO_THROW(connection->ExecSQL(QStringLiteral("SELECT pg_sleep(2)")));
+  if (!qEnvironmentVariableIsEmpty("DB2PCP_TEST_LONG_STATEMENTS")) {
+    EXPECT_NO_THROW(connection->ExecSQL(QStringLiteral("SELECT pg_sleep(65)")));
+  }
+  TStorageItem unset(QStringLiteral("target_connection_options"));
+  target->GetConnectionOptions()->SaveToStorage(&unset);
+  EXPECT_FALSE(unset.GetProperties()->Exists(QStringLiteral("command_timeout")));
   target->GetHost()->SetConnected(false);
 }
 

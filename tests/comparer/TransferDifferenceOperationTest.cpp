@@ -146,9 +146,12 @@ TEST_F(TransferDifferenceOperationTest, UniqueKeyViolationUnderEachAnswerEndsThe
         QStringLiteral("INSERT INTO %1 (\"ID\", \"NAME\") VALUES (2, 'n2')").arg(object), messages[0])));
     EXPECT_EQ(LogText().count(QStringLiteral("Synchronization between")),
               c.behaviour == TBehaviourOnTransferError::boteAbort ? 2 : 4);
+    // The run's last line says it failed, and what.
     EXPECT_TRUE(
         LogText().endsWith(QStringLiteral("Executing after transferring script.\r\n\r\n"
-                                          "Synchronization completed at <time>.\r\n")));
+                                          "Synchronization completed at <time>.\r\n"
+                                          "Finished with errors: 1 pair and 1 row failed.\r\n")))
+        << LogText().toStdString();
   }
 }
 
@@ -183,7 +186,9 @@ TEST_F(TransferDifferenceOperationTest, UserScriptsRunWithTheTableMacroAndAFaile
   EXPECT_EQ(Rows(Source, QStringLiteral("SELECT WHAT FROM JOURNAL")), QStringList{"done"});
   EXPECT_FALSE(LogText().contains(QStringLiteral("Synchronization between")));
   EXPECT_TRUE(LogText().contains(QStringLiteral("    INSERT INTO NO_SUCH_TABLE VALUES (1)\r\n")));
-  EXPECT_TRUE(LogText().endsWith(QStringLiteral("Synchronization completed at <time>.\r\n")));
+  EXPECT_TRUE(LogText().endsWith(
+      QStringLiteral("Synchronization completed at <time>.\r\nFinished with errors: 1 script failed.\r\n")))
+      << LogText().toStdString();
 }
 
 TEST_F(TransferDifferenceOperationTest, CancelStopsAfterTheStatementInProgressAndFailsTheRun) {
@@ -275,7 +280,8 @@ TEST_F(TransferDifferenceOperationTest, AnExceptionDuringTheRunStillFinishesTheL
       RunErrorLogText(QStringLiteral("The pair %1 - %2 has no comparison result")
                           .arg(Pairs[0]->GetSourceName(), Pairs[0]->GetTargetName())) +
       QStringLiteral("Tables not synchronized whole: %1\r\n\r\n").arg(Pairs[0]->GetTargetName()) +
-      QStringLiteral("Executing after transferring script.\r\n\r\nSynchronization completed at <time>.\r\n")))
+      QStringLiteral("Executing after transferring script.\r\n\r\nSynchronization completed at <time>.\r\n"
+                     "Finished with errors: 1 pair failed.\r\n")))
       << LogText().toStdString();
 }
 

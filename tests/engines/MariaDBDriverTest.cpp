@@ -480,7 +480,9 @@ TEST_P(MariaDBReadPathTest, RowsStreamAndStayReadableWhenTheSessionIsNeeded) {
   EXPECT_FALSE(mysql->IsStreaming());
   EXPECT_EQ(rs->GetLong(0), 10);
   EXPECT_EQ(rs->GetString(1), QStringLiteral("r10"));
-  if (!term.isEmpty()) EXPECT_EQ(rs->GetString(2), QStringLiteral("10.5"));
+  if (!term.isEmpty()) {
+    EXPECT_EQ(rs->GetString(2), QStringLiteral("10.5"));
+  }
   ASSERT_TRUE(other->Next());
   EXPECT_EQ(other->GetString(0), QStringLiteral("other"));
   EXPECT_EQ(other->GetString(1), QStringLiteral("2.5"));

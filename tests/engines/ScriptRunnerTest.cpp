@@ -140,10 +140,11 @@ TEST_F(ScriptRunnerTest, RunnerReportsEveryStatementAndGoesOnOrStopsAfterAFailur
     runner.OnError = [&](TVGBatchSQL*, const IScriptStatement* statement, const Exception& error) {
       events << QStringLiteral("error %1: %2").arg(statement->GetText().trimmed(), error.Message());
     };
-    if (stopOnError)
+    if (stopOnError) {
       EXPECT_THROW(runner.ExecuteText(script), EZSQLException);
-    else
+    } else {
       runner.ExecuteText(script);
+    }
     QStringList expected{"create table t (a integer)", "-- only a comment;\ninsert into t values (1)",
                          "insert into missing values (2)",
                          "error insert into missing values (2): SQL Error: no such table: missing"};
@@ -296,10 +297,11 @@ TEST_F(ScriptRunnerTest, EngineBatchNumbersStatementsAndReportsTheFailingOne) {
       if (mode == ListenerGoesOn) sender->AbortOnError = false;
     };
     batch->SetSQL(script);
-    if (mode == Abort)
+    if (mode == Abort) {
       EXPECT_THROW(batch->Execute(), EZSQLException);
-    else
+    } else {
       batch->Execute();
+    }
     QStringList expected{"0 create table t (a integer)", "1 insert into missing values (1)", "error 1"};
     if (mode != Abort) expected << "2 insert into t values (2)";
     EXPECT_EQ(events, expected) << mode;

@@ -111,10 +111,11 @@ TEST_F(ZeosEngineTest, BatchReportsTheIndexOfAFailingStatement) {
       failedAt = index;
       failure = e.Message();
     };
-    if (abort)
+    if (abort) {
       EXPECT_THROW(batch->Execute(), EZSQLException);
-    else
+    } else {
       batch->Execute();
+    }
     EXPECT_EQ(failedAt, 2);
     EXPECT_EQ(failure, QStringLiteral("SQL Error: no such table: nope"));
     EXPECT_EQ(started, abort ? (QList<int>{0, 1, 2}) : (QList<int>{0, 1, 2, 3}));

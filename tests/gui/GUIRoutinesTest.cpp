@@ -161,10 +161,11 @@ TEST(BarMenus, CommandsAreGroupedInOrderAndRunOnTheSelection) {
     TSelection selection;
     QMenu menu;
     BuildCommandsMenu(&menu, &menu, flat, registry.get(), &commands, &selection, &context);
-    if (flat)
+    if (flat) {
       EXPECT_EQ(Describe(&menu), "| Refresh | Copy | Compare... | To CSV...");
-    else
+    } else {
       EXPECT_EQ(Describe(&menu), "| Refresh | Data[| Copy | Compare...] Export[| To CSV...]");
+    }
     EXPECT_EQ(commands.GetCount(), 4);
 
     auto* refresh = static_cast<TMenuCommand*>(registry->GetCommands()->GetCommand(1));

@@ -332,10 +332,11 @@ TEST_P(EngineValueFidelity, EveryValueReadsBackExactlyAndMatchesItsWhere) {
       EXPECT_TRUE(bytes == v.Value.toByteArray()) << "the bytes differ";
     } else {
       const QString text = got.toString();
-      if (text.size() > 200)
+      if (text.size() > 200) {
         EXPECT_TRUE(text == v.Value.toString()) << "the long text differs (" << text.size() << " characters)";
-      else
+      } else {
         EXPECT_EQ(text, v.Value.toString());
+      }
     }
     q->Close();
 

@@ -55,11 +55,11 @@ TCorpusRun ReadScripts(const QString& folder, const QString& pattern, TMetaDiale
           if (definition) ++run.Read;
         } catch (const EMetaTextError& e) {
           if (definition) ++run.Refusals[e.Message().section(u':', 1).section(u',', 0, 0).trimmed().left(60)];
-        } catch (const std::exception& e) {
-          ADD_FAILURE() << path.toStdString() << ": " << e.what() << "\n" << text.left(300).toStdString();
         } catch (const Exception& e) {
           ADD_FAILURE() << path.toStdString() << ": " << e.Message().toStdString() << "\n"
                         << text.left(300).toStdString();
+        } catch (const std::exception& e) {
+          ADD_FAILURE() << path.toStdString() << ": " << e.what() << "\n" << text.left(300).toStdString();
         }
       });
   std::cout << folder.toStdString() << ": " << run.Files << " files, " << run.Statements << " statements, "

@@ -227,7 +227,8 @@ TEngQueryKillerClass TEngADOConnection::GetQueryKillerClass() const {
 bool TEngADOConnection::IsQueryCancelError(const Exception& exception) const {
   if (TEngConnection::IsQueryCancelError(exception)) return true;
   const auto* error = dynamic_cast<const EODBCError*>(&exception);
-  return error &&
+  // A statement its time-out ended is no cancel, though the driver's words in it may say so.
+  return error && error->GetSQLState() != QLatin1String("HYT00") &&
          (error->IsCancel() || error->Message().contains(QStringLiteral("cancel"), Qt::CaseInsensitive));
 }
 

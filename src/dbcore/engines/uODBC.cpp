@@ -640,6 +640,17 @@ void TODBCStatement::Raise(short rc, const QString& context) {
                                  : MakeError(SQL_HANDLE_STMT, FStmt, context);
   if (FCancelled.load() && !error.IsCancel())
     throw EODBCError(error.Message(), QStringLiteral("HY008"), error.GetNativeError(), error.GetRecords());
+  // A statement that nobody here cancelled, ended by the driver or the server while a time-out is
+  // set: the time-out ended it (drivers report it as a cancel or as "Timeout expired"). It is an
+  // error of its own, not a cancel, and says which limit it was.
+  const QString state = error.GetSQLState();
+  if (!FCancelled.load() && FConnection && FConnection->GetCommandTimeout() > 0 &&
+      (error.IsCancel() || state == QLatin1String("HYT00") || state == QLatin1String("HYT01")))
+    throw EODBCError(
+        QStringLiteral("The statement ran longer than its time-out of %1 seconds (command_timeout): %2")
+            .arg(FConnection->GetCommandTimeout())
+            .arg(error.Message()),
+        QStringLiteral("HYT00"), error.GetNativeError(), error.GetRecords());
   throw error;
 }
 
@@ -1660,6 +1671,13 @@ bool TODBCStatement::MoreResults() {
   FRowsAffected = -1;
   Describe();
   return true;
+}
+
+qint64 TODBCStatement::GetQueryTimeout() const {
+  SQLULEN seconds = 0;
+  if (!FStmt || !SQL_SUCCEEDED(SQLGetStmtAttrW(FStmt, SQL_ATTR_QUERY_TIMEOUT, &seconds, 0, nullptr)))
+    return -1;
+  return qint64(seconds);
 }
 
 void TODBCStatement::Close() {

@@ -291,6 +291,9 @@ class TODBCStatement {
   // Rows read per SQLFetch when every column has a bounded size (default 256); 1 reads row by row.
   int GetRowArraySize() const { return FRowArraySize; }
   void SetRowArraySize(int value) { FRowArraySize = value < 1 ? 1 : value; }
+  // The time-out the driver holds for the statement (SQL_ATTR_QUERY_TIMEOUT, set from the
+  // connection's command time-out at each Execute), in seconds; -1 when it cannot tell.
+  qint64 GetQueryTimeout() const;
 
   // Runs the statement: SQLExecDirect without parameters; with parameters SQLPrepare, each value
   // bound to its "?" in order (SQLBindParameter), SQLExecute. Closes the previous result first.

@@ -70,9 +70,10 @@ class TStallWatchdog {
     if (FThread.joinable()) FThread.join();
   }
 
-  void Add(TSocketStallWatch* watch, int socket) {
+  void Add(TSocketStallWatch* watch, const TSocketId& socket) {
     std::lock_guard lock(FLock);
-    watch->FSocket = socket;
+    watch->FSocket = socket.Descriptor;
+    watch->FSocketInode = socket.Inode;
     FWatches.push_back(watch);
     if (!FThread.joinable()) FThread = std::thread([this] { Run(); });
     FWake.notify_all();
@@ -128,7 +129,7 @@ void TSocketStallWatch::Connect(const std::function<void()>& connect) {
   for (const TSocketId& socket : TcpSockets())
     if (std::find(before.begin(), before.end(), socket) == before.end()) opened.push_back(socket);
   if (opened.size() != 1) return;
-  TStallWatchdog::Instance().Add(this, opened.front().Descriptor);
+  TStallWatchdog::Instance().Add(this, opened.front());
   FRegistered = true;
 }
 
@@ -147,6 +148,13 @@ void TSocketStallWatch::Check(qint64 now) {
   if (start == 0 || FSocket < 0) return;
   const qint64 limit = qint64(FTimeout) * 1000;
   if (now - start < limit) return;
+  // The library may have closed its socket and the number gone to another file since: that one is
+  // not shut, and the watch ends.
+  struct stat status {};
+  if (::fstat(FSocket, &status) != 0 || !S_ISSOCK(status.st_mode) || status.st_ino != FSocketInode) {
+    FSocket = -1;
+    return;
+  }
   tcp_info info{};
   socklen_t length = sizeof info;
   if (::getsockopt(FSocket, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) return;

@@ -26,6 +26,8 @@
 #include <atomic>
 #include <functional>
 
+#include <sys/types.h>
+
 class TSocketStallWatch {
  public:
   TSocketStallWatch() = default;
@@ -68,8 +70,10 @@ class TSocketStallWatch {
   int FTimeout = 0;
   int FDepth = 0;
   bool FRegistered = false;
-  // Guarded by the watchdog's lock.
+  // Guarded by the watchdog's lock. The inode tells the socket found at connect time from
+  // another file the descriptor's number went to after the library closed it.
   int FSocket = -1;
+  ino_t FSocketInode = 0;
   // When the outermost running call began (steady clock, ms); 0 when none runs.
   std::atomic<qint64> FCallStart{0};
   std::atomic<int> FStalledFor{0};

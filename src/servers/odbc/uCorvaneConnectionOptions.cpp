@@ -6,6 +6,8 @@
 namespace {
 const QString kConnectionString = QStringLiteral("connection_string");
 const QString kCommandTimeout = QStringLiteral("command_timeout");
+// The administration windows' statement time-out, in seconds.
+constexpr int kDefaultTimeout = 30;
 }  // namespace
 
 TADOConnectionOptions::TADOConnectionOptions(QObject* parent) : TConnectionOptions(parent) {
@@ -14,7 +16,7 @@ TADOConnectionOptions::TADOConnectionOptions(QObject* parent) : TConnectionOptio
 
 void TADOConnectionOptions::SetDefaults() {
   TConnectionOptions::SetDefaults();
-  FTimeout = 30;
+  FTimeout = kDefaultTimeout;
 }
 
 void TADOConnectionOptions::AssignConnectionOptions(const TConnectionOptions* source) {
@@ -29,7 +31,9 @@ void TADOConnectionOptions::SaveToStorage(TStorageItem* item) {
   TConnectionOptions::SaveToStorage(item);
   TPropertySuite* properties = item->GetProperties();
   properties->Add(kConnectionString, FConnectionString);
-  properties->AddInt(kCommandTimeout, FTimeout);
+  // Written only when not the default: a stored value is also the limit of a comparison run's
+  // statements (see uConnectTimeout.h), which have none unless one is set.
+  if (FTimeout != kDefaultTimeout) properties->SetInt(kCommandTimeout, FTimeout);
 }
 
 void TADOConnectionOptions::LoadFromStorage(TStorageItem* item) {

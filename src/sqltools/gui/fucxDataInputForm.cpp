@@ -438,7 +438,7 @@ QWidget* TfmcxDataInputForm::FindEditor(const QString& fieldName) const {
 void TfmcxDataInputForm::LoadValues() {
   if (!FDataSet) return;
   FLoading = true;
-  const bool active = FDataSet->Active() && !FDataSet->IsEmpty() || IsDataSetEditing(FDataSet);
+  const bool active = (FDataSet->Active() && !FDataSet->IsEmpty()) || IsDataSetEditing(FDataSet);
   for (const TEditorItem& item : FEditors) {
     TField* field = FDataSet->FindField(item.FieldName);
     if (!field) continue;

@@ -50,9 +50,9 @@ const char* OpenSSLName(int index) {
 EVP_MD* FetchDigest(const char* name) {
   if (EVP_MD* md = EVP_MD_fetch(nullptr, name, nullptr)) return md;
   static std::once_flag once;
-  // Kept for the life of the program.
-  static OSSL_PROVIDER* legacy = nullptr;
-  static OSSL_PROVIDER* standard = nullptr;
+  // Kept for the life of the program (loaded, never read again).
+  [[maybe_unused]] static OSSL_PROVIDER* legacy = nullptr;
+  [[maybe_unused]] static OSSL_PROVIDER* standard = nullptr;
   std::call_once(once, [] {
     legacy = OSSL_PROVIDER_load(nullptr, "legacy");
     standard = OSSL_PROVIDER_load(nullptr, "default");

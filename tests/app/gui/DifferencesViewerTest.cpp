@@ -231,7 +231,7 @@ class DifferencesPageTest : public ComparerSidesTest {
   TDataComparisonPair* AddPair(const QString& source, const QString& target) {
     TCurrentKind kind(SQLiteKind.get());
     TMetaFieldContainer* s = SQLiteObject(source);
-    TMetaFieldContainer* t = SQLiteObject(target);
+    TMetaFieldContainer* t = SQLiteTargetObject(target);
     EXPECT_TRUE(s && t);
     auto* pair = new TDataComparisonPair(s, t, ResolverOver({s}), ResolverOver({t}));
     Pairs.Add(pair);

@@ -27,10 +27,11 @@ TEST(IbFbExtractImp, LiteralsAndUpsertByServerVersion) {
   };
   for (const Case& c : cases) {
     TIbFbExtractImp imp(c.version, nullptr);
-    if (c.binary.isEmpty())
+    if (c.binary.isEmpty()) {
       EXPECT_THROW(TExtractRecord::Literal(imp, ftBlob, bytes), EDMLGenerationError) << c.what;
-    else
+    } else {
       EXPECT_EQ(TExtractRecord::Literal(imp, ftBlob, bytes), c.binary) << c.what;
+    }
     EXPECT_EQ(TExtractRecord::Literal(imp, ftBlob, QByteArray("")), c.emptyBinary) << c.what;
     EXPECT_EQ(TExtractRecord::Literal(imp, ftBlob, QVariant()), "NULL") << c.what;
     EXPECT_EQ(TExtractRecord::Literal(imp, ftBoolean, true), c.trueLiteral) << c.what;

@@ -241,15 +241,16 @@ TEST(IbFbRowWriter, ASaveMeetingAnotherAttachmentsLockNeverWaitsForeverNorOverwr
     if (!commits) holder->Commit();
     rows.Data->Cancel();
     EXPECT_LT(waited, std::chrono::seconds(30));
-    if (commits)
+    if (commits) {
       EXPECT_TRUE(error.contains(QStringLiteral("changed by another session")) ||
                   error.contains(QStringLiteral("update conflicts")))
           << error.toStdString();
-    else
+    } else {
       EXPECT_TRUE(error.contains(QStringLiteral("T")) && error.contains(QStringLiteral("ID = 1")) &&
                   error.contains(QStringLiteral("nothing was written")) &&
                   error.contains(QStringLiteral("lock")))
           << error.toStdString();
+    }
     EXPECT_EQ(FbRows(database.get(), QStringLiteral("SELECT V FROM T"), {"V"}), QStringList{"theirs"});
   }
 }

@@ -38,10 +38,11 @@ class CorvaneSource {
     options->SetConnectionString(target.ConnectionString);
     host->SetLogin(target.User);
     host->SetPassword(target.Password);
-    if (asDatabase)
+    if (asDatabase) {
       EXPECT_TRUE(FDatabase->Connect());
-    else
+    } else {
       host->SetConnected(true);
+    }
     auto* connection = dynamic_cast<TCorvaneConnection*>(host->GetConnection());
     EXPECT_NE(connection, nullptr);
     return connection;

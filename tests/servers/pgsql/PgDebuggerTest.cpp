@@ -388,7 +388,9 @@ END $$;)"));
     QString text;
     stored.GetFieldText(0, text);
     EXPECT_EQ(stored.IsFieldNull(0), c.Stored == nullptr) << c.Name;
-    if (c.Stored) EXPECT_EQ(text, QString::fromUtf8(c.Stored)) << c.Name;
+    if (c.Stored) {
+      EXPECT_EQ(text, QString::fromUtf8(c.Stored)) << c.Name;
+    }
     stored.Next();
   }
 }

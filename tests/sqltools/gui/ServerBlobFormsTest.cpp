@@ -236,7 +236,9 @@ TEST_P(ServerBlobFormsTest, TypedParameterValuesReachTheStatementExactly) {
   TDataRecord row(4);
   ASSERT_TRUE(cursor->Fetch(row));
   EXPECT_EQ(row[0].toLongLong(), 9007199254740994LL);
-  if (!GetParam().SQLite) EXPECT_EQ(row[1].toString(), typed[1]);
+  if (!GetParam().SQLite) {
+    EXPECT_EQ(row[1].toString(), typed[1]);
+  }
   EXPECT_EQ(row[2].toString(), typed[2]);
   EXPECT_TRUE(row[3].toBool());
 }
@@ -291,10 +293,11 @@ TEST(InputParamsTest, TheRegisteredDialogWritesTypedValuesOnOkOnly) {
       dialog->SetModalResult(ok ? mrOk : mrCancel);
     });
     EXPECT_EQ(maker(nullptr, &params), ok);
-    if (ok)
+    if (ok) {
       EXPECT_EQ(n->Value(), QVariant(qint64(std::numeric_limits<qint64>::min())));
-    else
+    } else {
       EXPECT_TRUE(n->IsNull());
+    }
   }
   UnregisterInputParamsWindow();
 }

@@ -13,10 +13,6 @@
 
 namespace {
 
-QString Localized(const char* key, const char* text) {
-  return LocalizeText(QString::fromLatin1(key), QString::fromLatin1(text));
-}
-
 // The item moved to the top of its group's items.
 void MoveToFront(TNavBarGroup* group, QToolButton* item) {
   const QList<QToolButton*>& items = group->GetItems();
