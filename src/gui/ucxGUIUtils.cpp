@@ -828,7 +828,8 @@ void DrawElidedCellText(QPainter* painter, const QRect& rect, Qt::Alignment alig
   // A text wider than its cell ends in an ellipsis rather than being cut off mid-word; a cell tall
   // enough for several lines shows the text's lines one below the other, each shortened alike.
   const QFontMetrics metrics(painter->font());
-  QStringList lines = QString(text).remove(u'\r').split(u'\n');
+  // The item views hand multi-line texts over with line separators in place of line breaks.
+  QStringList lines = QString(text).remove(u'\r').replace(QChar::LineSeparator, u'\n').split(u'\n');
   const int room = std::max(1, rect.height() / std::max(1, metrics.lineSpacing()));
   if (lines.size() == 1 || room == 1) {
     const QString line = lines.join(u' ');

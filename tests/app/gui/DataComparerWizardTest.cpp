@@ -668,6 +668,23 @@ TEST_F(DataComparerWizardTest, GoingBackAndConnectingAgainKeepsTheTargetsMapping
 // databases under the worker's feet; Cancel (and closing the window) asks it to stop, the form
 // says that it waits, and the refresh ends without an error and without leaving the page.
 TEST_F(DataComparerWizardTest, ARefreshWaitingForATargetThatNeverAnswersDisablesTheFormAndCancelEndsIt) {
+  // The driver manager keeps the data sources it has read in the process: the test runs in a fresh
+  // one of its own, which reads the list that leads the target through the proxy.
+  if (qEnvironmentVariable("DB2PCP_STALLED_TARGET_RUN") != QLatin1String("1")) {
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DB2PCP_STALLED_TARGET_RUN"), QStringLiteral("1"));
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=DataComparerWizardTest.") +
+               QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())});
+    ASSERT_TRUE(run.waitForFinished(300000));
+    const QString output = QString::fromLocal8Bit(run.readAll());
+    EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    return;
+  }
   TFaultProxy proxy(qEnvironmentVariable("DB2PCP_TEST_PG_HOST"),
                     quint16(qEnvironmentVariable("DB2PCP_TEST_PG_PORT").toUInt()));
   ASSERT_TRUE(proxy.Start());
