@@ -820,8 +820,32 @@ void DrawDataCell(QPainter* painter, TGridCell& cell, const TNullDisplay& nullDi
   font.setItalic(italic);
   painter->setFont(font);
   painter->setPen(colour);
-  painter->drawText(textRect.adjusted(2, 0, -2, 0), int(alignment) | Qt::TextSingleLine, text);
+  DrawElidedCellText(painter, textRect.adjusted(2, 0, -2, 0), alignment, text);
   painter->restore();
+}
+
+void DrawElidedCellText(QPainter* painter, const QRect& rect, Qt::Alignment alignment, const QString& text) {
+  // A text wider than its cell ends in an ellipsis rather than being cut off mid-word; a cell tall
+  // enough for several lines shows the text's lines one below the other, each shortened alike.
+  const QFontMetrics metrics(painter->font());
+  // The item views hand multi-line texts over with line separators in place of line breaks.
+  QStringList lines = QString(text).remove(u'\r').replace(QChar::LineSeparator, u'\n').split(u'\n');
+  const int room = std::max(1, rect.height() / std::max(1, metrics.lineSpacing()));
+  if (lines.size() == 1 || room == 1) {
+    const QString line = lines.join(u' ');
+    painter->drawText(rect, int(alignment) | Qt::TextSingleLine,
+                      metrics.elidedText(line, Qt::ElideRight, rect.width()));
+    return;
+  }
+  const int shown = std::min(int(lines.size()), room);
+  if (shown < lines.size()) lines[shown - 1] += QStringLiteral(" \u2026");
+  const Qt::Alignment horizontal = alignment & Qt::AlignHorizontal_Mask;
+  int top = rect.top() + (rect.height() - shown * metrics.lineSpacing()) / 2;
+  for (int i = 0; i < shown; ++i, top += metrics.lineSpacing()) {
+    const QRect lineRect(rect.left(), top, rect.width(), metrics.lineSpacing());
+    painter->drawText(lineRect, int(horizontal | Qt::AlignVCenter) | Qt::TextSingleLine,
+                      metrics.elidedText(lines[i], Qt::ElideRight, rect.width()));
+  }
 }
 
 TGridCellDelegate::TGridCellDelegate(QObject* parent) : QStyledItemDelegate(parent) {}

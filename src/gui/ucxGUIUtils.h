@@ -400,6 +400,9 @@ struct TNullDisplay {
 // anything else as its text in the cell's colour and the font style.
 void DrawDataCell(QPainter* painter, TGridCell& cell, const TNullDisplay& nullDisplay, QFont::Weight weight,
                   bool italic);
+// The text in the rectangle with the painter's font: one line ending in "…" when it is wider; in a
+// rectangle tall enough for several lines, each line of the text on its own, shortened alike.
+void DrawElidedCellText(QPainter* painter, const QRect& rect, Qt::Alignment alignment, const QString& text);
 
 // What a data grid draws its cells with; the grid preferences of the program fill it
 // (ApplyGridPreferences).

@@ -35,7 +35,7 @@
 namespace {
 
 // Shows a pair's whole warnings as the tooltip of its warnings cell: the column is seldom wide
-// enough for the sentences, and the grid shares its width out equally.
+// enough for the sentences, which it shows shortened with an ellipsis.
 class TWarningsTooltip : public QObject {
  public:
   TWarningsTooltip(TfrmcxGrid* grid, QObject* parent) : QObject(parent), FGrid(grid) {}
@@ -134,6 +134,7 @@ TfrmDataComparisonMappings::TfrmDataComparisonMappings(QWidget* owner, TAutoMapp
   FPairsGrid->GetGrid()->OnEditButtonClick = [this](TfrmcxGrid*, TField*, int) { EditFilter(); };
   tablesRow->addWidget(FPairsGrid, 1);
   FitPairRowsToWarnings();
+  FitPairColumns();
   pnlTableMappingButtons = new QWidget(pnlTables);
   pnlTableMappingButtons->setObjectName(QStringLiteral("pnlTableMappingButtons"));
   auto* tableButtons = new QVBoxLayout(pnlTableMappingButtons);
@@ -242,6 +243,44 @@ void TfrmDataComparisonMappings::CurrentPairChanged() {
 
 void TfrmDataComparisonMappings::ReloadCurrentPair() {
   if (TDataComparisonPair* pair = FColumnsController->GetPair()) FPairsController->RefreshObject(pair);
+}
+
+void TfrmDataComparisonMappings::FitPairColumns() {
+  // The grid would share its width out equally. The warnings are sentences and take what the
+  // names and the filter (seldom more than a short condition) leave; those keep the width their
+  // texts need within bounds, and the user may drag them. The sections are made anew with the
+  // columns, so the widths are set again then.
+  TfrmcxGrid* grid = FPairsGrid->GetGrid();
+  QTableView* view = grid->GetView();
+  QHeaderView* header = view->horizontalHeader();
+  const auto fit = [grid, view, header] {
+    const int warnings = grid->FindColumnOfField(QStringLiteral("warnings"));
+    if (warnings < 0 || warnings >= header->count()) return;
+    const struct {
+      const char* Field;
+      int Least, Most, Pictures;
+    } fixed[] = {{"source_table", 100, 240, 1}, {"target_table", 100, 240, 1}, {"filter", 60, 160, 0}};
+    for (const auto& column : fixed) {
+      const int index = grid->FindColumnOfField(QLatin1String(column.Field));
+      if (index < 0 || index >= header->count()) continue;
+      int needed = header->fontMetrics().horizontalAdvance(
+                       grid->GetModel()->headerData(index, Qt::Horizontal, Qt::DisplayRole).toString()) +
+                   16;
+      for (int row = 0; row < grid->GetModel()->rowCount(); ++row)
+        needed =
+            std::max(needed, view->fontMetrics().horizontalAdvance(grid->GetModel()->CellText(row, index)) +
+                                 column.Pictures * 18 + 12);
+      header->setSectionResizeMode(index, QHeaderView::Interactive);
+      header->resizeSection(index, std::clamp(needed, column.Least, column.Most));
+    }
+    header->setSectionResizeMode(warnings, QHeaderView::Stretch);
+  };
+  fit();
+  TDataSetGridModel* model = grid->GetModel();
+  connect(header, &QHeaderView::sectionCountChanged, this, fit);
+  connect(model, &QAbstractItemModel::modelReset, this, fit);
+  connect(model, &QAbstractItemModel::layoutChanged, this, fit);
+  connect(model, &QAbstractItemModel::rowsInserted, this, fit);
 }
 
 void TfrmDataComparisonMappings::FitPairRowsToWarnings() {

@@ -80,6 +80,7 @@ class TfrmDataComparisonMappings : public TfrmBase {
   bool Confirm(bool& flag, const char* key, const char* question);
   void CurrentPairChanged();
   void FitPairRowsToWarnings();
+  void FitPairColumns();
   void MapPairColumns(TDataComparisonPair* pair);
   void ReloadCurrentPair();
   void PairsControllerChanged(TObject* sender);

@@ -217,7 +217,10 @@ void TTableToTableMappingsController::LoadRecord(TCoreObject* object) {
     FTargetImageField->SetAsInteger(target->ClassMethods()->GetClassImageIndex(ikObject));
   else
     FTargetImageField->Clear();
-  FWarningImageField->SetAsInteger(TMappingImages::WarningImageIndex(GetPairWarningLevel(pair)));
+  const QStringList notes = FPairNotes.value(pair->GetTargetName());
+  const int level =
+      notes.isEmpty() ? GetPairWarningLevel(pair) : std::max(int(wlWarning), GetPairWarningLevel(pair));
+  FWarningImageField->SetAsInteger(TMappingImages::WarningImageIndex(level));
   // Two equal filters are shown once; otherwise each side with its name.
   const QString sourceFilter = pair->GetSourceFilter().simplified();
   const QString targetFilter = pair->GetTargetFilter().simplified();
@@ -227,7 +230,20 @@ void TTableToTableMappingsController::LoadRecord(TCoreObject* object) {
   else
     filter = QStringLiteral("Source: %1; Target: %2").arg(sourceFilter, targetFilter);
   FFilterField->SetAsString(filter.left(255));
-  FWarningsField->SetAsString(GetPairWarningsText(GetLocalizer(), pair));
+  QString warnings = GetPairWarningsText(GetLocalizer(), pair);
+  if (!notes.isEmpty()) {
+    // The notes come first; "OK" says nothing beside them.
+    const bool none = GetPairWarningLevel(pair) < 0;
+    warnings = notes.join(QStringLiteral("\r\n")) + (none ? QString() : QStringLiteral("\r\n") + warnings);
+  }
+  FWarningsField->SetAsString(warnings.left(kMaxWarningsText));
+}
+
+void TTableToTableMappingsController::SetPairNotes(const QString& targetName, const QStringList& notes) {
+  if (notes.isEmpty())
+    FPairNotes.remove(targetName);
+  else
+    FPairNotes.insert(targetName, notes);
 }
 
 void TTableToTableMappingsController::SaveRecord(TCoreObject* object) {

@@ -12,6 +12,8 @@
 
 #include <QIcon>
 #include <QList>
+#include <QMap>
+#include <QStringList>
 
 class TComparisonFieldMapping;
 class TDataComparisonPair;
@@ -64,6 +66,12 @@ class TTableToTableMappingsController : public TTableMappingsController {
   // The "source_table" drop-down: the qualified names of the source objects, in list order.
   void RefreshSourceTableNames();
   QStringList GetSourceTableNames() const;
+  // Lines said before the warnings of the pair of that target (a mapped column that no longer
+  // exists, say), with at least the warning icon; an empty list removes them. Rows are reloaded
+  // by the caller.
+  void SetPairNotes(const QString& targetName, const QStringList& notes);
+  void ClearPairNotes() { FPairNotes.clear(); }
+  QStringList GetPairNotes(const QString& targetName) const { return FPairNotes.value(targetName); }
 
  protected:
   void CreateFields() override;
@@ -79,4 +87,5 @@ class TTableToTableMappingsController : public TTableMappingsController {
   TField* FWarningImageField = nullptr;
   TField* FFilterField = nullptr;
   TField* FWarningsField = nullptr;
+  QMap<QString, QStringList> FPairNotes;
 };

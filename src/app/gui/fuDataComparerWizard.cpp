@@ -34,6 +34,7 @@
 #include "uDifferencesStorage.h"
 #include "uFileUtils.h"
 #include "uPairToDifferencesStorageMap.h"
+#include "uPropertySuite.h"
 #include "uServerEnvironmentManager.h"
 #include "uVCLUtils.h"
 #include "uXMLStorage.h"
@@ -41,8 +42,8 @@
 #include "vgDialogs.h"
 
 #include <QAction>
-#include <QModelIndex>
-#include <QPushButton>
+#include <QActionGroup>
+#include <QBoxLayout>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -50,13 +51,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QActionGroup>
 #include <QMenu>
+#include <QModelIndex>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QVBoxLayout>
-
 
 namespace {
 
@@ -102,9 +104,9 @@ bool TDataComparerTargetTablesController::HasPrimaryKey(TObject* object) {
 
 void TDataComparerTargetTablesController::CreateFields() {
   TVGObjectCollectionGUIController::CreateFields();
-  FPrimaryKeyStatus = CreateStringField(GetTable(), QStringLiteral("primary_key_status"),
-                                        Localize(QStringLiteral("langPrimaryKey"), QStringLiteral("Primary key")),
-                                        100, true);
+  FPrimaryKeyStatus =
+      CreateStringField(GetTable(), QStringLiteral("primary_key_status"),
+                        Localize(QStringLiteral("langPrimaryKey"), QStringLiteral("Primary key")), 100, true);
 }
 
 void TDataComparerTargetTablesController::CreateColumns() {
@@ -133,9 +135,10 @@ QString TDataComparerWizardState::Marked(const QString& caption) const {
 }
 
 bool TNewProjectState::ConfirmCommandLine() {
-  if (!ConfirmYesNo(LocalizeText(QStringLiteral("langSaveProjectForCommandLine"),
-                                 QStringLiteral("To generate actual command line, you should save the current "
-                                                "project. Would you like to save it now?"))))
+  if (!ConfirmYesNo(
+          LocalizeText(QStringLiteral("langSaveProjectForCommandLine"),
+                       QStringLiteral("To generate actual command line, you should save the current "
+                                      "project. Would you like to save it now?"))))
     return false;
   return Save();
 }
@@ -169,7 +172,8 @@ bool TLoadedProjectState::Save() {
 
 TfmDataComparerWizard::TfmDataComparerWizard(QWidget* owner, int helpContext,
                                              TWizardImageFrameClass imageFrameClass, ILocalizerPtr localizer,
-                                             const QString& applicationCaption, const QString& projectExtension,
+                                             const QString& applicationCaption,
+                                             const QString& projectExtension,
                                              TFieldValuesComparerClass fieldValuesComparerClass)
     : TfmAdvancedWizard(owner, helpContext, imageFrameClass, std::move(localizer)),
       FApplicationCaption(applicationCaption),
@@ -197,11 +201,16 @@ TfmDataComparerWizard::TfmDataComparerWizard(QWidget* owner, int helpContext,
   connect(aSaveTemplateAs, &QAction::triggered, this, [this] { SaveProjectAs(); });
   aAbout = AddListAction(WizardActions, QStringLiteral("About"));
   aAbout->setObjectName(QStringLiteral("aAbout"));
-  connect(aAbout, &QAction::triggered, this, [this] {
-    ShowInformation(FApplicationCaption);
-  });
+  connect(aAbout, &QAction::triggered, this, [this] { ShowInformation(FApplicationCaption); });
   aLoadTemplate->setText(QStringLiteral("Load project..."));
   aSaveTemplate->setText(QStringLiteral("Save project"));
+  // What the wizard waits for while a worker runs, beside the buttons.
+  lbBusy = new QLabel(paButtons);
+  lbBusy->setObjectName(QStringLiteral("lbBusy"));
+  lbBusy->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  lbBusy->hide();
+  if (auto* row = qobject_cast<QBoxLayout*>(paButtons->layout()))
+    row->insertWidget(row->indexOf(buTools) + 1, lbBusy, 1);
 
   CreatePages();
   RestoreRememberedSettings();
@@ -209,8 +218,9 @@ TfmDataComparerWizard::TfmDataComparerWizard(QWidget* owner, int helpContext,
     FLoading = true;
     const auto done = qScopeGuard([this] { FLoading = false; });
     FEnvironments->ActivateSource();
-    TConnectionOptions* source =
-        FEnvironments->GetSourceDatabase() ? FEnvironments->GetSourceDatabase()->GetConnectionOptions() : nullptr;
+    TConnectionOptions* source = FEnvironments->GetSourceDatabase()
+                                     ? FEnvironments->GetSourceDatabase()->GetConnectionOptions()
+                                     : nullptr;
     FEnvironments->ActivateTarget();
     FConnectionPage->LoadFromOptions(source, FEnvironments->GetTargetDatabase()->GetConnectionOptions());
   }
@@ -293,8 +303,8 @@ void TfmDataComparerWizard::CreatePages() {
                            .replace(QStringLiteral("%s"), FSettings->GetProductTitleName()),
                        tsBegin);
   // The news load on a worker; a feed that cannot be read leaves the page without news, silently.
-  FNewsRefresher = CreateCompanyNewsRefresher(FSettings->GetNewsFeedAddress(), FSettings->GetNewsCacheFileName(),
-                                              kNewsRefreshDays);
+  FNewsRefresher = CreateCompanyNewsRefresher(FSettings->GetNewsFeedAddress(),
+                                              FSettings->GetNewsCacheFileName(), kNewsRefreshDays);
   FWelcomeContent =
       CreateFrame<TfrmDataComparerWelcomePageContent>(tsWelcome, FNewsRefresher.get(), GetLocalizer());
   (new QVBoxLayout(tsWelcome))->addWidget(FWelcomeContent);
@@ -303,9 +313,11 @@ void TfmDataComparerWizard::CreatePages() {
   FillRecentProjects();
 
   // Connections.
-  pcWizard->SetPageCaption(pcWizard->indexOf(tsBegin),
-                           Localize("langSetConnectionOptions", "Set source and target database connection options"));
-  FConnectionPage = CreateFrame<TfrmDataComparerConnectionOptions>(tsBegin, FEnvironments.get(), GetLocalizer());
+  pcWizard->SetPageCaption(
+      pcWizard->indexOf(tsBegin),
+      Localize("langSetConnectionOptions", "Set source and target database connection options"));
+  FConnectionPage =
+      CreateFrame<TfrmDataComparerConnectionOptions>(tsBegin, FEnvironments.get(), GetLocalizer());
   if (!tsBegin->layout()) new QVBoxLayout(tsBegin);
   tsBegin->layout()->addWidget(FConnectionPage);
   FConnectionPage->SetSourceServerName(FSettings->GetSourceServerName());
@@ -323,9 +335,9 @@ void TfmDataComparerWizard::CreatePages() {
   tsComparisonPairs = new QWidget;
   tsComparisonPairs->setObjectName(QStringLiteral("tsComparisonPairs"));
   InsertPage(tsComparisonPairs, Localize("langCustomizeTableMapping", "Customize table mapping"));
-  FMappingPage = CreateFrame<TfrmDataComparisonMappings>(tsComparisonPairs, FSettings->GetAutoMappingOptions(),
-                                                         FSettings->GetConfirmations(), GetLocalizer(),
-                                                         FPairs.get(), FSourceObjects.get());
+  FMappingPage = CreateFrame<TfrmDataComparisonMappings>(
+      tsComparisonPairs, FSettings->GetAutoMappingOptions(), FSettings->GetConfirmations(), GetLocalizer(),
+      FPairs.get(), FSourceObjects.get());
   (new QVBoxLayout(tsComparisonPairs))->addWidget(FMappingPage);
   FMappingPage->OnPairsRemoved = [this](QObject*) {
     RefreshTargetSelection();
@@ -352,9 +364,11 @@ void TfmDataComparerWizard::CreatePages() {
   (new QVBoxLayout(tsViewDifferences))->addWidget(FDifferencesPage);
 
   // Synchronization options.
-  pcWizard->SetPageCaption(pcWizard->indexOf(tsFinish),
-                           Localize("langSpecifySyncOptions", "Specify synchronization options and press Ready button"));
-  FOptionsPage = CreateFrame<TfrmDataComparerOptions>(tsFinish, GetLocalizer(), TSQLEditorFactory(), FPairs.get());
+  pcWizard->SetPageCaption(
+      pcWizard->indexOf(tsFinish),
+      Localize("langSpecifySyncOptions", "Specify synchronization options and press Ready button"));
+  FOptionsPage =
+      CreateFrame<TfrmDataComparerOptions>(tsFinish, GetLocalizer(), TSQLEditorFactory(), FPairs.get());
   if (!tsFinish->layout()) new QVBoxLayout(tsFinish);
   tsFinish->layout()->addWidget(FOptionsPage);
   FOptionsPage->SetOnExpandText([this](const QString& text) { return ExpandEmailBody(text); });
@@ -369,14 +383,15 @@ void TfmDataComparerWizard::CreatePages() {
 void TfmDataComparerWizard::CreateTargetTablesFrame(QWidget* page) {
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(CreateTitleFrameWithImage(page, Localize("langTargetTables", "Target tables"), nullptr, false,
-                                              alNone, TMappingImages::Get(), 35, GetLocalizer()));
+  layout->addWidget(CreateTitleFrameWithImage(page, Localize("langTargetTables", "Target tables"), nullptr,
+                                              false, alNone, TMappingImages::Get(), 35, GetLocalizer()));
   TMetaDatabase* target = FEnvironments->GetTargetDatabase();
   FTargetTablesController = CreateGuiController<TDataComparerTargetTablesController>(
       FSelectedTargets.get(), GetLocalizer(), nullptr, true, target->HasNameSpaces());
   FTargetTablesFrame = CreateFrame<TfrmMetaObjectCollection>(
-      page, FSelectedTargets.get(), std::vector<TVGObjectClass>{TMetaTable::ClassRef(), TMetaView::ClassRef()},
-      target, GetLocalizer(), FTargetTablesController.get());
+      page, FSelectedTargets.get(),
+      std::vector<TVGObjectClass>{TMetaTable::ClassRef(), TMetaView::ClassRef()}, target, GetLocalizer(),
+      FTargetTablesController.get());
   FTargetTablesFrame->SetAddCaption(Localize("langAddTargetTable", "Add target table..."));
   FTargetTablesFrame->SetEmptyText(
       Localize("langClickAddDataComparerTargetTable", "Click Add to add target tables to synchronize."));
@@ -396,6 +411,41 @@ void TfmDataComparerWizard::CreateTargetTablesFrame(QWidget* page) {
 
 int TfmDataComparerWizard::GetOperationFlags() const {
   return FSettings->GetOperationFlags();
+}
+
+void TfmDataComparerWizard::UpdateWizardActions() {
+  TfmAdvancedWizard::UpdateWizardActions();
+  if (!FBusy) return;
+  // Nothing but Cancel while a worker runs: a tool or a page change would reach the databases (or
+  // the current server kind) under its feet.
+  for (QAction* action : {aBack, aNext, aReady, aHelpContext, aLoadTemplate, aSaveTemplate, aSaveTemplateAs,
+                          aShowOptions, aGenerateCommandLine, aAbout})
+    action->setEnabled(false);
+  buTools->setEnabled(false);
+}
+
+void TfmDataComparerWizard::SetBusy(bool busy, const QString& text) {
+  FBusy = busy;
+  FCancelRequested = false;
+  FConnectionPage->SetUpdatesSuspended(busy);
+  pnlContent->setEnabled(!busy);
+  buTools->setEnabled(!busy);
+  if (QMenu* menu = GetToolsMenu()) menu->close();
+  buCancel->setEnabled(true);
+  lbBusy->setText(text);
+  lbBusy->setVisible(busy && !text.isEmpty());
+  UpdateWizardActions();
+}
+
+void TfmDataComparerWizard::RequestCancel() {
+  if (!FBusy || FCancelRequested) return;
+  FCancelRequested = true;
+  // The step running cannot be cut off (a server may take its time to answer): the wizard says
+  // that it waits, and stops after it.
+  buCancel->setEnabled(false);
+  lbBusy->setText(
+      Localize("langCancellingWaitingForServer", "Cancelling: waiting for the server to answer..."));
+  lbBusy->show();
 }
 
 bool TfmDataComparerWizard::CanGoNext() {
@@ -422,7 +472,12 @@ void TfmDataComparerWizard::PageChanging(QWidget* newPage, bool& allow) {
     FEnvironments->ActivateTarget();
     if (!FMetadataRefreshed || FConnectionChanged) {
       ApplyConnectionOptions();
-      allow = RefreshMetadata();
+      try {
+        allow = RefreshMetadata();
+      } catch (const ERefreshCancelled&) {
+        allow = false;
+      }
+      if (allow) BindKeptSelection();
     }
     if (allow) FState->Activate();
   } else if (newPage == tsComparisonPairs) {
@@ -446,7 +501,8 @@ void TfmDataComparerWizard::PageChanging(QWidget* newPage, bool& allow) {
     if (FOptionsPage->GetSyncScriptFileName().trimmed().isEmpty())
       FOptionsPage->SetSyncScriptFileName(QDir(DocumentsFolder()).filePath(QStringLiteral("output.sql")));
     if (FOptionsPage->GetLogFileName().trimmed().isEmpty())
-      FOptionsPage->SetLogFileName(QDir(DocumentsFolder()).filePath(QStringLiteral("synchronization_log.txt")));
+      FOptionsPage->SetLogFileName(
+          QDir(DocumentsFolder()).filePath(QStringLiteral("synchronization_log.txt")));
   }
 }
 
@@ -462,6 +518,15 @@ int TfmDataComparerWizard::GetWizardHelpContext() {
 }
 
 void TfmDataComparerWizard::ApplyConnectionOptions() {
+  // The disconnect frees both sides' tables and columns: what the user chose is kept by name.
+  KeepSelectionByName();
+  FRebinding = true;
+  const auto rebound = qScopeGuard([this] { FRebinding = false; });
+  // The lists refer to the objects without owning them: emptied before the objects go.
+  FSourceObjects->ClearWithoutFreeing();
+  FSourceObjects->NotifyChange(nullptr);
+  FSelectedTargets->ClearWithoutFreeing();
+  FSelectedTargets->NotifyChange(nullptr);
   FEnvironments->ActivateSource();
   if (TMetaDatabase* source = FEnvironments->GetSourceDatabase()) source->Disconnect();
   FEnvironments->ActivateTarget();
@@ -496,28 +561,107 @@ void TfmDataComparerWizard::LoadPairs() {
   ClearStorages();
   FUnresolvedPairs.clear();
   FPairs->Clear();
-  TMetaDatabase* source = FEnvironments->GetSourceDatabase();
-  TMetaDatabase* target = FEnvironments->GetTargetDatabase();
+  FMappingPage->GetPairsController()->ClearPairNotes();
   const TStorageItem* stored = FProject->GetStoredPairs();
-  FProject->LoadPairs(
-      FPairs.get(),
-      [source](TMetaObjectReference* reference, TMetaObject*& object) {
-        object = FindComparisonObject(source, reference->GetName());
-      },
-      [target](TMetaObjectReference* reference, TMetaObject*& object) {
-        object = FindComparisonObject(target, reference->GetName());
-      });
+  FProject->LoadPairs(FPairs.get(), SideResolver(true), SideResolver(false));
   for (int i = 0; i < FPairs->GetCount(); ++i) {
     TDataComparisonPair* pair = FPairs->GetItem(i);
-    // A pair whose target is gone stays, with its error, as the project stored it: removing it is
-    // the user's decision, and saving must not lose its mappings.
-    if (!pair->GetTargetTable() && stored && i < stored->GetChildCount()) {
-      auto copy = std::make_unique<TStorageItem>();
-      copy->Assign(stored->GetChild(i));
-      FUnresolvedPairs[pair] = std::move(copy);
-    }
+    if (stored && i < stored->GetChildCount()) NameMissingColumns(pair, stored->GetChild(i));
     WatchPair(pair);
   }
+}
+
+TDataComparisonPair::TResolver TfmDataComparerWizard::SideResolver(bool source) const {
+  // The side's database is asked for at every look-up: changing the source kind makes another one.
+  return [this, source](TMetaObjectReference* reference, TMetaObject*& object) {
+    object =
+        FindComparisonObject(source ? FEnvironments->GetSourceDatabase() : FEnvironments->GetTargetDatabase(),
+                             reference->GetName());
+  };
+}
+
+void TfmDataComparerWizard::NameMissingColumns(TDataComparisonPair* pair, const TStorageItem* stored) {
+  TTableToTableMappingsController* controller = FMappingPage->GetPairsController();
+  TMetaFieldContainer* target = pair->GetTargetTable();
+  if (!target) {
+    // A pair whose target is gone stays, with its error, as it was stored: removing it is the
+    // user's decision, and saving must not lose its mappings.
+    auto copy = std::make_unique<TStorageItem>();
+    copy->Assign(stored);
+    FUnresolvedPairs[pair] = std::move(copy);
+    controller->SetPairNotes(pair->GetTargetName(), {});
+    return;
+  }
+  FUnresolvedPairs.erase(pair);
+  // A mapping whose column is gone would otherwise vanish (its target column) or read as not
+  // mapped (its source column) without a word.
+  TMetaFieldContainer* source = pair->GetSourceTable();
+  QStringList notes;
+  const TStorageItem* mappings = stored->FindChild(QStringLiteral("mappings"));
+  for (int i = 0; mappings && i < mappings->GetChildCount(); ++i) {
+    const TPropertySuite* values = mappings->GetChild(i)->GetProperties();
+    const QString sourceColumn = values->GetValue(QStringLiteral("source"));
+    const QString targetColumn = values->GetValue(QStringLiteral("target"));
+    const bool key = values->GetBool(QStringLiteral("is_comparison_key"), false);
+    if (!targetColumn.isEmpty() && !target->FindField(targetColumn))
+      notes
+          << (key ? Localize(
+                        "langMissingTargetKeyColumn",
+                        "The target column \"%1\" no longer exists: its mapping (a comparison key) is gone.")
+                  : Localize("langMissingTargetColumn",
+                             "The target column \"%1\" no longer exists: its mapping is gone."))
+                 .arg(targetColumn);
+    else if (!sourceColumn.isEmpty() && source && !source->FindField(sourceColumn))
+      notes << Localize("langMissingSourceColumn",
+                        "The source column \"%1\" no longer exists: the target column \"%2\" is not mapped.")
+                   .arg(sourceColumn, targetColumn);
+  }
+  controller->SetPairNotes(pair->GetTargetName(), notes);
+}
+
+void TfmDataComparerWizard::KeepSelectionByName() {
+  if (FKept) return;
+  auto kept = std::make_unique<TKeptSelection>();
+  for (int i = 0; i < FPairs->GetCount(); ++i) {
+    TDataComparisonPair* pair = FPairs->GetItem(i);
+    auto node = std::make_unique<TStorageItem>(QStringLiteral("pair"));
+    if (const auto unresolved = FUnresolvedPairs.find(pair); unresolved != FUnresolvedPairs.end())
+      node->Assign(unresolved->second.get());
+    else
+      pair->SaveToStorage(node.get());
+    kept->Pairs[pair] = std::move(node);
+  }
+  for (int i = 0; i < FSelectedTargets->GetCount(); ++i)
+    kept->Targets << FSelectedTargets->GetItem(i)->GetQualifiedName();
+  FKept = std::move(kept);
+}
+
+void TfmDataComparerWizard::BindKeptSelection() {
+  if (!FKept) return;
+  const std::unique_ptr<TKeptSelection> kept = std::move(FKept);
+  FRebinding = true;
+  const auto rebound = qScopeGuard([this] { FRebinding = false; });
+  FMappingPage->GetPairsController()->ClearPairNotes();
+  for (int i = 0; i < FPairs->GetCount(); ++i) {
+    TDataComparisonPair* pair = FPairs->GetItem(i);
+    const auto found = kept->Pairs.find(pair);
+    if (found == kept->Pairs.end()) continue;
+    pair->LoadFromStorage(found->second.get());
+    NameMissingColumns(pair, found->second.get());
+  }
+  FSelectedTargets->ClearWithoutFreeing();
+  TMetaDatabase* target = FEnvironments->GetTargetDatabase();
+  for (const QString& name : kept->Targets)
+    if (TMetaObject* object = FindComparisonObject(target, name))
+      if (FSelectedTargets->IndexOf(object) < 0) FSelectedTargets->Add(object);
+  FSelectedTargets->NotifyChange(nullptr);
+}
+
+const TStorageItem* TfmDataComparerWizard::KeptFormOf(TDataComparisonPair* pair) const {
+  if (FKept)
+    if (const auto found = FKept->Pairs.find(pair); found != FKept->Pairs.end()) return found->second.get();
+  const auto unresolved = FUnresolvedPairs.find(pair);
+  return unresolved != FUnresolvedPairs.end() ? unresolved->second.get() : nullptr;
 }
 
 void TfmDataComparerWizard::RefreshTargetSelection() {
@@ -538,18 +682,10 @@ void TfmDataComparerWizard::SyncPairsWithTargets() {
       FPairs->Remove(pair);
     }
   }
-  TMetaDatabase* source = FEnvironments->GetSourceDatabase();
-  TMetaDatabase* target = FEnvironments->GetTargetDatabase();
   for (int i = 0; i < FSelectedTargets->GetCount(); ++i) {
     auto* object = dynamic_cast<TMetaFieldContainer*>(FSelectedTargets->GetItem(i));
     if (!object || FPairs->FindByTargetTable(object)) continue;
-    auto* pair = new TDataComparisonPair(
-        [source](TMetaObjectReference* reference, TMetaObject*& found) {
-          found = FindComparisonObject(source, reference->GetName());
-        },
-        [target](TMetaObjectReference* reference, TMetaObject*& found) {
-          found = FindComparisonObject(target, reference->GetName());
-        });
+    auto* pair = new TDataComparisonPair(SideResolver(true), SideResolver(false));
     pair->SetTargetTable(object);
     FPairs->Add(pair);
     WatchPair(pair);
@@ -561,7 +697,8 @@ void TfmDataComparerWizard::SyncPairsWithTargets() {
 
 void TfmDataComparerWizard::FillSourceObjects() {
   FSourceObjects->ClearWithoutFreeing();
-  for (TMetaObject* object : ComparisonObjectsOf(FEnvironments->GetSourceDatabase())) FSourceObjects->Add(object);
+  for (TMetaObject* object : ComparisonObjectsOf(FEnvironments->GetSourceDatabase()))
+    FSourceObjects->Add(object);
   FSourceObjects->NotifyChange(nullptr);
 }
 
@@ -578,6 +715,8 @@ void TfmDataComparerWizard::DropStorage(TDataComparisonPair* pair) {
 
 void TfmDataComparerWizard::PairChanged(TDataComparisonPair* pair) {
   DropStorage(pair);
+  // Objects freed by a disconnect and found again by name change nothing the user made.
+  if (FRebinding) return;
   FState->SetModified(true);
   UpdateCaption();
 }
@@ -598,6 +737,8 @@ void TfmDataComparerWizard::LoadProject(const QString& fileName) {
   // What was compared or chosen belongs to the project before.
   ClearStorages();
   FUnresolvedPairs.clear();
+  FKept.reset();
+  FMappingPage->GetPairsController()->ClearPairNotes();
   FPairs->Clear();
   FSelectedTargets->ClearWithoutFreeing();
   FSourceObjects->ClearWithoutFreeing();
@@ -663,16 +804,12 @@ void TfmDataComparerWizard::SaveProjectFile(const QString& fileName) {
     project.StoreTargetConnectionOptions(target->GetConnectionOptions());
   }
   // Pairs: as read, until they were taken from the project; each pair whose target is missing as
-  // it was stored.
+  // it was stored, and every pair as it was kept while the databases are disconnected.
   if (pairsLoaded && (FState->IsModified() || !FProjectRead)) {
     project.StorePairs(FPairs.get());
-    if (!FUnresolvedPairs.empty()) {
-      auto* stored = const_cast<TStorageItem*>(project.GetStoredPairs());
-      for (int i = 0; stored && i < FPairs->GetCount() && i < stored->GetChildCount(); ++i) {
-        const auto kept = FUnresolvedPairs.find(FPairs->GetItem(i));
-        if (kept != FUnresolvedPairs.end()) stored->GetChild(i)->Assign(kept->second.get());
-      }
-    }
+    auto* stored = const_cast<TStorageItem*>(project.GetStoredPairs());
+    for (int i = 0; stored && i < FPairs->GetCount() && i < stored->GetChildCount(); ++i)
+      if (const TStorageItem* kept = KeptFormOf(FPairs->GetItem(i))) stored->GetChild(i)->Assign(kept);
   }
   project.WriteSyncIntoDatabase = FOptionsPage->IsSyncIntoDatabase();
   project.SaveSyncScript = FOptionsPage->IsSaveScript();
@@ -680,7 +817,8 @@ void TfmDataComparerWizard::SaveProjectFile(const QString& fileName) {
   project.EnableLogging = FOptionsPage->IsLoggingEnabled();
   project.LogFileName = FOptionsPage->IsLoggingEnabled() ? FOptionsPage->GetLogFileName() : QString();
   project.EmailSending = FOptionsPage->IsLoggingEnabled() ? FOptionsPage->GetSendMode() : 0;
-  if (project.EnableLogging && project.EmailSending != 0) project.StoreEmailSettings(FOptionsPage->GetEmail());
+  if (project.EnableLogging && project.EmailSending != 0)
+    project.StoreEmailSettings(FOptionsPage->GetEmail());
   project.BeforeTransferScript = FOptionsPage->BeforeSyncScript;
   project.AfterTransferScript = FOptionsPage->AfterSyncScript;
   project.BeforeEachTableScript = FOptionsPage->BeforeEachTableScript;
@@ -797,8 +935,9 @@ void TfmDataComparerWizard::FillLanguagesMenu(QMenu* menu) {
 }
 
 void TfmDataComparerWizard::ChooseLanguage(int index) {
-  ShowMessageDlg(Localize("langOptionsChangedWithRestart", "Your changes come into effect after application restart."),
-                 mtInformation, mbOKOnly);
+  ShowMessageDlg(
+      Localize("langOptionsChangedWithRestart", "Your changes come into effect after application restart."),
+      mtInformation, mbOKOnly);
   FSettings->SetActiveLanguage(index);
 }
 
@@ -838,7 +977,8 @@ void TfmDataComparerWizard::ShowOptions() {
   // them, for the target's environment); the wizard follows what it changed.
   FEnvironments->ActivateTarget();
   auto* manager = qobject_cast<TCommonFormManager*>(GetProgramFormManager());
-  if (!manager) throw Exception(QStringLiteral("The options are not available: the program has no form manager."));
+  if (!manager)
+    throw Exception(QStringLiteral("The options are not available: the program has no form manager."));
   manager->ExecuteOptionsDialog(kOptionsCategory);
   FDifferencesPage->SetVisibleSets(GetOperationFlags());
   if (FStorages.empty()) CreateStorageFactory();
@@ -858,8 +998,8 @@ void TfmDataComparerWizard::GenerateCommandLine() {
   QDialog dialog(this);
   dialog.setWindowTitle(Localize("langCommandLineBuilder", "Command Line Builder"));
   auto* layout = new QVBoxLayout(&dialog);
-  auto* frame = CreateFrame<TfrmDataComparerCommandLineBuilder>(&dialog, FProjectExtension, &options, GetLocalizer(),
-                                                                QCoreApplication::applicationFilePath());
+  auto* frame = CreateFrame<TfrmDataComparerCommandLineBuilder>(
+      &dialog, FProjectExtension, &options, GetLocalizer(), QCoreApplication::applicationFilePath());
   layout->addWidget(frame);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
   connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
@@ -878,7 +1018,8 @@ void TfmDataComparerWizard::StoreRememberedSettings() {
       [this](TStorageItem* root) {
         FEnvironments->ActivateSource();
         if (TMetaDatabase* source = FEnvironments->GetSourceDatabase())
-          source->GetConnectionOptions()->SaveToStorage(root->AddChild(QStringLiteral("SourceLastConnection")));
+          source->GetConnectionOptions()->SaveToStorage(
+              root->AddChild(QStringLiteral("SourceLastConnection")));
         FEnvironments->ActivateTarget();
         FEnvironments->GetTargetDatabase()->GetConnectionOptions()->SaveToStorage(
             root->AddChild(QStringLiteral("TargetLastConnection")));
@@ -890,24 +1031,29 @@ void TfmDataComparerWizard::StoreRememberedSettings() {
     // The remembered connections hold the sides' (scrambled) passwords.
     QFile::setPermissions(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   } catch (const Exception& error) {
-    qWarning("%s", qPrintable(error.Message()));
+    // The window closes all the same; the user learns that the next start will not remember.
+    ShowErrorMessage(Localize("langRecentSettingsNotSaved",
+                              "The recent connections and logging settings were not saved: %1")
+                         .arg(error.Message()));
   }
 }
 
 void TfmDataComparerWizard::RestoreRememberedSettings() {
   const QString fileName = RememberedSettingsFile();
   if (!QFileInfo(fileName).isFile()) return;
-  TStoreRestoreCalls calls([](TStorageItem*) {}, [this](TStorageItem* root) {
-    if (TStorageItem* item = root->FindChild(QStringLiteral("SourceLastConnection"))) {
-      FEnvironments->ActivateSource();
-      if (TMetaDatabase* source = FEnvironments->GetSourceDatabase())
-        source->GetConnectionOptions()->LoadFromStorage(item);
-    }
-    FEnvironments->ActivateTarget();
-    if (TStorageItem* item = root->FindChild(QStringLiteral("TargetLastConnection")))
-      FEnvironments->GetTargetDatabase()->GetConnectionOptions()->LoadFromStorage(item);
-    FOptionsPage->LoadFromStorage(root->FindChild(QStringLiteral("LoggingOptions")));
-  });
+  TStoreRestoreCalls calls(
+      [](TStorageItem*) {},
+      [this](TStorageItem* root) {
+        if (TStorageItem* item = root->FindChild(QStringLiteral("SourceLastConnection"))) {
+          FEnvironments->ActivateSource();
+          if (TMetaDatabase* source = FEnvironments->GetSourceDatabase())
+            source->GetConnectionOptions()->LoadFromStorage(item);
+        }
+        FEnvironments->ActivateTarget();
+        if (TStorageItem* item = root->FindChild(QStringLiteral("TargetLastConnection")))
+          FEnvironments->GetTargetDatabase()->GetConnectionOptions()->LoadFromStorage(item);
+        FOptionsPage->LoadFromStorage(root->FindChild(QStringLiteral("LoggingOptions")));
+      });
   try {
     RestoreFromXMLFile(&calls, fileName);
   } catch (const Exception& error) {
@@ -918,6 +1064,12 @@ void TfmDataComparerWizard::RestoreRememberedSettings() {
 }
 
 bool TfmDataComparerWizard::CloseQuery() {
+  // Cancel, Escape or the window's close button while a worker runs ask it to stop; the window
+  // stays until it has.
+  if (FBusy) {
+    RequestCancel();
+    return false;
+  }
   // A save asked for here that fails raises: the close event keeps the window, and the error is
   // shown with the project still unsaved.
   return CanCloseProject() && TfmAdvancedWizard::CloseQuery();

@@ -22,6 +22,13 @@
 //   at the next row: a synchronization leaves the target with whole blocks only (the open block is
 //   rolled back) and its log says it was cancelled. Their handlers carry their work over to the GUI
 //   thread (RunOnMainThread).
+// - While a worker runs (the metadata refresh, a comparison, a synchronization) the whole form is
+//   disabled, buttons and tools included, but Cancel: it asks the refresh to stop and says that the
+//   wizard waits for the server; nothing else reaches the databases meanwhile.
+// - Applying the connection page disconnects both databases, which frees their tables and columns.
+//   The pairs, their mappings, keys and filters and the chosen targets are kept by name until the
+//   next successful refresh binds them again; a mapped column that no longer exists is named in its
+//   pair's warnings. A project saved meanwhile writes the pairs as they were kept.
 // - "Store intermediate results to disk" keeps the row sets in an owner-only temporary folder of the
 //   wizard's own, removed with everything in it when the wizard is destroyed (also after a failure).
 // - A synchronization that failed, was cancelled or raised is never reported as successful; the run
@@ -32,14 +39,18 @@
 // remembered settings scrambled, in owner-only files.
 //
 // Usage:
-//   auto wizard = CreateForm<TfmDataComparerWizard>(nullptr, 0, &TfrmDataComparerWizardImage::staticMetaObject,
-//                                                  localizer, caption, "db2pcp", TFieldValuesComparerClass());
+//   auto wizard = CreateForm<TfmDataComparerWizard>(nullptr, 0,
+//   &TfrmDataComparerWizardImage::staticMetaObject,
+//                                                  localizer, caption, "db2pcp",
+//                                                  TFieldValuesComparerClass());
 //   wizard->LoadProject(fileName);
 //   wizard->show();
 
 #include "fruMetaObjectCollection.h"
 #include "fuAdvancedWizard.h"
 #include "uCoreObject.h"
+#include "uDataComparisonPair.h"
+#include "uException.h"
 #include "uFieldValuesComparer.h"
 
 #include <QString>
@@ -49,6 +60,7 @@
 #include <memory>
 #include <vector>
 
+class QLabel;
 class QMenu;
 class QTemporaryDir;
 class TDataComparerWizardSettings;
@@ -72,6 +84,9 @@ class TfrmDataComparisonMappings;
 class TfrmDifferencesTransferringProgress;
 class TfrmMetaObjectCollection;
 class TfmDataComparerWizard;
+
+// The metadata refresh stopped at the user's request (Cancel while it ran).
+VG_DECLARE_EXCEPTION(ERefreshCancelled, EAbort);
 
 // The chosen target tables with the columns of the object collection plus "Primary key": "OK" for a
 // table with a primary key, "No primary key defined" for one without and for every view (their
@@ -175,6 +190,8 @@ class TfmDataComparerWizard : public TfmAdvancedWizard {
   int GetOperationFlags() const;
 
   // --- Overrides of the wizards
+  // The inherited rules; while a worker runs every action is disabled.
+  void UpdateWizardActions() override;
   bool CanGoNext() override;
   bool CanFinish() override;
   void BeforePageChange(QWidget* newPage, bool& allow) override { PageChanging(newPage, allow); }
@@ -224,7 +241,9 @@ class TfmDataComparerWizard : public TfmAdvancedWizard {
   TPairToDifferencesStorageMap* GetStorageMap() const { return FStorageMap.get(); }
   TfrmDataComparerConnectionOptions* GetConnectionPage() const { return FConnectionPage; }
   TfrmMetaObjectCollection* GetTargetTablesFrame() const { return FTargetTablesFrame; }
-  TDataComparerTargetTablesController* GetTargetTablesController() const { return FTargetTablesController.get(); }
+  TDataComparerTargetTablesController* GetTargetTablesController() const {
+    return FTargetTablesController.get();
+  }
   TfrmDataComparisonMappings* GetMappingPage() const { return FMappingPage; }
   TfrmDataComparisonPairDifferences* GetDifferencesPage() const { return FDifferencesPage; }
   TfrmDataComparerOptions* GetOptionsPage() const { return FOptionsPage; }
@@ -232,6 +251,11 @@ class TfmDataComparerWizard : public TfmAdvancedWizard {
   IDataComparerWizardState* GetState() const { return FState.get(); }
   const QString& GetProjectFile() const { return FProjectFile; }
   bool GetRunSucceeded() const { return FRunSucceeded; }
+  // A worker runs (see the contract); a cancel was asked for.
+  bool IsBusy() const { return FBusy; }
+  bool IsCancelRequested() const { return FCancelRequested; }
+  // The line beside the buttons that says what the wizard waits for.
+  QLabel* GetBusyLabel() const { return lbBusy; }
   // The folder of "Store intermediate results to disk" while it exists; empty otherwise.
   QString GetStorageFolder() const;
   QWidget* GetWelcomePage() const { return tsWelcome; }
@@ -257,6 +281,25 @@ class TfmDataComparerWizard : public TfmAdvancedWizard {
 
   void CreatePages();
   void CreateTargetTablesFrame(QWidget* page);
+  // Disables the whole form but Cancel while a worker runs, saying what it waits for.
+  void SetBusy(bool busy, const QString& text = QString());
+  // Cancel (or closing the window) while a worker runs: the refresh stops after the step running.
+  void RequestCancel();
+  // Raises ERefreshCancelled when a cancel was asked for.
+  void CheckRefreshCancelled() const;
+  // Before both databases are disconnected: the pairs and the chosen targets by name (once; a
+  // second disconnect before the next refresh finds them without objects).
+  void KeepSelectionByName();
+  // After a successful refresh: the kept pairs and targets bound to the new objects by name.
+  void BindKeptSelection();
+  // The mapped columns of the stored form that the pair's objects no longer have, named in its
+  // warnings; a pair without its target keeps the stored form for saving.
+  void NameMissingColumns(TDataComparisonPair* pair, const TStorageItem* stored);
+  // Finds a pair's object by name among the side's tables, then views.
+  TDataComparisonPair::TResolver SideResolver(bool source) const;
+  // The stored form a save writes for the pair instead of its own: while the selection is kept by
+  // name, or for a pair whose target is missing; null when none.
+  const TStorageItem* KeptFormOf(TDataComparisonPair* pair) const;
   void CreateStorageFactory();
   void PageChanging(QWidget* newPage, bool& allow);
   void ApplyConnectionOptions();
@@ -294,6 +337,16 @@ class TfmDataComparerWizard : public TfmAdvancedWizard {
   std::unique_ptr<TDifferencesStorageFactory> FStorageFactory;
   // The pairs as the project stored them, for pairs whose target the target database lacks.
   std::map<TDataComparisonPair*, std::unique_ptr<TStorageItem>> FUnresolvedPairs;
+  // The pairs (their stored forms) and the chosen targets' names while the databases are
+  // disconnected; none otherwise.
+  struct TKeptSelection {
+    std::map<TDataComparisonPair*, std::unique_ptr<TStorageItem>> Pairs;
+    QStringList Targets;
+  };
+  std::unique_ptr<TKeptSelection> FKept;
+  // The databases are being disconnected or the pairs bound again: the pairs' changes are not the
+  // user's.
+  bool FRebinding = false;
   std::unique_ptr<TObject> FPairsListener;
   bool FRunSucceeded = true;
   bool FMetadataRefreshed = false;
@@ -307,6 +360,7 @@ class TfmDataComparerWizard : public TfmAdvancedWizard {
   // A run is on a worker thread: the idle updates must not switch the current environment (the
   // connection page's check does) under the worker's feet.
   bool FBusy = false;
+  bool FCancelRequested = false;
   std::unique_ptr<TDataComparerProjectFile> FProject;
   QString FProjectFile;
   std::unique_ptr<IDataComparerWizardState> FState;
@@ -334,4 +388,5 @@ class TfmDataComparerWizard : public TfmAdvancedWizard {
 
   QAction* aSaveTemplateAs;
   QAction* aAbout;
+  QLabel* lbBusy = nullptr;
 };

@@ -102,12 +102,18 @@ void TfmDataComparerWizard::TestConnections() {
 
 bool TfmDataComparerWizard::RefreshMetadata() {
   const QString text = Localize("langRefreshingMetadata", "Refreshing Metadata...");
+  // Connecting and reading the catalog can take long on a remote server: the window stays
+  // responsive meanwhile, and only Cancel can be pressed.
+  SetBusy(true, text);
+  const auto idle = qScopeGuard([this] { SetBusy(false); });
   bool sourceRefreshed = false;
   {
     FEnvironments->ActivateSource();
     const auto target = qScopeGuard([this] { FEnvironments->ActivateTarget(); });
     try {
       sourceRefreshed = RefreshDatabase(FEnvironments->GetSourceDatabase(), text, false);
+    } catch (const ERefreshCancelled&) {
+      throw;
     } catch (const Exception& error) {
       throw Exception(Localize("langFailedToRefreshSourceDatabase", "Failed to refresh source database: %s")
                           .replace(QStringLiteral("%s"), error.Message()));
@@ -117,6 +123,8 @@ bool TfmDataComparerWizard::RefreshMetadata() {
   bool targetRefreshed = false;
   try {
     targetRefreshed = RefreshDatabase(FEnvironments->GetTargetDatabase(), text, true);
+  } catch (const ERefreshCancelled&) {
+    throw;
   } catch (const Exception& error) {
     throw Exception(Localize("langFailedToRefreshTargetDatabase", "Failed to refresh target database: %s")
                         .replace(QStringLiteral("%s"), error.Message()));
@@ -130,29 +138,34 @@ bool TfmDataComparerWizard::RefreshMetadata() {
 
 bool TfmDataComparerWizard::RefreshDatabase(TMetaDatabase* database, const QString& text, bool isTarget) {
   if (!database) throw Exception(QStringLiteral("No database of this side"));
-  // Connecting and reading the catalog can take long on a remote server: the window stays
-  // responsive meanwhile (the pages are disabled, so nothing else reaches the databases).
-  pnlContent->setEnabled(false);
-  FBusy = true;
-  FConnectionPage->SetUpdatesSuspended(true);
-  const auto enable = qScopeGuard([this] {
-    pnlContent->setEnabled(true);
-    FBusy = false;
-    FConnectionPage->SetUpdatesSuspended(false);
-  });
   GetInfoPanel()->setToolTip(text);
-  // The side's environment is made current on the worker itself, right before it is used.
+  CheckRefreshCancelled();
+  // The side's environment is made current on the worker itself, right before it is used, and on
+  // the GUI thread again afterwards. A step that fails after a cancel was asked for failed because
+  // of it (the connection given up): the refresh is cancelled, not failed.
   const auto activate = [this, isTarget] {
     if (isTarget)
       FEnvironments->ActivateTarget();
     else
       FEnvironments->ActivateSource();
   };
-  RunOnWorkerThread([&] {
+  const auto step = [&](const std::function<void()>& body) {
+    try {
+      RunOnWorkerThread([&] {
+        activate();
+        body();
+      });
+    } catch (...) {
+      activate();
+      CheckRefreshCancelled();
+      throw;
+    }
     activate();
+    CheckRefreshCancelled();
+  };
+  step([&] {
     if (!database->Connect()) throw Exception(QStringLiteral("the connection was not established"));
   });
-  activate();
   if (OnDatabaseConnected) OnDatabaseConnected(database);
   if (isTarget) {
     auto* formManager = dynamic_cast<TDBAFormManager*>(GetFormManager());
@@ -161,12 +174,12 @@ bool TfmDataComparerWizard::RefreshDatabase(TMetaDatabase* database, const QStri
       return false;
     }
   }
-  RunOnWorkerThread([&] {
-    activate();
-    FEnvironments->PrepareDatabaseForComparison(database);
-  });
-  activate();
+  step([&] { FEnvironments->PrepareDatabaseForComparison(database); });
   return true;
+}
+
+void TfmDataComparerWizard::CheckRefreshCancelled() const {
+  if (FCancelRequested) throw ERefreshCancelled(QStringLiteral("The metadata refresh was cancelled"));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -174,12 +187,8 @@ bool TfmDataComparerWizard::RefreshDatabase(TMetaDatabase* database, const QStri
 
 bool TfmDataComparerWizard::RunOperation(const std::shared_ptr<ICancellableOperation>& operation,
                                          TfrmProgress* frame, const QString& caption) {
-  FBusy = true;
-  FConnectionPage->SetUpdatesSuspended(true);
-  const auto idle = qScopeGuard([this] {
-    FBusy = false;
-    FConnectionPage->SetUpdatesSuspended(false);
-  });
+  SetBusy(true, caption);
+  const auto idle = qScopeGuard([this] { SetBusy(false); });
   TfmOperationProgress form(this, operation, frame, 0, true, GetLocalizer(), true, true);
   form.setWindowTitle(caption);
   form.SetCancelButtonPosition(1);
@@ -188,9 +197,9 @@ bool TfmDataComparerWizard::RunOperation(const std::shared_ptr<ICancellableOpera
 }
 
 void TfmDataComparerWizard::CompareSelection(const std::vector<TDataComparisonPair*>& pairs) {
-  auto operation = std::make_shared<TCompareDataOperation>(pairs, FFieldValuesComparerClass, GetOperationFlags(),
-                                                           FSettings->GetDataComparisonOptions(),
-                                                           FStorageFactory.get());
+  auto operation =
+      std::make_shared<TCompareDataOperation>(pairs, FFieldValuesComparerClass, GetOperationFlags(),
+                                              FSettings->GetDataComparisonOptions(), FStorageFactory.get());
   operation->SetOnPairCompared(
       [this](TCompareDataOperation*, TDataComparisonPair* pair, TOwned<TDifferencesStorage> storage) {
         // std::function needs a copyable callable: the storage travels in a shared holder.
@@ -282,6 +291,9 @@ bool TfmDataComparerWizard::AllPairsCompared() const {
 // Synchronization
 
 bool TfmDataComparerWizard::Finish() {
+  // Whatever ends this run before its outcome is known (a failure before it starts too) is no
+  // success: the e-mail must not report the previous run's.
+  FRunSucceeded = false;
   const bool logging = FOptionsPage->IsLoggingEnabled();
   const QString logFileName = FOptionsPage->GetLogFileName();
   {
@@ -321,9 +333,9 @@ bool TfmDataComparerWizard::Finish() {
   for (int i = 0; i < FPairs->GetCount(); ++i) pairs.push_back(FPairs->GetItem(i));
   const bool executeOnTarget = FOptionsPage->IsSyncIntoDatabase();
   auto run = std::make_shared<TWizardTransferRun>(std::make_unique<TTransferDifferenceOperation>(
-      pairs, FApplicationCaption, log.get(), connection, FOptionsPage->GetSyncScriptFileName(), executeOnTarget,
-      FOptionsPage->IsSaveScript(), GetClassManager()->ClassMethods()->GetExtractImpClass(connection, false),
-      FStorageMap.get()));
+      pairs, FApplicationCaption, log.get(), connection, FOptionsPage->GetSyncScriptFileName(),
+      executeOnTarget, FOptionsPage->IsSaveScript(),
+      GetClassManager()->ClassMethods()->GetExtractImpClass(connection, false), FStorageMap.get()));
   TTransferDifferenceOperation* operation = run->Operation();
   operation->SetBeforeTransferScript(FOptionsPage->BeforeSyncScript);
   operation->SetAfterTransferScript(FOptionsPage->AfterSyncScript);
@@ -341,23 +353,23 @@ bool TfmDataComparerWizard::Finish() {
   clock->start();
   auto lastReport = std::make_shared<qint64>(-1000);
   TWizardTransferRun* runner = run.get();
-  operation->SetOnRecordTransferred(
-      [this, runner, clock, lastReport](TTransferDifferenceOperation*, TDataComparisonPair* pair, int done,
-                                        int total) {
-        runner->CheckCancelled();
-        if (clock->elapsed() - *lastReport < 100) return;
-        *lastReport = clock->elapsed();
-        const QString name = pair ? pair->GetTargetName() : QString();
-        RunOnMainThread([this, name, done, total] {
-          if (!FTransferProgress) return;
-          FTransferProgress->SetTotal(total);
-          FTransferProgress->SetProgressCaption(
-              Localize("langTransferringProgressMessage", "Transferring to %1: %2 of %3")
-                  .arg(name)
-                  .arg(done)
-                  .arg(total));
-        });
-      });
+  operation->SetOnRecordTransferred([this, runner, clock, lastReport](TTransferDifferenceOperation*,
+                                                                      TDataComparisonPair* pair, int done,
+                                                                      int total) {
+    runner->CheckCancelled();
+    if (clock->elapsed() - *lastReport < 100) return;
+    *lastReport = clock->elapsed();
+    const QString name = pair ? pair->GetTargetName() : QString();
+    RunOnMainThread([this, name, done, total] {
+      if (!FTransferProgress) return;
+      FTransferProgress->SetTotal(total);
+      FTransferProgress->SetProgressCaption(
+          Localize("langTransferringProgressMessage", "Transferring to %1: %2 of %3")
+              .arg(name)
+              .arg(done)
+              .arg(total));
+    });
+  });
   operation->SetOnBeforeTransferScript([this, runner](TTransferDifferenceOperation*) {
     runner->CheckCancelled();
     RunOnMainThread([this] {
@@ -388,13 +400,28 @@ bool TfmDataComparerWizard::Finish() {
   }
   // A run that raised, was cancelled or had a statement or script fail did not succeed.
   FRunSucceeded = completed && operation->Succeeded() && logProblem.isEmpty();
+  // A run cut short says which tables it did not finish, as the console run does.
+  const QStringList left = operation->PairsLeft();
+  const QString leftText = left.isEmpty()
+                               ? QString()
+                               : QStringLiteral("\r\n") + Localize("langTablesNotSynchronizedWhole",
+                                                                   "Tables not synchronized whole: %1")
+                                                              .arg(left.join(QStringLiteral(", ")));
   if (!logProblem.isEmpty())
-    ShowErrorMessage(logProblem);
+    ShowErrorMessage(logProblem + leftText);
   else if (FRunSucceeded)
-    ShowInformation(Localize("langSynchronizationSuccessfullyCompleted", "Synchronization successfully completed."));
+    ShowInformation(
+        Localize("langSynchronizationSuccessfullyCompleted", "Synchronization successfully completed."));
   else if (completed)
     ShowErrorMessage(Localize("langSynchronizationCompletedWithErrors",
-                              "Synchronization completed with errors. See the log for details."));
+                              "Synchronization completed with errors. See the log for details.") +
+                     leftText);
+  else if (run->IsCancelled())
+    ShowErrorMessage(Localize("langSynchronizationCancelled", "The synchronization was cancelled.") +
+                     leftText);
+  else if (!leftText.isEmpty())
+    // The progress form has shown the error that ended the run.
+    ShowErrorMessage(leftText.mid(2));
   // Whatever reached the target, the compared differences no longer describe it: sent again they
   // would insert their rows twice into a table without a unique key. They go; the differences page
   // compares anew when it is entered, and Ready waits for that.
@@ -443,7 +470,10 @@ void TfmDataComparerWizard::AskReconnect(TMetaDatabase* database, bool& reconnec
   const QString side = database && database == FEnvironments->GetSourceDatabase()
                            ? Localize("langSource", "Source")
                            : Localize("langTarget", "Target");
-  const QString text = Localize("langReconnectDatabase", "%s database connection has been lost.<br>Do you want to reconnect?")
-                           .replace(QStringLiteral("%s"), side);
+  // The text comes with an HTML line break; the message box shows plain text.
+  const QString text =
+      Localize("langReconnectDatabase", "%s database connection has been lost.<br>Do you want to reconnect?")
+          .replace(QStringLiteral("%s"), side)
+          .replace(QStringLiteral("<br>"), QStringLiteral("\n"), Qt::CaseInsensitive);
   RunOnMainThread([&] { reconnect = ShowMessageDlg(text, mtError, mbYesNo) == mrYes; });
 }

@@ -11,6 +11,9 @@
 #include "DBACoreHost.h"
 #include "DBASynMemo.h"
 #include "DataComparerProjectFile.h"
+#include "FaultProxy.h"
+#include "MetaField.h"
+#include "MetaFieldContainer.h"
 #include "MetaTable.h"
 #include "ProgramSettingsScope.h"
 #include "PromptService.h"
@@ -19,11 +22,13 @@
 #include "TaskDialogUtils.h"
 #include "WizardPageControl.h"
 #include "fruAutoMappingOptionsPage.h"
+#include "fruConnectionOptions.h"
 #include "fruCoreGridPresentation.h"
 #include "fruDB2TableProperties.h"
 #include "fruDataComparerAppOptions.h"
 #include "fruDataComparerCommandLineBuilder.h"
 #include "fruDataComparerConfirmationsOptionsPage.h"
+#include "fruDataComparerConnectionOptions.h"
 #include "fruDataComparerOptions.h"
 #include "fruDataComparerWelcomePageContent.h"
 #include "fruDataComparerWizardImage.h"
@@ -41,6 +46,7 @@
 #include "fruRssFeed.h"
 #include "fruSQLEditor.h"
 #include "fruSQLResult.h"
+#include "fruTableMappings.h"
 #include "fruWelcomePageContent.h"
 #include "fuCommonOptions.h"
 #include "fuComparisonPairDataFilter.h"
@@ -79,21 +85,28 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 
 namespace {
@@ -146,7 +159,8 @@ class DataComparerWizardTest : public DB2ProgramEnvironmentTest {
     QDir().mkpath(FDir.filePath(QStringLiteral("config")));
     QFile userDirs(FDir.filePath(QStringLiteral("config/user-dirs.dirs")));
     ASSERT_TRUE(userDirs.open(QIODevice::WriteOnly));
-    userDirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(FDir.filePath(QStringLiteral("documents"))) + "\"\n");
+    userDirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(FDir.filePath(QStringLiteral("documents"))) +
+                   "\"\n");
     userDirs.close();
     FPreviousFolder = QDir::currentPath();
     QDir().mkpath(FDir.filePath(QStringLiteral("examples")));
@@ -167,7 +181,8 @@ class DataComparerWizardTest : public DB2ProgramEnvironmentTest {
       SetCurrentLocalizer(FPreviousLocalizer);
     }
     QDir::setCurrent(FPreviousFolder);
-    if (HasDB2StandIn()) Psql({"-c", "DROP SCHEMA IF EXISTS demo CASCADE; DROP SCHEMA IF EXISTS \"DEMO\" CASCADE;"});
+    if (HasDB2StandIn())
+      Psql({"-c", "DROP SCHEMA IF EXISTS demo CASCADE; DROP SCHEMA IF EXISTS \"DEMO\" CASCADE;"});
     DB2ProgramEnvironmentTest::TearDown();
   }
 
@@ -216,7 +231,9 @@ class DataComparerWizardTest : public DB2ProgramEnvironmentTest {
     return ticks;
   }
   QWidget* ActivePage() const { return Wizard->GetPageControl()->GetActivePage(); }
-  TDataComparisonPair* PairOf(const QString& target) const { return Wizard->GetPairs()->FindByTargetName(target); }
+  TDataComparisonPair* PairOf(const QString& target) const {
+    return Wizard->GetPairs()->FindByTargetName(target);
+  }
   TDifferencesStorage* StorageOf(const QString& target) const {
     return Wizard->GetStorageMap()->GetStorage(PairOf(target));
   }
@@ -266,6 +283,59 @@ class DataComparerWizardTest : public DB2ProgramEnvironmentTest {
     Wizard->UpdateWizardActions();
     ASSERT_TRUE(Wizard->GetReadyAction()->isEnabled());
     Wizard->GetReadyAction()->trigger();
+  }
+  // What the user made of the pairs: each pair's source, target and filters, then each mapping as
+  // "source>target", "*" marking a key.
+  QString DescribePairs() const {
+    QStringList lines;
+    TDataComparisonPairList* pairs = Wizard->GetPairs();
+    for (int i = 0; i < pairs->GetCount(); ++i) {
+      TDataComparisonPair* pair = pairs->GetItem(i);
+      QStringList mappings;
+      for (int m = 0; m < pair->GetMappings()->GetCount(); ++m) {
+        TComparisonFieldMapping* mapping = pair->GetMappings()->GetItem(m);
+        QString source, target;
+        mapping->GetSourceColumnName(source);
+        mapping->GetTargetColumnName(target);
+        mappings << source + u'>' + target +
+                        (mapping->GetIsComparisonKey() ? QStringLiteral("*") : QString());
+      }
+      lines << QStringLiteral("%1 -> %2 [%3 | %4] %5")
+                   .arg(pair->GetSourceName(), pair->GetTargetName(), pair->GetSourceFilter(),
+                        pair->GetTargetFilter(), mappings.join(u' '));
+    }
+    return lines.join(u'\n');
+  }
+  // The "Warnings" cell of the pair's row on the mapping page, with the row and column it stands at.
+  QString ShownWarnings(const QString& target, int* row = nullptr, int* column = nullptr) const {
+    TfrmDataComparisonMappings* page = Wizard->GetMappingPage();
+    TTableToTableMappingsController* controller = page->GetPairsController();
+    if (!controller->LocateObject(PairOf(target))) return QStringLiteral("<not shown>");
+    TfrmcxGrid* grid = page->GetPairsGrid()->GetGrid();
+    const int at = grid->GetModel()->RowOfRecord(controller->GetTable()->RecNo() - 1);
+    const int warnings = grid->FindColumnOfField(QStringLiteral("warnings"));
+    if (row) *row = at;
+    if (column) *column = warnings;
+    return grid->GetModel()->CellText(at, warnings);
+  }
+  // Back to the connection page, where the connections are tested.
+  void BackToTheConnectionsAndTestThem() {
+    while (ActivePage() != Wizard->GetBeginPage() && Wizard->GetBackAction()->isEnabled())
+      Wizard->GetBackAction()->trigger();
+    ASSERT_EQ(ActivePage(), Wizard->GetBeginPage());
+    Prompts.ClearAsked();
+    Wizard->GetConnectionPage()->GetTestConnectionAction()->trigger();
+    EXPECT_TRUE(AskedTexts().contains("Both source and target connections are succeeded."))
+        << AskedTexts().join(" | ").toStdString();
+  }
+  // The project from its pairs on (the connections, once edited, are written whole).
+  static std::string FromPairsOn(const QByteArray& project) {
+    return project.mid(project.indexOf("<data_comparison_pairs>")).toStdString();
+  }
+  void WriteProject(const QByteArray& bytes) {
+    QFile file(ProjectFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
   }
   QStringList AskedTexts() const {
     QStringList texts;
@@ -530,28 +600,204 @@ TEST_F(DataComparerWizardTest, APairWhoseTargetIsGoneIsKeptWithAnErrorAndSavedUn
   EXPECT_EQ(saved, project);
 }
 
+// Going back to the connections and connecting again (a connection test, an edited field) frees
+// both sides' tables and columns: the chosen targets, the mappings, the keys and the filters come
+// back by name, and the project saved then is the one loaded. A mapped column dropped on the server
+// meanwhile is named in its pair's warnings.
+TEST_F(DataComparerWizardTest, GoingBackAndConnectingAgainKeepsTheTargetsMappingsKeysAndFilters) {
+  // Choices the automatic mapping would not make: filters, a key that is no primary key column, a
+  // column left unmapped.
+  QByteArray project = ReadAll(ProjectFile());
+  project.replace(
+      "<pair source_name=\"CUSTOMERS\" target_name=\"DEMO.CUSTOMERS\">",
+      "<pair source_name=\"CUSTOMERS\" target_name=\"DEMO.CUSTOMERS\" source_filter=\"ID &lt; 100\" "
+      "target_filter=\"ID &lt; 50\">");
+  project.replace("<field_mapping source=\"TITLE\" target=\"TITLE\" is_comparison_key=\"false\"/>",
+                  "<field_mapping source=\"TITLE\" target=\"TITLE\" is_comparison_key=\"true\"/>");
+  project.replace("<field_mapping source=\"PICTURE\" target=\"PICTURE\"",
+                  "<field_mapping source=\"\" target=\"PICTURE\"");
+  WriteProject(project);
+  MakeWizard();
+  LoadThroughTheMenu(ProjectFile());
+  Wizard->GetNextAction()->trigger();
+  Wizard->GetNextAction()->trigger();
+  ASSERT_EQ(ActivePage(), Wizard->GetComparisonPairsPage()) << AskedTexts().join(" | ").toStdString();
+  const QString loaded = DescribePairs();
+  ASSERT_TRUE(loaded.contains("[ID < 100 | ID < 50]")) << loaded.toStdString();
+  ASSERT_TRUE(loaded.contains("TITLE>TITLE*")) << loaded.toStdString();
+  ASSERT_TRUE(loaded.contains(" >PICTURE")) << loaded.toStdString();
+
+  BackToTheConnectionsAndTestThem();
+  // The password typed again, as a user checking it would.
+  QLineEdit* password = Wizard->GetConnectionPage()->GetTargetFrame()->edPassword;
+  const QString typed = password->text();
+  password->clear();
+  QTest::keyClicks(password, typed);
+  Wizard->GetNextAction()->trigger();
+  ASSERT_EQ(ActivePage(), Wizard->GetTargetTablesPage()) << AskedTexts().join(" | ").toStdString();
+  EXPECT_EQ(Wizard->GetSelectedTargets()->GetCount(), 2);
+  Wizard->UpdateWizardActions();
+  EXPECT_TRUE(Wizard->GetNextAction()->isEnabled());
+  Wizard->GetNextAction()->trigger();
+  ASSERT_EQ(ActivePage(), Wizard->GetComparisonPairsPage());
+  EXPECT_EQ(DescribePairs(), loaded);
+  EXPECT_FALSE(Wizard->GetPairs()->HasErrors());
+  const QString copy = Path("copy.db2pcp");
+  Prompts.Push(TPromptReply::ChooseFile(copy));
+  Wizard->GetSaveTemplateAsAction()->trigger();
+  EXPECT_EQ(FromPairsOn(ReadAll(copy)), FromPairsOn(project));
+
+  // Saved while the databases are disconnected (after a test, before the next refresh): the pairs
+  // as they were.
+  BackToTheConnectionsAndTestThem();
+  Wizard->GetState()->SetModified(true);
+  Wizard->GetSaveTemplateAction()->trigger();
+  EXPECT_EQ(FromPairsOn(ReadAll(copy)), FromPairsOn(project));
+
+  // A mapped target column and a mapped source column dropped meanwhile: named, the rest kept.
+  Psql({"-c", "ALTER TABLE \"DEMO\".\"CUSTOMERS\" DROP COLUMN \"CITY\" CASCADE"});
+  QProcess sqlite;
+  sqlite.start(QStringLiteral("sqlite3"),
+               {Path("examples/demo-source.db"), QStringLiteral("ALTER TABLE PRODUCTS DROP COLUMN PRICE")});
+  ASSERT_TRUE(sqlite.waitForFinished(30000));
+  ASSERT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().toStdString();
+  Wizard->GetNextAction()->trigger();
+  Wizard->GetNextAction()->trigger();
+  ASSERT_EQ(ActivePage(), Wizard->GetComparisonPairsPage()) << AskedTexts().join(" | ").toStdString();
+  const QString customers = ShownWarnings("DEMO.CUSTOMERS");
+  EXPECT_TRUE(customers.startsWith("The target column \"CITY\" no longer exists: its mapping is gone."))
+      << customers.toStdString();
+  const QString products = ShownWarnings("DEMO.PRODUCTS");
+  EXPECT_TRUE(products.contains(
+      "The source column \"PRICE\" no longer exists: the target column \"PRICE\" is not mapped."))
+      << products.toStdString();
+  QString expected = loaded;
+  expected.replace(QStringLiteral(" CITY>CITY"), QString())
+      .replace(QStringLiteral("PRICE>PRICE"), QStringLiteral(">PRICE"));
+  EXPECT_EQ(DescribePairs(), expected);
+}
+
+// A target that takes the connection and never answers: while the refresh waits for it on the
+// worker, every button and tool of the form but Cancel is disabled, so nothing reaches the
+// databases under the worker's feet; Cancel (and closing the window) asks it to stop, the form
+// says that it waits, and the refresh ends without an error and without leaving the page.
+TEST_F(DataComparerWizardTest, ARefreshWaitingForATargetThatNeverAnswersDisablesTheFormAndCancelEndsIt) {
+  // The driver manager keeps the data sources it has read in the process: the test runs in a fresh
+  // one of its own, which reads the list that leads the target through the proxy.
+  if (qEnvironmentVariable("DB2PCP_STALLED_TARGET_RUN") != QLatin1String("1")) {
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DB2PCP_STALLED_TARGET_RUN"), QStringLiteral("1"));
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=DataComparerWizardTest.") +
+               QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())});
+    ASSERT_TRUE(run.waitForFinished(300000));
+    const QString output = QString::fromLocal8Bit(run.readAll());
+    EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    return;
+  }
+  TFaultProxy proxy(qEnvironmentVariable("DB2PCP_TEST_PG_HOST"),
+                    quint16(qEnvironmentVariable("DB2PCP_TEST_PG_PORT").toUInt()));
+  ASSERT_TRUE(proxy.Start());
+  proxy.StallAfter(0);
+  // The target's data source through the proxy, for this test only (the driver manager reads the
+  // list of data sources anew when the file changed).
+  const QString list = DB2StandInConfigDir() + QStringLiteral("/user-odbc.ini");
+  const QByteArray previousSources = ReadAll(list);
+  const auto writeSources = [&list](const QByteArray& bytes) {
+    QFile file(list);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+  };
+  QString sources = QString::fromUtf8(previousSources);
+  sources.replace(QRegularExpression(QStringLiteral("Servername=[^\\n]*\\nPort=[^\\n]*\\n")),
+                  QStringLiteral("Servername=127.0.0.1\nPort=%1\n").arg(proxy.Port()));
+  ASSERT_NE(sources.toUtf8(), previousSources);
+  writeSources(sources.toUtf8());
+  const auto restore = qScopeGuard([&] { writeSources(previousSources); });
+  // The connect gives up on its own after a few seconds; Cancel need not wait for more.
+  QByteArray project = ReadAll(ProjectFile());
+  project.replace("<target_connection_options ", "<target_connection_options connect_timeout=\"4\" ");
+  WriteProject(project);
+  MakeWizard();
+  LoadThroughTheMenu(ProjectFile());
+
+  QStringList enabled;
+  QString waitingText, cancellingText;
+  bool cancelled = false;
+  QElapsedTimer sinceCancel;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (cancelled || proxy.Connections() == 0 || !Wizard->IsBusy()) return;
+    cancelled = true;
+    for (QAbstractButton* button : Wizard->findChildren<QAbstractButton*>())
+      if (button->isVisible() && button->isEnabled() && button != Wizard->GetCancelButton())
+        enabled << button->metaObject()->className() + QStringLiteral(" ") + button->objectName() +
+                       QStringLiteral(" \"") + button->text() + u'"';
+    for (QAction* action : Wizard->GetWizardActions()->actions())
+      if (action->isEnabled() && action != Wizard->GetCloseWizardAction()) enabled << action->text();
+    EXPECT_TRUE(Wizard->GetCancelButton()->isEnabled());
+    waitingText = Wizard->GetBusyLabel()->isVisible() ? Wizard->GetBusyLabel()->text() : QString();
+    SaveGrab(Wizard.get(), QStringLiteral("wizard-refresh-waiting"));
+    QTest::mouseClick(Wizard->GetCancelButton(), Qt::LeftButton);
+    sinceCancel.start();
+    EXPECT_TRUE(Wizard->IsCancelRequested());
+    // Closing the window asks the same; the window stays until the worker has ended.
+    EXPECT_FALSE(Wizard->close());
+    EXPECT_TRUE(Wizard->isVisible());
+    cancellingText = Wizard->GetBusyLabel()->isVisible() ? Wizard->GetBusyLabel()->text() : QString();
+  });
+  poll.start();
+  Prompts.ClearAsked();
+  Wizard->GetNextAction()->trigger();
+  poll.stop();
+  ASSERT_TRUE(cancelled) << "the refresh never waited for the target";
+  EXPECT_TRUE(enabled.isEmpty()) << enabled.join(" | ").toStdString();
+  EXPECT_EQ(waitingText, "Refreshing Metadata...");
+  EXPECT_EQ(cancellingText, "Cancelling: waiting for the server to answer...");
+  // The connect's own limit and the time a sanitized program takes.
+  EXPECT_LT(sinceCancel.elapsed(), 4000 + 10000);
+  EXPECT_EQ(ActivePage(), Wizard->GetBeginPage());
+  EXPECT_TRUE(Wizard->isVisible());
+  EXPECT_FALSE(Wizard->IsBusy());
+  EXPECT_TRUE(AskedTexts().isEmpty()) << AskedTexts().join(" | ").toStdString();
+  EXPECT_FALSE(Wizard->GetBusyLabel()->isVisible());
+  Wizard->UpdateWizardActions();
+  EXPECT_TRUE(Wizard->GetNextAction()->isEnabled());
+  EXPECT_TRUE(Wizard->GetToolsButton()->isEnabled());
+  EXPECT_TRUE(Wizard->GetCancelButton()->isEnabled());
+  EXPECT_TRUE(Wizard->GetLoadTemplateAction()->isEnabled());
+}
+
 TEST_F(DataComparerWizardTest, ALostTargetConnectionAsksNamingTarget) {
   MakeWizard();
   LoadThroughTheMenu(ProjectFile());
   Wizard->GetNextAction()->trigger();
   Wizard->GetNextAction()->trigger();
   ASSERT_EQ(ActivePage(), Wizard->GetComparisonPairsPage()) << AskedTexts().join(" | ").toStdString();
-  Psql({"-c", QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE datname = '%1' "
-                             "AND pid <> pg_backend_pid()")
-                  .arg(StandInDatabase())});
+  Psql({"-c",
+        QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE datname = '%1' "
+                       "AND pid <> pg_backend_pid()")
+            .arg(StandInDatabase())});
   // The statement that meets the dead session fails the comparison with the server's message;
   // from then on the connection is known lost, and the next use asks before it reconnects.
   Prompts.ClearAsked();
   Wizard->GetNextAction()->trigger();
   ASSERT_EQ(ActivePage(), Wizard->GetComparisonPairsPage());
   ASSERT_FALSE(AskedTexts().isEmpty());
-  EXPECT_TRUE(AskedTexts().first().contains("connection has been lost")) << AskedTexts().first().toStdString();
+  EXPECT_TRUE(AskedTexts().first().contains("connection has been lost"))
+      << AskedTexts().first().toStdString();
   Prompts.ClearAsked();
   Prompts.Push(TPromptReply::Press(tdrNo));
   Wizard->GetNextAction()->trigger();
   const QStringList asked = AskedTexts();
   ASSERT_FALSE(asked.isEmpty());
-  EXPECT_EQ(asked.first(), "Target database connection has been lost.<br>Do you want to reconnect?")
+  // The question breaks its line; the message box shows its text as it is, no markup.
+  EXPECT_EQ(asked.first(), "Target database connection has been lost.\nDo you want to reconnect?")
       << asked.join(" | ").toStdString();
   // No: the comparison fails and the page is not entered.
   EXPECT_EQ(ActivePage(), Wizard->GetComparisonPairsPage());
@@ -594,7 +840,8 @@ TEST_F(DataComparerWizardTest, TheWelcomePageShowsTheCachedNewsAndAnUnreadableFe
   };
   const auto captions = [&] {
     QStringList texts;
-    for (QLabel* label : Wizard->GetWelcomeContent()->GetCommonContent()->GetRssFeedFrame()->findChildren<QLabel*>(
+    for (QLabel* label :
+         Wizard->GetWelcomeContent()->GetCommonContent()->GetRssFeedFrame()->findChildren<QLabel*>(
              QStringLiteral("laCaption")))
       texts << label->text();
     return texts;
@@ -607,7 +854,8 @@ TEST_F(DataComparerWizardTest, TheWelcomePageShowsTheCachedNewsAndAnUnreadableFe
   TfrmWelcomePageContent* news = Wizard->GetWelcomeContent()->GetCommonContent();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !news->IsLoading(); }, 30000));
   EXPECT_TRUE(news->GetLastError().isEmpty()) << news->GetLastError().toStdString();
-  EXPECT_TRUE(captions().join(u'|').contains(QStringLiteral("Release 4.2"))) << captions().join(u'|').toStdString();
+  EXPECT_TRUE(captions().join(u'|').contains(QStringLiteral("Release 4.2")))
+      << captions().join(u'|').toStdString();
   SaveGrab(Wizard.get(), QStringLiteral("wizard-welcome-news"));
 
   Wizard.reset();
@@ -637,11 +885,12 @@ TEST_F(DataComparerWizardTest, ClosingAModifiedNewProjectAsksToSaveAndACancelled
   Wizard->close();
   EXPECT_FALSE(Wizard->isVisible());
   QStringList remembered;
-  QDirIterator files(Path("config"), {QStringLiteral("Recents.xml")}, QDir::Files, QDirIterator::Subdirectories);
+  QDirIterator files(Path("config"), {QStringLiteral("Recents.xml")}, QDir::Files,
+                     QDirIterator::Subdirectories);
   while (files.hasNext()) remembered << files.next();
   ASSERT_EQ(remembered.size(), 1);
-  EXPECT_EQ(QFileInfo(remembered.first()).permissions() &
-                (QFileDevice::ReadOther | QFileDevice::ReadGroup | QFileDevice::WriteOther | QFileDevice::WriteGroup),
+  EXPECT_EQ(QFileInfo(remembered.first()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup |
+                                                           QFileDevice::WriteOther | QFileDevice::WriteGroup),
             0);
 }
 
@@ -850,8 +1099,8 @@ TEST_F(DataComparerWizardTest, TheStartUpSplashClosesWhenTheMainWindowShows) {
   QPointer<QWidget> splash = manager->GetSplashForm();
   ASSERT_FALSE(splash.isNull());
   EXPECT_TRUE(splash->isVisible());
-  auto runner = CreateForm<TfmDataComparerWizardRunner>(nullptr, QStringLiteral("Pellacor test"),
-                                                        QStringLiteral("db2pcp"), TFieldValuesComparerClass());
+  auto runner = CreateForm<TfmDataComparerWizardRunner>(
+      nullptr, QStringLiteral("Pellacor test"), QStringLiteral("db2pcp"), TFieldValuesComparerClass());
   ASSERT_FALSE(splash.isNull()) << "the splash stays while the main window is made";
   SaveGrab(splash.data(), QStringLiteral("startup-splash"));
   runner->show();
@@ -864,7 +1113,8 @@ TEST_F(DataComparerWizardTest, TheStartUpSplashClosesWhenTheMainWindowShows) {
   SetHtmlHelpProc([&](const QString& target) { shown << target; });
   ShowHelpContext(12010);
   ASSERT_EQ(shown.size(), 1);
-  EXPECT_TRUE(shown[0].startsWith(GetApplicationFolder() + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
+  EXPECT_TRUE(shown[0].startsWith(GetApplicationFolder() +
+                                  QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
                                   QStringLiteral(".chm::/")))
       << shown[0].toStdString();
   runner.reset();
@@ -950,7 +1200,8 @@ TEST_F(DataComparerWizardTest, TheProgramsFormManagerOpensTheSQLWindows) {
   TMetaDatabase* source = environments->GetSourceDatabase();
   ASSERT_NE(source, nullptr);
 
-  auto* editor = dynamic_cast<TfmSQLEditor*>(manager->OpenSQLEditor(source, QStringLiteral("select count(*) from customers")));
+  auto* editor = dynamic_cast<TfmSQLEditor*>(
+      manager->OpenSQLEditor(source, QStringLiteral("select count(*) from customers")));
   ASSERT_NE(editor, nullptr) << "no SQL editor window registered";
   std::unique_ptr<TfmSQLEditor> owned(editor);
   QString text;
@@ -971,15 +1222,18 @@ TEST_F(DataComparerWizardTest, TheProgramsFormManagerOpensTheSQLWindows) {
   };
   EXPECT_TRUE(configureOpensOptions(editor->aConfigure)) << "Configure SQL Editor opened no options dialog";
 
-  auto* script = dynamic_cast<TfmSQLScript*>(manager->OpenSQLScriptWithText(source, QStringLiteral("select 1;"), false));
+  auto* script =
+      dynamic_cast<TfmSQLScript*>(manager->OpenSQLScriptWithText(source, QStringLiteral("select 1;"), false));
   ASSERT_NE(script, nullptr) << "no SQL script window registered";
   std::unique_ptr<TfmSQLScript> ownedScript(script);
-  EXPECT_TRUE(configureOpensOptions(script->aConfigure)) << "Configure SQL Script Editor opened no options dialog";
+  EXPECT_TRUE(configureOpensOptions(script->aConfigure))
+      << "Configure SQL Script Editor opened no options dialog";
 
   auto* builder = dynamic_cast<TfmSQLBuilder*>(manager->OpenQueryBuilder(source));
   ASSERT_NE(builder, nullptr) << "no query builder window registered";
   std::unique_ptr<TfmSQLBuilder> ownedBuilder(builder);
-  EXPECT_TRUE(configureOpensOptions(builder->aConfigure)) << "Configure Query Builder opened no options dialog";
+  EXPECT_TRUE(configureOpensOptions(builder->aConfigure))
+      << "Configure Query Builder opened no options dialog";
 
   // The SQL dump wizard: the SQLite source's rows, with their CREATE TABLE, into a file that
   // sqlite3 runs into an empty database, which then holds the same rows.
@@ -1031,7 +1285,8 @@ TEST_F(DataComparerWizardTest, TheProgramsFormManagerOpensTheSQLWindows) {
   const QString copy = dir.filePath(QStringLiteral("copy.db"));
   sqlite(copy, QString::fromUtf8(dumpFile.readAll()), QString());
   const QString select = QStringLiteral("SELECT * FROM customers ORDER BY 1");
-  const QString original = sqlite(source->GetHost()->GetConnectionOptions()->GetDatabase(), QString(), select);
+  const QString original =
+      sqlite(source->GetHost()->GetConnectionOptions()->GetDatabase(), QString(), select);
   EXPECT_FALSE(original.isEmpty());
   EXPECT_EQ(sqlite(copy, QString(), select), original);
   environments->ActivateTarget();
@@ -1201,8 +1456,89 @@ TEST_F(DataComparerWizardTest, AComparisonErrorNamesThePairThatFailed) {
   EXPECT_TRUE(asked.first().contains(QStringLiteral("no_such_column"))) << asked.join(" | ").toStdString();
 }
 
+// Records the texts painted on it (and nothing else): what a cell shows, as drawn.
+class TPaintedTexts : public QPaintDevice {
+ public:
+  explicit TPaintedTexts(const QSize& size) : FSize(size), FEngine(this) {}
+  QPaintEngine* paintEngine() const override { return &FEngine; }
+  QStringList Texts;
+
+ protected:
+  int metric(PaintDeviceMetric metric) const override {
+    switch (metric) {
+      case PdmWidth:
+        return FSize.width();
+      case PdmHeight:
+        return FSize.height();
+      case PdmWidthMM:
+        return FSize.width() / 4;
+      case PdmHeightMM:
+        return FSize.height() / 4;
+      case PdmDepth:
+        return 32;
+      case PdmNumColors:
+        return INT_MAX;
+      case PdmDevicePixelRatio:
+        return 1;
+      case PdmDevicePixelRatioScaled:
+        return int(devicePixelRatioFScale());
+      default:
+        return 96;
+    }
+  }
+
+ private:
+  class TEngine : public QPaintEngine {
+   public:
+    explicit TEngine(TPaintedTexts* owner) : QPaintEngine(QPaintEngine::AllFeatures), FOwner(owner) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawTextItem(const QPointF&, const QTextItem& item) override { FOwner->Texts << item.text(); }
+    Type type() const override { return QPaintEngine::User; }
+
+   private:
+    TPaintedTexts* FOwner;
+  };
+  QSize FSize;
+  mutable TEngine FEngine;
+};
+
+// The texts the view's delegate paints into the cell.
+QStringList PaintedCellTexts(QTableView* view, const QModelIndex& index) {
+  TPaintedTexts device(view->viewport()->size());
+  QStyleOptionViewItem option;
+  option.initFrom(view->viewport());
+  option.rect = view->visualRect(index);
+  option.font = view->font();
+  option.widget = view;
+  QPainter painter(&device);
+  view->itemDelegateForIndex(index)->paint(&painter, option, index);
+  painter.end();
+  return device.Texts;
+}
+
+// Every visible button says what it does: a text or a picture.
+void ExpectEveryButtonLabelled(QWidget* form, const QString& page) {
+  for (QAbstractButton* button : form->findChildren<QAbstractButton*>()) {
+    // A table's corner button selects all; it has no label anywhere.
+    if (!button->isVisible() || qstrcmp(button->metaObject()->className(), "QTableCornerButton") == 0)
+      continue;
+    auto* tool = qobject_cast<QToolButton*>(button);
+    const bool arrow = tool && tool->arrowType() != Qt::NoArrow;
+    EXPECT_TRUE(!button->text().remove(u'&').trimmed().isEmpty() || !button->icon().isNull() || arrow)
+        << page.toStdString() << ": " << button->metaObject()->className() << " "
+        << button->objectName().toStdString() << " has neither a text nor a picture";
+  }
+}
+
 // A picture of every page, filled from the demo project: into DB2PCP_SCREENS_DIR when set
-// (scripts/screens), else into the test's output folder.
+// (scripts/screens), else into the test's output folder. Each page is looked at as a user would:
+// every button labelled; on the mapping page the warnings have the room and a long one ends in an
+// ellipsis, its tooltip the whole text.
 TEST_F(DataComparerWizardTest, APictureOfEveryPage) {
   QString folder = qEnvironmentVariable("DB2PCP_SCREENS_DIR");
   if (folder.isEmpty()) folder = QStringLiteral(TEST_OUTPUT_DIR "/wizard");
@@ -1211,7 +1547,9 @@ TEST_F(DataComparerWizardTest, APictureOfEveryPage) {
   int number = 0;
   const auto grab = [&](const QString& name) {
     QCoreApplication::processEvents();
-    const QString file = QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(++number, 2, 10, QChar(u'0')).arg(name));
+    ExpectEveryButtonLabelled(Wizard.get(), name);
+    const QString file =
+        QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(++number, 2, 10, QChar(u'0')).arg(name));
     EXPECT_TRUE(Wizard->grab().save(file)) << file.toStdString();
   };
   grab(QStringLiteral("welcome"));
@@ -1220,6 +1558,39 @@ TEST_F(DataComparerWizardTest, APictureOfEveryPage) {
   const char* names[] = {"target-tables", "table-mapping", "differences", "synchronization-options"};
   for (const char* name : names) {
     Wizard->GetNextAction()->trigger();
+    if (ActivePage() == Wizard->GetComparisonPairsPage()) {
+      // A warning longer than its cell: the price of a product fed from its title.
+      TDataComparisonPair* products = PairOf("DEMO.PRODUCTS");
+      ASSERT_NE(products, nullptr);
+      TComparisonFieldMapping* price = products->GetMappings()->FindByTargetName(QStringLiteral("PRICE"));
+      ASSERT_NE(price, nullptr);
+      price->SetSourceColumn(
+          dynamic_cast<TMetaField*>(products->GetSourceTable()->FindField(QStringLiteral("TITLE"))));
+      Wizard->GetMappingPage()->RefreshPairs();
+      QCoreApplication::processEvents();
+      int row = -1, column = -1;
+      const QString warnings = ShownWarnings("DEMO.PRODUCTS", &row, &column);
+      TfrmcxGrid* grid = Wizard->GetMappingPage()->GetPairsGrid()->GetGrid();
+      QTableView* view = grid->GetView();
+      const int filter = grid->FindColumnOfField(QStringLiteral("filter"));
+      EXPECT_GT(view->columnWidth(column), view->columnWidth(filter));
+      const QModelIndex cell = grid->GetModel()->index(row, column);
+      const QStringList firstLine = warnings.split(QStringLiteral("\r\n")).mid(0, 1);
+      ASSERT_GT(view->fontMetrics().horizontalAdvance(firstLine.value(0)), view->columnWidth(column))
+          << "no warning longer than its cell: " << warnings.toStdString();
+      const QStringList painted = PaintedCellTexts(view, cell);
+      ASSERT_FALSE(painted.isEmpty());
+      EXPECT_TRUE(painted.first().endsWith(QStringLiteral("\u2026"))) << painted.join(" | ").toStdString();
+      EXPECT_TRUE(firstLine.value(0).startsWith(painted.first().chopped(1))) << painted.first().toStdString();
+      const QRect rect = view->visualRect(cell);
+      QHelpEvent help(QEvent::ToolTip, rect.center(), view->viewport()->mapToGlobal(rect.center()));
+      QCoreApplication::sendEvent(view->viewport(), &help);
+      EXPECT_EQ(QToolTip::text(), QString(warnings).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+      QToolTip::hideText();
+      // The demo's mapping again, for the pages that follow.
+      price->SetSourceColumn(
+          dynamic_cast<TMetaField*>(products->GetSourceTable()->FindField(QStringLiteral("PRICE"))));
+    }
     grab(QLatin1String(name));
   }
   EXPECT_EQ(ActivePage(), Wizard->GetFinishPage()) << AskedTexts().join(" | ").toStdString();
@@ -1247,8 +1618,9 @@ QStringList StoredRows(TDataRepository* rows, QStringList& columns) {
     QStringList values;
     for (TField* field : fields)
       values << (field->IsNull() ? QStringLiteral("<null>")
-                 : IsBinaryFieldType(field->DataType()) ? QString::fromLatin1(field->GetAsBytes().toHex().toUpper())
-                                                         : field->GetAsString());
+                 : IsBinaryFieldType(field->DataType())
+                     ? QString::fromLatin1(field->GetAsBytes().toHex().toUpper())
+                     : field->GetAsString());
     lines << values.join(u'|');
   }
   return lines;
@@ -1256,7 +1628,8 @@ QStringList StoredRows(TDataRepository* rows, QStringList& columns) {
 
 }  // namespace
 
-TEST_F(DataComparerWizardTest, TheDemoDifferencesExportToOneFilePerPairAndSetAndToTablesHoldingExactlyTheirRows) {
+TEST_F(DataComparerWizardTest,
+       TheDemoDifferencesExportToOneFilePerPairAndSetAndToTablesHoldingExactlyTheirRows) {
   MakeWizard();
   LoadThroughTheMenu(ProjectFile());
   Wizard->GetNextAction()->trigger();
@@ -1292,8 +1665,9 @@ TEST_F(DataComparerWizardTest, TheDemoDifferencesExportToOneFilePerPairAndSetAnd
     TDifferencesStorage* storage = StorageOf(QLatin1String(target));
     ASSERT_NE(storage, nullptr);
     const QString base = QString::fromLatin1(target).replace(u'.', u'_');
-    for (const auto& [kind, suffix] : {std::pair{dskSourceOnly, "source_only"}, std::pair{dskTargetOnly, "target_only"},
-                                       std::pair{dskIdentical, "identical"}, std::pair{dskDifferent, "modified"}}) {
+    for (const auto& [kind, suffix] :
+         {std::pair{dskSourceOnly, "source_only"}, std::pair{dskTargetOnly, "target_only"},
+          std::pair{dskIdentical, "identical"}, std::pair{dskDifferent, "modified"}}) {
       QStringList columns;
       const QStringList expected = StoredRows(storage->GetRows(kind), columns);
       if (expected.isEmpty()) continue;
@@ -1301,16 +1675,19 @@ TEST_F(DataComparerWizardTest, TheDemoDifferencesExportToOneFilePerPairAndSetAnd
       expectedFiles << name + QStringLiteral(".csv");
       // The file: a caption line and one line per row.
       const QString text = QString::fromUtf8(ReadAll(QDir(files).filePath(name + QStringLiteral(".csv"))));
-      EXPECT_EQ(text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size(), expected.size() + 1) << text.toStdString();
+      EXPECT_EQ(text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size(), expected.size() + 1)
+          << text.toStdString();
       // The table: exactly the set's rows, value for value.
       QStringList terms;
       for (const QString& column : columns) {
         const QString quoted = u'"' + column + u'"';
-        terms << QStringLiteral("CASE WHEN %1 IS NULL THEN '<null>' WHEN typeof(%1) = 'blob' THEN hex(%1) ELSE %1 END")
+        terms << QStringLiteral(
+                     "CASE WHEN %1 IS NULL THEN '<null>' WHEN typeof(%1) = 'blob' THEN hex(%1) ELSE %1 END")
                      .arg(quoted);
       }
       QStringList actual;
-      c->GetValueList(QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY rowid").arg(terms.join(QStringLiteral(" || '|' || ")), name),
+      c->GetValueList(QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY rowid")
+                          .arg(terms.join(QStringLiteral(" || '|' || ")), name),
                       QString(), actual);
       EXPECT_EQ(actual, expected) << name.toStdString();
     }
