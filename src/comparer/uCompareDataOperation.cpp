@@ -1,6 +1,7 @@
 #include "uCompareDataOperation.h"
 
 #include "DBAADOEngine.h"
+#include "DBAADOObjects.h"
 #include "DBACoreHost.h"
 #include "Host.h"
 #include "MetaDataType.h"
@@ -56,8 +57,11 @@ TFieldType DeclaredFieldType(TMetaField* column) {
                                                     "NATIONAL CHARACTER", "GRAPHIC"}))
     return ftFixedChar;
   if (!type->IsFloatType() && type->NameIsOneOf({"NUMERIC", "DECIMAL", "DEC", "NUMBER"})) return ftFMTBcd;
-  // A floating column that a generic source reads as the text of every digit (SQLite through ODBC).
+  // A floating column that a generic source reads as the text of every digit (SQLite through ODBC),
+  // and a decimal one whose driver reads it as text (SQLite ODBC's DECIMAL).
   if (auto* ado = dynamic_cast<TADODataType*>(type); ado && ado->IsBinaryFloatType()) return ftFloat;
+  if (auto* generic = dynamic_cast<TADOField*>(column); generic && generic->IsDeclaredDecimal())
+    return ftFMTBcd;
   return ftUnknown;
 }
 

@@ -74,6 +74,20 @@ const char* const kPgItems =
     " (3, 'it''s new', 12345678901234567890123456789.01, '1999-12-31 23:59:59.999999'),"
     " (4, NULL, NULL, NULL);";
 
+// The same rows in an inheritance parent with a generated column, whose child holds rows of its
+// own: one of them even has the key of a parent's row.
+const char* const kPgInheritanceItems =
+    "CREATE TABLE \"ITEMS\" (\"ID\" INTEGER PRIMARY KEY, \"NAME\" VARCHAR(40), \"BASE\" NUMERIC(31,2),"
+    " \"PRICE\" NUMERIC(31,2) GENERATED ALWAYS AS (\"BASE\") STORED, \"STAMP\" TIMESTAMP(6));"
+    "CREATE TABLE \"MORE_ITEMS\" (\"NOTE\" TEXT) INHERITS (\"ITEMS\");"
+    "INSERT INTO \"ITEMS\" (\"ID\", \"NAME\", \"BASE\", \"STAMP\") VALUES"
+    " (1, 'same', 1.50, '2024-01-01 00:00:00.000001'),"
+    " (2, 'neu, Grüße', 2.25, '2024-02-29 13:14:15.123456'),"
+    " (3, 'it''s new', 12345678901234567890123456789.01, '1999-12-31 23:59:59.999999'),"
+    " (4, NULL, NULL, NULL);"
+    "INSERT INTO \"MORE_ITEMS\" (\"ID\", \"NAME\", \"NOTE\") VALUES (5, 'child', 'x'), (9, 'child', 'y'),"
+    " (1, 'child', 'z');";
+
 // The source's SQLite file on a web server, reached through the shipped tunnel script: the run
 // lists and reads the source through the tunnel and makes the target equal to it.
 TEST_F(ConsoleRunTest, ASourceThroughTheHttpTunnelConverges) {
@@ -763,21 +777,7 @@ class ConsoleRunOddSourcesTest : public ConsoleRunTest {
 TEST_F(ConsoleRunOddSourcesTest, PostgreSQLInheritanceParentWithAGeneratedColumn) {
   DB2_REQUIRE_STANDIN_ENV();
   PG_REQUIRE_SERVER();
-  TMetaFieldContainer* source = OpenPgSource(
-      QString::fromUtf8(
-          "CREATE TABLE \"ITEMS\" (\"ID\" INTEGER PRIMARY KEY, \"NAME\" VARCHAR(40), \"BASE\" NUMERIC(31,2),"
-          " \"PRICE\" NUMERIC(31,2) GENERATED ALWAYS AS (\"BASE\") STORED, \"STAMP\" TIMESTAMP(6));"
-          "CREATE TABLE \"MORE_ITEMS\" (\"NOTE\" TEXT) INHERITS (\"ITEMS\");"
-          "INSERT INTO \"ITEMS\" (\"ID\", \"NAME\", \"BASE\", \"STAMP\") VALUES"
-          " (1, 'same', 1.50, '2024-01-01 00:00:00.000001'),"
-          " (2, 'neu, Grüße', 2.25, '2024-02-29 13:14:15.123456'),"
-          " (3, 'it''s new', 12345678901234567890123456789.01, '1999-12-31 23:59:59.999999'),"
-          " (4, NULL, NULL, NULL);"
-          // A child's rows are the child's: one of them even has the key of a parent's row.
-          "INSERT INTO \"MORE_ITEMS\" (\"ID\", \"NAME\", \"NOTE\") VALUES (5, 'child', 'x'), (9, 'child', "
-          "'y'),"
-          " (1, 'child', 'z');"),
-      QStringLiteral("ITEMS"));
+  TMetaFieldContainer* source = OpenPgSource(QString::fromUtf8(kPgInheritanceItems), QStringLiteral("ITEMS"));
   ExpectConverges(source, QStringLiteral("PostgreSQL"), PgSourceOptions());
 }
 
@@ -818,14 +818,19 @@ TEST_F(ConsoleRunTest, TheDiskStorageThresholdOptionKeepsTheDifferencesInAFile) 
 // the connection string and the credentials; the run lists the source's table through the driver's
 // catalog functions, makes the target equal to it, and a second run finds nothing to do.
 
+// The PostgreSQL source is also an inheritance parent whose child holds rows of its own (one under
+// a parent's key): the driver lists it as any table, and the run reads the parent's own rows.
 TEST_F(ConsoleRunTest, PostgreSQLThroughItsODBCDriverConverges) {
   DB2_REQUIRE_STANDIN_ENV();
   PG_REQUIRE_SERVER();
-  ASSERT_TRUE(OpenPgSource(QString::fromUtf8(kPgItems), QStringLiteral("ITEMS")));
-  TMetaFieldContainer* source =
-      OpenODBCSource(PgODBCConnectionString(), qEnvironmentVariable("DB2PCP_TEST_PG_USER"),
-                     qEnvironmentVariable("DB2PCP_TEST_PG_PASSWORD"), QLatin1String(kPgSchema), "ITEMS");
-  ConvergeByConsole(source, QStringLiteral("ODBC / OLE DB"), ItemsCase());
+  for (const char* script : {kPgItems, kPgInheritanceItems}) {
+    SCOPED_TRACE(script == kPgItems ? "plain table" : "inheritance parent");
+    ASSERT_TRUE(OpenPgSource(QString::fromUtf8(script), QStringLiteral("ITEMS")));
+    TMetaFieldContainer* source =
+        OpenODBCSource(PgODBCConnectionString(), qEnvironmentVariable("DB2PCP_TEST_PG_USER"),
+                       qEnvironmentVariable("DB2PCP_TEST_PG_PASSWORD"), QLatin1String(kPgSchema), "ITEMS");
+    ConvergeByConsole(source, QStringLiteral("ODBC / OLE DB"), ItemsCase());
+  }
 }
 
 TEST_F(ConsoleRunTest, MariaDBThroughItsODBCDriverConverges) {
@@ -852,6 +857,49 @@ TEST_F(ConsoleRunTest, SQLiteThroughItsODBCDriverConverges) {
   TMetaFieldContainer* source =
       OpenODBCSource(SQLiteODBCConnectionString(), QString(), QString(), QString(), "ITEMS");
   ConvergeByConsole(source, QStringLiteral("ODBC / OLE DB"), ItemsCase());
+}
+
+// Columns the drivers read otherwise than the servers' own clients: SQLite DECIMAL columns, whose
+// values SQLite keeps as REALs, with every digit (the driver's 15 made 12345678901234567890123 into
+// 12345678901234600000000); MariaDB BIT(64), which the driver hands over as bytes, as the numbers
+// they are. Each converges as its native road does.
+
+TEST_F(ConsoleRunTest, SQLiteDecimalsThroughItsODBCDriverConvergeWithEveryDigit) {
+  DB2_REQUIRE_STANDIN_ENV();
+  // SQLite keeps the 23-digit value as the double 12345678901234567741440, whose shortest digits
+  // (1.2345678901234568E22) the native road reads too; the key orders by value (9.5 before 10.5).
+  ASSERT_TRUE(OpenSQLiteSource(
+      QStringLiteral("CREATE TABLE DECS (K DECIMAL(5,1) PRIMARY KEY, D DECIMAL(31,0), P NUMERIC(31,2));"
+                     "INSERT INTO DECS VALUES (9.5, 12345678901234567890123, 1234567890123.25),"
+                     " (10.5, -98765432109876543210, 2.5), (11, 42, NULL), (12.5, NULL, -0.75);"),
+      QStringLiteral("DECS")));
+  TMetaFieldContainer* source =
+      OpenODBCSource(SQLiteODBCConnectionString(), QString(), QString(), QString(), QStringLiteral("DECS"));
+  TSourceKindCase c;
+  c.TargetStatements = {
+      QStringLiteral("CREATE TABLE \"DECS\" (\"K\" DECIMAL(5,1) NOT NULL PRIMARY KEY, \"D\" DECIMAL(31,0),"
+                     " \"P\" DECIMAL(31,2))"),
+      // What the driver's 15 digits made of the source's values.
+      QStringLiteral("INSERT INTO \"DECS\" VALUES (9.5, 12345678901234600000000, 1234567890123.3),"
+                     " (10.5, -98765432109876500000, 2.5)")};
+  c.TargetTable = QStringLiteral("DECS");
+  c.RowsQuery =
+      QStringLiteral("SELECT concat_ws('|', \"K\", \"D\", \"P\") FROM \"CMP_PAIRS\".\"DECS\" ORDER BY \"K\"");
+  c.Converged = {QStringLiteral("9.5|12345678901234568000000|1234567890123.25"),
+                 QStringLiteral("10.5|-98765432109876540000|2.50"), QStringLiteral("11.0|42"),
+                 QStringLiteral("12.5|-0.75")};
+  ConvergeByConsole(source, QStringLiteral("ODBC / OLE DB"), c);
+}
+
+TEST_F(ConsoleRunTest, MariaDBBit64ThroughItsODBCDriverConverges) {
+  DB2_REQUIRE_STANDIN_ENV();
+  MY_REQUIRE_SERVER();
+  const TSourceKindCase c = VersionedBinaryBitsCase();
+  ASSERT_TRUE(OpenMySource(c.SourceStatements, c.DropAtEnd, c.SourceTable));
+  TMetaFieldContainer* source =
+      OpenODBCSource(MyODBCConnectionString(), qEnvironmentVariable("DB2PCP_TEST_MYSQL_USER"),
+                     qEnvironmentVariable("DB2PCP_TEST_MYSQL_PASSWORD"), QString(), c.SourceTable);
+  ConvergeByConsole(source, QStringLiteral("ODBC / OLE DB"), c);
 }
 
 // A data source that needs a password the project does not keep: the console asks nobody, and the

@@ -17,6 +17,7 @@
 #include "MsExtractImp.h"
 #include "MyDisplayProperties.h"
 #include "MyExtractImp.h"
+#include "MySQLODBCDataContainerImp.h"
 #include "OraExtractImp.h"
 #include "PgExtractImp.h"
 #include "PgSQLDataContainerImp.h"
@@ -215,7 +216,7 @@ TDataContainerImpClass M::GetDataContainerImpClass(TMetaObject* object) const {
   const TCorvaneConnection* c = CorvaneConnectionOf(object);
   // MS SQL Server, Oracle and MaxDB have no data container of their own here: the base one.
   if (c) {
-    if (c->IsMySQL()) return TDataContainerImpClass::Of<TMySQLDataContainerImp>();
+    if (c->IsMySQL()) return TDataContainerImpClass::Of<TMySQLODBCDataContainerImp>();
     if (!c->IsMSSQL()) {
       if (c->IsPostgreSQL()) return TDataContainerImpClass::Of<TPgSQLDataContainerImp>();
       if (c->IsSQLite()) return TDataContainerImpClass::Of<TSQLiteODBCDataContainerImp>();

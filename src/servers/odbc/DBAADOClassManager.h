@@ -7,19 +7,22 @@
 // PostgreSQL literals and DML:
 //
 //   server      formatter        DML generator     data container     splitter
-//   MySQL       MySQL            MySQL             MySQL              MySQL
+//   MySQL       MySQL            MySQL             MySQL (1)          MySQL
 //   PostgreSQL  PostgreSQL       PostgreSQL        PostgreSQL         PostgreSQL
 //   Firebird    plain            Firebird          Firebird           Firebird
 //   DB2         DB2              DB2               DB2                DB2
-//   SQLite      plain            SQLite            SQLite             SQLite
+//   SQLite      plain            SQLite            SQLite (2)         SQLite
 //   MS SQL      plain            MS SQL            base               MS SQL
 //   Oracle      plain            Oracle            base               Oracle
 //   other       plain            base              base               generic
 //
-// ("plain" is the formatter of the plain ODBC dialect, TAdoSQLFormatterEngine; MS SQL Server,
-// Oracle and MaxDB have no formatter or data container of their own in this program.) A connection that is no
-// generic one gets the plain answers. The metadata classes of generic sources (tables, views, columns, keys
-// and indexes from the catalog functions) are those of DBAADOObjects.h.
+// ("plain" is the formatter of the plain ODBC dialect, TAdoSQLFormatterEngine; (1) and (2) are the
+// server's data container, reading for the comparison what that server's ODBC driver reads
+// otherwise than its own client: MySQLODBCDataContainerImp.h, SQLiteODBCDataContainerImp.h; MS SQL
+// Server, Oracle and MaxDB have no formatter or data container of their own in this program.) A
+// connection that is no generic one gets the plain answers. The metadata classes of generic sources
+// (tables, views, columns, keys and indexes from the catalog functions) are those of
+// DBAADOObjects.h.
 //
 //   auto manager = CreateClassManager(TADOClassManager::ClassRef());
 //   auto engine = manager->ClassMethods()->CreateFormatterEngine(connection);

@@ -7,8 +7,11 @@
 #include "DBACoreQueryManager.h"
 #include "DBACorvaneConnection.h"
 #include "Host.h"
+#include "PgSQLTextUtils.h"
 #include "StringProcs.h"
 #include "uLocalizer.h"
+
+#include <QRegularExpression>
 
 #include <functional>
 
@@ -208,16 +211,9 @@ void TADODatabase::ApplyQuotes() {
 
 bool TADODatabase::NeedsQuoting(const QString& name) {
   if (name.isEmpty()) return false;
-  if (!AutoQuotes && (OpenQuote.isNull() || CloseQuote.isNull())) return false;
-  TDBACoreIdentManager* ident = GetIdentManager();
-  const QChar open = ident->GetOpenQuote();
-  const QChar close = ident->GetCloseQuote();
-  // A name already written as a quoted identifier stays as it is.
-  if (name.size() >= 2 && name.front() == open && name.back() == close) {
-    const QString inner = name.mid(1, name.size() - 2);
-    if (!QString(inner).remove(QString(close) + close).contains(close)) return false;
-  }
-  return true;
+  // The names come raw from the driver's catalog: one that starts and ends with the quote
+  // character is a name of its own ("T" with its quotes), not T already quoted.
+  return AutoQuotes || (!OpenQuote.isNull() && !CloseQuote.isNull());
 }
 
 void TADODatabase::GetStatementTerminator(QString& text) {
@@ -416,6 +412,52 @@ void TADOTable::LoadFromQuery(TEngQuery* query, int flags) {
   if (!system && connection && connection->IsSQLite())
     system = GetName().compare(QStringLiteral("sqlite_sequence"), Qt::CaseInsensitive) == 0;
   SetSystem(system);
+  FReadTableName.clear();
+}
+
+QString TADOTable::GetReadTableName() {
+  const QString name = GetSQLTableName();
+  TCorvaneConnection* connection = ADOConnectionOf(this);
+  if (IsNew() || !connection || !connection->IsPostgreSQL()) return name;
+  if (!FReadTableName.isEmpty()) return FReadTableName;
+  // The relation the name stands for, as the SELECT will name it.
+  QString literal;
+  EscapePgStringLiteral(name, literal);
+  TOwned<TEngQuery> query = connection->CreateQuery();
+  query->SetSQL(
+      QStringLiteral("SELECT relkind FROM pg_catalog.pg_class WHERE oid = CAST(E'%1' AS pg_catalog.regclass)")
+          .arg(literal));
+  query->Open();
+  const QString kind = query->GetEof() ? QString() : query->GetString(QStringLiteral("relkind"));
+  query->Close();
+  FReadTableName = kind == u"r" || kind == u"f" ? QStringLiteral("ONLY ") + name : name;
+  return FReadTableName;
+}
+
+void TADOTable::BuildSelectSQL(const QStringList& columns, QString& sql, const QString& whereText,
+                               const TOrderStrings& orderTerms) {
+  sql = GetDataContainer()->GetOrderedSelect(GetReadTableName(), columns, orderTerms, whereText);
+}
+
+void TADOTable::GetSelectAllSQL(QString& text) {
+  GetDataContainer()->GetSelectAll(GetReadTableName(), text);
+}
+
+void TADOTable::GetCountSQL(QString& text) {
+  text = QStringLiteral("SELECT COUNT(*) FROM %1").arg(GetReadTableName());
+}
+
+void TADOTable::GetSelectRowRangeSQL(int count, int offset, QString& text) {
+  TMetaTable::GetSelectRowRangeSQL(count, offset, text);
+  // The base pages "SELECT * FROM <name> ..." in key order; the name becomes the one rows are read by.
+  const QString head = QStringLiteral("SELECT * FROM ");
+  const QString name = GetSQLTableName();
+  if (text.startsWith(head + name + u' ') && GetReadTableName() != name)
+    text.replace(head.size(), name.size(), GetReadTableName());
+}
+
+void TADOTable::GetDeleteAllSQL(bool truncate, QString& text) {
+  GetDataContainer()->GetClearStatement(GetReadTableName(), false, truncate, text);
 }
 
 void TADOTable::DropRedundantIndexes() {
@@ -528,6 +570,14 @@ bool TADOField::IsAutoIncrement() {
   return IsPrimaryKey() && (ColumnFlags & 0x4) == 0;
 }
 
+bool TADOField::IsDeclaredDecimal() {
+  auto* type = dynamic_cast<TADODataType*>(GetDataType());
+  if (type && (type->GetADOType() == 14 || type->GetADOType() == 131)) return true;
+  static const QRegularExpression declared(QStringLiteral("^\\s*(DECIMAL|NUMERIC|DEC)\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+  return declared.match(DriverTypeName).hasMatch();
+}
+
 void TADOField::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaField::LoadFromQuery(query, flags);
   SetPrimaryKey(false);
@@ -538,6 +588,7 @@ void TADOField::LoadFromQuery(TEngQuery* query, int flags) {
     throw EConvertError(
         QStringLiteral("The column flags \"%1\" of the column %2 are not a number").arg(columnFlags, GetName()));
   ColumnFlags = value;
+  DriverTypeName = query->GetString(QStringLiteral("TYPE_NAME"));
   SetNotNull(!query->GetBoolean(QStringLiteral("IS_NULLABLE")));
 }
 

@@ -111,8 +111,8 @@ class TADODatabase : public TMetaDatabase {
   bool SupportsDataLookups() override { return DataLookups; }
 
   // A name needs quoting whenever quoting is on (automatic, or both characters set): a generic
-  // source may be case-sensitive, so every name goes to the server exactly as the catalog gave it.
-  // An empty name or one already quoted needs none.
+  // source may be case-sensitive, so every name goes to the server exactly as the catalog gave it,
+  // also one that starts and ends with the quote character. An empty name needs none.
   bool NeedsQuoting(const QString& name) override;
   // "\r\n//" MaxDB, "\r\nGO" MS SQL Server and Access, "\r\n@" DB2, else ";".
   void GetStatementTerminator(QString& text) override;
@@ -224,8 +224,25 @@ class TADOTable : public TMetaTable {
   // order, case ignored).
   void DropRedundantIndexes();
 
+  // The table's own rows. On a source recognised as PostgreSQL a plain (or foreign) table is read
+  // with ONLY, so that an inheritance parent does not bring its children's rows as its own; a
+  // partitioned table holds its rows in its partitions and is read as it is. The driver lists both
+  // as tables: the server's catalog tells them apart, asked once per load of the table (an error
+  // of that question passes to the caller). Every other source: the table's SQL name.
+  QString GetReadTableName();
+  using TMetaTable::BuildSelectSQL;
+  void BuildSelectSQL(const QStringList& columns, QString& sql, const QString& whereText,
+                      const TOrderStrings& orderTerms) override;
+  void GetSelectAllSQL(QString& text) override;
+  void GetCountSQL(QString& text) override;
+  void GetSelectRowRangeSQL(int count, int offset, QString& text) override;
+  // Emptying a table empties it alone, as it is read: never an inheritance child's rows.
+  void GetDeleteAllSQL(bool truncate, QString& text) override;
+
  private:
   TOwned<TADOPrimaryKeys> FPrimaryKeys;
+  // The name the rows are read by, once asked; empty before.
+  QString FReadTableName;
 };
 
 class TADOView : public TMetaView {
@@ -256,12 +273,20 @@ class TADOField : public TMetaField {
   using TMetaField::TMetaField;
   // The column flags of the rowset (bit 4: the column is written by the user).
   qint32 ColumnFlags = 0;
+  // The type name the driver gave the column ("TYPE_NAME": "bit", "varchar" ...; empty when the
+  // rowset has none): the server's own name, where the type code only says how the driver reads it.
+  QString DriverTypeName;
   // A loaded column is a key column when its table's key list names it.
   bool IsPrimaryKey() override;
   // Only on MS SQL Server: a key column the user does not write.
   bool IsAutoIncrement() override;
+  // A column of exact decimals: its type code says so (DECIMAL, NUMERIC), or the driver's type
+  // name does where the code does not (SQLite ODBC reports a DECIMAL(31,0) column as text under
+  // the name it was declared with).
+  bool IsDeclaredDecimal();
   bool CanRename() override { return IsNew(); }
-  // Type, flags ("COLUMN_FLAGS", which must be a number), NOT NULL and comment from the row.
+  // Type, driver type name, flags ("COLUMN_FLAGS", which must be a number), NOT NULL and comment
+  // from the row.
   void LoadFromQuery(TEngQuery* query, int flags) override;
 };
 

@@ -1,18 +1,23 @@
 #include "SQLiteODBCDataContainerImp.h"
 
 #include "DBAADOEngine.h"
+#include "DBAADOObjects.h"
 #include "MetaField.h"
 
 namespace {
 
-// A column whose REALs are read with every digit: a floating one (the comparer reads its texts as
-// numbers, in the key too), and an integer one outside the primary key, where SQLite keeps a REAL
-// as readily (an integer key keeps the driver's typed reading, which orders it by value).
+// A column whose REALs are read with every digit: a floating or decimal one (the comparer reads its
+// texts as numbers, in the key too; SQLite keeps a DECIMAL's value as a REAL whenever it is no
+// 64-bit integer, 12345678901234567890123 or 2.5), and an integer one outside the primary key,
+// where SQLite keeps a REAL as readily (an integer key keeps the driver's typed reading, which
+// orders it by value).
 bool HoldsExactReals(const TMetaField* field) {
   // The data type is made on first use, hence the cast; reading it changes nothing.
   auto* column = const_cast<TMetaField*>(field);
   auto* type = dynamic_cast<TADODataType*>(column ? column->GetDataType() : nullptr);
-  return type && (type->IsBinaryFloatType() || (type->IsIntegerType() && !column->IsPrimaryKey()));
+  auto* generic = dynamic_cast<TADOField*>(column);
+  return type && (type->IsBinaryFloatType() || (generic && generic->IsDeclaredDecimal()) ||
+                  (type->IsIntegerType() && !column->IsPrimaryKey()));
 }
 
 }  // namespace

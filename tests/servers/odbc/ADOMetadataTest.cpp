@@ -167,9 +167,10 @@ TEST_F(ADOMetadataTest, SQLiteKeysAreNamedByTheirTablesAndItsSequenceTableIsSyst
 TEST_F(ADOMetadataTest, QuotesFollowTheServerOrTheProfilesChoice) {
   TADODatabase* database = OpenSQLite({});
   ASSERT_NE(database, nullptr);
-  // Automatic: every name is quoted, so that a case-sensitive source gets it exactly.
+  // Automatic: every name is quoted, so that a case-sensitive source gets it exactly; a name in
+  // quote characters is a name of its own, not one already quoted.
   EXPECT_EQ(database->QuoteIdentifier("Items"), "\"Items\"");
-  EXPECT_EQ(database->QuoteIdentifier("\"Items\""), "\"Items\"");
+  EXPECT_EQ(database->QuoteIdentifier("\"Items\""), "\"\"\"Items\"\"\"");
   database->AutoQuotes = false;
   database->OpenQuote = QChar();
   database->CloseQuote = QChar();
@@ -179,6 +180,7 @@ TEST_F(ADOMetadataTest, QuotesFollowTheServerOrTheProfilesChoice) {
   database->CloseQuote = u']';
   database->ApplyQuotes();
   EXPECT_EQ(database->QuoteIdentifier("a]b"), "[a]]b]");
+  EXPECT_EQ(database->QuoteIdentifier("[a]"), "[[a]]]");
   QString terminator;
   database->GetStatementTerminator(terminator);
   EXPECT_EQ(terminator, ";");

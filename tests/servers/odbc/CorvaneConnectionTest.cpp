@@ -11,6 +11,7 @@
 #include "DBACorvaneHost.h"
 #include "MyDisplayProperties.h"
 #include "MyExtractImp.h"
+#include "MySQLODBCDataContainerImp.h"
 #include "PgExtractImp.h"
 #include "PgSQLDataContainerImp.h"
 #include "SQLiteODBCDataContainerImp.h"
@@ -60,7 +61,7 @@ const std::vector<TRecognition>& Recognitions() {
        TPgSQLDataContainerImp::StaticClass(), true, [](const QString&) { return PgTestDatabase(); }},
       {"MariaDB", 1, true, false, false, TMySQLStatementParser::StaticClass(),
        TMySQLFormatterEngine::StaticClass(), TMyExtractImp::StaticClass(), TSAMySQLGrammar::StaticClass(),
-       TMySQLDataContainerImp::StaticClass(), false, [](const QString&) { return MySQLTestDatabase(); }},
+       TMySQLODBCDataContainerImp::StaticClass(), false, [](const QString&) { return MySQLTestDatabase(); }},
       {"SQLite", 0, false, false, true, TSQLiteStatementParser::StaticClass(),
        TAdoSQLFormatterEngine::StaticClass(), TSlExtractImp::StaticClass(), TSAGrammar::StaticClass(),
        TSQLiteODBCDataContainerImp::StaticClass(), true,
