@@ -4,7 +4,6 @@
 #include "MetaDatabase.h"
 #include "MetaField.h"
 #include "uException.h"
-#include "uParserFactory.h"
 
 #include <algorithm>
 
@@ -33,25 +32,6 @@ bool IsGeneratedSpecificName(const QString& name) {
 
 namespace {
 
-// The significant tokens of a text (no blanks, no comments, no end-of-text token).
-class TDB2Tokens {
- public:
-  TDB2Tokens(const QString& text, bool stringQuotes) : FTokenizer(ParserFactory()->CreateTokenizer()) {
-    if (stringQuotes) AddQuote(FTokenizer->StringQuotes(), QStringLiteral("'"));
-    AddQuote(FTokenizer->IdentifierQuotes(), QStringLiteral("\""));
-    FTokenizer->Tokenize(&FRoot, text);
-    for (std::unique_ptr<TTokenIterator> it = FTokenizer->CreateIterator(&FRoot); !it->Eof(); it->Next())
-      if (!it->Current()->InheritsFrom(TEOFToken::StaticClass())) FTokens.push_back(it->Current());
-  }
-  int Count() const { return int(FTokens.size()); }
-  TToken* At(int index) const { return FTokens[size_t(index)]; }
-
- private:
-  std::unique_ptr<TTokenizer> FTokenizer;
-  TCompositeToken FRoot;
-  std::vector<TToken*> FTokens;
-};
-
 QString RowText(TEngQuery* query, const QString& name) {
   QString text;
   query->GetFieldAsString(name, text);
@@ -60,25 +40,8 @@ QString RowText(TEngQuery* query, const QString& name) {
 
 }  // namespace
 
-TDB2TokenSpan FindTokenSequence(const QString& text, const QString& sequence) {
-  const TDB2Tokens tokens(text, true);
-  const TDB2Tokens wanted(sequence, true);
-  if (wanted.Count() == 0) return {};
-  const auto same = [](TToken* a, TToken* b) {
-    return a->GetText().compare(b->GetText(), Qt::CaseInsensitive) == 0;
-  };
-  for (int first = 0; first + wanted.Count() <= tokens.Count(); ++first) {
-    int matched = 0;
-    while (matched < wanted.Count() && same(tokens.At(first + matched), wanted.At(matched))) ++matched;
-    if (matched == wanted.Count())
-      // The tokenizer counts bytes of two-byte characters, its end exclusive.
-      return {tokens.At(first)->GetStartOffset() / 2, tokens.At(first + matched - 1)->GetEndOffset() / 2};
-  }
-  return {};
-}
-
 int FindViewQueryStart(const QString& text) {
-  const TDB2Tokens tokens(text, true);
+  const TSignificantTokens tokens(text, true);
   const auto is = [&tokens](int index, const char* word) {
     return index < tokens.Count() &&
            tokens.At(index)->GetText().compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
@@ -96,14 +59,14 @@ int FindViewQueryStart(const QString& text) {
     else if (is(i, ")"))
       --depth;
     else if (depth == 0 && is(i, "AS"))
-      return tokens.At(i)->GetEndOffset() / 2;
+      return tokens.EndOf(i);
   }
   return -1;
 }
 
 QString ExtractToken(const QString& text, int position) {
   if (position < 1 || position > text.size()) return QString();
-  const TDB2Tokens tokens(text.mid(position - 1), false);
+  const TSignificantTokens tokens(text.mid(position - 1), false);
   return tokens.Count() > 0 ? tokens.At(0)->GetText() : QString();
 }
 

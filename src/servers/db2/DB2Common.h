@@ -17,6 +17,7 @@
 // Threads: the metadata model's (one thread at a time). Secrets: none.
 
 #include "DBACoreEngine.h"
+#include "uTokenSequence.h"
 
 // The 1-based position of a one-letter text in the code letters; 0 when the text is not exactly one
 // letter or the letter is not among them.
@@ -29,17 +30,6 @@ QString FormatOptionalClause(const QString& format, const QString& a, const QStr
 // A name the server generated: 18 characters, "SQL" and 15 digits.
 bool IsGeneratedSpecificName(const QString& name);
 
-// Where a token sequence occurs in a text: the 0-based character offset of its first token's first
-// character, and the offset just after its last token's last character; both -1 when not found.
-struct TDB2TokenSpan {
-  int Start = -1;
-  int End = -1;
-  bool Found() const { return Start >= 0; }
-};
-// The first occurrence of the sequence's tokens, one after the other, among the text's tokens
-// (blanks and comments between them do not count; words compared without regard to case). String
-// literals and quoted names are single tokens, so a sequence inside a literal is not found.
-TDB2TokenSpan FindTokenSequence(const QString& text, const QString& sequence);
 // Where the query of a CREATE VIEW text begins: the 0-based character offset just after the AS
 // that follows the view's name, its column list and any typed-view clauses (the first AS outside
 // parentheses after CREATE [OR REPLACE] VIEW); -1 when the text does not open with CREATE VIEW or

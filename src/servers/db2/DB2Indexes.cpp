@@ -246,7 +246,7 @@ void TDB2Trigger::ParseCorrelationNames(const QString& text) {
   // The name after "<word> AS", else after "<word>"; the AS form is tried first so that the AS is
   // not taken for the name.
   const auto nameAfter = [&text](const QString& word) {
-    TDB2TokenSpan span = FindTokenSequence(text, word + QStringLiteral(" AS"));
+    TTokenSpan span = FindTokenSequence(text, word + QStringLiteral(" AS"));
     if (!span.Found()) span = FindTokenSequence(text, word);
     return span.Found() ? ExtractToken(text, span.End + 1) : QString();
   };

@@ -577,7 +577,7 @@ void TDB2SqlFunction::GetDefinition(QString& text) {
 // The body of an SQL function or method: the catalog text from its first BEGIN, else its first
 // RETURN; empty when it has neither.
 static QString SqlBodyOf(const QString& text) {
-  TDB2TokenSpan span = FindTokenSequence(text, QStringLiteral("BEGIN"));
+  TTokenSpan span = FindTokenSequence(text, QStringLiteral("BEGIN"));
   if (!span.Found()) span = FindTokenSequence(text, QStringLiteral("RETURN"));
   return span.Found() ? NormalizeLineBreaks(text.mid(span.Start)) : QString();
 }

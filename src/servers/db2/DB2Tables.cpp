@@ -437,7 +437,7 @@ QString DB2ViewSelectText(const QString& body) {
        {QStringLiteral("WITH CHECK OPTION"), QStringLiteral("WITH LOCAL CHECK OPTION"),
         QStringLiteral("WITH CASCADED CHECK OPTION"), QStringLiteral("WITH ROW MOVEMENT"),
         QStringLiteral("WITH NO ROW MOVEMENT")}) {
-    const TDB2TokenSpan span = FindTokenSequence(text, sequence);
+    const TTokenSpan span = FindTokenSequence(text, sequence);
     if (span.Found() && (cut < 0 || span.Start < cut)) cut = span.Start;
   }
   if (cut >= 0) text = text.left(cut);

@@ -47,7 +47,7 @@ TEST(DB2TextRoutines, TokenSequencesAndTokens) {
       {"SELECT 1", "", -1, -1},
   };
   for (const Case& c : cases) {
-    const TDB2TokenSpan span = FindTokenSequence(c.text, c.sequence);
+    const TTokenSpan span = FindTokenSequence(c.text, c.sequence);
     EXPECT_EQ(span.Start, c.start) << c.text;
     EXPECT_EQ(span.End, c.end) << c.text;
     EXPECT_EQ(span.Found(), c.start >= 0) << c.text;
@@ -55,7 +55,7 @@ TEST(DB2TextRoutines, TokenSequencesAndTokens) {
 
   const QString body = QStringLiteral(
       "CREATE TRIGGER T AFTER UPDATE ON S REFERENCING NEW AS \"New Row\" OLD AS O FOR EACH ROW");
-  const TDB2TokenSpan newAs = FindTokenSequence(body, QStringLiteral("NEW AS"));
+  const TTokenSpan newAs = FindTokenSequence(body, QStringLiteral("NEW AS"));
   ASSERT_TRUE(newAs.Found());
   EXPECT_EQ(ExtractToken(body, newAs.End + 1), "\"New Row\"");
   EXPECT_EQ(ExtractToken(body, FindTokenSequence(body, QStringLiteral("old as")).End + 1), "O");

@@ -1,0 +1,60 @@
+#pragma once
+// The abstract factory of the SQL Anywhere server kind (TASAClassManager, kind "SQL Anywhere",
+// id "sql_anywhere"). The comparison's server environment makes it current when a project's
+// source is a SQL Anywhere database; from then on the framework obtains every SQL Anywhere class
+// from it: the engine (ASAConnection.h), the host and database (ASADatabase.h), the data
+// container and DML generator (ASAExtractImp.h), the statement parser and the dictionary, the
+// dialect's word lists, help topics and sample script. Object kinds whose SQL Anywhere classes are
+// not built answer the framework's classes.
+//
+//   auto manager = CreateClassManager(TASAClassManager::ClassRef());
+//   SetCurrentClassManager(manager.get());
+//   TOwned<TMetaDatabase> database = manager->ClassMethods()->CreateDatabase();
+//
+// Threads: class operations without state, callable from any thread. Secrets: none.
+
+#include "DBACoreClassManager.h"
+#include "DBACoreDictionary.h"
+
+class TASAClassManager : public TDBACoreClassManager {
+ public:
+  struct TClassMethods : TDBACoreClassManager::TClassMethods {
+    void GetServerKindId(QString& id) const override { id = QStringLiteral("sql_anywhere"); }
+
+    TVGObjectClass GetHostClass() const override;
+    TEngConnectionClass GetConnectionClass() const override;
+    TEngSQLMonitorClass GetSQLMonitorClass() const override;
+    TDBAStatementParserClass GetDBAStatementParserClass() const override;
+    // The topic of the help-topic kind; "Reference=Manual" for kinds without one.
+    void GetHelpTopic(int topicIndex, int version, QString& topic) const override;
+    TDBACoreDictionaryClass GetDictionaryClass() const override;
+    TConnectionOptionsClass GetConnectionOptionsClass() const override;
+    TDBACoreQueryManagerClass GetQueryManagerClass() const override;
+    TVGObjectClass GetDatabaseClass() const override;
+    TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass ownerClass) const override;
+    TExtractImpClass GetExtractImpClass(TEngConnection* connection, bool flag) const override;
+    TDataContainerImpClass GetDataContainerImpClass(TMetaObject* object) const override;
+    TStatementParserClass GetStatementParserClass(TEngConnection* connection) const override;
+    void GetDatabaseObjectClasses(TVGClassList&) const override {}
+
+    void GetSQLDialectName(QString& name) const override { name = QStringLiteral("sqlSybase"); }
+    void GetSampleSQL(QString& text) const override;
+    bool CanListDatabases() const override { return true; }
+    bool IsFileDatabase() const override { return true; }
+    bool DefaultIncludeOwnershipSQL() const override { return false; }
+    void GetServerDisplayName(QString& name) const override { name = QStringLiteral("ASA"); }
+    void GetReservedWords(QString& text) const override;
+    void GetDataTypeNames(QString& text) const override;
+    void GetFunctionNames(QString& text) const override;
+  };
+  VG_CLASS_MANAGER(TASAClassManager, TDBACoreClassManager)
+};
+
+// The SQL Anywhere terms: the LOAD TABLE loader and integrated login.
+class TASADictionary : public TDBACoreDictionary {
+  VG_CLASS(TASADictionary, TDBACoreDictionary)
+ public:
+  void GetDataLoaderDescription(QString& text) const override;
+  void GetDataLoaderTerm(QString& text) const override;
+  void GetOSAuthenticationTerm(QString& text) const override;
+};
