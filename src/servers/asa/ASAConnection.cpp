@@ -298,7 +298,7 @@ void TASAConnection::DoAfterConnect() {
 
 void TASAConnection::ReadIsDBA() {
   QString user;
-  TEngConnection::GetUserName(user);
+  GetUserName(user);
   TOwned<TEngQuery> query = CreateQuery();
   query->SetSQLText(
       QStringLiteral("select count(*)\r\n"
@@ -365,8 +365,24 @@ bool TASADataset::IsFatalError(const Exception& error) const {
   return TEngADODataset::IsFatalError(error) || NativeError(error) == cASARowLockedError;
 }
 
-bool TASADataset::IsNoResultSetError(const Exception& error) const {
-  return TEngADODataset::IsNoResultSetError(error) || NativeError(error) == cASACursorNotOpenError;
+bool TASADataset::IsNotExecutedError(const Exception& error) const {
+  return TEngADODataset::IsNotExecutedError(error) || NativeError(error) == cASACursorNotOpenError;
+}
+
+void TASADataset::InternalExecute(int mode) {
+  if (mode != emOpen && mode != emExecute) {
+    TEngADODataset::InternalExecute(mode);
+    return;
+  }
+  try {
+    if (mode == emOpen)
+      OpenDataset();
+    else
+      ExecuteStatement();
+  } catch (const Exception& error) {
+    SetLastError(&error);
+    if (IsFatalError(error)) throw;
+  }
 }
 
 void TASAQueryKiller::KillQuery(TEngQueryObject* queryObject) {

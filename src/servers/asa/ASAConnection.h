@@ -210,11 +210,14 @@ class TASADataset : public TEngADODataset {
   VG_CLASS(TASADataset, TEngADODataset)
  public:
   using TEngADODataset::TEngADODataset;
-  // Also a row locked by another connection (native error -210): raised at once, never kept.
+  // Also a row locked by another connection (native error -210): the session does not wait for
+  // locks (blocking is off), and such an error is raised at once, never kept as the last error.
   bool IsFatalError(const Exception& error) const override;
-  // Also a cursor that is not open (native error -180): the statement returns no rows, so an
-  // open is retried as an execute.
-  bool IsNoResultSetError(const Exception& error) const override;
+  // Also a cursor that could not be opened (native error -180): the statement returns no rows and
+  // did not run, so an open of it is run again as an execute.
+  bool IsNotExecutedError(const Exception& error) const override;
+  // The framework's steps, and a fatal error raised whatever the mode.
+  void InternalExecute(int mode) override;
 };
 
 class TASASQLMonitor : public TADOSQLMonitor {
