@@ -259,6 +259,11 @@ void TASADatabase::GetDataTypeNames(TWideStrings* strings) {
     strings->Add(QString::fromLatin1(name));
 }
 
+void TASADatabase::GetGranteeLists(int kind, std::vector<TMetaObjectList*>& lists) {
+  TMetaDatabase::GetGranteeLists(kind, lists);
+  if (TMetaObjectList* users = GetUsers()) lists.push_back(users);
+}
+
 bool TASADatabase::ClassHasOID(TVGObjectClass cls, bool) {
   static const QStringList withoutOID{
       QStringLiteral("TASATablespace"),     QStringLiteral("TASADomain"),

@@ -77,6 +77,8 @@ class TASADatabase : public TMetaDatabase {
   bool CanCreateViewFromSQL() override { return true; }
   // Revoke, grant and grant with grant option.
   quint8 GetGrantModes() override { return 0b0111; }
+  // The base lists, then the users.
+  void GetGranteeLists(int kind, std::vector<TMetaObjectList*>& lists) override;
   // Objects carry catalog identifiers, but for dbspaces, domains, foreign keys and their parts,
   // index parts, schedules, parameters, authorities, variables, messages, remote servers and
   // remote logins (and classes derived from them).

@@ -164,6 +164,11 @@ TEST_F(ASADatabaseTest, DialectAndValueLists) {
   EXPECT_EQ(Db->GetGrantModes(), 7);
   EXPECT_FALSE(Db->MetaMethods()->ClassSupportsComments());
   EXPECT_TRUE(Db->ClassHasOID(TASADatabase::ClassRef(), false));
+  Db->CreateDatabaseLists();
+  ASSERT_NE(Db->GetUsers(), nullptr);
+  std::vector<TMetaObjectList*> grantees;
+  Db->GetGranteeLists(0, grantees);
+  EXPECT_EQ(grantees, (std::vector<TMetaObjectList*>{Db->GetUsers()}));
   TWideStringList types;
   Db->GetDataTypeNames(&types);
   EXPECT_EQ(types.GetCount(), 33);
