@@ -6,6 +6,8 @@
 #include "RecordedEngine.h"
 #include "uODBC.h"
 
+#include <sqlext.h>
+
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -38,6 +40,26 @@ class TProbeConnection : public TEngADOConnection {
     Banner = GetSingleValue(QStringLiteral("SELECT @@VERSION AS BANNER"));
     ExecSQL(QStringLiteral("SET OPTION blocking=Off"));
   }
+};
+
+// A module's dataset that shows a procedure's return status as a message instead of a grid.
+class TProbeDataset : public TEngADODataset {
+  VG_CLASS(TProbeDataset, TEngADODataset)
+ public:
+  using TEngADODataset::TEngADODataset;
+  bool IsSpecialResultSet(TDataSet* dataset) override {
+    return dataset->FieldCount() == 1 && dataset->Fields(0)->FieldName() == u"RETURN_STATUS";
+  }
+  void ProcessSpecialResultSet(TDataSet* dataset) override {
+    dataset->First();
+    Messages << QStringLiteral("Return status = %1").arg(dataset->Fields(0)->GetAsString());
+  }
+  QStringList Messages;
+};
+
+class TProbeDatasetConnection : public TProbeConnection {
+ public:
+  TEngDatasetClass GetDatasetClass() const override { return TEngDatasetClass::Of<TProbeDataset>(); }
 };
 
 class RecordedEngineTest : public ::testing::Test {
@@ -253,6 +275,42 @@ TEST_F(RecordedEngineTest, PatternsTimesAndTheLastEntryWin) {
   } catch (const EODBCError& error) {
     EXPECT_EQ(error.GetNativeError(), 2627);
   }
+}
+
+// Several results of one statement reach the module's dataset, its special ones as messages;
+// output parameters and the driver's SQLGetInfo answers come as scripted.
+TEST_F(RecordedEngineTest, FurtherResultsOutputParametersAndDriverInfo) {
+  const QString sql = QStringLiteral("SELECT a AS NAME FROM t; SELECT 0 AS RETURN_STATUS");
+  Server->On(sql)
+      .Returns({QStringLiteral("NAME nvarchar(10)")}, {{QStringLiteral("x")}, {QStringLiteral("y")}})
+      .Returns({QStringLiteral("RETURN_STATUS int")}, {{0}});
+  Server->SetInfo(SQL_DBMS_VER, QStringLiteral("10.50.4000"));
+  Connection = MakeOwned<TProbeDatasetConnection>();
+  Connection->Connect();
+  EXPECT_EQ(Connection->GetComponent()->GetDBMSVersion(), QStringLiteral("10.50.4000"));
+  TOwned<TEngDataset> dataset = Connection->CreateDataset();
+  dataset->SetSQL(sql);
+  dataset->Open();
+  // As the data frame collects them.
+  dataset->RefreshAdditionalResultSets();
+  EXPECT_FALSE(dataset->HasError());
+  EXPECT_EQ(dataset->GetNativeDataset()->RecordCount(), 2);
+  EXPECT_EQ(static_cast<TProbeDataset*>(dataset.get())->Messages,
+            QStringList{QStringLiteral("Return status = 0")});
+  EXPECT_EQ(dataset->GetResultSetCount(), 0);
+
+  Server->On(QStringLiteral("{? = call f(?)}"))
+      .NoResultSet()
+      .Outputs({QStringLiteral("12345678901234567.89")});
+  std::unique_ptr<TODBCStatement> statement = Connection->GetComponent()->CreateStatement();
+  statement->SetParamDirections({TODBCParamDirection::Output, TODBCParamDirection::Input});
+  statement->Execute(QStringLiteral("{? = call f(?)}"), {QVariant(), QVariant(7)}, {ftFMTBcd, ftInteger});
+  while (statement->MoreResults()) {
+  }
+  QVariant value;
+  ASSERT_TRUE(statement->GetOutputValue(0, value));
+  EXPECT_EQ(value, QVariant(QStringLiteral("12345678901234567.89")));
+  EXPECT_EQ(Server->Params().back(), (std::vector<QVariant>{QVariant(), QVariant(qint64(7))}));
 }
 
 TEST(RecordedSelectListTest, NamesTheOutputColumnsOfTheOutermostSelect) {
