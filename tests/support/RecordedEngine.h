@@ -71,6 +71,11 @@
 // driver received (password masked), each statement, "<disconnect>", "<commit>", "<rollback>",
 // "<cancel>". Statements() is the log without the events, Connects() the masked strings.
 //
+// The ODBC configuration: unixODBC keeps the configuration folder it read first, so a test
+// executable makes its first ODBC call after a TRecordedServer or a TODBCIniScope exists (or after
+// TODBCIniScope::ConfigDir()); a driver manager that read the machine's configuration first makes
+// the server throw, saying so.
+//
 // Threads: one server at a time per process; a module's cancel from another thread is logged.
 
 #include <gtest/gtest.h>
