@@ -3,6 +3,7 @@
 // that may reach SQL, and a connect through a driver that is not installed.
 
 #include "ASAConnection.h"
+#include "ODBCIniScope.h"
 #include "QStringPrinter.h"
 #include "uPropertySuite.h"
 #include "uStorer.h"
@@ -210,33 +211,33 @@ TEST(ASAConnection, ConnectionOptionsComeFromAFixedList) {
   EXPECT_THROW(connection.SetConnectionOption("Number", "1"), EInvalidArgument) << "read-only property";
 }
 
-// No SQL Anywhere driver is registered: the connect fails at once, naming the engine, the host
-// and port and the driver.
+// The driver the profile names is not installed (not registered at all, or registered with a
+// library that is missing): the connect fails at once, naming the engine, the host and port and
+// the driver.
 TEST(ASAConnection, MissingDriverFailsAtOnceNamingWhatWasAsked) {
-  QTemporaryDir config;
-  qputenv("ODBCSYSINI", config.path().toLocal8Bit());
-  qputenv("ODBCINSTINI", "odbcinst.ini");
-  qputenv("ODBCINI", config.filePath("odbc.ini").toLocal8Bit());
-  TASAConnectionOptions options;
-  options.SetEngineName("sales_srv");
-  options.SetHost("db1.example");
-  options.SetPort(2638);
-  options.SetDatabase("sales");
-  options.SetDriverName("SQL Anywhere 17 (not installed)");
-  options.SetPassword("secret");
-  TASAConnection connection;
-  connection.AssignOptions(&options);
-  QElapsedTimer timer;
-  timer.start();
-  try {
-    connection.Connect();
-    ADD_FAILURE() << "connected without a driver";
-  } catch (const EDatabaseError& error) {
-    const QString message = error.Message();
-    for (const char* part : {"sales_srv", "db1.example", "2638", "SQL Anywhere 17 (not installed)"})
-      EXPECT_TRUE(message.contains(part)) << part << " in " << message.toStdString();
-    EXPECT_FALSE(message.contains("secret"));
+  TODBCIniScope ini({{"SQL Anywhere 17", TODBCIniScope::MissingLibrary()}});
+  for (const char* driver : {"SQL Anywhere 17 (not installed)", "SQL Anywhere 17"}) {
+    TASAConnectionOptions options;
+    options.SetEngineName("sales_srv");
+    options.SetHost("db1.example");
+    options.SetPort(2638);
+    options.SetDatabase("sales");
+    options.SetDriverName(driver);
+    options.SetPassword("secret");
+    TASAConnection connection;
+    connection.AssignOptions(&options);
+    QElapsedTimer timer;
+    timer.start();
+    try {
+      connection.Connect();
+      ADD_FAILURE() << "connected without a driver";
+    } catch (const EDatabaseError& error) {
+      const QString message = error.Message();
+      for (const char* part : {"sales_srv", "db1.example", "2638", driver})
+        EXPECT_TRUE(message.contains(part)) << part << " in " << message.toStdString();
+      EXPECT_FALSE(message.contains("secret"));
+    }
+    EXPECT_LT(timer.elapsed(), 10000);
+    EXPECT_FALSE(connection.GetConnected());
   }
-  EXPECT_LT(timer.elapsed(), 10000);
-  EXPECT_FALSE(connection.GetConnected());
 }
