@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 const QString kDriver = sASADefaultDriverName;
@@ -191,5 +193,30 @@ TEST(ASARecorded, NativeErrorsOfDatasets) {
   dataset->Execute(emOpenOrExecute);
   EXPECT_FALSE(dataset->HasError()) << dataset->GetLastErrorMessage().toStdString();
   EXPECT_EQ(server.Statements().filter(call).size(), 2);
+  connection->Disconnect();
+}
+
+// A user's cancel stops the running statement on its own session: no second connection is opened.
+TEST(ASARecorded, CancelRunsOnTheStatementsOwnSession) {
+  TRecordedServer server({kDriver});
+  ScriptServer(server);
+  TOwned<TASAConnection> connection = MakeConnection();
+  connection->Connect();
+  const QString slow = "SELECT COUNT(*) AS n FROM dba.big_table";
+  server.On(slow).WaitsForCancel();
+  TOwned<TEngQuery> query = connection->CreateQuery();
+  query->SetSQLText(slow);
+  std::thread user([&] {
+    {
+      std::unique_lock<std::mutex> lock(server.Lock);
+      server.Waiting.wait(lock, [&] { return server.WaitStarted; });
+    }
+    query->Cancel();
+  });
+  EXPECT_THROW(query->Open(), EQueryCancel);
+  user.join();
+  EXPECT_TRUE(query->GetCancelled());
+  EXPECT_EQ(server.Log.mid(server.Log.size() - 2), (QStringList{slow, "<cancel>"}));
+  EXPECT_EQ(server.Connects().size(), 1);
   connection->Disconnect();
 }
