@@ -4,7 +4,21 @@
 #include "uMsSQLConnectionOptions.h"
 #include "uStatementParser.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -18,6 +32,83 @@ QString UnicodeLiteral(const QString& text) {
   value.replace(u'\'', QStringLiteral("''"));
   return QStringLiteral("N'") + value + u'\'';
 }
+
+// The TCP sockets of the process: (descriptor, inode).
+std::set<std::pair<int, ino_t>> OpenSockets() {
+  std::set<std::pair<int, ino_t>> sockets;
+  const QDir fds(QStringLiteral("/proc/self/fd"));
+  for (const QString& name : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+    bool ok = false;
+    const int fd = name.toInt(&ok);
+    struct stat status {};
+    if (!ok || ::fstat(fd, &status) != 0 || !S_ISSOCK(status.st_mode)) continue;
+    sockets.insert({fd, status.st_ino});
+  }
+  return sockets;
+}
+
+// The port of the peer of a connected TCP socket; 0 for any other descriptor.
+int PeerPort(int fd) {
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  if (::getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) return 0;
+  if (address.ss_family == AF_INET) return ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+  if (address.ss_family == AF_INET6) return ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
+  return 0;
+}
+
+// Bounds a connect by the login time-out. FreeTDS applies that time-out to opening the TCP
+// connection only: a server that takes the connection and never answers the login would hold the
+// connect for ever. Once the time-out has passed with the connect still running, the TCP sockets it
+// opened to the server's port (to any port for a named instance, whose port the driver looks up)
+// are shut, and the driver's call returns with its network error.
+class TConnectDeadline {
+ public:
+  TConnectDeadline(int seconds, int port) {
+    if (seconds <= 0) return;
+    FBefore = OpenSockets();
+    FThread = std::thread([this, seconds, port] {
+      std::unique_lock lock(FLock);
+      if (FDone.wait_for(lock, std::chrono::seconds(seconds), [this] { return FFinished; })) return;
+      // The driver tries again (with an older protocol version) on a new socket: each is shut
+      // as it comes until the connect returns.
+      do {
+        for (const auto& socket : OpenSockets()) {
+          if (FBefore.count(socket)) continue;
+          const int peer = PeerPort(socket.first);
+          if (peer == 0 || (port > 0 && peer != port)) continue;
+          ::shutdown(socket.first, SHUT_RDWR);
+          FBefore.insert(socket);
+          FExpired = true;
+        }
+      } while (!FDone.wait_for(lock, std::chrono::milliseconds(50), [this] { return FFinished; }));
+    });
+  }
+  ~TConnectDeadline() {
+    if (!FThread.joinable()) return;
+    {
+      std::lock_guard lock(FLock);
+      FFinished = true;
+    }
+    FDone.notify_all();
+    FThread.join();
+  }
+  TConnectDeadline(const TConnectDeadline&) = delete;
+  TConnectDeadline& operator=(const TConnectDeadline&) = delete;
+  // The connect was cut short; read after the connect returned.
+  bool Expired() {
+    std::lock_guard lock(FLock);
+    return FExpired;
+  }
+
+ private:
+  std::set<std::pair<int, ino_t>> FBefore;
+  std::mutex FLock;
+  std::condition_variable FDone;
+  bool FFinished = false;
+  bool FExpired = false;
+  std::thread FThread;
+};
 
 }  // namespace
 
@@ -76,25 +167,41 @@ void TMsConnection::GetCredentials(QString& user, QString& password) const {
 }
 
 void TMsConnection::DoConnect() {
+  QString server, host;
+  GetHost(server);
+  int port = 0;
+  MsSplitServer(server, host, port);
+  const bool namedInstance = host.contains(u'\\');
+  const int timeout = GetComponent()->GetLoginTimeout();
+  bool expired = false;
   try {
-    TEngADOConnection::DoConnect();
+    TConnectDeadline deadline(timeout, port > 0 ? port : namedInstance ? 0 : 1433);
+    try {
+      TEngADOConnection::DoConnect();
+    } catch (...) {
+      expired = deadline.Expired();
+      throw;
+    }
   } catch (const EODBCError& error) {
-    QString server, host;
-    GetHost(server);
-    int port = 0;
-    MsSplitServer(server, host, port);
     const QString driver = FProviderType.isEmpty() ? sMsDefaultDriver : FProviderType;
     // The driver manager knows no driver of that name (IM002), or takes the name for a library
     // it cannot find or load.
     const bool missing = error.GetSQLState() == QLatin1String("IM002") ||
                          error.GetSQLState() == QLatin1String("IM003") ||
                          error.Message().contains(QStringLiteral("Can't open lib"));
-    const QString message =
-        missing ? QStringLiteral("The ODBC driver \"%1\" is not installed: %2").arg(driver, error.Message())
-                : QStringLiteral(
-                      "Cannot connect to the MS SQL Server %1, port %2, through the ODBC driver \"%3\": %4")
-                      .arg(host, port > 0 ? QString::number(port) : QStringLiteral("1433"), driver,
-                           error.Message());
+    QString message;
+    if (missing) {
+      message = QStringLiteral("The ODBC driver \"%1\" is not installed: %2").arg(driver, error.Message());
+    } else {
+      const QString reason =
+          expired ? QStringLiteral("the server did not answer within the connect time-out of %1 seconds (%2)")
+                        .arg(timeout)
+                        .arg(error.Message())
+                  : error.Message();
+      message = QStringLiteral(
+                    "Cannot connect to the MS SQL Server %1, port %2, through the ODBC driver \"%3\": %4")
+                    .arg(host, port > 0 ? QString::number(port) : QStringLiteral("1433"), driver, reason);
+    }
     throw EODBCError(message, error.GetSQLState(), error.GetNativeError(), error.GetRecords());
   }
 }

@@ -3,6 +3,9 @@
 // syntax, the stored form (driver and command time-out keys) and a driver that is not installed.
 
 #include "DBAMsSQLConnection.h"
+#include "FaultProxy.h"
+#include "MsODBCConfig.h"
+#include "uConnectTimeout.h"
 #include "uMsSQLConnectionOptions.h"
 #include "uODBC.h"
 #include "uPropertySuite.h"
@@ -15,6 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -47,6 +55,7 @@ struct TLoginCase {
 // Connects through a driver no driver manager knows: the connect fails at once, after the engine
 // has put the string and the credentials in place exactly as it does for a real driver.
 TEST(MsConnection, AttributesEachLoginSendsAndNeverThePassword) {
+  MsODBCConfigDir();
   const QString secret = QStringLiteral("s3;cr}t'\"pw");
   const std::vector<TLoginCase> cases = {
       {"SQL login", "db1", "sales", "sa", secret, false, "sa", true, false},
@@ -104,6 +113,52 @@ TEST(MsConnection, AttributesEachLoginSendsAndNeverThePassword) {
     connection.GetConnectionString(own);
     EXPECT_FALSE(Attributes(own).count("UID") || Attributes(own).count("PWD"));
   }
+}
+
+// A server that takes the connection and never answers: FreeTDS gives up after the profile's
+// connect time-out, and the error names the server, the port and the driver.
+TEST(MsConnection, StalledServerFailsAfterTheConnectTimeout) {
+  MsODBCConfigDir();
+  // A loopback listener that accepts into its backlog and never speaks stands in for the server.
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 8), 0);
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  TFaultProxy proxy(QStringLiteral("127.0.0.1"), ntohs(address.sin_port));
+  ASSERT_TRUE(proxy.Start());
+  proxy.StallAfter(0);
+
+  TMsConnectionOptions options;
+  options.SetHost(QStringLiteral("127.0.0.1,%1").arg(proxy.Port()));
+  options.SetDatabase(QStringLiteral("sales"));
+  options.SetPassword(QStringLiteral("secret pw"));
+  SetConnectTimeout(&options, 3);
+  TMsConnection connection;
+  connection.AssignOptions(&options);
+  QElapsedTimer timer;
+  timer.start();
+  try {
+    connection.Connect();
+    ADD_FAILURE() << "connected to a server that never answers";
+  } catch (const EODBCError& error) {
+    const QString message = error.Message();
+    EXPECT_TRUE(
+        message.startsWith(QStringLiteral("Cannot connect to the MS SQL Server 127.0.0.1, port %1, through "
+                                          "the ODBC driver \"FreeTDS\"")
+                               .arg(proxy.Port())))
+        << message.toStdString();
+    EXPECT_FALSE(message.contains("secret pw"));
+  }
+  EXPECT_GE(timer.elapsed(), 2500) << "the connect time-out is the profile's";
+  EXPECT_LT(timer.elapsed(), 10000);
+  EXPECT_GE(proxy.Connections(), 1) << "the driver reached the server's port";
+  proxy.Stop();
+  close(listener);
 }
 
 TEST(MsConnection, ServerWithAPortAndDriverAttribute) {
