@@ -39,6 +39,22 @@ TAttributes Attributes(const QString& connectionString) {
   return map;
 }
 
+// Connects with the options, which must fail: the error's message, and the milliseconds it took.
+QString FailedConnect(TMsConnection& connection, const TMsConnectionOptions& options, qint64& elapsed) {
+  connection.AssignOptions(&options);
+  QElapsedTimer timer;
+  timer.start();
+  QString message;
+  try {
+    connection.Connect();
+    ADD_FAILURE() << "connected";
+  } catch (const EODBCError& error) {
+    message = error.Message();
+  }
+  elapsed = timer.elapsed();
+  return message;
+}
+
 struct TLoginCase {
   const char* Name;
   QString Host;
@@ -76,21 +92,14 @@ TEST(MsConnection, AttributesEachLoginSendsAndNeverThePassword) {
     options.WriteIsWindowsAuth(c.WindowsAuth);
 
     TMsConnection connection;
-    connection.AssignOptions(&options);
-    QElapsedTimer timer;
-    timer.start();
-    try {
-      connection.Connect();
-      FAIL() << "connected through a driver that does not exist";
-    } catch (const EODBCError& error) {
-      EXPECT_TRUE(error.Message().startsWith("The ODBC driver \"db2pcp no such driver\" is not installed"))
-          << error.Message().toStdString();
-      if (!c.Password.isEmpty()) {
-        EXPECT_FALSE(error.Message().contains(c.Password));
-      }
+    qint64 elapsed = 0;
+    const QString message = FailedConnect(connection, options, elapsed);
+    EXPECT_TRUE(message.startsWith("The ODBC driver \"db2pcp no such driver\" is not installed"))
+        << message.toStdString();
+    if (!c.Password.isEmpty()) {
+      EXPECT_FALSE(message.contains(c.Password));
     }
-    EXPECT_LT(timer.elapsed(), 5000) << "a missing driver fails at once";
-
+    EXPECT_LT(elapsed, 5000) << "a missing driver fails at once";
     const QString masked = connection.GetComponent()->GetMaskedConnectionString();
     if (!c.Password.isEmpty()) {
       EXPECT_FALSE(masked.contains(c.Password)) << masked.toStdString();
@@ -139,23 +148,17 @@ TEST(MsConnection, StalledServerFailsAfterTheConnectTimeout) {
   options.SetPassword(QStringLiteral("secret pw"));
   SetConnectTimeout(&options, 3);
   TMsConnection connection;
-  connection.AssignOptions(&options);
-  QElapsedTimer timer;
-  timer.start();
-  try {
-    connection.Connect();
-    ADD_FAILURE() << "connected to a server that never answers";
-  } catch (const EODBCError& error) {
-    const QString message = error.Message();
-    EXPECT_TRUE(
-        message.startsWith(QStringLiteral("Cannot connect to the MS SQL Server 127.0.0.1, port %1, through "
-                                          "the ODBC driver \"FreeTDS\"")
-                               .arg(proxy.Port())))
-        << message.toStdString();
-    EXPECT_FALSE(message.contains("secret pw"));
-  }
-  EXPECT_GE(timer.elapsed(), 2500) << "the connect time-out is the profile's";
-  EXPECT_LT(timer.elapsed(), 10000);
+  qint64 elapsed = 0;
+  const QString message = FailedConnect(connection, options, elapsed);
+  EXPECT_TRUE(
+      message.startsWith(QStringLiteral("Cannot connect to the MS SQL Server 127.0.0.1, port %1, through "
+                                        "the ODBC driver \"FreeTDS\": the server did not answer within "
+                                        "the connect time-out of 3 seconds")
+                             .arg(proxy.Port())))
+      << message.toStdString();
+  EXPECT_FALSE(message.contains("secret pw"));
+  EXPECT_GE(elapsed, 2500) << "the connect time-out is the profile's";
+  EXPECT_LT(elapsed, 10000);
   EXPECT_GE(proxy.Connections(), 1) << "the driver reached the server's port";
   proxy.Stop();
   close(listener);
