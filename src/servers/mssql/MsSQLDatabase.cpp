@@ -4,12 +4,14 @@
 #include "Host.h"
 #include "MetaField.h"
 #include "MetaIndex.h"
+#include "ModifyList.h"
 #include "MsSQLCommon.h"
 #include "MsSQLKeywords.h"
 #include "uCharSet.h"
 #include "uLocalizer.h"
 #include "uUnicode.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -254,6 +256,30 @@ QString MsCommentStatement(const QString& comment, const TMsPropertyLevels& leve
   return script;
 }
 
+TMsPrivilege MsPrivilegeOf2005Row(const QString& type, const QString& state, bool login) {
+  static const QHash<QString, int> privileges = {{"SL", 1},  {"IN", 2},  {"UP", 3},  {"DL", 4},  {"EX", 23},
+                                                 {"AL", 12}, {"RF", 20}, {"TO", 32}, {"CL", 31}, {"IM", 27},
+                                                 {"RC", 28}, {"SN", 29}, {"VW", 30}};
+  TMsPrivilege result;
+  const QString code = type.trimmed().toUpper();
+  if (code == u"CL" && login) return result;
+  result.Privilege = privileges.value(code, 0);
+  if (result.Privilege == 0) return result;
+  const QString kind = state.trimmed().toUpper();
+  result.Kind = kind == u"G" ? 0 : kind == u"W" ? 1 : kind == u"D" || kind == u"R" ? 2 : -1;
+  if (result.Kind < 0) result.Privilege = 0;
+  return result;
+}
+
+TMsPrivilege MsPrivilegeOf2000Row(int action, int protectType) {
+  static const QHash<int, int> privileges = {{193, 1}, {195, 2}, {196, 4}, {197, 3}, {26, 20}, {224, 23}};
+  TMsPrivilege result;
+  result.Privilege = privileges.value(action, 0);
+  result.Kind = protectType == 205 ? 0 : protectType == 204 ? 1 : protectType == 206 ? 2 : -1;
+  if (result.Privilege == 0 || result.Kind < 0) result = TMsPrivilege();
+  return result;
+}
+
 QString MsRenameStatement(const QString& qualifiedName, const QString& newName, const QString& classWord) {
   QString script;
   MsAppendStatement(script, QStringLiteral("EXEC sp_rename\r\n  %1,\r\n  %2, %3")
@@ -472,6 +498,38 @@ bool TMsDataBase::IsSystem() {
 bool TMsDataBase::CanChangeOwner() {
   const QString& name = GetName();
   return name != u"master" && name != u"model" && name != u"tempdb";
+}
+
+void TMsDataBase::GetAlterPropertyScript(TModifyItem* item, QString& text) {
+  text.clear();
+  if (!item) return;
+  switch (item->Detail) {
+    case 112:
+      if (!FSettings.Collation.isEmpty())
+        MsAppendStatement(text, QStringLiteral("ALTER DATABASE %1\r\nCOLLATE %2")
+                                    .arg(MsQuoteName(GetName()), FSettings.Collation));
+      return;
+    case 6:
+      text = GetOptionsScript();
+      return;
+    case 1:
+      text = GetCompatibilityLevelScript();
+      return;
+    default:
+      TMetaDatabase::GetAlterPropertyScript(item, text);
+  }
+}
+
+void TMsDataBase::Drop(bool cascade, bool& done) {
+  // The database is dropped from master, after its backup history.
+  bool dropped = false;
+  if (THost* host = GetHost(); host && host->GetConnected()) {
+    host->ExecBatchText(GetDropDatabaseScript(), false);
+    dropped = true;
+  }
+  TMetaDatabase::Drop(cascade, done);
+  // The framework's own drop script is empty; the database is gone all the same.
+  done = done || dropped;
 }
 
 void TMsDataBase::GetDefinition(QString& text) {

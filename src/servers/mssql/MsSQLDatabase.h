@@ -87,6 +87,17 @@ QString MsExtendedPropertyStatement(TMsExtendedPropertyKind kind, const QString&
 // yet, or a drop of the one it holds when the comment was cleared (IF EXISTS over
 // fn_listextendedproperty).
 QString MsCommentStatement(const QString& comment, const TMsPropertyLevels& levels, bool isNew);
+// One catalog privilege row as the framework's privilege number (1 Select, 2 Insert, 3 Update,
+// 4 Delete, 12 Alter, 20 References, 23 Execute, 27 Impersonate, 28 Receive, 29 Send, 30 View
+// definition, 31 Control, 32 Take ownership; 0 for none) and kind (0 granted, 1 granted with grant
+// option, 2 denied; -1 for none). From 2005 the row's "type" and "state" codes ("SL", "G", "W",
+// "D", "R"; CONTROL is no privilege of a login); before, its "action" and "protecttype" numbers.
+struct TMsPrivilege {
+  int Privilege = 0;
+  int Kind = -1;
+};
+TMsPrivilege MsPrivilegeOf2005Row(const QString& type, const QString& state, bool login);
+TMsPrivilege MsPrivilegeOf2000Row(int action, int protectType);
 // "EXEC sp_rename\r\n  N'<qualified name>',\r\n  N'<new name>', N'<class word>'" with GO.
 QString MsRenameStatement(const QString& qualifiedName, const QString& newName, const QString& classWord);
 // Before 2005 "EXEC sp_changeobjectowner '<name>', '<owner>'"; from 2005 "ALTER AUTHORIZATION\r\n
@@ -187,6 +198,12 @@ class TMsDataBase : public TMetaDatabase {
   // CREATE DATABASE of the settings, its compatibility level and options.
   void GetDefinition(QString& text) override;
   void GetDropScript(QString& text, bool) override { text.clear(); }
+  // Detail 112: "ALTER DATABASE [db]\r\nCOLLATE <collation>"; detail 6: the options script;
+  // detail 1: the compatibility-level script; others the framework's.
+  void GetAlterPropertyScript(TModifyItem* item, QString& text) override;
+  // The drop script (GetDropDatabaseScript) on the database's host, then the framework's drop;
+  // done once the script ran.
+  void Drop(bool cascade, bool& done) override;
   // The framework's fields, then the settings of the catalog row (see the implementation).
   void LoadFromQuery(TEngQuery* query, int flags) override;
   void AfterConnect() override;

@@ -5,6 +5,7 @@
 
 #include "DBAMsSQLConnection.h"
 #include "Host.h"
+#include "ModifyList.h"
 #include "MsSQLClassManager.h"
 #include "MsSQLCommon.h"
 #include "MsSQLDatabase.h"
@@ -266,6 +267,44 @@ TEST_F(MsDatabaseFixture, NamesStatusAndOwners) {
                   .contains("\r\n  EXEC sp_dropextendedproperty\r\n    N'MS_Description',"));
   EXPECT_EQ(MsExtendedPropertyStatement(TMsExtendedPropertyKind::Drop, "MS_Description", QString(), {}),
             Statements({"EXEC sp_dropextendedproperty\r\n  N'MS_Description',\r\n  NULL"}));
+}
+
+TEST_F(MsDatabaseFixture, AlterScriptsByChangeDetail) {
+  SetVersion(10);
+  Db->AssignServerName("a]b");
+  Db->Settings().Collation = "Latin1_General_BIN2";
+  Db->Settings().CompatibilityLevel = MsCompatibilityLevelIndex(90);
+  QString text;
+  TModifyItem collation(2, QString(), 112), options(2, QString(), 6), level(2, QString(), 1);
+  Db->GetAlterPropertyScript(&collation, text);
+  EXPECT_EQ(text, Statements({"ALTER DATABASE [a]]b]\r\nCOLLATE Latin1_General_BIN2"}));
+  Db->GetAlterPropertyScript(&options, text);
+  EXPECT_EQ(text, Db->GetOptionsScript());
+  Db->GetAlterPropertyScript(&level, text);
+  EXPECT_EQ(text, Statements({"ALTER DATABASE [a]]b]\r\n  SET COMPATIBILITY_LEVEL = 90"}));
+}
+
+TEST(MsDatabasePrivileges, CatalogRowsGivePrivileges) {
+  struct TCase {
+    const char* Type;
+    const char* State;
+    bool Login;
+    int Privilege, Kind;
+  };
+  const TCase cases[] = {
+      {"SL", "G", false, 1, 0},  {" UP ", "W", false, 3, 1}, {"EX", "D", false, 23, 2},
+      {"VW", "R", false, 30, 2}, {"CL", "G", false, 31, 0},  {"CL", "G", true, 0, -1},
+      {"XX", "G", false, 0, -1}, {"SL", "Q", false, 0, -1},
+  };
+  for (const TCase& c : cases) {
+    const TMsPrivilege p = MsPrivilegeOf2005Row(c.Type, c.State, c.Login);
+    EXPECT_EQ(p.Privilege, c.Privilege) << c.Type << c.State;
+    EXPECT_EQ(p.Kind, c.Kind) << c.Type << c.State;
+  }
+  EXPECT_EQ(MsPrivilegeOf2000Row(197, 204).Privilege, 3);
+  EXPECT_EQ(MsPrivilegeOf2000Row(197, 204).Kind, 1);
+  EXPECT_EQ(MsPrivilegeOf2000Row(224, 206).Kind, 2);
+  EXPECT_EQ(MsPrivilegeOf2000Row(1, 205).Privilege, 0);
 }
 
 TEST_F(MsDatabaseFixture, SchemaListsFollowTheServerVersion) {
