@@ -44,6 +44,10 @@ TConnectionOptionsClass M::GetConnectionOptionsClass() const {
   return &TMsConnectionOptions::staticMetaObject;
 }
 
+TCustomObjectPropertiesClass M::GetObjectPropertiesClass() const {
+  return TMsObjectProperties::ClassRef();
+}
+
 TDBACoreQueryManagerClass M::GetQueryManagerClass() const {
   return TDBACoreQueryManager::ClassRef();
 }

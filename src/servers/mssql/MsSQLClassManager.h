@@ -26,6 +26,8 @@ class TMsClassManager : public TDBACoreClassManager {
     TDBACoreIdentManagerClass GetIdentManagerClass() const override;
     TServerCaptionBuilderClass GetServerCaptionBuilderClass() const override;
     TConnectionOptionsClass GetConnectionOptionsClass() const override;
+    // TMsObjectProperties: creation and modification dates.
+    TCustomObjectPropertiesClass GetObjectPropertiesClass() const override;
     // The framework's query manager (no catalog query) until the module's own arrives.
     TDBACoreQueryManagerClass GetQueryManagerClass() const override;
     // The framework's data type until the module's own arrives.

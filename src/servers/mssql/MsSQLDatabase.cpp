@@ -300,6 +300,34 @@ QString MsOwnerStatement(const QString& classWord, const QString& qualifiedName,
   return script;
 }
 
+QDateTime MsDateTimeFromText(const QString& text) {
+  const QString value = text.trimmed();
+  for (const QString& format :
+       {QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"), QStringLiteral("yyyy-MM-dd HH:mm:ss"),
+        QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"), QStringLiteral("yyyy-MM-ddTHH:mm:ss")}) {
+    const QDateTime time = QDateTime::fromString(value, format);
+    if (time.isValid()) return time;
+  }
+  // Fractions of other lengths (datetime2 keeps seven digits).
+  return QDateTime::fromString(value, Qt::ISODateWithMs);
+}
+
+void TMsObjectProperties::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaObjectProperties::LoadFromQuery(query, flags);
+  auto read = [query](std::initializer_list<const char*> columns, QDateTime& date) {
+    for (const char* column : columns) {
+      const QString name = QString::fromLatin1(column);
+      if (!query->FieldExists(name)) continue;
+      QString text;
+      query->GetFieldAsString(name, text);
+      if (const QDateTime time = MsDateTimeFromText(text); time.isValid()) date = time;
+      return;
+    }
+  };
+  read({"create_date", "date_created"}, FCreateDate);
+  read({"modify_date", "date_modified"}, FModifyDate);
+}
+
 bool IsMsMasterDatabase(const TMetaObject* object) {
   return object && object->GetName().compare(QStringLiteral("master"), Qt::CaseInsensitive) == 0;
 }
@@ -559,7 +587,7 @@ void TMsDataBase::LoadFromQuery(TEngQuery* query, int flags) {
   }
   FFullTextEnabled = isOne("IsFulltextEnabled");
   if (flags & 2) {
-    FCreateDate = QDateTime::fromString(text("create_date"), Qt::ISODateWithMs);
+    FCreateDate = MsDateTimeFromText(text("create_date"));
     bool ok = false;
     const int level = text("compatibility_level").toInt(&ok);
     if (ok && MsCompatibilityLevelIndex(level) >= 0)

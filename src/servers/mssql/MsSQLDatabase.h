@@ -21,6 +21,7 @@
 //
 // Threads: the metadata model's (one thread at a time). Secrets: none.
 
+#include "DBACoreEngine.h"
 #include "MetaDatabase.h"
 #include "MetaRoutines.h"
 
@@ -226,6 +227,26 @@ class TMsMasterDatabase : public TMsDataBase {
   void RegisterInServer() override {}
   void UnregisterFromServer() override {}
 };
+
+// The property bag of every MS SQL object: its creation and modification dates, from the first of
+// the row's columns "create_date", "date_created" and of "modify_date", "date_modified" (a text the
+// conversion cannot read leaves the date as it was).
+class TMsObjectProperties : public TMetaObjectProperties {
+  VG_OBJECT(TMsObjectProperties, TMetaObjectProperties)
+ public:
+  using TMetaObjectProperties::TMetaObjectProperties;
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+  const QDateTime& GetCreateDate() const { return FCreateDate; }
+  const QDateTime& GetModifyDate() const { return FModifyDate; }
+
+ private:
+  QDateTime FCreateDate;
+  QDateTime FModifyDate;
+};
+
+// A catalog date-time text ("2012-06-28 08:36:30.123", ISO with "T") as a date-time; invalid when
+// it is none.
+QDateTime MsDateTimeFromText(const QString& text);
 
 // The object named "master" (any letter case).
 bool IsMsMasterDatabase(const TMetaObject* object);

@@ -284,6 +284,15 @@ TEST_F(MsDatabaseFixture, AlterScriptsByChangeDetail) {
   EXPECT_EQ(text, Statements({"ALTER DATABASE [a]]b]\r\n  SET COMPATIBILITY_LEVEL = 90"}));
 }
 
+TEST(MsDatabaseDates, CatalogTextsOfEachKind) {
+  EXPECT_EQ(MsDateTimeFromText("2012-06-28 08:36:30.123"),
+            QDateTime(QDate(2012, 6, 28), QTime(8, 36, 30, 123)));
+  EXPECT_EQ(MsDateTimeFromText("2012-06-28 08:36:30"), QDateTime(QDate(2012, 6, 28), QTime(8, 36, 30)));
+  EXPECT_EQ(MsDateTimeFromText("2012-06-28T08:36:30"), QDateTime(QDate(2012, 6, 28), QTime(8, 36, 30)));
+  EXPECT_FALSE(MsDateTimeFromText("28/06/2012").isValid());
+  EXPECT_FALSE(MsDateTimeFromText("").isValid());
+}
+
 TEST(MsDatabasePrivileges, CatalogRowsGivePrivileges) {
   struct TCase {
     const char* Type;
