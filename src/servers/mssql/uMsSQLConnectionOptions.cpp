@@ -65,6 +65,14 @@ QStringList MsFilterDriverNames(const QStringList& drivers) {
   return names;
 }
 
+void GetMsProviderNames(QStringList& strings) {
+  strings.clear();
+  try {
+    strings = MsFilterDriverNames(ODBCDriverNames());
+  } catch (const Exception&) {
+  }
+}
+
 // ---------------------------------------------------------------------------------------------------
 // TMsConnectionOptions
 

@@ -39,6 +39,10 @@ QString MsDriverFromProvider(const QString& provider);
 // names hold "SQL Server" or "FreeTDS" (without regard to case), in the given order.
 QStringList MsFilterDriverNames(const QStringList& drivers);
 
+// The MS SQL drivers the driver manager knows (MsFilterDriverNames of its list, in its order), into
+// strings (cleared first); none when the driver manager cannot be asked.
+void GetMsProviderNames(QStringList& strings);
+
 class TMsConnectionOptions : public TConnectionOptions {
   Q_OBJECT
   VG_CLASS(TMsConnectionOptions, TConnectionOptions)

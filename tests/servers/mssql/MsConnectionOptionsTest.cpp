@@ -4,7 +4,7 @@
 
 #include "DBAMsSQLConnection.h"
 #include "FaultProxy.h"
-#include "MsODBCConfig.h"
+#include "ODBCIniScope.h"
 #include "uConnectTimeout.h"
 #include "uMsSQLConnectionOptions.h"
 #include "uODBC.h"
@@ -70,8 +70,12 @@ struct TLoginCase {
 
 // Connects through a driver no driver manager knows: the connect fails at once, after the engine
 // has put the string and the credentials in place exactly as it does for a real driver.
+// The real FreeTDS under a name of its own: "FreeTDS" itself is the recorded engine's driver in this
+// executable, and the driver manager may keep a driver name's library for a while.
+const QString kRealFreeTDS = QStringLiteral("db2pcp FreeTDS");
+
 TEST(MsConnection, AttributesEachLoginSendsAndNeverThePassword) {
-  MsODBCConfigDir();
+  TODBCIniScope ini({{kRealFreeTDS, TODBCIniScope::FreeTDSLibrary()}});
   const QString secret = QStringLiteral("s3;cr}t'\"pw");
   const std::vector<TLoginCase> cases = {
       {"SQL login", "db1", "sales", "sa", secret, false, "sa", true, false},
@@ -127,7 +131,8 @@ TEST(MsConnection, AttributesEachLoginSendsAndNeverThePassword) {
 // A server that takes the connection and never answers: FreeTDS gives up after the profile's
 // connect time-out, and the error names the server, the port and the driver.
 TEST(MsConnection, StalledServerFailsAfterTheConnectTimeout) {
-  MsODBCConfigDir();
+  ASSERT_FALSE(TODBCIniScope::FreeTDSLibrary().isEmpty()) << "FreeTDS (tdsodbc) is not installed";
+  TODBCIniScope ini({{kRealFreeTDS, TODBCIniScope::FreeTDSLibrary()}});
   // A loopback listener that accepts into its backlog and never speaks stands in for the server.
   const int listener = socket(AF_INET, SOCK_STREAM, 0);
   ASSERT_GE(listener, 0);
@@ -143,6 +148,7 @@ TEST(MsConnection, StalledServerFailsAfterTheConnectTimeout) {
   proxy.StallAfter(0);
 
   TMsConnectionOptions options;
+  options.SetProviderType(kRealFreeTDS);
   options.SetHost(QStringLiteral("127.0.0.1,%1").arg(proxy.Port()));
   options.SetDatabase(QStringLiteral("sales"));
   options.SetPassword(QStringLiteral("secret pw"));
@@ -150,11 +156,11 @@ TEST(MsConnection, StalledServerFailsAfterTheConnectTimeout) {
   TMsConnection connection;
   qint64 elapsed = 0;
   const QString message = FailedConnect(connection, options, elapsed);
-  EXPECT_TRUE(
-      message.startsWith(QStringLiteral("Cannot connect to the MS SQL Server 127.0.0.1, port %1, through "
-                                        "the ODBC driver \"FreeTDS\": the server did not answer within "
-                                        "the connect time-out of 3 seconds")
-                             .arg(proxy.Port())))
+  EXPECT_TRUE(message.startsWith(
+      QStringLiteral("Cannot connect to the MS SQL Server 127.0.0.1, port %1, through "
+                     "the ODBC driver \"db2pcp FreeTDS\": the server did not answer within "
+                     "the connect time-out of 3 seconds")
+          .arg(proxy.Port())))
       << message.toStdString();
   EXPECT_FALSE(message.contains("secret pw"));
   EXPECT_GE(elapsed, 2500) << "the connect time-out is the profile's";
@@ -240,6 +246,15 @@ TEST(MsConnectionOptions, DefaultsStoredKeysAndOlderProviders) {
   read.LoadFromStorage(&absent);
   EXPECT_EQ(read.GetProviderType(), "FreeTDS");
   EXPECT_EQ(read.GetCommandTimeout(), 60);
+}
+
+TEST(MsConnectionOptions, ProviderListIsTheSqlServerDriversInstalled) {
+  TODBCIniScope ini({{"PostgreSQL Unicode", TODBCIniScope::MissingLibrary()},
+                     {"FreeTDS", TODBCIniScope::FreeTDSLibrary()},
+                     {"ODBC Driver 18 for SQL Server", TODBCIniScope::MissingLibrary()}});
+  QStringList names{"stale"};
+  GetMsProviderNames(names);
+  EXPECT_EQ(names, QStringList({"FreeTDS", "ODBC Driver 18 for SQL Server"}));
 }
 
 TEST(MsConnectionOptions, DriverListKeepsSqlServerDrivers) {
