@@ -142,4 +142,24 @@ TEST_F(MsRecordedEngine, TransactionsAreTheServers) {
   EXPECT_TRUE(Server->Sent("^BEGIN TRAN$"));
 }
 
+// PRINT output reaches the SQL windows; the context changes every session reports do not.
+TEST_F(MsRecordedEngine, PrintOutputWithoutContextChanges) {
+  Banner("Microsoft SQL Server 2008 R2 (SP2) - 10.50.4000.0 (X64)", "10.50.4000.0");
+  TMsConnection& connection = Connected();
+  TADOOutputDelegate* output = connection.GetOutputDelegate();
+  ASSERT_NE(output, nullptr);
+  QString name;
+  output->GetOutputName(name);
+  EXPECT_EQ(name, "PRINT");
+  output->SetActive(true);
+  Server->On("PRINT 'done'").NoResultSet().WithInfo("01000", 0, "done");
+  Server->On("USE [sales]").NoResultSet().WithInfo("01000", 5701, "Changed database context to 'sales'.");
+  connection.ExecSQL("PRINT 'done'");
+  connection.ExecSQL("USE [sales]");
+  QStringList lines;
+  output->GetMessages(lines);
+  ASSERT_EQ(lines.size(), 1) << lines.join(u'|').toStdString();
+  EXPECT_TRUE(lines.first().contains("done"));
+}
+
 }  // namespace
