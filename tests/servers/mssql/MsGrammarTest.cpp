@@ -10,6 +10,7 @@
 #include "uMSSql.h"
 #include "uParser.h"
 #include "uSAMsSQL.h"
+#include "uVersion.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,29 @@ TEST(MsGrammar, TSqlForms) {
 }
 
 // The grammar reports names as written; the statement objects unquote them.
+// The data container's SELECT forms and comparison terms parse with the T-SQL grammar.
+TEST(MsGrammar, DataContainerTextsParse) {
+  TVGVersion v2008, v2022;
+  v2008.SetVersion(10, 50, 0, 0);
+  v2022.SetVersion(16, 0, 0, 0);
+  TMsSQLDataContainerImp on2008(&v2008), on2022(&v2022);
+  QStringList texts;
+  QString text;
+  on2008.GetStructureSelect("[dbo].[a b]", text);
+  texts << text;
+  on2008.GetOrderedPagedSelect("[dbo].[a b]", 100, 50, {"[k]"}, text);
+  texts << text;
+  on2022.GetOrderedPagedSelect("[dbo].[a b]", 100, 50, {"[k]", "[l]"}, text);
+  texts << text;
+  for (const char* type : {"nvarchar", "char", "uniqueidentifier", "int", "datetimeoffset"}) {
+    for (int major : {7, 8, 9, 16})
+      texts << QStringLiteral("SELECT %1 FROM [dbo].[t] ORDER BY %2")
+                   .arg(MsComparisonSelectTerm("[k]", type), MsComparisonOrderTerm("[k]", type, major));
+  }
+  TSQLParse<G> parse;
+  for (const QString& sql : texts) EXPECT_TRUE(parse.Parse(sql)) << sql.toStdString();
+}
+
 struct TClassifyCase {
   const char* Text;
   const char* Operation;
