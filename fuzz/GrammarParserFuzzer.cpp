@@ -5,10 +5,12 @@
 #include "SQLiteGrammar.h"
 #include "uCommonSQL.h"
 #include "uException.h"
+#include "uMSSql.h"
 #include "uMySql.h"
 #include "uParser.h"
 #include "uPostgreSQL.h"
 #include "uSAFbSQL.h"
+#include "uSAMsSQL.h"
 #include "uSAMySQL.h"
 #include "uSAPgSQL.h"
 
@@ -29,9 +31,9 @@ void Run(const QString& text) {
 
 const std::vector<std::function<void(const QString&)>>& Grammars() {
   static const std::vector<std::function<void(const QString&)>> grammars = {
-      Run<TCommonSQLGrammar>, Run<TMySqlGrammar>,   Run<TPgSQLGrammar>,
-      Run<TSQLiteGrammar>,    Run<TDB2Grammar>,     Run<TSAMySQLGrammar>,
-      Run<TSAPgSQLGrammar>,   Run<TSAFbSqlGrammar>, Run<TSADB2Grammar>,
+      Run<TCommonSQLGrammar>, Run<TMySqlGrammar>,   Run<TPgSQLGrammar>,   Run<TSQLiteGrammar>,
+      Run<TDB2Grammar>,       Run<TSAMySQLGrammar>, Run<TSAPgSQLGrammar>, Run<TSAFbSqlGrammar>,
+      Run<TSADB2Grammar>,     Run<TMSSQLGrammar>,   Run<TSAMsSQLGrammar>,
   };
   return grammars;
 }

@@ -194,10 +194,14 @@ void TEngADOConnection::DoConnect() {
   GetConnectionString(connectionString);
   FComponent->SetConnectionString(connectionString);
   QString user, password;
-  GetUserName(user);
-  GetPassword(password);
+  GetCredentials(user, password);
   FComponent->SetCredentials(user, password);
   FComponent->Open();
+}
+
+void TEngADOConnection::GetCredentials(QString& user, QString& password) const {
+  GetUserName(user);
+  GetPassword(password);
 }
 
 void TEngADOConnection::DoDisconnect() {

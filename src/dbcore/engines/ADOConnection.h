@@ -123,9 +123,12 @@ class TEngADOConnection : public TEngConnection {
  protected:
   void CreateNativeConnection();
   void DestroyNativeConnection();
-  // Sets the ODBC connection's string to GetConnectionString and the credentials to the engine's
-  // user name and password, then connects.
+  // Sets the ODBC connection's string to GetConnectionString and the credentials to those of
+  // GetCredentials, then connects.
   void DoConnect() override;
+  // The user name and password handed to the driver: the engine's. A server kind that sends none
+  // in some cases (operating-system authentication) answers empty texts then.
+  virtual void GetCredentials(QString& user, QString& password) const;
   void DoDisconnect() override;
   TEngConnectionClass GetConnectionClass() const override;
 

@@ -1,0 +1,101 @@
+#include "MsSQLClassManager.h"
+
+#include "DBACoreQueryManager.h"
+#include "DBAMsSQLConnection.h"
+#include "MetaDataType.h"
+#include "MsSQLDatabase.h"
+#include "MsSQLDialect.h"
+#include "MsSQLKeywords.h"
+#include "uMSSQLFormatterEngine.h"
+#include "uMsSQLConnectionOptions.h"
+#include "uStatementParser.h"
+
+using M = TMsClassManager::TClassMethods;
+
+TEngConnectionClass M::GetConnectionClass() const {
+  return TEngConnectionClass::Of<TMsConnection>();
+}
+
+TEngSQLMonitorClass M::GetSQLMonitorClass() const {
+  return TEngSQLMonitorClass::Of<TMsSQLMonitor>();
+}
+
+TFormatterEngineClass M::GetFormatterEngineClass(TObject*) const {
+  return TFormatterEngineClass::Of<TMSSQLFormatterEngine>();
+}
+
+TDBAStatementParserClass M::GetDBAStatementParserClass() const {
+  return TDBAStatementParserClass::Of<TDBAMsSQLStatementParser>();
+}
+
+TDBACoreDictionaryClass M::GetDictionaryClass() const {
+  return TDBACoreDictionaryClass::Of<TMsDictionary>();
+}
+
+TDBACoreIdentManagerClass M::GetIdentManagerClass() const {
+  return TDBACoreIdentManagerClass::Of<TMsIdentManager>();
+}
+
+TServerCaptionBuilderClass M::GetServerCaptionBuilderClass() const {
+  return TServerCaptionBuilderClass::Of<TMsSQLServerCaptionBuilder>();
+}
+
+TConnectionOptionsClass M::GetConnectionOptionsClass() const {
+  return &TMsConnectionOptions::staticMetaObject;
+}
+
+TCustomObjectPropertiesClass M::GetObjectPropertiesClass() const {
+  return TMsObjectProperties::ClassRef();
+}
+
+TDBACoreQueryManagerClass M::GetQueryManagerClass() const {
+  return TDBACoreQueryManager::ClassRef();
+}
+
+TCustomObjectPropertiesClass M::GetDataTypeClass(TVGObjectClass) const {
+  return TMetaDataType::ClassRef();
+}
+
+void M::GetDatabaseObjectClasses(TVGClassList& classes) const {
+  classes.Add(TMsNameSpace::ClassRef());
+}
+
+TVGObjectClass M::GetDatabaseClass() const {
+  return TMsDataBase::ClassRef();
+}
+
+TVGObjectClass M::GetNameSpaceClass() const {
+  return TMsNameSpace::ClassRef();
+}
+
+TDataContainerImpClass M::GetDataContainerImpClass(TMetaObject*) const {
+  return TDataContainerImpClass::Of<TMsSQLDataContainerImp>();
+}
+
+TStatementParserClass M::GetStatementParserClass(TEngConnection*) const {
+  return TStatementParserClass::Of<TMsSQLStatementParser>();
+}
+
+void M::GetSampleSQL(QString& text) const {
+  text = QStringLiteral(
+      "/* sample comment */\r\nCREATE TABLE sample_table (\r\n  [Id] int NOT NULL,\r\n  [Name] "
+      "nvarchar(25),\r\n"
+      "  PRIMARY KEY (Id)\r\n)\r\nON [PRIMARY]\r\nGO\r\n\r\nEXEC sp_addextendedproperty\r\n"
+      "  N'MS_Description', N'sample comment',\r\n  N'SCHEMA', N'dbo',\r\n  N'TABLE', N'sample_table'\r\nGO");
+}
+
+bool M::IsSystemDatabase(const QString& name) const {
+  return MsIsSystemDatabase(name);
+}
+
+void M::GetReservedWords(QString& text) const {
+  text = MsReservedWordsText();
+}
+
+void M::GetDataTypeNames(QString& text) const {
+  text = MsDataTypeNamesText();
+}
+
+void M::GetFunctionNames(QString& text) const {
+  text = MsFunctionNamesText();
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The abstract factory of the MS SQL Server kind (TMsClassManager): the engine classes
+// (DBAMsSQLConnection.h), the connection options (uMsSQLConnectionOptions.h), the dialect
+// plug-ins (MsSQLDialect.h: statement parser, identifier quotes, dictionary, captions, data
+// container), the formatter over the T-SQL grammar, the database and schema classes
+// (MsSQLDatabase.h) and the word lists (MsSQLKeywords.h). Object kinds whose MS SQL classes are
+// still to come answer the framework's classes.
+//
+//   auto manager = CreateClassManager(TMsClassManager::ClassRef());
+//   SetCurrentClassManager(manager.get());
+//   TOwned<TMetaDatabase> database = manager->ClassMethods()->CreateDatabase();
+//
+// Threads: class operations without state, callable from any thread. Secrets: none.
+
+#include "DBACoreClassManager.h"
+
+class TMsClassManager : public TDBACoreClassManager {
+ public:
+  struct TClassMethods : TDBACoreClassManager::TClassMethods {
+    void GetServerKindId(QString& id) const override { id = QStringLiteral("mssql"); }
+    TEngConnectionClass GetConnectionClass() const override;
+    TEngSQLMonitorClass GetSQLMonitorClass() const override;
+    TFormatterEngineClass GetFormatterEngineClass(TObject* context) const override;
+    TDBAStatementParserClass GetDBAStatementParserClass() const override;
+    TDBACoreDictionaryClass GetDictionaryClass() const override;
+    TDBACoreIdentManagerClass GetIdentManagerClass() const override;
+    TServerCaptionBuilderClass GetServerCaptionBuilderClass() const override;
+    TConnectionOptionsClass GetConnectionOptionsClass() const override;
+    // TMsObjectProperties: creation and modification dates.
+    TCustomObjectPropertiesClass GetObjectPropertiesClass() const override;
+    // The framework's query manager (no catalog query) until the module's own arrives.
+    TDBACoreQueryManagerClass GetQueryManagerClass() const override;
+    // The framework's data type until the module's own arrives.
+    TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass ownerClass) const override;
+    // The schema class.
+    void GetDatabaseObjectClasses(TVGClassList& classes) const override;
+    TVGObjectClass GetDatabaseClass() const override;
+    TVGObjectClass GetNameSpaceClass() const override;
+    TDataContainerImpClass GetDataContainerImpClass(TMetaObject* object) const override;
+    TStatementParserClass GetStatementParserClass(TEngConnection* connection) const override;
+    void GetSQLDialectName(QString& name) const override { name = QStringLiteral("sqlMSSQL2K"); }
+    void GetServerDisplayName(QString& name) const override { name = QStringLiteral("MS SQL Server"); }
+    void GetServerShortName(QString& name) const override { name = QStringLiteral("MS SQL"); }
+    void GetSampleSQL(QString& text) const override;
+    // master, msdb, model and tempdb, in any letter case.
+    bool IsSystemDatabase(const QString& name) const override;
+    void GetReservedWords(QString& text) const override;
+    void GetDataTypeNames(QString& text) const override;
+    void GetFunctionNames(QString& text) const override;
+  };
+  VG_CLASS_MANAGER(TMsClassManager, TDBACoreClassManager)
+};

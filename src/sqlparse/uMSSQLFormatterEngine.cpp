@@ -1,0 +1,7 @@
+#include "uMSSQLFormatterEngine.h"
+
+#include "uMSSql.h"
+
+TGrammarClass TMSSQLFormatterEngine::GetGrammarClass() const {
+  return TGrammarClass::Of<TMSSQLGrammar>();
+}

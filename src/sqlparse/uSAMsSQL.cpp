@@ -1,0 +1,29 @@
+#include "uSAMsSQL.h"
+
+void TSAMsSQLGrammar::SetupTokenizer(TTokenizer& tokenizer) {
+  TSAGrammar::SetupTokenizer(tokenizer);
+  AddQuotePair(tokenizer.IdentifierQuotes(), QStringLiteral("["), QStringLiteral("]"));
+}
+
+void TSAMsSQLGrammar::FillOperations() {
+  TSAGrammar::FillOperations();
+  Operations().Add(saoMsPrint, QStringLiteral("PRINT"));
+  Operations().Add(saoMsExec, QStringLiteral("EXEC"));
+}
+
+void TSAMsSQLGrammar::FillObjectTypes() {
+  TSAGrammar::FillObjectTypes();
+  ObjectTypes().Add(satMsXmlSchemaCollection, QStringLiteral("XML SCHEMA COLLECTION"));
+  ObjectTypes().Add(satMsType, QStringLiteral("TYPE"));
+}
+
+void TSAMsSQLGrammar::DefineMiscStatements(TProduction* production, TSymbols& symbols) {
+  TSAGrammar::DefineMiscStatements(production, symbols);
+  AddMiscStatements(production, symbols, {saoMsPrint, saoMsExec});
+}
+
+void TSAMsSQLGrammar::DefineStatementRules(TProduction* production, TSymbols& symbols) {
+  AddOperationRules(production, symbols, QString(), {saoCreate, saoDrop, saoAlter}, satMsXmlSchemaCollection);
+  TSAGrammar::DefineStatementRules(production, symbols);
+  AddOperationRules(production, symbols, QString(), {saoCreate, saoDrop, saoAlter}, satMsType);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The statement classification grammar of MS SQL Server (T-SQL): bracketed names, CREATE, ALTER and
+// DROP of XML schema collections and types under codes of their own, and PRINT and EXEC as
+// statements of their own.
+
+#include "uSACommonSQL.h"
+
+// Operation codes.
+enum : int { saoMsPrint = 101, saoMsExec = 102 };
+// Object type codes.
+enum : int { satMsXmlSchemaCollection = 101, satMsType = 102 };
+
+class TSAMsSQLGrammar : public TSAGrammar {
+  VG_CLASS(TSAMsSQLGrammar, TSAGrammar)
+ public:
+  // Also "[" and "]" around identifiers.
+  void SetupTokenizer(TTokenizer& tokenizer) override;
+  void FillOperations() override;
+  void FillObjectTypes() override;
+  // PRINT and EXEC after the common statements.
+  void DefineMiscStatements(TProduction* production, TSymbols& symbols) override;
+  // The XML schema collection forms first, then the common forms, then the type forms.
+  void DefineStatementRules(TProduction* production, TSymbols& symbols) override;
+};
