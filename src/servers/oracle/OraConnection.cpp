@@ -1,5 +1,6 @@
 #include "OraConnection.h"
 
+#include "uLocalizer.h"
 #include "uODBC.h"
 #include "uPropertySuite.h"
 #include "uStorer.h"
@@ -382,4 +383,42 @@ bool TEngOraQuery::GetBoolean(const QString& name) const {
 
 bool TEngOraDataset::IsFatalError(const Exception& error) const {
   return TEngADODataset::IsFatalError(error) || OraIsSessionKilledError(error);
+}
+
+void OraAdjustFieldOrigin(TVGFieldInfo& origin) {
+  const QString table = origin.TableName.section(u'.', -1).remove(u'"');
+  if (table.compare(QLatin1String("DUAL"), Qt::CaseInsensitive) == 0) {
+    origin.Clear();
+    return;
+  }
+  if (origin.TableName.isEmpty() ||
+      origin.ColumnName.compare(QLatin1String("DUMMY"), Qt::CaseInsensitive) == 0)
+    origin.ColumnName.clear();
+}
+
+void TEngOraDataset::GetFieldOrigin(const TField* field, TVGFieldInfo& origin) {
+  TEngADODataset::GetFieldOrigin(field, origin);
+  OraAdjustFieldOrigin(origin);
+}
+
+void TEngOraDataset::AppendListing(const QString& header, const QList<TParamType>& kinds) {
+  const QString listing = OraParamsToText(GetParams(), kinds);
+  if (listing.isEmpty()) return;
+  for (const QString& part : {header, listing}) {
+    if (!FServerMessages.isEmpty()) FServerMessages += QStringLiteral("\r\n");
+    FServerMessages += part;
+  }
+}
+
+void TEngOraDataset::BeforeExecute() {
+  TEngADODataset::BeforeExecute();
+  FServerMessages.clear();
+  AppendListing(LocalizeText(QStringLiteral("langInputParameters"), QStringLiteral("Input parameters")),
+                {ptInput, ptInputOutput});
+}
+
+void TEngOraDataset::AfterExecute() {
+  TEngADODataset::AfterExecute();
+  AppendListing(LocalizeText(QStringLiteral("langOutputParameters"), QStringLiteral("Output parameters")),
+                {ptOutput, ptInputOutput, ptResult});
 }

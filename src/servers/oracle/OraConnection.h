@@ -233,7 +233,24 @@ class TEngOraDataset : public TEngADODataset {
   using TEngADODataset::TEngADODataset;
   // The base, or a killed session (native code 28).
   bool IsFatalError(const Exception& error) const override;
+  // The listing of the input and input-output parameters under "Input parameters" before a run,
+  // that of the output, input-output and result parameters under "Output parameters" after it
+  // (also after a failure), as the run's server messages.
+  void BeforeExecute() override;
+  void AfterExecute() override;
+  void GetServerMessages(QString& text) const override { text = FServerMessages; }
+  // The base's origin, except that the table DUAL is no table to edit and its column DUMMY no
+  // column; never fails.
+  void GetFieldOrigin(const TField* field, TVGFieldInfo& origin) override;
+
+ private:
+  void AppendListing(const QString& header, const QList<TParamType>& kinds);
+
+  QString FServerMessages;
 };
+
+// The origin rule of DUAL (an empty table and column) and of its column DUMMY (an empty column).
+void OraAdjustFieldOrigin(TVGFieldInfo& origin);
 
 class TEngOraSQLMonitor : public TADOSQLMonitor {
   VG_CLASS(TEngOraSQLMonitor, TADOSQLMonitor)

@@ -202,6 +202,26 @@ TEST(OraEngine, DiagnosticsByCodeNotByText) {
   EXPECT_TRUE(OraIsCancelError(EQueryCancel(QStringLiteral("cancelled"))));
 }
 
+TEST(OraEngine, DualIsNoOriginTable) {
+  struct Case {
+    const char* table;
+    const char* column;
+    const char* keptTable;
+    const char* keptColumn;
+  } const cases[] = {
+      {"SYS.DUAL", "DUMMY", "", ""},          {"DUAL", "X", "", ""}, {"HR.EMP", "DUMMY", "HR.EMP", ""},
+      {"HR.EMP", "ENAME", "HR.EMP", "ENAME"}, {"", "ENAME", "", ""},
+  };
+  for (const Case& c : cases) {
+    TVGFieldInfo origin;
+    origin.TableName = QString::fromLatin1(c.table);
+    origin.ColumnName = QString::fromLatin1(c.column);
+    OraAdjustFieldOrigin(origin);
+    EXPECT_EQ(origin.TableName, c.keptTable) << c.table << " " << c.column;
+    EXPECT_EQ(origin.ColumnName, c.keptColumn) << c.table << " " << c.column;
+  }
+}
+
 TEST(OraParams, TypeCodesAndUnsupportedTypes) {
   struct Case {
     TFieldType type;
