@@ -297,8 +297,9 @@ void TEngOraConnection::DoConnect() {
   try {
     component->Open();
   } catch (const EODBCError& error) {
-    // IM002: the driver manager knows neither a data source nor a driver of that name.
-    if (error.GetSQLState() != QLatin1String("IM002")) throw;
+    // IM002: the driver manager knows neither a data source nor a driver of that name; IM003: the
+    // driver's library cannot be loaded.
+    if (error.GetSQLState() != QLatin1String("IM002") && error.GetSQLState() != QLatin1String("IM003")) throw;
     QString alias;
     GetDatabase(alias);
     const bool dataSource = connectionString.startsWith(QLatin1String("DSN="));

@@ -14,8 +14,8 @@
 // - SYSDBA and SYSOPER reach the driver as its privilege attribute where the module knows the
 //   driver's attribute; with any other driver the connect fails saying so, never silently as a
 //   normal session.
-// - A driver the driver manager does not know fails the connect at once with a message naming the
-//   driver and the alias.
+// - A driver the driver manager does not know (or cannot load) fails the connect at once with a
+//   message naming the driver and the alias.
 // - A cancel is recognised by SQLSTATE HY008 or the native code 1013, a killed session (fatal) by
 //   the native code 28: ODBC drivers put their own prefixes before the "ORA-" text, so the text is
 //   never what decides.
