@@ -71,8 +71,20 @@ QString TOraConnectionOptions::GetADOConnectionString() const {
 // ---------------------------------------------------------------------------------------------------
 // Connection strings
 
+QStringList OraDriverNames() {
+  QStringList names;
+  try {
+    for (const QString& name : ODBCDriverNames())
+      if (name.contains(QStringLiteral("Oracle"), Qt::CaseInsensitive)) names.append(name);
+  } catch (const EODBCError&) {
+    // A driver manager that cannot list its drivers has no Oracle driver to offer.
+  }
+  return names;
+}
+
 QString OraDefaultDriverName() {
-  return QStringLiteral("Oracle ODBC Driver");
+  const QStringList installed = OraDriverNames();
+  return installed.isEmpty() ? QStringLiteral("Oracle ODBC Driver") : installed.first();
 }
 
 QString OraConnectionString(const QString& alias, const QString& driverName) {
@@ -297,19 +309,29 @@ void TEngOraConnection::DoConnect() {
   try {
     component->Open();
   } catch (const EODBCError& error) {
-    // IM002: the driver manager knows neither a data source nor a driver of that name; IM003: the
-    // driver's library cannot be loaded.
-    if (error.GetSQLState() != QLatin1String("IM002") && error.GetSQLState() != QLatin1String("IM003")) throw;
+    // The driver manager's words alone ("Can't open lib ...") name neither the alias nor, for a
+    // driver it does not know, what is missing.
     QString alias;
     GetDatabase(alias);
-    const bool dataSource = connectionString.startsWith(QLatin1String("DSN="));
-    const QString what = dataSource
-                             ? QStringLiteral("The ODBC data source \"%1\"").arg(alias)
-                             : QStringLiteral("The ODBC driver \"%1\" of the Oracle alias \"%2\"")
-                                   .arg(FDriverName.isEmpty() ? OraDefaultDriverName() : FDriverName, alias);
-    throw EODBCError(
-        what + QStringLiteral(" is not installed in the ODBC driver manager: ") + error.Message(),
-        error.GetSQLState(), error.GetNativeError(), error.GetRecords());
+    QString text;
+    if (connectionString.startsWith(QLatin1String("DSN="))) {
+      text = QStringLiteral("Connecting to the ODBC data source \"%1\" failed: ").arg(alias);
+    } else {
+      const QString driver = FDriverName.isEmpty() ? OraDefaultDriverName() : FDriverName;
+      bool installed = false;
+      try {
+        installed = ODBCDriverNames().contains(driver, Qt::CaseInsensitive);
+      } catch (const EODBCError&) {
+      }
+      text = installed ? QStringLiteral(
+                             "Connecting to the Oracle alias \"%2\" through the ODBC driver \"%1\" failed: ")
+                             .arg(driver, alias)
+                       : QStringLiteral(
+                             "The ODBC driver \"%1\" of the Oracle alias \"%2\" is not installed in the ODBC "
+                             "driver manager: ")
+                             .arg(driver, alias);
+    }
+    throw EODBCError(text + error.Message(), error.GetSQLState(), error.GetNativeError(), error.GetRecords());
   }
 }
 

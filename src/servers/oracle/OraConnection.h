@@ -8,14 +8,15 @@
 // - The database of a profile is the net service name (alias) handed to the client. The alias
 //   reaches the driver as "DSN=<alias>" when the driver manager knows a data source of that name
 //   and no driver is named in the options, otherwise as "DRIVER=<driver>;DBQ=<alias>" (the driver
-//   the options name, else the default Oracle driver name). Every value is quoted as an ODBC value.
+//   the options name, else the first Oracle driver installed). Every value is quoted as an ODBC
+//   value.
 // - The user name and password never enter that string: the ODBC engine hands them to the driver
 //   as braced UID and PWD. With operating-system authentication none are sent, even when filled.
 // - SYSDBA and SYSOPER reach the driver as its privilege attribute where the module knows the
 //   driver's attribute; with any other driver the connect fails saying so, never silently as a
 //   normal session.
-// - A driver the driver manager does not know (or cannot load) fails the connect at once with a
-//   message naming the driver and the alias.
+// - A failed connect names the alias and the driver (or the data source); a driver the driver
+//   manager does not know is said to be not installed. The driver's SQLSTATE and native code stay.
 // - A cancel is recognised by SQLSTATE HY008 or the native code 1013, a killed session (fatal) by
 //   the native code 28: ODBC drivers put their own prefixes before the "ORA-" text, so the text is
 //   never what decides.
@@ -91,7 +92,10 @@ class TOraConnectionOptions : public TConnectionOptions {
   QString FDriverName;
 };
 
-// The driver name used when the options name none and the alias is no data source.
+// The drivers of the driver manager whose name holds "Oracle" (in any case), in its order.
+QStringList OraDriverNames();
+// The driver used when the options name none and the alias is no data source: the first Oracle
+// driver installed, else "Oracle ODBC Driver".
 QString OraDefaultDriverName();
 // The connection string of an alias (see the unit comment).
 QString OraConnectionString(const QString& alias, const QString& driverName);
@@ -207,8 +211,8 @@ class TEngOraConnection : public TEngADOConnection {
   std::unique_ptr<TEngCursor> ExecuteCursor(const QString& sql, const TParams* params) override;
 
  protected:
-  // Without credentials under operating-system authentication; a driver the driver manager does
-  // not know fails naming the driver and the alias.
+  // Without credentials under operating-system authentication; a failure names the alias and the
+  // driver (see the unit comment).
   void DoConnect() override;
   TEngConnectionClass GetConnectionClass() const override;
 
