@@ -201,3 +201,39 @@ TEST(OraMissingDriver, ConnectFailsNamingTheDriverAndTheAlias) {
     }
   }
 }
+
+TEST_F(OraRecorded, ServerOutputLinesInTheOrderPrinted) {
+  TRecordedServer server({kDriver});
+  server.On(kLevel).Returns({RecordedColumn(QStringLiteral("VER"), QStringLiteral("VARCHAR2(4000)"))},
+                            {{QStringLiteral("11.2.0.0.0")}});
+  const QString enable = QStringLiteral("BEGIN DBMS_OUTPUT.ENABLE(buffer_size => 1000000); END;");
+  const QString getLine = QStringLiteral("BEGIN DBMS_OUTPUT.GET_LINE(?, ?); END;");
+  server.On(enable).NoResultSet();
+  server.On(QStringLiteral("BEGIN DBMS_OUTPUT.DISABLE; END;")).NoResultSet();
+  // The entry added last answers first: two lines (status 0), then no more (status 1).
+  server.On(getLine).NoResultSet().Outputs({QVariant(), QVariant(qint64(1))});
+  server.On(getLine).NoResultSet().Outputs({QStringLiteral("second line"), QVariant(qint64(0))}).Times(1);
+  server.On(getLine).NoResultSet().Outputs({QStringLiteral("first line"), QVariant(qint64(0))}).Times(1);
+  TEngOraConnection connection;
+  connection.SetDatabase(QStringLiteral("ORCL"));
+  connection.SetUserName(QStringLiteral("scott"));
+  connection.SetPassword(QStringLiteral("tiger"));
+  connection.Connect();
+  auto* output = dynamic_cast<IServerOutput*>(connection.GetOutputDelegate());
+  ASSERT_NE(output, nullptr);
+  QString name;
+  output->GetOutputName(name);
+  EXPECT_EQ(name, "DBMS_OUTPUT");
+  output->SetEnabled(true);
+  output->SetEnabled(true);
+  QStringList lines;
+  output->GetLines(lines);
+  EXPECT_EQ(lines, QStringList({QStringLiteral("first line"), QStringLiteral("second line")}));
+  output->SetEnabled(false);
+  lines.clear();
+  output->GetLines(lines);
+  EXPECT_TRUE(lines.isEmpty());
+  EXPECT_EQ(server.Statements(), (QStringList{kLevel, enable, getLine, getLine, getLine,
+                                              QStringLiteral("BEGIN DBMS_OUTPUT.DISABLE; END;")}));
+  connection.Disconnect();
+}
