@@ -2,6 +2,8 @@
 
 #include "DBAOracleQueryManager.h"
 #include "OraConnection.h"
+#include "OraDataContainer.h"
+#include "OraDataTypes.h"
 #include "OraHost.h"
 #include "OraObjects.h"
 
@@ -31,8 +33,21 @@ TDBACoreQueryManagerClass M::GetQueryManagerClass() const {
   return TOracleQueryManager::ClassRef();
 }
 
-TCustomObjectPropertiesClass M::GetDataTypeClass(TVGObjectClass) const {
-  return TMetaDataType::ClassRef();
+TCustomObjectPropertiesClass M::GetDataTypeClass(TVGObjectClass ownerClass) const {
+  VG_ASSERT(bool(ownerClass), "DBAOracleClassManager: a data type needs its owner");
+  if (ownerClass.InheritsFrom(TOraField::ClassRef())) return TOraFieldDataType::ClassRef();
+  // Routines and their arguments, package routines included.
+  if (ownerClass.InheritsFrom(TOraParameter::ClassRef()) || ownerClass.InheritsFrom(TOraFunction::ClassRef()))
+    return TOraParameterDataType::ClassRef();
+  return TOraDataType::ClassRef();
+}
+
+TDBACoreDictionaryClass M::GetDictionaryClass() const {
+  return TDBACoreDictionaryClass::Of<TOraDictionary>();
+}
+
+TDataContainerImpClass M::GetDataContainerImpClass(TMetaObject*) const {
+  return TDataContainerImpClass::Of<TOracleDataContainerImp>();
 }
 
 void M::GetDatabaseObjectClasses(TVGClassList& classes) const {
@@ -57,7 +72,9 @@ TVGObjectClass M::GetViewClass() const {
 TVGObjectClass M::GetMViewClass() const {
   return TOraMaterializedView::ClassRef();
 }
-TVGObjectClass M::GetFieldClass(TVGObjectClass) const {
+TVGObjectClass M::GetFieldClass(TVGObjectClass ownerClass) const {
+  if (ownerClass.InheritsFrom(TOraCluster::ClassRef())) return TOraClusterField::ClassRef();
+  if (ownerClass.InheritsFrom(TOraView::ClassRef())) return TOraViewField::ClassRef();
   return TOraField::ClassRef();
 }
 TVGObjectClass M::GetIndexClass() const {

@@ -26,8 +26,11 @@ class TOracleClassManager : public TDBACoreClassManager {
     TConnectionOptionsClass GetConnectionOptionsClass() const override;
     TConnectInfoClass GetConnectInfoClass() const override;
     TDBACoreQueryManagerClass GetQueryManagerClass() const override;
-    // The framework's data type until the Oracle one is built.
+    // By the owner: a column's, a routine's or argument's, else the plain Oracle type; an owner
+    // is required.
     TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass ownerClass) const override;
+    TDBACoreDictionaryClass GetDictionaryClass() const override;
+    TDataContainerImpClass GetDataContainerImpClass(TMetaObject* object) const override;
     // Adds the schema class.
     void GetDatabaseObjectClasses(TVGClassList& classes) const override;
 
@@ -37,6 +40,7 @@ class TOracleClassManager : public TDBACoreClassManager {
     TVGObjectClass GetTableClass() const override;
     TVGObjectClass GetViewClass() const override;
     TVGObjectClass GetMViewClass() const override;
+    // A view's and a cluster's columns have their own classes.
     TVGObjectClass GetFieldClass(TVGObjectClass ownerClass = {}) const override;
     TVGObjectClass GetIndexClass() const override;
     TVGObjectClass GetIndexPartClass() const override;

@@ -92,6 +92,9 @@ VG_ORA_CLASS(TOraTable, TMetaTable);
 VG_ORA_CODE_CLASS(TOraView, TMetaView, "VIEW");
 VG_ORA_CLASS(TOraMaterializedView, TMetaMView);
 VG_ORA_CLASS(TOraField, TMetaField);
+// A column of a view and a column of a cluster key.
+VG_ORA_CLASS(TOraViewField, TOraField);
+VG_ORA_CLASS(TOraClusterField, TOraField);
 VG_ORA_CLASS(TOraIndex, TMetaIndex);
 VG_ORA_CLASS(TOraIndexPart, TMetaIndexPart);
 VG_ORA_CLASS(TOraForeignKey, TMetaForeignKey);
