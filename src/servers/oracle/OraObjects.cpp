@@ -1,6 +1,10 @@
 #include "OraObjects.h"
 
+#include "DBACoreClassManager.h"
+#include "DBACoreHost.h"
+#include "OraDataTypes.h"
 #include "OraHost.h"
+#include "StringProcs.h"
 
 const QStringList OracleSystemSchemas = {QStringLiteral("AURORA$JIS$UTILITY$"),
                                          QStringLiteral("AURORA$ORB$UNAUTHENTICATED"),
@@ -64,6 +68,79 @@ QString TOraDatabase::GetUserName() {
   TOraHost* host = GetOraHost();
   if (host && !host->GetCurrentUser().isEmpty()) return host->GetCurrentUser();
   return TMetaDatabase::GetUserName();
+}
+
+const QStringList OracleBuiltInTypeNames = {"CHAR",
+                                            "VARCHAR2",
+                                            "NCHAR",
+                                            "NVARCHAR2",
+                                            "CHARACTER VARYING",
+                                            "CHAR VARYING",
+                                            "CHARACTER",
+                                            "VARCHAR",
+                                            "NUMBER",
+                                            "NUMERIC",
+                                            "DECIMAL",
+                                            "DEC",
+                                            "INTEGER",
+                                            "INT",
+                                            "SMALLINT",
+                                            "FLOAT",
+                                            "DOUBLE PRECISION",
+                                            "REAL",
+                                            "BINARY_FLOAT",
+                                            "BINARY_DOUBLE",
+                                            "LONG",
+                                            "LONG RAW",
+                                            "RAW",
+                                            "DATE",
+                                            "TIMESTAMP",
+                                            "INTERVAL YEAR",
+                                            "INTERVAL DAY",
+                                            "BLOB",
+                                            "CLOB",
+                                            "NCLOB",
+                                            "BFILE",
+                                            "ROWID",
+                                            "UROWID"};
+
+void TOraDatabase::GetDataTypeNames(TWideStrings* strings) {
+  VG_ASSERT(strings != nullptr, "DBAOracleDatabase: the list is not assigned");
+  strings->BeginUpdate();
+  strings->AddStrings(OracleBuiltInTypeNames);
+  strings->AddStrings(OraSuppliedObjectTypes());
+  strings->EndUpdate();
+}
+
+void TOraDatabase::BuildCommentStatement(TMetaObject* object, QString& text) {
+  text.clear();
+  if (!object || !object->SupportsComments()) return;
+  QString keyword, name, terminator, comment = object->GetComment();
+  if (TDBACoreClassManager* manager = GetClassManager())
+    manager->ClassMethods()->NormalizeSQLText(object->GetComment(), comment);
+  object->GetTypeKeyword(kpComment, keyword);
+  GetObjectSQLName(object, true, name);
+  GetStatementTerminator(terminator);
+  text = QStringLiteral("COMMENT ON %1 %2\r\n  IS '%3'%4")
+             .arg(keyword, name, QuoteStringLiteral(comment), terminator);
+}
+
+void TOraDatabase::GetServerDefinitionOf(TMetaObject* object, QString& text) {
+  text.clear();
+  if (!object) return;
+  QString keyword, schema;
+  object->GetTypeKeyword(0, keyword);
+  object->GetSchemaName(schema);
+  // The DDL is a CLOB read whole: TO_CHAR would fail on any definition over 4000 bytes.
+  TOwned<TEngQuery> query = CreateQuery();
+  query->SetSQL(
+      QStringLiteral("SELECT DBMS_METADATA.GET_DDL(:OBJECT_TYPE, :OBJECT_NAME, :OBJECT_SCHEMA) FROM DUAL"));
+  query->Params().CreateParam(QStringLiteral("OBJECT_TYPE"), ptInput)->SetValue(keyword);
+  query->Params().CreateParam(QStringLiteral("OBJECT_NAME"), ptInput)->SetValue(object->GetName());
+  query->Params().CreateParam(QStringLiteral("OBJECT_SCHEMA"), ptInput)->SetValue(schema);
+  query->Open();
+  if (!query->GetEof()) query->GetFieldAsStringByIndex(0, text);
+  query->Close();
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -64,7 +64,30 @@ class TOraDatabase : public TMetaDatabase {
   QString GetUserName() override;
   // Oracle names are upper-cased unless quoted.
   bool IsCaseSensitive() override { return true; }
+
+  bool HasNameSpaces() override { return true; }
+  bool HasSeparateSchemas() override { return false; }
+  bool HasUsers() override { return true; }
+  bool HasTableSpaces() override { return true; }
+  bool HasProcesses() override { return true; }
+  bool HasAvailablePermissions() override { return true; }
+  bool SupportsDebugging() override { return IsOracle9(); }
+  bool SupportsSQLDump() override { return true; }
+  bool CanCreateViewFromSQL() override { return true; }
+  // Revoke, grant and grant with grant option; no deny.
+  quint8 GetGrantModes() override { return 0b0111; }
+  // The built-in types, then the supplied object types.
+  void GetDataTypeNames(TWideStrings* strings) override;
+  // "COMMENT ON <kind> <name>\r\n  IS '<comment>';" with the comment on one line (line breaks and
+  // tabs become blanks) and its quotes doubled.
+  void BuildCommentStatement(TMetaObject* object, QString& text) override;
+  // The server's own DDL of the object (DBMS_METADATA.GET_DDL with kind, name and schema bound);
+  // empty when the server answers no row.
+  void GetServerDefinitionOf(TMetaObject* object, QString& text) override;
 };
+
+// The built-in type names in the order the type lists show them.
+extern const QStringList OracleBuiltInTypeNames;
 
 // ---------------------------------------------------------------------------------------------------
 // Object kinds
