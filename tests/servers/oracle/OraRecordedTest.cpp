@@ -237,3 +237,31 @@ TEST_F(OraRecorded, ServerOutputLinesInTheOrderPrinted) {
                                               QStringLiteral("BEGIN DBMS_OUTPUT.DISABLE; END;")}));
   connection.Disconnect();
 }
+
+TEST_F(OraRecorded, ServerDefinitionBindsKindNameAndSchema) {
+  TRecordedServer server({kDriver});
+  server.On(kLevel).Returns({RecordedColumn(QStringLiteral("VER"), QStringLiteral("VARCHAR2(4000)"))},
+                            {{QStringLiteral("11.2.0.0.0")}});
+  server.On(kBanner).Returns({RecordedColumn(QStringLiteral("BANNER"), QStringLiteral("VARCHAR2(64)"))},
+                             {{QStringLiteral("Oracle Database 11g Enterprise Edition Release 11.2.0.1.0")}});
+  server.On(kUser).Returns({RecordedColumn(QStringLiteral("USER"), QStringLiteral("VARCHAR2(30)"))},
+                           {{QStringLiteral("SCOTT")}});
+  server.On(PrivilegeQuery("SELECT ANY DICTIONARY"))
+      .Returns({RecordedColumn(QStringLiteral("PRIVILEGE"), QStringLiteral("VARCHAR2(40)"))}, {});
+  // GET_DDL returns a CLOB, read whole: a definition longer than 4000 bytes arrives entire.
+  const QString ddl =
+      QStringLiteral("CREATE TABLE \"O'B\".\"X'Y\" (\"C\" NUMBER") + QString(5000, u' ') + u')';
+  server.On(QStringLiteral("SELECT DBMS_METADATA.GET_DDL(?, ?, ?) FROM DUAL"))
+      .Returns({RecordedColumn(QString(), QStringLiteral("CLOB"))}, {{ddl}});
+  ConnectHost();
+  auto schema = MakeOra<TOraNameSpace>(Db, QStringLiteral("O'B"));
+  auto table = MakeOra<TOraTable>(schema.get(), QStringLiteral("X'Y"));
+  QString text;
+  Db->GetServerDefinitionOf(table.get(), text);
+  EXPECT_EQ(text, ddl);
+  // The names travel as values, never pasted into the statement.
+  ASSERT_FALSE(server.Params().empty());
+  EXPECT_EQ(server.Params().back(),
+            (std::vector<QVariant>{QStringLiteral("TABLE"), QStringLiteral("X'Y"), QStringLiteral("O'B")}));
+  Db->GetHost()->SetConnected(false);
+}
