@@ -143,6 +143,28 @@ void TOraDatabase::GetServerDefinitionOf(TMetaObject* object, QString& text) {
   query->Close();
 }
 
+void TOraDatabase::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaDatabase::LoadFromQuery(query, flags);
+  // Servers before 9 have no DATABASE_PROPERTIES; the parameter name serves as description.
+  const QString sql =
+      IsOracle9()
+          ? QStringLiteral("select PROPERTY_NAME, PROPERTY_VALUE, DESCRIPTION from DATABASE_PROPERTIES")
+          : QStringLiteral(
+                "select PARAMETER PROPERTY_NAME, VALUE PROPERTY_VALUE, PARAMETER DESCRIPTION "
+                "from NLS_SESSION_PARAMETERS");
+  TOwned<TEngQuery> properties = CreateQuery();
+  properties->SetSQL(sql);
+  properties->Open();
+  QStringList lines;
+  for (; !properties->GetEof(); properties->Next())
+    lines << QStringLiteral("%1|%2|%3")
+                 .arg(properties->GetString(QStringLiteral("PROPERTY_NAME")),
+                      properties->GetString(QStringLiteral("DESCRIPTION")),
+                      properties->GetString(QStringLiteral("PROPERTY_VALUE")));
+  properties->Close();
+  FDatabaseProperties = lines;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // TOraNameSpace
 

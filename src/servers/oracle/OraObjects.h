@@ -84,6 +84,14 @@ class TOraDatabase : public TMetaDatabase {
   // The server's own DDL of the object (DBMS_METADATA.GET_DDL with kind, name and schema bound);
   // empty when the server answers no row.
   void GetServerDefinitionOf(TMetaObject* object, QString& text) override;
+  // The inherited reading, then the database properties: DATABASE_PROPERTIES from version 9,
+  // the session's NLS parameters before.
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+  // One "name|description|value" line per property, in the server's order.
+  const QStringList& GetDatabaseProperties() const { return FDatabaseProperties; }
+
+ private:
+  QStringList FDatabaseProperties;
 };
 
 // The built-in type names in the order the type lists show them.

@@ -265,3 +265,63 @@ TEST_F(OraRecorded, ServerDefinitionBindsKindNameAndSchema) {
             (std::vector<QVariant>{QStringLiteral("TABLE"), QStringLiteral("X'Y"), QStringLiteral("O'B")}));
   Db->GetHost()->SetConnected(false);
 }
+
+TEST_F(OraRecorded, DatabasePropertiesFromTheViewOfTheVersion) {
+  struct Case {
+    const char* level;
+    const char* banner;
+    const char* privilege;
+    QString sql;
+    QStringList lines;
+  } const cases[] = {
+      // DATABASE_PROPERTIES: PROPERTY_NAME VARCHAR2(30) NOT NULL, PROPERTY_VALUE VARCHAR2(4000),
+      // DESCRIPTION VARCHAR2(4000).
+      {"11.2.0.0.0",
+       "Oracle Database 11g Enterprise Edition Release 11.2.0.1.0",
+       "SELECT ANY DICTIONARY",
+       QStringLiteral("select PROPERTY_NAME, PROPERTY_VALUE, DESCRIPTION from DATABASE_PROPERTIES"),
+       {QStringLiteral("DEFAULT_TEMP_TABLESPACE|Name of default temporary tablespace|TEMP"),
+        QStringLiteral("NLS_CHARACTERSET|Character set|AL32UTF8")}},
+      // NLS_SESSION_PARAMETERS: PARAMETER VARCHAR2(30), VALUE VARCHAR2(40).
+      {"8.1.7",
+       "Oracle8i Release 8.1.7.0.0 - Production Edition",
+       "SELECT ANY TABLE",
+       QStringLiteral("select PARAMETER PROPERTY_NAME, VALUE PROPERTY_VALUE, PARAMETER DESCRIPTION from "
+                      "NLS_SESSION_PARAMETERS"),
+       {QStringLiteral("NLS_LANGUAGE|NLS_LANGUAGE|AMERICAN"),
+        QStringLiteral("NLS_DATE_FORMAT|NLS_DATE_FORMAT|DD-MON-RR")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    TRecordedServer server({kDriver});
+    server.On(kLevel).Returns({RecordedColumn(QStringLiteral("VER"), QStringLiteral("VARCHAR2(4000)"))},
+                              {{QString::fromLatin1(c.level)}});
+    server.On(kBanner).Returns({RecordedColumn(QStringLiteral("BANNER"), QStringLiteral("VARCHAR2(64)"))},
+                               {{QString::fromLatin1(c.banner)}});
+    server.On(kUser).Returns({RecordedColumn(QStringLiteral("USER"), QStringLiteral("VARCHAR2(30)"))},
+                             {{QStringLiteral("SCOTT")}});
+    server.On(PrivilegeQuery(c.privilege))
+        .Returns({RecordedColumn(QStringLiteral("PRIVILEGE"), QStringLiteral("VARCHAR2(40)"))}, {});
+    std::vector<std::vector<QVariant>> rows;
+    for (const QString& line : c.lines) {
+      const QStringList parts = line.split(u'|');
+      rows.push_back({parts[0], parts[2], parts[1]});
+    }
+    server.On(c.sql).Returns(
+        {RecordedColumn(QStringLiteral("PROPERTY_NAME"), QStringLiteral("VARCHAR2(30)")),
+         RecordedColumn(QStringLiteral("PROPERTY_VALUE"), QStringLiteral("VARCHAR2(4000)")),
+         RecordedColumn(QStringLiteral("DESCRIPTION"), QStringLiteral("VARCHAR2(4000)"))},
+        rows);
+    ConnectHost();
+    TEngOraQuery row(Db->GetHost()->GetConnection());
+    row.SetSQL(QStringLiteral("select * from dual"));
+    server.On(QStringLiteral("select * from dual"))
+        .Returns({RecordedColumn(QStringLiteral("DUMMY"), QStringLiteral("VARCHAR2(1)"))},
+                 {{QStringLiteral("X")}});
+    row.Open();
+    Db->LoadFromQuery(&row, 1);
+    EXPECT_EQ(Db->GetDatabaseProperties(), c.lines);
+    EXPECT_TRUE(server.Sent(QRegularExpression::escape(c.sql)));
+    Db->GetHost()->SetConnected(false);
+  }
+}
