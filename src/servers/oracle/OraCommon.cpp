@@ -52,6 +52,27 @@ qint64 ParseSizeTextDef(const QString& text, qint64 defaultValue) {
   return ParseSizeText(text).value_or(defaultValue);
 }
 
+int MapPrivilegeName(const QString& privilege) {
+  static const std::pair<const char*, int> kinds[] = {{"SELECT", 1},
+                                                      {"INSERT", 2},
+                                                      {"UPDATE", 3},
+                                                      {"DELETE", 4},
+                                                      {"INDEX", 11},
+                                                      {"ALTER", 12},
+                                                      {"REFERENCES", 20},
+                                                      {"EXECUTE", 23},
+                                                      {"DEBUG", 33},
+                                                      {"FLASHBACK", 34},
+                                                      {"ON COMMIT REFRESH", 35},
+                                                      {"QUERY REWRITE", 36},
+                                                      {"UNDER", 37},
+                                                      {"READ", 38},
+                                                      {"WRITE", 39}};
+  for (const auto& [name, kind] : kinds)
+    if (privilege.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return kind;
+  return 40;
+}
+
 const QStringList OracleSystemRoles = {"AQ_ADMINISTRATOR_ROLE",
                                        "AQ_USER_ROLE",
                                        "AUTHENTICATEDUSER",

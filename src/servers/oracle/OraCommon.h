@@ -1,6 +1,7 @@
 #pragma once
 // Small pieces many Oracle objects share: size texts as the DDL writes them ("64K", "3G"), the
-// PARALLEL setting of tables and indexes with the clause that changes it, and the system roles.
+// PARALLEL setting of tables and indexes with the clause that changes it, the privilege kinds of object
+// privileges and the system roles.
 //
 // Threads: the metadata model's (one thread at a time). Secrets: none.
 
@@ -19,6 +20,12 @@ QString FormatSizeTextOrEmpty(qint64 bytes);
 // nothing for any other text ("1.5M", "", "12X", an overflow).
 std::optional<qint64> ParseSizeText(const QString& text);
 qint64 ParseSizeTextDef(const QString& text, qint64 defaultValue);
+
+// The framework's privilege kind of an Oracle object privilege (case-insensitive): SELECT 1,
+// INSERT 2, UPDATE 3, DELETE 4, INDEX 11, ALTER 12, REFERENCES 20, EXECUTE 23, DEBUG 33,
+// FLASHBACK 34, ON COMMIT REFRESH 35, QUERY REWRITE 36, UNDER 37, READ 38, WRITE 39; any other
+// text 40 (none).
+int MapPrivilegeName(const QString& privilege);
 
 // The 34 roles the server installs; they count as system objects.
 extern const QStringList OracleSystemRoles;

@@ -106,3 +106,13 @@ TEST(OraParallel, ReadsDegreeAndInstancesFromTheCatalog) {
   EXPECT_THROW(properties->LoadFromQuery(&query, 1), EConvertError);
   connection.Disconnect();
 }
+
+TEST(OraPrivileges, NamesMapOntoTheFrameworksKinds) {
+  const std::pair<const char*, int> cases[] = {
+      {"SELECT", 1},         {"delete", 4}, {"INDEX", 11},      {"On Commit Refresh", 35},
+      {"QUERY REWRITE", 36}, {"WRITE", 39}, {"MERGE VIEW", 40}, {"", 40}};
+  for (const auto& [name, kind] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(MapPrivilegeName(QString::fromLatin1(name)), kind);
+  }
+}
