@@ -1,0 +1,180 @@
+#include "OraCommon.h"
+
+#include "DBACoreHost.h"
+#include "uCoreExceptions.h"
+
+namespace {
+
+constexpr qint64 kK = 1024;
+constexpr qint64 kM = kK * 1024;
+constexpr qint64 kG = kM * 1024;
+
+}  // namespace
+
+QString FormatSizeText(qint64 bytes) {
+  if (bytes == 0) return QStringLiteral("0");
+  for (const auto& [unit, letter] : {std::pair{kG, u'G'}, std::pair{kM, u'M'}, std::pair{kK, u'K'}})
+    if (bytes % unit == 0) return QString::number(bytes / unit) + letter;
+  return QString::number(bytes);
+}
+
+QString FormatSizeTextOrEmpty(qint64 bytes) {
+  return bytes < 0 ? QString() : FormatSizeText(bytes);
+}
+
+std::optional<qint64> ParseSizeText(const QString& text) {
+  QString rest = text.trimmed().toUpper();
+  if (rest.isEmpty()) return std::nullopt;
+  qint64 unit = 1;
+  switch (rest.back().unicode()) {
+    case u'K':
+      unit = kK;
+      break;
+    case u'M':
+      unit = kM;
+      break;
+    case u'G':
+      unit = kG;
+      break;
+    default:
+      break;
+  }
+  if (unit != 1) rest.chop(1);
+  bool ok = false;
+  const qint64 value = rest.toLongLong(&ok);
+  if (!ok || value > std::numeric_limits<qint64>::max() / unit ||
+      value < std::numeric_limits<qint64>::min() / unit)
+    return std::nullopt;
+  return value * unit;
+}
+
+qint64 ParseSizeTextDef(const QString& text, qint64 defaultValue) {
+  return ParseSizeText(text).value_or(defaultValue);
+}
+
+int MapPrivilegeName(const QString& privilege) {
+  static const std::pair<const char*, int> kinds[] = {{"SELECT", 1},
+                                                      {"INSERT", 2},
+                                                      {"UPDATE", 3},
+                                                      {"DELETE", 4},
+                                                      {"INDEX", 11},
+                                                      {"ALTER", 12},
+                                                      {"REFERENCES", 20},
+                                                      {"EXECUTE", 23},
+                                                      {"DEBUG", 33},
+                                                      {"FLASHBACK", 34},
+                                                      {"ON COMMIT REFRESH", 35},
+                                                      {"QUERY REWRITE", 36},
+                                                      {"UNDER", 37},
+                                                      {"READ", 38},
+                                                      {"WRITE", 39}};
+  for (const auto& [name, kind] : kinds)
+    if (privilege.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return kind;
+  return 40;
+}
+
+const QStringList OracleSystemRoles = {"AQ_ADMINISTRATOR_ROLE",
+                                       "AQ_USER_ROLE",
+                                       "AUTHENTICATEDUSER",
+                                       "CONNECT",
+                                       "CTXAPP",
+                                       "DBA",
+                                       "DELETE_CATALOG_ROLE",
+                                       "EJBCLIENT",
+                                       "EXECUTE_CATALOG_ROLE",
+                                       "EXP_FULL_DATABASE",
+                                       "GATHER_SYSTEM_STATISTICS",
+                                       "GLOBAL_AQ_USER_ROLE",
+                                       "HS_ADMIN_ROLE",
+                                       "IMP_FULL_DATABASE",
+                                       "JAVA_ADMIN",
+                                       "JAVA_DEPLOY",
+                                       "JAVADEBUGPRIV",
+                                       "JAVAIDPRIV",
+                                       "JAVASYSPRIV",
+                                       "JAVAUSERPRIV",
+                                       "LOGSTDBY_ADMINISTRATOR",
+                                       "MGMT_USER",
+                                       "OEM_ADVISOR",
+                                       "OEM_MONITOR",
+                                       "OLAP_DBA",
+                                       "OLAP_USER",
+                                       "PLUSTRACE",
+                                       "RECOVERY_CATALOG_OWNER",
+                                       "RESOURCE",
+                                       "SCHEDULER_ADMIN",
+                                       "SELECT_CATALOG_ROLE",
+                                       "XDBADMIN",
+                                       "XDBWEBSERVICES",
+                                       "WM_ADMIN_ROLE"};
+
+// ---------------------------------------------------------------------------------------------------
+
+TVGObjectKeeperClass TOraParallelProperties::TClassMethods::GetKeeperClass() const {
+  return TVGObjectKeeperClass::Of<TOraParallelPropertiesKeeper>();
+}
+
+void TOraParallelProperties::SetDegree(qint32 value) {
+  if (value == FDegree) return;
+  RecordChange(119);
+  FDegree = value;
+}
+
+void TOraParallelProperties::SetInstances(qint32 value) {
+  if (value == FInstances) return;
+  RecordChange(119);
+  FInstances = value;
+}
+
+void TOraParallelProperties::LoadFromQuery(TEngQuery* query, int flags) {
+  TCustomObjectProperties::LoadFromQuery(query, flags);
+  if ((flags & 1) == 0) return;
+  auto read = [query](const QString& column) {
+    const QString text = query->GetString(column).trimmed();
+    if (text.compare(QLatin1String("DEFAULT"), Qt::CaseInsensitive) == 0) return -1;
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok)
+      throw EConvertError(QStringLiteral("'%1' is not a valid integer value (column %2)").arg(text, column));
+    return value;
+  };
+  SetDegree(read(QStringLiteral("PP_DEGREE")));
+  SetInstances(read(QStringLiteral("PP_INSTANCES")));
+}
+
+QString TOraParallelProperties::GetParallelClause(TVGObjectKeeper* keeper) {
+  if (auto* kept = dynamic_cast<TOraParallelPropertiesKeeper*>(keeper)) {
+    if (kept->Degree == FDegree && kept->Instances == FInstances) return QString();
+    if (FDegree == 1 && FInstances == 1) return QStringLiteral("NOPARALLEL");
+  } else if (FDegree == 1 && FInstances == 1) {
+    return QString();
+  }
+  if (FDegree == -1 && FInstances == -1) return QStringLiteral("PARALLEL");
+  // DEFAULT beside a number: the long form takes the keyword in either place.
+  auto value = [](qint32 v) { return v == -1 ? QStringLiteral("DEFAULT") : QString::number(v); };
+  return QStringLiteral("PARALLEL (INSTANCES %1 DEGREE %2)").arg(value(FInstances), value(FDegree));
+}
+
+void TOraParallelProperties::Assign(TObject* source) {
+  TCustomObjectProperties::Assign(source);
+  if (auto* other = dynamic_cast<TOraParallelProperties*>(source); other && other != this) {
+    SetDegree(other->FDegree);
+    SetInstances(other->FInstances);
+  }
+}
+
+void TOraParallelProperties::SaveToKeeper(TVGObjectKeeper* keeper) {
+  TCustomObjectProperties::SaveToKeeper(keeper);
+  if (auto* kept = dynamic_cast<TOraParallelPropertiesKeeper*>(keeper)) {
+    kept->Degree = FDegree;
+    kept->Instances = FInstances;
+  }
+}
+
+void TOraParallelProperties::LoadFromKeeper(TVGObjectKeeper* keeper) {
+  TCustomObjectProperties::LoadFromKeeper(keeper);
+  if (auto* kept = dynamic_cast<TOraParallelPropertiesKeeper*>(keeper)) {
+    SetDegree(kept->Degree);
+    SetInstances(kept->Instances);
+  }
+}

@@ -1,0 +1,263 @@
+#include "OraObjects.h"
+
+#include "DBACoreClassManager.h"
+#include "DBACoreHost.h"
+#include "OraDataTypes.h"
+#include "OraHost.h"
+#include "StringProcs.h"
+
+const QStringList OracleSystemSchemas = {QStringLiteral("AURORA$JIS$UTILITY$"),
+                                         QStringLiteral("AURORA$ORB$UNAUTHENTICATED"),
+                                         QStringLiteral("ANONYMOUS"),
+                                         QStringLiteral("CTXSYS"),
+                                         QStringLiteral("DBSNMP"),
+                                         QStringLiteral("DIP"),
+                                         QStringLiteral("DMSYS"),
+                                         QStringLiteral("EXFSYS"),
+                                         QStringLiteral("FLOWS_FILES"),
+                                         QStringLiteral("FLOWS_020100"),
+                                         QStringLiteral("MDDATA"),
+                                         QStringLiteral("MDSYS"),
+                                         QStringLiteral("MGMT_VIEW"),
+                                         QStringLiteral("OLAPSYS"),
+                                         QStringLiteral("OSE$HTTP$ADMIN"),
+                                         QStringLiteral("OUTLN"),
+                                         QStringLiteral("ORDSYS"),
+                                         QStringLiteral("ORDPLUGINS"),
+                                         QStringLiteral("SYS"),
+                                         QStringLiteral("SI_INFORMTN_SCHEMA"),
+                                         QStringLiteral("SYSMAN"),
+                                         QStringLiteral("SYSTEM"),
+                                         QStringLiteral("TSMSYS"),
+                                         QStringLiteral("XDB"),
+                                         QStringLiteral("WMSYS")};
+
+// ---------------------------------------------------------------------------------------------------
+// TOraDatabase
+
+TOraHost* TOraDatabase::GetOraHost() {
+  return dynamic_cast<TOraHost*>(GetHost());
+}
+
+bool TOraDatabase::HasDictionaryAccess() {
+  TOraHost* host = GetOraHost();
+  return host && host->GetHasDictionaryAccess();
+}
+
+bool TOraDatabase::IsOracle9() {
+  TOraHost* host = GetOraHost();
+  return host && host->IsOracle9();
+}
+
+bool TOraDatabase::IsOracle10() {
+  TOraHost* host = GetOraHost();
+  return host && host->IsOracle10();
+}
+
+bool TOraDatabase::IsOracle11() {
+  TOraHost* host = GetOraHost();
+  return host && host->IsOracle11();
+}
+
+bool TOraDatabase::IsExpressEdition() {
+  TOraHost* host = GetOraHost();
+  return host && host->IsExpressEdition();
+}
+
+QString TOraDatabase::GetUserName() {
+  TOraHost* host = GetOraHost();
+  if (host && !host->GetCurrentUser().isEmpty()) return host->GetCurrentUser();
+  return TMetaDatabase::GetUserName();
+}
+
+const QStringList OracleBuiltInTypeNames = {"CHAR",
+                                            "VARCHAR2",
+                                            "NCHAR",
+                                            "NVARCHAR2",
+                                            "CHARACTER VARYING",
+                                            "CHAR VARYING",
+                                            "CHARACTER",
+                                            "VARCHAR",
+                                            "NUMBER",
+                                            "NUMERIC",
+                                            "DECIMAL",
+                                            "DEC",
+                                            "INTEGER",
+                                            "INT",
+                                            "SMALLINT",
+                                            "FLOAT",
+                                            "DOUBLE PRECISION",
+                                            "REAL",
+                                            "BINARY_FLOAT",
+                                            "BINARY_DOUBLE",
+                                            "LONG",
+                                            "LONG RAW",
+                                            "RAW",
+                                            "DATE",
+                                            "TIMESTAMP",
+                                            "INTERVAL YEAR",
+                                            "INTERVAL DAY",
+                                            "BLOB",
+                                            "CLOB",
+                                            "NCLOB",
+                                            "BFILE",
+                                            "ROWID",
+                                            "UROWID"};
+
+void TOraDatabase::GetDataTypeNames(TWideStrings* strings) {
+  VG_ASSERT(strings != nullptr, "DBAOracleDatabase: the list is not assigned");
+  strings->BeginUpdate();
+  strings->AddStrings(OracleBuiltInTypeNames);
+  strings->AddStrings(OraSuppliedObjectTypes());
+  strings->EndUpdate();
+}
+
+void TOraDatabase::BuildCommentStatement(TMetaObject* object, QString& text) {
+  text.clear();
+  if (!object || !object->SupportsComments()) return;
+  QString keyword, name, terminator, comment = object->GetComment();
+  if (TDBACoreClassManager* manager = GetClassManager())
+    manager->ClassMethods()->NormalizeSQLText(object->GetComment(), comment);
+  object->GetTypeKeyword(kpComment, keyword);
+  GetObjectSQLName(object, true, name);
+  GetStatementTerminator(terminator);
+  text = QStringLiteral("COMMENT ON %1 %2\r\n  IS '%3'%4")
+             .arg(keyword, name, QuoteStringLiteral(comment), terminator);
+}
+
+void TOraDatabase::GetServerDefinitionOf(TMetaObject* object, QString& text) {
+  text.clear();
+  if (!object) return;
+  QString keyword, schema;
+  object->GetTypeKeyword(0, keyword);
+  object->GetSchemaName(schema);
+  // The DDL is a CLOB read whole: TO_CHAR would fail on any definition over 4000 bytes.
+  TOwned<TEngQuery> query = CreateQuery();
+  query->SetSQL(
+      QStringLiteral("SELECT DBMS_METADATA.GET_DDL(:OBJECT_TYPE, :OBJECT_NAME, :OBJECT_SCHEMA) FROM DUAL"));
+  query->Params().CreateParam(QStringLiteral("OBJECT_TYPE"), ptInput)->SetValue(keyword);
+  query->Params().CreateParam(QStringLiteral("OBJECT_NAME"), ptInput)->SetValue(object->GetName());
+  query->Params().CreateParam(QStringLiteral("OBJECT_SCHEMA"), ptInput)->SetValue(schema);
+  query->Open();
+  if (!query->GetEof()) query->GetFieldAsStringByIndex(0, text);
+  query->Close();
+}
+
+void TOraDatabase::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaDatabase::LoadFromQuery(query, flags);
+  // Servers before 9 have no DATABASE_PROPERTIES; the parameter name serves as description.
+  const QString sql =
+      IsOracle9()
+          ? QStringLiteral("select PROPERTY_NAME, PROPERTY_VALUE, DESCRIPTION from DATABASE_PROPERTIES")
+          : QStringLiteral(
+                "select PARAMETER PROPERTY_NAME, VALUE PROPERTY_VALUE, PARAMETER DESCRIPTION "
+                "from NLS_SESSION_PARAMETERS");
+  TOwned<TEngQuery> properties = CreateQuery();
+  properties->SetSQL(sql);
+  properties->Open();
+  QStringList lines;
+  for (; !properties->GetEof(); properties->Next())
+    lines << QStringLiteral("%1|%2|%3")
+                 .arg(properties->GetString(QStringLiteral("PROPERTY_NAME")),
+                      properties->GetString(QStringLiteral("DESCRIPTION")),
+                      properties->GetString(QStringLiteral("PROPERTY_VALUE")));
+  properties->Close();
+  FDatabaseProperties = lines;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TOraNameSpace
+
+namespace {
+
+struct TOwnList {
+  TVGObjectClass (*ListClass)();
+  TVGObjectClass (*ItemClass)();
+};
+
+template <typename T>
+TVGObjectClass RefOf() {
+  return T::ClassRef();
+}
+
+// In the order of the schema's own lists.
+const TOwnList kOwnLists[] = {
+    {&RefOf<TOraDatabaseLinks>, &RefOf<TOraDatabaseLink>},
+    {&RefOf<TOraPackages>, &RefOf<TOraPackage>},
+    {&RefOf<TOraPackageBodies>, &RefOf<TOraPackageBody>},
+    {&RefOf<TOraObjTypes>, &RefOf<TOraObjType>},
+    {&RefOf<TOraObjTypeBodies>, &RefOf<TOraObjTypeBody>},
+    {&RefOf<TOraCollections>, &RefOf<TOraCollection>},
+    {&RefOf<TOraJavaSources>, &RefOf<TOraJavaSource>},
+    {&RefOf<TOraJobs>, &RefOf<TOraJob>},
+    {&RefOf<TOraQueues>, &RefOf<TOraQueue>},
+    {&RefOf<TOraQueueTables>, &RefOf<TOraQueueTable>},
+    {&RefOf<TOraClusters>, &RefOf<TOraCluster>},
+    {&RefOf<TOraLibraries>, &RefOf<TOraLibrary>},
+    {&RefOf<TOraDatabaseTriggers>, &RefOf<TOraDatabaseTrigger>},
+};
+constexpr int kDatabaseTriggers = 12;
+
+}  // namespace
+
+void TOraNameSpace::TClassMethods::GetChildClasses(TVGClassList& classes, int) const {
+  for (const TVGObjectClass cls : {TOraTable::ClassRef(),
+                                   TOraView::ClassRef(),
+                                   TOraMaterializedView::ClassRef(),
+                                   TOraProcedure::ClassRef(),
+                                   TOraFunction::ClassRef(),
+                                   TOraGenerator::ClassRef(),
+                                   TOraSynonym::ClassRef(),
+                                   TOraDatabaseLink::ClassRef(),
+                                   TOraPackage::ClassRef(),
+                                   TOraPackageBody::ClassRef(),
+                                   TOraObjType::ClassRef(),
+                                   TOraObjTypeBody::ClassRef(),
+                                   TOraJavaSource::ClassRef(),
+                                   TOraLibrary::ClassRef(),
+                                   TOraJob::ClassRef(),
+                                   TOraQueue::ClassRef(),
+                                   TOraQueueTable::ClassRef(),
+                                   TOraCluster::ClassRef(),
+                                   TOraSchemaTrigger::ClassRef(),
+                                   TOraDatabaseTrigger::ClassRef(),
+                                   TOraCollection::ClassRef()})
+    classes.Add(cls);
+}
+
+TOraNameSpace::TOraNameSpace(TVGObject* parent) : TMetaNameSpace(parent) {
+  // The base made its lists before this class could answer which kinds an Oracle schema keeps.
+  CreateChildLists();
+}
+
+TOraNameSpace::~TOraNameSpace() {
+  for (TOwned<TMetaObjectList>& list : FLists) {
+    if (list && HasChildList(list.get())) RemoveChildList(list.get());
+    list.reset();
+  }
+}
+
+void TOraNameSpace::CreateChildLists() {
+  TMetaNameSpace::CreateChildLists();
+  for (int i = 0; i < kOwnListCount; ++i) {
+    TOwned<TMetaObjectList>& list = FLists[i];
+    if (!list) {
+      list.reset(static_cast<TMetaObjectList*>(kOwnLists[i].ListClass()->Create(this)));
+      list->SetItemClass(kOwnLists[i].ItemClass());
+    }
+    if (i != kDatabaseTriggers && !HasChildList(list.get())) AddChildList(list.get());
+  }
+  // The database triggers stand beside the schema triggers; the framework's lists may arrive after
+  // the own ones (they need the class manager), so the place is found again each time.
+  TMetaObjectList* databaseTriggers = FLists[kDatabaseTriggers].get();
+  if (HasChildList(databaseTriggers)) RemoveChildList(databaseTriggers);
+  TMetaObjectList* schemaTriggers = GetSystemTriggers();
+  if (schemaTriggers && HasChildList(schemaTriggers))
+    InsertChildList(IndexOfChildList(schemaTriggers) + 1, databaseTriggers);
+  else
+    AddChildList(databaseTriggers);
+}
+
+bool TOraNameSpace::IsSystem() {
+  return OracleSystemSchemas.contains(GetName());
+}

@@ -1,0 +1,264 @@
+#pragma once
+// The Oracle classes of the metadata model: the server and database nodes, the schema with its
+// lists, and one class per Oracle object kind, each derived from the framework base of its kind.
+// The Oracle catalog query manager (DBAOracleQueryManager.h) picks a catalog query by these
+// classes and resolves the context of a refresh into schema, table, index and so on by class
+// membership, so the classes and their bases are a contract: a package routine is a function, a
+// database trigger a system trigger, a public synonym or link a synonym or link, a cluster index an
+// index, an object type attribute a column.
+//
+// The kinds carry what the catalog queries ask of them (the keyword of their compile errors, the
+// owner); their catalog rows, DDL and properties grow on them with the Oracle object kinds.
+//
+//   auto* schema = static_cast<TOraNameSpace*>(database->GetNameSpaces()->FindObject("HR"));
+//   schema->GetTables()->Refresh(rfList, TMetadataFilter());
+//
+// Threads: the metadata model's (one thread at a time). Secrets: none.
+
+#include "DBACoreEngine.h"
+#include "MetaDatabase.h"
+#include "MetaServer.h"
+
+#include <QString>
+#include <QStringList>
+
+class TOraHost;
+
+// The objects whose compile errors the server keeps (ALL_ERRORS): code objects and triggers.
+class IOraCompileErrors {
+ public:
+  virtual ~IOraCompileErrors() = default;
+};
+
+// The 25 schemas of the server's own components, in the catalog queries' order.
+extern const QStringList OracleSystemSchemas;
+
+// ---------------------------------------------------------------------------------------------------
+// Server and database
+
+class TOraServer : public TMetaServer {
+  VG_OBJECT(TOraServer, TMetaServer)
+ public:
+  using TMetaServer::TMetaServer;
+  // Users and variables belong to the database.
+  bool HasUsers() override { return false; }
+  bool HasVariables() override { return false; }
+};
+
+class TOraDatabase : public TMetaDatabase {
+  VG_OBJECT(TOraDatabase, TMetaDatabase)
+ public:
+  using TMetaDatabase::TMetaDatabase;
+
+  // The host when it is an Oracle host, else null.
+  TOraHost* GetOraHost();
+  // The host's facts; False without an Oracle host.
+  bool HasDictionaryAccess();
+  bool IsOracle9();
+  bool IsOracle10();
+  bool IsOracle11();
+  bool IsExpressEdition();
+  // Profiles from server version 9.
+  bool HasUserProfiles() { return IsServerVersion(9, 0, 0, 0); }
+  // The host's session user when known, else the base's user name.
+  QString GetUserName() override;
+  // Oracle names are upper-cased unless quoted.
+  bool IsCaseSensitive() override { return true; }
+
+  bool HasNameSpaces() override { return true; }
+  bool HasSeparateSchemas() override { return false; }
+  bool HasUsers() override { return true; }
+  bool HasTableSpaces() override { return true; }
+  bool HasProcesses() override { return true; }
+  bool HasAvailablePermissions() override { return true; }
+  bool SupportsDebugging() override { return IsOracle9(); }
+  bool SupportsSQLDump() override { return true; }
+  bool CanCreateViewFromSQL() override { return true; }
+  // Revoke, grant and grant with grant option; no deny.
+  quint8 GetGrantModes() override { return 0b0111; }
+  // The built-in types, then the supplied object types.
+  void GetDataTypeNames(TWideStrings* strings) override;
+  // "COMMENT ON <kind> <name>\r\n  IS '<comment>';" with the comment on one line (line breaks and
+  // tabs become blanks) and its quotes doubled.
+  void BuildCommentStatement(TMetaObject* object, QString& text) override;
+  // The server's own DDL of the object (DBMS_METADATA.GET_DDL with kind, name and schema bound);
+  // empty when the server answers no row.
+  void GetServerDefinitionOf(TMetaObject* object, QString& text) override;
+  // The inherited reading, then the database properties: DATABASE_PROPERTIES from version 9,
+  // the session's NLS parameters before.
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+  // One "name|description|value" line per property, in the server's order.
+  const QStringList& GetDatabaseProperties() const { return FDatabaseProperties; }
+
+ private:
+  QStringList FDatabaseProperties;
+};
+
+// The built-in type names in the order the type lists show them.
+extern const QStringList OracleBuiltInTypeNames;
+
+// ---------------------------------------------------------------------------------------------------
+// Object kinds
+
+#define VG_ORA_CLASS(Name, Base) \
+  class Name : public Base {     \
+    VG_OBJECT(Name, Base)        \
+   public:                       \
+    using Base::Base;            \
+  }
+
+// A kind with a fixed type keyword ("PACKAGE BODY") and compile errors.
+#define VG_ORA_CODE_CLASS(Name, Base, Keyword)                                           \
+  class Name : public Base, public IOraCompileErrors {                                   \
+    VG_OBJECT(Name, Base)                                                                \
+   public:                                                                               \
+    using Base::Base;                                                                    \
+    void GetTypeKeyword(int, QString& text) override { text = QStringLiteral(Keyword); } \
+  }
+
+#define VG_ORA_LIST_CLASS(Name) VG_ORA_CLASS(Name, TMetaObjectList)
+
+// Tables, views and their parts
+VG_ORA_CLASS(TOraTable, TMetaTable);
+VG_ORA_CODE_CLASS(TOraView, TMetaView, "VIEW");
+VG_ORA_CLASS(TOraMaterializedView, TMetaMView);
+VG_ORA_CLASS(TOraField, TMetaField);
+// A column of a view and a column of a cluster key.
+VG_ORA_CLASS(TOraViewField, TOraField);
+VG_ORA_CLASS(TOraClusterField, TOraField);
+VG_ORA_CLASS(TOraIndex, TMetaIndex);
+VG_ORA_CLASS(TOraIndexPart, TMetaIndexPart);
+VG_ORA_CLASS(TOraForeignKey, TMetaForeignKey);
+VG_ORA_CLASS(TOraForeignKeyPart, TMetaForeignKeyPart);
+VG_ORA_CLASS(TOraCheck, TMetaCheck);
+VG_ORA_CODE_CLASS(TOraTrigger, TMetaTrigger, "TRIGGER");
+VG_ORA_CLASS(TOraTriggerColumn, TMetaObject);
+
+// Code objects
+VG_ORA_CODE_CLASS(TOraProcedure, TMetaProcedure, "PROCEDURE");
+VG_ORA_CODE_CLASS(TOraFunction, TMetaFunction, "FUNCTION");
+// A routine of a package: a function for the dispatch.
+VG_ORA_CLASS(TOraPackageMethod, TOraFunction);
+VG_ORA_CLASS(TOraParameter, TMetaParameter);
+VG_ORA_CODE_CLASS(TOraPackage, TMetaObject, "PACKAGE");
+VG_ORA_CODE_CLASS(TOraPackageBody, TMetaObject, "PACKAGE BODY");
+VG_ORA_CODE_CLASS(TOraObjType, TMetaObject, "TYPE");
+VG_ORA_CODE_CLASS(TOraObjTypeBody, TMetaObject, "TYPE BODY");
+VG_ORA_CLASS(TOraCollection, TMetaObject);
+// A method of an object type (no stand-alone function).
+VG_ORA_CLASS(TOraMethod, TMetaFunction);
+// An attribute of an object type.
+VG_ORA_CLASS(TOraObjField, TOraField);
+VG_ORA_CODE_CLASS(TOraJavaSource, TMetaObject, "JAVA SOURCE");
+VG_ORA_CLASS(TOraLibrary, TMetaObject);
+VG_ORA_CODE_CLASS(TOraSystemTrigger, TMetaSystemTrigger, "TRIGGER");
+VG_ORA_CLASS(TOraSchemaTrigger, TOraSystemTrigger);
+VG_ORA_CLASS(TOraDatabaseTrigger, TOraSystemTrigger);
+VG_ORA_CLASS(TOraError, TMetaObject);
+
+// Other schema objects
+VG_ORA_CLASS(TOraGenerator, TMetaGenerator);
+VG_ORA_CLASS(TOraSynonym, TMetaSynonym);
+VG_ORA_CLASS(TOraPublicSynonym, TOraSynonym);
+VG_ORA_CLASS(TOraDatabaseLink, TMetaObject);
+VG_ORA_CLASS(TOraPublicDatabaseLink, TOraDatabaseLink);
+VG_ORA_CLASS(TOraDirectory, TMetaObject);
+VG_ORA_CLASS(TOraJob, TMetaObject);
+VG_ORA_CLASS(TOraQueue, TMetaObject);
+VG_ORA_CLASS(TOraQueueTable, TMetaObject);
+VG_ORA_CLASS(TOraCluster, TMetaObject);
+VG_ORA_CLASS(TOraClusterIndex, TOraIndex);
+
+// Partitions and storage
+VG_ORA_CLASS(TOraTablePartition, TMetaObject);
+VG_ORA_CLASS(TOraTableSubpartition, TMetaObject);
+VG_ORA_CLASS(TOraIndexPartition, TMetaObject);
+VG_ORA_CLASS(TOraIndexSubpartition, TMetaObject);
+VG_ORA_CLASS(TOraPartKeyColumn, TMetaObject);
+VG_ORA_CLASS(TOraSubpartKeyColumn, TMetaObject);
+VG_ORA_CLASS(TOraLobSegmentInfo, TMetaObject);
+
+// The schema's own lists
+VG_ORA_LIST_CLASS(TOraDatabaseLinks);
+VG_ORA_LIST_CLASS(TOraPackages);
+VG_ORA_LIST_CLASS(TOraPackageBodies);
+VG_ORA_LIST_CLASS(TOraObjTypes);
+VG_ORA_LIST_CLASS(TOraObjTypeBodies);
+VG_ORA_LIST_CLASS(TOraCollections);
+VG_ORA_LIST_CLASS(TOraJavaSources);
+VG_ORA_LIST_CLASS(TOraJobs);
+VG_ORA_LIST_CLASS(TOraQueues);
+VG_ORA_LIST_CLASS(TOraQueueTables);
+VG_ORA_LIST_CLASS(TOraClusters);
+VG_ORA_LIST_CLASS(TOraLibraries);
+VG_ORA_LIST_CLASS(TOraDatabaseTriggers);
+
+#undef VG_ORA_CLASS
+#undef VG_ORA_CODE_CLASS
+#undef VG_ORA_LIST_CLASS
+
+// ---------------------------------------------------------------------------------------------------
+// Schema
+
+// A schema is a user's set of objects. It keeps the framework's lists of tables, views,
+// materialized views, procedures, functions, sequences, synonyms and schema triggers, then its own
+// lists in this order: database links, packages, package bodies, object types, object type bodies,
+// collection types, Java sources, jobs, queues, queue tables, clusters, libraries; the database
+// triggers stand right after the schema triggers (last when there is no schema-trigger list).
+class TOraNameSpace : public TMetaNameSpace {
+ public:
+  struct TClassMethods : TMetaNameSpace::TClassMethods {
+    // GRANT, COMMENT ON and DROP address the owning user.
+    bool ClassHasOwner() const override { return false; }
+    // TOraTable, TOraView, TOraMaterializedView, TOraProcedure, TOraFunction, TOraGenerator,
+    // TOraSynonym, TOraDatabaseLink, TOraPackage, TOraPackageBody, TOraObjType, TOraObjTypeBody,
+    // TOraJavaSource, TOraLibrary, TOraJob, TOraQueue, TOraQueueTable, TOraCluster,
+    // TOraSchemaTrigger, TOraDatabaseTrigger, TOraCollection.
+    void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
+  };
+  VG_OBJECT(TOraNameSpace, TMetaNameSpace)
+ public:
+  explicit TOraNameSpace(TVGObject* parent = nullptr);
+  ~TOraNameSpace() override;
+
+  bool SupportsViews() override { return true; }
+  bool SupportsMViews() override { return true; }
+  bool SupportsProcedures() override { return true; }
+  bool SupportsFunctions() override { return true; }
+  bool SupportsGenerators() override { return true; }
+  bool SupportsSynonyms() override { return true; }
+  bool SupportsSystemTriggers() override { return true; }
+
+  // The base lists, then the schema's own in their order.
+  void CreateChildLists() override;
+
+  TMetaObjectList* GetDatabaseLinks() const { return FLists[0].get(); }
+  TMetaObjectList* GetPackages() const { return FLists[1].get(); }
+  TMetaObjectList* GetPackageBodies() const { return FLists[2].get(); }
+  TMetaObjectList* GetObjTypes() const { return FLists[3].get(); }
+  TMetaObjectList* GetObjTypeBodies() const { return FLists[4].get(); }
+  TMetaObjectList* GetCollections() const { return FLists[5].get(); }
+  TMetaObjectList* GetJavaSources() const { return FLists[6].get(); }
+  TMetaObjectList* GetJobs() const { return FLists[7].get(); }
+  TMetaObjectList* GetQueues() const { return FLists[8].get(); }
+  TMetaObjectList* GetQueueTables() const { return FLists[9].get(); }
+  TMetaObjectList* GetClusters() const { return FLists[10].get(); }
+  TMetaObjectList* GetLibraries() const { return FLists[11].get(); }
+  TMetaObjectList* GetDatabaseTriggers() const { return FLists[12].get(); }
+
+  // Only while the schema is new.
+  bool CanRename() override { return IsNew(); }
+  // A schema has no DDL of its own.
+  void GetDefinition(QString& text) override { text.clear(); }
+  bool ConserveDefinition() override { return false; }
+  // The name is one of the system users' (OracleSystemSchemas).
+  bool IsSystem() override;
+  // "USER" for every purpose.
+  void GetTypeKeyword(int, QString& text) override { text = QStringLiteral("USER"); }
+  bool CanCreate(int) override { return false; }
+  bool SupportsAlter() override { return false; }
+
+ private:
+  static constexpr int kOwnListCount = 13;
+  TOwned<TMetaObjectList> FLists[kOwnListCount];
+};

@@ -1,0 +1,118 @@
+// Size texts, the PARALLEL setting with its clause (read from ALL_TABLES rows over the recorded
+// engine: DEGREE and INSTANCES are VARCHAR2(10), right-aligned numbers or "DEFAULT").
+
+#include "OraCommon.h"
+#include "OraConnection.h"
+#include "RecordedEngine.h"
+#include "uException.h"
+
+#include <gtest/gtest.h>
+
+TEST(OraSizeText, FormatsAndParses) {
+  EXPECT_EQ(FormatSizeText(0), QStringLiteral("0"));
+  EXPECT_EQ(FormatSizeText(3221225472), QStringLiteral("3G"));
+  EXPECT_EQ(FormatSizeText(65536), QStringLiteral("64K"));
+  EXPECT_EQ(FormatSizeText(1572864), QStringLiteral("1536K"));
+  EXPECT_EQ(FormatSizeText(10485760), QStringLiteral("10M"));
+  EXPECT_EQ(FormatSizeText(1000), QStringLiteral("1000"));
+  EXPECT_EQ(FormatSizeTextOrEmpty(-1), QString());
+  struct Case {
+    const char* text;
+    std::optional<qint64> bytes;
+  } const cases[] = {
+      {"64k", 65536},
+      {" 3G ", 3221225472},
+      {"8192", 8192},
+      {"1.5M", std::nullopt},
+      {"", std::nullopt},
+      {"K", std::nullopt},
+      {"12X", std::nullopt},
+      // Beyond 64 bits once multiplied.
+      {"9000000000000000G", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ParseSizeText(QString::fromLatin1(c.text)), c.bytes);
+  }
+  EXPECT_EQ(ParseSizeTextDef(QStringLiteral("1.5M"), 7), 7);
+}
+
+TEST(OraParallel, ClausesForNewAndExistingObjects) {
+  struct Case {
+    int keptDegree, keptInstances;  // 0: a new object (no keeper)
+    int degree, instances;
+    const char* clause;
+  } const cases[] = {
+      {0, 0, 1, 1, ""},
+      {0, 0, -1, -1, "PARALLEL"},
+      {0, 0, 4, 2, "PARALLEL (INSTANCES 2 DEGREE 4)"},
+      {4, 1, 1, 1, "NOPARALLEL"},
+      {4, 1, 4, 1, ""},
+      {1, 1, -1, -1, "PARALLEL"},
+      // DEFAULT beside a number stays a keyword, never -1.
+      {1, 1, 4, -1, "PARALLEL (INSTANCES DEFAULT DEGREE 4)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clause);
+    TOwned<TOraParallelProperties> properties(
+        static_cast<TOraParallelProperties*>(TOraParallelProperties::ClassRef()->Create(nullptr)));
+    std::unique_ptr<TVGObjectKeeper> keeper;
+    if (c.keptDegree != 0) {
+      properties->SetDegree(c.keptDegree);
+      properties->SetInstances(c.keptInstances);
+      keeper = properties->CreateKeeper();
+    }
+    properties->SetDegree(c.degree);
+    properties->SetInstances(c.instances);
+    EXPECT_EQ(properties->GetParallelClause(keeper.get()), QLatin1String(c.clause));
+  }
+}
+
+TEST(OraParallel, ReadsDegreeAndInstancesFromTheCatalog) {
+  TRecordedServer server({QStringLiteral("Oracle ODBC Driver")});
+  server.On(QStringLiteral("SELECT \"VALUE\" AS VER FROM SYS.DATABASE_COMPATIBLE_LEVEL"))
+      .Returns({RecordedColumn(QStringLiteral("VER"), QStringLiteral("VARCHAR2(4000)"))},
+               {{QStringLiteral("11.2.0.0.0")}});
+  const QString sql = QStringLiteral(
+      "SELECT T.TABLE_NAME AS name, T.DEGREE AS PP_DEGREE, T.INSTANCES AS PP_INSTANCES FROM ALL_TABLES T");
+  server.On(sql).Returns(
+      {RecordedColumn(QStringLiteral("name"), QStringLiteral("VARCHAR2(30)")),
+       RecordedColumn(QStringLiteral("PP_DEGREE"), QStringLiteral("VARCHAR2(10)")),
+       RecordedColumn(QStringLiteral("PP_INSTANCES"), QStringLiteral("VARCHAR2(10)"))},
+      {{QStringLiteral("EMP"), QStringLiteral("         1"), QStringLiteral("         1")},
+       {QStringLiteral("BIG"), QStringLiteral("   DEFAULT"), QStringLiteral("   DEFAULT")},
+       {QStringLiteral("ODD"), QStringLiteral("         4"), QStringLiteral("   default")},
+       {QStringLiteral("BAD"), QStringLiteral("       4.5"), QStringLiteral("         1")}});
+  TEngOraConnection connection;
+  connection.SetDatabase(QStringLiteral("ORCL"));
+  connection.SetUserName(QStringLiteral("scott"));
+  connection.SetPassword(QStringLiteral("tiger"));
+  connection.Connect();
+  TEngOraQuery query(&connection);
+  query.SetSQL(sql);
+  query.Open();
+  const std::pair<int, int> expected[] = {{1, 1}, {-1, -1}, {4, -1}};
+  for (const auto& [degree, instances] : expected) {
+    SCOPED_TRACE(query.GetString(QStringLiteral("name")).toStdString());
+    TOwned<TOraParallelProperties> properties(
+        static_cast<TOraParallelProperties*>(TOraParallelProperties::ClassRef()->Create(nullptr)));
+    properties->LoadFromQuery(&query, 1);
+    EXPECT_EQ(properties->GetDegree(), degree);
+    EXPECT_EQ(properties->GetInstances(), instances);
+    query.Next();
+  }
+  TOwned<TOraParallelProperties> properties(
+      static_cast<TOraParallelProperties*>(TOraParallelProperties::ClassRef()->Create(nullptr)));
+  EXPECT_THROW(properties->LoadFromQuery(&query, 1), EConvertError);
+  connection.Disconnect();
+}
+
+TEST(OraPrivileges, NamesMapOntoTheFrameworksKinds) {
+  const std::pair<const char*, int> cases[] = {
+      {"SELECT", 1},         {"delete", 4}, {"INDEX", 11},      {"On Commit Refresh", 35},
+      {"QUERY REWRITE", 36}, {"WRITE", 39}, {"MERGE VIEW", 40}, {"", 40}};
+  for (const auto& [name, kind] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(MapPrivilegeName(QString::fromLatin1(name)), kind);
+  }
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The Oracle class manager as the current one while a test runs, and a small metadata tree of an
+// Oracle database that is never connected: the server version and the session facts are set on
+// its host as a connect would set them.
+
+#include "OraClassManager.h"
+#include "OraHost.h"
+#include "OraObjects.h"
+
+#include <gtest/gtest.h>
+
+template <typename T>
+TOwned<T> MakeOra(TVGObject* parent, const QString& name) {
+  TOwned<T> object(static_cast<T*>(T::ClassRef()->Create(parent)));
+  object->SetObjectName(name);
+  return object;
+}
+
+class OraSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetCurrentClassManager(Manager.get());
+    Owned = MakeOra<TOraDatabase>(nullptr, QStringLiteral("ORCL"));
+    Db = Owned.get();
+    Db->SetUserName(QStringLiteral("scott"));
+  }
+  void TearDown() override {
+    Owned.reset();
+    SetCurrentClassManager(nullptr);
+  }
+  TOraHost* Host() { return static_cast<TOraHost*>(Db->GetHost()); }
+  // Major version, dictionary access, edition.
+  void Server(int major, bool dictionary = false, int edition = 4) {
+    Host()->SetServerVersion(major * 1000000);
+    Host()->SetHasDictionaryAccess(dictionary);
+    Host()->SetEdition(edition);
+  }
+
+  std::unique_ptr<TDBACoreClassManager> Manager = CreateClassManager(TOracleClassManager::ClassRef());
+  TOwned<TOraDatabase> Owned;
+  TOraDatabase* Db = nullptr;
+};
