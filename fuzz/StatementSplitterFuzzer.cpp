@@ -49,13 +49,9 @@ void RunSplitter(const TStatementParserClass& cls, int options, const QString& s
     if (statement->IsEmpty()) continue;
     const qint64 start = statement->GetStartPos();
     if (start < 0 || start > script.size()) FuzzFailure("a statement starts outside the script");
-    // The end is the position of the statement's last character. A statement with inline data
-    // (COPY ... FROM STDIN) gives its end as estimated from the data's length and its end line,
-    // which a script that stops before the end line does not hold: its end is checked not to lie
-    // before its start.
+    // The end is the position of the statement's last character (with inline data, the data's).
     const qint64 end = statement->GetEndPos();
-    if (end < start || (!statement->HasData() && end >= script.size()))
-      FuzzFailure("a statement ends outside the script");
+    if (end < start || end >= script.size()) FuzzFailure("a statement ends outside the script");
   }
 }
 

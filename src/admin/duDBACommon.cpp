@@ -7,13 +7,13 @@
 #include "DBAWindowRegistry.h"
 #include "cxTypeTreeList.h"
 #include "fruCustomGrants.h"
-#include "fuAddField.h"
 #include "fruEdit.h"
 #include "fruGenerateViewFromSQL.h"
-#include "fruUpdatableViewGenerationOptions.h"
 #include "fruGridPresentation.h"
 #include "fruObjectProperties.h"
 #include "fruSelectVGObjects.h"
+#include "fruUpdatableViewGenerationOptions.h"
+#include "fuAddField.h"
 #include "fuCreateMetaObjectWizard.h"
 #include "fuCreateViewWiz.h"
 #include "fuDuplicateSelected.h"
@@ -41,18 +41,8 @@ TdmDBACommon::~TdmDBACommon() {
           << QStringLiteral("The database profiles were not saved: %1").arg(ExceptionMessage(error));
     }
   }
-  // The dialog's maker uses the services this module ends with.
-  if (FProfileStorage) {
-    UnregisterWindow(QStringLiteral("TfrmSelectVGObjects"));
-    UnregisterWindow(QStringLiteral("TfmExportSettings"));
-    UnregisterWindow(QStringLiteral("TfmAddField"));
-    UnregisterWindow(QStringLiteral("TfmAddParameter"));
-    UnregisterWindow(QStringLiteral("TfrmGenerateViewFromSQL"));
-    UnregisterWindow(QStringLiteral("TfrmUpdatableViewGenerationOptions"));
-    UnregisterCreateObjectWizards();
-    UnregisterWindow(QStringLiteral("TfmCreateViewWiz"));
-    UnregisterSQLEditFrames();
-  }
+  // The dialogs' makers use the services this module ends with.
+  if (FProfileStorage) UnregisterAdministrationWindows();
   if (::GetProfileStorage() == FProfileStorage.get()) SetProfileStorage(nullptr);
   FProfileStorage.reset();
   FServices.reset();
@@ -76,6 +66,10 @@ void TdmDBACommon::AfterConstruction() {
   }
   LoadProfiles();
   InstallLoginDialog();
+  RegisterAdministrationWindows();
+}
+
+void RegisterAdministrationWindows() {
   // The target-table page's Add button opens this dialog through the form manager.
   RegisterSelectVGObjectsWindow();
   RegisterExportSettingsWindow();
@@ -100,6 +94,18 @@ void TdmDBACommon::AfterConstruction() {
   // The wizards that create new objects.
   RegisterCreateObjectWizards();
   RegisterCreateViewWizard();
+}
+
+void UnregisterAdministrationWindows() {
+  UnregisterWindow(QStringLiteral("TfrmSelectVGObjects"));
+  UnregisterWindow(QStringLiteral("TfmExportSettings"));
+  UnregisterWindow(QStringLiteral("TfmAddField"));
+  UnregisterWindow(QStringLiteral("TfmAddParameter"));
+  UnregisterWindow(QStringLiteral("TfrmGenerateViewFromSQL"));
+  UnregisterWindow(QStringLiteral("TfrmUpdatableViewGenerationOptions"));
+  UnregisterCreateObjectWizards();
+  UnregisterWindow(QStringLiteral("TfmCreateViewWiz"));
+  UnregisterSQLEditFrames();
 }
 
 std::unique_ptr<TMetaStorage> TdmDBACommon::CreateProfileStorage() const {

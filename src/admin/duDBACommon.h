@@ -87,5 +87,11 @@ class TdmDBACommon : public TdmGUICommon {
 // The program's common data module as the administration one; null when there is none or it is
 // of another kind.
 TdmDBACommon* GetDBACommon();
+// The administration's dialogs, frames and wizards that the form manager opens by name (object
+// selection, add-field and add-parameter dialogs, the view wizard and view generators, the SQL edit
+// frames, the property and grants frames, the create-object wizards, ...): every program whose
+// windows reach them registers them at start-up, and takes them off again at its end.
+void RegisterAdministrationWindows();
+void UnregisterAdministrationWindows();
 // The localized text of a "lang" key.
 void GetDBALocalizedText(const QString& key, const QString& defaultText, QString& text);

@@ -328,6 +328,7 @@ void TComparisonResultExporter::ExportAll(int exportType) {
   FUsedFiles.clear();
   FWrittenFiles.clear();
   FWrittenTables.clear();
+  FWarnings.clear();
   FDatabase.reset();
   // The database (its file made only when needed) is let go of after the run, on every path.
   struct TRelease {
@@ -430,6 +431,7 @@ void TComparisonResultExporter::ExportSetToFile(TPairExportItem* item, TDataSet*
                         .arg(QDir::toNativeSeparators(target), e.Message()));
   }
   unhook();
+  FWarnings << engine->Warnings();
   if (!FCancelled) FWrittenFiles << target;
 }
 

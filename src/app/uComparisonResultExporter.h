@@ -118,6 +118,9 @@ class TComparisonResultExporter {
   // What the last run wrote: the files, or the tables (as named in the database), in order.
   const QStringList& GetWrittenFiles() const { return FWrittenFiles; }
   const QStringList& GetWrittenTables() const { return FWrittenTables; }
+  // The warnings of the last run's files (TExportEngine::Warnings: a value a file holds only in
+  // part), in the order the files were written.
+  const QStringList& GetWarnings() const { return FWarnings; }
 
   // Every item that is not excluded, in order; stops after a cancel.
   void ExportAll(int exportType);
@@ -149,4 +152,5 @@ class TComparisonResultExporter {
   QSet<QString> FUsedFiles;
   QStringList FWrittenFiles;
   QStringList FWrittenTables;
+  QStringList FWarnings;
 };

@@ -671,7 +671,12 @@ void TVGTokenizer::NextToken(ITokenPtr& token) {
     }
     state->NextToken(FCurrentChar, *FPendingToken);
     NoteLineStart(FPendingToken->GetText());
-    if (FCharMode) return handOut();
+    if (FCharMode) {
+      // Inline data keeps its place in the text, so that its statement knows where it ends.
+      FPendingToken->SetStartPos(start);
+      FPendingToken->SetEndPos(CurrentIndex());
+      return handOut();
+    }
 
     if (FOptions & toDecodeStrings)
       if (auto* quoteState = dynamic_cast<TVGQuoteState*>(state))

@@ -62,26 +62,33 @@ bool ReadSolidToken(TBaseStatementParser& parser, TTokenStream& stream, TTokenLi
   return false;
 }
 
-// COPY data as read between the command's delimiter and the end-of-data line: the rest of the
-// command's line is dropped (blanks and the line break, not the tabs of a first row that begins
-// with empty columns on the next line). A final "\." line without a line break after it, at the
-// end of the text, ends the data too.
-QString TidyCopyData(const QString& data, bool terminated) {
+// Where the COPY data lies in the text read between the command's delimiter and the end-of-data
+// line: the rest of the command's line is dropped (blanks and the line break, not the tabs of a
+// first row that begins with empty columns on the next line). A final "\." line without a line
+// break after it, at the end of the text, ends the data too.
+struct TCopyDataRange {
+  qsizetype Begin = 0;
+  qsizetype Size = 0;
+};
+
+TCopyDataRange CopyDataRange(const QString& data, bool terminated) {
   qsizetype blanks = 0;
   while (blanks < data.size() && (data[blanks] == u' ' || data[blanks] == u'\t')) ++blanks;
+  if (blanks == data.size()) return {};
   qsizetype begin = blanks;
   if (begin < data.size() && data[begin] == u'\r') ++begin;
   if (begin < data.size() && data[begin] == u'\n') ++begin;
-  if (blanks == data.size()) return QString();
-  QString result = begin > blanks ? data.mid(begin) : data;
+  if (begin == blanks) begin = 0;
+  const QStringView result = QStringView(data).mid(begin);
+  qsizetype size = result.size();
   if (!terminated) {
-    if (result == QLatin1String("\\.")) return QString();
-    if (result.endsWith(QLatin1String("\n\\."))) {
-      result.chop(3);
-      if (result.endsWith(u'\r')) result.chop(1);
+    if (result == u"\\.") return {begin, 0};
+    if (result.endsWith(u"\n\\.")) {
+      size -= 3;
+      if (size > 0 && result[size - 1] == u'\r') --size;
     }
   }
-  return result;
+  return {begin, size};
 }
 
 }  // namespace
@@ -129,6 +136,7 @@ qint64 TVGStatement::GetStartPos() const {
 }
 
 qint64 TVGStatement::GetEndPos() const {
+  if (FHasData && FDataEndPos >= 0) return FDataEndPos;
   const qint64 end = FTokens.GetCount() > 0 ? FTokens.GetToken(FTokens.GetCount() - 1)->GetEndPos() : -1;
   return FHasData ? end + (FData ? FData->GetLength() : 0) + 2 : end;
 }
@@ -520,11 +528,15 @@ void TPgSQLCopyFromStdinState::Produce(TBaseStatementParser& parser, TTokenStrea
   // quoted string or a comment.
   QString data;
   bool terminated = false;
+  // Where the text after the command's delimiter begins in the script; the end of the script when
+  // the script ends with the command.
+  qint64 dataStart = -1;
   try {
     stream.SetCharMode(true);
     while (!stream.Eof()) {
       ITokenPtr token;
       stream.ReadToken(token);
+      if (dataStart < 0) dataStart = token->GetStartPos();
       if (token->GetKind() == tkDelimiter) {
         terminated = true;
         break;
@@ -537,7 +549,17 @@ void TPgSQLCopyFromStdinState::Produce(TBaseStatementParser& parser, TTokenStrea
     throw;
   }
   restore();
-  statement = std::make_shared<TVGStatement>(accumulator, TidyCopyData(data, terminated), true);
+  const TCopyDataRange range = CopyDataRange(data, terminated);
+  auto copy = std::make_shared<TVGStatement>(accumulator, data.mid(range.Begin, range.Size), true);
+  if (dataStart < 0) {
+    const qint64 commandEnd =
+        accumulator.GetCount() > 0 ? accumulator.GetToken(accumulator.GetCount() - 1)->GetEndPos() : -1;
+    dataStart = commandEnd + 1 + parser.GetLastDelimiter().size();
+  }
+  // The statement ends with its data's last character, or with the command's delimiter when it
+  // has no data.
+  copy->SetDataEndPos(range.Size > 0 ? dataStart + range.Begin + range.Size - 1 : dataStart - 1);
+  statement = copy;
 }
 
 bool TPgSQLCreateRuleState::Accepts(TBaseStatementParser&, TTokenStream& stream) {

@@ -27,7 +27,8 @@ class IScriptStatement {
   virtual bool IsEmpty() const = 0;
   // The position of the first character; -1 when nothing was read.
   virtual qint64 GetStartPos() const = 0;
-  // The position of the last character; with inline data, plus the data's length plus 2.
+  // The position of the last character; with inline data, that of the data's last character (of
+  // the command's delimiter when there is no data).
   virtual qint64 GetEndPos() const = 0;
   // The start advanced past leading characters with codes 0 to 32.
   virtual qint64 GetTrimmedStartPos() const = 0;
@@ -73,10 +74,14 @@ class TVGStatement : public TObject, public IScriptStatement {
   void AppendData(const QString& text) override;
   int GetRepeatCount() const override { return FRepeatCount; }
   void SetRepeatCount(int value) { FRepeatCount = value; }
+  // Where the inline data ends in the script, as its splitter read it. Without it, the end is
+  // estimated as the command's end plus the data's length plus 2 (the delimiter and a line break).
+  void SetDataEndPos(qint64 value) { FDataEndPos = value; }
 
  private:
   TTokenList FTokens;
   bool FHasData;
+  qint64 FDataEndPos = -1;
   int FRepeatCount = 1;
   // Made on the first data appended.
   std::unique_ptr<TWideStringBuilder> FData;
@@ -173,6 +178,8 @@ class TBaseStatementParser : public TStatementParser {
   // True at the end of the text or when a delimiter was consumed; otherwise reads one token into
   // the accumulator.
   bool ReadPlainToken();
+  // The delimiter that ended the statement read last; empty when the text ended it.
+  const QString& GetLastDelimiter() const { return FLastDelimiter; }
   int GetOptions() const { return FOptions; }
 
  protected:

@@ -204,35 +204,51 @@ TEST(StatementSplitter, KeepsBlanksAndCommentsAndReportsPositions) {
   EXPECT_EQ(statement->GetStartPos(), -1);
 }
 
+// A COPY statement's end is its data's last character in the script, or the command's delimiter
+// when it has none; it never lies past the script, however the script ends.
 TEST(StatementSplitter, ReadsCopyDataUpToTheEndOfDataLine) {
   struct CopyCase {
     const char* name;
     QString script;
     QString data;
+    bool followed;  // a SELECT follows the data
   };
   const CopyCase cases[] = {
-      {"LF", "COPY t (a, b) FROM stdin;\n1\tx;y\n2\t'q\n\\.\nSELECT 1;", "1\tx;y\n2\t'q"},
-      {"CR LF", "COPY t (a, b) FROM STDIN;\r\n1\tx\r\n2\ty\r\n\\.\r\nSELECT 1;", "1\tx\r\n2\ty"},
+      {"LF", "COPY t (a, b) FROM stdin;\n1\tx;y\n2\t'q\n\\.\nSELECT 1;", "1\tx;y\n2\t'q", true},
+      {"CR LF", "COPY t (a, b) FROM STDIN;\r\n1\tx\r\n2\ty\r\n\\.\r\nSELECT 1;", "1\tx\r\n2\ty", true},
       // The first row may begin with an empty column, a quote or a comment opener.
       {"first row shapes", "COPY t FROM stdin;  \n\tfirst\n/* not a comment\n$$\n\\.\nSELECT 1;",
-       "\tfirst\n/* not a comment\n$$"},
-      {"no data", "COPY t FROM stdin;\n\\.\nSELECT 1;", ""},
+       "\tfirst\n/* not a comment\n$$", true},
+      {"no data", "COPY t FROM stdin;\n\\.\nSELECT 1;", "", true},
+      // At the end of the script: with or without data, a line break or an end-of-data line.
+      {"the script ends at the command", "COPY t FROM STDIN;", "", false},
+      {"a line break after the command", "COPY t FROM STDIN;\n", "", false},
+      {"an end line without a line break", "COPY t FROM STDIN;\n\\.", "", false},
+      {"an end line", "COPY t FROM STDIN;\r\n\\.\r\n", "", false},
+      {"data and an end line without a line break", "COPY t FROM stdin;\n1\n2\n\\.", "1\n2", false},
+      {"data without an end line", "COPY t FROM stdin;\n1\n2\n", "1\n2\n", false},
+      {"data without a line break", "COPY t FROM stdin;\n1\n2", "1\n2", false},
   };
   for (const CopyCase& c : cases) {
     const auto statements = SplitAll(Cls<TPgSQLStatementParser>(), c.script, 1);
-    ASSERT_EQ(statements.size(), 2u) << c.name;
-    EXPECT_TRUE(statements[0]->GetText().startsWith("COPY t")) << c.name;
-    EXPECT_FALSE(statements[0]->GetText().contains(';')) << c.name;
-    EXPECT_TRUE(statements[0]->HasData()) << c.name;
-    EXPECT_EQ(statements[0]->GetData(), c.data) << c.name;
-    EXPECT_EQ(statements[0]->GetEndPos(), statements[0]->GetText().size() - 1 + c.data.size() + 2) << c.name;
-    EXPECT_EQ(statements[1]->GetText().trimmed(), "SELECT 1") << c.name;
-    EXPECT_FALSE(statements[1]->HasData()) << c.name;
+    ASSERT_EQ(statements.size(), c.followed ? 2u : 1u) << c.name;
+    const IScriptStatementPtr& copy = statements[0];
+    EXPECT_TRUE(copy->GetText().startsWith("COPY t")) << c.name;
+    EXPECT_FALSE(copy->GetText().contains(';')) << c.name;
+    EXPECT_TRUE(copy->HasData()) << c.name;
+    EXPECT_EQ(copy->GetData(), c.data) << c.name;
+    const qint64 end =
+        c.data.isEmpty() ? c.script.indexOf(';') : c.script.indexOf(c.data) + c.data.size() - 1;
+    EXPECT_EQ(copy->GetEndPos(), end) << c.name;
+    if (c.followed) {
+      EXPECT_EQ(statements[1]->GetText().trimmed(), "SELECT 1") << c.name;
+      EXPECT_FALSE(statements[1]->HasData()) << c.name;
+    }
   }
-  // An end-of-data line that is the last line of the script, without a line break, ends it too.
-  const auto last = SplitAll(Cls<TPgSQLStatementParser>(), "COPY t FROM stdin;\n1\n2\n\\.", 1);
-  ASSERT_EQ(last.size(), 1u);
-  EXPECT_EQ(last[0]->GetData(), "1\n2");
+  // A command that the script ends without its delimiter ends at its last character.
+  const auto open = SplitAll(Cls<TPgSQLStatementParser>(), "COPY t FROM STDIN", 1);
+  ASSERT_EQ(open.size(), 1u);
+  EXPECT_EQ(open[0]->GetEndPos(), 16);
 }
 
 TEST(StatementSplitter, ReturnsDelimiterCommandsWhenAsked) {

@@ -2,7 +2,6 @@
 
 #include "DB2ObjectPropertiesFactory.h"
 #include "fruDataComparerAppOptions.h"
-#include "fruEdit.h"
 #include "uDataComparerCommonAccess.h"
 
 namespace {
@@ -25,11 +24,11 @@ TdmDataComparerCommon::TdmDataComparerCommon(TDBACoreClassManager* targetClassMa
                                                                        PropertiesFactoryOfKind(kindName));
                    }) {
   CreateFormManager(nullptr);
-  RegisterSQLEditFrames();
+  RegisterAdministrationWindows();
 }
 
 TdmDataComparerCommon::~TdmDataComparerCommon() {
-  UnregisterSQLEditFrames();
+  UnregisterAdministrationWindows();
   // A source's form manager the environments made current is theirs to free.
   SetCurrentFormManager(nullptr);
 }

@@ -3,7 +3,9 @@
 // server manager of the DB2 target) and the settings are made by the start-up before it, so the
 // module makes none of them; it brings what the windows reach through the common module: the
 // comparer's form manager (the options window with the comparer's pages, the SQL edit frames),
-// the handler of uncaught exceptions and the registration of the SQL edit frames. The form
+// the handler of uncaught exceptions and the registration of the administration's dialogs, frames
+// and wizards that the program's windows open (the SQL edit frames, object selection, the view
+// wizard, ...; RegisterAdministrationWindows in duDBACommon.h). The form
 // manager serves the target's class manager, with the DB2 module's object-properties factory for
 // the DB2 target.
 //
@@ -22,10 +24,10 @@ class TdmDataComparerCommon : public TdmDBACommon {
   VG_CLASS(TdmDataComparerCommon, TdmDBACommon)
  public:
   // The module with a comparer form manager for the class manager current (with the
-  // object-properties factory of its server kind) and the SQL edit frames registered.
+  // object-properties factory of its server kind) and the administration's windows registered.
   TdmDataComparerCommon(TDBACoreClassManager* targetClassManager, const QString& kindName,
                         QObject* owner = nullptr);
-  // Takes the SQL edit frames off again; the form manager goes with the base.
+  // Takes the administration's windows off again; the form manager goes with the base.
   ~TdmDataComparerCommon() override;
 
   // The module does not make the settings or the class manager (the start-up did).

@@ -15,6 +15,7 @@
 #include "uEncodingUtils.h"
 #include "uExport4Common.h"
 #include "uExport4Engine.h"
+#include "uExport4GUIUtils.h"
 #include "uExportComparisonResultsOperation.h"
 #include "uFileUtils.h"
 #include "vgDialogs.h"
@@ -235,6 +236,7 @@ bool TfmExportComparisonResultsWizard::Finish() {
     if (form.IsAborted() || operation->IsCancelled() || operation->IsFailed() || FExporter->IsCancelled())
       return true;
   }
-  ShowInformation(Localize("langExportSuccessfullyCompleted", "Export completed successfully."));
+  if (!ShowExportWarnings(FExporter->GetWarnings()))
+    ShowInformation(Localize("langExportSuccessfullyCompleted", "Export completed successfully."));
   return true;
 }

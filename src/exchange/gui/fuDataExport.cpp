@@ -46,8 +46,9 @@ constexpr int kFieldsTitleImage = 0;
 constexpr int kFieldsItemImage = 0;
 }  // namespace
 
-TfmDataExport::TfmDataExport(QWidget* owner, const QStringList* fieldNames, int totalRows, ILocalizerPtr localizer,
-                             TDataSet* dataset, const QString& defaultFolder, const QString& defaultFileName)
+TfmDataExport::TfmDataExport(QWidget* owner, const QStringList* fieldNames, int totalRows,
+                             ILocalizerPtr localizer, TDataSet* dataset, const QString& defaultFolder,
+                             const QString& defaultFileName)
     : TfmTemplateWizard(owner),
       FLocalizer(std::move(localizer)),
       FDataSet(dataset),
@@ -59,9 +60,10 @@ TfmDataExport::TfmDataExport(QWidget* owner, const QStringList* fieldNames, int 
   setObjectName(QStringLiteral("fmDataExport"));
   SetFormCaption(FLocalizer->LocalizeString(QStringLiteral("langDataExport"), QStringLiteral("Data Export")));
   wipWizard->SetCaption(QStringLiteral("Data export wizard"));
-  wipWizard->SetComments({QStringLiteral("Select the destination format and file"),
-                          QStringLiteral("Set the fields, header and footer, data formats and format options"),
-                          QStringLiteral("Set the record range and the actions after export")});
+  wipWizard->SetComments(
+      {QStringLiteral("Select the destination format and file"),
+       QStringLiteral("Set the fields, header and footer, data formats and format options"),
+       QStringLiteral("Set the record range and the actions after export")});
   resize(720, 520);
 
   // The progress frame.
@@ -71,7 +73,8 @@ TfmDataExport::TfmDataExport(QWidget* owner, const QStringList* fieldNames, int 
 
   // The engine.
   FEngine->OnBeginExport = [this](TExportEngine*) {
-    FProgressFrame->SetProgressCaption(FLocalizer->LocalizeString(QStringLiteral("langStarting"), QStringLiteral("Starting")));
+    FProgressFrame->SetProgressCaption(
+        FLocalizer->LocalizeString(QStringLiteral("langStarting"), QStringLiteral("Starting")));
     const int code = GetExportType();
     FProgressFrame->SetTarget(FGeneralOptions->GetFileName(), &GetCoreImages()->FileTypes,
                               GetExportTypeImageIndex(TDataExportType(code)));
@@ -117,8 +120,9 @@ TfmDataExport::TfmDataExport(QWidget* owner, const QStringList* fieldNames, int 
   FAfterExportOptions = CreateFrame<TfrmAfterExportOptions>(tsFinish, false, FLocalizer);
   finish->insertWidget(0, FConstraintOptions);
   finish->insertWidget(1, FAfterExportOptions);
-  for (QWidget* frame : std::initializer_list<QWidget*>{FGeneralOptions, FOptionsController, FConstraintOptions,
-                                                        FAfterExportOptions, FProgressFrame.get()})
+  for (QWidget* frame :
+       std::initializer_list<QWidget*>{FGeneralOptions, FOptionsController, FConstraintOptions,
+                                       FAfterExportOptions, FProgressFrame.get()})
     FLocalizer->LocalizeObject(frame);
 
   // The Export button, before Cancel.
@@ -129,7 +133,8 @@ TfmDataExport::TfmDataExport(QWidget* owner, const QStringList* fieldNames, int 
   buExport->setObjectName(QStringLiteral("buExport"));
   buExport->setFixedSize(77, 25);
   BindButtonToAction(buExport, aExport);
-  if (auto* row = qobject_cast<QBoxLayout*>(paButtons->layout())) row->insertWidget(row->indexOf(buCancel), buExport);
+  if (auto* row = qobject_cast<QBoxLayout*>(paButtons->layout()))
+    row->insertWidget(row->indexOf(buCancel), buExport);
 
   // The file name.
   QString fileName = defaultFileName;
@@ -141,7 +146,8 @@ TfmDataExport::TfmDataExport(QWidget* owner, const QStringList* fieldNames, int 
   // or the next one when this platform has no writer for it.
   int code = ExportTypeHasWriter(0) ? 0 : 1;
   try {
-    if (const QString suffix = QFileInfo(fileName).suffix(); !suffix.isEmpty()) code = int(ExtensionToExportType(suffix));
+    if (const QString suffix = QFileInfo(fileName).suffix(); !suffix.isEmpty())
+      code = int(ExtensionToExportType(suffix));
   } catch (const Exception&) {
   }
   UpdateTargetFormat(code);
@@ -239,10 +245,7 @@ void TfmDataExport::aExportExecute() {
     SetModalResult(mrCancel);
     return;
   }
-  // A file written without part of a value is no success to report plainly.
-  if (!FEngine->Warnings().isEmpty())
-    ShowMessageDlg(FEngine->Warnings().join(u'\n'), mtWarning, {mbOK});
-  else if (!FEngine->Options()->ShowFile)
+  if (!ShowExportWarnings(FEngine->Warnings()) && !FEngine->Options()->ShowFile)
     ShowInformation(FLocalizer
                         ->LocalizeString(QStringLiteral("langDataHasBeenExportedSuccessfully"),
                                          QStringLiteral("Data has been exported to file '%s' successfully."))
@@ -283,7 +286,8 @@ void TfmDataExport::EditDataFormats() {
 }
 
 void TfmDataExport::EditFormatOptions() {
-  ShowFormatOptionsDialog(this, FEngine.get(), GetExportType(), FLocalizer, 0, 1, &GetCoreImages()->MenuImages);
+  ShowFormatOptionsDialog(this, FEngine.get(), GetExportType(), FLocalizer, 0, 1,
+                          &GetCoreImages()->MenuImages);
 }
 
 void TfmDataExport::Store(TStorageItem* root) {

@@ -1,6 +1,7 @@
 #include "uExport4GUIUtils.h"
 
 #include "PromptService.h"
+#include "fruBase.h"
 #include "fruExportFormatOptions.h"
 #include "fruHTMLExportOptions.h"
 #include "fruHeaderAndFooter.h"
@@ -8,9 +9,9 @@
 #include "fruOfficeExportOptions.h"
 #include "fruRTFExportOptions.h"
 #include "fruXLSExportOptions.h"
-#include "fruBase.h"
 #include "fuCoreDialog.h"
 #include "uExport4Engine.h"
+#include "vgDialogs.h"
 
 #include "uException.h"
 
@@ -143,12 +144,12 @@ bool ShowFormatOptionsDialog(QWidget* owner, TExportEngine* engine, int formatCo
 bool ShowDataFormatsDialog(QWidget* owner, TDataFormats* formats, ILocalizerPtr localizer) {
   VG_ASSERT(formats, "uExport4GUIUtils: data formats must be assigned");
   if (!localizer) localizer = GetNullLocalizer();
-  auto frame = std::unique_ptr<TfrmImportDataFormats>(CreateFrame<TfrmImportDataFormats>(nullptr, true, true, localizer));
+  auto frame = std::unique_ptr<TfrmImportDataFormats>(
+      CreateFrame<TfrmImportDataFormats>(nullptr, true, true, localizer));
   frame->LoadFormats(formats);
-  const bool ok = ExecuteFrameDialog(owner,
-                                     localizer->LocalizeString(QStringLiteral("langDataFormats"),
-                                                               QStringLiteral("Data formats")),
-                                     frame.get(), localizer, true, QString(), nullptr, kBorderWidth);
+  const bool ok = ExecuteFrameDialog(
+      owner, localizer->LocalizeString(QStringLiteral("langDataFormats"), QStringLiteral("Data formats")),
+      frame.get(), localizer, true, QString(), nullptr, kBorderWidth);
   if (ok) frame->SaveFormats(formats);
   return ok;
 }
@@ -159,10 +160,10 @@ bool ShowHeaderFooterDialog(QWidget* owner, THeaderFooterOptions* options, ILoca
   auto frame = std::unique_ptr<TfrmHeaderAndFooter>(CreateFrame<TfrmHeaderAndFooter>(nullptr));
   frame->SetHeaderLines(options->Header);
   frame->SetFooterLines(options->Footer);
-  const bool ok = ExecuteFrameDialog(owner,
-                                     localizer->LocalizeString(QStringLiteral("langHeaderAndFooter"),
-                                                               QStringLiteral("Header and footer")),
-                                     frame.get(), localizer, true, QString(), nullptr, kBorderWidth);
+  const bool ok = ExecuteFrameDialog(
+      owner,
+      localizer->LocalizeString(QStringLiteral("langHeaderAndFooter"), QStringLiteral("Header and footer")),
+      frame.get(), localizer, true, QString(), nullptr, kBorderWidth);
   if (ok) {
     options->Header = frame->HeaderLines();
     options->Footer = frame->FooterLines();
@@ -180,5 +181,11 @@ bool ExecuteExportConfigDialog(bool save, QString& fileName, QWidget* parent) {
   request.Parent = parent;
   if (!GetPromptService()->ExecuteFileDialog(request)) return false;
   fileName = request.FileName;
+  return true;
+}
+
+bool ShowExportWarnings(const QStringList& warnings) {
+  if (warnings.isEmpty()) return false;
+  ShowMessageDlg(warnings.join(u'\n'), mtWarning, {mbOK});
   return true;
 }

@@ -5,6 +5,7 @@
 #include "uLocalizer.h"
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 class TDataFormats;
@@ -30,3 +31,8 @@ bool ShowHeaderFooterDialog(QWidget* owner, THeaderFooterOptions* options, ILoca
 // The file dialog of export configuration files ("*.ecf"), opening or saving (asks before
 // overwriting). True when a file was chosen; its name then replaces fileName.
 bool ExecuteExportConfigDialog(bool save, QString& fileName, QWidget* parent = nullptr);
+
+// A finished export's warnings (a value the file holds only in part, ...) in one warning message,
+// shown in place of the success message: a file written without part of a value is no success to
+// report plainly. False, and nothing shown, when there are none.
+bool ShowExportWarnings(const QStringList& warnings);

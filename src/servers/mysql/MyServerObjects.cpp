@@ -176,6 +176,19 @@ void TMyVariable::GetAlterScript(QString& text) {
   if (!text.endsWith(terminator)) text += terminator;
 }
 
+bool TMyVariable::SaveChanges(bool) {
+  const bool written = IsModified();
+  if (!TMetaVariable::SaveChanges(false)) return false;
+  if (written) RefreshObject(rfRows, TMetadataFilter());
+  return true;
+}
+
+TMetaDatabase* TMyVariable::GetDatabase() {
+  if (TMetaDatabase* own = TMetaVariable::GetDatabase()) return own;
+  auto* server = dynamic_cast<TMetaServer*>(GetParentObject());
+  return server ? server->GetDatabase() : nullptr;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // User-defined functions
 

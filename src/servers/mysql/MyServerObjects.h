@@ -107,6 +107,12 @@ class TMyVariable : public TMetaVariable {
   bool ConserveDefinition() override { return false; }
   // SET GLOBAL with the value as a literal (a number and DEFAULT as they stand).
   void GetAlterScript(QString& text) override;
+  // After a write the variable is read again: it shows what the server made of the value (the
+  // value DEFAULT stands for, a size rounded to the server's block), not the text written.
+  bool SaveChanges(bool refreshAfter) override;
+  // A server's variable is read and written through the server's database (it has none of its
+  // own): the server's first connected one.
+  TMetaDatabase* GetDatabase() override;
   void SetDefault() { AssignValue(QStringLiteral("DEFAULT")); }
   bool SupportsSetGlobal();
   // The value as it goes into SET GLOBAL: a number or DEFAULT as it stands, any other text as a

@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -233,6 +234,51 @@ TEST_F(ExportResultsWizardTest, ExportWritesTheCheckedSetsAndReportsSuccessOnlyW
       prompts.Asked().at(0).Dialog.GetContent().contains(QStringLiteral("DB2INST1_ORDERS_target_only.csv")))
       << prompts.Asked().at(0).Dialog.GetContent().toStdString();
   EXPECT_NE(prompts.Asked().at(0).Dialog.GetContent(), QStringLiteral("Export completed successfully."));
+}
+
+// A PDF file that could not hold a character of a value (no installed font has it) is written,
+// and the run ends with a warning naming the value's field, row and file, not with success.
+TEST_F(ExportResultsWizardTest, APdfValueWithACharacterNoFontHasIsWarnedOfInPlaceOfSuccess) {
+  TColumnDefs columns;
+  columns.Add(QStringLiteral("ID"), ftInteger, QStringLiteral("ID"), true);
+  columns.Add(QStringLiteral("LABEL"), ftWideString, QStringLiteral("LABEL"), false, 40);
+  TOwned<TDifferencesStorage> storage = MakeOwned<TMemTableBasedDifferencesStorage>(&columns);
+  const QString odd = QStringLiteral("odd ") + QString::fromUcs4(U"\U0010FFFD");
+  int id = 0;
+  for (const QString& label : {QStringLiteral("plain"), odd}) {
+    TDataRepository* rows = storage->GetSourceOnlyRows();
+    rows->Append();
+    rows->SetValue(sIncludedColumnName, true);
+    rows->SetValue(QStringLiteral("ID"), ++id);
+    rows->SetValue(QStringLiteral("LABEL"), label);
+    rows->Post();
+  }
+  Map.SetStorage(Orders, storage.get());
+  TScriptedPromptService prompts;
+  TPromptServiceScope scope(&prompts);
+  auto wizard = CreateWizard();
+  wizard->SetExportType(int(TDataExportType::PDF));
+  wizard->GetDefaultsFrame()->SetDirectory(Dir.path());
+  wizard->GoNext();
+  wizard->GoNext();
+  EXPECT_TRUE(wizard->Finish());
+  const QString file = QStringLiteral("DB2INST1_ORDERS_source_only.pdf");
+  EXPECT_TRUE(QFile::exists(Dir.filePath(file)));
+  ASSERT_EQ(prompts.Asked().size(), 1);
+  const TTaskDialog& shown = prompts.Asked().at(0).Dialog;
+  EXPECT_EQ(shown.GetIcon(), TTaskDialogIcon::Warning);
+  for (const QString& part : {QStringLiteral("field \"LABEL\" in row 2"), QStringLiteral("U+10FFFD"), file})
+    EXPECT_TRUE(shown.GetContent().contains(part)) << part.toStdString() << "\n"
+                                                   << shown.GetContent().toStdString();
+  EXPECT_EQ(Exporter->GetWarnings().size(), 1);
+
+  // A run whose values all fit reports success again, the warnings of the run before gone.
+  Map.SetStorage(Orders, Storage.get());
+  prompts.ClearAsked();
+  EXPECT_TRUE(wizard->Finish());
+  ASSERT_EQ(prompts.Asked().size(), 1);
+  EXPECT_EQ(prompts.Asked().at(0).Dialog.GetContent(), QStringLiteral("Export completed successfully."));
+  EXPECT_TRUE(Exporter->GetWarnings().isEmpty());
 }
 
 TEST_F(ExportResultsWizardTest, TheProgressFrameShowsThePairAndTheSetRows) {

@@ -99,10 +99,10 @@ class ProgramLanguageFile : public DB2ProgramEnvironmentTest {
 TEST_F(ProgramLanguageFile, EveryRegisteredWindowHasItsSectionWithTheTextsItShows) {
   const TLanguageSections sections = Start();
   const QStringList needed = RegisteredFormSections();
-  // The SQL tools', the reports', the PostgreSQL debugger's and the SQLite module's windows are
-  // among them.
-  for (const char* name :
-       {"fmSQLEditor", "fmGetDump", "fmDatabaseReportWiz", "fmPgDebugger", "frmSQLiteTableProperties"})
+  // The SQL tools', the reports', the PostgreSQL debugger's, the SQLite module's and the
+  // administration's windows (the view wizard, the object selection) are among them.
+  for (const char* name : {"fmSQLEditor", "fmGetDump", "fmDatabaseReportWiz", "fmPgDebugger",
+                           "frmSQLiteTableProperties", "fmCreateViewWiz", "frmSelectVGObjects"})
     EXPECT_TRUE(needed.contains(QLatin1String(name))) << name;
   WriteLanguageSectionsIfAsked(sections, needed);
 

@@ -215,14 +215,13 @@ TEST_F(MyDatabaseOnServer, DatabaseRefreshesAndShowsDefinitions) {
   EXPECT_EQ(definition, QString());
 }
 
-// A change writes the server's setting, and the list shows the server's settings: a variable the
-// connection also has a session copy of shows the value written after the list is read again,
-// not the session's old one.
+// A change writes the server's setting (a variable the connection also has a session copy of): the
+// object shows the server's value right after the write, and the list read again shows the same,
+// not the session's old copy; a new value, and DEFAULT as the value the server took for it.
 TEST_F(MyDatabaseOnServer, AChangedVariableShowsTheServersValue) {
   QString original, session;
   Database->GetHost()->GetSingleValue(QStringLiteral("SELECT @@GLOBAL.sort_buffer_size"), original);
   ASSERT_FALSE(original.isEmpty());
-  const QString changed = QString::number(original.toLongLong() + 1024 * 1024);
   // The server's setting is put back however the test ends.
   struct TRestore {
     THost* Host;
@@ -231,32 +230,40 @@ TEST_F(MyDatabaseOnServer, AChangedVariableShowsTheServersValue) {
   } restore{Database->GetHost(), original};
   TMetaObjectList* variables = Server->GetVariables();
   variables->Refresh(rfRows, TMetadataFilter());
-  auto* variable = dynamic_cast<TMyVariable*>(variables->FindObject(QStringLiteral("sort_buffer_size")));
-  ASSERT_NE(variable, nullptr);
-  variable->AssignValue(changed);
-  ASSERT_TRUE(variable->SaveChanges(false));
-  const auto shown = [&]() {
-    variables->Refresh(rfRows, TMetadataFilter());
-    auto* reloaded = dynamic_cast<TMyVariable*>(variables->FindObject(QStringLiteral("sort_buffer_size")));
+  const auto global = [&] {
+    QString value;
+    Database->GetHost()->GetSingleValue(QStringLiteral("SELECT @@GLOBAL.sort_buffer_size"), value);
+    return value;
+  };
+  const auto valueOf = [](TMyVariable* variable) {
     QString text;
-    if (reloaded) reloaded->GetValueText(text);
+    if (variable) variable->GetValueText(text);
     return text;
   };
-  QString global;
-  Database->GetHost()->GetSingleValue(QStringLiteral("SELECT @@GLOBAL.sort_buffer_size"), global);
-  Database->GetHost()->GetSingleValue(QStringLiteral("SELECT @@SESSION.sort_buffer_size"), session);
-  EXPECT_EQ(global, changed);
-  EXPECT_EQ(session, original) << "the connection keeps its session copy";
-  EXPECT_EQ(shown(), global);
-
-  // DEFAULT shows as the value the server took.
-  variable = dynamic_cast<TMyVariable*>(variables->FindObject(QStringLiteral("sort_buffer_size")));
-  ASSERT_NE(variable, nullptr);
-  variable->SetDefault();
-  ASSERT_TRUE(variable->SaveChanges(false));
-  Database->GetHost()->GetSingleValue(QStringLiteral("SELECT @@GLOBAL.sort_buffer_size"), global);
-  EXPECT_NE(global, changed);
-  EXPECT_EQ(shown(), global);
+  const auto listed = [&] {
+    variables->Refresh(rfRows, TMetadataFilter());
+    return valueOf(dynamic_cast<TMyVariable*>(variables->FindObject(QStringLiteral("sort_buffer_size"))));
+  };
+  // A new value, one the server keeps as it is; then DEFAULT, which the server turns into its
+  // compiled-in value.
+  const QString changed = QString::number(original.toLongLong() + 1024 * 1024);
+  for (const QString& written : {changed, QStringLiteral("DEFAULT")}) {
+    SCOPED_TRACE(written.toStdString());
+    auto* variable = dynamic_cast<TMyVariable*>(variables->FindObject(QStringLiteral("sort_buffer_size")));
+    ASSERT_NE(variable, nullptr);
+    if (written == u"DEFAULT")
+      variable->SetDefault();
+    else
+      variable->AssignValue(written);
+    ASSERT_TRUE(variable->SaveChanges(false));
+    const QString server = global();
+    EXPECT_EQ(valueOf(variable), server) << "the object right after the write";
+    EXPECT_FALSE(variable->IsModified());
+    EXPECT_EQ(server == changed, written == changed) << server.toStdString();
+    Database->GetHost()->GetSingleValue(QStringLiteral("SELECT @@SESSION.sort_buffer_size"), session);
+    EXPECT_EQ(session, original) << "the connection keeps its session copy";
+    EXPECT_EQ(listed(), server);
+  }
 }
 
 TEST_F(MyDatabaseOnServer, NewDatabaseIsCreatedAndDroppedOnASeparateConnection) {

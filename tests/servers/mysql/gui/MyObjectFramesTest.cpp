@@ -233,6 +233,9 @@ TEST_F(MyObjectFramesOnServer, VariablesShowTheirValuesAndAChangeApplies) {
   EXPECT_EQ(script, "SET GLOBAL max_error_count = DEFAULT;");
   ASSERT_TRUE(variable->SaveChanges(false));
   EXPECT_EQ(Value("SELECT @@GLOBAL.max_error_count"), "64");
+  // The frame shows the value the server took for DEFAULT, without the list read again.
+  frame = Frame<TfrmMyVariableProperties>(variable);
+  EXPECT_EQ(frame->GetRowText(frame->vrValue), "64");
 }
 
 TEST_F(MyObjectFramesOnServer, AUsersLimitsAndPasswordExpiryAreSaved) {
