@@ -136,6 +136,14 @@ void TMaxConnection::GetServerVersion(QString& text, int& major, int& minor, int
 // ---------------------------------------------------------------------------------------------------
 // Host and profile
 
+void FilterMaxDBODBCDrivers(const QStringList& installed, QStringList& list) {
+  list.clear();
+  for (const QString& name : installed)
+    if (name.contains(QStringLiteral("MaxDB"), Qt::CaseSensitive) ||
+        name.contains(QStringLiteral("SAP"), Qt::CaseSensitive))
+      list << name;
+}
+
 void MaxDBSupportedVersions(QStringList& names, QList<int>& packed) {
   names.clear();
   packed.clear();

@@ -119,6 +119,11 @@ class TMaxHost : public TADOHost {
   void GetSupportedVersions(QStringList& versions) override;
 };
 
+// The MaxDB ODBC drivers among the installed driver names, in their order: every name that holds
+// "MaxDB" or "SAP" (letter case as written: "maxdb lower" is no MaxDB driver). The list is emptied
+// first.
+void FilterMaxDBODBCDrivers(const QStringList& installed, QStringList& list);
+
 // The versions a MaxDB host knows, with their packed numbers 7050000, 7060000 and 7070000 beside
 // them; both lists are cleared first.
 void MaxDBSupportedVersions(QStringList& names, QList<int>& packed);

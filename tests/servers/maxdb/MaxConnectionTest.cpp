@@ -119,6 +119,15 @@ TEST(MaxConnection, ConnectionStringCarriesDriverNodeAndDatabaseOnly) {
   EXPECT_EQ(copy.GetMaxSupportedMinorVersion(), 8);
 }
 
+TEST(MaxConnection, DriverFilterKeepsNamesWithMaxDBOrSAPAsWritten) {
+  QStringList list = {QStringLiteral("stale")};
+  FilterMaxDBODBCDrivers(
+      {"SAP MaxDB", "MaxDB 7.6", "maxdb lower", "SQL Server", "Sapphire", "PostgreSQL Unicode"}, list);
+  EXPECT_EQ(list, QStringList({"SAP MaxDB", "MaxDB 7.6"}));
+  FilterMaxDBODBCDrivers({}, list);
+  EXPECT_TRUE(list.isEmpty());
+}
+
 TEST(MaxConnection, KnownVersionsAndProfileItem) {
   QStringList names;
   QList<int> packed;
