@@ -3,7 +3,9 @@
 #include "DBACoreHost.h"
 #include "Host.h"
 #include "MaxConnection.h"
+#include "MaxDBQueryManager.h"
 #include "MaxTables.h"
+#include "MetaGrantLoading.h"
 #include "StringProcs.h"
 #include "uLocalizer.h"
 
@@ -116,6 +118,71 @@ void TMaxDatabase::BuildRenameStatement(TMetaObject* object, QString& text) {
   GetStatementTerminator(terminator);
   text = QStringLiteral("RENAME %1 %2\r\n  TO %3%4")
              .arg(keyword, qualified, QuoteIdentifier(object->GetName()), terminator);
+}
+
+void TMaxDatabase::GetGranteeLists(int kind, std::vector<TMetaObjectList*>& lists) {
+  TMetaDatabase::GetGranteeLists(kind, lists);
+  for (TMetaObjectList* list : {GetGroups(), GetUsers()})
+    if (list) lists.push_back(list);
+}
+
+void TMaxDatabase::FetchObjectGrants(TMetaObject* object, TMetaObjectList* list) {
+  TMetaDatabase::FetchObjectGrants(object, list);
+  if (!object || !list || !GetHost()) return;
+  QString sql;
+  static_cast<const TMaxDBQueryManager::TClassMethods*>(TMaxDBQueryManager::ClassRef().Get())
+      ->GetObjectGrantsQuery(object, sql);
+  if (sql.isEmpty()) return;
+  const bool schema = object->InheritsFrom(TMaxNameSpace::StaticClass());
+  struct TRow {
+    QString Grantee;
+    QList<int> Kinds;
+    bool Grantable = false;
+  };
+  // The rows first: finding a grantee may read the users or groups, a query of its own.
+  std::vector<TRow> rows;
+  QStringList names;
+  GetHost()->QueryForEach(sql, 0, [&](TEngQuery* query, int) {
+    const auto yes = [query](const char* column) {
+      return query->GetString(QLatin1String(column)).trimmed() == u"YES";
+    };
+    TRow row{MaxCatalogName(query->GetString(QStringLiteral("grantee"))), {}, false};
+    if (schema) {
+      for (const auto& [column, kind] :
+           {std::pair{"createin", int(mpkCreate)}, std::pair{"alterin", int(mpkAlter)},
+            std::pair{"dropin", int(mpkDrop)}})
+        if (yes(column)) row.Kinds << kind;
+      row.Grantable = yes("grantoption");
+    } else {
+      if (const int kind = MaxPrivilegeKind(query->GetString(QStringLiteral("privilege"))); kind >= 0)
+        row.Kinds << kind;
+      row.Grantable = yes("is_grantable");
+    }
+    rows.push_back(row);
+    names << row.Grantee;
+  });
+  const std::vector<TMetaObject*> grantees = FindGrantees(this, names);
+  list->Clear();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (!grantees[i]) continue;
+    for (int kind : rows[i].Kinds) AddLoadedPrivilege(list, object, grantees[i], kind, rows[i].Grantable);
+  }
+  FinishGrantsLoading(list);
+}
+
+int MaxPrivilegeKind(const QString& word) {
+  static const std::pair<const char*, int> words[] = {
+      {"SELECT", mpkSelect}, {"INSERT", mpkInsert}, {"UPDATE", mpkUpdate},        {"DELETE", mpkDelete},
+      {"ALTER", mpkAlter},   {"INDEX", mpkIndex},   {"REFERENCES", mpkReferences}};
+  for (const auto& [text, kind] : words)
+    if (word.trimmed().compare(QLatin1String(text), Qt::CaseInsensitive) == 0) return kind;
+  return -1;
+}
+
+TMetaObject::TPrivilegeSet MaxPrivileges(std::initializer_list<int> kinds) {
+  TMetaObject::TPrivilegeSet set = 0;
+  for (int kind : kinds) set |= TMetaObject::TPrivilegeSet(1) << kind;
+  return set;
 }
 
 int TMaxDatabase::ErrorPosition(const QString& message, int position) {

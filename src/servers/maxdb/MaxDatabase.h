@@ -40,6 +40,24 @@ class TMaxSQLMetadataLoader : public TSQLMetadataLoader {
   TMetaObject* FindObject(TQueryInfo* info, TEngQuery* query, TMetaObjectList* list) override;
 };
 
+// The privilege kind of a MaxDB privilege word (SELECT, INSERT, UPDATE, DELETE, ALTER, INDEX,
+// REFERENCES, any letter case); -1 for any other word.
+int MaxPrivilegeKind(const QString& word);
+// The set of the privilege kinds.
+TMetaObject::TPrivilegeSet MaxPrivileges(std::initializer_list<int> kinds);
+// The privilege kinds a MaxDB grant names.
+enum : int {
+  mpkCreate = 0,
+  mpkSelect = 1,
+  mpkInsert = 2,
+  mpkUpdate = 3,
+  mpkDelete = 4,
+  mpkDrop = 5,
+  mpkIndex = 11,
+  mpkAlter = 12,
+  mpkReferences = 20
+};
+
 // The packed version numbers the module's version tests compare with.
 constexpr int kMaxDB75 = 7050000;
 constexpr int kMaxDB76 = 7060000;
@@ -81,6 +99,12 @@ class TMaxDatabase : public TMetaDatabase {
   void GetFalseLiteral(QString& text) override { text = QStringLiteral("FALSE"); }
   // Revoke, grant and grant with grant option.
   quint8 GetGrantModes() override { return 0b0111; }
+  // The groups, then the users (MaxDB roles are not listed yet).
+  void GetGranteeLists(int kind, std::vector<TMetaObjectList*>& lists) override;
+  // The grantees of the object from the catalog, a grant per grantee, grantable privileges as grant
+  // options; rows of grantees the lists do not know, and privilege words outside MaxDB's seven,
+  // are skipped.
+  void FetchObjectGrants(TMetaObject* object, TMetaObjectList* list) override;
   // The type choices of the column editors: CHAR ... SERIAL, then BLOB and CLOB from 7.7.
   void GetDataTypeNames(TWideStrings* strings) override;
   // "RENAME <kind> <qualified name as loaded>\r\n  TO <new name>\r\n//"; empty when the object

@@ -448,6 +448,10 @@ void TMaxTable::LoadFromQuery(TEngQuery* query, int flags) {
   FStatisticsDate = MaxRowDateTime(query, QStringLiteral("UPDSTATDATE"), QStringLiteral("UPDSTATTIME"));
 }
 
+void TMaxTable::GetObjectPrivileges(TPrivilegeSet& privileges) {
+  privileges = MaxPrivileges({mpkSelect, mpkInsert, mpkUpdate, mpkDelete, mpkIndex, mpkAlter, mpkReferences});
+}
+
 void TMaxTable::ReadNameFromQuery(TEngQuery* query, QString& name) {
   name = MaxRowName(query);
 }
@@ -495,6 +499,11 @@ void TMaxView::LoadFromQuery(TEngQuery* query, int flags) {
   while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
   SetQueryText(lines.join(QStringLiteral("\r\n")));
   SetCheckOption(RowText(query, QStringLiteral("WITH_CHECK_OPTION")).trimmed() == u"YES");
+}
+
+void TMaxView::GetObjectPrivileges(TPrivilegeSet& privileges) {
+  privileges =
+      FComplex ? MaxPrivileges({mpkSelect}) : MaxPrivileges({mpkSelect, mpkInsert, mpkUpdate, mpkDelete});
 }
 
 void TMaxView::ReadNameFromQuery(TEngQuery* query, QString& name) {

@@ -176,6 +176,8 @@ class TMaxTable : public TMetaTable {
   void GetAlterPropertyScript(TModifyItem* item, QString& text) override;
   // " SAMPLE n ROWS" or " SAMPLE n PERCENT" when the sample is not the default.
   void GetTableOptionsClause(QString& text) override;
+  // Select, Insert, Update, Delete, Index, Alter and References.
+  void GetObjectPrivileges(TPrivilegeSet& privileges) override;
   void LoadFromQuery(TEngQuery* query, int flags) override;
   void ReadNameFromQuery(TEngQuery* query, QString& name) override;
   void Assign(TObject* source) override;
@@ -203,6 +205,8 @@ class TMaxView : public TMetaView {
   void GetTypeKeyword(int purpose, QString& text) override;
   bool SupportsCreateOrReplace() override { return false; }
   bool IsUpdatable() override { return !FComplex; }
+  // Select alone for a complex view; Select, Insert, Update and Delete otherwise.
+  void GetObjectPrivileges(TPrivilegeSet& privileges) override;
   void LoadFromQuery(TEngQuery* query, int flags) override;
   void ReadNameFromQuery(TEngQuery* query, QString& name) override;
   void Assign(TObject* source) override;
