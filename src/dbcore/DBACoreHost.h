@@ -601,6 +601,11 @@ class TEngQuery : public TEngQueryObject {
   bool FieldExists(const QString& name) const { return GetFieldIndex(name) != -1; }
   virtual void GetFieldName(int index, QString& text) const;
 
+  // Told of every column a query looks up by name, before the lookup; null in the program. Tests
+  // set it to check that what a loader reads is a column its statement selects.
+  using TFieldLookupObserver = void (*)(const TEngQuery& query, const QString& name);
+  static inline std::atomic<TFieldLookupObserver> FieldLookupObserver{nullptr};
+
   // The typed value of a column of the current row (null QVariant for NULL or no row).
   QVariant GetFieldValue(int index) const { return FieldValueRef(index); }
   // The same value where it lies, without a copy; valid until the query moves or closes. For

@@ -329,24 +329,48 @@ std::vector<std::pair<QString, QString>> ODBCDataSourceEntries(const QString& da
   return entries;
 }
 
-QStringList ODBCDataSourceNames() {
+namespace {
+
+// The names an enumeration of the environment (SQLDataSources, SQLDrivers) answers, in its order,
+// each once. call(direction, name, size, length) fetches the next name into the buffer.
+template <typename TCall>
+QStringList EnvironmentNames(const QString& context, TCall call) {
   QStringList names;
-  SQLCHAR name[SQL_MAX_DSN_LENGTH + 1];
-  SQLCHAR description[1024];
-  SQLSMALLINT nameLength = 0, descriptionLength = 0;
+  SQLCHAR name[1024];
+  SQLSMALLINT length = 0;
   SQLUSMALLINT direction = SQL_FETCH_FIRST;
   for (;;) {
-    const SQLRETURN rc = SQLDataSources(Environment(), direction, name, SQLSMALLINT(sizeof name), &nameLength,
-                                        description, SQLSMALLINT(sizeof description), &descriptionLength);
+    const SQLRETURN rc = call(direction, name, SQLSMALLINT(sizeof name), &length);
     if (rc == SQL_NO_DATA) break;
-    if (!Succeeded(rc))
-      throw MakeError(SQL_HANDLE_ENV, Environment(), QStringLiteral("Listing the ODBC data sources"));
+    if (!Succeeded(rc)) throw MakeError(SQL_HANDLE_ENV, Environment(), context);
     names << QString::fromUtf8(reinterpret_cast<const char*>(name),
-                               qMin<int>(nameLength, SQL_MAX_DSN_LENGTH));
+                               std::clamp<int>(length, 0, int(sizeof name) - 1));
     direction = SQL_FETCH_NEXT;
   }
   names.removeDuplicates();
   return names;
+}
+
+}  // namespace
+
+QStringList ODBCDataSourceNames() {
+  SQLCHAR description[1024];
+  SQLSMALLINT descriptionLength = 0;
+  return EnvironmentNames(QStringLiteral("Listing the ODBC data sources"),
+                          [&](SQLUSMALLINT direction, SQLCHAR* name, SQLSMALLINT size, SQLSMALLINT* length) {
+                            return SQLDataSources(Environment(), direction, name, size, length, description,
+                                                  SQLSMALLINT(sizeof description), &descriptionLength);
+                          });
+}
+
+QStringList ODBCDriverNames() {
+  SQLCHAR attributes[4096];
+  SQLSMALLINT attributesLength = 0;
+  return EnvironmentNames(QStringLiteral("Listing the ODBC drivers"),
+                          [&](SQLUSMALLINT direction, SQLCHAR* name, SQLSMALLINT size, SQLSMALLINT* length) {
+                            return SQLDrivers(Environment(), direction, name, size, length, attributes,
+                                              SQLSMALLINT(sizeof attributes), &attributesLength);
+                          });
 }
 
 // ---------------------------------------------------------------------------------------------------

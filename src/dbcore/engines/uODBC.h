@@ -90,6 +90,10 @@ std::vector<std::pair<QString, QString>> ODBCDataSourceEntries(const QString& da
 // order.
 QStringList ODBCDataSourceNames();
 
+// The names of the drivers the driver manager knows (its odbcinst.ini), in its order. Raises
+// EODBCError when the driver manager cannot be initialised or refuses the list.
+QStringList ODBCDriverNames();
+
 // ---------------------------------------------------------------------------------------------------
 // Column types
 

@@ -167,7 +167,9 @@ TEST(MyBulkInsertCommandTest, SessionTimeZones) {
     const QTimeZone zone =
         MySQLSessionTimeZone(QString::fromLatin1(c.TimeZone), QString::fromLatin1(c.SystemTimeZone));
     EXPECT_EQ(zone.isValid(), c.Valid) << c.TimeZone << " " << c.SystemTimeZone;
-    if (zone.isValid()) EXPECT_EQ(zone.offsetFromUtc(january), c.OffsetInJanuary) << c.TimeZone;
+    if (zone.isValid()) {
+      EXPECT_EQ(zone.offsetFromUtc(january), c.OffsetInJanuary) << c.TimeZone;
+    }
   }
 }
 
