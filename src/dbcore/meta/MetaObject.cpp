@@ -540,11 +540,26 @@ void TMetaObject::LoadOID(TEngQuery* query) {
   FOID = ok ? value : 0;
 }
 
+namespace {
+
+// Whether the row has the column, by its column names: a kind's query may select no comment or
+// owner at all, and looking an absent name up would count as reading a column the query lacks.
+bool RowHasColumn(TEngQuery* query, const QString& column) {
+  QString name;
+  for (int i = 0; i < query->GetFieldCount(); ++i) {
+    query->GetFieldName(i, name);
+    if (name.compare(column, Qt::CaseInsensitive) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void TMetaObject::LoadComment(TEngQuery* query) {
   if (!SupportsComments()) return;
   for (const char* column : {"description", "comment"}) {
     const QString name = QString::fromLatin1(column);
-    if (!query->FieldExists(name)) continue;
+    if (!RowHasColumn(query, name)) continue;
     query->GetFieldAsString(name, FComment);
     break;
   }
@@ -555,7 +570,7 @@ void TMetaObject::LoadOwner(TEngQuery* query) {
   if (!HasOwner()) return;
   for (const char* column : {"owner", "ownuser"}) {
     const QString name = QString::fromLatin1(column);
-    if (!query->FieldExists(name)) continue;
+    if (!RowHasColumn(query, name)) continue;
     query->GetFieldAsString(name, FOwner);
     return;
   }

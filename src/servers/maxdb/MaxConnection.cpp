@@ -144,6 +144,11 @@ void FilterMaxDBODBCDrivers(const QStringList& installed, QStringList& list) {
       list << name;
 }
 
+void GetMaxDBODBCDrivers(QStringList& list) {
+  list.clear();
+  FilterMaxDBODBCDrivers(ODBCDriverNames(), list);
+}
+
 void MaxDBSupportedVersions(QStringList& names, QList<int>& packed) {
   names.clear();
   packed.clear();

@@ -123,6 +123,9 @@ class TMaxHost : public TADOHost {
 // "MaxDB" or "SAP" (letter case as written: "maxdb lower" is no MaxDB driver). The list is emptied
 // first.
 void FilterMaxDBODBCDrivers(const QStringList& installed, QStringList& list);
+// The MaxDB ODBC drivers the driver manager knows (FilterMaxDBODBCDrivers over its driver names);
+// the list is emptied first, and stays empty when the driver manager lists none.
+void GetMaxDBODBCDrivers(QStringList& list);
 
 // The versions a MaxDB host knows, with their packed numbers 7050000, 7060000 and 7070000 beside
 // them; both lists are cleared first.
