@@ -1,4 +1,5 @@
 #include "MetaObject.h"
+#include "QueryColumns.h"
 
 #include "DBACoreClassManager.h"
 #include "DBACoreEngine.h"
@@ -540,11 +541,7 @@ void TMetaObject::LoadOID(TEngQuery* query) {
   FOID = ok ? value : 0;
 }
 
-namespace {
-
-// Whether the row has the column, by its column names: a kind's query may select no comment or
-// owner at all, and looking an absent name up would count as reading a column the query lacks.
-bool RowHasColumn(TEngQuery* query, const QString& column) {
+bool QueryHasColumn(TEngQuery* query, const QString& column) {
   QString name;
   for (int i = 0; i < query->GetFieldCount(); ++i) {
     query->GetFieldName(i, name);
@@ -553,13 +550,11 @@ bool RowHasColumn(TEngQuery* query, const QString& column) {
   return false;
 }
 
-}  // namespace
-
 void TMetaObject::LoadComment(TEngQuery* query) {
   if (!SupportsComments()) return;
   for (const char* column : {"description", "comment"}) {
     const QString name = QString::fromLatin1(column);
-    if (!RowHasColumn(query, name)) continue;
+    if (!QueryHasColumn(query, name)) continue;
     query->GetFieldAsString(name, FComment);
     break;
   }
@@ -570,7 +565,7 @@ void TMetaObject::LoadOwner(TEngQuery* query) {
   if (!HasOwner()) return;
   for (const char* column : {"owner", "ownuser"}) {
     const QString name = QString::fromLatin1(column);
-    if (!RowHasColumn(query, name)) continue;
+    if (!QueryHasColumn(query, name)) continue;
     query->GetFieldAsString(name, FOwner);
     return;
   }

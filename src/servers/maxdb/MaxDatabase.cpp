@@ -6,6 +6,7 @@
 #include "MaxDBQueryManager.h"
 #include "MaxTables.h"
 #include "MetaGrantLoading.h"
+#include "QueryColumns.h"
 #include "StringProcs.h"
 #include "uLocalizer.h"
 
@@ -27,23 +28,8 @@ int MaxNumber(const QString& text, int fallback) {
   return ok ? value : fallback;
 }
 
-namespace {
-
-// Whether the row has the column, found by walking the row's column names: a catalog query of
-// another kind selects no dates, and a name lookup would count as reading a column it lacks.
-bool RowHasColumn(TEngQuery* query, const QString& column) {
-  QString name;
-  for (int i = 0; i < query->GetFieldCount(); ++i) {
-    query->GetFieldName(i, name);
-    if (name.compare(column, Qt::CaseInsensitive) == 0) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 QDateTime MaxRowDateTime(TEngQuery* query, const QString& dateColumn, const QString& timeColumn) {
-  if (!RowHasColumn(query, dateColumn) || !RowHasColumn(query, timeColumn)) return {};
+  if (!QueryHasColumn(query, dateColumn) || !QueryHasColumn(query, timeColumn)) return {};
   QString dateText, timeText;
   query->GetFieldAsString(dateColumn, dateText);
   query->GetFieldAsString(timeColumn, timeText);
