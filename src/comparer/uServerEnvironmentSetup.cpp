@@ -3,6 +3,7 @@
 #include "DB2ClassManager.h"
 #include "DBAADOClassManager.h"
 #include "IbFbClassManager.h"
+#include "MaxDBClassManager.h"
 #include "MySQLClassManager.h"
 #include "PgSQLClassManager.h"
 #include "SQLiteClassManager.h"
@@ -24,7 +25,7 @@ const std::vector<TServerKind>& ServerKinds() {
       {QStringLiteral("MS SQL Server"), {}},
       {QStringLiteral("SQLite"), TSQLiteClassManager::ClassRef()},
       {QStringLiteral("Oracle"), {}},
-      {QStringLiteral("MaxDB"), {}},
+      {QStringLiteral("MaxDB"), TMaxDBClassManager::ClassRef()},
       {QStringLiteral("SQL Anywhere"), {}},
       {QStringLiteral("DB2"), TDB2ClassManager::ClassRef()},
   };

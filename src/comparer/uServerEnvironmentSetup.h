@@ -5,9 +5,10 @@
 //
 //   "MySQL" TMySQLClassManager, "PostgreSQL" TPgClassManager, "Firebird" TIbFbClassManager,
 //   "SQLite" TSQLiteClassManager, "DB2" TDB2ClassManager (the target's own kind);
+//   "MaxDB" TMaxDBClassManager;
 //   any other name TADOClassManager, the generic "ODBC / OLE DB" kind (a source read through its
 //   ODBC driver, whose connection string the project stores);
-//   "MS SQL Server", "Oracle", "MaxDB", "SQL Anywhere" and an empty name have no server module in
+//   "MS SQL Server", "Oracle", "SQL Anywhere" and an empty name have no server module in
 //   this program yet: asking for them raises EServerKindNotAvailable naming the kind.
 //
 // The object-properties factory of a kind belongs to the GUI; a setup carries the kind's name so

@@ -6,6 +6,7 @@
 #include "DBAADOClassManager.h"
 #include "DBACoreQueryManager.h"
 #include "IbFbClassManager.h"
+#include "MaxDBClassManager.h"
 #include "MetaForeignKey.h"
 #include "MetaTable.h"
 #include "MySQLClassManager.h"
@@ -100,6 +101,7 @@ TEST(ServerKinds, NamesSelectTheirClassManagersWhateverTheLetterCase) {
       {"Firebird", TIbFbClassManager::ClassRef(), "Firebird"},
       {"DB2", TDB2ClassManager::ClassRef(), "DB2"},
       {"db2", TDB2ClassManager::ClassRef(), "DB2"},
+      {"maxdb", TMaxDBClassManager::ClassRef(), "MaxDB"},
   };
   for (const Case& c : cases) {
     std::unique_ptr<TServerEnvironmentSetup> setup = GetServerEnvironmentSetup(c.name);
@@ -120,7 +122,6 @@ TEST(ServerKinds, KindsWithoutAModuleRaiseAnErrorNamingTheKind) {
   const std::pair<const char*, const char*> cases[] = {
       {"MS SQL Server", "\"MS SQL Server\""},
       {"oracle", "\"Oracle\""},
-      {"MaxDB", "\"MaxDB\""},
       {"SQL Anywhere", "\"SQL Anywhere\""},
       {"", "\"\""},
   };

@@ -1,0 +1,235 @@
+#include "MaxDatabase.h"
+
+#include "DBACoreHost.h"
+#include "Host.h"
+#include "MaxConnection.h"
+#include "MaxDBQueryManager.h"
+#include "MaxTables.h"
+#include "MetaGrantLoading.h"
+#include "QueryColumns.h"
+#include "StringProcs.h"
+#include "uLocalizer.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+// ---------------------------------------------------------------------------------------------------
+// Catalog names
+
+QString MaxCatalogName(const QString& text) {
+  qsizetype end = text.size();
+  while (end > 0 && text.at(end - 1) == u' ') --end;
+  return text.left(end);
+}
+
+int MaxNumber(const QString& text, int fallback) {
+  bool ok = false;
+  const int value = text.trimmed().toInt(&ok);
+  return ok ? value : fallback;
+}
+
+QDateTime MaxRowDateTime(TEngQuery* query, const QString& dateColumn, const QString& timeColumn) {
+  if (!QueryHasColumn(query, dateColumn) || !QueryHasColumn(query, timeColumn)) return {};
+  QString dateText, timeText;
+  query->GetFieldAsString(dateColumn, dateText);
+  query->GetFieldAsString(timeColumn, timeText);
+  const QDate date = QDate::fromString(dateText.trimmed().left(10), Qt::ISODate);
+  if (!date.isValid()) return {};
+  const QTime time = QTime::fromString(timeText.trimmed(), Qt::ISODate);
+  return QDateTime(date, time.isValid() ? time : QTime(0, 0));
+}
+
+QString MaxRowName(TEngQuery* query) {
+  QString name;
+  query->GetFieldAsString(QStringLiteral("Name"), name);
+  return MaxCatalogName(name);
+}
+
+TMetaObject* TMaxSQLMetadataLoader::FindObject(TQueryInfo* info, TEngQuery* query, TMetaObjectList* list) {
+  if (info->KeyKind != kkName) return TSQLMetadataLoader::FindObject(info, query, list);
+  QString name;
+  query->GetFieldAsString(info->KeyColumn, name);
+  return list->FindObject(MaxCatalogName(name));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TMaxDatabase
+
+void TMaxDatabase::TClassMethods::GetChildClasses(TVGClassList& classes, int serverVersion) const {
+  TMetaDatabase::TClassMethods::GetChildClasses(classes, serverVersion);
+  classes.Add(TMaxNameSpace::ClassRef());
+}
+
+TMaxDatabase::TMaxDatabase(TVGObject* parent) : TMetaDatabase(parent) {}
+
+int TMaxDatabase::GetPackedServerVersion() {
+  return GetServerVersion();
+}
+
+bool TMaxDatabase::IsAtLeast(int packedVersion) {
+  return GetPackedServerVersion() >= packedVersion;
+}
+
+bool TMaxDatabase::HasSeparateSchemas() {
+  return IsAtLeast(kMaxDB76);
+}
+
+void TMaxDatabase::GetInfoText(QString& text) {
+  TMetaDatabase::GetInfoText(text);
+  if (const auto* options = dynamic_cast<const TMaxConnectionOptions*>(GetConnectionOptions()))
+    AppendInfoLine(text, LocalizeText(QStringLiteral("langDriver"), QStringLiteral("Driver")),
+                   options->GetDriverName());
+}
+
+void TMaxDatabase::GetDataTypeNames(TWideStrings* strings) {
+  for (const char* name :
+       {"CHAR", "VARCHAR", "LONG", "BOOLEAN", "FIXED", "FLOAT", "INTEGER", "SMALLINT", "DATE", "TIME",
+        "TIMESTAMP", "BINARY", "DECIMAL", "DOUBLE PRECISION", "NUMERIC", "REAL", "SERIAL"})
+    strings->Add(QString::fromLatin1(name));
+  if (IsAtLeast(kMaxDB77)) {
+    strings->Add(QStringLiteral("BLOB"));
+    strings->Add(QStringLiteral("CLOB"));
+  }
+}
+
+void TMaxDatabase::BuildRenameStatement(TMetaObject* object, QString& text) {
+  text.clear();
+  if (!object || !object->CanRename()) return;
+  QString keyword, schema, terminator;
+  object->GetTypeKeyword(4, keyword);
+  object->GetSchemaName(schema);
+  const QString loaded = object->GetLoadedName().isEmpty() ? object->GetName() : object->GetLoadedName();
+  const QString qualified =
+      schema.isEmpty() ? QuoteIdentifier(loaded) : QuoteIdentifier(schema) + u'.' + QuoteIdentifier(loaded);
+  GetStatementTerminator(terminator);
+  text = QStringLiteral("RENAME %1 %2\r\n  TO %3%4")
+             .arg(keyword, qualified, QuoteIdentifier(object->GetName()), terminator);
+}
+
+void TMaxDatabase::GetGranteeLists(int kind, std::vector<TMetaObjectList*>& lists) {
+  TMetaDatabase::GetGranteeLists(kind, lists);
+  for (TMetaObjectList* list : {GetGroups(), GetUsers()})
+    if (list) lists.push_back(list);
+}
+
+void TMaxDatabase::FetchObjectGrants(TMetaObject* object, TMetaObjectList* list) {
+  TMetaDatabase::FetchObjectGrants(object, list);
+  if (!object || !list || !GetHost()) return;
+  QString sql;
+  static_cast<const TMaxDBQueryManager::TClassMethods*>(TMaxDBQueryManager::ClassRef().Get())
+      ->GetObjectGrantsQuery(object, sql);
+  if (sql.isEmpty()) return;
+  const bool schema = object->InheritsFrom(TMaxNameSpace::StaticClass());
+  struct TRow {
+    QString Grantee;
+    QList<int> Kinds;
+    bool Grantable = false;
+  };
+  // The rows first: finding a grantee may read the users or groups, a query of its own.
+  std::vector<TRow> rows;
+  QStringList names;
+  GetHost()->QueryForEach(sql, 0, [&](TEngQuery* query, int) {
+    const auto yes = [query](const char* column) {
+      return query->GetString(QLatin1String(column)).trimmed() == u"YES";
+    };
+    TRow row{MaxCatalogName(query->GetString(QStringLiteral("grantee"))), {}, false};
+    if (schema) {
+      for (const auto& [column, kind] :
+           {std::pair{"createin", int(mpkCreate)}, std::pair{"alterin", int(mpkAlter)},
+            std::pair{"dropin", int(mpkDrop)}})
+        if (yes(column)) row.Kinds << kind;
+      row.Grantable = yes("grantoption");
+    } else {
+      if (const int kind = MaxPrivilegeKind(query->GetString(QStringLiteral("privilege"))); kind >= 0)
+        row.Kinds << kind;
+      row.Grantable = yes("is_grantable");
+    }
+    rows.push_back(row);
+    names << row.Grantee;
+  });
+  const std::vector<TMetaObject*> grantees = FindGrantees(this, names);
+  list->Clear();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (!grantees[i]) continue;
+    for (int kind : rows[i].Kinds) AddLoadedPrivilege(list, object, grantees[i], kind, rows[i].Grantable);
+  }
+  FinishGrantsLoading(list);
+}
+
+int MaxPrivilegeKind(const QString& word) {
+  static const std::pair<const char*, int> words[] = {
+      {"SELECT", mpkSelect}, {"INSERT", mpkInsert}, {"UPDATE", mpkUpdate},        {"DELETE", mpkDelete},
+      {"ALTER", mpkAlter},   {"INDEX", mpkIndex},   {"REFERENCES", mpkReferences}};
+  for (const auto& [text, kind] : words)
+    if (word.trimmed().compare(QLatin1String(text), Qt::CaseInsensitive) == 0) return kind;
+  return -1;
+}
+
+TMetaObject::TPrivilegeSet MaxPrivileges(std::initializer_list<int> kinds) {
+  TMetaObject::TPrivilegeSet set = 0;
+  for (int kind : kinds) set |= TMetaObject::TPrivilegeSet(1) << kind;
+  return set;
+}
+
+int TMaxDatabase::ErrorPosition(const QString& message, int position) {
+  static const QRegularExpression pattern(QStringLiteral("\\s*POS\\((\\d+)\\)\\D"));
+  const QRegularExpressionMatch match = pattern.match(message);
+  if (!match.hasMatch()) return position;
+  bool ok = false;
+  const int value = match.captured(1).toInt(&ok);
+  return ok ? value : -1;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TMaxNameSpace
+
+void TMaxNameSpace::TClassMethods::GetChildClasses(TVGClassList& classes, int) const {
+  classes.Add(TMaxTable::ClassRef());
+  classes.Add(TMaxView::ClassRef());
+}
+
+TMaxNameSpace::TMaxNameSpace(TVGObject* parent) : TMetaNameSpace(parent) {
+  // The base made its lists before this class could answer that a MaxDB schema keeps views.
+  CreateChildLists();
+}
+
+bool TMaxNameSpace::CanRename() {
+  if (IsNew()) return true;
+  auto* database = dynamic_cast<TMaxDatabase*>(GetDatabase());
+  return database && database->HasSeparateSchemas() && !IsUserNameSpace();
+}
+
+bool TMaxNameSpace::IsSystem() {
+  static const QStringList names = {"DBADMIN", "DBM", "DBSERVICE", "DOMAIN",  "OMS",
+                                    "SYSINFO", "DBA", "SYS",       "SYSDBANA"};
+  return names.contains(GetName());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TMaxObjectProperties
+
+namespace {
+
+QString DateText(const QDateTime& value) {
+  return value.isValid() ? QLocale().toString(value, QLocale::ShortFormat) : QStringLiteral("N/A");
+}
+
+}  // namespace
+
+void TMaxObjectProperties::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaObjectProperties::LoadFromQuery(query, flags);
+  FCreateDate = MaxRowDateTime(query, QStringLiteral("CREATEDATE"), QStringLiteral("CREATETIME"));
+  FAlterDate = {};
+  TMetaObject* owner = GetOwnerObject();
+  if (owner &&
+      (owner->InheritsFrom(TMaxTable::StaticClass()) || owner->InheritsFrom(TMaxField::StaticClass())))
+    FAlterDate = MaxRowDateTime(query, QStringLiteral("ALTERDATE"), QStringLiteral("ALTERTIME"));
+}
+
+QString TMaxObjectProperties::GetCreateDateAsString() const {
+  return DateText(FCreateDate);
+}
+
+QString TMaxObjectProperties::GetAlterDateAsString() const {
+  return DateText(FAlterDate);
+}
