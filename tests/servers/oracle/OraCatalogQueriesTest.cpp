@@ -1,8 +1,8 @@
 // The Oracle catalog queries: every query of the tables, views, columns, indexes, constraints,
 // code objects, triggers, other schema objects, partitions and storage, rendered for each of its
 // own version branches (and the dictionary-access and system-object switches where it has them)
-// and compared with its expected text under tests/fixtures/oracle/queries. The points the
-// specification states word for word are checked again on their own below.
+// and compared with its expected text under tests/fixtures/oracle/queries. The texts and clauses
+// that must read exactly so are checked again on their own below.
 //
 // DB2PCP_WRITE_GOLDEN=1 writes the expected files from the current texts instead of comparing
 // (review the difference before committing it).
@@ -299,7 +299,7 @@ TEST_F(OraCatalogQueries, GoldenTexts) {
 }
 
 // ---------------------------------------------------------------------------------------------------
-// The points the specification states in so many words
+// The points that must read exactly so
 
 TEST_F(OraCatalogQueries, OldStyleOuterJoinsBeforeOracle9) {
   Server(8);
@@ -413,7 +413,7 @@ TEST_F(OraCatalogQueries, TriggersOfViewsAndTables) {
                   .contains(QStringLiteral("RIGHT OUTER JOIN DBA_TRIGGERS TRG")));
 }
 
-TEST_F(OraCatalogQueries, TextsTheSpecificationGivesWordForWord) {
+TEST_F(OraCatalogQueries, TextsThatMustReadExactly) {
   Server(10);
   QString text;
   QM()->GetDatabasesQuery(Db, Db, TOraDatabase::ClassRef(), 0, text);
