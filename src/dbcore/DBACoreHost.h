@@ -596,9 +596,13 @@ class TEngQuery : public TEngQueryObject {
   // A Boolean column gives its value, a number column value <> 0; other columns and missing
   // ones give false.
   virtual bool GetBoolean(const QString& name) const;
-  // -1 when there is no such column (names compared without regard to case).
+  // -1 when there is no such column (names compared without regard to case). A lookup that reads
+  // the column: the lookup observer below is told of it.
   virtual int GetFieldIndex(const QString& name) const;
-  bool FieldExists(const QString& name) const { return GetFieldIndex(name) != -1; }
+  // The same search as a probe: asking whether an optional column is there reads nothing, so the
+  // observer is not told.
+  int FindFieldIndex(const QString& name) const;
+  bool FieldExists(const QString& name) const { return FindFieldIndex(name) != -1; }
   virtual void GetFieldName(int index, QString& text) const;
 
   // Told of every column a query looks up by name, before the lookup; null in the program. Tests

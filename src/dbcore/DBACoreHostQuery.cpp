@@ -182,6 +182,10 @@ bool TEngQuery::FieldIsNullByIndex(int index) const {
 int TEngQuery::GetFieldIndex(const QString& name) const {
   if (const TFieldLookupObserver observer = FieldLookupObserver.load(std::memory_order_relaxed))
     observer(*this, name);
+  return FindFieldIndex(name);
+}
+
+int TEngQuery::FindFieldIndex(const QString& name) const {
   for (int i = 0; i < GetFieldCount(); ++i)
     if (FCursor->GetColumn(i).Name.compare(name, Qt::CaseInsensitive) == 0) return i;
   return -1;

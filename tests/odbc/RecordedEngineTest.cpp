@@ -228,6 +228,9 @@ TEST_F(RecordedEngineTest, ALoaderReadingAColumnItsQueryDoesNotSelectFailsTheTes
   EXPECT_EQ(query->GetString(QStringLiteral("OWNER")), QStringLiteral("ADMIN"));
   EXPECT_NONFATAL_FAILURE(query->GetString(QStringLiteral("NAME")),
                           "reads column NAME, which the statement does not select");
+  // Asking whether an optional column is there reads nothing.
+  EXPECT_FALSE(query->FieldExists(QStringLiteral("DESCRIPTION")));
+  EXPECT_TRUE(query->FieldExists(QStringLiteral("owner")));
 }
 
 TEST_F(RecordedEngineTest, AnAnswerCannotFeedAColumnTheQueryDoesNotSelect) {

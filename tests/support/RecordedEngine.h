@@ -63,8 +63,8 @@
 // parses the outermost select list of each statement it answers with rows (aliases, bare aliases,
 // the last name of a column reference; quoted names; functions, CASE and subqueries skipped; the
 // first branch of a UNION; "*" allows any name) and fails the test when an answer column is not
-// one of those names, and when a loader looks up (TEngQuery::GetFieldIndex, FieldExists,
-// GetString ...) a name that is not. NotASelect() turns the check off for one entry (a procedure
+// one of those names, and when a loader looks up (TEngQuery::GetFieldIndex, GetString ...) a name
+// that is not. FieldExists is a probe for an optional column and is not checked. NotASelect() turns the check off for one entry (a procedure
 // call, a statement the parser cannot see through).
 //
 // The log (Log, from TFakeServer) holds, in order: "<connect> " with the connection string the

@@ -1,5 +1,4 @@
 #include "MetaObject.h"
-#include "QueryColumns.h"
 
 #include "DBACoreClassManager.h"
 #include "DBACoreEngine.h"
@@ -541,20 +540,11 @@ void TMetaObject::LoadOID(TEngQuery* query) {
   FOID = ok ? value : 0;
 }
 
-bool QueryHasColumn(TEngQuery* query, const QString& column) {
-  QString name;
-  for (int i = 0; i < query->GetFieldCount(); ++i) {
-    query->GetFieldName(i, name);
-    if (name.compare(column, Qt::CaseInsensitive) == 0) return true;
-  }
-  return false;
-}
-
 void TMetaObject::LoadComment(TEngQuery* query) {
   if (!SupportsComments()) return;
   for (const char* column : {"description", "comment"}) {
     const QString name = QString::fromLatin1(column);
-    if (!QueryHasColumn(query, name)) continue;
+    if (!query->FieldExists(name)) continue;
     query->GetFieldAsString(name, FComment);
     break;
   }
@@ -565,7 +555,7 @@ void TMetaObject::LoadOwner(TEngQuery* query) {
   if (!HasOwner()) return;
   for (const char* column : {"owner", "ownuser"}) {
     const QString name = QString::fromLatin1(column);
-    if (!QueryHasColumn(query, name)) continue;
+    if (!query->FieldExists(name)) continue;
     query->GetFieldAsString(name, FOwner);
     return;
   }

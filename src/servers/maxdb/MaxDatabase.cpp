@@ -6,7 +6,6 @@
 #include "MaxDBQueryManager.h"
 #include "MaxTables.h"
 #include "MetaGrantLoading.h"
-#include "QueryColumns.h"
 #include "StringProcs.h"
 #include "uLocalizer.h"
 
@@ -29,7 +28,7 @@ int MaxNumber(const QString& text, int fallback) {
 }
 
 QDateTime MaxRowDateTime(TEngQuery* query, const QString& dateColumn, const QString& timeColumn) {
-  if (!QueryHasColumn(query, dateColumn) || !QueryHasColumn(query, timeColumn)) return {};
+  if (!query->FieldExists(dateColumn) || !query->FieldExists(timeColumn)) return {};
   QString dateText, timeText;
   query->GetFieldAsString(dateColumn, dateText);
   query->GetFieldAsString(timeColumn, timeText);
