@@ -30,6 +30,8 @@ class TOracleClassManager : public TDBACoreClassManager {
     // is required.
     TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass ownerClass) const override;
     TDBACoreDictionaryClass GetDictionaryClass() const override;
+    // The status bag of every Oracle object (TOraObjectProperties).
+    TCustomObjectPropertiesClass GetObjectPropertiesClass() const override;
     TDataContainerImpClass GetDataContainerImpClass(TMetaObject* object) const override;
     // Adds the schema class.
     void GetDatabaseObjectClasses(TVGClassList& classes) const override;
@@ -53,8 +55,26 @@ class TOracleClassManager : public TDBACoreClassManager {
     TVGObjectClass GetParameterClass(TVGObjectClass ownerClass = {}) const override;
     TVGObjectClass GetGeneratorClass() const override;
     TVGObjectClass GetSynonymClass() const override;
-    // Schema triggers.
+    // A schema's or the database's trigger; the framework's for any other owner.
     TVGObjectClass GetSystemTriggerClass(TVGObjectClass ownerClass = {}) const override;
+    TVGObjectClass GetSystemTriggersClass(TVGObjectClass ownerClass = {}) const override;
+
+    // The page of the Oracle SQL reference for a help-topic kind; the contents page for a kind
+    // without one.
+    void GetHelpTopic(int topicIndex, int version, QString& topic) const override;
+    void GetHelpFileName(int, QString& fileName) const override { fileName = QStringLiteral("Oracle.chm"); }
+    void GetSQLDialectName(QString& name) const override { name = QStringLiteral("sqlOracle"); }
+    void GetSampleSQL(QString& text) const override;
+    // Comma-separated, in their kept order (OraWordLists.cpp).
+    void GetReservedWords(QString& text) const override;
+    void GetDataTypeNames(QString& text) const override;
+    void GetFunctionNames(QString& text) const override;
+    // ";" and a "/" line end statements.
+    TStatementParserClass GetStatementParserClass(TEngConnection* connection) const override;
+    // Databases are connect aliases: they are listed without a connection.
+    bool IsConnectionNeededForDatabaseList() const override { return false; }
+    // Tables, columns, views, queues and queue tables.
+    bool CanHaveComment(TVGObjectClass objectClass) const override;
   };
   VG_CLASS_MANAGER(TOracleClassManager, TDBACoreClassManager)
 };

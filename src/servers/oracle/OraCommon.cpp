@@ -178,3 +178,117 @@ void TOraParallelProperties::LoadFromKeeper(TVGObjectKeeper* keeper) {
     SetInstances(kept->Instances);
   }
 }
+
+// ---------------------------------------------------------------------------------------------------
+// Object status and statistics
+
+namespace {
+
+// The row's date-time, invalid for NULL.
+QDateTime RowDateTime(TEngQuery* query, const QString& column) {
+  return query->GetFieldValue(query->GetFieldIndex(column)).toDateTime();
+}
+
+bool RowIsYes(TEngQuery* query, const QString& column) {
+  return query->GetString(column).trimmed() == QLatin1String("YES");
+}
+
+}  // namespace
+
+void TOraObjectProperties::SetTemporary(bool value) {
+  if (value == FTemporary) return;
+  MarkModified();
+  FTemporary = value;
+}
+
+void TOraObjectProperties::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaObjectProperties::LoadFromQuery(query, flags);
+  const auto has = [query](const char* column) { return query->FieldExists(QLatin1String(column)); };
+  if (has("CP_CREATED")) FCreated = RowDateTime(query, QStringLiteral("CP_CREATED"));
+  if (has("CP_LAST_DDL_TIME")) FLastDDLTime = RowDateTime(query, QStringLiteral("CP_LAST_DDL_TIME"));
+  if (has("CP_TIMESTAMP")) FTimestamp = query->GetString(QStringLiteral("CP_TIMESTAMP"));
+  FValid = !has("CP_STATUS") || query->GetString(QStringLiteral("CP_STATUS"))
+                                        .trimmed()
+                                        .compare(QLatin1String("INVALID"), Qt::CaseInsensitive) != 0;
+  if (has("CP_TEMPORARY")) FTemporary = query->GetString(QStringLiteral("CP_TEMPORARY")).trimmed() == u"Y";
+}
+
+void TOraObjectProperties::Assign(TObject* source) {
+  TMetaObjectProperties::Assign(source);
+  auto* other = dynamic_cast<TOraObjectProperties*>(source);
+  if (!other || other == this) return;
+  FCreated = other->FCreated;
+  FLastDDLTime = other->FLastDDLTime;
+  FTimestamp = other->FTimestamp;
+  FValid = other->FValid;
+  FTemporary = other->FTemporary;
+}
+
+void TOraStatistic::LoadFromQuery(TEngQuery* query, int flags) {
+  TCustomObjectProperties::LoadFromQuery(query, flags);
+  if (!(flags & 1)) return;
+  if (const QString column = GetSampleSizeColumn(); !column.isEmpty()) {
+    bool ok = false;
+    const qint32 value = query->GetString(column).trimmed().toInt(&ok);
+    FSampleSize = ok ? value : -1;
+  }
+  if (const QString column = GetLastAnalyzedColumn(); !column.isEmpty())
+    FLastAnalyzed = RowDateTime(query, column);
+  if (const QString column = GetGlobalStatsColumn(); !column.isEmpty())
+    FGlobalStats = RowIsYes(query, column);
+  if (const QString column = GetUserStatsColumn(); !column.isEmpty()) FUserStats = RowIsYes(query, column);
+}
+
+void TOraStatistic::Assign(TObject* source) {
+  TCustomObjectProperties::Assign(source);
+  auto* other = dynamic_cast<TOraStatistic*>(source);
+  if (!other || other == this) return;
+  FUserStats = other->FUserStats;
+  FGlobalStats = other->FGlobalStats;
+  FSampleSize = other->FSampleSize;
+  FLastAnalyzed = other->FLastAnalyzed;
+}
+
+void TOraMultiRowContainerStatistic::LoadFromQuery(TEngQuery* query, int flags) {
+  TOraStatistic::LoadFromQuery(query, flags);
+  const QString column = GetNumRowsColumn();
+  if (!(flags & 1) || column.isEmpty()) return;
+  bool ok = false;
+  const qint64 value = query->GetString(column).trimmed().toLongLong(&ok);
+  FNumRows = ok ? value : -1;
+}
+
+void TOraMultiRowContainerStatistic::Assign(TObject* source) {
+  TOraStatistic::Assign(source);
+  if (auto* other = dynamic_cast<TOraMultiRowContainerStatistic*>(source); other && other != this)
+    FNumRows = other->FNumRows;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Invoker rights and limits
+
+namespace {
+const char* const kInvokerRights[] = {"DEFINER", "CURRENT_USER"};
+}
+
+bool OraInvokerRightsName(int value, QString& name) {
+  name.clear();
+  if (value < 0 || value >= int(std::size(kInvokerRights))) return false;
+  name = QLatin1String(kInvokerRights[value]);
+  return true;
+}
+
+int OraInvokerRightsIndex(const QString& name) {
+  for (int i = 0; i < int(std::size(kInvokerRights)); ++i)
+    if (name == QLatin1String(kInvokerRights[i])) return i;
+  return -1;
+}
+
+QString GetAuthIdClause(int value, bool omitDefault) {
+  QString name;
+  if (!OraInvokerRightsName(value, name) || (value == oirDefiner && omitDefault)) return QString();
+  return QStringLiteral("AUTHID ") + name;
+}
+
+const QString MaxNumberBcd = QStringLiteral("999999999999999999999999999");
+const QString MinNumberBcd = QStringLiteral("-999999999999999999999999999");

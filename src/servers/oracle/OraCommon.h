@@ -6,6 +6,9 @@
 // Threads: the metadata model's (one thread at a time). Secrets: none.
 
 #include "CustomObjectProperties.h"
+#include "DBACoreEngine.h"
+
+#include <QDateTime>
 
 #include <QStringList>
 
@@ -67,3 +70,85 @@ class TOraParallelPropertiesKeeper : public TVGObjectKeeper {
   qint32 Degree = 1;
   qint32 Instances = 1;
 };
+
+// The status the catalog keeps of every Oracle object: CP_CREATED, CP_LAST_DDL_TIME, CP_TIMESTAMP,
+// CP_STATUS and CP_TEMPORARY, each read only when the row has it.
+class TOraObjectProperties : public TMetaObjectProperties {
+  VG_OBJECT(TOraObjectProperties, TMetaObjectProperties)
+ public:
+  using TMetaObjectProperties::TMetaObjectProperties;
+  // Invalid when the server reports "INVALID" (any case); valid without a status.
+  bool IsValid() override { return FValid; }
+  void SetValid(bool value) { FValid = value; }
+  // Invalid (null) when unknown.
+  const QDateTime& GetCreated() const { return FCreated; }
+  const QDateTime& GetLastDDLTime() const { return FLastDDLTime; }
+  const QString& GetTimestamp() const { return FTimestamp; }
+  bool GetTemporary() const { return FTemporary; }
+  // A different value marks the bag modified.
+  void SetTemporary(bool value);
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+  void Assign(TObject* source) override;
+
+ private:
+  QDateTime FCreated;
+  QDateTime FLastDDLTime;
+  QString FTimestamp;
+  bool FValid = true;
+  bool FTemporary = false;
+};
+
+// Optimizer statistics of a table or index: the columns come from the subclass (empty names in the
+// base read nothing).
+class TOraStatistic : public TCustomObjectProperties {
+  VG_OBJECT(TOraStatistic, TCustomObjectProperties)
+ public:
+  using TCustomObjectProperties::TCustomObjectProperties;
+  virtual QString GetUserStatsColumn() const { return QString(); }
+  virtual QString GetLastAnalyzedColumn() const { return QString(); }
+  virtual QString GetSampleSizeColumn() const { return QString(); }
+  virtual QString GetGlobalStatsColumn() const { return QString(); }
+  bool GetUserStats() const { return FUserStats; }
+  bool GetGlobalStats() const { return FGlobalStats; }
+  // -1 when the catalog gives no number.
+  qint32 GetSampleSize() const { return FSampleSize; }
+  // Invalid when never analysed.
+  const QDateTime& GetLastAnalyzed() const { return FLastAnalyzed; }
+  // With the full-reading bit (1).
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+  void Assign(TObject* source) override;
+
+ private:
+  bool FUserStats = false;
+  bool FGlobalStats = false;
+  qint32 FSampleSize = -1;
+  QDateTime FLastAnalyzed;
+};
+
+// The statistics of an object that holds rows: the row count too.
+class TOraMultiRowContainerStatistic : public TOraStatistic {
+  VG_OBJECT(TOraMultiRowContainerStatistic, TOraStatistic)
+ public:
+  using TOraStatistic::TOraStatistic;
+  virtual QString GetNumRowsColumn() const { return QString(); }
+  // -1 when the catalog gives no number.
+  qint64 GetNumRows() const { return FNumRows; }
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+  void Assign(TObject* source) override;
+
+ private:
+  qint64 FNumRows = -1;
+};
+
+// The AUTHID choices of routines, packages and types: 0 DEFINER, 1 CURRENT_USER.
+enum TOraInvokerRights : int { oirDefiner = 0, oirCurrentUser = 1 };
+// The name of a choice; false (and an empty name) for any other value.
+bool OraInvokerRightsName(int value, QString& name);
+// -1 for a name that is no choice (exact match).
+int OraInvokerRightsIndex(const QString& name);
+// "AUTHID <name>"; empty for DEFINER when the default is left out, and for a value that is no choice.
+QString GetAuthIdClause(int value, bool omitDefault);
+
+// The NUMBER range the editors offer: 27 nines either way.
+extern const QString MaxNumberBcd;
+extern const QString MinNumberBcd;

@@ -346,6 +346,20 @@ void TOraDataType::Assign(TObject* source) {
 
 // ---------------------------------------------------------------------------------------------------
 
+const TOraTypeColumns& TOraFieldDataType::TypeColumns() const {
+  static const TOraTypeColumns columns{"TC_DATA_TYPE_OWNER", "TC_DATA_TYPE",  "TC_DATA_LENGTH",
+                                       "TC_DATA_PRECISION",  "TC_DATA_SCALE", "TC_CHAR_LENGTH",
+                                       "TC_CHAR_USED"};
+  return columns;
+}
+
+const TOraTypeColumns& TOraObjFieldDataType::TypeColumns() const {
+  // ALL_TYPE_ATTRS gives lengths in bytes only.
+  static const TOraTypeColumns columns{
+      "TA_ATTR_TYPE_OWNER", "TA_ATTR_TYPE_NAME", "TA_LENGTH", "TA_PRECISION", "TA_SCALE", nullptr, nullptr};
+  return columns;
+}
+
 void TOraFieldDataType::LoadFromQuery(TEngQuery* query, int flags) {
   if ((flags & 1) == 0) {
     TOraDataType::LoadFromQuery(query, flags);
@@ -353,26 +367,29 @@ void TOraFieldDataType::LoadFromQuery(TEngQuery* query, int flags) {
   }
   ResetType();
   TOraDataType::LoadFromQuery(query, flags);
-  const QString owner = RowText(query, QStringLiteral("TC_DATA_TYPE_OWNER"));
-  const QString type = RowText(query, QStringLiteral("TC_DATA_TYPE"));
+  const TOraTypeColumns& c = TypeColumns();
+  const auto name = [](const char* column) { return QLatin1String(column); };
+  const QString owner = RowText(query, name(c.Owner));
+  const QString type = RowText(query, name(c.Type));
   const QString upper = type.toUpper();
-  const int length = RowInteger(query, QStringLiteral("TC_DATA_LENGTH"));
-  const int precision = RowInteger(query, QStringLiteral("TC_DATA_PRECISION"));
-  const int scale = RowInteger(query, QStringLiteral("TC_DATA_SCALE"));
-  const bool precisionNull = query->FieldIsNullByName(QStringLiteral("TC_DATA_PRECISION"));
-  const bool scaleNull = query->FieldIsNullByName(QStringLiteral("TC_DATA_SCALE"));
+  const int length = RowInteger(query, name(c.Length));
+  const int precision = RowInteger(query, name(c.Precision));
+  const int scale = RowInteger(query, name(c.Scale));
+  const bool precisionNull = query->FieldIsNullByName(name(c.Precision));
+  const bool scaleNull = query->FieldIsNullByName(name(c.Scale));
   auto* database = dynamic_cast<TOraDatabase*>(GetDatabase());
-  // Character lengths in characters exist from version 9; without a database the row decides.
+  // Character lengths in characters exist from version 9 (for columns); without a database the
+  // row decides.
   const bool charLengths =
-      database ? database->IsOracle9() : query->FieldExists(QStringLiteral("TC_CHAR_LENGTH"));
+      c.CharLength && (database ? database->IsOracle9() : query->FieldExists(name(c.CharLength)));
 
   if (!owner.isEmpty()) {
     SetQualifiedTypeName(owner, type);
   } else if (upper == u"CHAR" || upper == u"VARCHAR2" || upper == u"NCHAR" || upper == u"NVARCHAR2") {
     SetObjectName(upper);
-    SetSize(charLengths ? RowInteger(query, QStringLiteral("TC_CHAR_LENGTH")) : length);
+    SetSize(charLengths ? RowInteger(query, name(c.CharLength)) : length);
     if (charLengths && (upper == u"CHAR" || upper == u"VARCHAR2"))
-      SetCharSemantics(RowText(query, QStringLiteral("TC_CHAR_USED")) == u"C");
+      SetCharSemantics(RowText(query, name(c.CharUsed)) == u"C");
   } else if (upper == u"NUMBER" && precisionNull && scaleNull) {
     SetObjectName(upper);
     SetMaxSize(true);

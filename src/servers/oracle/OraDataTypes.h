@@ -100,11 +100,24 @@ class TOraDataType : public TMetaDataType {
   bool FWithLocalTimeZone = false;
 };
 
+// The columns of a catalog row that describe a type; no character length where the row has none.
+struct TOraTypeColumns {
+  const char* Owner;
+  const char* Type;
+  const char* Length;
+  const char* Precision;
+  const char* Scale;
+  const char* CharLength;
+  const char* CharUsed;
+};
+
 // The type of a column, read from a row of the column catalog query.
 class TOraFieldDataType : public TOraDataType {
   VG_OBJECT(TOraFieldDataType, TOraDataType)
  public:
   using TOraDataType::TOraDataType;
+  // TC_DATA_TYPE_OWNER, TC_DATA_TYPE ... of the column query.
+  virtual const TOraTypeColumns& TypeColumns() const;
   // With the full-reading bit (1): TC_DATA_TYPE_OWNER, TC_DATA_TYPE, TC_DATA_LENGTH,
   // TC_DATA_PRECISION, TC_DATA_SCALE, and from version 9 TC_CHAR_LENGTH and TC_CHAR_USED.
   void LoadFromQuery(TEngQuery* query, int flags) override;
@@ -122,4 +135,24 @@ class TOraParameterDataType : public TOraDataType {
   bool SupportsMaxSize() override { return false; }
   // With the full-reading bit (1): ARG_DATA_TYPE, ARG_TYPE_OWNER, ARG_TYPE_NAME, ARG_TYPE_SUBNAME.
   void LoadFromQuery(TEngQuery* query, int flags) override;
+};
+
+// The type of an object type's attribute, of a method's result and of a method's argument: read
+// as a column's and as an argument's.
+class TOraObjFieldDataType : public TOraFieldDataType {
+  VG_OBJECT(TOraObjFieldDataType, TOraFieldDataType)
+ public:
+  using TOraFieldDataType::TOraFieldDataType;
+  // TA_ATTR_TYPE_OWNER, TA_ATTR_TYPE_NAME, TA_LENGTH, TA_PRECISION, TA_SCALE of the attribute query.
+  const TOraTypeColumns& TypeColumns() const override;
+};
+class TOraMethodReturnDataType : public TOraParameterDataType {
+  VG_OBJECT(TOraMethodReturnDataType, TOraParameterDataType)
+ public:
+  using TOraParameterDataType::TOraParameterDataType;
+};
+class TOraMethodParameterDataType : public TOraParameterDataType {
+  VG_OBJECT(TOraMethodParameterDataType, TOraParameterDataType)
+ public:
+  using TOraParameterDataType::TOraParameterDataType;
 };

@@ -35,6 +35,64 @@ const QStringList OracleSystemSchemas = {QStringLiteral("AURORA$JIS$UTILITY$"),
 // ---------------------------------------------------------------------------------------------------
 // TOraDatabase
 
+namespace {
+
+struct TDatabaseList {
+  TVGObjectClass (*ListClass)();
+  TVGObjectClass (*ItemClass)();
+};
+
+// In the order the database shows them.
+const TDatabaseList kDatabaseLists[] = {
+    {&TOraDirectories::ClassRef, &TOraDirectory::ClassRef},
+    {&TOraRoles::ClassRef, &TOraRole::ClassRef},
+    {&TOraPublicSynonyms::ClassRef, &TOraPublicSynonym::ClassRef},
+    {&TOraPublicDatabaseLinks::ClassRef, &TOraPublicDatabaseLink::ClassRef},
+};
+
+}  // namespace
+
+TOraDatabase::TOraDatabase(TVGObject* parent) : TMetaDatabase(parent) {
+  UseUpperCase = true;
+  for (size_t i = 0; i < std::size(kDatabaseLists); ++i) {
+    FDatabaseLists[i].reset(static_cast<TMetaObjectList*>(kDatabaseLists[i].ListClass()->Create(this)));
+    FDatabaseLists[i]->SetItemClass(kDatabaseLists[i].ItemClass());
+    AddChildList(FDatabaseLists[i].get());
+  }
+}
+
+TOraDatabase::~TOraDatabase() {
+  // Public links, public synonyms, directories, then roles.
+  for (int i : {3, 2, 0, 1}) {
+    TOwned<TMetaObjectList>& list = FDatabaseLists[i];
+    if (list && HasChildList(list.get())) RemoveChildList(list.get());
+    list.reset();
+  }
+}
+
+void TOraDatabase::TClassMethods::GetChildClasses(TVGClassList& classes, int serverVersion) const {
+  TMetaDatabase::TClassMethods::GetChildClasses(classes, serverVersion);
+  for (const TVGObjectClass cls : {TOraNameSpace::ClassRef(), TOraDirectory::ClassRef(), TOraRole::ClassRef(),
+                                   TOraDatabaseTrigger::ClassRef(), TOraDatabaseLink::ClassRef(),
+                                   TOraPublicSynonym::ClassRef(), TOraPublicDatabaseLink::ClassRef()})
+    classes.Add(cls);
+}
+
+void TOraDatabase::GetGranteeLists(int kind, std::vector<TMetaObjectList*>& lists) {
+  TMetaDatabase::GetGranteeLists(kind, lists);
+  for (TMetaObjectList* list : {GetRoles(), GetUsers()})
+    if (list) lists.push_back(list);
+}
+
+void TOraDatabase::GetGrantableClasses(int kind, TVGClassList& classes) {
+  TMetaDatabase::GetGrantableClasses(kind, classes);
+  for (const TVGObjectClass cls :
+       {TOraTable::ClassRef(), TOraView::ClassRef(), TOraGenerator::ClassRef(), TOraProcedure::ClassRef(),
+        TOraFunction::ClassRef(), TOraPackage::ClassRef(), TOraMaterializedView::ClassRef(),
+        TOraDirectory::ClassRef(), TOraLibrary::ClassRef(), TOraObjType::ClassRef()})
+    classes.Add(cls);
+}
+
 TOraHost* TOraDatabase::GetOraHost() {
   return dynamic_cast<TOraHost*>(GetHost());
 }
@@ -223,6 +281,11 @@ void TOraNameSpace::TClassMethods::GetChildClasses(TVGClassList& classes, int) c
                                    TOraDatabaseTrigger::ClassRef(),
                                    TOraCollection::ClassRef()})
     classes.Add(cls);
+}
+
+TOraTable::TOraTable(TVGObject* parent) : TMetaTable(parent) {
+  // The base made its lists before this class could answer that it keeps checks.
+  CreateChildLists();
 }
 
 TOraNameSpace::TOraNameSpace(TVGObject* parent) : TMetaNameSpace(parent) {

@@ -18,6 +18,7 @@
 #include "DBACoreEngine.h"
 #include "MetaDatabase.h"
 #include "MetaServer.h"
+#include "OraFields.h"
 
 #include <QString>
 #include <QStringList>
@@ -46,9 +47,24 @@ class TOraServer : public TMetaServer {
 };
 
 class TOraDatabase : public TMetaDatabase {
+ public:
+  struct TClassMethods : TMetaDatabase::TClassMethods {
+    bool ClassHasOwner() const override { return false; }
+    // The inherited classes, then schemas, directories, roles, database triggers, database links,
+    // public synonyms and public database links.
+    void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
+  };
   VG_OBJECT(TOraDatabase, TMetaDatabase)
  public:
-  using TMetaDatabase::TMetaDatabase;
+  // Makes the directories, roles, public synonyms and public database links lists; names of new
+  // objects are upper-cased.
+  explicit TOraDatabase(TVGObject* parent = nullptr);
+  ~TOraDatabase() override;
+
+  TMetaObjectList* GetDirectories() const { return FDatabaseLists[0].get(); }
+  TMetaObjectList* GetRoles() const { return FDatabaseLists[1].get(); }
+  TMetaObjectList* GetPublicSynonyms() const { return FDatabaseLists[2].get(); }
+  TMetaObjectList* GetPublicDatabaseLinks() const { return FDatabaseLists[3].get(); }
 
   // The host when it is an Oracle host, else null.
   TOraHost* GetOraHost();
@@ -74,6 +90,13 @@ class TOraDatabase : public TMetaDatabase {
   bool SupportsDebugging() override { return IsOracle9(); }
   bool SupportsSQLDump() override { return true; }
   bool CanCreateViewFromSQL() override { return true; }
+  bool CanDrop() override { return false; }
+  bool UsesOwnScriptGenerator() override { return false; }
+  // The inherited lists, then the roles and the users.
+  void GetGranteeLists(int kind, std::vector<TMetaObjectList*>& lists) override;
+  // The inherited classes, then tables, views, sequences, procedures, functions, packages,
+  // materialized views, directories, libraries and object types.
+  void GetGrantableClasses(int kind, TVGClassList& classes) override;
   // Revoke, grant and grant with grant option; no deny.
   quint8 GetGrantModes() override { return 0b0111; }
   // The built-in types, then the supplied object types.
@@ -92,6 +115,7 @@ class TOraDatabase : public TMetaDatabase {
 
  private:
   QStringList FDatabaseProperties;
+  TOwned<TMetaObjectList> FDatabaseLists[4];
 };
 
 // The built-in type names in the order the type lists show them.
@@ -119,12 +143,16 @@ extern const QStringList OracleBuiltInTypeNames;
 #define VG_ORA_LIST_CLASS(Name) VG_ORA_CLASS(Name, TMetaObjectList)
 
 // Tables, views and their parts
-VG_ORA_CLASS(TOraTable, TMetaTable);
+// A table keeps its check constraints (a named NOT NULL check among them).
+class TOraTable : public TMetaTable {
+  VG_OBJECT(TOraTable, TMetaTable)
+ public:
+  explicit TOraTable(TVGObject* parent = nullptr);
+  bool SupportsChecks() override { return true; }
+};
 VG_ORA_CODE_CLASS(TOraView, TMetaView, "VIEW");
 VG_ORA_CLASS(TOraMaterializedView, TMetaMView);
-VG_ORA_CLASS(TOraField, TMetaField);
-// A column of a view and a column of a cluster key.
-VG_ORA_CLASS(TOraViewField, TOraField);
+// A column of a cluster key (the table and view columns are in OraFields.h).
 VG_ORA_CLASS(TOraClusterField, TOraField);
 VG_ORA_CLASS(TOraIndex, TMetaIndex);
 VG_ORA_CLASS(TOraIndexPart, TMetaIndexPart);
@@ -132,6 +160,8 @@ VG_ORA_CLASS(TOraForeignKey, TMetaForeignKey);
 VG_ORA_CLASS(TOraForeignKeyPart, TMetaForeignKeyPart);
 VG_ORA_CLASS(TOraCheck, TMetaCheck);
 VG_ORA_CODE_CLASS(TOraTrigger, TMetaTrigger, "TRIGGER");
+// An INSTEAD OF trigger of a view.
+VG_ORA_CLASS(TOraViewTrigger, TOraTrigger);
 VG_ORA_CLASS(TOraTriggerColumn, TMetaObject);
 
 // Code objects
@@ -140,6 +170,10 @@ VG_ORA_CODE_CLASS(TOraFunction, TMetaFunction, "FUNCTION");
 // A routine of a package: a function for the dispatch.
 VG_ORA_CLASS(TOraPackageMethod, TOraFunction);
 VG_ORA_CLASS(TOraParameter, TMetaParameter);
+// The arguments of a stand-alone function, of a package routine and of an object type's method.
+VG_ORA_CLASS(TOraFuncParameter, TOraParameter);
+VG_ORA_CLASS(TOraPackageMethodParameter, TOraParameter);
+VG_ORA_CLASS(TOraMethodParameter, TOraParameter);
 VG_ORA_CODE_CLASS(TOraPackage, TMetaObject, "PACKAGE");
 VG_ORA_CODE_CLASS(TOraPackageBody, TMetaObject, "PACKAGE BODY");
 VG_ORA_CODE_CLASS(TOraObjType, TMetaObject, "TYPE");
@@ -147,8 +181,13 @@ VG_ORA_CODE_CLASS(TOraObjTypeBody, TMetaObject, "TYPE BODY");
 VG_ORA_CLASS(TOraCollection, TMetaObject);
 // A method of an object type (no stand-alone function).
 VG_ORA_CLASS(TOraMethod, TMetaFunction);
-// An attribute of an object type.
-VG_ORA_CLASS(TOraObjField, TOraField);
+// An attribute of an object type: its name and type; the column flags are no attribute's.
+class TOraObjField : public TOraField {
+  VG_OBJECT(TOraObjField, TOraField)
+ public:
+  using TOraField::TOraField;
+  void LoadFromQuery(TEngQuery* query, int flags) override { TMetaField::LoadFromQuery(query, flags); }
+};
 VG_ORA_CODE_CLASS(TOraJavaSource, TMetaObject, "JAVA SOURCE");
 VG_ORA_CLASS(TOraLibrary, TMetaObject);
 VG_ORA_CODE_CLASS(TOraSystemTrigger, TMetaSystemTrigger, "TRIGGER");
@@ -163,6 +202,7 @@ VG_ORA_CLASS(TOraPublicSynonym, TOraSynonym);
 VG_ORA_CLASS(TOraDatabaseLink, TMetaObject);
 VG_ORA_CLASS(TOraPublicDatabaseLink, TOraDatabaseLink);
 VG_ORA_CLASS(TOraDirectory, TMetaObject);
+VG_ORA_CLASS(TOraRole, TMetaObject);
 VG_ORA_CLASS(TOraJob, TMetaObject);
 VG_ORA_CLASS(TOraQueue, TMetaObject);
 VG_ORA_CLASS(TOraQueueTable, TMetaObject);
@@ -192,6 +232,10 @@ VG_ORA_LIST_CLASS(TOraQueueTables);
 VG_ORA_LIST_CLASS(TOraClusters);
 VG_ORA_LIST_CLASS(TOraLibraries);
 VG_ORA_LIST_CLASS(TOraDatabaseTriggers);
+VG_ORA_LIST_CLASS(TOraDirectories);
+VG_ORA_LIST_CLASS(TOraRoles);
+VG_ORA_LIST_CLASS(TOraPublicSynonyms);
+VG_ORA_LIST_CLASS(TOraPublicDatabaseLinks);
 
 #undef VG_ORA_CLASS
 #undef VG_ORA_CODE_CLASS

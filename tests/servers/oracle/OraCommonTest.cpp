@@ -116,3 +116,67 @@ TEST(OraPrivileges, NamesMapOntoTheFrameworksKinds) {
     EXPECT_EQ(MapPrivilegeName(QString::fromLatin1(name)), kind);
   }
 }
+
+// ALL_OBJECTS: OBJECT_NAME VARCHAR2(30) NOT NULL, CREATED DATE NOT NULL, STATUS VARCHAR2(7),
+// TEMPORARY VARCHAR2(1); a row of a list query without the status columns counts as valid.
+TEST(OraObjectStatus, ReadFromTheColumnsTheRowHas) {
+  TRecordedServer server({QStringLiteral("Oracle ODBC Driver")});
+  server.On(QStringLiteral("SELECT \"VALUE\" AS VER FROM SYS.DATABASE_COMPATIBLE_LEVEL"))
+      .Returns({RecordedColumn(QStringLiteral("VER"), QStringLiteral("VARCHAR2(4000)"))},
+               {{QStringLiteral("11.2.0.0.0")}});
+  const QString full = QStringLiteral(
+      "SELECT OBJ.OBJECT_NAME AS name, OBJ.CREATED AS CP_CREATED, OBJ.STATUS AS CP_STATUS, OBJ.TEMPORARY AS "
+      "CP_TEMPORARY FROM ALL_OBJECTS OBJ");
+  server.On(full).Returns(
+      {RecordedColumn(QStringLiteral("name VARCHAR2(30)")), RecordedColumn(QStringLiteral("CP_CREATED date")),
+       RecordedColumn(QStringLiteral("CP_STATUS VARCHAR2(7)")),
+       RecordedColumn(QStringLiteral("CP_TEMPORARY VARCHAR2(1)"))},
+      {{QStringLiteral("EMP"), QStringLiteral("2025-11-20"), QStringLiteral("VALID"), QStringLiteral("N")},
+       {QStringLiteral("GTT"), QStringLiteral("2026-01-05"), QStringLiteral("invalid"),
+        QStringLiteral("Y")}});
+  const QString list = QStringLiteral("SELECT OBJ.OBJECT_NAME AS name FROM ALL_OBJECTS OBJ");
+  server.On(list).Returns({RecordedColumn(QStringLiteral("name VARCHAR2(30)"))}, {{QStringLiteral("EMP")}});
+  TEngOraConnection connection;
+  connection.SetDatabase(QStringLiteral("ORCL"));
+  connection.SetUserName(QStringLiteral("scott"));
+  connection.SetPassword(QStringLiteral("tiger"));
+  connection.Connect();
+  TEngOraQuery query(&connection);
+  const auto read = [&](const QString& sql, int row) {
+    query.Close();
+    query.SetSQL(sql);
+    query.Open();
+    for (int i = 0; i < row; ++i) query.Next();
+    TOwned<TOraObjectProperties> status(
+        static_cast<TOraObjectProperties*>(TOraObjectProperties::ClassRef()->Create(nullptr)));
+    status->LoadFromQuery(&query, 1);
+    return status;
+  };
+  auto emp = read(full, 0);
+  EXPECT_TRUE(emp->IsValid());
+  EXPECT_FALSE(emp->GetTemporary());
+  EXPECT_EQ(emp->GetCreated().date(), QDate(2025, 11, 20));
+  auto gtt = read(full, 1);
+  EXPECT_FALSE(gtt->IsValid());
+  EXPECT_TRUE(gtt->GetTemporary());
+  auto listed = read(list, 0);
+  EXPECT_TRUE(listed->IsValid());
+  EXPECT_FALSE(listed->GetCreated().isValid());
+  connection.Disconnect();
+}
+
+TEST(OraInvokerRights, NamesAndAuthIdClause) {
+  QString name;
+  EXPECT_TRUE(OraInvokerRightsName(1, name));
+  EXPECT_EQ(name, "CURRENT_USER");
+  EXPECT_FALSE(OraInvokerRightsName(2, name));
+  EXPECT_EQ(name, "");
+  EXPECT_EQ(OraInvokerRightsIndex(QStringLiteral("DEFINER")), 0);
+  EXPECT_EQ(OraInvokerRightsIndex(QStringLiteral("definer")), -1);
+  EXPECT_EQ(GetAuthIdClause(oirDefiner, true), "");
+  EXPECT_EQ(GetAuthIdClause(oirDefiner, false), "AUTHID DEFINER");
+  EXPECT_EQ(GetAuthIdClause(oirCurrentUser, true), "AUTHID CURRENT_USER");
+  EXPECT_EQ(GetAuthIdClause(-1, false), "");
+  EXPECT_EQ(MaxNumberBcd.size(), 27);
+  EXPECT_EQ(MinNumberBcd, u'-' + MaxNumberBcd);
+}

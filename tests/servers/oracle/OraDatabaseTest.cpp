@@ -1,7 +1,9 @@
 // The Oracle database's dialect answers: what a server of each version offers, the data-type
 // names, and COMMENT statements.
 
+#include "OraDataTypes.h"
 #include "OraTestScene.h"
+#include "uStatementParser.h"
 #include "uUnicode.h"
 
 namespace {
@@ -58,4 +60,87 @@ TEST_F(OraDatabase, CommentStatementOnOneLineWithQuotesDoubled) {
         text.toStdString(),
         QStringLiteral("COMMENT ON TABLE APP.ORDERS\r\n  IS %1;").arg(QLatin1String(c.is)).toStdString());
   }
+}
+
+TEST_F(OraDatabase, ListsGranteesAndGrantableKinds) {
+  // The database's own lists, in their order, besides the framework's.
+  EXPECT_EQ(Db->GetDirectories()->GetItemClass(), TOraDirectory::ClassRef());
+  EXPECT_EQ(Db->GetRoles()->GetItemClass(), TOraRole::ClassRef());
+  EXPECT_EQ(Db->GetPublicSynonyms()->GetItemClass(), TOraPublicSynonym::ClassRef());
+  EXPECT_EQ(Db->GetPublicDatabaseLinks()->GetItemClass(), TOraPublicDatabaseLink::ClassRef());
+  const int directories = Db->IndexOfChildList(Db->GetDirectories());
+  ASSERT_GE(directories, 0);
+  EXPECT_EQ(Db->IndexOfChildList(Db->GetPublicDatabaseLinks()), directories + 3);
+  EXPECT_TRUE(Db->UseUpperCase);
+  EXPECT_FALSE(Db->CanDrop());
+
+  std::vector<TMetaObjectList*> grantees;
+  Db->GetGranteeLists(1, grantees);
+  ASSERT_FALSE(grantees.empty());
+  EXPECT_EQ(grantees.front(), Db->GetRoles());
+  TVGClassList grantable;
+  Db->GetGrantableClasses(1, grantable);
+  EXPECT_GE(grantable.IndexOf(TOraPackage::ClassRef()), 0);
+  EXPECT_GE(grantable.IndexOf(TOraDirectory::ClassRef()), 0);
+  EXPECT_LT(grantable.IndexOf(TOraTrigger::ClassRef()), 0);
+}
+
+TEST_F(OraDatabase, ClassManagerAnswersByOwner) {
+  const TDBACoreClassManagerMeta* m = Manager->ClassMethods();
+  struct Case {
+    TVGObjectClass answer, expected;
+  } const cases[] = {
+      // A package routine is a function: its own answer comes first.
+      {m->GetParameterClass(TOraPackageMethod::ClassRef()), TOraPackageMethodParameter::ClassRef()},
+      {m->GetParameterClass(TOraFunction::ClassRef()), TOraFuncParameter::ClassRef()},
+      {m->GetParameterClass(TOraMethod::ClassRef()), TOraMethodParameter::ClassRef()},
+      {m->GetParameterClass(), TOraParameter::ClassRef()},
+      {m->GetTriggerClass(TOraView::ClassRef()), TOraViewTrigger::ClassRef()},
+      {m->GetTriggerClass(TOraTable::ClassRef()), TOraTrigger::ClassRef()},
+      {m->GetSystemTriggerClass(TOraNameSpace::ClassRef()), TOraSchemaTrigger::ClassRef()},
+      {m->GetSystemTriggerClass(TOraDatabase::ClassRef()), TOraDatabaseTrigger::ClassRef()},
+      {m->GetSystemTriggerClass(TOraTable::ClassRef()), TMetaSystemTrigger::ClassRef()},
+      {TVGObjectClass(m->GetDataTypeClass(TOraMethod::ClassRef())), TOraMethodReturnDataType::ClassRef()},
+      {TVGObjectClass(m->GetDataTypeClass(TOraMethodParameter::ClassRef())),
+       TOraMethodParameterDataType::ClassRef()},
+      {TVGObjectClass(m->GetDataTypeClass(TOraObjField::ClassRef())), TOraObjFieldDataType::ClassRef()},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].answer, cases[i].expected) << i;
+  EXPECT_TRUE(m->CanHaveComment(TOraViewField::ClassRef()));
+  EXPECT_TRUE(m->CanHaveComment(TOraQueueTable::ClassRef()));
+  EXPECT_FALSE(m->CanHaveComment(TOraProcedure::ClassRef()));
+  EXPECT_FALSE(m->IsConnectionNeededForDatabaseList());
+}
+
+TEST_F(OraDatabase, HelpTopicsSampleAndWordLists) {
+  const TDBACoreClassManagerMeta* m = Manager->ClassMethods();
+  QString text;
+  for (int kind : {4, 30, 52, 64}) {
+    m->GetHelpTopic(kind, 0, text);
+    EXPECT_EQ(text, "b10759/statements_7004") << kind;
+  }
+  m->GetHelpTopic(14, 0, text);
+  EXPECT_EQ(text, "b10759/statements_9008");
+  m->GetHelpTopic(6, 0, text);
+  EXPECT_EQ(text, "b10759/toc");
+  m->GetSampleSQL(text);
+  EXPECT_TRUE(text.startsWith(u"-- Oracle Sample\r\nCREATE TABLE MY_TABLE (\r\n"));
+  EXPECT_TRUE(text.endsWith(u"\r\n  IS 'A sample table';"));
+  // The sample is a script the Oracle splitter cuts in two.
+  EXPECT_EQ(m->GetStatementParserClass(nullptr), TStatementParserClass::Of<TOracleStatementParser>());
+
+  m->GetReservedWords(text);
+  QStringList words = text.split(u',');
+  EXPECT_EQ(words.size(), 777);
+  EXPECT_EQ(words.mid(771),
+            QStringList({"BUILD", "SERVERERROR", "RETENTION", "LOGOFF", "DDL", "ORGANIZATION"}));
+  m->GetFunctionNames(text);
+  EXPECT_EQ(text.split(u',').size(), 371);
+  m->GetDataTypeNames(text);
+  words = text.split(u',');
+  EXPECT_EQ(words.size(), 67);
+  EXPECT_TRUE(words.contains(QStringLiteral("SYS_REFCURSOR")));
+  // The reserved words make names quoted.
+  EXPECT_EQ(Db->QuoteIdentifier(QStringLiteral("BODY")), "\"BODY\"");
+  EXPECT_EQ(Db->QuoteIdentifier(QStringLiteral("EMPNO")), "EMPNO");
 }

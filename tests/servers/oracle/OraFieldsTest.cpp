@@ -1,0 +1,543 @@
+// Oracle columns: loaded through the framework's loader with the module's own catalog queries,
+// answered from the recorded 11.2 catalog (tests/fixtures/oracle/catalog.sql) over the recorded
+// ODBC engine; and the ALTER TABLE scripts each kind of change writes, compared with the golden
+// scripts under tests/fixtures/oracle/scripts and cut into their statements by the Oracle splitter.
+//
+// The catalog answers are SQLite SELECTs over the fixture shaped like the module's statements:
+// the same views, joins and conditions, the same aliases. Two values the server computes are
+// computed the same way here: nvl(pkcols.is_pk, 'N') as "Y" or "N", and the session user's name
+// as the owner of the user's cluster columns.
+
+#include "OraFields.h"
+#include "OraRecordedScene.h"
+#include "OraTestScene.h"
+#include "QStringPrinter.h"
+#include "uException.h"
+#include "uFieldTypes.h"
+#include "uStatementParser.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+const QString kFixture = QStringLiteral("oracle/catalog.sql");
+
+// The first group of the pattern in the statement, its doubled quotes made single.
+QString Captured(const QString& sql, const QString& pattern) {
+  const QRegularExpressionMatch match = QRegularExpression(pattern).match(sql);
+  return match.hasMatch() ? match.captured(1).replace(QStringLiteral("''"), QStringLiteral("'")) : QString();
+}
+
+QString Literal(const QString& text) {
+  return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
+const char* const kColumnSelect =
+    "SELECT TCOL.OWNER AS owner, TCOL.COLUMN_NAME AS name, TCOL.TABLE_NAME AS contname, TCOL.OWNER AS "
+    "contcontname, TCOL.NULLABLE AS TC_NULLABLE, TCOL.DATA_TYPE AS TC_DATA_TYPE, TCOL.DATA_TYPE_OWNER AS "
+    "TC_DATA_TYPE_OWNER, TCOL.DATA_LENGTH AS TC_DATA_LENGTH, TCOL.DATA_PRECISION AS TC_DATA_PRECISION, "
+    "TCOL.DATA_SCALE AS TC_DATA_SCALE, TCOL.CHAR_LENGTH AS TC_CHAR_LENGTH, TCOL.CHAR_USED AS TC_CHAR_USED, "
+    "TCOL.DATA_TYPE_MOD AS TC_DATA_TYPE_MOD, TCOL.DEFAULT_LENGTH AS TC_DEFAULT_LENGTH, TCOL.DATA_DEFAULT AS "
+    "TC_DATA_DEFAULT, TCOL.VIRTUAL_COLUMN AS IS_COMPUTED, CCOM.COMMENTS AS description, TCOL.NUM_NULLS AS "
+    "TC_NUM_NULLS, TCOL.NUM_BUCKETS AS TC_NUM_BUCKETS, TCOL.LAST_ANALYZED AS TC_LAST_ANALYZED, "
+    "TCOL.SAMPLE_SIZE AS TC_SAMPLE_SIZE, TCOL.CHARACTER_SET_NAME AS TC_CHARACTER_SET_NAME, "
+    "TCOL.CHAR_COL_DECL_LENGTH AS TC_CHAR_COL_DECL_LENGTH, TCOL.GLOBAL_STATS AS TC_GLOBAL_STATS, "
+    "TCOL.USER_STATS AS TC_USER_STATS, TCOL.AVG_COL_LEN AS TC_AVG_COL_LEN, TCOL.V80_FMT_IMAGE AS "
+    "TC_V80_FMT_IMAGE, TCOL.DATA_UPGRADED AS TC_DATA_UPGRADED, TCOL.HISTOGRAM AS TC_HISTOGRAM, "
+    "LOB.INDEX_NAME AS LOB_INDEX_NAME, LOB.CHUNK AS LOB_CHUNK, LOB.PCTVERSION AS LOB_PCTVERSION, LOB.CACHE "
+    "AS LOB_CACHE, LOB.LOGGING AS LOB_LOGGING, LOB.IN_ROW AS LOB_IN_ROW, LOB.RETENTION AS LOB_RETENTION, "
+    "LOB.FREEPOOLS AS LOB_FREEPOOLS, LOB.TABLESPACE_NAME AS LOB_TABLESPACE_NAME, LOB.FORMAT AS LOB_FORMAT, "
+    "LOB.PARTITIONED AS LOB_PARTITIONED, CLUC.CLUSTER_NAME AS CLUC_CLUSTER_NAME, CLUC.CLU_COLUMN_NAME AS "
+    "CLUC_COLUMN_NAME, PK.CONSTRAINT_TYPE AS TC_IS_PRIMARY "
+    "FROM ALL_TAB_COLS TCOL "
+    "LEFT JOIN ALL_COL_COMMENTS CCOM ON TCOL.OWNER = CCOM.OWNER AND TCOL.TABLE_NAME = CCOM.TABLE_NAME AND "
+    "TCOL.COLUMN_NAME = CCOM.COLUMN_NAME "
+    "LEFT JOIN ALL_LOBS LOB ON TCOL.OWNER = LOB.OWNER AND TCOL.TABLE_NAME = LOB.TABLE_NAME AND "
+    "TCOL.COLUMN_NAME = LOB.COLUMN_NAME "
+    "LEFT JOIN USER_CLU_COLUMNS CLUC ON TCOL.OWNER = 'SCOTT' AND TCOL.TABLE_NAME = CLUC.TABLE_NAME AND "
+    "TCOL.COLUMN_NAME = CLUC.TAB_COLUMN_NAME "
+    "LEFT JOIN (SELECT CC.OWNER, CC.TABLE_NAME, CC.COLUMN_NAME, CONSTR.CONSTRAINT_TYPE FROM ALL_CONS_COLUMNS "
+    "CC "
+    "JOIN ALL_CONSTRAINTS CONSTR ON CC.CONSTRAINT_NAME = CONSTR.CONSTRAINT_NAME AND CC.OWNER = CONSTR.OWNER "
+    "WHERE CONSTR.CONSTRAINT_TYPE = 'P') PK ON TCOL.OWNER = PK.OWNER AND TCOL.TABLE_NAME = PK.TABLE_NAME AND "
+    "TCOL.COLUMN_NAME = PK.COLUMN_NAME "
+    "WHERE TCOL.OWNER = %1 AND TCOL.TABLE_NAME = %2 AND TCOL.HIDDEN_COLUMN = 'NO' ORDER BY TCOL.COLUMN_ID";
+
+// The answers of an 11.2 server with the catalog of the fixture.
+void ScriptCatalog(TRecordedServer& server) {
+  server.UseFixture(kFixture);
+  ScriptOraConnect(
+      server, QStringLiteral("11.2.0.0.0"),
+      QStringLiteral("Oracle Database 11g Enterprise Edition Release 11.2.0.1.0 - 64bit Production"));
+  server
+      .OnMatch(
+          QStringLiteral("SELECT AT\\.OWNER AS owner, AT\\.TABLE_NAME AS name, .* FROM ALL_ALL_TABLES AT .*"))
+      .Answers([](const QString& sql, const std::vector<QVariant>&) {
+        const QString owner = Captured(sql, QStringLiteral("\\(AT\\.OWNER = '((?:[^']|'')*)'\\)"));
+        TRecordedAnswer answer;
+        answer.Results.push_back(TRecordedFixture::Get(kFixture).Select(
+            QStringLiteral("SELECT AT.OWNER AS owner, AT.TABLE_NAME AS name, AT.OWNER AS contName FROM "
+                           "ALL_ALL_TABLES AT WHERE AT.OWNER = %1 AND AT.DROPPED = 'NO' ORDER BY owner, name")
+                .arg(Literal(owner))));
+        return answer;
+      });
+  server.OnMatch(QStringLiteral("SELECT TCOL\\.OWNER AS owner, .* FROM ALL_TAB_COLS TCOL .*"))
+      .Answers([](const QString& sql, const std::vector<QVariant>&) {
+        // The session user's cluster columns are joined on their owner before the WHERE.
+        const QString owner = Captured(sql, QStringLiteral("WHERE \\(TCOL\\.OWNER = '((?:[^']|'')*)'\\)"));
+        const QString table = Captured(sql, QStringLiteral("\\(TCOL\\.TABLE_NAME = '((?:[^']|'')*)'\\)"));
+        TRecordedResult rows = TRecordedFixture::Get(kFixture).Select(
+            QString::fromLatin1(kColumnSelect).arg(Literal(owner), Literal(table)));
+        // nvl(pkcols.is_pk, 'N'), and the session user as the owner of its cluster columns.
+        size_t primary = 0;
+        while (rows.Columns[primary].Name != QLatin1String("TC_IS_PRIMARY")) ++primary;
+        rows.Columns.push_back(
+            RecordedColumn(QStringLiteral("CLUC_CLUSTER_OWNER"), QStringLiteral("VARCHAR2(30)")));
+        for (auto& row : rows.Rows) {
+          row[primary] = row[primary].isNull() ? QStringLiteral("N") : QStringLiteral("Y");
+          row.push_back(QStringLiteral("SCOTT"));
+        }
+        TRecordedAnswer answer;
+        answer.Results.push_back(rows);
+        return answer;
+      });
+}
+
+class OraFields : public OraSceneTest {
+ protected:
+  void Connect() {
+    THost* host = Db->GetHost();
+    host->SetDatabaseName(QStringLiteral("ORCL"));
+    host->SetLogin(QStringLiteral("scott"));
+    host->SetPassword(QStringLiteral("tiger"));
+    host->SetConnected(true);
+  }
+  void TearDown() override {
+    if (Db->GetHost()->GetConnected()) Db->GetHost()->SetConnected(false);
+    OraSceneTest::TearDown();
+  }
+  // The schema as the database's schema list holds it.
+  TOraNameSpace* Schema(const QString& name) {
+    auto* schema = static_cast<TOraNameSpace*>(TOraNameSpace::ClassRef()->Create(Db));
+    schema->SetObjectName(name);
+    // As loaded from the server: what it holds is no new object either.
+    Db->SetNew(false);
+    schema->SetNew(false);
+    Db->GetNameSpaces()->Add(schema);
+    return schema;
+  }
+  // The table of the schema's refreshed table list, with its columns loaded.
+  TOraTable* Loaded(TOraNameSpace* schema, const QString& name) {
+    TMetaObjectList* tables = schema->FindChildMetaList(TOraTable::ClassRef());
+    if (!tables) return nullptr;
+    if (tables->GetCount() == 0) tables->Refresh(rfList, TMetadataFilter());
+    auto* table = dynamic_cast<TOraTable*>(tables->FindObject(name));
+    if (table) table->GetFields()->Refresh(rfRows | rfList, TMetadataFilter());
+    return table;
+  }
+  static TOraField* Field(TMetaFieldContainer* table, const QString& name) {
+    return dynamic_cast<TOraField*>(table->GetFields()->FindObject(name));
+  }
+};
+
+// "name definition" of every column, in order.
+QStringList Definitions(TMetaFieldContainer* table) {
+  QStringList lines;
+  TMetaObjectList* fields = table->GetFields();
+  for (int i = 0; i < fields->GetCount(); ++i) {
+    auto* field = dynamic_cast<TOraField*>(fields->GetItem(i));
+    if (!field) return {QStringLiteral("not an Oracle column")};
+    QString definition;
+    field->GetColumnDefinition(definition);
+    lines << field->GetName() + u' ' + definition;
+  }
+  return lines;
+}
+
+}  // namespace
+
+TEST_F(OraFields, ColumnsLoadThroughTheLoaderFromTheCatalog) {
+  TRecordedServer server({kOraDriver});
+  ScriptCatalog(server);
+  Connect();
+  ASSERT_TRUE(Db->IsOracle11());
+  TOraNameSpace* scott = Schema(QStringLiteral("SCOTT"));
+  TMetaObjectList* tables = scott->FindChildMetaList(TOraTable::ClassRef());
+  ASSERT_NE(tables, nullptr);
+  tables->Refresh(rfList, TMetadataFilter());
+  QStringList names;
+  for (int i = 0; i < tables->GetCount(); ++i) names << tables->GetItem(i)->GetName();
+  // The table in the recycle bin is not listed.
+  EXPECT_EQ(names, QStringList({"BONUS", "DEPT", "EMP"}));
+
+  TOraTable* emp = Loaded(scott, QStringLiteral("EMP"));
+  ASSERT_NE(emp, nullptr);
+  EXPECT_EQ(Definitions(emp), QStringList({"EMPNO NUMBER(4) NOT NULL PRIMARY KEY", "ENAME VARCHAR2(10)",
+                                           "JOB VARCHAR2(9)", "MGR NUMBER(4)", "HIREDATE DATE",
+                                           "SAL NUMBER(7,2)", "COMM NUMBER(7,2)", "DEPTNO NUMBER(2)"}));
+  TOraField* empno = Field(emp, QStringLiteral("EMPNO"));
+  ASSERT_NE(empno, nullptr);
+  EXPECT_TRUE(empno->IsPrimaryKey());
+  EXPECT_TRUE(empno->IsNotNull());
+  EXPECT_FALSE(empno->IsAutoIncrement());
+  EXPECT_TRUE(empno->IsIntegerType());
+  TOraField* sal = Field(emp, QStringLiteral("SAL"));
+  EXPECT_EQ(sal->GetComment(), "Salary in dollars; it's monthly");
+  EXPECT_FALSE(sal->IsNotNull());
+  EXPECT_FALSE(sal->IsPrimaryKey());
+  // The statistics as DBMS_STATS left them.
+  TOraField* comm = Field(emp, QStringLiteral("COMM"));
+  EXPECT_EQ(comm->GetNumNulls(), 10);
+  EXPECT_EQ(comm->GetSampleSize(), 14);
+  EXPECT_TRUE(comm->GetGlobalStats());
+  EXPECT_EQ(comm->GetLastAnalyzed().date(), QDate(2026, 3, 2));
+  EXPECT_EQ(comm->GetHistogram(), "NONE");
+  EXPECT_FALSE(Field(emp, QStringLiteral("ENAME"))->GetLastAnalyzed().isNull());
+  EXPECT_EQ(Field(emp, QStringLiteral("ENAME"))->GetCharacterSetName(), "CHAR_CS");
+  EXPECT_EQ(Field(emp, QStringLiteral("ENAME"))->GetCharUsed(), "B");
+  EXPECT_TRUE(Field(emp, QStringLiteral("ENAME"))->GetDataUpgraded());
+  EXPECT_FALSE(empno->IsModified());
+  // Nothing is pending after the load.
+  QString alter = QStringLiteral("stale");
+  empno->GetAlterScript(alter);
+  EXPECT_EQ(alter, "");
+  Db->GetHost()->SetConnected(false);
+}
+
+TEST_F(OraFields, VirtualColumnsDefaultsAndLOBStorageLoad) {
+  TRecordedServer server({kOraDriver});
+  ScriptCatalog(server);
+  Connect();
+  TOraNameSpace* app = Schema(QStringLiteral("APP"));
+  TOraTable* orders = Loaded(app, QStringLiteral("ORDERS"));
+  ASSERT_NE(orders, nullptr);
+  // The hidden column of the function-based index is no column of the table.
+  EXPECT_EQ(Definitions(orders), QStringList({"ID NUMBER(10) NOT NULL PRIMARY KEY", "QTY NUMBER(5) NOT NULL",
+                                              "PRICE NUMBER(10,2) DEFAULT 0", "TOTAL AS (\"QTY\"*\"PRICE\")",
+                                              "NOTE VARCHAR2(200 CHAR)"}));
+  TOraField* total = Field(orders, QStringLiteral("TOTAL"));
+  ASSERT_NE(total, nullptr);
+  EXPECT_TRUE(total->IsComputed());
+  EXPECT_EQ(total->GetFormula(), "\"QTY\"*\"PRICE\"");
+  EXPECT_FALSE(total->HasDefaultValue());
+  EXPECT_FALSE(total->CanHaveDefault());
+  EXPECT_FALSE(total->CanBePrimaryKey());
+  QString value;
+  Field(orders, QStringLiteral("PRICE"))->GetDefaultValue(value);
+  EXPECT_EQ(value, "0");
+
+  TOraTable* docs = Loaded(app, QStringLiteral("DOCS"));
+  ASSERT_NE(docs, nullptr);
+  TOraField* body = Field(docs, QStringLiteral("BODY"));
+  ASSERT_NE(body, nullptr);
+  const TOraLOBAttributes& lob = body->GetLOBProperties()->Values();
+  EXPECT_EQ(lob.TablespaceName, "LOBS");
+  EXPECT_EQ(lob.IndexName, "SYS_IL0000071234C00002$$");
+  EXPECT_EQ(lob.ChunkSize, 8192);
+  EXPECT_EQ(lob.Retention, 900);
+  EXPECT_EQ(lob.PctVersion, 0);
+  EXPECT_EQ(lob.Cache, lcpNoCache);
+  EXPECT_TRUE(lob.IsLogging);
+  EXPECT_FALSE(lob.IsStorageInRow);
+  EXPECT_EQ(lob.LOBFormat, lfEndianNeutral);
+  EXPECT_EQ(body->GetLOBProperties()->GetDisplayText(),
+            "TABLESPACE LOBS DISABLE STORAGE IN ROW CHUNK 8192 RETENTION NOCACHE LOGGING");
+  // CACHEREADS, the server's word for CACHE READS.
+  TOraTable* types = Loaded(app, QStringLiteral("TYPES"));
+  ASSERT_NE(types, nullptr);
+  EXPECT_EQ(Field(types, QStringLiteral("BODY"))->GetLOBProperties()->Values().Cache, lcpCacheReads);
+  Db->GetHost()->SetConnected(false);
+}
+
+namespace {
+
+QString ScriptsDir() {
+  return QStringLiteral(TEST_FIXTURES_DIR "/oracle/scripts");
+}
+
+// The statements of an Oracle script as the splitter cuts it, trimmed.
+QStringList OracleStatements(const QString& script) {
+  TWideStringCharStream stream(script);
+  TOracleStatementParser parser(&stream, spoDiscardDelimiterCommands);
+  QStringList statements;
+  for (int guard = 0; guard < 100 && !parser.Eof(); ++guard) {
+    IScriptStatementPtr statement;
+    parser.GetNextStatement(statement);
+    if (statement && !statement->IsEmpty()) statements << statement->GetText().trimmed();
+  }
+  return statements;
+}
+
+class OraFieldScripts : public OraFields {
+ protected:
+  void SetUp() override {
+    OraFields::SetUp();
+    Server = std::make_unique<TRecordedServer>(QStringList{kOraDriver});
+    ScriptCatalog(*Server);
+    SetUpSceneAgain();
+  }
+  // A database connected anew, with APP's ORDERS and DOCS loaded.
+  void SetUpSceneAgain() {
+    if (Db->GetHost()->GetConnected()) Db->GetHost()->SetConnected(false);
+    Owned = MakeOra<TOraDatabase>(nullptr, QStringLiteral("ORCL"));
+    Db = Owned.get();
+    Db->SetUserName(QStringLiteral("scott"));
+    Connect();
+    App = Schema(QStringLiteral("APP"));
+    Orders = Loaded(App, QStringLiteral("ORDERS"));
+    Docs = Loaded(App, QStringLiteral("DOCS"));
+    ASSERT_NE(Orders, nullptr);
+    ASSERT_NE(Docs, nullptr);
+  }
+  void TearDown() override {
+    Db->GetHost()->SetConnected(false);
+    OraFields::TearDown();
+    Server.reset();
+  }
+  // A column added to the table in the editor.
+  TOraField* NewColumn(TOraTable* table, const QString& name, const QString& type, int size = 0) {
+    auto* field = static_cast<TOraField*>(TOraField::ClassRef()->Create(table));
+    field->SetObjectName(name);
+    field->SetNew(true);
+    field->SetDataTypeName(type);
+    if (size) field->SetSize(size);
+    table->GetFields()->Add(field);
+    return field;
+  }
+
+  std::unique_ptr<TRecordedServer> Server;
+  TOraNameSpace* App = nullptr;
+  TOraTable* Orders = nullptr;
+  TOraTable* Docs = nullptr;
+};
+
+}  // namespace
+
+// Each change of a loaded column gives the script of its golden file; every script cuts into the
+// statements the Oracle splitter finds, each an ALTER TABLE, a CREATE SEQUENCE or a trigger.
+TEST_F(OraFieldScripts, GoldenScriptsOfEachKindOfChange) {
+  struct Case {
+    const char* file;
+    std::function<QString()> change;
+    int statements;
+  };
+  const auto alter = [](TMetaObject* object) {
+    QString text;
+    object->GetAlterScript(text);
+    return text;
+  };
+  const std::vector<Case> cases = {
+      // A default cleared is set to NULL.
+      {"default.cleared",
+       [&] {
+         TOraField* price = Field(Orders, QStringLiteral("PRICE"));
+         price->SetDefaultValue(QString());
+         return alter(price);
+       },
+       1},
+      {"type.changed",
+       [&] {
+         TOraField* price = Field(Orders, QStringLiteral("PRICE"));
+         price->SetSize(12);
+         price->SetPrecision(3);
+         return alter(price);
+       },
+       1},
+      // Attributes changed in place, and attributes that move the LOB: only the move, carrying both.
+      {"lob.modified",
+       [&] {
+         Field(Docs, QStringLiteral("BODY"))->GetLOBProperties()->SetCache(lcpCacheReads);
+         return alter(Field(Docs, QStringLiteral("BODY")));
+       },
+       1},
+      {"lob.moved",
+       [&] {
+         TOraLOBProperties* lob = Field(Docs, QStringLiteral("BODY"))->GetLOBProperties();
+         lob->SetCache(lcpCache);
+         lob->SetChunkSize(16384);
+         return alter(Field(Docs, QStringLiteral("BODY")));
+       },
+       1},
+      // Only the expression changes: MODIFY; made ordinary it is made again (no MODIFY).
+      {"formula.changed",
+       [&] {
+         TOraField* total = Field(Orders, QStringLiteral("TOTAL"));
+         total->SetFormula(QStringLiteral("\"QTY\"*\"PRICE\"*1.2"));
+         EXPECT_FALSE(total->NeedsRecreate());
+         return alter(total);
+       },
+       1},
+      {"nullable",
+       [&] {
+         TOraField* qty = Field(Orders, QStringLiteral("QTY"));
+         qty->SetNotNull(false);
+         return alter(qty);
+       },
+       1},
+      // A new key and NOT NULL: the key says both.
+      {"primarykey.added",
+       [&] {
+         TOraField* id = Field(Docs, QStringLiteral("ID"));
+         id->SetPrimaryKey(true);
+         return alter(id);
+       },
+       1},
+      {"renamed",
+       [&] {
+         TOraField* note = Field(Orders, QStringLiteral("NOTE"));
+         note->SetObjectName(QStringLiteral("Note"));
+         QString text;
+         note->GetRenameScript(text);
+         return text;
+       },
+       1},
+      // A new LOB column of an existing table writes its storage.
+      {"lob.added",
+       [&] {
+         TOraField* file = NewColumn(Docs, QStringLiteral("ATTACHMENT"), QStringLiteral("BLOB"));
+         file->GetLOBProperties()->SetChunkSize(32768);
+         QString text;
+         file->GetDefinition(text);
+         return text;
+       },
+       1},
+      // A new counter column of a table without a key: the column, its sequence and trigger.
+      {"autoincrement.added",
+       [&] {
+         TOraField* seq = NewColumn(Docs, QStringLiteral("SEQ_NO"), QStringLiteral("NUMBER"), 10);
+         seq->MakeAutoIncrementKey();
+         QString text;
+         seq->GetCreateScript(text);
+         return text;
+       },
+       3},
+  };
+
+  const bool write = qEnvironmentVariable("DB2PCP_WRITE_GOLDEN") == u"1";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    SetUpSceneAgain();
+    const QString text = c.change();
+    const QString name = QString::fromLatin1(c.file) + QStringLiteral(".sql");
+    QFile file(QDir(ScriptsDir()).filePath(name));
+    if (write) {
+      QDir().mkpath(ScriptsDir());
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toUtf8() + '\n');
+      continue;
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "missing " << name.toStdString();
+    const QString golden =
+        QString::fromUtf8(file.readAll()).chopped(1).replace(u'\n', QStringLiteral("\r\n"));
+    EXPECT_EQ(text, golden);
+    const QStringList statements = OracleStatements(text);
+    EXPECT_EQ(statements.size(), c.statements) << statements.join(u'|').toStdString();
+    for (const QString& statement : statements)
+      EXPECT_TRUE(statement.startsWith(u"ALTER TABLE ") || statement.startsWith(u"CREATE SEQUENCE ") ||
+                  statement.startsWith(u"CREATE OR REPLACE TRIGGER "))
+          << statement.toStdString();
+  }
+}
+
+TEST_F(OraFieldScripts, WhatAChangeLeavesOutAndWhatItOffers) {
+  // A NOT NULL a named check carries is the check's: the column does not say it again.
+  TOraField* qty = Field(Orders, QStringLiteral("QTY"));
+  auto* check = static_cast<TOraCheck*>(TOraCheck::ClassRef()->Create(Orders));
+  check->SetObjectName(QStringLiteral("ORDERS_QTY_NN"));
+  check->SetCondition(QStringLiteral("\"qty\" is not null"));
+  Orders->GetChecks()->Add(check);
+  QString text;
+  qty->GetColumnDefinition(text);
+  EXPECT_EQ(text, "NUMBER(5)");
+  // A check the server named is no check of the user's.
+  check->GetConstraint()->SetSystemNamed(true);
+  qty->GetColumnDefinition(text);
+  EXPECT_EQ(text, "NUMBER(5) NOT NULL");
+
+  // A LOB attribute changed and set back: nothing to write, and no move of the table.
+  TOraField* body = Field(Docs, QStringLiteral("BODY"));
+  body->GetLOBProperties()->SetChunkSize(16384);
+  body->GetLOBProperties()->SetCache(lcpCache);
+  body->GetLOBProperties()->SetChunkSize(8192);
+  body->GetLOBProperties()->SetCache(lcpNoCache);
+  body->GetAlterScript(text);
+  EXPECT_EQ(text, "");
+
+  // An ordinary column made virtual is made again.
+  TOraField* price = Field(Orders, QStringLiteral("PRICE"));
+  price->SetFormula(QStringLiteral("\"QTY\"*2"));
+  EXPECT_TRUE(price->NeedsRecreate());
+
+  // A new integer counter in a table that has a key gets no sequence or trigger.
+  auto* extra = static_cast<TOraField*>(TOraField::ClassRef()->Create(Orders));
+  extra->SetObjectName(QStringLiteral("LINE_NO"));
+  extra->SetNew(true);
+  extra->SetDataTypeName(QStringLiteral("NUMBER"));
+  extra->SetSize(9);
+  Orders->GetFields()->Add(extra);
+  extra->MakeAutoIncrementKey();
+  extra->GetCreateScript(text);
+  EXPECT_FALSE(text.contains(u"SEQUENCE")) << text.toStdString();
+  EXPECT_FALSE(text.contains(u"TRIGGER")) << text.toStdString();
+
+  // Renaming needs version 9.
+  TOraField* note = Field(Orders, QStringLiteral("NOTE"));
+  EXPECT_TRUE(note->CanRename());
+  Host()->SetServerVersion(8170000);
+  EXPECT_FALSE(note->CanRename());
+}
+
+TEST_F(OraFields, CounterObjectsQuoteTheirNames) {
+  auto schema = MakeOra<TOraNameSpace>(Db, QStringLiteral("APP"));
+  auto table = MakeOra<TOraTable>(schema.get(), QStringLiteral("Order \"Lines\""));
+  auto field = MakeOra<TOraField>(table.get(), QStringLiteral("ID"));
+  field->MakeAutoIncrementKey();
+  TPropertySuite* suite = field->GetPropertySuite();
+  EXPECT_EQ(suite->GetValue(QStringLiteral("AUTO_INC_GENERATOR_NAME")), "APP.\"SQ_Order \"\"Lines\"\"\"");
+  EXPECT_TRUE(suite->GetBool(QStringLiteral("CREATE_AUTO_INC_GENERATOR"), false));
+  const QString script =
+      TOraField::GetAutoIncrementScript(Db, table->GetDisplayName(1), field->GetDisplayName(0), *suite);
+  EXPECT_EQ(script,
+            "CREATE SEQUENCE APP.\"SQ_Order \"\"Lines\"\"\";\r\n\r\n"
+            "CREATE OR REPLACE TRIGGER APP.\"TR_BI_Order \"\"Lines\"\"\"\r\n  BEFORE INSERT\r\n"
+            "  ON APP.\"Order \"\"Lines\"\"\"\r\n  FOR EACH ROW\r\n  WHEN (NEW.ID IS NULL)\r\nBEGIN\r\n"
+            "  SELECT APP.\"SQ_Order \"\"Lines\"\"\".NEXTVAL INTO :NEW.ID FROM DUAL;\r\nEND;\r\n/");
+  EXPECT_EQ(OracleStatements(script).size(), 2);
+}
+
+TEST_F(OraFields, TypesOfDatasetColumns) {
+  const auto* methods = static_cast<const TOraField::TClassMethods*>(TOraField::ClassRef().Get());
+  struct Case {
+    int type, size, scale;
+    const char* text;
+  } const cases[] = {
+      {ftString, 20, 0, "VARCHAR2(20)"},
+      {ftSmallint, 0, 0, "NUMBER(4)"},
+      {ftInteger, 0, 0, "NUMBER(9)"},
+      {ftBoolean, 0, 0, "VARCHAR2(1)"},
+      {ftBCD, 12, 2, "NUMBER(12,2)"},
+      {ftCurrency, 0, 0, "NUMBER(*,4)"},
+      {ftDateTime, 0, 0, "DATE"},
+      {ftGraphic, 0, 0, "BLOB"},
+      {ftFmtMemo, 0, 0, "CLOB"},
+      {ftFixedChar, 3, 0, "CHAR(3)"},
+      {ftWideString, 40, 0, "NVARCHAR2(40)"},
+      {ftLargeint, 19, 0, "NUMBER(19)"},
+      {ftGuid, 0, 0, "VARCHAR2(20)"},
+      {ftTimeStamp, 0, 0, "TIMESTAMP"},
+  };
+  for (const Case& c : cases) {
+    QString text;
+    methods->GetTypeNameForFieldType(c.type, c.size, text, c.scale);
+    EXPECT_EQ(text, QLatin1String(c.text)) << c.type;
+  }
+  QString text;
+  try {
+    methods->GetTypeNameForFieldType(ftVarBytes, 10, text, 0);
+    ADD_FAILURE() << "no error";
+  } catch (const EUnsupportedFieldType& e) {
+    EXPECT_EQ(e.Message(), "Unsupported field type ftVarBytes.");
+  }
+}
