@@ -1873,3 +1873,39 @@ void M::GetLobSegmentsQuery(TMetaObject* object, TMetaDatabase* database, int fl
                           : QStringLiteral("contContOwner, contContName, contName, SEG.PARTITION_NAME"));
   Finish(b, text);
 }
+
+// ---------------------------------------------------------------------------------------------------
+// Grants
+
+void M::GetObjectGrantsQuery(TMetaObject* object, QString& text) const {
+  TOraDatabase* db = StartQuery(object ? object->GetDatabase() : nullptr, text);
+  if (!db) return;
+  // DBA_TAB_PRIVS names the owner OWNER, ALL_TAB_PRIVS names it TABLE_SCHEMA.
+  const bool dictionary = db->HasDictionaryAccess();
+  TBuilder b = CreateSelectBuilder(db);
+  b->SetFrom(dictionary ? QStringLiteral("DBA_TAB_PRIVS TP") : QStringLiteral("ALL_TAB_PRIVS TP"));
+  b->AddField(QStringLiteral("TP.GRANTEE"), QStringLiteral("grantee"));
+  b->AddField(QStringLiteral("TP.PRIVILEGE"), QStringLiteral("PRIVILEGE"));
+  b->AddField(QStringLiteral("TP.GRANTABLE"), QStringLiteral("GRANTABLE"));
+  // A directory belongs to SYS.
+  const QString owner = IsOf(object, TOraDirectory::ClassRef()) ? QStringLiteral("SYS") : OwnerOf(object);
+  Equal(b.get(), dictionary ? QStringLiteral("TP.OWNER") : QStringLiteral("TP.TABLE_SCHEMA"), owner);
+  Equal(b.get(), QStringLiteral("TP.TABLE_NAME"), object->GetName());
+  b->SetOrderBy(QStringLiteral("TP.GRANTEE"));
+  Finish(b, text);
+}
+
+void M::GetGranteePrivilegesQuery(TMetaObject* grantee, QString& text) const {
+  TOraDatabase* db = StartQuery(grantee ? grantee->GetDatabase() : nullptr, text);
+  if (!db) return;
+  const bool dictionary = db->HasDictionaryAccess();
+  const QString owner = dictionary ? QStringLiteral("TP.OWNER") : QStringLiteral("TP.TABLE_SCHEMA");
+  TBuilder b = CreateSelectBuilder(db);
+  b->SetFrom(dictionary ? QStringLiteral("DBA_TAB_PRIVS TP") : QStringLiteral("ALL_TAB_PRIVS TP"));
+  b->AddField(QStringLiteral("TP.TABLE_NAME"), QStringLiteral("name"));
+  b->AddField(owner, QStringLiteral("owner"));
+  b->AddField(QStringLiteral("TP.PRIVILEGE"), QStringLiteral("PRIVILEGE"));
+  Equal(b.get(), QStringLiteral("TP.GRANTEE"), grantee->GetName());
+  b->SetOrderBy(owner + QStringLiteral(", TP.TABLE_NAME"));
+  Finish(b, text);
+}

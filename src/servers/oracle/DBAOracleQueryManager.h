@@ -171,6 +171,12 @@ class TOracleQueryManager : public TDBACoreQueryManager {
                                         QString& text) const;
     virtual void GetLobSegmentsQuery(TMetaObject* object, TMetaDatabase* database, int flags,
                                      QString& text) const;
+
+    // Grants: "grantee", "PRIVILEGE", "GRANTABLE" of the privileges on the object, grantee by
+    // grantee (DBA_TAB_PRIVS with dictionary access, else ALL_TAB_PRIVS); empty without a database.
+    void GetObjectGrantsQuery(TMetaObject* object, QString& text) const override;
+    // "name", "owner", "PRIVILEGE" of the objects a user or role holds privileges on, object by object.
+    void GetGranteePrivilegesQuery(TMetaObject* grantee, QString& text) const override;
   };
   VG_QUERY_MANAGER(TOracleQueryManager, TDBACoreQueryManager)
 };

@@ -2,6 +2,9 @@
 
 #include "DBACoreClassManager.h"
 #include "DBACoreHost.h"
+#include "DBAOracleQueryManager.h"
+#include "MetaGrantLoading.h"
+#include "OraCommon.h"
 #include "OraDataTypes.h"
 #include "OraHost.h"
 #include "StringProcs.h"
@@ -91,6 +94,63 @@ void TOraDatabase::GetGrantableClasses(int kind, TVGClassList& classes) {
         TOraFunction::ClassRef(), TOraPackage::ClassRef(), TOraMaterializedView::ClassRef(),
         TOraDirectory::ClassRef(), TOraLibrary::ClassRef(), TOraObjType::ClassRef()})
     classes.Add(cls);
+}
+
+void TOraDatabase::FetchObjectGrants(TMetaObject* object, TMetaObjectList* list) {
+  TMetaDatabase::FetchObjectGrants(object, list);
+  if (!object || !list || !GetHost() || !GetHost()->GetConnected()) return;
+  QString sql;
+  GetOracleQueryManager()->GetObjectGrantsQuery(object, sql);
+  if (sql.isEmpty()) return;
+  struct TRow {
+    QString Grantee;
+    int Kind;
+    bool Grantable;
+  };
+  // The rows first: finding a grantee may read the users or roles, a query of its own.
+  std::vector<TRow> rows;
+  GetHost()->QueryForEach(sql, 0, [&rows](TEngQuery* query, int) {
+    rows.push_back({query->GetString(QStringLiteral("grantee")).trimmed(),
+                    MapPrivilegeName(query->GetString(QStringLiteral("PRIVILEGE")).trimmed()),
+                    query->GetString(QStringLiteral("GRANTABLE")).trimmed() == QLatin1String("YES")});
+  });
+  QStringList names;
+  for (const TRow& row : rows) names << row.Grantee;
+  const std::vector<TMetaObject*> grantees = FindGrantees(this, names);
+  list->Clear();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    // 40: a privilege the framework has no kind for.
+    if (!grantees[i] || rows[i].Kind == 40 || rows[i].Kind > 47) continue;
+    AddLoadedPrivilege(list, object, grantees[i], rows[i].Kind, rows[i].Grantable);
+  }
+  FinishGrantsLoading(list);
+}
+
+void TOraDatabase::FetchGranteeGrants(TMetaObject* grantee, TMetaObjectList* list) {
+  TMetaDatabase::FetchGranteeGrants(grantee, list);
+  if (!grantee || !list || !GetHost() || !GetHost()->GetConnected()) return;
+  QString sql;
+  GetOracleQueryManager()->GetGranteePrivilegesQuery(grantee, sql);
+  if (sql.isEmpty()) return;
+  struct TRow {
+    QString Name;
+    QString Owner;
+    int Kind;
+  };
+  std::vector<TRow> rows;
+  GetHost()->QueryForEach(sql, 0, [&rows](TEngQuery* query, int) {
+    rows.push_back({query->GetString(QStringLiteral("name")).trimmed(),
+                    query->GetString(QStringLiteral("owner")).trimmed(),
+                    MapPrivilegeName(query->GetString(QStringLiteral("PRIVILEGE")).trimmed())});
+  });
+  // Names of the catalog are exact: quoted, so that a mixed-case name is not folded.
+  std::vector<TMetaObject*> objects;
+  for (const TRow& row : rows)
+    objects.push_back(FindObjectByName(QuoteIdentifier(row.Name), QuoteIdentifier(row.Owner)));
+  list->Clear();
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (objects[i] && rows[i].Kind <= 47) AddLoadedPrivilege(list, objects[i], grantee, rows[i].Kind, false);
+  FinishGrantsLoading(list);
 }
 
 TOraHost* TOraDatabase::GetOraHost() {

@@ -97,6 +97,11 @@ class TOraDatabase : public TMetaDatabase {
   // The inherited classes, then tables, views, sequences, procedures, functions, packages,
   // materialized views, directories, libraries and object types.
   void GetGrantableClasses(int kind, TVGClassList& classes) override;
+  // The privileges on the object, one grant per grantee (users, then roles); rows of unknown
+  // grantees and of privileges without a kind are left out; only "YES" is grantable.
+  void FetchObjectGrants(TMetaObject* object, TMetaObjectList* list) override;
+  // The privileges the user or role holds, one grant per object found in memory.
+  void FetchGranteeGrants(TMetaObject* grantee, TMetaObjectList* list) override;
   // Revoke, grant and grant with grant option; no deny.
   quint8 GetGrantModes() override { return 0b0111; }
   // The built-in types, then the supplied object types.
