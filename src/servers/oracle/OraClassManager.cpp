@@ -121,6 +121,12 @@ TVGObjectClass M::GetParameterClass(TVGObjectClass ownerClass) const {
   if (ownerClass.InheritsFrom(TOraMethod::ClassRef())) return TOraMethodParameter::ClassRef();
   return TOraParameter::ClassRef();
 }
+TVGObjectClass M::GetParametersClass(TVGObjectClass ownerClass) const {
+  if (ownerClass == TOraMethod::ClassRef()) return TOraMethodParameters::ClassRef();
+  if (ownerClass == TOraPackageMethod::ClassRef()) return TOraPackageMethodParameters::ClassRef();
+  return TOraParameters::ClassRef();
+}
+
 TVGObjectClass M::GetGeneratorClass() const {
   return TOraGenerator::ClassRef();
 }

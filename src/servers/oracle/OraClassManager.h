@@ -53,6 +53,8 @@ class TOracleClassManager : public TDBACoreClassManager {
     TVGObjectClass GetProcedureClass() const override;
     TVGObjectClass GetFunctionClass() const override;
     TVGObjectClass GetParameterClass(TVGObjectClass ownerClass = {}) const override;
+    // By the routine's exact class (a class derived from a method takes the plain list).
+    TVGObjectClass GetParametersClass(TVGObjectClass ownerClass = {}) const override;
     TVGObjectClass GetGeneratorClass() const override;
     TVGObjectClass GetSynonymClass() const override;
     // A schema's or the database's trigger; the framework's for any other owner.

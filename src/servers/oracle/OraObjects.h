@@ -179,6 +179,10 @@ VG_ORA_CLASS(TOraParameter, TMetaParameter);
 VG_ORA_CLASS(TOraFuncParameter, TOraParameter);
 VG_ORA_CLASS(TOraPackageMethodParameter, TOraParameter);
 VG_ORA_CLASS(TOraMethodParameter, TOraParameter);
+// The argument lists: of an object type's method, of a package routine, of any other routine.
+VG_ORA_CLASS(TOraParameters, TMetaParameters);
+VG_ORA_CLASS(TOraMethodParameters, TOraParameters);
+VG_ORA_CLASS(TOraPackageMethodParameters, TOraParameters);
 VG_ORA_CODE_CLASS(TOraPackage, TMetaObject, "PACKAGE");
 VG_ORA_CODE_CLASS(TOraPackageBody, TMetaObject, "PACKAGE BODY");
 VG_ORA_CODE_CLASS(TOraObjType, TMetaObject, "TYPE");
