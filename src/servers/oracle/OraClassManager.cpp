@@ -217,6 +217,14 @@ TStatementParserClass M::GetStatementParserClass(TEngConnection*) const {
   return TStatementParserClass::Of<TOracleStatementParser>();
 }
 
+TVGObjectKeeperClass M::GetKeeperClass(TObject* object) const {
+  if (object && object->InheritsFrom(TOraParallelProperties::StaticClass()))
+    return TVGObjectKeeperClass::Of<TOraParallelPropertiesKeeper>();
+  if (object && object->InheritsFrom(TOraField::StaticClass()))
+    return TVGObjectKeeperClass::Of<TOraFieldKeeper>();
+  return TDBACoreClassManager::TClassMethods::GetKeeperClass(object);
+}
+
 bool M::CanHaveComment(TVGObjectClass objectClass) const {
   for (TVGObjectClass commented : {TOraTable::ClassRef(), TOraField::ClassRef(), TOraView::ClassRef(),
                                    TOraQueue::ClassRef(), TOraQueueTable::ClassRef()})

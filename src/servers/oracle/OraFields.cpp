@@ -552,6 +552,34 @@ void TOraField::StoreOriginalState() {
   FKeptLOB = FLOBProperties.Values();
 }
 
+void TOraField::SaveToKeeper(TVGObjectKeeper* keeper) {
+  TMetaField::SaveToKeeper(keeper);
+  if (auto* kept = dynamic_cast<TOraFieldKeeper*>(keeper)) {
+    kept->LOBAttributes = FLOBProperties.Values();
+    kept->Formula = FFormula;
+  }
+}
+
+void TOraField::LoadFromKeeper(TVGObjectKeeper* keeper) {
+  TMetaField::LoadFromKeeper(keeper);
+  auto* kept = dynamic_cast<TOraFieldKeeper*>(keeper);
+  if (!kept) return;
+  // Through the setters, in the order the attributes are listed: a revert is a change like any.
+  const TOraLOBAttributes& v = kept->LOBAttributes;
+  FLOBProperties.SetIndexName(v.IndexName);
+  FLOBProperties.SetTablespaceName(v.TablespaceName);
+  FLOBProperties.SetLOBFormat(v.LOBFormat);
+  FLOBProperties.SetIsPartitioned(v.IsPartitioned);
+  FLOBProperties.SetIsStorageInRow(v.IsStorageInRow);
+  FLOBProperties.SetChunkSize(v.ChunkSize);
+  FLOBProperties.SetFreePools(v.FreePools);
+  FLOBProperties.SetPctVersion(v.PctVersion);
+  FLOBProperties.SetRetention(v.Retention);
+  FLOBProperties.SetCache(v.Cache);
+  FLOBProperties.SetIsLogging(v.IsLogging);
+  SetFormula(kept->Formula);
+}
+
 void TOraField::ClearModifications(bool keep) {
   TMetaField::ClearModifications(keep);
   if (keep) return;

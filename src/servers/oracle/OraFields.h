@@ -108,6 +108,15 @@ class TOraLOBProperties {
   TOraLOBAttributes FValues;
 };
 
+// The editable state of a column: the framework's, the LOB attributes and the formula.
+class TOraFieldKeeper : public TMetaFieldKeeper {
+  VG_CLASS(TOraFieldKeeper, TMetaFieldKeeper)
+ public:
+  using TMetaFieldKeeper::TMetaFieldKeeper;
+  TOraLOBAttributes LOBAttributes;
+  QString Formula;
+};
+
 class TOraField : public TMetaField {
  public:
   struct TClassMethods : TMetaField::TClassMethods {
@@ -188,6 +197,11 @@ class TOraField : public TMetaField {
   // column's schema.
   void MakeAutoIncrementKey() override;
   void StoreOriginalState() override;
+  // The kept state (TOraFieldKeeper, chosen by the class manager) takes the LOB attributes and
+  // the formula along.
+  bool UsesStateKeeper() override { return true; }
+  void SaveToKeeper(TVGObjectKeeper* keeper) override;
+  void LoadFromKeeper(TVGObjectKeeper* keeper) override;
   // Without keep, the kept LOB attributes go and the formula counts as loaded.
   void ClearModifications(bool keep) override;
 

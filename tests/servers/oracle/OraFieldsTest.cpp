@@ -465,6 +465,16 @@ TEST_F(OraFieldScripts, WhatAChangeLeavesOutAndWhatItOffers) {
   body->GetAlterScript(text);
   EXPECT_EQ(text, "");
 
+  // The kept state puts back the LOB attributes and the formula.
+  body->GetLOBProperties()->SetChunkSize(32768);
+  TOraField* total = Field(Orders, QStringLiteral("TOTAL"));
+  total->SetFormula(QStringLiteral("1"));
+  ASSERT_NE(dynamic_cast<TOraFieldKeeper*>(body->GetKeptState()), nullptr);
+  body->RestoreFromKeeper(body->GetKeptState());
+  total->RestoreFromKeeper(total->GetKeptState());
+  EXPECT_EQ(body->GetLOBProperties()->Values().ChunkSize, 8192);
+  EXPECT_EQ(total->GetFormula(), "\"QTY\"*\"PRICE\"");
+
   // An ordinary column made virtual is made again.
   TOraField* price = Field(Orders, QStringLiteral("PRICE"));
   price->SetFormula(QStringLiteral("\"QTY\"*2"));
