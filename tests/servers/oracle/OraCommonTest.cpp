@@ -180,3 +180,64 @@ TEST(OraInvokerRights, NamesAndAuthIdClause) {
   EXPECT_EQ(MaxNumberBcd.size(), 27);
   EXPECT_EQ(MinNumberBcd, u'-' + MaxNumberBcd);
 }
+
+namespace {
+
+// The statistics of a table as the table's catalog row names them.
+class TTableStatistic : public TOraMultiRowContainerStatistic {
+  VG_OBJECT(TTableStatistic, TOraMultiRowContainerStatistic)
+ public:
+  using TOraMultiRowContainerStatistic::TOraMultiRowContainerStatistic;
+  QString GetUserStatsColumn() const override { return QStringLiteral("TBL_USER_STATS"); }
+  QString GetLastAnalyzedColumn() const override { return QStringLiteral("TBL_LAST_ANALYZED"); }
+  QString GetSampleSizeColumn() const override { return QStringLiteral("TBL_SAMPLE_SIZE"); }
+  QString GetGlobalStatsColumn() const override { return QStringLiteral("TBL_GLOBAL_STATS"); }
+  QString GetNumRowsColumn() const override { return QStringLiteral("TBL_NUM_ROWS"); }
+};
+
+}  // namespace
+
+// ALL_TABLES: NUM_ROWS NUMBER, SAMPLE_SIZE NUMBER, LAST_ANALYZED DATE, GLOBAL_STATS VARCHAR2(3),
+// USER_STATS VARCHAR2(3); the numbers NULL until the table is analysed.
+TEST(OraStatistics, ReadFromTheNamedColumns) {
+  TRecordedServer server({QStringLiteral("Oracle ODBC Driver")});
+  server.On(QStringLiteral("SELECT \"VALUE\" AS VER FROM SYS.DATABASE_COMPATIBLE_LEVEL"))
+      .Returns({RecordedColumn(QStringLiteral("VER"), QStringLiteral("VARCHAR2(4000)"))},
+               {{QStringLiteral("11.2.0.0.0")}});
+  const QString sql = QStringLiteral(
+      "SELECT T.TABLE_NAME AS name, T.NUM_ROWS AS TBL_NUM_ROWS, T.SAMPLE_SIZE AS TBL_SAMPLE_SIZE, "
+      "T.LAST_ANALYZED AS TBL_LAST_ANALYZED, T.GLOBAL_STATS AS TBL_GLOBAL_STATS, T.USER_STATS AS "
+      "TBL_USER_STATS FROM ALL_TABLES T");
+  server.On(sql).Returns({RecordedColumn(QStringLiteral("name VARCHAR2(30)")),
+                          RecordedColumn(QStringLiteral("TBL_NUM_ROWS number")),
+                          RecordedColumn(QStringLiteral("TBL_SAMPLE_SIZE number")),
+                          RecordedColumn(QStringLiteral("TBL_LAST_ANALYZED date")),
+                          RecordedColumn(QStringLiteral("TBL_GLOBAL_STATS VARCHAR2(3)")),
+                          RecordedColumn(QStringLiteral("TBL_USER_STATS VARCHAR2(3)"))},
+                         {{QStringLiteral("EMP"), QStringLiteral("14"), QStringLiteral("14"),
+                           QStringLiteral("2026-03-02"), QStringLiteral("YES"), QStringLiteral("NO")},
+                          {QStringLiteral("NEW_T"), QVariant(), QVariant(), QVariant(), QStringLiteral("NO"),
+                           QStringLiteral("NO")}});
+  TEngOraConnection connection;
+  connection.SetDatabase(QStringLiteral("ORCL"));
+  connection.SetUserName(QStringLiteral("scott"));
+  connection.SetPassword(QStringLiteral("tiger"));
+  connection.Connect();
+  TEngOraQuery query(&connection);
+  query.SetSQL(sql);
+  query.Open();
+  TOwned<TTableStatistic> emp(static_cast<TTableStatistic*>(TTableStatistic::ClassRef()->Create(nullptr)));
+  emp->LoadFromQuery(&query, 1);
+  EXPECT_EQ(emp->GetNumRows(), 14);
+  EXPECT_EQ(emp->GetSampleSize(), 14);
+  EXPECT_EQ(emp->GetLastAnalyzed().date(), QDate(2026, 3, 2));
+  EXPECT_TRUE(emp->GetGlobalStats());
+  EXPECT_FALSE(emp->GetUserStats());
+  query.Next();
+  TOwned<TTableStatistic> fresh(static_cast<TTableStatistic*>(TTableStatistic::ClassRef()->Create(nullptr)));
+  fresh->LoadFromQuery(&query, 1);
+  EXPECT_EQ(fresh->GetNumRows(), -1);
+  EXPECT_EQ(fresh->GetSampleSize(), -1);
+  EXPECT_FALSE(fresh->GetLastAnalyzed().isValid());
+  connection.Disconnect();
+}

@@ -492,6 +492,19 @@ TEST_F(OraFieldScripts, WhatAChangeLeavesOutAndWhatItOffers) {
   EXPECT_FALSE(text.contains(u"SEQUENCE")) << text.toStdString();
   EXPECT_FALSE(text.contains(u"TRIGGER")) << text.toStdString();
 
+  // A view's column changes only while new.
+  auto view = MakeOra<TOraView>(App, QStringLiteral("V"));
+  auto viewField = MakeOra<TOraViewField>(view.get(), QStringLiteral("C"));
+  viewField->SetNew(false);
+  view->SetNew(false);
+  EXPECT_FALSE(viewField->CanEdit());
+  EXPECT_FALSE(viewField->CanDrop());
+  EXPECT_FALSE(viewField->CanRename());
+  viewField->SetNew(true);
+  EXPECT_TRUE(viewField->CanModify());
+  viewField.reset();
+  view.reset();
+
   // Renaming needs version 9.
   TOraField* note = Field(Orders, QStringLiteral("NOTE"));
   EXPECT_TRUE(note->CanRename());
