@@ -36,6 +36,48 @@ TOraDatabase* OraDatabaseOf(TMetaObject* object) {
 
 }  // namespace
 
+QString OraNotNullCondition(const QString& column) {
+  return u'"' + column + QStringLiteral("\" IS NOT NULL");
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TOraCheck
+
+void TOraCheck::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaCheck::LoadFromQuery(query, flags);
+  SetCondition(Text(query, "CNSTR_SEARCH_CONDITION"));
+  GetConstraint()->SetSystemNamed(Text(query, "CNSTR_GENERATED") != QLatin1String("USER NAME"));
+}
+
+bool TOraCheck::IsColumnNotNull() {
+  if (!GetConstraint()->IsSystemNamed()) return false;
+  const QString condition = GetCondition().trimmed();
+  if (!condition.endsWith(QLatin1String("IS NOT NULL"), Qt::CaseInsensitive)) return false;
+  auto* table = dynamic_cast<TMetaTable*>(GetParentObject());
+  TMetaObjectList* fields = table ? table->GetFields() : nullptr;
+  for (int i = 0; fields && i < fields->GetCount(); ++i) {
+    auto* field = dynamic_cast<TMetaField*>(fields->GetItem(i));
+    if (field && field->IsNotNull() &&
+        condition.compare(OraNotNullCondition(field->GetName()), Qt::CaseInsensitive) == 0)
+      return true;
+  }
+  return false;
+}
+
+void TOraCheck::GetDefinition(QString& text) {
+  if (IsColumnNotNull())
+    text.clear();
+  else
+    TMetaCheck::GetDefinition(text);
+}
+
+void TOraCheck::GetInlineDefinition(QString& text) {
+  if (IsColumnNotNull())
+    text.clear();
+  else
+    TMetaCheck::GetInlineDefinition(text);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // LOB storage
 
@@ -224,7 +266,7 @@ void TOraField::SetFormula(const QString& value) {
 TMetaCheck* TOraField::FindNotNullCheck() {
   TMetaTable* table = GetOwnerTable();
   TMetaObjectList* checks = table ? table->GetChecks() : nullptr;
-  const QString condition = u'"' + GetName() + QStringLiteral("\" IS NOT NULL");
+  const QString condition = OraNotNullCondition(GetName());
   for (int i = 0; checks && i < checks->GetCount(); ++i) {
     auto* check = dynamic_cast<TMetaCheck*>(checks->GetItem(i));
     if (check && check->GetConstraint()->IsNamedConstraint() &&

@@ -52,6 +52,10 @@ bool TryStrToLOBCacheParameters(const QString& text, TLOBCacheParameters& value)
 // As the try-form; raises EConvertError for an unknown text.
 TLOBCacheParameters StrToLOBCacheParameters(const QString& text);
 
+// The condition the server gives a column's NOT NULL: the column name in double quotes followed
+// by " IS NOT NULL".
+QString OraNotNullCondition(const QString& column);
+
 // The storage attributes of a LOB column; -1 is "not set" for the numbers.
 struct TOraLOBAttributes {
   QString IndexName;

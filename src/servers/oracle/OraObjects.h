@@ -163,7 +163,21 @@ VG_ORA_CLASS(TOraIndex, TMetaIndex);
 VG_ORA_CLASS(TOraIndexPart, TMetaIndexPart);
 VG_ORA_CLASS(TOraForeignKey, TMetaForeignKey);
 VG_ORA_CLASS(TOraForeignKeyPart, TMetaForeignKeyPart);
-VG_ORA_CLASS(TOraCheck, TMetaCheck);
+// A check constraint. The server keeps a column's NOT NULL as a check of its own ("C" IS NOT
+// NULL, with a generated name): such a check is the column's, hidden and never written.
+class TOraCheck : public TMetaCheck {
+  VG_OBJECT(TOraCheck, TMetaCheck)
+ public:
+  using TMetaCheck::TMetaCheck;
+  // The inherited reading, then the condition (CNSTR_SEARCH_CONDITION) and whether the user named
+  // it (CNSTR_GENERATED "USER NAME").
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+  // A generated NOT NULL check of a NOT NULL column of the owner.
+  bool IsColumnNotNull();
+  bool IsVisible() override { return TMetaCheck::IsVisible() && !IsColumnNotNull(); }
+  void GetDefinition(QString& text) override;
+  void GetInlineDefinition(QString& text) override;
+};
 VG_ORA_CODE_CLASS(TOraTrigger, TMetaTrigger, "TRIGGER");
 // An INSTEAD OF trigger of a view.
 VG_ORA_CLASS(TOraViewTrigger, TOraTrigger);

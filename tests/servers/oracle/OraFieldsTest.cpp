@@ -103,6 +103,23 @@ void ScriptCatalog(TRecordedServer& server) {
         answer.Results.push_back(rows);
         return answer;
       });
+  server.OnMatch(QStringLiteral("SELECT CONSTR\\.OWNER AS owner, .* FROM ALL_CONSTRAINTS CONSTR WHERE .*"))
+      .Answers([](const QString& sql, const std::vector<QVariant>&) {
+        const QString owner = Captured(sql, QStringLiteral("\\(CONSTR\\.OWNER = '((?:[^']|'')*)'\\)"));
+        const QString table = Captured(sql, QStringLiteral("\\(CONSTR\\.TABLE_NAME = '((?:[^']|'')*)'\\)"));
+        const QString type =
+            Captured(sql, QStringLiteral("\\(CONSTR\\.CONSTRAINT_TYPE = '((?:[^']|'')*)'\\)"));
+        TRecordedAnswer answer;
+        answer.Results.push_back(TRecordedFixture::Get(kFixture).Select(
+            QStringLiteral(
+                "SELECT CONSTR.OWNER AS owner, CONSTR.CONSTRAINT_NAME AS name, CONSTR.TABLE_NAME AS "
+                "contname, CONSTR.OWNER AS contcontname, CONSTR.STATUS AS CNSTR_STATUS, "
+                "CONSTR.SEARCH_CONDITION AS CNSTR_SEARCH_CONDITION, CONSTR.GENERATED AS CNSTR_GENERATED "
+                "FROM ALL_CONSTRAINTS CONSTR WHERE CONSTR.OWNER = %1 AND CONSTR.TABLE_NAME = %2 AND "
+                "CONSTR.CONSTRAINT_TYPE = %3 ORDER BY name")
+                .arg(Literal(owner), Literal(table), Literal(type))));
+        return answer;
+      });
 }
 
 class OraFields : public OraSceneTest {
@@ -510,6 +527,45 @@ TEST_F(OraFieldScripts, WhatAChangeLeavesOutAndWhatItOffers) {
   EXPECT_TRUE(note->CanRename());
   Host()->SetServerVersion(8170000);
   EXPECT_FALSE(note->CanRename());
+}
+
+// The server keeps a column's NOT NULL as a check with a generated name: that check is the column's
+// and is not written; a check the user named in that form is written and the column leaves its NOT
+// NULL to it.
+TEST_F(OraFields, NotNullChecksLoadWithTheirTables) {
+  TRecordedServer server({kOraDriver});
+  ScriptCatalog(server);
+  Connect();
+  TOraNameSpace* app = Schema(QStringLiteral("APP"));
+  TOraTable* orders = Loaded(app, QStringLiteral("ORDERS"));
+  TOraTable* docs = Loaded(app, QStringLiteral("DOCS"));
+  ASSERT_NE(orders, nullptr);
+  ASSERT_NE(docs, nullptr);
+  orders->GetChecks()->Refresh(rfRows | rfList, TMetadataFilter());
+  docs->GetChecks()->Refresh(rfRows | rfList, TMetadataFilter());
+  ASSERT_EQ(orders->GetChecks()->GetCount(), 1);
+  auto* named = dynamic_cast<TOraCheck*>(orders->GetChecks()->GetItem(0));
+  ASSERT_NE(named, nullptr);
+  EXPECT_EQ(named->GetCondition(), "\"QTY\" IS NOT NULL");
+  EXPECT_TRUE(named->IsVisible());
+  QString text;
+  named->GetInlineDefinition(text);
+  EXPECT_TRUE(text.startsWith(u"CONSTRAINT ORDERS_QTY_NN")) << text.toStdString();
+  EXPECT_TRUE(text.endsWith(u"CHECK (\"QTY\" IS NOT NULL)")) << text.toStdString();
+  Field(orders, QStringLiteral("QTY"))->GetColumnDefinition(text);
+  EXPECT_EQ(text, "NUMBER(5)");
+
+  ASSERT_EQ(docs->GetChecks()->GetCount(), 1);
+  auto* generated = dynamic_cast<TOraCheck*>(docs->GetChecks()->GetItem(0));
+  ASSERT_NE(generated, nullptr);
+  EXPECT_FALSE(generated->IsVisible());
+  generated->GetInlineDefinition(text);
+  EXPECT_EQ(text, "");
+  generated->GetDefinition(text);
+  EXPECT_EQ(text, "");
+  Field(docs, QStringLiteral("ID"))->GetColumnDefinition(text);
+  EXPECT_EQ(text, "NUMBER(10) NOT NULL");
+  Db->GetHost()->SetConnected(false);
 }
 
 TEST_F(OraFields, CounterObjectsQuoteTheirNames) {
