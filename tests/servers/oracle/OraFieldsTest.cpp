@@ -83,21 +83,35 @@ void ScriptCatalog(TRecordedServer& server) {
                 .arg(Literal(owner))));
         return answer;
       });
-  server.OnMatch(QStringLiteral("SELECT TCOL\\.OWNER AS owner, .* FROM ALL_TAB_COLS TCOL .*"))
+  // ALL_TAB_COLS from version 11, ALL_TAB_COLUMNS (its visible columns) before; each version's
+  // query selects its own columns of the fixture's.
+  server.OnMatch(QStringLiteral("SELECT TCOL\\.OWNER AS owner, .* FROM ALL_TAB_(COLS|COLUMNS) TCOL.*"))
       .Answers([](const QString& sql, const std::vector<QVariant>&) {
         // The session user's cluster columns are joined on their owner before the WHERE.
         const QString owner = Captured(sql, QStringLiteral("WHERE \\(TCOL\\.OWNER = '((?:[^']|'')*)'\\)"));
         const QString table = Captured(sql, QStringLiteral("\\(TCOL\\.TABLE_NAME = '((?:[^']|'')*)'\\)"));
-        TRecordedResult rows = TRecordedFixture::Get(kFixture).Select(
+        TRecordedResult all = TRecordedFixture::Get(kFixture).Select(
             QString::fromLatin1(kColumnSelect).arg(Literal(owner), Literal(table)));
         // nvl(pkcols.is_pk, 'N'), and the session user as the owner of its cluster columns.
-        size_t primary = 0;
-        while (rows.Columns[primary].Name != QLatin1String("TC_IS_PRIMARY")) ++primary;
-        rows.Columns.push_back(
+        all.Columns.push_back(
             RecordedColumn(QStringLiteral("CLUC_CLUSTER_OWNER"), QStringLiteral("VARCHAR2(30)")));
-        for (auto& row : rows.Rows) {
-          row[primary] = row[primary].isNull() ? QStringLiteral("N") : QStringLiteral("Y");
-          row.push_back(QStringLiteral("SCOTT"));
+        for (auto& row : all.Rows) row.push_back(QStringLiteral("SCOTT"));
+        const TRecordedSelectList selected = RecordedSelectList(sql);
+        TRecordedResult rows;
+        std::vector<size_t> kept;
+        for (size_t i = 0; i < all.Columns.size(); ++i)
+          if (selected.Contains(all.Columns[i].Name)) {
+            kept.push_back(i);
+            rows.Columns.push_back(all.Columns[i]);
+          }
+        for (const auto& row : all.Rows) {
+          std::vector<QVariant> values;
+          for (size_t i : kept) {
+            const bool primary = all.Columns[i].Name == QLatin1String("TC_IS_PRIMARY");
+            values.push_back(primary ? QVariant(row[i].isNull() ? QStringLiteral("N") : QStringLiteral("Y"))
+                                     : row[i]);
+          }
+          rows.Rows.push_back(values);
         }
         TRecordedAnswer answer;
         answer.Results.push_back(rows);
@@ -220,6 +234,30 @@ TEST_F(OraFields, ColumnsLoadThroughTheLoaderFromTheCatalog) {
   QString alter = QStringLiteral("stale");
   empno->GetAlterScript(alter);
   EXPECT_EQ(alter, "");
+  Db->GetHost()->SetConnected(false);
+}
+
+// An 8i server: ALL_TAB_COLUMNS without character lengths, the LOB attributes of that release.
+TEST_F(OraFields, ColumnsOfAnOracle8Server) {
+  TRecordedServer server({kOraDriver});
+  ScriptCatalog(server);
+  ScriptOraConnect(server, QStringLiteral("8.1.7"),
+                   QStringLiteral("Oracle8i Enterprise Edition Release 8.1.7.0.0 - Production"),
+                   QStringLiteral("SELECT ANY TABLE"));
+  Connect();
+  ASSERT_FALSE(Db->IsOracle9());
+  TOraTable* emp = Loaded(Schema(QStringLiteral("SCOTT")), QStringLiteral("EMP"));
+  ASSERT_NE(emp, nullptr);
+  EXPECT_EQ(Definitions(emp), QStringList({"EMPNO NUMBER(4) NOT NULL PRIMARY KEY", "ENAME VARCHAR2(10)",
+                                           "JOB VARCHAR2(9)", "MGR NUMBER(4)", "HIREDATE DATE",
+                                           "SAL NUMBER(7,2)", "COMM NUMBER(7,2)", "DEPTNO NUMBER(2)"}));
+  EXPECT_TRUE(server.Sent(QStringLiteral("FROM ALL_TAB_COLUMNS TCOL, ALL_COL_COMMENTS CCOM")));
+  TOraField* ename = Field(emp, QStringLiteral("ENAME"));
+  EXPECT_EQ(ename->GetCharUsed(), "");
+  EXPECT_TRUE(ename->GetV80FmtImage());
+  EXPECT_FALSE(ename->GetDataUpgraded());
+  EXPECT_EQ(ename->GetHistogram(), "");
+  EXPECT_FALSE(ename->CanRename());
   Db->GetHost()->SetConnected(false);
 }
 

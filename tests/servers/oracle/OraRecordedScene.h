@@ -14,8 +14,9 @@
 inline const QString kOraDriver = QStringLiteral("Oracle ODBC Driver");
 
 // A connect of the session user SCOTT to a server of the compatibility level and banner, without
-// SELECT ANY DICTIONARY.
-inline void ScriptOraConnect(TRecordedServer& server, const QString& level, const QString& banner) {
+// the privilege that gives dictionary access (SELECT ANY DICTIONARY from 9, SELECT ANY TABLE before).
+inline void ScriptOraConnect(TRecordedServer& server, const QString& level, const QString& banner,
+                             const QString& dictionaryPrivilege = QStringLiteral("SELECT ANY DICTIONARY")) {
   server.On(QStringLiteral("SELECT \"VALUE\" AS VER FROM SYS.DATABASE_COMPATIBLE_LEVEL"))
       .Returns({RecordedColumn(QStringLiteral("VER"), QStringLiteral("VARCHAR2(4000)"))}, {{level}});
   server
@@ -25,6 +26,6 @@ inline void ScriptOraConnect(TRecordedServer& server, const QString& level, cons
   server.On(QStringLiteral("select USER from Dual"))
       .Returns({RecordedColumn(QStringLiteral("USER"), QStringLiteral("VARCHAR2(30)"))},
                {{QStringLiteral("SCOTT")}});
-  server.On(QStringLiteral("select * from session_privs where PRIVILEGE = 'SELECT ANY DICTIONARY'"))
+  server.On(QStringLiteral("select * from session_privs where PRIVILEGE = '%1'").arg(dictionaryPrivilege))
       .Returns({RecordedColumn(QStringLiteral("PRIVILEGE"), QStringLiteral("VARCHAR2(40)"))}, {});
 }
