@@ -2,9 +2,12 @@
 
 #include "DBACoreQueryManager.h"
 #include "DBAMsSQLConnection.h"
+#include "MetaConstraints.h"
 #include "MetaDataType.h"
+#include "MetaForeignKey.h"
 #include "MetaRoutines.h"
 #include "MsSQLColumns.h"
+#include "MsSQLConstraints.h"
 #include "MsSQLDatabase.h"
 #include "MsSQLDialect.h"
 #include "MsSQLForeignKeyChecker.h"
@@ -76,6 +79,13 @@ TVGObjectClass M::GetFieldsClass() const {
 
 TVGObjectClass M::GetIndexClass() const {
   return TMsIndex::ClassRef();
+}
+
+TCustomObjectPropertiesClass M::GetConstraintClass(TVGObjectClass ownerClass) const {
+  if (ownerClass && (ownerClass.InheritsFrom(TMetaForeignKey::StaticClass()) ||
+                     ownerClass.InheritsFrom(TMetaCheck::StaticClass())))
+    return TMsWithCheckConstraint::ClassRef();
+  return TMsConstraint::ClassRef();
 }
 
 TForeignKeyCheckerClass M::GetForeignKeyCheckerClass() const {

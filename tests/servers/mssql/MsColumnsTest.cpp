@@ -4,11 +4,13 @@
 // statement parser), and the foreign-key type check.
 
 #include "DBAMsSQLConnection.h"
+#include "MetaConstraints.h"
 #include "MetaForeignKey.h"
 #include "MetaTable.h"
 #include "MsRecordedSupport.h"
 #include "MsSQLClassManager.h"
 #include "MsSQLColumns.h"
+#include "MsSQLConstraints.h"
 #include "MsSQLDatabase.h"
 #include "MsSQLDialect.h"
 #include "MsSQLForeignKeyChecker.h"
@@ -64,6 +66,7 @@ class MsColumns : public ::testing::Test {
     Table->SetNew(false);
   }
   void TearDown() override {
+    PrimaryOptions.reset();
     Owned.reset();
     SetCurrentClassManager(nullptr);
   }
@@ -108,6 +111,7 @@ class MsColumns : public ::testing::Test {
   TMsDataBase* Db = nullptr;
   TMetaObject* Schema = nullptr;
   TMetaTable* Table = nullptr;
+  TOwned<TCommonConstraint> PrimaryOptions;
 };
 
 // The column query's shape on 2005 and later (its aliases), answered from the recorded catalog.
@@ -442,4 +446,30 @@ TEST_F(MsColumns, ForeignKeyColumnsMustHaveTheSameType) {
   reported.clear();
   EXPECT_TRUE(checker.Check());
   EXPECT_TRUE(reported.isEmpty());
+}
+
+TEST_F(MsColumns, ConstraintOptions) {
+  TMsIndex* primary = Index("PK_orders", {"id"}, true, false);
+  auto* options = dynamic_cast<TMsConstraint*>(MakeConstraintFor(primary, PrimaryOptions));
+  ASSERT_NE(options, nullptr);
+  EXPECT_EQ(dynamic_cast<TMsWithCheckConstraint*>(options), nullptr) << "an index checks no existing rows";
+  QString kind;
+  options->GetKindClause(kind);
+  EXPECT_EQ(kind, "NONCLUSTERED") << "a primary key that is not clustered says so";
+  TMsIndex* clustered = Index("IX_when", {"created"}, false, true);
+  TOwned<TCommonConstraint> clusteredOptions;
+  MakeConstraintFor(clustered, clusteredOptions)->GetKindClause(kind);
+  EXPECT_EQ(kind, "CLUSTERED");
+
+  auto* check = static_cast<TMetaCheck*>(TMetaCheck::ClassRef()->Create(Table));
+  TOwned<TMetaCheck> ownedCheck(check);
+  TOwned<TCommonConstraint> checkOptions;
+  auto* withCheck = dynamic_cast<TMsWithCheckConstraint*>(MakeConstraintFor(check, checkOptions));
+  ASSERT_NE(withCheck, nullptr);
+  QString modifier;
+  withCheck->GetModifier(modifier);
+  EXPECT_EQ(modifier, "");
+  withCheck->SetWithCheck(false);
+  withCheck->GetModifier(modifier);
+  EXPECT_EQ(modifier, "WITH NOCHECK");
 }
