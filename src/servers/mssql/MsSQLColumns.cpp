@@ -346,6 +346,11 @@ void TMsCustomField::TClassMethods::GetTypeNameForFieldType(int fieldType, int, 
   }
 }
 
+void TMsCustomField::TClassMethods::GetChildClasses(TVGClassList& classes, int serverVersion) const {
+  TMetaField::TClassMethods::GetChildClasses(classes, serverVersion);
+  if (serverVersion >= 8000000) classes.Add(TMsExtendedProperty::ClassRef());
+}
+
 void TMsCustomField::SetFormula(const QString& value) {
   if (value == FFormula) return;
   FFormula = value;
@@ -766,6 +771,16 @@ void TMsField::LoadFromTransferInfo(const TVGFieldSerializationInfo& info) {
 
 // ---------------------------------------------------------------------------------------------------
 // TMsFields
+
+QString TMsFields::GetNamesText() {
+  TMetaDatabase* database = GetDatabase();
+  QStringList names;
+  for (int i = 0; i < GetCount(); ++i) {
+    const QString& name = GetField(i)->GetName();
+    names << (database && database->NeedsQuoting(name) ? MsQuoteName(name) : name);
+  }
+  return names.join(QStringLiteral(", "));
+}
 
 TMetaField* TMsFields::GetPrimaryKeyField() {
   for (int i = 0; i < GetCount(); ++i)

@@ -188,6 +188,8 @@ class TMsCustomField : public TMetaField, public IExtendedPropertiesContainer {
  public:
   struct TClassMethods : TMetaField::TClassMethods {
     void GetTypeNameForFieldType(int fieldType, int size, QString& text, int secondSize) const override;
+    // The framework's, and extended properties from 2000.
+    void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
   };
   VG_OBJECT(TMsCustomField, TMetaField)
  public:
@@ -304,6 +306,8 @@ class TMsFields : public TMetaFields {
   VG_OBJECT(TMsFields, TMetaFields)
  public:
   using TMetaFields::TMetaFields;
+  // The column names joined by ", ", each bracketed where the database says it needs quoting.
+  QString GetNamesText() override;
   TMetaField* GetPrimaryKeyField();
   TMetaField* GetIdentityField();
   // Some column is TEXT, NTEXT or IMAGE.

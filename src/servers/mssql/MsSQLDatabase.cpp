@@ -357,6 +357,7 @@ TMsDataBase::~TMsDataBase() = default;
 void TMsDataBase::TClassMethods::GetChildClasses(TVGClassList& classes, int serverVersion) const {
   TMetaDatabase::TClassMethods::GetChildClasses(classes, serverVersion);
   classes.Add(TMsNameSpace::ClassRef());
+  if (serverVersion >= 8000000) classes.Add(TMsExtendedProperty::ClassRef());
 }
 
 int TMsDataBase::GetMajorVersion() {

@@ -387,6 +387,7 @@ TEST_F(MsColumns, NamesThatNeedQuotingStayOneName) {
   odd->SetNew(true);
   odd->SetDefault({}, "DF_a]b'c", "0");
   odd->SetRuleName("dbo.r]'");
+  EXPECT_EQ(dynamic_cast<TMsFields*>(Table->GetFields())->GetNamesText(), "[a]]b'c]");
   QString add;
   odd->GetDefinition(add);
   EXPECT_TRUE(add.contains("ADD [a]]b'c] int CONSTRAINT [DF_a]]b'c] DEFAULT 0")) << add.toStdString();

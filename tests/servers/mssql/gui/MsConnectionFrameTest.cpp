@@ -2,12 +2,14 @@
 // drivers of the ODBC configuration, a typed driver is kept, the command time-out round-trips, and
 // options of another server kind change only the framework's fields.
 
+#include "MsSQLClassManager.h"
 #include "ODBCIniScope.h"
 #include "fruMsConnectionOptions.h"
 #include "uConnectionOptions.h"
 #include "uMsSQLConnectionOptions.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QSpinBox>
 
 #include <gtest/gtest.h>
@@ -26,6 +28,8 @@ TEST(MsConnectionFrame, DriversOptionsAndOtherKinds) {
   TODBCIniScope ini({{"PostgreSQL Unicode", TODBCIniScope::MissingLibrary()},
                      {"FreeTDS", TODBCIniScope::FreeTDSLibrary()},
                      {"ODBC Driver 18 for SQL Server", TODBCIniScope::MissingLibrary()}});
+  auto manager = CreateClassManager(TMsClassManager::ClassRef());
+  SetCurrentClassManager(manager.get());
   TfrmMsConnectionOptions frame(nullptr, true, TConnectionTunnels(), true, false, 0);
   EXPECT_EQ(Items(frame.cbProvider), (QStringList{"FreeTDS", "ODBC Driver 18 for SQL Server"}));
 
@@ -55,8 +59,14 @@ TEST(MsConnectionFrame, DriversOptionsAndOtherKinds) {
   frame.SaveToOptions(&written);
   EXPECT_EQ(written.GetHost(), "elsewhere");
 
+  // As the user sees it (the picture stays with the test output).
+  frame.resize(480, frame.GetContentHeight());
+  QDir().mkpath(QStringLiteral(TEST_OUTPUT_DIR));
+  EXPECT_TRUE(frame.grab().save(QStringLiteral(TEST_OUTPUT_DIR "/ms-connection-frame.png")));
+
   frame.SetControlsEnabled(false);
   EXPECT_FALSE(frame.cbProvider->isEnabled());
   frame.SetControlsEnabled(true);
   EXPECT_TRUE(frame.cbProvider->isEnabled());
+  SetCurrentClassManager(nullptr);
 }
