@@ -351,6 +351,46 @@ void TMsCustomField::TClassMethods::GetChildClasses(TVGClassList& classes, int s
   if (serverVersion >= 8000000) classes.Add(TMsExtendedProperty::ClassRef());
 }
 
+TVGObjectKeeperClass TMsCustomField::TClassMethods::GetKeeperClass() const {
+  return TVGObjectKeeperClass::Of<TMsFieldKeeper>();
+}
+
+void TMsCustomField::SaveToKeeper(TVGObjectKeeper* keeper) {
+  TMetaField::SaveToKeeper(keeper);
+  auto* kept = dynamic_cast<TMsFieldKeeper*>(keeper);
+  if (!kept) return;
+  kept->Formula = FFormula;
+  kept->Persisted = FPersisted;
+  kept->RowGuidCol = FRowGuidCol;
+  kept->IdentitySeed = FIdentitySeed;
+  kept->IdentityIncrement = FIdentityIncrement;
+  kept->NotForReplication = FNotForReplication;
+  kept->RuleName = GetRuleName();
+  kept->BoundDefault = FDefault->GetBoundDefaultName();
+  kept->ConstraintName = FDefault->GetConstraintName();
+  kept->DefaultValue = FDefault->GetValueText();
+}
+
+void TMsCustomField::LoadFromKeeper(TVGObjectKeeper* keeper) {
+  auto* kept = dynamic_cast<TMsFieldKeeper*>(keeper);
+  TMetaField::LoadFromKeeper(keeper);
+  if (!kept) return;
+  SetFormula(kept->Formula);
+  FPersisted = kept->Persisted;
+  SetRowGuidCol(kept->RowGuidCol);
+  FIdentitySeed = kept->IdentitySeed;
+  FIdentityIncrement = kept->IdentityIncrement;
+  FNotForReplication = kept->NotForReplication;
+  SetRuleName(kept->RuleName);
+  // The framework's default text is not this column's default: the kept one is put back last.
+  if (!kept->BoundDefault.isEmpty())
+    FDefault->SetDefault(kept->BoundDefault, {}, {});
+  else if (!kept->ConstraintName.isEmpty())
+    FDefault->SetDefault({}, kept->ConstraintName, kept->DefaultValue);
+  else
+    FDefault->SetDefault({}, {}, kept->DefaultValue);
+}
+
 void TMsCustomField::SetFormula(const QString& value) {
   if (value == FFormula) return;
   FFormula = value;

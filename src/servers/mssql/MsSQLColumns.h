@@ -190,6 +190,8 @@ class TMsCustomField : public TMetaField, public IExtendedPropertiesContainer {
     void GetTypeNameForFieldType(int fieldType, int size, QString& text, int secondSize) const override;
     // The framework's, and extended properties from 2000.
     void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
+    // TMsFieldKeeper.
+    TVGObjectKeeperClass GetKeeperClass() const override;
   };
   VG_OBJECT(TMsCustomField, TMetaField)
  public:
@@ -252,6 +254,9 @@ class TMsCustomField : public TMetaField, public IExtendedPropertiesContainer {
   void Assign(TObject* source) override;
   void GetInfoText(QString& text) override;
   void ClearModifications(bool keep) override;
+  void SaveToKeeper(TVGObjectKeeper* keeper) override;
+  // The framework's values, then the column's own, the default last.
+  void LoadFromKeeper(TVGObjectKeeper* keeper) override;
   bool IsAlwaysGenerated() const override { return FIsComputedFlag || !FFormula.trimmed().isEmpty(); }
 
  protected:
@@ -272,6 +277,24 @@ class TMsCustomField : public TMetaField, public IExtendedPropertiesContainer {
   TOwned<TMsCommentProperty> FComment;
   TOwned<TMsRuleReference> FRule;
   TOwned<TAbstractDefaultValueProperty> FDefault;
+};
+
+// A column kept for a revert: its formula, identity, ROWGUIDCOL, rule and default besides the
+// framework's values.
+class TMsFieldKeeper : public TMetaFieldKeeper {
+  VG_CLASS(TMsFieldKeeper, TMetaFieldKeeper)
+ public:
+  using TMetaFieldKeeper::TMetaFieldKeeper;
+  QString Formula;
+  bool Persisted = false;
+  bool RowGuidCol = false;
+  int IdentitySeed = 1;
+  int IdentityIncrement = 1;
+  bool NotForReplication = false;
+  QString RuleName;
+  QString BoundDefault;
+  QString ConstraintName;
+  QString DefaultValue;
 };
 
 // The column of a table: the one that writes ADD, DROP and ALTER COLUMN statements.

@@ -474,3 +474,21 @@ TEST_F(MsColumns, ConstraintOptions) {
   withCheck->GetModifier(modifier);
   EXPECT_EQ(modifier, "WITH NOCHECK");
 }
+
+TEST_F(MsColumns, RevertRestoresTheColumnsOwnValues) {
+  TMsField* status = Column("status", "varchar", 10);
+  status->SetDefault({}, "DF_orders_status", "('new')");
+  status->SetRuleName("dbo.positive");
+  status->SetRowGuidCol(true);
+  status->ClearChanges();
+  std::unique_ptr<TVGObjectKeeper> kept = status->CreateKeeper();
+  status->SetDefault("dbo.zero", {}, {});
+  status->SetRuleName({});
+  status->SetRowGuidCol(false);
+  status->LoadFromKeeper(kept.get());
+  EXPECT_EQ(status->GetDefaultProperty()->GetConstraintName(), "DF_orders_status");
+  EXPECT_EQ(status->GetDefaultProperty()->GetValueText(), "'new'");
+  EXPECT_EQ(status->GetDefaultProperty()->GetBoundDefaultName(), "");
+  EXPECT_EQ(status->GetRuleName(), "dbo.positive");
+  EXPECT_TRUE(status->GetRowGuidCol());
+}
