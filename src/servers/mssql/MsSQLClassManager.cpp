@@ -69,6 +69,10 @@ TVGObjectClass M::GetHostClass() const {
   return TMsHost::ClassRef();
 }
 
+TConnectInfoClass M::GetConnectInfoClass() const {
+  return TConnectInfoClass::Of<TMsConnectInfo>();
+}
+
 TVGObjectClass M::GetFieldClass(TVGObjectClass) const {
   return TMsField::ClassRef();
 }

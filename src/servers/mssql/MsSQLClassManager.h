@@ -33,6 +33,7 @@ class TMsClassManager : public TDBACoreClassManager {
     // TMsParameterDataType for parameters, TMsDataType for every other owner.
     TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass ownerClass) const override;
     TVGObjectClass GetHostClass() const override;
+    TConnectInfoClass GetConnectInfoClass() const override;
     TVGObjectClass GetFieldClass(TVGObjectClass ownerClass = {}) const override;
     TVGObjectClass GetFieldsClass() const override;
     TVGObjectClass GetIndexClass() const override;

@@ -215,3 +215,25 @@ void TMsHost::Assign(TObject* source) {
   TADOHost::Assign(source);
   if (auto* other = dynamic_cast<TMsHost*>(source); other && other != this) FCollations = other->FCollations;
 }
+
+// ---------------------------------------------------------------------------------------------------
+// Connect information
+
+void TMsConnectItem::Assign(const TPersistent* source) {
+  TConnectItem::Assign(source);
+  if (const auto* other = dynamic_cast<const TMsConnectItem*>(source)) {
+    Flag = other->Flag;
+    ConnectTimeout = other->ConnectTimeout;
+    ProviderName = other->ProviderName;
+  }
+}
+
+void TMsConnectItem::Reset(int a, int b) {
+  TConnectItem::Reset(a, b);
+  ConnectTimeout = 60;
+  ProviderName = sMsDefaultDriver;
+}
+
+TConnectItemClass TMsConnectInfo::GetItemClass() const {
+  return TConnectItemClass::Of<TMsConnectItem>();
+}

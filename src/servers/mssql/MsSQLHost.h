@@ -16,6 +16,7 @@
 // Threads: the metadata model's. Secrets: none (the engine keeps the credentials).
 
 #include "ADOConnection.h"
+#include "DBAConnectInfo.h"
 
 #include <QStringList>
 
@@ -112,4 +113,31 @@ class TMsHost : public TADOHost {
   QString FSystemUser;
   bool FIsSecurityAdmin = false;
   bool FIsSysAdmin = false;
+};
+
+// One connection profile entry of the MS SQL kind: besides the framework's settings, a flag, the
+// connect time-out in seconds and the ODBC driver.
+class TMsConnectItem : public TConnectItem {
+  Q_OBJECT
+  Q_PROPERTY(bool Flag MEMBER Flag)
+  Q_PROPERTY(int ConnectTimeout MEMBER ConnectTimeout)
+  Q_PROPERTY(QString ProviderName MEMBER ProviderName)
+  VG_CLASS(TMsConnectItem, TConnectItem)
+ public:
+  using TConnectItem::TConnectItem;
+  // The base settings, and the three values from another MS SQL item.
+  void Assign(const TPersistent* source) override;
+  // The base reset, then a time-out of 60 seconds and the default driver.
+  void Reset(int a, int b) override;
+
+  bool Flag = false;
+  int ConnectTimeout = 60;
+  QString ProviderName;
+};
+
+class TMsConnectInfo : public TConnectInfo {
+  VG_CLASS(TMsConnectInfo, TConnectInfo)
+ public:
+  using TConnectInfo::TConnectInfo;
+  TConnectItemClass GetItemClass() const override;
 };

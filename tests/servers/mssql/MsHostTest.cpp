@@ -161,3 +161,25 @@ TEST_F(MsHost, FileBrowserQuotesPaths) {
   EXPECT_TRUE(Host->FileExists(QStringLiteral("C:\\it's\\a.mdf")));
   Host->Disconnect();
 }
+
+// A profile's default object as the profile code hands one.
+struct TDefaults : TConnectInfoDefaultsMeta {
+  TObject* Create() const override { return new TObject; }
+  bool GetRefreshOnDemand(int, int) const override { return false; }
+};
+
+TEST_F(MsHost, ConnectItems) {
+  static const TDefaults defaults;
+  std::unique_ptr<TConnectInfo> info(Manager->ClassMethods()->GetConnectInfoClass().Create(&defaults));
+  auto* item = dynamic_cast<TMsConnectItem*>(info->AddItem());
+  ASSERT_NE(item, nullptr);
+  item->ConnectTimeout = 5;
+  item->ProviderName = QStringLiteral("ODBC Driver 18 for SQL Server");
+  item->Reset(0, 0);
+  EXPECT_EQ(item->ConnectTimeout, 60);
+  EXPECT_EQ(item->ProviderName, sMsDefaultDriver);
+  auto* copy = dynamic_cast<TMsConnectItem*>(info->AddItem());
+  item->ProviderName = QStringLiteral("x");
+  copy->Assign(item);
+  EXPECT_EQ(copy->ProviderName, "x");
+}
