@@ -492,3 +492,61 @@ TEST_F(MsColumns, RevertRestoresTheColumnsOwnValues) {
   EXPECT_EQ(status->GetRuleName(), "dbo.positive");
   EXPECT_TRUE(status->GetRowGuidCol());
 }
+
+TEST_F(MsColumns, DefaultAndRuleObjectsFromTheCatalog) {
+  TRecordedServer server({sMsDefaultDriver});
+  TOwned<TMsConnection> connection = ConnectMs(server);
+  const QString sql = QStringLiteral(
+      "SELECT o.[name] AS name, m.[definition] AS definition FROM sys.objects o INNER JOIN sys.sql_modules m "
+      "ON (m.object_id = o.object_id) WHERE o.[type] IN ('D', 'R') AND o.parent_object_id = 0 ORDER BY "
+      "o.[name]");
+  server.On(sql).ReturnsFixture(
+      QStringLiteral("SELECT o.name AS name, m.definition AS definition FROM objects o JOIN sql_modules m "
+                     "ON m.object_id = o.object_id WHERE o.type IN ('D ', 'R ') AND o.parent_object_id = 0 "
+                     "ORDER BY o.name"),
+      QStringLiteral("mssql/columns.sql"));
+  TOwned<TEngQuery> query = connection->CreateQuery();
+  query->SetSQL(sql);
+  query->Open();
+  TOwned<TMsRule> rule(static_cast<TMsRule*>(TMsRule::ClassRef()->Create(Schema)));
+  rule->LoadFromQuery(query.get(), rfRows);
+  query->Next();
+  TOwned<TMsDefault> zero(static_cast<TMsDefault*>(TMsDefault::ClassRef()->Create(Schema)));
+  zero->LoadFromQuery(query.get(), rfRows);
+  query->Close();
+  connection->Disconnect();
+  EXPECT_EQ(rule->GetName(), "positive");
+  EXPECT_EQ(rule->GetCondition(), "@value > 0");
+  EXPECT_EQ(zero->GetValue(), "0");
+  QString create, drop;
+  rule->GetDefinition(create);
+  EXPECT_EQ(create, Go({"CREATE RULE [dbo].[positive]\r\nAS\r\n  @value > 0"}));
+  zero->GetDefinition(create);
+  zero->GetDropScript(drop, false);
+  EXPECT_EQ(create + QStringLiteral("\r\n\r\n") + drop,
+            Go({"CREATE DEFAULT [dbo].[zero] AS 0", "DROP DEFAULT [dbo].[zero]"}));
+  EXPECT_EQ(Classified(create + QStringLiteral("\r\n\r\n") + drop), (QStringList{"Create", "Drop"}));
+  TDBAMsSQLStatementParser parser;
+  parser.Parse(create);
+  ASSERT_EQ(parser.GetCount(), 1);
+  EXPECT_EQ(parser.GetStatement(0)->GetObjectClass(), TMsDefault::ClassRef());
+  // A new value makes the object again.
+  zero->SetNew(false);
+  zero->ClearChanges();
+  zero->SetValue(QStringLiteral("1"));
+  EXPECT_TRUE(zero->NeedsRecreate());
+
+  // A default constraint of the table: named, and named by the server.
+  TOwned<TMsDefaultConstraint> named(
+      static_cast<TMsDefaultConstraint*>(TMsDefaultConstraint::ClassRef()->Create(Table)));
+  named->SetObjectName(QStringLiteral("DF_orders_status"));
+  named->SetFieldName(QStringLiteral("status"));
+  named->SetValue(QStringLiteral("(('new'))"));
+  QString definition, inline_;
+  named->GetDefinition(definition);
+  named->GetInlineDefinition(inline_);
+  EXPECT_EQ(definition, Go({"ALTER TABLE dbo.orders\r\n  ADD CONSTRAINT [DF_orders_status] \r\n    DEFAULT "
+                            "'new' FOR [status]"}));
+  EXPECT_EQ(inline_, "CONSTRAINT [DF_orders_status] DEFAULT 'new'");
+  EXPECT_EQ(Classified(definition), QStringList{"Alter"});
+}
