@@ -550,3 +550,49 @@ TEST_F(MsColumns, DefaultAndRuleObjectsFromTheCatalog) {
   EXPECT_EQ(inline_, "CONSTRAINT [DF_orders_status] DEFAULT 'new'");
   EXPECT_EQ(Classified(definition), QStringList{"Alter"});
 }
+
+TEST_F(MsColumns, DataTypeRulesByServerVersion) {
+  const auto text = [](TMetaDataType* type) {
+    QString t;
+    type->GetTypeText(t);
+    return t;
+  };
+  // A parameter's length is always written before 2005.
+  TOwned<TMsParameterDataType> parameter(
+      static_cast<TMsParameterDataType*>(TMsParameterDataType::ClassRef()->Create(nullptr)));
+  parameter->SetDatabase(Db);
+  parameter->SetObjectName("varchar");
+  parameter->SetSize(1);
+  EXPECT_EQ(text(parameter.get()), "varchar");
+  Db->GetHost()->SetServerVersion(PackServerVersion(8, 0, 0, 0));
+  EXPECT_EQ(text(parameter.get()), "varchar(1)");
+
+  // Transfer records: a long text becomes text, a date needs 2008.
+  struct TCase {
+    int Major, Kind, Size;
+    const char* Text;
+  } const cases[] = {{10, 8, 10000, "text"},          {10, 8, 200, "varchar(200)"},
+                     {10, 9, 4001, "ntext"},          {10, 13, 0, "date"},
+                     {9, 13, 0, "datetime"},          {10, 17, 12, "numeric(12)"},
+                     {10, 23, 0, "uniqueidentifier"}, {10, 11, 0, "image"}};
+  for (const TCase& c : cases) {
+    Db->GetHost()->SetServerVersion(PackServerVersion(c.Major, 0, 0, 0));
+    TOwned<TMsDataType> type(static_cast<TMsDataType*>(TMsDataType::ClassRef()->Create(nullptr)));
+    type->SetDatabase(Db);
+    TVGDataTypeSerializationInfo info;
+    info.Kind = quint8(c.Kind);
+    info.Size = c.Size;
+    type->LoadFromTransferInfo(info);
+    EXPECT_EQ(text(type.get()), QLatin1String(c.Text)) << c.Major << " kind " << c.Kind;
+  }
+
+  // xml: plain without a collection; the word for none takes the collection away.
+  TOwned<TMsDataType> xml(static_cast<TMsDataType*>(TMsDataType::ClassRef()->Create(nullptr)));
+  xml->SetDatabase(Db);
+  xml->SetObjectName("xml");
+  EXPECT_EQ(text(xml.get()), "xml");
+  xml->SetXmlSchemaCollection("dbo.sc");
+  EXPECT_EQ(text(xml.get()), "xml(CONTENT dbo.sc)");
+  xml->SetXmlSchemaCollection("None");
+  EXPECT_EQ(text(xml.get()), "xml");
+}
