@@ -1,6 +1,7 @@
 #include "MsSQLColumns.h"
 
 #include "DBACoreHost.h"
+#include "MetaProcedures.h"
 #include "MetaTable.h"
 #include "ModifyList.h"
 #include "MsSQLCommon.h"
@@ -441,7 +442,30 @@ bool TMsCustomField::IsCollationEditable() {
   return CanHaveCollation() && type && type->CollationApplies();
 }
 
+bool TMsCustomField::OwnedByFunction() {
+  TMetaObject* owner = GetParentObject();
+  return owner && owner->InheritsFrom(TMetaFunction::StaticClass());
+}
+
+bool TMsCustomField::CanDrop() {
+  return OwnedByFunction() || TMetaField::CanDrop();
+}
+
+void TMsCustomField::GetObjectPrivileges(TPrivilegeSet& privileges) {
+  const auto set = [](std::initializer_list<int> kinds) {
+    TPrivilegeSet result = 0;
+    for (int kind : kinds) result |= TPrivilegeSet(1) << kind;
+    return result;
+  };
+  // The framework's numbers: 1 Select, 2 Insert, 3 Update, 4 Delete, 20 References.
+  if (MajorVersion() >= 9)
+    privileges = OwnedByFunction() ? set({1, 20}) : set({1, 2, 3, 4, 20});
+  else
+    privileges = set({1, 3});
+}
+
 bool TMsCustomField::CanHaveRule() {
+  if (OwnedByFunction()) return false;
   TMsDataType* type = GetMsDataType();
   if (type && type->GetMaxSizeFlag()) return type->AllowsRuleOnMax();
   return true;

@@ -245,6 +245,11 @@ class TMsCustomField : public TMetaField, public IExtendedPropertiesContainer {
   void SetDefaultValue(const QString& text) override;
   bool CanHaveDefault() override;
   bool CanRename() override;
+  // A function's column: no default, no rule, and it can be dropped.
+  bool CanDrop() override;
+  // From 2005 Select and References of a function's column, Select, Insert, Update, Delete and
+  // References of others; before, Select and Update.
+  void GetObjectPrivileges(TPrivilegeSet& privileges) override;
   bool NeedsRecreate() override { return HasChangeDetail(116); }
   bool RecreateOnRename() override { return false; }
   QString GetComment();
@@ -264,6 +269,8 @@ class TMsCustomField : public TMetaField, public IExtendedPropertiesContainer {
   virtual TOwned<TAbstractDefaultValueProperty> MakeDefaultProperty();
   void ReplaceDefaultProperty(TOwned<TAbstractDefaultValueProperty> property);
   int MajorVersion();
+  // The column belongs to a function (a table-valued function's result).
+  bool OwnedByFunction();
 
  private:
   QString FFormula;

@@ -596,3 +596,13 @@ TEST_F(MsColumns, DataTypeRulesByServerVersion) {
   xml->SetXmlSchemaCollection("None");
   EXPECT_EQ(text(xml.get()), "xml");
 }
+
+TEST_F(MsColumns, ColumnPrivileges) {
+  TMsField* column = Column("c", "int");
+  TMetaObject::TPrivilegeSet privileges = 0;
+  column->GetObjectPrivileges(privileges);
+  EXPECT_EQ(privileges, (1u << 1) | (1u << 2) | (1u << 3) | (1u << 4) | (1u << 20));
+  Db->GetHost()->SetServerVersion(PackServerVersion(8, 0, 0, 0));
+  column->GetObjectPrivileges(privileges);
+  EXPECT_EQ(privileges, (1u << 1) | (1u << 3));
+}
