@@ -15,6 +15,8 @@ void TSAMsSQLGrammar::FillObjectTypes() {
   TSAGrammar::FillObjectTypes();
   ObjectTypes().Add(satMsXmlSchemaCollection, QStringLiteral("XML SCHEMA COLLECTION"));
   ObjectTypes().Add(satMsType, QStringLiteral("TYPE"));
+  ObjectTypes().Add(satMsDefault, QStringLiteral("DEFAULT"));
+  ObjectTypes().Add(satMsRule, QStringLiteral("RULE"));
 }
 
 void TSAMsSQLGrammar::DefineMiscStatements(TProduction* production, TSymbols& symbols) {
@@ -26,4 +28,6 @@ void TSAMsSQLGrammar::DefineStatementRules(TProduction* production, TSymbols& sy
   AddOperationRules(production, symbols, QString(), {saoCreate, saoDrop, saoAlter}, satMsXmlSchemaCollection);
   TSAGrammar::DefineStatementRules(production, symbols);
   AddOperationRules(production, symbols, QString(), {saoCreate, saoDrop, saoAlter}, satMsType);
+  AddOperationRules(production, symbols, QString(), {saoCreate, saoDrop}, satMsDefault);
+  AddOperationRules(production, symbols, QString(), {saoCreate, saoDrop}, satMsRule);
 }

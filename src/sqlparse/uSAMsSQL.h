@@ -1,14 +1,14 @@
 #pragma once
 // The statement classification grammar of MS SQL Server (T-SQL): bracketed names, CREATE, ALTER and
-// DROP of XML schema collections and types under codes of their own, and PRINT and EXEC as
-// statements of their own.
+// DROP of XML schema collections, types, default objects and rules under codes of their own, and PRINT and
+// EXEC as statements of their own.
 
 #include "uSACommonSQL.h"
 
 // Operation codes.
 enum : int { saoMsPrint = 101, saoMsExec = 102 };
 // Object type codes.
-enum : int { satMsXmlSchemaCollection = 101, satMsType = 102 };
+enum : int { satMsXmlSchemaCollection = 101, satMsType = 102, satMsDefault = 103, satMsRule = 104 };
 
 class TSAMsSQLGrammar : public TSAGrammar {
   VG_CLASS(TSAMsSQLGrammar, TSAGrammar)
@@ -19,6 +19,7 @@ class TSAMsSQLGrammar : public TSAGrammar {
   void FillObjectTypes() override;
   // PRINT and EXEC after the common statements.
   void DefineMiscStatements(TProduction* production, TSymbols& symbols) override;
-  // The XML schema collection forms first, then the common forms, then the type forms.
+  // The XML schema collection forms first, then the common forms, then the type, default and rule
+  // forms.
   void DefineStatementRules(TProduction* production, TSymbols& symbols) override;
 };

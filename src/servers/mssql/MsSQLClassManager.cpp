@@ -2,9 +2,16 @@
 
 #include "DBACoreQueryManager.h"
 #include "DBAMsSQLConnection.h"
+#include "MetaConstraints.h"
 #include "MetaDataType.h"
+#include "MetaForeignKey.h"
+#include "MetaRoutines.h"
+#include "MsSQLColumns.h"
+#include "MsSQLConstraints.h"
 #include "MsSQLDatabase.h"
 #include "MsSQLDialect.h"
+#include "MsSQLForeignKeyChecker.h"
+#include "MsSQLHost.h"
 #include "MsSQLKeywords.h"
 #include "uMSSQLFormatterEngine.h"
 #include "uMsSQLConnectionOptions.h"
@@ -52,8 +59,41 @@ TDBACoreQueryManagerClass M::GetQueryManagerClass() const {
   return TDBACoreQueryManager::ClassRef();
 }
 
-TCustomObjectPropertiesClass M::GetDataTypeClass(TVGObjectClass) const {
-  return TMetaDataType::ClassRef();
+TCustomObjectPropertiesClass M::GetDataTypeClass(TVGObjectClass ownerClass) const {
+  if (ownerClass && ownerClass.InheritsFrom(TMetaParameter::StaticClass()))
+    return TMsParameterDataType::ClassRef();
+  return TMsDataType::ClassRef();
+}
+
+TVGObjectClass M::GetHostClass() const {
+  return TMsHost::ClassRef();
+}
+
+TConnectInfoClass M::GetConnectInfoClass() const {
+  return TConnectInfoClass::Of<TMsConnectInfo>();
+}
+
+TVGObjectClass M::GetFieldClass(TVGObjectClass) const {
+  return TMsField::ClassRef();
+}
+
+TVGObjectClass M::GetFieldsClass() const {
+  return TMsFields::ClassRef();
+}
+
+TVGObjectClass M::GetIndexClass() const {
+  return TMsIndex::ClassRef();
+}
+
+TCustomObjectPropertiesClass M::GetConstraintClass(TVGObjectClass ownerClass) const {
+  if (ownerClass && (ownerClass.InheritsFrom(TMetaForeignKey::StaticClass()) ||
+                     ownerClass.InheritsFrom(TMetaCheck::StaticClass())))
+    return TMsWithCheckConstraint::ClassRef();
+  return TMsConstraint::ClassRef();
+}
+
+TForeignKeyCheckerClass M::GetForeignKeyCheckerClass() const {
+  return TForeignKeyCheckerClass::Of<TMsSQLForeignKeyChecker>();
 }
 
 void M::GetDatabaseObjectClasses(TVGClassList& classes) const {

@@ -30,8 +30,16 @@ class TMsClassManager : public TDBACoreClassManager {
     TCustomObjectPropertiesClass GetObjectPropertiesClass() const override;
     // The framework's query manager (no catalog query) until the module's own arrives.
     TDBACoreQueryManagerClass GetQueryManagerClass() const override;
-    // The framework's data type until the module's own arrives.
+    // TMsParameterDataType for parameters, TMsDataType for every other owner.
     TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass ownerClass) const override;
+    TVGObjectClass GetHostClass() const override;
+    TConnectInfoClass GetConnectInfoClass() const override;
+    TVGObjectClass GetFieldClass(TVGObjectClass ownerClass = {}) const override;
+    TVGObjectClass GetFieldsClass() const override;
+    TVGObjectClass GetIndexClass() const override;
+    TForeignKeyCheckerClass GetForeignKeyCheckerClass() const override;
+    // TMsWithCheckConstraint for foreign keys and checks, TMsConstraint for every other owner.
+    TCustomObjectPropertiesClass GetConstraintClass(TVGObjectClass ownerClass) const override;
     // The schema class.
     void GetDatabaseObjectClasses(TVGClassList& classes) const override;
     TVGObjectClass GetDatabaseClass() const override;

@@ -1,8 +1,10 @@
 #include "MsSQLCommon.h"
 
+#include "DBACoreHost.h"
 #include "MetaObject.h"
 #include "uLocalizer.h"
 
+#include <QDate>
 #include <QHash>
 #include <QLocale>
 
@@ -773,4 +775,27 @@ QString GetSecurableClassCode(const TMetaObject* object) {
     for (const TClass* cls = object->ClassType(); cls; cls = cls->ClassParent())
       if (const auto code = codes.constFind(cls->ClassName()); code != codes.cend()) return *code;
   return QStringLiteral("1");
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Catalog rows
+
+QString MsRowString(TEngQuery* query, const QString& name) {
+  return query && query->FieldExists(name) ? query->GetString(name) : QString();
+}
+
+bool MsRowBool(TEngQuery* query, const QString& name) {
+  return query && query->FieldExists(name) && !query->FieldIsNullByName(name) && query->GetBoolean(name);
+}
+
+int MsRowInt(TEngQuery* query, const QString& name, int defaultValue) {
+  if (!query || !query->FieldExists(name)) return defaultValue;
+  bool ok = false;
+  const int value = query->GetString(name).trimmed().toInt(&ok);
+  return ok ? value : defaultValue;
+}
+
+QString MsFormatDateUS(const QDate& date) {
+  // Windows' short date of US English is month/day/year with four digits, without leading zeros.
+  return date.isValid() && !date.isNull() ? date.toString(QStringLiteral("M/d/yyyy")) : QString();
 }

@@ -225,3 +225,15 @@ TVGObjectClass ObjectTypeCodeToClass(const QString& code);
 // "10" XML schema collection, "24" symmetric key, "25" certificate, "26" asymmetric key, "1" any
 // other object. The nearest class of the object's ancestry that has a code decides.
 QString GetSecurableClassCode(const TMetaObject* object);
+
+// ---------------------------------------------------------------------------------------------------
+// Catalog rows: a column the row lacks reads as empty text, False or the default.
+
+class TEngQuery;
+QString MsRowString(TEngQuery* query, const QString& name);
+bool MsRowBool(TEngQuery* query, const QString& name);
+int MsRowInt(TEngQuery* query, const QString& name, int defaultValue);
+
+// The date in the short date format of US English (M/d/yyyy); empty for no date.
+class QDate;
+QString MsFormatDateUS(const QDate& date);

@@ -5,8 +5,12 @@
 #include "MetaField.h"
 #include "MetaIndex.h"
 #include "ModifyList.h"
+#include "MsSQLColumns.h"
 #include "MsSQLCommon.h"
+#include "MsSQLExtendedProperties.h"
+#include "MsSQLHost.h"
 #include "MsSQLKeywords.h"
+#include "StringProcs.h"
 #include "uCharSet.h"
 #include "uLocalizer.h"
 #include "uUnicode.h"
@@ -343,6 +347,9 @@ bool MsIsSystemDatabase(const QString& name) {
 
 TMsDataBase::TMsDataBase(TVGObject* parent) : TMetaDatabase(parent) {
   MsRegisterObjectClass(TMsNameSpace::ClassRef());
+  MsRegisterColumnClasses();
+  FExtendedProperties =
+      std::make_unique<TExtendedPropertiesContainer>(this, TMsSQLObjectLevelInformation::Make);
 }
 
 TMsDataBase::~TMsDataBase() = default;
@@ -350,6 +357,7 @@ TMsDataBase::~TMsDataBase() = default;
 void TMsDataBase::TClassMethods::GetChildClasses(TVGClassList& classes, int serverVersion) const {
   TMetaDatabase::TClassMethods::GetChildClasses(classes, serverVersion);
   classes.Add(TMsNameSpace::ClassRef());
+  if (serverVersion >= 8000000) classes.Add(TMsExtendedProperty::ClassRef());
 }
 
 int TMsDataBase::GetMajorVersion() {
@@ -447,6 +455,9 @@ bool TMsDataBase::AllowsComments(TMetaObject*) {
 TMsPropertyLevels TMsDataBase::GetExtendedPropertyLevels(TMetaObject* object) {
   TMsPropertyLevels levels;
   if (!object || object == this) return levels;
+  if (auto* owner = dynamic_cast<IExtendedPropertiesContainer*>(object))
+    if (TExtendedPropertiesContainer* container = owner->GetExtendedPropertiesContainer())
+      return container->GetLevelInformation()->GetLevels();
   auto own = [](TMetaObject* item) {
     QString keyword;
     item->GetTypeKeyword(3, keyword);
@@ -526,6 +537,178 @@ bool TMsDataBase::IsSystem() {
 bool TMsDataBase::CanChangeOwner() {
   const QString& name = GetName();
   return name != u"master" && name != u"model" && name != u"tempdb";
+}
+
+namespace {
+
+// The class names of the kinds whose objects carry an object id, with the major version from which
+// they do (0: always).
+const QHash<QString, int>& OIDClassNames() {
+  static const QHash<QString, int> names = {{"TMsNameSpace", 9},
+                                            {"TMsTable", 0},
+                                            {"TMsView", 0},
+                                            {"TMsFunction", 0},
+                                            {"TMsDomain", 0},
+                                            {"TMsCLRDomain", 0},
+                                            {"TMsProcedure", 9},
+                                            {"TMsRule", 0},
+                                            {"TMsDefault", 0},
+                                            {"TMsCheck", 0},
+                                            {"TMsDataBase", 0},
+                                            {"TMsDataFile", 0},
+                                            {"TMsFileGroup", 0},
+                                            {"TMsRole", 0},
+                                            {"TMsTrigger", 0},
+                                            {"TMsSystemTrigger", 0},
+                                            {"TMsCLRSystemTrigger", 0},
+                                            {"TMsBaseSystemTrigger", 0},
+                                            {"TMsServerTrigger", 0},
+                                            {"TMsUser", 0},
+                                            {"TMs2000Permission", 0},
+                                            {"TMsExtProcedure", 0},
+                                            {"TMsBackupDevice", 0},
+                                            {"TMsSchedule", 9},
+                                            {"TMsScheduleMember", 0},
+                                            {"TMsLogin", 9},
+                                            {"TMsSynonym", 0},
+                                            {"TMsAssembly", 0},
+                                            {"TMsXmlSchemaCollection", 0},
+                                            {"TMsSymmetricKey", 0},
+                                            {"TMsAsymmetricKey", 0},
+                                            {"TMsCertificate", 0},
+                                            {"TMsCredential", 0},
+                                            {"TMsCategory", 0},
+                                            {"TMsServiceMessageType", 0},
+                                            {"TMsServiceContract", 0},
+                                            {"TMsServiceContractMember", 0},
+                                            {"TMsServiceQueue", 0},
+                                            {"TMsServiceService", 0},
+                                            {"TMsServiceServiceContract", 0},
+                                            {"TMsServerRole", 11}};
+  return names;
+}
+
+void AddCaptions(QStringList& list, const QStringList& captions) {
+  list.clear();
+  for (const QString& caption : captions)
+    if (!caption.isEmpty()) list << caption;
+}
+
+}  // namespace
+
+bool TMsDataBase::ClassHasOID(TVGObjectClass cls, bool exact) {
+  const int major = GetMajorVersion();
+  for (const TClass* info = cls ? cls->Info() : nullptr; info; info = info->ClassParent()) {
+    if (const auto found = OIDClassNames().constFind(info->ClassName()); found != OIDClassNames().cend())
+      return major >= *found;
+  }
+  return TMetaDatabase::ClassHasOID(cls, exact);
+}
+
+void TMsDataBase::GetGrantableClasses(int kind, TVGClassList& classes) {
+  TMetaDatabase::GetGrantableClasses(kind, classes);
+  const auto add = [&classes](const char* name) {
+    if (TVGObjectClass cls = MsObjectClass(QLatin1String(name)); cls && !classes.Contains(cls))
+      classes.Add(cls);
+  };
+  if (GetMajorVersion() >= 9) add("TMsNameSpace");
+  for (const char* name : {"TMsTable", "TMsView", "TMsField", "TMsProcedure"}) add(name);
+  if (IsMsMasterDatabase(this)) add("TMsExtProcedure");
+  add("TMsFunction");
+  if (GetMajorVersion() >= 9)
+    for (const char* name :
+         {"TMsDomain", "TMsAggregate", "TMsSynonym", "TMsCLRProcedure", "TMsCLRFunction", "TMsCLRDomain",
+          "TMsXmlSchemaCollection", "TMsUser", "TMsRole", "TMsAssembly", "TMsSymmetricKey", "TMsCertificate"})
+      add(name);
+}
+
+void TMsDataBase::GetCompatibilityLevelValues(QStringList& list) {
+  AddCaptions(list, MsCompatibilityLevelsOf(GetMajorVersion()));
+}
+
+void TMsDataBase::GetCursorDefaultValues(QStringList& list) {
+  AddCaptions(list, MsCursorDefaultCaptions);
+}
+
+void TMsDataBase::GetRecoveryValues(QStringList& list) {
+  AddCaptions(list, MsRecoveryCaptions);
+}
+
+void TMsDataBase::GetUserAccessValues(QStringList& list) {
+  AddCaptions(list, MsUserAccessCaptions);
+}
+
+void TMsDataBase::GetBrokerOptionValues(QStringList& list) {
+  AddCaptions(list, MsBrokerOptionCaptions);
+}
+
+void TMsDataBase::GetParameterizationValues(QStringList& list) {
+  AddCaptions(list, MsParameterizationCaptions);
+}
+
+void TMsDataBase::GetPageVerifyValues(QStringList& list) {
+  AddCaptions(list, MsPageVerifyCaptions);
+}
+
+namespace {
+
+template <typename T>
+void SetAndRecord(TMsDataBase* database, T& field, const T& value, int detail) {
+  if (field == value) return;
+  field = value;
+  database->PropertyChanged(detail);
+}
+
+}  // namespace
+
+void TMsDataBase::SetUserAccess(int value) {
+  SetAndRecord(this, FSettings.UserAccess, value, 6);
+}
+
+void TMsDataBase::SetReadOnly(bool value) {
+  SetAndRecord(this, FSettings.ReadOnly, value, 6);
+}
+
+void TMsDataBase::SetCursorDefault(int value) {
+  SetAndRecord(this, FSettings.CursorDefault, value, 6);
+}
+
+void TMsDataBase::SetRecovery(int value) {
+  SetAndRecord(this, FSettings.Recovery, value, 6);
+}
+
+void TMsDataBase::SetPageVerify(int value) {
+  SetAndRecord(this, FSettings.PageVerify, value, 6);
+}
+
+void TMsDataBase::SetBrokerOption(int value) {
+  SetAndRecord(this, FSettings.BrokerOption, value, 6);
+}
+
+void TMsDataBase::SetParameterization(int value) {
+  SetAndRecord(this, FSettings.Parameterization, value, 6);
+}
+
+void TMsDataBase::SetOption(int bit, bool on) {
+  if (bit < 0 || bit >= cMsDatabaseOptionCount || FSettings.Option(bit) == on) return;
+  FSettings.SetOption(bit, on);
+  PropertyChanged(6);
+}
+
+void TMsDataBase::SetCollation(const QString& value) {
+  SetAndRecord(this, FSettings.Collation, value, 112);
+}
+
+void TMsDataBase::SetCompatibilityLevel(int levelIndex) {
+  SetAndRecord(this, FSettings.CompatibilityLevel, levelIndex, mdChanged);
+}
+
+void TMsDataBase::GetInfoText(QString& text) {
+  TMetaDatabase::GetInfoText(text);
+  if (FExtendedProperties) AppendExtendedPropertiesInfo(text, FExtendedProperties.get());
+  if (!FSettings.Collation.isEmpty())
+    AppendInfoLine(text, LocalizeText(QStringLiteral("langCollation"), QStringLiteral("Collation")),
+                   FSettings.Collation);
 }
 
 void TMsDataBase::GetAlterPropertyScript(TModifyItem* item, QString& text) {
@@ -641,7 +824,10 @@ void TMsDataBase::AfterConnect() {
   TMetaDatabase::AfterConnect();
   const int v = GetMajorVersion();
   FEngineEdition = 0;
-  if (v >= 9) {
+  if (auto* host = dynamic_cast<TMsHost*>(GetHost()); host && v >= 9) {
+    // The host read it when it connected.
+    FEngineEdition = host->GetEngineEdition();
+  } else if (v >= 9) {
     // 4 (Express) when the server does not say: the editions' extras are then not offered.
     FEngineEdition = 4;
     if (TEngConnection* connection = GetHost() ? GetHost()->GetConnection() : nullptr) {

@@ -28,8 +28,11 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include <memory>
 #include <utility>
 #include <vector>
+
+class TExtendedPropertiesContainer;
 
 // The settings of one database that its scripts write.
 struct TMsDatabaseSettings {
@@ -108,6 +111,8 @@ QString MsOwnerStatement(const QString& classWord, const QString& qualifiedName,
 
 class TMsDataBase : public TMetaDatabase {
  public:
+  // (IExtendedPropertiesContainer is answered through GetExtendedProperties: the database's own
+  // properties have no levels.)
   struct TClassMethods : TMetaDatabase::TClassMethods {
     // Schemas, alias types below 2005, users, roles.
     void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
@@ -143,6 +148,8 @@ class TMsDataBase : public TMetaDatabase {
   bool HasDatabaseDomains() { return GetMajorVersion() < 9; }
   bool SupportsTableTypes() { return GetMajorVersion() >= 10; }
   bool IsVersion2016() { return GetMajorVersion() >= 13; }
+  // The database's own extended properties (no levels).
+  TExtendedPropertiesContainer* GetExtendedProperties() const { return FExtendedProperties.get(); }
   // The collation is the database's (without regard to case) or "database_default".
   bool IsDefaultCollation(const QString& collation) const;
   bool SameCollation(const QString& a, const QString& b) const;
@@ -187,7 +194,39 @@ class TMsDataBase : public TMetaDatabase {
   void BuildRenameStatement(TMetaObject* object, QString& text) override;
   void BuildOwnerStatement(TMetaObject* object, QString& text) override;
 
+  // Objects of the class carry the server's object ids: schemas (2005 and later), tables, views,
+  // routines, types, rules, defaults, checks, files and filegroups, principals, triggers, keys,
+  // certificates, the Service Broker objects ... (by the module's class names, so each kind answers
+  // as it lands).
+  bool ClassHasOID(TVGObjectClass cls, bool exact) override;
+  // The framework's classes, then the module's securable classes that are built (schemas first from
+  // 2005; extended procedures only in master).
+  void GetGrantableClasses(int kind, TVGClassList& classes) override;
+
+  // --- Property grid: value lists (cleared, then the captions; empty entries skipped) and setters
+  // (a different value records detail 6, the collation 112, the compatibility level 1).
+  void GetCompatibilityLevelValues(QStringList& list);
+  static void GetCursorDefaultValues(QStringList& list);
+  static void GetRecoveryValues(QStringList& list);
+  static void GetUserAccessValues(QStringList& list);
+  static void GetBrokerOptionValues(QStringList& list);
+  static void GetParameterizationValues(QStringList& list);
+  static void GetPageVerifyValues(QStringList& list);
+  void SetUserAccess(int value);
+  void SetReadOnly(bool value);
+  void SetCursorDefault(int value);
+  void SetRecovery(int value);
+  void SetPageVerify(int value);
+  void SetBrokerOption(int value);
+  void SetParameterization(int value);
+  void SetOption(int bit, bool on);
+  void SetCollation(const QString& value);
+  void SetCompatibilityLevel(int levelIndex);
+
   // --- Object
+  // The framework's lines, then one per extended property of the database and "Collation" when
+  // one is known.
+  void GetInfoText(QString& text) override;
   // "<name> (Single User\Read-Only)" and the like when the access is restricted or read-only.
   QString GetFullName(int mode, bool includeParents) override;
   QString GetQualifiedName() override { return GetName(); }
@@ -215,6 +254,7 @@ class TMsDataBase : public TMetaDatabase {
   bool FFullTextEnabled = false;
   bool FHasExtendedProperties = false;
   int FEngineEdition = 0;
+  std::unique_ptr<TExtendedPropertiesContainer> FExtendedProperties;
 };
 
 // The database object of the server's own connection to "master": its name stays "master", and it

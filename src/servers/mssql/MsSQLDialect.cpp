@@ -1,5 +1,7 @@
 #include "MsSQLDialect.h"
 
+#include <QHash>
+
 #include "MetaDataType.h"
 #include "MetaField.h"
 #include "MsSQLCommon.h"
@@ -98,11 +100,13 @@ QString FieldTypeName(const TMetaField* field) {
 
 TVGObjectClass TMsStatement::GetObjectClass() {
   const int type = GetObjectType();
-  if (type == satMsXmlSchemaCollection || type == satMsType) {
-    const TVGObjectClass cls = MsObjectClass(type == satMsType ? QStringLiteral("TMsDomain")
-                                                               : QStringLiteral("TMsXmlSchemaCollection"));
-    if (cls) return cls;
-  }
+  static const QHash<int, QString> classes = {
+      {satMsXmlSchemaCollection, QStringLiteral("TMsXmlSchemaCollection")},
+      {satMsType, QStringLiteral("TMsDomain")},
+      {satMsDefault, QStringLiteral("TMsDefault")},
+      {satMsRule, QStringLiteral("TMsRule")}};
+  if (const auto name = classes.constFind(type); name != classes.cend())
+    if (const TVGObjectClass cls = MsObjectClass(*name)) return cls;
   return TMetaStatement::GetObjectClass();
 }
 
