@@ -14,6 +14,7 @@
 #include "ASADataTypes.h"
 #include "ASAExtractImp.h"
 #include "ASAFixture.h"
+#include "ASAQueryManager.h"
 #include "ASARecorded.h"
 #include "DB2ClassManager.h"
 #include "DB2Database.h"
@@ -99,8 +100,8 @@ TRecordedResult Select(const QString& sqlite) {
 const char* const kSystemFilter = "TBL.creator NOT IN (0, 3, 4) AND USR.user_name NOT LIKE 'SYS_%'";
 
 // The catalog answers of the database "sales".
-void ScriptCatalog(TRecordedServer& server) {
-  ScriptServer(server);
+void ScriptCatalog(TRecordedServer& server, const QString& charset = QStringLiteral("UTF-8"), int dba = 1) {
+  ScriptServer(server, QStringLiteral("SQL Anywhere 12.0.1.3152"), charset, dba);
   // Schemas.
   server
       .OnMatch(QStringLiteral(
@@ -598,4 +599,30 @@ TEST_F(ASARecordedLoadTest, PairWithADB2TableReadsTheSourceInTheComparersOrder) 
   target->GetHost()->SetConnected(false);
   target.reset();
   SetCurrentClassManager(Manager.get());
+}
+
+// What the connection reports decides: a long text column brought over from another server is TEXT
+// beyond 8191 characters over UTF-8 and VARCHAR up to 32767 otherwise; the login mappings are asked
+// only of a user with DBA authority.
+TEST_F(ASARecordedLoadTest, ConnectionDecidesLongStringsAndLoginMappings) {
+  const auto* queries =
+      static_cast<const TASAQueryManager::TClassMethods*>(TASAQueryManager::ClassRef().Get());
+  for (const auto& [charset, dba, type] :
+       {std::tuple{"UTF-8", 1, "TEXT"}, std::tuple{"windows-1252", 0, "VARCHAR"}}) {
+    TRecordedServer server({kDriver});
+    ScriptCatalog(server, QString::fromLatin1(charset), dba);
+    Connect();
+    auto* items = Loaded<TASATable>(Schema("DBA"), QStringLiteral("items"));
+    ASSERT_NE(items, nullptr);
+    auto* column = dynamic_cast<TASAField*>(items->GetFields()->AddNew());
+    TVGDataTypeSerializationInfo info;
+    info.Kind = 8;
+    info.Size = 10000;
+    column->GetDataType()->LoadFromTransferInfo(info);
+    EXPECT_EQ(column->GetDataType()->GetTypeName(), QString::fromLatin1(type)) << charset;
+    QString text = QStringLiteral("stale");
+    queries->GetLoginMappingsQuery(Database.get(), Database.get(), 0, text);
+    EXPECT_EQ(text.isEmpty(), dba == 0) << text.toStdString();
+    Database->GetHost()->SetConnected(false);
+  }
 }
