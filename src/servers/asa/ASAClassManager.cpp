@@ -79,6 +79,10 @@ TVGObjectClass M::GetNameSpaceClass() const {
   return TASANameSpace::ClassRef();
 }
 
+TVGObjectClass M::GetNameSpacesClass() const {
+  return TASANameSpaces::ClassRef();
+}
+
 TVGObjectClass M::GetTableClass() const {
   return TASATable::ClassRef();
 }

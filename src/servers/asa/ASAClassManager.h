@@ -35,6 +35,7 @@ class TASAClassManager : public TDBACoreClassManager {
     TVGObjectClass GetServerClass() const override;
     TVGObjectClass GetDatabaseClass() const override;
     TVGObjectClass GetNameSpaceClass() const override;
+    TVGObjectClass GetNameSpacesClass() const override;
     TVGObjectClass GetTableClass() const override;
     // TASAField for the columns of tables and views.
     TVGObjectClass GetFieldClass(TVGObjectClass ownerClass = {}) const override;

@@ -89,6 +89,16 @@ class TASANameSpace : public TMetaNameSpace {
   bool FSystem = false;
 };
 
+// The schema list: schemas are users, so nothing is pasted into it and it writes no script of its
+// own.
+class TASANameSpaces : public TMetaNameSpaces {
+  VG_OBJECT(TASANameSpaces, TMetaNameSpaces)
+ public:
+  using TMetaNameSpaces::TMetaNameSpaces;
+  bool CanPaste(const QString&) override { return false; }
+  void GetDefinitionScript(QString& text) override { text.clear(); }
+};
+
 class TASATablespace : public TMetaTableSpace {
  public:
   struct TClassMethods : TMetaTableSpace::TClassMethods {

@@ -184,6 +184,8 @@ TEST_F(ASAObjectsTest, VersionDependentAnswers) {
     EXPECT_EQ(classes.IndexOf(TMetaGenerator::ClassRef()) >= 0, sequences) << version;
   }
   Build(12000000);
+  EXPECT_NE(dynamic_cast<TASANameSpaces*>(Database->GetNameSpaces()), nullptr);
+  EXPECT_FALSE(Database->GetNameSpaces()->CanPaste("TASANameSpace"));
   QString text = "stale";
   Database->BuildOwnerStatement(Table, text);
   EXPECT_EQ(text, "");
