@@ -1,5 +1,6 @@
 #include "ASAObjects.h"
 
+#include "ASACommon.h"
 #include "ASADatabase.h"
 #include "DBACoreEngine.h"
 #include "MetaConstraints.h"
@@ -44,8 +45,10 @@ QString QuotedName(TMetaObject* object, const QString& name) {
   return database ? database->QuoteIdentifier(name) : name;
 }
 
+// A file name as a string literal: SQL Anywhere reads a backslash in a literal as an escape (a path
+// C:\new\x.db would hold a line break), so backslashes are doubled, and so are quotes.
 QString FileLiteral(const QString& file) {
-  return u'\'' + QString(file).replace(u'\'', QStringLiteral("''")) + u'\'';
+  return u'\'' + EscapeBackslashes(file).replace(u'\'', QStringLiteral("''")) + u'\'';
 }
 
 // The query text of a view's catalog definition: what follows its first AS, without surrounding

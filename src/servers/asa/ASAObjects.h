@@ -14,7 +14,8 @@
 // - A column reads its default kind (AUTOINCREMENT, GLOBAL AUTOINCREMENT with its partition, the
 //   special values such as CURRENT TIMESTAMP, or an expression), whether it is computed (COMPUTE
 //   expression), COMPRESSED, INLINE and PREFIX, and writes SQL Anywhere's ALTER forms.
-// - A dbspace writes "CREATE DBSPACE <name> AS '<file>'" with the file name's quotes doubled.
+// - A dbspace writes "CREATE DBSPACE <name> AS '<file>'" with the file name's backslashes and quotes
+//   doubled (a backslash starts an escape in a SQL Anywhere string).
 //
 // Threads: the metadata model's (one thread at a time). Secrets: none.
 

@@ -163,7 +163,7 @@ TEST_F(ASAObjectsTest, DbspaceScripts) {
   dbspace->SetFileName("C:\\data\\d1.db");
   QString text;
   dbspace->GetDefinition(text);
-  EXPECT_EQ(text, "CREATE DBSPACE \"d1\" AS 'C:\\data\\d1.db'\r\nGO");
+  EXPECT_EQ(text, "CREATE DBSPACE \"d1\" AS 'C:\\\\data\\\\d1.db'\r\nGO");
   dbspace->SetNew(false);
   dbspace->ClearModifications(false);
   dbspace->SetFileName("c:\\DATA\\d1.db");
@@ -171,7 +171,7 @@ TEST_F(ASAObjectsTest, DbspaceScripts) {
   EXPECT_EQ(text, "");
   dbspace->SetFileName("C:\\it's\\d1.db");
   dbspace->GetAlterScript(text);
-  EXPECT_EQ(text, "ALTER DBSPACE \"d1\" RENAME 'C:\\it''s\\d1.db'\r\nGO");
+  EXPECT_EQ(text, "ALTER DBSPACE \"d1\" RENAME 'C:\\\\it''s\\\\d1.db'\r\nGO");
 }
 
 // Sequences are listed from version 12; tables change owners from version 16.
