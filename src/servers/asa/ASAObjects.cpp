@@ -213,6 +213,14 @@ void TASATablespace::LoadFromQuery(TEngQuery* query, int flags) {
 // ---------------------------------------------------------------------------------------------------
 // TASAField
 
+void TASAField::TClassMethods::GetTypeNameForFieldType(int fieldType, int size, QString& text,
+                                                       int secondSize) const {
+  if (fieldType == ftBoolean)
+    text = QStringLiteral("BIT");
+  else
+    TMetaField::TClassMethods::GetTypeNameForFieldType(fieldType, size, text, secondSize);
+}
+
 TASAField::TASAField(TVGObject* parent) : TMetaField(parent) {}
 
 bool TASAField::IsViewColumn() {

@@ -129,6 +129,11 @@ class TASATablespace : public TMetaTableSpace {
 };
 
 class TASAField : public TMetaField {
+ public:
+  struct TClassMethods : TMetaField::TClassMethods {
+    // The framework's types for dataset fields, but BIT for a Boolean field.
+    void GetTypeNameForFieldType(int fieldType, int size, QString& text, int secondSize) const override;
+  };
   VG_OBJECT(TASAField, TMetaField)
  public:
   explicit TASAField(TVGObject* parent = nullptr);

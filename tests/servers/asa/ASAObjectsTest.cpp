@@ -57,6 +57,14 @@ TEST(ASADefaultKinds, CatalogTextsGiveKindsAndPartitions) {
   }
   EXPECT_EQ(ASADefaultKinds::Captions().size(), 17);
   EXPECT_EQ(ASADefaultKinds::SQLText(13), "CURRENT UTC TIMESTAMP");
+  // A Boolean field of a dataset becomes a BIT column; the other kinds keep the framework's types.
+  QString type;
+  const auto* methods =
+      static_cast<const TASAField::TClassMethods*>(TMetaObject::MetaMethodsOf(TASAField::ClassRef()));
+  methods->GetTypeNameForFieldType(ftBoolean, 0, type, 0);
+  EXPECT_EQ(type, "BIT");
+  methods->GetTypeNameForFieldType(ftString, 21, type, 0);
+  EXPECT_EQ(type, "VARCHAR(20)");
 }
 
 TEST_F(ASAObjectsTest, ColumnDefinitionsAndAlterForms) {
