@@ -81,6 +81,7 @@ struct TQuery {
     B.AddJoin(kind, table, parts.join(QStringLiteral(" AND ")));
   }
   void Where(const QString& condition) { B.AddWhere(condition); }
+  void AddIsNullCondition(const QString& column) { B.AddIsNull(column); }
   void Equal(const QString& column, const QString& value) {
     Where(column + QStringLiteral(" = ") + Literal(value));
   }
@@ -862,6 +863,39 @@ void M::GetRemoteLoginsQuery(const QString& user, const QString& server, TMetaDa
   } else {
     q.Order(QStringLiteral("RMSRV.srvname, USR.user_name"));
   }
+  text = q.Text();
+}
+
+void M::GetForeignKeyTriggersQuery(TMetaObject* object, TMetaDatabase* database, int flags,
+                                   QString& text) const {
+  ASA_QUERY(database);
+  const TLevels l = PartLevels(object, TMetaTrigger::ClassRef(), TMetaFieldContainer::ClassRef());
+  FamilyT(q, {"SYSTRIGGER", "TRG", QStringLiteral("IDX.index_name"), "trigger_name"}, l, TMetadataFilter());
+  if (IsDetail(flags)) TriggerBodyItems(q);
+  q.Join(jkInner, QStringLiteral("SYS.SYSIDX IDX"),
+         {QStringLiteral("TRG.foreign_key_id = IDX.index_id"),
+          QStringLiteral("TRG.foreign_table_id = IDX.table_id")});
+  q.AddIsNullCondition(QStringLiteral("TRG.trigger_name"));
+  text = q.Text();
+}
+
+void M::GetRemoteTablesQuery(TMetaObject* object, TMetaDatabase* database, int flags, QString& text) const {
+  ASA_QUERY(database);
+  FamilyS(q, {"SYSTAB", "TBL", "table_name", "creator"}, SchemaLevels(object, TMetaTable::ClassRef()),
+          TMetadataFilter());
+  if (IsDetail(flags)) {
+    q.Item(QStringLiteral("PRXTAB.remote_location"), QStringLiteral("remote_location"));
+    q.Join(jkInner, QStringLiteral("SYS.SYSPROXYTAB PRXTAB"),
+           {QStringLiteral("PRXTAB.table_object_id = TBL.object_id")});
+  }
+  q.Where(QStringLiteral("TBL.table_type = 1"));
+  q.Where(QStringLiteral("TBL.server_type <> 1"));
+  text = q.Text();
+}
+
+void M::GetResultColumnsQuery(TMetaObject* object, TMetaDatabase* database, QString& text) const {
+  ASA_QUERY(database);
+  ParameterQuery(q, object, 1);
   text = q.Text();
 }
 

@@ -117,6 +117,14 @@ class TASAQueryManager : public TDBACoreQueryManager {
     // Remote logins: one (user, server), of a server (empty user), or all (both empty).
     virtual void GetRemoteLoginsQuery(const QString& user, const QString& server, TMetaDatabase* database,
                                       QString& text) const;
+    // The unnamed referential-action triggers of foreign keys, named by their key's index.
+    virtual void GetForeignKeyTriggersQuery(TMetaObject* object, TMetaDatabase* database, int flags,
+                                            QString& text) const;
+    // Proxy tables: tables whose server is not the database's own.
+    virtual void GetRemoteTablesQuery(TMetaObject* object, TMetaDatabase* database, int flags,
+                                      QString& text) const;
+    // The result-set columns of a procedure.
+    virtual void GetResultColumnsQuery(TMetaObject* object, TMetaDatabase* database, QString& text) const;
     // Group memberships and authorities of the user with the OID.
     virtual void GetMembershipsQuery(qint64 userOID, QString& text) const;
     virtual void GetAuthoritiesQuery(qint64 userOID, QString& text) const;
