@@ -221,7 +221,37 @@ void TASAField::TClassMethods::GetTypeNameForFieldType(int fieldType, int size, 
     TMetaField::TClassMethods::GetTypeNameForFieldType(fieldType, size, text, secondSize);
 }
 
+TVGObjectKeeperClass TASAField::TClassMethods::GetKeeperClass() const {
+  return TVGObjectKeeperClass::Of<TASAFieldKeeper>();
+}
+
 TASAField::TASAField(TVGObject* parent) : TMetaField(parent) {}
+
+void TASAField::SaveToKeeper(TVGObjectKeeper* keeper) {
+  TMetaField::SaveToKeeper(keeper);
+  auto* kept = dynamic_cast<TASAFieldKeeper*>(keeper);
+  if (!kept) return;
+  kept->Computed = FComputed;
+  kept->ComputeExpression = FComputeExpression;
+  kept->InlineSize = FInlineSize;
+  kept->PrefixSize = FPrefixSize;
+  kept->Compressed = FCompressed;
+  kept->DefaultKind = FDefaultKind;
+  kept->PartitionSize = FPartitionSize;
+}
+
+void TASAField::LoadFromKeeper(TVGObjectKeeper* keeper) {
+  TMetaField::LoadFromKeeper(keeper);
+  auto* kept = dynamic_cast<TASAFieldKeeper*>(keeper);
+  if (!kept) return;
+  SetComputed(kept->Computed);
+  SetComputeExpression(kept->ComputeExpression);
+  SetInlineSize(kept->InlineSize);
+  SetPrefixSize(kept->PrefixSize);
+  SetCompressed(kept->Compressed);
+  SetDefaultKind(kept->DefaultKind);
+  SetPartitionSize(kept->PartitionSize);
+}
 
 bool TASAField::IsViewColumn() {
   return dynamic_cast<TMetaView*>(GetParentObject()) != nullptr;

@@ -128,9 +128,25 @@ class TASATablespace : public TMetaTableSpace {
   QString FFileName;
 };
 
+// What a column carries across a refresh beside the framework's: computed flag and expression,
+// INLINE and PREFIX sizes, COMPRESSED, the default kind and the partition size.
+class TASAFieldKeeper : public TMetaFieldKeeper {
+  VG_CLASS(TASAFieldKeeper, TMetaFieldKeeper)
+ public:
+  using TMetaFieldKeeper::TMetaFieldKeeper;
+  bool Computed = false;
+  QString ComputeExpression;
+  int InlineSize = -1;
+  int PrefixSize = -1;
+  bool Compressed = false;
+  int DefaultKind = 0;
+  int PartitionSize = -1;
+};
+
 class TASAField : public TMetaField {
  public:
   struct TClassMethods : TMetaField::TClassMethods {
+    TVGObjectKeeperClass GetKeeperClass() const override;
     // The framework's types for dataset fields, but BIT for a Boolean field.
     void GetTypeNameForFieldType(int fieldType, int size, QString& text, int secondSize) const override;
   };
@@ -175,6 +191,9 @@ class TASAField : public TMetaField {
   void MakeAutoIncrementKey() override;
   bool CanRename() override { return !IsViewColumn() && TMetaField::CanRename(); }
   void Assign(TObject* source) override;
+  void SaveToKeeper(TVGObjectKeeper* keeper) override;
+  // Through the setters: a restored value that differs is recorded as a change.
+  void LoadFromKeeper(TVGObjectKeeper* keeper) override;
 
  private:
   int FDefaultKind = 0;

@@ -91,6 +91,15 @@ TEST_F(ASAObjectsTest, ColumnDefinitionsAndAlterForms) {
   EXPECT_TRUE(text.endsWith("COMPRESSED COMPUTE (price * qty)")) << text.toStdString();
   EXPECT_FALSE(total->CanBePrimaryKey());
 
+  // A refresh keeps the module's column properties.
+  auto kept = std::make_unique<TASAFieldKeeper>();
+  total->SaveToKeeper(kept.get());
+  TASAField* copy = Column("copy", "NUMERIC");
+  copy->LoadFromKeeper(kept.get());
+  EXPECT_TRUE(copy->IsComputedColumn());
+  EXPECT_EQ(copy->GetComputeExpression(), "price * qty");
+  EXPECT_TRUE(copy->IsCompressed());
+
   // Dropping a default is one DROP DEFAULT statement with the terminator.
   TASAField* qty = Column("qty", "INTEGER");
   qty->SetDefaultValue("0");
