@@ -612,7 +612,11 @@ void TASAMView::LoadFromQuery(TEngQuery* query, int flags) {
   if ((flags & 1) == 0) return;
   SetQueryText(ViewBody(this, query->GetString(QStringLiteral("body"))));
   FUseInOptimization = query->GetString(QStringLiteral("mv_use_in_optimization")).trimmed() == u"1";
-  FLastRefreshed = query->GetString(QStringLiteral("mv_last_refreshed_at"));
+  // The driver's text of the TIMESTAMP, to the microsecond; read to the millisecond.
+  const QString refreshed = query->GetString(QStringLiteral("mv_last_refreshed_at")).trimmed();
+  FLastRefreshed = QDateTime::fromString(refreshed.left(23), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+  if (!FLastRefreshed.isValid())
+    FLastRefreshed = QDateTime::fromString(refreshed.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 void TASAMView::GetTypeKeyword(int purpose, QString& text) {

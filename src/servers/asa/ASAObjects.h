@@ -25,6 +25,8 @@
 #include "MetaServer.h"
 #include "MetaTable.h"
 
+#include <QDateTime>
+
 // Change details of SQL Anywhere objects besides the framework's.
 enum : int {
   mdASAComputed = 102,
@@ -296,6 +298,8 @@ class TASAMView : public TMetaMView, public IAllowable {
   // A different value records change detail 104.
   void SetUseInOptimization(bool value);
   bool IsCheckOptionEditable() { return false; }
+  // When the server last refreshed it, to the millisecond; invalid when never.
+  const QDateTime& GetLastRefreshed() const { return FLastRefreshed; }
 
   bool AllowableIsEnabled() override { return FEnabled; }
   void AllowableSetEnabled(bool value) override { SetEnabled(value); }
@@ -319,7 +323,7 @@ class TASAMView : public TMetaMView, public IAllowable {
  private:
   bool FEnabled = true;
   bool FUseInOptimization = true;
-  QString FLastRefreshed;
+  QDateTime FLastRefreshed;
 };
 
 class TASAObjectProperties : public TMetaObjectProperties {

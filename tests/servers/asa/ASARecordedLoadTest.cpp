@@ -412,6 +412,7 @@ TEST_F(ASARecordedLoadTest, SchemasListTheirTablesAndViewsWithColumns) {
   auto* mview = Loaded<TASAMView>(dba, QStringLiteral("mv_totals"));
   ASSERT_NE(mview, nullptr);
   EXPECT_FALSE(mview->GetUseInOptimization());
+  EXPECT_EQ(mview->GetLastRefreshed(), QDateTime(QDate(2026, 12, 1), QTime(8, 30, 0, 123)));
   mview->GetDefinition(definition);
   EXPECT_TRUE(
       definition.contains("ALTER MATERIALIZED VIEW DBA.\"mv_totals\" DISABLE USE IN OPTIMIZATION\r\nGO"))
