@@ -3,6 +3,7 @@
 // the schema's lists by version; the owner statement; and the data types' rules and transfer kinds.
 
 #include "ASADataTypes.h"
+#include "ASAExtractImp.h"
 #include "ASAFixture.h"
 #include "QStringPrinter.h"
 
@@ -243,4 +244,25 @@ TEST(ASADataTypes, RulesAndTransferKinds) {
   qint32 size = 0;
   EXPECT_EQ(ASATypeNameForTransferKind(23, 0, false, false, &size), "CHAR");
   EXPECT_EQ(size, 38);
+}
+
+// Comparison keys: a text key by the bytes of its UTF-8 (a CHAR or NCHAR without its padding, a
+// domain by its base type), NULL first; any other key as it is.
+TEST_F(ASAObjectsTest, ComparisonOrderTerms) {
+  Build();
+  TASADataContainerImp container(nullptr);
+  const auto term = [&container](TMetaField* field) {
+    const TOrderString order = container.GetComparisonOrderTerm(field->GetDisplayName(0), field);
+    return order.Field + (order.Direction == odNone
+                              ? QString()
+                              : QStringLiteral(" ") + OrderDirectionText(order.Direction));
+  };
+  EXPECT_EQ(term(Column("CODE", "CHAR")),
+            "CASE WHEN CODE IS NULL THEN 0 ELSE 1 END, CSCONVERT(RTRIM(CODE), 'UTF-8') ASC");
+  EXPECT_EQ(term(Column("N", "NVARCHAR")),
+            "CASE WHEN N IS NULL THEN 0 ELSE 1 END, CSCONVERT(N, 'UTF-8') ASC");
+  TASAField* domain = Column("D", "short_code");
+  dynamic_cast<TASADataType*>(domain->GetDataType())->SetBaseTypeName("NCHAR");
+  EXPECT_EQ(term(domain), "CASE WHEN D IS NULL THEN 0 ELSE 1 END, CSCONVERT(RTRIM(D), 'UTF-8') ASC");
+  EXPECT_EQ(term(Column("ID", "INTEGER")), "CASE WHEN ID IS NULL THEN 0 ELSE 1 END, ID ASC");
 }
