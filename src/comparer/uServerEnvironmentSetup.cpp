@@ -1,5 +1,6 @@
 #include "uServerEnvironmentSetup.h"
 
+#include "ASAClassManager.h"
 #include "DB2ClassManager.h"
 #include "DBAADOClassManager.h"
 #include "IbFbClassManager.h"
@@ -26,7 +27,7 @@ const std::vector<TServerKind>& ServerKinds() {
       {QStringLiteral("SQLite"), TSQLiteClassManager::ClassRef()},
       {QStringLiteral("Oracle"), {}},
       {QStringLiteral("MaxDB"), TMaxDBClassManager::ClassRef()},
-      {QStringLiteral("SQL Anywhere"), {}},
+      {QStringLiteral("SQL Anywhere"), TASAClassManager::ClassRef()},
       {QStringLiteral("DB2"), TDB2ClassManager::ClassRef()},
   };
   return kinds;

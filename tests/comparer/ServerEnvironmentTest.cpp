@@ -1,6 +1,7 @@
 #include "../servers/ibfb/IbFbScratchDatabase.h"
 #include "../servers/ibfb/IbFbTestKind.h"
 #include "ADOConnection.h"
+#include "ASAClassManager.h"
 #include "ComparerEnvironments.h"
 #include "CurrentQueryManager.h"
 #include "DBAADOClassManager.h"
@@ -102,6 +103,7 @@ TEST(ServerKinds, NamesSelectTheirClassManagersWhateverTheLetterCase) {
       {"DB2", TDB2ClassManager::ClassRef(), "DB2"},
       {"db2", TDB2ClassManager::ClassRef(), "DB2"},
       {"maxdb", TMaxDBClassManager::ClassRef(), "MaxDB"},
+      {"SQL Anywhere", TASAClassManager::ClassRef(), "SQL Anywhere"},
   };
   for (const Case& c : cases) {
     std::unique_ptr<TServerEnvironmentSetup> setup = GetServerEnvironmentSetup(c.name);
@@ -122,7 +124,6 @@ TEST(ServerKinds, KindsWithoutAModuleRaiseAnErrorNamingTheKind) {
   const std::pair<const char*, const char*> cases[] = {
       {"MS SQL Server", "\"MS SQL Server\""},
       {"oracle", "\"Oracle\""},
-      {"SQL Anywhere", "\"SQL Anywhere\""},
       {"", "\"\""},
   };
   for (const auto& [kind, named] : cases) {

@@ -1,10 +1,12 @@
 #include "ASAClassManager.h"
 
 #include "ASAConnection.h"
+#include "ASADataTypes.h"
 #include "ASADatabase.h"
 #include "ASAExtractImp.h"
 #include "ASAGrammar.h"
-#include "MetaDataType.h"
+#include "ASAObjects.h"
+#include "ASAQueryManager.h"
 #include "uStatementParser.h"
 
 #include <QHash>
@@ -58,15 +60,57 @@ TConnectionOptionsClass M::GetConnectionOptionsClass() const {
 }
 
 TDBACoreQueryManagerClass M::GetQueryManagerClass() const {
-  return TDBACoreQueryManager::ClassRef();
+  return TASAQueryManager::ClassRef();
+}
+
+TCustomObjectPropertiesClass M::GetObjectPropertiesClass() const {
+  return TASAObjectProperties::ClassRef();
+}
+
+TVGObjectClass M::GetServerClass() const {
+  return TASAServer::ClassRef();
 }
 
 TVGObjectClass M::GetDatabaseClass() const {
   return TASADatabase::ClassRef();
 }
 
+TVGObjectClass M::GetNameSpaceClass() const {
+  return TASANameSpace::ClassRef();
+}
+
+TVGObjectClass M::GetNameSpacesClass() const {
+  return TASANameSpaces::ClassRef();
+}
+
+TVGObjectClass M::GetTableClass() const {
+  return TASATable::ClassRef();
+}
+
+TVGObjectClass M::GetFieldClass(TVGObjectClass) const {
+  return TASAField::ClassRef();
+}
+
+TVGObjectClass M::GetViewClass() const {
+  return TASAView::ClassRef();
+}
+
+TVGObjectClass M::GetMViewClass() const {
+  return TASAMView::ClassRef();
+}
+
+TVGObjectClass M::GetTableSpaceClass() const {
+  return TASATablespace::ClassRef();
+}
+
+void M::GetDatabaseObjectClasses(TVGClassList& classes) const {
+  for (TVGObjectClass cls : {TASANameSpace::ClassRef(), TASATable::ClassRef(), TASAView::ClassRef(),
+                             TASAMView::ClassRef(), TASATablespace::ClassRef()})
+    classes.Add(cls);
+}
+
 TCustomObjectPropertiesClass M::GetDataTypeClass(TVGObjectClass) const {
-  return TMetaDataType::ClassRef();
+  return TASADataType::ClassRef();
 }
 
 TExtractImpClass M::GetExtractImpClass(TEngConnection*, bool) const {

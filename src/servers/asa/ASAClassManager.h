@@ -5,7 +5,8 @@
 // from it: the engine (ASAConnection.h), the host and database (ASADatabase.h), the data
 // container and DML generator (ASAExtractImp.h), the statement parser and the dictionary, the
 // dialect's word lists, help topics and sample script. Object kinds whose SQL Anywhere classes are
-// not built answer the framework's classes.
+// not built yet (indexes, keys, checks, triggers, routines, users and the module's own kinds)
+// answer the framework's classes.
 //
 //   auto manager = CreateClassManager(TASAClassManager::ClassRef());
 //   SetCurrentClassManager(manager.get());
@@ -30,12 +31,23 @@ class TASAClassManager : public TDBACoreClassManager {
     TDBACoreDictionaryClass GetDictionaryClass() const override;
     TConnectionOptionsClass GetConnectionOptionsClass() const override;
     TDBACoreQueryManagerClass GetQueryManagerClass() const override;
+    TCustomObjectPropertiesClass GetObjectPropertiesClass() const override;
+    TVGObjectClass GetServerClass() const override;
     TVGObjectClass GetDatabaseClass() const override;
+    TVGObjectClass GetNameSpaceClass() const override;
+    TVGObjectClass GetNameSpacesClass() const override;
+    TVGObjectClass GetTableClass() const override;
+    // TASAField for the columns of tables and views.
+    TVGObjectClass GetFieldClass(TVGObjectClass ownerClass = {}) const override;
+    TVGObjectClass GetViewClass() const override;
+    TVGObjectClass GetMViewClass() const override;
+    TVGObjectClass GetTableSpaceClass() const override;
     TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass ownerClass) const override;
     TExtractImpClass GetExtractImpClass(TEngConnection* connection, bool flag) const override;
     TDataContainerImpClass GetDataContainerImpClass(TMetaObject* object) const override;
     TStatementParserClass GetStatementParserClass(TEngConnection* connection) const override;
-    void GetDatabaseObjectClasses(TVGClassList&) const override {}
+    // The schemas, tables, views, materialized views and dbspaces.
+    void GetDatabaseObjectClasses(TVGClassList& classes) const override;
 
     void GetSQLDialectName(QString& name) const override { name = QStringLiteral("sqlSybase"); }
     void GetSampleSQL(QString& text) const override;

@@ -350,6 +350,10 @@ TEngQueryClass TASAConnection::GetQueryClass() const {
   return TEngQueryClass::Of<TASAQuery>();
 }
 
+TEngBatchClass TASAConnection::GetBatchClass() const {
+  return TEngBatchClass::Of<TASAEngBatch>();
+}
+
 TEngDatasetClass TASAConnection::GetDatasetClass() const {
   return TEngDatasetClass::Of<TASADataset>();
 }

@@ -173,6 +173,8 @@ class TASAConnection : public TEngADOConnection {
   void SetConnectionOption(const QString& name, const QString& value);
 
   TEngQueryClass GetQueryClass() const override;
+  // Scripts split at their "GO" lines: the server never receives a GO.
+  TEngBatchClass GetBatchClass() const override;
   TEngDatasetClass GetDatasetClass() const override;
   TEngQueryKillerClass GetQueryKillerClass() const override;
 

@@ -2,6 +2,11 @@
 
 #include "ASACommon.h"
 #include "ASAConnection.h"
+#include "ASAObjects.h"
+#include "ASAQueryManager.h"
+#include "MetaGrantLoading.h"
+#include "MetaGrants.h"
+#include "MetaProcedures.h"
 #include "StringProcs.h"
 #include "uLocalizer.h"
 #include "uVersion.h"
@@ -277,6 +282,113 @@ bool TASADatabase::ClassHasOID(TVGObjectClass cls, bool) {
   for (const TClass* c = cls.Info(); c; c = c->ClassParent())
     if (withoutOID.contains(c->ClassName())) return false;
   return true;
+}
+
+void TASADatabase::TClassMethods::GetChildClasses(TVGClassList& classes, int serverVersion) const {
+  TMetaDatabase::TClassMethods::GetChildClasses(classes, serverVersion);
+  classes.Add(TASANameSpace::ClassRef());
+  classes.Add(TASATablespace::ClassRef());
+}
+
+void TASADatabase::GetGrantableClasses(int kind, TVGClassList& classes) {
+  TMetaDatabase::GetGrantableClasses(kind, classes);
+  for (TVGObjectClass cls : {TASATable::ClassRef(), TASAView::ClassRef(), TASAMView::ClassRef(),
+                             TMetaProcedure::ClassRef(), TMetaFunction::ClassRef()})
+    classes.Add(cls);
+}
+
+void TASADatabase::BuildOwnerStatement(TMetaObject* object, QString& text) {
+  text.clear();
+  if (!object || !object->CanChangeOwner()) return;
+  QString keyword;
+  object->GetTypeKeyword(2, keyword);
+  text = QStringLiteral("ALTER %1 %2\r\n  ALTER OWNER TO %3")
+             .arg(keyword, object->GetDisplayName(1), QuoteQualifiedName(object->GetOwner()));
+}
+
+namespace {
+
+const TASAQueryManager::TClassMethods* ASAQueries() {
+  return static_cast<const TASAQueryManager::TClassMethods*>(TASAQueryManager::ClassRef().Get());
+}
+
+// The privilege columns of the grants queries, in their order, with their kinds.
+const std::pair<const char*, int> kPrivilegeColumns[] = {
+    {"select_priv", ASAPrivilege::Select},  {"insert_priv", ASAPrivilege::Insert},
+    {"update_priv", ASAPrivilege::Update},  {"delete_priv", ASAPrivilege::Delete},
+    {"alter_priv", ASAPrivilege::Alter},    {"reference_priv", ASAPrivilege::References},
+    {"execute_priv", ASAPrivilege::Execute}};
+
+// One row of a grants query: the privileges read "Y" and those read "G" (with grant option).
+struct TGrantRow {
+  QString Key;  // the grantee's name or the object's OID
+  std::vector<std::pair<int, bool>> Privileges;
+};
+
+void ReadPrivileges(TEngQuery* query, int columns, TGrantRow& row) {
+  for (int i = 0; i < columns; ++i) {
+    const QString value = query->GetString(QString::fromLatin1(kPrivilegeColumns[i].first)).trimmed();
+    if (value == u"Y")
+      row.Privileges.emplace_back(kPrivilegeColumns[i].second, false);
+    else if (value == u"G")
+      row.Privileges.emplace_back(kPrivilegeColumns[i].second, true);
+  }
+}
+
+}  // namespace
+
+void TASADatabase::FetchObjectGrants(TMetaObject* object, TMetaObjectList* list) {
+  TMetaDatabase::FetchObjectGrants(object, list);
+  if (!object || !list || !GetHost()) return;
+  QString sql;
+  ASAQueries()->GetObjectGrantsQuery(object, sql);
+  if (sql.isEmpty()) return;
+  const bool routine = dynamic_cast<TMetaCustomProcedure*>(object) != nullptr;
+  const int columns = dynamic_cast<TMetaTable*>(object) ? 6 : 4;
+  // The rows first: finding a grantee may read the users, a query of its own.
+  std::vector<TGrantRow> rows;
+  QStringList names;
+  GetHost()->QueryForEach(sql, 0, [&](TEngQuery* query, int) {
+    TGrantRow row{query->GetString(QStringLiteral("grantee")).trimmed(), {}};
+    if (routine)
+      row.Privileges.emplace_back(ASAPrivilege::Execute, false);
+    else
+      ReadPrivileges(query, columns, row);
+    names << row.Key;
+    rows.push_back(std::move(row));
+  });
+  const std::vector<TMetaObject*> grantees = FindGrantees(this, names);
+  list->Clear();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (!grantees[i]) continue;
+    for (const auto& [kind, grantable] : rows[i].Privileges)
+      AddLoadedPrivilege(list, object, grantees[i], kind, grantable);
+  }
+  FinishGrantsLoading(list);
+}
+
+void TASADatabase::FetchGranteeGrants(TMetaObject* object, TMetaObjectList* list) {
+  TMetaDatabase::FetchGranteeGrants(object, list);
+  if (!dynamic_cast<TMetaUser*>(object) || !list || !GetHost()) return;
+  QString sql;
+  ASAQueries()->GetGranteePrivilegesQuery(object, sql);
+  if (sql.isEmpty()) return;
+  std::vector<TGrantRow> rows;
+  GetHost()->QueryForEach(sql, 0, [&](TEngQuery* query, int) {
+    TGrantRow row{query->GetString(QStringLiteral("granted_object_id")).trimmed(), {}};
+    ReadPrivileges(query, int(std::size(kPrivilegeColumns)), row);
+    rows.push_back(std::move(row));
+  });
+  list->Clear();
+  for (const TGrantRow& row : rows) {
+    bool ok = false;
+    const qint64 oid = row.Key.toLongLong(&ok);
+    TMetaObject* granted = ok ? FindChildByOID(oid) : nullptr;
+    if (!granted) continue;
+    for (const auto& [kind, grantable] : row.Privileges)
+      AddLoadedPrivilege(list, granted, object, kind, grantable);
+  }
+  FinishGrantsLoading(list);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -51,6 +51,8 @@ class TASADatabase : public TMetaDatabase {
   struct TClassMethods : TMetaDatabase::TClassMethods {
     // A SQL Anywhere database takes no comment.
     bool ClassSupportsComments() const override { return false; }
+    // The framework's classes, then the schemas and the dbspaces.
+    void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
   };
   VG_OBJECT(TASADatabase, TMetaDatabase)
  public:
@@ -85,6 +87,18 @@ class TASADatabase : public TMetaDatabase {
   bool ClassHasOID(TVGObjectClass cls, bool exact) override;
   // The error position SQL Anywhere reports: always the first character.
   static int GetErrorPosition() { return 1; }
+  // The base classes, then tables, views, materialized views, procedures and functions.
+  void GetGrantableClasses(int kind, TVGClassList& classes) override;
+  // "ALTER <keyword> <name>\r\n  ALTER OWNER TO <new owner>" for an object that can change its
+  // owner (tables from version 16); empty otherwise.
+  void BuildOwnerStatement(TMetaObject* object, QString& text) override;
+  // The grants on a table, view or materialized view (a grant per grantee with the privileges
+  // read "Y", and those read "G" with grant option) or on a routine (Execute); rows whose grantee
+  // is no user of the database are skipped. Errors of the query reach the caller.
+  void FetchObjectGrants(TMetaObject* object, TMetaObjectList* list) override;
+  // The grants a user holds: one row per table and routine of the database, each applied to the
+  // object of its OID among the loaded objects (a row without one is skipped).
+  void FetchGranteeGrants(TMetaObject* object, TMetaObjectList* list) override;
 
   // The database properties; the setters are for the property frame and new databases.
   QString DefaultTableSpace;

@@ -5,6 +5,15 @@
 // of the LOAD TABLE data files (text and binary values as 0x hexadecimal, NULL as two single
 // quotes, fields separated by ","). Names arrive quoted by the framework, in double quotes.
 //
+// The comparison reads a SQL Anywhere table with one ordered SELECT whose keys arrive in the
+// comparer's one order, whatever the database's collation (case-insensitive by default):
+// - a character key is ordered by the bytes of its UTF-8, CSCONVERT(c, 'UTF-8') (a CHAR or NCHAR
+//   value without its padding blanks first, RTRIM), which sorts byte by byte;
+// - NULL comes before every value through the term pair "CASE WHEN c IS NULL THEN 0 ELSE 1 END,
+//   ... ASC", the same on every server version;
+// - numbers, dates and times keep their natural order; every column is read as the column itself
+//   (the ODBC engine reads NUMERIC and DECIMAL values as exact decimal text, every digit kept).
+//
 // Threads: none of its own. Secrets: none.
 
 #include "DataContainerImp.h"
@@ -17,6 +26,7 @@ class TASADataContainerImp : public TDataContainerImp {
   // "SELECT TOP <count> START AT <offset + 1> * FROM <table>".
   void GetPagedSelect(const QString& table, qint64 offset, qint64 rowCount, QString& text) override;
   bool SupportsPaging() override { return true; }
+  TOrderString GetComparisonOrderTerm(const QString& quotedColumn, const TMetaField* field) override;
 };
 
 class TASAExtractImp : public TExtractImp {

@@ -35,6 +35,8 @@ void TSAASAGrammar::DefineStatementRules(TProduction* production, TSymbols& symb
   AddOperationRules(production, symbols, none, {saoCreate, saoDrop, saoAlter}, satASAServer);
   AddOperationRules(production, symbols, none, {saoGrant}, satASAIntegratedLogin);
   AddOperationRules(production, symbols, none, {saoCreate, saoAlter, saoDrop}, satASAExistingTable);
+  // ALTER VIEW v DISABLE (and ENABLE), which the common forms do not read.
+  AddOperationRules(production, symbols, none, {saoAlter}, satView);
   TSAGrammar::DefineStatementRules(production, symbols);
 }
 

@@ -6,6 +6,7 @@
 #include "ASAClassManager.h"
 #include "ASAConnection.h"
 #include "ASADatabase.h"
+#include "ASARecorded.h"
 #include "Host.h"
 #include "QStringPrinter.h"
 #include "RecordedEngine.h"
@@ -15,35 +16,6 @@
 #include <thread>
 
 namespace {
-
-const QString kDriver = sASADefaultDriverName;
-const QString kVersionQuery =
-    QStringLiteral("SELECT PROPERTY('ProductName')  || ' ' || PROPERTY('ProductVersion') AS version_str");
-const QString kSessionQuery = QStringLiteral("SELECT CONNECTION_PROPERTY('Number')");
-const QString kBlocking = QStringLiteral("SET OPTION blocking=Off");
-const QString kCharset = QStringLiteral("SELECT DB_PROPERTY('CharSet')");
-const QString kDBAQuery = QStringLiteral(
-    "select count(*)\r\n"
-    "from sys.sysuserauthority auth\r\n"
-    "  inner join sys.sysuser usr on\r\n"
-    "    (auth.user_id = usr.user_id)\r\n"
-    "where (usr.user_name = ?) and auth.auth = 'DBA'");
-const QString kEventTypes = QStringLiteral("SELECT * FROM SYS.SYSEVENTTYPE");
-const QString kDatabases = QStringLiteral("SELECT Alias as name FROM dbo.sa_db_info()");
-
-// A SQL Anywhere 12 server that answers every step of a connect.
-void ScriptServer(TRecordedServer& server,
-                  const QString& version = QStringLiteral("SQL Anywhere 12.0.1.3152"),
-                  const QString& charset = QStringLiteral("UTF-8"), int dba = 1) {
-  server.UseFixture("asa/catalog.sql");
-  server.On(kVersionQuery).Returns({"version_str varchar(256)"}, {{version}});
-  server.On(kSessionQuery).Returns({RecordedColumn(QString(), "varchar(128)")}, {{"7"}});
-  server.On(kBlocking).NoResultSet();
-  server.On(kCharset).Returns({RecordedColumn(QString(), "varchar(128)")}, {{charset}});
-  server.On(kDBAQuery).Returns({RecordedColumn(QString(), "integer")}, {{dba}});
-  server.On(kEventTypes)
-      .ReturnsFixture("SELECT event_type_id, name, description FROM SYSEVENTTYPE ORDER BY 1");
-}
 
 TOwned<TASAConnection> MakeConnection(const QString& login = QStringLiteral("O'Neil")) {
   auto connection = MakeOwned<TASAConnection>();

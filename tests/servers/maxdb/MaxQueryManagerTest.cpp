@@ -3,11 +3,10 @@
 // every query of each version branch against its expected text. Every expected query parses with
 // the common SQL grammar except the fixed list below, each with the construct that stops it.
 
+#include "CommonGrammarCheck.h"
 #include "MaxDBFixture.h"
 #include "MaxDBQueryManager.h"
 #include "QStringPrinter.h"
-#include "uCommonSQL.h"
-#include "uParser.h"
 
 #include "MetaConstraints.h"
 #include "MetaForeignKey.h"
@@ -30,17 +29,6 @@ QString ListQuery(TVGObjectClass itemClass, TMetaObject* context, TMetaDatabase*
   QString text = QStringLiteral("stale");
   QM()->BuildObjectListQuery(itemClass, context, database, {}, flags, filter, text);
   return text;
-}
-
-bool ParsesWithCommonGrammar(const QString& text) {
-  TCommonSQLGrammar grammar;
-  int reached = 0;
-  try {
-    GrammarParserCache()->GetParser(TGrammarClass::Of<TCommonSQLGrammar>())->Parse(&grammar, text, reached);
-    return true;
-  } catch (const EGrammarError&) {
-    return false;
-  }
 }
 
 class MaxQueryTest : public MaxDBFixture {
