@@ -222,11 +222,19 @@ void TMaxDatabase::FetchGranteeGrants(TMetaObject* grantee, TMetaObjectList* lis
 void TMaxDatabase::FetchObjectGrants(TMetaObject* object, TMetaObjectList* list) {
   TMetaDatabase::FetchObjectGrants(object, list);
   if (!object || !list || !GetHost()) return;
+  // A synonym shows the grants of the object it names.
+  TMetaObject* granted = object;
+  if (auto* synonym = dynamic_cast<TMaxSynonym*>(object)) granted = synonym->GetTarget();
   QString sql;
-  static_cast<const TMaxDBQueryManager::TClassMethods*>(TMaxDBQueryManager::ClassRef().Get())
-      ->GetObjectGrantsQuery(object, sql);
-  if (sql.isEmpty()) return;
-  const bool schema = object->InheritsFrom(TMaxNameSpace::StaticClass());
+  if (granted)
+    static_cast<const TMaxDBQueryManager::TClassMethods*>(TMaxDBQueryManager::ClassRef().Get())
+        ->GetObjectGrantsQuery(granted, sql);
+  if (sql.isEmpty()) {
+    list->Clear();
+    FinishGrantsLoading(list);
+    return;
+  }
+  const bool schema = granted->InheritsFrom(TMaxNameSpace::StaticClass());
   struct TRow {
     QString Grantee;
     QList<int> Kinds;

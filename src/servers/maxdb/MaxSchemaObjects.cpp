@@ -162,19 +162,39 @@ TMaxGenerator::TMaxGenerator(TVGObject* parent) : TMetaGenerator(parent) {
   InitDefaults();
 }
 
+namespace {
+
+// A bound of a sequence row: nothing for NULL and for MaxDB's own unbounded value (38 nines);
+// EDatabaseError for any other text that is no 64-bit number, so that no bound is lost.
+std::optional<qint64> SequenceBound(TMetaObject* sequence, TEngQuery* query, const char* column) {
+  const QString text = Column(query, column).trimmed();
+  if (text.isEmpty()) return std::nullopt;
+  bool ok = false;
+  const qint64 value = text.toLongLong(&ok);
+  if (ok) return value;
+  QString digits = text;
+  if (digits.startsWith(u'-')) digits.remove(0, 1);
+  if (digits == QString(38, u'9')) return std::nullopt;
+  throw EDatabaseError(
+      QStringLiteral("The %1 of the sequence %2 (%3) is beyond the 64-bit range this program keeps.")
+          .arg(QLatin1String(column), sequence->GetName(), text));
+}
+
+}  // namespace
+
 void TMaxGenerator::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaGenerator::LoadFromQuery(query, flags);
   if (!(flags & rfRows)) return;
   const std::optional<qint64> value = Number(query, "LAST_NUMBER");
   if (!value)
     throw EDatabaseError(
-        QStringLiteral("The sequence %1 has no current value the catalog can give as a number (\"%2\").")
+        QStringLiteral("The sequence %1 has no current value that reads as a number (\"%2\").")
             .arg(GetName(), Column(query, "LAST_NUMBER")));
   SetCurrentValue(*value);
-  const std::optional<qint64> minimum = Number(query, "MIN_VALUE");
+  const std::optional<qint64> minimum = SequenceBound(this, query, "MIN_VALUE");
   SetNoMinimum(!minimum);
   if (minimum) SetMinimum(*minimum);
-  const std::optional<qint64> maximum = Number(query, "MAX_VALUE");
+  const std::optional<qint64> maximum = SequenceBound(this, query, "MAX_VALUE");
   SetNoMaximum(!maximum);
   if (maximum) SetMaximum(*maximum);
   SetIncrementBy(Number(query, "INCREMENT_BY").value_or(1));

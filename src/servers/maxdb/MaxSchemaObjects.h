@@ -89,7 +89,8 @@ class TMaxGenerator : public TMetaGenerator {
   bool NeedsRecreate() override { return HasChangeDetail(1); }
   bool RecreateOnRename() override { return true; }
   void GetTypeKeyword(int, QString& text) override { text = QStringLiteral("SEQUENCE"); }
-  // With details: the current value (a value that is no number raises), the bounds (NULL: none),
-  // the increment (1 when no number), the cache (20 when no number) and the cycle flag.
+  // With details: the current value (a value that is no number raises), the bounds (NULL or 38
+  // nines: none; a bound beyond 64 bits raises), the increment (1 when no number), the cache (20
+  // when no number) and the cycle flag.
   void LoadFromQuery(TEngQuery* query, int flags) override;
 };

@@ -304,8 +304,41 @@ class MaxRecordedTest : public MaxDBFixture {
                                                               ? QStringLiteral(", DEFINITION AS condition")
                                                               : QString());
         });
-    server.OnMatch(QStringLiteral("SELECT .* FROM \"DOMAIN\"\\.TRIGGERS TR .*"))
-        .Returns({QStringLiteral("name char(32)")}, {});
+    AnswerFromFixture(server, QStringLiteral("SELECT TR\\.SCHEMANAME AS contcontname, .*"),
+                      [where](const QString& sql) {
+                        return QStringLiteral(
+                                   "SELECT SCHEMANAME AS contcontname, TABLENAME AS contname, TRIGGERNAME AS "
+                                   "name, OWNER AS owner, "
+                                   "CREATEDATE AS createdate, CREATETIME AS createtime, COMMENT AS comment%2 "
+                                   "FROM TRIGGERS WHERE %1 "
+                                   "ORDER BY TRIGGERNAME")
+                            .arg(where(sql, "TR", {"TRIGGERNAME"}),
+                                 sql.contains(QStringLiteral("DEFINITION"))
+                                     ? QStringLiteral(", \"INSERT\", \"UPDATE\", \"DELETE\", DEFINITION")
+                                     : QString());
+                      });
+  }
+
+  // The sequences of a schema (the generator list).
+  void ScriptSequences(TRecordedServer& server) {
+    AnswerFromFixture(
+        server, QStringLiteral("SELECT S\\.SCHEMANAME AS contname, .* FROM \"DOMAIN\"\\.SEQUENCES S.*"),
+        [](const QString& sql) {
+          QString where =
+              QStringLiteral("SCHEMANAME = %1")
+                  .arg(Literal(Captured(sql, QStringLiteral("S\\.SCHEMANAME (?:LIKE|=) '((?:[^']|'')*)'"))));
+          if (const QString name = Captured(sql, QStringLiteral("S\\.SEQUENCE_NAME = '((?:[^']|'')*)'"));
+              !name.isEmpty())
+            where += QStringLiteral(" AND SEQUENCE_NAME = ") + Literal(name);
+          return QStringLiteral(
+                     "SELECT SCHEMANAME AS contname, SEQUENCE_NAME AS name, OWNER AS owner, COMMENT AS "
+                     "comment, CREATEDATE, CREATETIME%1 FROM SEQUENCES WHERE %2 ORDER BY SEQUENCE_NAME")
+              .arg(sql.contains(QStringLiteral("LAST_NUMBER"))
+                       ? QStringLiteral(", MIN_VALUE, MAX_VALUE, INCREMENT_BY, CYCLE_FLAG, ORDER_FLAG, "
+                                        "CACHE_SIZE, LAST_NUMBER")
+                       : QString(),
+                   where);
+        });
   }
 
   template <typename T>

@@ -5,6 +5,8 @@
 
 #include "MaxIndexes.h"
 #include "MaxRecordedScripts.h"
+#include "MaxRoutines.h"
+#include "MaxSchemaObjects.h"
 #include "QStringPrinter.h"
 
 using namespace max_recorded;
@@ -73,5 +75,49 @@ TEST_F(MaxRecordedTablePartsTest, IndexesKeysAndChecksLoadFromTheCatalog) {
   EXPECT_EQ(key->GetColumns()->GetPart(0)->GetReferencedFieldName(), "ID");
   key->GetDropScript(script, false);
   EXPECT_EQ(script, "ALTER TABLE ADMIN.\"Order Lines\"\r\n  DROP FOREIGN KEY \"Line Order\"\r\n//");
+  Database->GetHost()->SetConnected(false);
+}
+
+// A trigger's body inside the parentheses after EXECUTE (a parenthesis in a literal is no end) and
+// its WHENEVER condition; sequences with NULL bounds have none, a number too large for 64 bits is
+// refused rather than cut.
+TEST_F(MaxRecordedTablePartsTest, TriggersAndSequencesLoadFromTheCatalog) {
+  TRecordedServer server({kMaxDBDefaultDriverName});
+  Script(server);
+  ScriptTableParts(server);
+  ScriptSequences(server);
+  Connect();
+  TMetaObject* admin = Admin();
+  ASSERT_NE(admin, nullptr);
+  auto* orders = Loaded<TMaxTable>(admin, QStringLiteral("ORDERS"));
+  ASSERT_NE(orders, nullptr);
+  TMetaObjectList* triggers = orders->GetTriggers();
+  ASSERT_NE(triggers, nullptr);
+  ASSERT_EQ(triggers->GetCount(), 1);
+  auto* trigger = dynamic_cast<TMaxTrigger*>(triggers->GetItem(0));
+  ASSERT_NE(trigger, nullptr);
+  trigger->RefreshDefault();
+  QString body, events;
+  trigger->GetBody(body);
+  EXPECT_EQ(body, "INSERT INTO ADMIN.AUDIT VALUES (:NEW.ID, '(changed)');");
+  EXPECT_EQ(trigger->GetCondition(), "NEW.AMOUNT > 0");
+  EXPECT_EQ(trigger->GetEvents(), TTriggerEvents((1u << teInsert) | (1u << teUpdate)));
+  QString script;
+  trigger->GetDefinition(script);
+  EXPECT_TRUE(
+      script.endsWith(QStringLiteral("EXECUTE\r\n(\r\nINSERT INTO ADMIN.AUDIT VALUES (:NEW.ID, "
+                                     "'(changed)');\r\n) WHENEVER NEW.AMOUNT > 0\r\n//")))
+      << script.toStdString();
+
+  auto* orderNo = Loaded<TMaxGenerator>(admin, QStringLiteral("ORDER_NO"));
+  ASSERT_NE(orderNo, nullptr);
+  EXPECT_TRUE(orderNo->GetNoMinValue());
+  EXPECT_TRUE(orderNo->GetNoMaxValue());
+  EXPECT_EQ(orderNo->GetValue(), 1041);
+  EXPECT_EQ(orderNo->GetCache(), 20);
+  TMetaObjectList* sequences = admin->FindChildMetaList(TMaxGenerator::ClassRef());
+  auto* lineNo = dynamic_cast<TMaxGenerator*>(sequences->FindObject(QStringLiteral("Line No")));
+  ASSERT_NE(lineNo, nullptr);
+  EXPECT_THROW(lineNo->RefreshDefault(), Exception);
   Database->GetHost()->SetConnected(false);
 }
