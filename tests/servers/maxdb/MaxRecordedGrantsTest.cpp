@@ -141,3 +141,35 @@ TEST_F(MaxRecordedGrantsTest, SchemaGrantsGoToUsersOnly) {
   // shown for users.
   EXPECT_EQ(Describe(sales->GetObjectGrants()), QStringList({"Clerk One on SALES: 0=1 12=1"}));
 }
+
+// Saving a new user sends the password to the server as a quoted identifier, in a statement of its
+// own; the script shown before carries "******", and a server error that repeats the password
+// reaches the user masked.
+TEST_F(MaxRecordedGrantsTest, SavingAUserSendsThePasswordOnlyToTheServer) {
+  TMetaObjectList* users = Database->GetUsers();
+  users->Refresh(rfList, TMetadataFilter());
+  auto* user = dynamic_cast<TMaxUser*>(users->AddNew());
+  ASSERT_NE(user, nullptr);
+  user->SetObjectName(QStringLiteral("NEWUSER"));
+  user->SetPassword(QStringLiteral("Secret1"));
+  QString shown;
+  user->GetApplyScript(shown);
+  EXPECT_FALSE(shown.contains(QStringLiteral("Secret1"))) << shown.toStdString();
+  Server->OnMatch(QStringLiteral("CREATE USER NEWUSER PASSWORD .*")).NoResultSet();
+  user->SaveChanges(false);
+  EXPECT_TRUE(Server->Statements().contains(QStringLiteral(
+      "CREATE USER NEWUSER PASSWORD \"Secret1\"\r\n  STANDARD\r\n  ENABLE CONNECT\r\n  NOT EXCLUSIVE")))
+      << Server->Statements().join(u'\n').toStdString();
+
+  auto* other = dynamic_cast<TMaxUser*>(users->AddNew());
+  other->SetObjectName(QStringLiteral("OTHER"));
+  other->SetPassword(QStringLiteral("Hidden2"));
+  Server->OnMatch(QStringLiteral("CREATE USER OTHER PASSWORD .*"))
+      .Fails(QStringLiteral("42000"), -3005, QStringLiteral("Invalid SQL statement near \"Hidden2\""));
+  try {
+    other->SaveChanges(false);
+    ADD_FAILURE() << "the failing save raised nothing";
+  } catch (const Exception& error) {
+    EXPECT_FALSE(error.Message().contains(QStringLiteral("Hidden2"))) << error.Message().toStdString();
+  }
+}
