@@ -147,6 +147,16 @@ TVGObjectClass M::GetGeneratorClass() const {
   return TMaxGenerator::ClassRef();
 }
 
+TVGObjectClass M::GetParameterClass(TVGObjectClass ownerClass) const {
+  if (ownerClass && ownerClass.InheritsFrom(TMaxCustomFunction::StaticClass()))
+    return TMaxFuncParameter::ClassRef();
+  return TMaxProcParameter::ClassRef();
+}
+
+TCustomObjectPropertiesClass M::GetParamScopeClass(TVGObjectClass) const {
+  return TMaxParamScope::ClassRef();
+}
+
 TVGObjectClass M::GetProcedureClass() const {
   return TMaxProcedure::ClassRef();
 }
@@ -183,6 +193,10 @@ TVGObjectClass M::GetUsersClass(TMetaObject*) const {
 TCustomObjectPropertiesClass M::GetDataTypeClass(TVGObjectClass ownerClass) const {
   if (ownerClass && ownerClass.InheritsFrom(TMaxViewField::StaticClass()))
     return TMaxViewFieldDataType::ClassRef();
+  // Parameters and function results carry no code type.
+  if (ownerClass && (ownerClass.InheritsFrom(TMetaParameter::StaticClass()) ||
+                     ownerClass.InheritsFrom(TMaxCustomFunction::StaticClass())))
+    return TMaxParameterDataType::ClassRef();
   return TMaxDataType::ClassRef();
 }
 

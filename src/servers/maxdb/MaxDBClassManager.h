@@ -69,6 +69,9 @@ class TMaxDBClassManager : public TDBACoreClassManager {
     TVGObjectClass GetSynonymClass() const override;
     TVGObjectClass GetGeneratorClass() const override;
     TVGObjectClass GetProcedureClass() const override;
+    // TMaxFuncParameter for a function's parameters, TMaxProcParameter otherwise.
+    TVGObjectClass GetParameterClass(TVGObjectClass ownerClass = {}) const override;
+    TCustomObjectPropertiesClass GetParamScopeClass(TVGObjectClass parameterClass) const override;
     TVGObjectClass GetFunctionClass() const override;
     TVGObjectClass GetTriggerClass(TVGObjectClass ownerClass = {}) const override;
     TVGObjectClass GetSystemTriggerClass(TVGObjectClass ownerClass = {}) const override;

@@ -151,6 +151,58 @@ QString MaxArgumentText(TMetaCustomProcedure* routine) {
 }
 
 // ---------------------------------------------------------------------------------------------------
+// Parameters
+
+void TMaxParamScope::LoadFromQuery(TEngQuery* query, int) {
+  const QString scope = Text(query, "Scope").trimmed().toUpper();
+  if (scope == u"IN")
+    SetStateClass(GetInputStateClass());
+  else if (scope == u"OUT")
+    SetStateClass(GetOutputStateClass());
+  else
+    SetStateClass(GetInputOutputStateClass());
+}
+
+TMaxParameter::TMaxParameter(TVGObject* parent) : TMetaParameter(parent) {
+  RecreateScope();
+  RecreateDataType();
+}
+
+bool TMaxParameter::IsFunctionParameter() {
+  TMetaObject* owner = GetParentObject();
+  return owner && owner->InheritsFrom(TMaxCustomFunction::StaticClass());
+}
+
+void TMaxParameter::GetDefinition(QString& text) {
+  text.clear();
+  if (!IsFunctionParameter()) {
+    TMetaParamScope* scope = GetScope();
+    text = scope && scope->IsOutput()        ? QStringLiteral("OUT ")
+           : scope && scope->IsInputOutput() ? QStringLiteral("INOUT ")
+                                             : QStringLiteral("IN ");
+  }
+  QString type;
+  GetDataType()->GetSQLClause(type);
+  text += (GetDatabase() ? GetDatabase()->QuoteIdentifier(GetName()) : GetName()) + u' ' + type;
+}
+
+void TMaxProcParameter::GetValueText(QString& text) {
+  TMaxParameter::GetValueText(text);
+  if (GetScope() && GetScope()->IsOutput()) text += u':' + GetName();
+}
+
+bool TMaxFuncParameter::IsVoid() {
+  return GetScope() && GetScope()->IsOutput();
+}
+
+void TMaxFuncParameter::LoadFromQuery(TEngQuery* query, int flags) {
+  TMaxParameter::LoadFromQuery(query, flags);
+  if (!IsVoid()) return;
+  if (auto* function = dynamic_cast<TMetaFunction*>(GetParentObject()))
+    function->AssignReturnType(GetDataType());
+}
+
+// ---------------------------------------------------------------------------------------------------
 // TMaxProcedure
 
 void TMaxProcedure::SetReturnsCursor(bool value) {
@@ -216,6 +268,11 @@ void TMaxProcedure::GetExecuteStatement(QString& text) {
 
 // ---------------------------------------------------------------------------------------------------
 // TMaxCustomFunction
+
+TMaxCustomFunction::TMaxCustomFunction(TVGObject* parent) : TMetaFunction(parent) {
+  if (TMetaParameters* parameters = GetParameterList())
+    parameters->SetItemClass(TMaxFuncParameter::ClassRef());
+}
 
 void TMaxCustomFunction::GetDefinition(QString& text) {
   QString keyword, body, result;

@@ -15,6 +15,7 @@
 // Threads: the metadata model's (one thread at a time).
 
 #include "MaxDatabase.h"
+#include "MaxTables.h"
 #include "MetaProcedures.h"
 #include "MetaRoutines.h"
 #include "MetaTrigger.h"
@@ -34,6 +35,59 @@ QString MaxExecuteBody(const QString& definition);
 QString MaxParameterText(TMetaCustomProcedure* routine);
 // The call arguments of a routine's parameters.
 QString MaxArgumentText(TMetaCustomProcedure* routine);
+
+// The type of a parameter or of a function's result: MaxDB writes no code type there.
+class TMaxParameterDataType : public TMaxDataType {
+  VG_OBJECT(TMaxParameterDataType, TMaxDataType)
+ public:
+  using TMaxDataType::TMaxDataType;
+  bool HasCodeType() override { return false; }
+};
+
+// The direction of a MaxDB parameter, read from the catalog's "Scope" column: IN, OUT, anything
+// else INOUT.
+class TMaxParamScope : public TMetaParamScope {
+  VG_OBJECT(TMaxParamScope, TMetaParamScope)
+ public:
+  using TMetaParamScope::TMetaParamScope;
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+};
+
+// A parameter of a MaxDB routine: "IN name type" for a procedure, "name type" for a function
+// (MaxDB writes function parameters without a direction).
+class TMaxParameter : public TMetaParameter {
+ public:
+  struct TClassMethods : TMetaParameter::TClassMethods {
+    bool ClassSupportsComments() const override { return false; }
+  };
+  VG_OBJECT(TMaxParameter, TMetaParameter)
+ public:
+  // The scope and data type of this class (the base constructor made the framework's).
+  explicit TMaxParameter(TVGObject* parent = nullptr);
+  // The catalog pads the name to its CHAR length; the name is the text without the padding.
+  void ReadNameFromQuery(TEngQuery* query, QString& name) override { name = MaxRowName(query); }
+  void GetDefinition(QString& text) override;
+  // The parameter belongs to a function.
+  bool IsFunctionParameter();
+};
+
+class TMaxProcParameter : public TMaxParameter {
+  VG_OBJECT(TMaxProcParameter, TMaxParameter)
+ public:
+  using TMaxParameter::TMaxParameter;
+  // The base value text; an OUT parameter is then followed by ":" and its name.
+  void GetValueText(QString& text) override;
+};
+
+class TMaxFuncParameter : public TMaxParameter {
+  VG_OBJECT(TMaxFuncParameter, TMaxParameter)
+ public:
+  using TMaxParameter::TMaxParameter;
+  // MaxDB reports a function's result as an OUT parameter: it is no parameter of the list.
+  bool IsVoid() override;
+  // The base reading; the OUT row gives the function its result type.
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+};
 
 class TMaxProcedure : public TMetaProcedure {
   VG_OBJECT(TMaxProcedure, TMetaProcedure)
@@ -73,7 +127,8 @@ class TMaxCustomFunction : public TMetaFunction {
  public:
   // The catalog pads the name to its CHAR length; the name is the text without the padding.
   void ReadNameFromQuery(TEngQuery* query, QString& name) override { name = MaxRowName(query); }
-  using TMetaFunction::TMetaFunction;
+  // Its parameters are function parameters (the base made the list for any routine).
+  explicit TMaxCustomFunction(TVGObject* parent = nullptr);
   bool GetSQLSupport() const { return FSQLSupport; }
   bool GetDeterministic() const { return FDeterministic; }
   // "CREATE FUNCTION name<parameters>\r\nRETURNS type\r\nAS\r\n<body>\r\n//".

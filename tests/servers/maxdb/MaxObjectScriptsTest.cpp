@@ -178,22 +178,36 @@ TEST_F(MaxObjectScriptsTest, RoutinesLayOutTheirParametersAndRunAsCallOrSelect) 
   procedure->GetExecuteStatement(call);
   EXPECT_EQ(call, "CALL ADMIN.P");
   for (const char* name : {"P1", "P2"}) {
-    auto* parameter = dynamic_cast<TMetaParameter*>(procedure->GetParameterList()->AddNew());
+    auto* parameter = dynamic_cast<TMaxProcParameter*>(procedure->GetParameterList()->AddNew());
     ASSERT_NE(parameter, nullptr);
     parameter->SetObjectName(QString::fromLatin1(name));
   }
-  QString first, second;
-  procedure->GetParameter(0)->GetDefinition(first);
-  procedure->GetParameter(1)->GetDefinition(second);
+  procedure->GetParameter(1)->GetScope()->SetStateClass(TOutputParamScopeState::ClassRef());
+  procedure->GetParameter(1)->GetDataType()->SetObjectName(QStringLiteral("CHAR"));
+  procedure->GetParameter(1)->GetDataType()->SetSize(10);
   procedure->SetSource(QStringLiteral("RETURN;"));
   const QString script = Definition(procedure);
-  EXPECT_EQ(script, QStringLiteral("CREATE DBPROC ADMIN.P\r\n(\r\n  %1,\r\n  %2\r\n)\r\nAS\r\nRETURN;\r\n//")
-                        .arg(first, second));
+  EXPECT_EQ(
+      script,
+      "CREATE DBPROC ADMIN.P\r\n(\r\n  IN P1 INTEGER,\r\n  OUT P2 CHAR(10)\r\n)\r\nAS\r\nRETURN;\r\n//");
   EXPECT_EQ(MaxSplit(script).size(), 1);
+  procedure->GetParameter(0)->Value = 5;
+  procedure->GetExecuteStatement(call);
+  EXPECT_EQ(call, "CALL ADMIN.P(5, NULL:P2)");
 
   auto* function = Make<TMaxFunction>(Schema, QStringLiteral("F"), false);
   function->GetExecuteStatement(call);
   EXPECT_EQ(call, "SELECT ADMIN.F() AS RESULT FROM dual");
+  auto* argument = dynamic_cast<TMaxFuncParameter*>(function->GetParameterList()->AddNew());
+  ASSERT_NE(argument, nullptr);
+  argument->SetObjectName(QStringLiteral("A"));
+  QString definition;
+  argument->GetDefinition(definition);
+  // A function parameter has no direction; MaxDB's OUT row of a function is its result.
+  EXPECT_EQ(definition, "A INTEGER");
+  EXPECT_FALSE(argument->IsVoid());
+  argument->GetScope()->SetStateClass(TOutputParamScopeState::ClassRef());
+  EXPECT_TRUE(argument->IsVoid());
 }
 
 TEST_F(MaxObjectScriptsTest, TriggerBodyAndConditionReadAndWrittenAgain) {
