@@ -3,6 +3,7 @@
 // a change of kind starting from that kind's defaults, the copy and switch actions, and a kind this
 // program has no module for.
 #include "ComparerEnvironments.h"
+#include "DB2StandIn.h"
 #include "MaxConnection.h"
 #include "SlConnectionOptions.h"
 #include "fruConnectionOptions.h"
@@ -167,6 +168,9 @@ TEST_F(ConnectionPagesTest, AFirebirdSourceStoresItsServerKindRoleAndCharacterSe
 }
 
 TEST_F(ConnectionPagesTest, AMaxDBSourceEmbedsTheMaxDBFrameWithItsDriver) {
+  // The frame asks the driver manager for its drivers: it must read the tests' ODBC configuration,
+  // which it keeps for the rest of the process.
+  DB2StandInConfigDir();
   FillTarget();
   Page->SetSourceServerName(QStringLiteral("MaxDB"));
   auto* maxdb = qobject_cast<TfrmMaxConnectionOptions*>(SourceFrame());
