@@ -267,3 +267,23 @@ TEST_F(MaxObjectScriptsTest, DomainsSynonymsAndSequences) {
   sequence->GetTypeKeyword(kpDrop, type);
   EXPECT_EQ(type, "SEQUENCE");
 }
+
+TEST_F(MaxObjectScriptsTest, DatabaseListsByVersionShowTheirScope) {
+  Database->CreateDatabaseLists();
+  ASSERT_NE(Database->GetRoles(), nullptr);
+  ASSERT_NE(Database->GetPublicFunctions(), nullptr);
+  EXPECT_TRUE(Database->GetRoles()->IsScopeOption8());
+  EXPECT_TRUE(Database->GetUsers()->IsScopeOption8());
+  EXPECT_TRUE(Schema->SupportsFunctions());
+  std::vector<TMetaObjectList*> grantees;
+  Database->GetGranteeLists(0, grantees);
+  EXPECT_NE(std::find(grantees.begin(), grantees.end(), Database->GetRoles()), grantees.end());
+
+  // Before 7.6: no public functions, no functions or system triggers in schemas.
+  MakeDatabase(kMaxDB75);
+  Database->CreateDatabaseLists();
+  EXPECT_EQ(Database->GetPublicFunctions(), nullptr);
+  auto* schema = Make<TMaxNameSpace>(Database.get(), QStringLiteral("ADMIN"));
+  EXPECT_FALSE(schema->SupportsFunctions());
+  EXPECT_FALSE(schema->SupportsSystemTriggers());
+}
