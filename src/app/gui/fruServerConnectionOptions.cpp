@@ -2,6 +2,7 @@
 
 #include "fruConnectionOptions.h"
 #include "fruIbFbConnectionOptions.h"
+#include "fruMaxConnectionOptions.h"
 #include "fruSlConnectionOptions.h"
 #include "uException.h"
 #include "vgDialogs.h"
@@ -16,6 +17,7 @@ TfrmServerConnectionOptions::TfrmServerConnectionOptions(QWidget* owner, TDataba
   // The modules' own frames, for the kinds the source may be.
   RegisterSQLiteConnectionFrames();
   RegisterIbFbConnectionOptionsFrame();
+  RegisterMaxConnectionOptionsFrame();
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);

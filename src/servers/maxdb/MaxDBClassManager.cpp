@@ -4,7 +4,11 @@
 #include "MaxDBQueryManager.h"
 #include "MaxDataContainer.h"
 #include "MaxDatabase.h"
+#include "MaxIndexes.h"
+#include "MaxRoutines.h"
+#include "MaxSchemaObjects.h"
 #include "MaxTables.h"
+#include "MaxUsers.h"
 
 using M = TMaxDBClassManager::TClassMethods;
 
@@ -107,9 +111,92 @@ TVGObjectClass M::GetViewClass() const {
   return TMaxView::ClassRef();
 }
 
+TVGObjectClass M::GetIndexClass() const {
+  return TMaxIndex::ClassRef();
+}
+
+TVGObjectClass M::GetIndexPartClass() const {
+  return TMaxIndexPart::ClassRef();
+}
+
+TVGObjectClass M::GetIndexesClass() const {
+  return TMaxIndexes::ClassRef();
+}
+
+TVGObjectClass M::GetForeignKeyClass() const {
+  return TMaxForeignKey::ClassRef();
+}
+
+TVGObjectClass M::GetForeignKeyPartClass() const {
+  return TMaxForeignKeyPart::ClassRef();
+}
+
+TVGObjectClass M::GetCheckClass(TVGObjectClass) const {
+  return TMaxCheck::ClassRef();
+}
+
+TVGObjectClass M::GetDomainClass() const {
+  return TMaxDomain::ClassRef();
+}
+
+TVGObjectClass M::GetSynonymClass() const {
+  return TMaxSynonym::ClassRef();
+}
+
+TVGObjectClass M::GetGeneratorClass() const {
+  return TMaxGenerator::ClassRef();
+}
+
+TVGObjectClass M::GetParameterClass(TVGObjectClass ownerClass) const {
+  if (ownerClass && ownerClass.InheritsFrom(TMaxCustomFunction::StaticClass()))
+    return TMaxFuncParameter::ClassRef();
+  return TMaxProcParameter::ClassRef();
+}
+
+TCustomObjectPropertiesClass M::GetParamScopeClass(TVGObjectClass) const {
+  return TMaxParamScope::ClassRef();
+}
+
+TVGObjectClass M::GetProcedureClass() const {
+  return TMaxProcedure::ClassRef();
+}
+
+TVGObjectClass M::GetFunctionClass() const {
+  return TMaxFunction::ClassRef();
+}
+
+TVGObjectClass M::GetTriggerClass(TVGObjectClass) const {
+  return TMaxTrigger::ClassRef();
+}
+
+TVGObjectClass M::GetSystemTriggerClass(TVGObjectClass) const {
+  return TMaxSystemTrigger::ClassRef();
+}
+
+TVGObjectClass M::GetSystemTriggersClass(TVGObjectClass) const {
+  return TMaxSystemTriggers::ClassRef();
+}
+
+TVGObjectClass M::GetUserClass(TVGObjectClass ownerClass) const {
+  if (ownerClass && ownerClass.InheritsFrom(TMaxGroup::StaticClass())) return TMaxGroupUser::ClassRef();
+  return TMaxUser::ClassRef();
+}
+
+TVGObjectClass M::GetGroupClass(TVGObjectClass) const {
+  return TMaxGroup::ClassRef();
+}
+
+TVGObjectClass M::GetUsersClass(TMetaObject*) const {
+  return TMaxUsers::ClassRef();
+}
+
 TCustomObjectPropertiesClass M::GetDataTypeClass(TVGObjectClass ownerClass) const {
   if (ownerClass && ownerClass.InheritsFrom(TMaxViewField::StaticClass()))
     return TMaxViewFieldDataType::ClassRef();
+  // Parameters and function results carry no code type.
+  if (ownerClass && (ownerClass.InheritsFrom(TMetaParameter::StaticClass()) ||
+                     ownerClass.InheritsFrom(TMaxCustomFunction::StaticClass())))
+    return TMaxParameterDataType::ClassRef();
   return TMaxDataType::ClassRef();
 }
 

@@ -13,9 +13,8 @@
 //   TOwned<TMetaDatabase> database = manager->ClassMethods()->CreateDatabase();
 //
 // Contract: every answer is class-level; the manager holds no state of its own. Object kinds whose
-// MaxDB classes are not built yet (indexes, keys, checks, triggers, domains, routines, synonyms,
-// sequences, users, groups and roles) answer the framework's classes; no class choice depends on
-// the server version.
+// MaxDB classes are not built yet answer the framework's classes; no class choice depends on the
+// server version.
 //
 // Threads: class operations without state, callable from any thread. Secrets: none.
 
@@ -60,6 +59,27 @@ class TMaxDBClassManager : public TDBACoreClassManager {
     // TMaxViewField for a view's columns, TMaxField otherwise (also without an owner).
     TVGObjectClass GetFieldClass(TVGObjectClass ownerClass = {}) const override;
     TVGObjectClass GetViewClass() const override;
+    TVGObjectClass GetIndexClass() const override;
+    TVGObjectClass GetIndexPartClass() const override;
+    TVGObjectClass GetIndexesClass() const override;
+    TVGObjectClass GetForeignKeyClass() const override;
+    TVGObjectClass GetForeignKeyPartClass() const override;
+    TVGObjectClass GetCheckClass(TVGObjectClass ownerClass = {}) const override;
+    TVGObjectClass GetDomainClass() const override;
+    TVGObjectClass GetSynonymClass() const override;
+    TVGObjectClass GetGeneratorClass() const override;
+    TVGObjectClass GetProcedureClass() const override;
+    // TMaxFuncParameter for a function's parameters, TMaxProcParameter otherwise.
+    TVGObjectClass GetParameterClass(TVGObjectClass ownerClass = {}) const override;
+    TCustomObjectPropertiesClass GetParamScopeClass(TVGObjectClass parameterClass) const override;
+    TVGObjectClass GetFunctionClass() const override;
+    TVGObjectClass GetTriggerClass(TVGObjectClass ownerClass = {}) const override;
+    TVGObjectClass GetSystemTriggerClass(TVGObjectClass ownerClass = {}) const override;
+    TVGObjectClass GetSystemTriggersClass(TVGObjectClass ownerClass = {}) const override;
+    // TMaxGroupUser under a group, TMaxUser otherwise.
+    TVGObjectClass GetUserClass(TVGObjectClass ownerClass = {}) const override;
+    TVGObjectClass GetGroupClass(TVGObjectClass ownerClass = {}) const override;
+    TVGObjectClass GetUsersClass(TMetaObject* owner = nullptr) const override;
     // TMaxDataType for a column and without an owner; a view column's type comes from its field
     // class (TMaxViewFieldDataType).
     TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass ownerClass) const override;

@@ -1,7 +1,9 @@
 #include "MaxDBQueryManager.h"
 
 #include "MaxDatabase.h"
+#include "MaxRoutines.h"
 #include "MaxTables.h"
+#include "MaxUsers.h"
 #include "MetaConstraints.h"
 #include "MetaForeignKey.h"
 #include "MetaIndex.h"
@@ -505,12 +507,29 @@ void M::GetTriggersQuery(TMetaObject* object, TMetaDatabase* database, TVGObject
 void M::GetParametersQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass, int flags,
                            QString& text) const {
   MAX_BEGIN_QUERY(database);
+  // A public function belongs to no schema: its parameters are found by name with an empty schema.
+  TMetaObject* publicFunction = nullptr;
+  if (object && object->InheritsFrom(TMaxPublicFunction::StaticClass()))
+    publicFunction = object;
+  else if (object && object->GetParentObject() &&
+           object->GetParentObject()->InheritsFrom(TMaxPublicFunction::StaticClass()))
+    publicFunction = object->GetParentObject();
   const TLevels levels(object, TMetaParameter::ClassRef(), TMetaCustomProcedure::ClassRef(), SchemaClass());
-  TableLevel(b, db,
-             {QStringLiteral("DBPROCPARAMS"), QStringLiteral("DBPROCNAME"), QStringLiteral("PARAMETERNAME"),
-              QStringLiteral("P"), QStringLiteral("POS"), false, false},
-             levels.L[0], levels.L[1], levels.L[2], TMetadataFilter());
-  AddNotEqual(b, QStringLiteral("P.") + SchemaCol(db), QString());
+  const TTableShape shape{QStringLiteral("DBPROCPARAMS"),
+                          QStringLiteral("DBPROCNAME"),
+                          QStringLiteral("PARAMETERNAME"),
+                          QStringLiteral("P"),
+                          QStringLiteral("POS"),
+                          false,
+                          false};
+  if (publicFunction) {
+    TableLevel(b, db, shape, publicFunction == object ? nullptr : object, publicFunction, nullptr,
+               TMetadataFilter());
+    AddEqual(b, QStringLiteral("P.SCHEMANAME"), QString());
+  } else {
+    TableLevel(b, db, shape, levels.L[0], levels.L[1], levels.L[2], TMetadataFilter());
+    AddNotEqual(b, QStringLiteral("P.") + SchemaCol(db), QString());
+  }
   if (IsDetail(flags)) {
     b.AddField(QStringLiteral("P.\"IN/OUT-TYPE\""), QStringLiteral("Scope"));
     AddDataTypeColumns(b, QStringLiteral("P"));
@@ -547,6 +566,108 @@ void M::GetForeignKeyPartsQuery(TMetaObject* object, TMetaDatabase* database, TV
              QStringLiteral("REFSCHEMANAME"));
   b.AddField(QStringLiteral("REFTABLENAME"), QStringLiteral("REFTABLENAME"));
   b.AddField(QStringLiteral("REFCOLUMNNAME"), QStringLiteral("REFCOLUMNNAME"));
+  MAX_END_QUERY();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Roles, memberships, public functions and group members
+
+void M::BuildObjectListQuery(TVGObjectClass itemClass, TMetaObject* object, TMetaDatabase* database,
+                             TVGObjectClass refreshedClass, int flags, TMetadataFilter& filter,
+                             QString& text) const {
+  text.clear();
+  if (itemClass.InheritsFrom(TMaxRole::StaticClass()))
+    GetRolesQuery(object, database, flags, text);
+  else if (itemClass.InheritsFrom(TMaxRoleMember::StaticClass()))
+    GetRoleMembershipsQuery(object, database, text);
+  else if (itemClass.InheritsFrom(TMaxGrantedObject::StaticClass()))
+    GetRoleGranteesQuery(object, database, text);
+  else if (itemClass.InheritsFrom(TMaxPublicFunction::StaticClass()))
+    GetPublicFunctionsQuery(object, database, flags, text);
+  else if (itemClass.InheritsFrom(TMaxGroupUser::StaticClass()))
+    GetGroupMembersQuery(object, database, text);
+  else
+    TDBACoreQueryManager::TClassMethods::BuildObjectListQuery(itemClass, object, database, refreshedClass,
+                                                              flags, filter, text);
+}
+
+void M::GetRolesQuery(TMetaObject* object, TMetaDatabase* database, int flags, QString& text) const {
+  MAX_BEGIN_QUERY(database);
+  TMetaObject* role = object && object->InheritsFrom(TMaxRole::StaticClass()) ? object : nullptr;
+  DatabaseLevel(b, {QStringLiteral("ROLES"), QStringLiteral("ROLE"), QStringLiteral("R")}, role, false, false,
+                TMetadataFilter());
+  if (IsDetail(flags)) {
+    b.AddField(QStringLiteral("R.PASSWORD_REQUIRED"), QStringLiteral("HasPassword"));
+    b.AddField(QStringLiteral("R.GRANTED"), QStringLiteral("IsGranted"));
+    b.AddField(QStringLiteral("R.DEFAULTROLE"), QStringLiteral("IsDefault"));
+  }
+  MAX_END_QUERY();
+}
+
+void M::GetPublicFunctionsQuery(TMetaObject* object, TMetaDatabase* database, int flags,
+                                QString& text) const {
+  MAX_BEGIN_QUERY(database);
+  TMetaObject* function =
+      object && object->InheritsFrom(TMaxPublicFunction::StaticClass()) ? object : nullptr;
+  DatabaseLevel(b, {QStringLiteral("FUNCTIONS"), QStringLiteral("functionname"), QStringLiteral("f")},
+                function, false, false, TMetadataFilter());
+  AddEqual(b, QStringLiteral("F.SCHEMANAME"), QString());
+  if (IsDetail(flags)) AddFields(b, QStringLiteral("f"), {"sql_support", "deterministic", "definition"});
+  MAX_END_QUERY();
+}
+
+void M::GetRoleMembershipsQuery(TMetaObject* object, TMetaDatabase* database, QString& text) const {
+  MAX_BEGIN_QUERY(database);
+  // The list's owner: the user, group or role whose memberships are read.
+  TMetaObject* grantee = object;
+  if (grantee && grantee->InheritsFrom(TMaxRoleMember::StaticClass())) grantee = grantee->GetParentObject();
+  if (!grantee ||
+      !(grantee->InheritsFrom(TMaxUser::StaticClass()) || grantee->InheritsFrom(TMaxGroup::StaticClass()) ||
+        grantee->InheritsFrom(TMaxRole::StaticClass())))
+    return;
+  b.AddField(QStringLiteral("\"ROLE\""), QStringLiteral("name"));
+  b.AddField(QStringLiteral("GRANTEE"), QStringLiteral("contname"));
+  AddFields(b, QString(), {"GRANTOR", "CREATEDATE", "CREATETIME"});
+  b.SetFrom(QStringLiteral("ROLEPRIVILEGES"));
+  AddEqual(b, QStringLiteral("GRANTEE"), grantee->GetName());
+  AddEqual(b, SchemaCol(db), QString());
+  MAX_END_QUERY();
+}
+
+void M::GetRoleGranteesQuery(TMetaObject* object, TMetaDatabase* database, QString& text) const {
+  MAX_BEGIN_QUERY(database);
+  TMetaObject* role = object;
+  if (role && role->InheritsFrom(TMaxGrantedObject::StaticClass())) role = role->GetParentObject();
+  if (!role || !role->InheritsFrom(TMaxRole::StaticClass())) return;
+  b.AddField(QStringLiteral("GRANTEE"), QStringLiteral("name"));
+  b.AddField(QStringLiteral("\"ROLE\""), QStringLiteral("contname"));
+  AddFields(b, QString(), {"GRANTOR", "CREATEDATE", "CREATETIME"});
+  b.SetFrom(QStringLiteral("ROLEPRIVILEGES"));
+  AddEqual(b, QStringLiteral("\"ROLE\""), role->GetName());
+  b.AddWhere(QStringLiteral("TABLENAME IS NULL"));
+  MAX_END_QUERY();
+}
+
+void M::GetGroupMembersQuery(TMetaObject* object, TMetaDatabase* database, QString& text) const {
+  MAX_BEGIN_QUERY(database);
+  TMetaObject* member = object && object->InheritsFrom(TMaxGroupUser::StaticClass()) ? object : nullptr;
+  TMetaObject* group = member ? member->GetParentObject() : object;
+  if (group && !group->InheritsFrom(TMaxGroup::StaticClass())) group = nullptr;
+  b.AddField(QStringLiteral("GROUPNAME"), QStringLiteral("contname"));
+  b.AddField(QStringLiteral("USERNAME"), QStringLiteral("name"));
+  b.SetFrom(QStringLiteral("USERS"));
+  if (member && group) {
+    AddEqual(b, QStringLiteral("USERNAME"), member->GetName());
+    AddEqual(b, QStringLiteral("GROUPNAME"), group->GetName());
+  } else if (group) {
+    AddEqual(b, QStringLiteral("GROUPNAME"), group->GetName());
+    AddNotEqual(b, QStringLiteral("USERNAME"), QString());
+    b.SetOrderBy(QStringLiteral("USERNAME"));
+  } else {
+    AddNotEqual(b, QStringLiteral("GROUPNAME"), QString());
+    AddNotEqual(b, QStringLiteral("USERNAME"), QString());
+    b.SetOrderBy(QStringLiteral("GROUPNAME, USERNAME"));
+  }
   MAX_END_QUERY();
 }
 

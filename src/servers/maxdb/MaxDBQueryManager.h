@@ -61,6 +61,22 @@ class TMaxDBQueryManager : public TDBACoreQueryManager {
                             int flags, QString& text) const override;
     void GetForeignKeyPartsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
                                  int flags, QString& text) const override;
+    // The roles, memberships, role grantees, public functions and group members first, then the
+    // inherited dispatch.
+    void BuildObjectListQuery(TVGObjectClass itemClass, TMetaObject* object, TMetaDatabase* database,
+                              TVGObjectClass refreshedClass, int flags, TMetadataFilter& filter,
+                              QString& text) const override;
+    // The roles of the database (one role when the object is a role).
+    virtual void GetRolesQuery(TMetaObject* object, TMetaDatabase* database, int flags, QString& text) const;
+    // The functions outside every schema, from 7.6.
+    virtual void GetPublicFunctionsQuery(TMetaObject* object, TMetaDatabase* database, int flags,
+                                         QString& text) const;
+    // The roles a user, group or role is a member of; empty for any other object.
+    virtual void GetRoleMembershipsQuery(TMetaObject* object, TMetaDatabase* database, QString& text) const;
+    // The users, groups and roles a role is granted to; empty for any other object.
+    virtual void GetRoleGranteesQuery(TMetaObject* object, TMetaDatabase* database, QString& text) const;
+    // The member users of a group (one member, or those of every group without a group).
+    virtual void GetGroupMembersQuery(TMetaObject* object, TMetaDatabase* database, QString& text) const;
     // The grantees of an object (a schema's from 7.6, empty before), ordered by grantee.
     void GetObjectGrantsQuery(TMetaObject* object, QString& text) const override;
     // The object privileges of a user or group, ordered by schema and table.

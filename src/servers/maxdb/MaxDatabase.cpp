@@ -4,13 +4,19 @@
 #include "Host.h"
 #include "MaxConnection.h"
 #include "MaxDBQueryManager.h"
+#include "MaxRoutines.h"
+#include "MaxSchemaObjects.h"
 #include "MaxTables.h"
+#include "MaxUsers.h"
 #include "MetaGrantLoading.h"
+#include "MetaSequences.h"
 #include "StringProcs.h"
 #include "uLocalizer.h"
 
 #include <QLocale>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 // ---------------------------------------------------------------------------------------------------
 // Catalog names
@@ -56,10 +62,37 @@ TMetaObject* TMaxSQLMetadataLoader::FindObject(TQueryInfo* info, TEngQuery* quer
 
 void TMaxDatabase::TClassMethods::GetChildClasses(TVGClassList& classes, int serverVersion) const {
   TMetaDatabase::TClassMethods::GetChildClasses(classes, serverVersion);
-  classes.Add(TMaxNameSpace::ClassRef());
+  for (TVGObjectClass cls :
+       {TMaxNameSpace::ClassRef(), TMaxUser::ClassRef(), TMaxGroup::ClassRef(), TMaxRole::ClassRef()})
+    classes.Add(cls);
+  if (serverVersion >= kMaxDB76) classes.Add(TMaxPublicFunction::ClassRef());
 }
 
 TMaxDatabase::TMaxDatabase(TVGObject* parent) : TMetaDatabase(parent) {}
+
+TMaxDatabase::~TMaxDatabase() {
+  // The own lists go before the base's, whose users their memberships point at.
+  FPublicFunctions.reset();
+  FRoles.reset();
+}
+
+namespace {
+
+// Every child list of the object shows its scope.
+void SetScopeOptions(TMetaObject* object) {
+  for (int i = 0; i < object->GetChildListCount(); ++i)
+    if (TMetaObjectList* list = object->GetChildMetaList(i)) list->SetScopeOption(true);
+}
+
+}  // namespace
+
+void TMaxDatabase::CreateDatabaseLists() {
+  TMetaDatabase::CreateDatabaseLists();
+  SetupChildList(true, FRoles, -1, false, TMaxRoles::ClassRef(), TMaxRole::ClassRef());
+  SetupChildList(IsAtLeast(kMaxDB76), FPublicFunctions, -1, false, TMaxPublicFunctions::ClassRef(),
+                 TMaxPublicFunction::ClassRef());
+  SetScopeOptions(this);
+}
 
 int TMaxDatabase::GetPackedServerVersion() {
   return GetServerVersion();
@@ -107,18 +140,101 @@ void TMaxDatabase::BuildRenameStatement(TMetaObject* object, QString& text) {
 
 void TMaxDatabase::GetGranteeLists(int kind, std::vector<TMetaObjectList*>& lists) {
   TMetaDatabase::GetGranteeLists(kind, lists);
-  for (TMetaObjectList* list : {GetGroups(), GetUsers()})
-    if (list) lists.push_back(list);
+  for (TMetaObjectList* list : {GetRoles(), GetGroups(), GetUsers()})
+    if (list && std::find(lists.begin(), lists.end(), list) == lists.end()) lists.push_back(list);
+}
+
+namespace {
+
+bool YesColumn(TEngQuery* query, const char* column) {
+  return query->GetString(QLatin1String(column)).trimmed() == u"YES";
+}
+
+// The table or view of that exact schema and name in the lists as loaded.
+TMetaObject* FindSchemaObject(TMetaDatabase* database, const QString& schemaName, const QString& name) {
+  TMetaObjectList* schemas = database->GetNameSpaces();
+  TMetaObject* schema = schemas ? schemas->FindObject(schemaName) : nullptr;
+  if (!schema) return nullptr;
+  for (TVGObjectClass cls : {TMaxTable::ClassRef(), TMaxView::ClassRef()})
+    if (TMetaObject* found = schema->FindMetaChild(name, cls)) return found;
+  return nullptr;
+}
+
+const TMaxDBQueryManager::TClassMethods* MaxQueries() {
+  return static_cast<const TMaxDBQueryManager::TClassMethods*>(TMaxDBQueryManager::ClassRef().Get());
+}
+
+// The schema privilege kinds a SCHEMAPRIVILEGES row grants.
+QList<int> SchemaKinds(TEngQuery* query, const char* create, const char* alter, const char* drop) {
+  QList<int> kinds;
+  if (YesColumn(query, create)) kinds << mpkCreate;
+  if (YesColumn(query, alter)) kinds << mpkAlter;
+  if (YesColumn(query, drop)) kinds << mpkDrop;
+  return kinds;
+}
+
+}  // namespace
+
+void TMaxDatabase::FetchGranteeGrants(TMetaObject* grantee, TMetaObjectList* list) {
+  if (!grantee || !list || !GetHost()) return;
+  struct TRow {
+    QString Schema, Name;
+    QList<int> Kinds;
+    bool Grantable = false;
+  };
+  // The rows first, then the objects: finding them reads nothing, but a grant is made per object
+  // whose rows come one after the other (the query orders them by schema and name).
+  std::vector<TRow> objectRows, schemaRows;
+  QString sql;
+  MaxQueries()->GetGranteePrivilegesQuery(grantee, sql);
+  if (!sql.isEmpty())
+    GetHost()->QueryForEach(sql, 0, [&](TEngQuery* query, int) {
+      TRow row{MaxCatalogName(query->GetString(QStringLiteral("obj_schema"))),
+               MaxCatalogName(query->GetString(QStringLiteral("obj_name"))),
+               {},
+               YesColumn(query, "IS_GRANTABLE")};
+      if (const int kind = MaxPrivilegeKind(query->GetString(QStringLiteral("PRIVILEGE"))); kind >= 0)
+        row.Kinds << kind;
+      objectRows.push_back(row);
+    });
+  MaxQueries()->GetSchemaPrivilegesQuery(grantee, this, sql);
+  if (!sql.isEmpty())
+    GetHost()->QueryForEach(sql, 0, [&](TEngQuery* query, int) {
+      schemaRows.push_back({MaxCatalogName(query->GetString(QStringLiteral("SCHEMANAME"))), QString(),
+                            SchemaKinds(query, "CREATEIN", "ALTERIN", "DROPIN"),
+                            YesColumn(query, "GRANTOPTION")});
+    });
+  list->Clear();
+  for (const TRow& row : objectRows) {
+    TMetaObject* object = FindSchemaObject(this, row.Schema, row.Name);
+    if (!object) continue;
+    for (int kind : row.Kinds) AddLoadedPrivilege(list, object, grantee, kind, row.Grantable);
+  }
+  TMetaObjectList* schemas = GetNameSpaces();
+  for (const TRow& row : schemaRows) {
+    TMetaObject* schema = schemas ? schemas->FindObject(row.Schema) : nullptr;
+    if (!schema) continue;
+    for (int kind : row.Kinds) AddLoadedPrivilege(list, schema, grantee, kind, row.Grantable);
+  }
+  FinishGrantsLoading(list);
 }
 
 void TMaxDatabase::FetchObjectGrants(TMetaObject* object, TMetaObjectList* list) {
   TMetaDatabase::FetchObjectGrants(object, list);
   if (!object || !list || !GetHost()) return;
+  // A synonym shows the grants of the object it names.
+  TMetaObject* granted = object;
+  if (auto* synonym = dynamic_cast<TMaxSynonym*>(object)) granted = synonym->GetTarget();
   QString sql;
-  static_cast<const TMaxDBQueryManager::TClassMethods*>(TMaxDBQueryManager::ClassRef().Get())
-      ->GetObjectGrantsQuery(object, sql);
-  if (sql.isEmpty()) return;
-  const bool schema = object->InheritsFrom(TMaxNameSpace::StaticClass());
+  if (granted)
+    static_cast<const TMaxDBQueryManager::TClassMethods*>(TMaxDBQueryManager::ClassRef().Get())
+        ->GetObjectGrantsQuery(granted, sql);
+  if (sql.isEmpty()) {
+    list->Clear();
+    FinishGrantsLoading(list);
+    return;
+  }
+  const bool schema = granted->InheritsFrom(TMaxNameSpace::StaticClass());
   struct TRow {
     QString Grantee;
     QList<int> Kinds;
@@ -182,14 +298,79 @@ int TMaxDatabase::ErrorPosition(const QString& message, int position) {
 // ---------------------------------------------------------------------------------------------------
 // TMaxNameSpace
 
-void TMaxNameSpace::TClassMethods::GetChildClasses(TVGClassList& classes, int) const {
+void TMaxNameSpace::TClassMethods::GetChildClasses(TVGClassList& classes, int serverVersion) const {
   classes.Add(TMaxTable::ClassRef());
   classes.Add(TMaxView::ClassRef());
+  classes.Add(TMaxProcedure::ClassRef());
+  if (serverVersion >= kMaxDB76) classes.Add(TMaxFunction::ClassRef());
+  classes.Add(TMaxDomain::ClassRef());
+  classes.Add(TMaxSynonym::ClassRef());
+  classes.Add(TMaxGenerator::ClassRef());
+  if (serverVersion >= kMaxDB76) classes.Add(TMaxSystemTrigger::ClassRef());
 }
 
 TMaxNameSpace::TMaxNameSpace(TVGObject* parent) : TMetaNameSpace(parent) {
-  // The base made its lists before this class could answer that a MaxDB schema keeps views.
-  CreateChildLists();
+  // The base made its lists before this class could answer which kinds a MaxDB schema keeps.
+  TMaxNameSpace::CreateChildLists();
+}
+
+void TMaxNameSpace::CreateChildLists() {
+  TMetaNameSpace::CreateChildLists();
+  SetScopeOptions(this);
+}
+
+bool TMaxNameSpace::SupportsFunctions() {
+  auto* database = dynamic_cast<TMaxDatabase*>(GetDatabase());
+  return database && database->IsAtLeast(kMaxDB76);
+}
+
+bool TMaxNameSpace::SupportsSystemTriggers() {
+  return SupportsFunctions();
+}
+
+void TMaxNameSpace::GetObjectPrivileges(TPrivilegeSet& privileges) {
+  auto* database = dynamic_cast<TMaxDatabase*>(GetDatabase());
+  privileges = database && database->HasSeparateSchemas() && !IsUserNameSpace()
+                   ? MaxPrivileges({mpkCreate, mpkDrop, mpkAlter})
+                   : TPrivilegeSet(0);
+}
+
+void TMaxNameSpace::GetTypeKeyword(int purpose, QString& text) {
+  if (purpose == kpGrant)
+    text.clear();
+  else
+    TMetaNameSpace::GetTypeKeyword(purpose, text);
+}
+
+void TMaxNameSpace::LoadObjectGrants(TMetaObjectList* list) {
+  auto* database = dynamic_cast<TMaxDatabase*>(GetDatabase());
+  if (!list || !database || IsNew() || !database->GetHost()) return;
+  list->Clear();
+  if (!database->HasSeparateSchemas()) {
+    FinishGrantsLoading(list);
+    return;
+  }
+  QString sql;
+  MaxQueries()->GetObjectGrantsQuery(this, sql);
+  struct TRow {
+    QString Grantee;
+    QList<int> Kinds;
+    bool Grantable;
+  };
+  std::vector<TRow> rows;
+  if (!sql.isEmpty())
+    database->GetHost()->QueryForEach(sql, 0, [&](TEngQuery* query, int) {
+      rows.push_back({MaxCatalogName(query->GetString(QStringLiteral("grantee"))),
+                      SchemaKinds(query, "createin", "alterin", "dropin"), YesColumn(query, "grantoption")});
+    });
+  // Schema privileges go to users only.
+  TMetaObjectList* users = database->GetUsers();
+  for (const TRow& row : rows) {
+    TMetaObject* user = users ? users->FindObject(row.Grantee) : nullptr;
+    if (!user) continue;
+    for (int kind : row.Kinds) AddLoadedPrivilege(list, this, user, kind, row.Grantable);
+  }
+  FinishGrantsLoading(list);
 }
 
 bool TMaxNameSpace::CanRename() {

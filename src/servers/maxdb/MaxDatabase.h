@@ -69,12 +69,21 @@ class TMaxDatabase : public TMetaDatabase {
   struct TClassMethods : TMetaDatabase::TClassMethods {
     // The database itself carries no comment.
     bool ClassSupportsComments() const override { return false; }
-    // The framework's classes, then the schemas.
+    // The framework's classes, then the schemas, users, groups, roles and (7.6 on) public
+    // functions.
     void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
   };
   VG_OBJECT(TMaxDatabase, TMetaDatabase)
  public:
   explicit TMaxDatabase(TVGObject* parent = nullptr);
+  ~TMaxDatabase() override;
+
+  // The roles; the public functions (null before 7.6).
+  TMetaObjectList* GetRoles() const { return FRoles.get(); }
+  TMetaObjectList* GetPublicFunctions() const { return FPublicFunctions.get(); }
+  // The framework's lists, the roles, the public functions from 7.6; every child list shows its
+  // scope.
+  void CreateDatabaseLists() override;
 
   // The host's packed server version; 0 before the first connect.
   int GetPackedServerVersion();
@@ -99,8 +108,11 @@ class TMaxDatabase : public TMetaDatabase {
   void GetFalseLiteral(QString& text) override { text = QStringLiteral("FALSE"); }
   // Revoke, grant and grant with grant option.
   quint8 GetGrantModes() override { return 0b0111; }
-  // The groups, then the users (MaxDB roles are not listed yet).
+  // The base's lists, then the roles, the groups and the users.
   void GetGranteeLists(int kind, std::vector<TMetaObjectList*>& lists) override;
+  // The grantee's object privileges (a grant per object, grantable ones as grant options), then
+  // from 7.6 its schema privileges; rows of objects or schemas the lists do not know are skipped.
+  void FetchGranteeGrants(TMetaObject* grantee, TMetaObjectList* list) override;
   // The grantees of the object from the catalog, a grant per grantee, grantable privileges as grant
   // options; rows of grantees the lists do not know, and privilege words outside MaxDB's seven,
   // are skipped.
@@ -114,6 +126,10 @@ class TMaxDatabase : public TMetaDatabase {
   // The character position a MaxDB error message points at ("... POS(17) ..."), else the given
   // position; a number that does not convert gives -1.
   static int ErrorPosition(const QString& message, int position);
+
+ private:
+  TOwned<TMetaObjectList> FRoles;
+  TOwned<TMetaObjectList> FPublicFunctions;
 };
 
 class TMaxServer : public TMetaServer {
@@ -130,12 +146,31 @@ class TMaxServer : public TMetaServer {
 class TMaxNameSpace : public TMetaNameSpace {
  public:
   struct TClassMethods : TMetaNameSpace::TClassMethods {
-    // TMaxTable and TMaxView.
+    // Tables, views, procedures, functions (7.6 on), domains, synonyms, sequences (as
+    // generators), system triggers (7.6 on).
     void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
+    bool ClassSupportsComments() const override { return false; }
   };
   VG_OBJECT(TMaxNameSpace, TMetaNameSpace)
  public:
   explicit TMaxNameSpace(TVGObject* parent = nullptr);
+
+  // The base's lists; every child list shows its scope.
+  void CreateChildLists() override;
+  // Where schemas are separate (7.6 on): the users' schema privileges, a grant per user; nothing
+  // before.
+  void LoadObjectGrants(TMetaObjectList* list) override;
+  // CREATEIN, DROPIN and ALTERIN where schemas are separate and the schema is no user's own;
+  // none otherwise.
+  void GetObjectPrivileges(TPrivilegeSet& privileges) override;
+  // Nothing for a GRANT, the base's keyword otherwise.
+  void GetTypeKeyword(int purpose, QString& text) override;
+  bool SupportsProcedures() override { return true; }
+  bool SupportsFunctions() override;
+  bool SupportsDomains() override { return true; }
+  bool SupportsGenerators() override { return true; }
+  bool SupportsSynonyms() override { return true; }
+  bool SupportsSystemTriggers() override;
 
   // A new schema; an existing one only where schemas are separate (7.6 on) and no user has its
   // name.

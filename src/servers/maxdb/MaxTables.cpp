@@ -1,5 +1,8 @@
 #include "MaxTables.h"
 
+#include "MaxIndexes.h"
+#include "MaxRoutines.h"
+
 #include "MaxDatabase.h"
 #include "MetaSQLText.h"
 #include "ModifyList.h"
@@ -382,10 +385,16 @@ TVGObjectClass TMaxViewField::TClassMethods::GetDataTypeClass() const {
 // TMaxTable
 
 void TMaxTable::TClassMethods::GetChildClasses(TVGClassList& classes, int) const {
-  classes.Add(TMaxField::ClassRef());
+  for (TVGObjectClass cls : {TMaxField::ClassRef(), TMaxIndex::ClassRef(), TMaxForeignKey::ClassRef(),
+                             TMaxCheck::ClassRef(), TMaxTrigger::ClassRef()})
+    classes.Add(cls);
 }
 
-TMaxTable::TMaxTable(TVGObject* parent) : TMetaTable(parent) {}
+TMaxTable::TMaxTable(TVGObject* parent) : TMetaTable(parent) {
+  // The base made its lists before this class could answer that a MaxDB table keeps foreign keys
+  // and checks.
+  TMaxTable::CreateChildLists();
+}
 
 QString TMaxTable::GetStatsBasisAsString() const {
   return FStatsBasis == msbRows ? QStringLiteral("Rows") : QStringLiteral("Percent");

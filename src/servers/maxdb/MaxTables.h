@@ -153,13 +153,17 @@ enum TMaxStatsBasis : quint8 { msbPercent, msbRows };
 class TMaxTable : public TMetaTable {
  public:
   struct TClassMethods : TMetaTable::TClassMethods {
-    // The columns.
+    // The columns, indexes, foreign keys, checks and triggers.
     void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
   };
   VG_OBJECT(TMaxTable, TMetaTable)
  public:
   // Basis Rows, sample 20000.
   explicit TMaxTable(TVGObject* parent = nullptr);
+
+  bool SupportsForeignKeys() override { return true; }
+  bool SupportsChecks() override { return true; }
+  bool SupportsTriggers() override { return true; }
 
   TMaxStatsBasis GetStatsBasis() const { return FStatsBasis; }
   // "Percent" or "Rows".

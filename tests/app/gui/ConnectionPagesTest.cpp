@@ -3,10 +3,13 @@
 // a change of kind starting from that kind's defaults, the copy and switch actions, and a kind this
 // program has no module for.
 #include "ComparerEnvironments.h"
+#include "DB2StandIn.h"
+#include "MaxConnection.h"
 #include "SlConnectionOptions.h"
 #include "fruConnectionOptions.h"
 #include "fruDataComparerConnectionOptions.h"
 #include "fruIbFbConnectionOptions.h"
+#include "fruMaxConnectionOptions.h"
 #include "fruServerConnectionOptions.h"
 #include "fruSlConnectionOptions.h"
 #include "uIbFbConnectionOptions.h"
@@ -162,6 +165,31 @@ TEST_F(ConnectionPagesTest, AFirebirdSourceStoresItsServerKindRoleAndCharacterSe
   EXPECT_EQ(stored->GetRoleName(), "Auditor");
   EXPECT_EQ(stored->GetClientEncoding(), "UTF8");
   EXPECT_EQ(stored->GetDatabase(), "/data/Employee.fdb");
+}
+
+TEST_F(ConnectionPagesTest, AMaxDBSourceEmbedsTheMaxDBFrameWithItsDriver) {
+  // The frame asks the driver manager for its drivers: it must read the tests' ODBC configuration,
+  // which it keeps for the rest of the process.
+  DB2StandInConfigDir();
+  FillTarget();
+  Page->SetSourceServerName(QStringLiteral("MaxDB"));
+  auto* maxdb = qobject_cast<TfrmMaxConnectionOptions*>(SourceFrame());
+  ASSERT_NE(maxdb, nullptr) << (SourceFrame() ? SourceFrame()->metaObject()->className() : "no frame");
+  EXPECT_EQ(maxdb->cbDriver->currentText(), "SAP MaxDB MaxDB");
+  maxdb->cbHost->setEditText(QStringLiteral("maxdb.example.org"));
+  maxdb->edUserName->setText(QStringLiteral("DBADMIN"));
+  maxdb->GetDatabaseFrame()->SetDatabaseName(QStringLiteral("MAXDB1"));
+  maxdb->cbDriver->setEditText(QStringLiteral("SAP MaxDB"));
+  SaveGrab(QStringLiteral("connection-page-maxdb"));
+  Environments->ActivateSource();
+  auto sourceOptions = Environments->GetSourceClassManager()->CreateConnectionOptions();
+  Environments->ActivateTarget();
+  auto targetOptions = Environments->GetTargetClassManager()->CreateConnectionOptions();
+  Page->SaveToOptions(sourceOptions.get(), targetOptions.get());
+  auto* stored = dynamic_cast<TMaxConnectionOptions*>(sourceOptions.get());
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->GetDriverName(), "SAP MaxDB");
+  EXPECT_EQ(stored->GetDatabase(), "MAXDB1");
 }
 
 TEST_F(ConnectionPagesTest, AChangeOfKindStartsFromThatKindsDefaults) {

@@ -1,6 +1,7 @@
 // A MaxDB table as the source of a comparison pair whose target is a table of the DB2 stand-in:
-// the pair finds the key, and the source SELECT reads the keys in the comparer's one order (a text
-// key by the bytes of its value, NULL first) and every column as the column itself.
+// the source table is loaded from the recorded catalog by the module's own queries, the pair finds
+// the key, and the source SELECT reads the keys in the comparer's one order (a text key by the
+// bytes of its value, NULL first) and every column as the column itself.
 
 #include "DB2ClassManager.h"
 #include "DB2Connection.h"
@@ -8,7 +9,7 @@
 #include "DB2StandIn.h"
 #include "DB2Tables.h"
 #include "Host.h"
-#include "MaxDBFixture.h"
+#include "MaxRecordedScripts.h"
 #include "QStringPrinter.h"
 #include "uDataComparisonPair.h"
 
@@ -30,7 +31,7 @@ class TCurrentManager {
 
 const char* const kTargetSchema = "MAXDB_PAIR";
 
-class MaxComparisonPairTest : public MaxDBFixture {
+class MaxComparisonPairTest : public max_recorded::MaxRecordedTest {
  public:
   void TearDown() override {
     if (Target) {
@@ -39,30 +40,23 @@ class MaxComparisonPairTest : public MaxDBFixture {
       Target->GetHost()->SetConnected(false);
       Target.reset();
     }
-    MaxDBFixture::TearDown();
+    if (Database) Database->GetHost()->SetConnected(false);
+    max_recorded::MaxRecordedTest::TearDown();
+    Server.reset();
   }
 
-  // ADMIN."Order Lines" of a 7.6 server: a key of an INTEGER and a CHAR(8) ASCII, a FIXED(5,0)
-  // and a FIXED(38,10).
+  // ADMIN."Order Lines" of the recorded 7.6 server, loaded with its columns: a key of an INTEGER
+  // and a CHAR(8) ASCII, a FIXED(5,0) and a FIXED(38,10). The recorded driver is registered only
+  // now: the stand-in's connection is open already, and the driver manager reads the drivers of
+  // the one configuration folder of the process anew at each connect.
   TMaxTable* Source() {
-    MakeDatabase(7060610);
-    auto* schema = Make<TMaxNameSpace>(Database.get(), QStringLiteral("ADMIN"));
-    auto* table = Make<TMaxTable>(schema, QStringLiteral("Order Lines"));
-    table->CreateChildLists();
-    const auto column = [table](const char* name, const char* type, int size, int precision, bool key) {
-      auto* field = dynamic_cast<TMaxField*>(table->GetFields()->AddNew());
-      field->SetObjectName(QString::fromLatin1(name));
-      field->SetDataTypeName(QString::fromLatin1(type));
-      field->SetSize(size);
-      field->SetPrecision(precision);
-      field->SetPrimaryKey(key);
-      field->SetNew(false);
-    };
-    column("ORDER_ID", "INTEGER", 0, 0, true);
-    column("Code", "CHAR", 8, 0, true);
-    column("QTY", "FIXED", 5, 0, false);
-    column("PRICE", "FIXED", 38, 10, false);
-    return table;
+    Server = std::make_unique<TRecordedServer>(QStringList{kMaxDBDefaultDriverName});
+    Script(*Server);
+    ScriptNoTableParts(*Server);
+    Connect();
+    TMetaObject* admin = Admin();
+    EXPECT_NE(admin, nullptr);
+    return admin ? Loaded<TMaxTable>(admin, QStringLiteral("Order Lines")) : nullptr;
   }
 
   // The stand-in's table MAXDB_PAIR.ORDER_LINES, made anew, loaded with its columns and key.
@@ -94,6 +88,7 @@ class MaxComparisonPairTest : public MaxDBFixture {
 
   std::unique_ptr<TDBACoreClassManager> DB2Manager = CreateClassManager(TDB2ClassManager::ClassRef());
   TOwned<TMetaDatabase> Target;
+  std::unique_ptr<TRecordedServer> Server;
 };
 
 TDataComparisonPair::TResolver ResolverOver(TMetaFieldContainer* object) {
@@ -106,9 +101,10 @@ TDataComparisonPair::TResolver ResolverOver(TMetaFieldContainer* object) {
 
 TEST_F(MaxComparisonPairTest, PairWithADB2TableReadsTheSourceInTheComparersOrder) {
   DB2_REQUIRE_STANDIN_ENV();
-  TMaxTable* source = Source();
   TMetaFieldContainer* target = DB2Target();
   ASSERT_NE(target, nullptr);
+  TMaxTable* source = Source();
+  ASSERT_NE(source, nullptr);
   QStringList keys;
   source->GetPrimaryKeyFieldNames(keys);
   EXPECT_EQ(keys, QStringList({"ORDER_ID", "Code"}));

@@ -8,7 +8,18 @@
 #include "MaxDatabase.h"
 #include "MaxTables.h"
 
+#include "ScriptSplittingCases.h"
+#include "uStatementParser.h"
+
 #include <gtest/gtest.h>
+
+// The statements of a script as the MaxDB splitter cuts it, trimmed.
+inline QStringList MaxSplit(const QString& script) {
+  TWideStringCharStream stream(script);
+  const TStatementParserClass cls = TMaxDBClassManager::ClassRef()->GetStatementParserClass(nullptr);
+  std::unique_ptr<TStatementParser> parser(cls.Create(&stream, spoDiscardDelimiterCommands));
+  return script_splitting::ParserStatements(*parser, script);
+}
 
 template <typename T>
 TOwned<T> MakeMax(TVGObject* parent, const QString& name = QString()) {

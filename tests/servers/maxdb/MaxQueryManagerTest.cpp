@@ -6,6 +6,8 @@
 #include "CommonGrammarCheck.h"
 #include "MaxDBFixture.h"
 #include "MaxDBQueryManager.h"
+#include "MaxRoutines.h"
+#include "MaxUsers.h"
 #include "QStringPrinter.h"
 
 #include "MetaConstraints.h"
@@ -375,6 +377,50 @@ TEST_F(MaxQueryTest, EveryQueryByVersionBranch) {
        },
        "SELECT SCHEMANAME AS VIEWSCHEMA, VIEWNAME AS VIEWNAME, TABLESCHEMANAME AS "
        "DATASOURCESCHEMA, TABLENAME AS DATASOURCENAME FROM \"DOMAIN\".VIEWTABLES"},
+      {"roles with details", kMaxDB76, list(TMaxRole::ClassRef(), db, 1),
+       "SELECT R.ROLE AS name, R.owner, R.CREATEDATE, R.CREATETIME, R.PASSWORD_REQUIRED AS HasPassword, "
+       "R.GRANTED AS IsGranted, R.DEFAULTROLE AS IsDefault FROM \"DOMAIN\".ROLES R ORDER BY name"},
+      {"public functions with details", kMaxDB76, list(TMaxPublicFunction::ClassRef(), db, 1),
+       "SELECT f.functionname AS name, f.owner, f.CREATEDATE, f.CREATETIME, f.sql_support, f.deterministic, "
+       "f.definition FROM \"DOMAIN\".FUNCTIONS f WHERE (F.SCHEMANAME = '') ORDER BY name"},
+      {"role memberships of a user", kMaxDB76,
+       list(TMaxRoleMember::ClassRef(),
+            [](MaxQueryTest& t) -> TMetaObject* {
+              return t.Make<TMaxUser>(t.Database.get(), QStringLiteral("Clerk One"));
+            }),
+       "SELECT \"ROLE\" AS name, GRANTEE AS contname, GRANTOR, CREATEDATE, CREATETIME FROM ROLEPRIVILEGES "
+       "WHERE (GRANTEE = 'Clerk One') AND (SCHEMANAME = '')"},
+      {"role memberships of a table", kMaxDB76, list(TMaxRoleMember::ClassRef(), orders), ""},
+      {"grantees of a role", kMaxDB76,
+       list(TMaxGrantedObject::ClassRef(),
+            [](MaxQueryTest& t) -> TMetaObject* {
+              return t.Make<TMaxRole>(t.Database.get(), QStringLiteral("R1"));
+            }),
+       "SELECT GRANTEE AS name, \"ROLE\" AS contname, GRANTOR, CREATEDATE, CREATETIME FROM ROLEPRIVILEGES "
+       "WHERE (\"ROLE\" = 'R1') AND (TABLENAME IS NULL)"},
+      {"members of a group", kMaxDB76,
+       list(TMaxGroupUser::ClassRef(),
+            [](MaxQueryTest& t) -> TMetaObject* {
+              return t.Make<TMaxGroup>(t.Database.get(), QStringLiteral("G"));
+            }),
+       "SELECT GROUPNAME AS contname, USERNAME AS name FROM USERS WHERE (GROUPNAME = 'G') AND (USERNAME <> "
+       "'') "
+       "ORDER BY USERNAME"},
+      {"members of every group", kMaxDB76, list(TMaxGroupUser::ClassRef(), db),
+       "SELECT GROUPNAME AS contname, USERNAME AS name FROM USERS WHERE (GROUPNAME <> '') AND (USERNAME <> "
+       "'') "
+       "ORDER BY GROUPNAME, USERNAME"},
+      {"parameters of a public function", kMaxDB76,
+       list(
+           TMetaParameter::ClassRef(),
+           [](MaxQueryTest& t) -> TMetaObject* {
+             return t.Make<TMaxPublicFunction>(t.Database.get(), QStringLiteral("PF"));
+           },
+           1),
+       "SELECT P.SCHEMANAME AS contcontname, P.DBPROCNAME AS contname, P.PARAMETERNAME AS name, P.owner, "
+       "P.\"IN/OUT-TYPE\" AS Scope, P.DATATYPE, P.CODETYPE, P.LEN, P.DEC FROM \"DOMAIN\".DBPROCPARAMS P "
+       "WHERE "
+       "(P.DBPROCNAME = 'PF') AND (P.SCHEMANAME = '') ORDER BY P.POS"},
       {"all dependencies 7.5", kMaxDB75,
        [](MaxQueryTest& t) {
          QString text = QStringLiteral("stale");

@@ -11,14 +11,6 @@
 
 namespace {
 
-// The statements of a script as the MaxDB splitter cuts it, trimmed.
-QStringList Split(const QString& script) {
-  TWideStringCharStream stream(script);
-  const TStatementParserClass cls = TMaxDBClassManager::ClassRef()->GetStatementParserClass(nullptr);
-  std::unique_ptr<TStatementParser> parser(cls.Create(&stream, spoDiscardDelimiterCommands));
-  return script_splitting::ParserStatements(*parser, script);
-}
-
 class MaxScriptsTest : public MaxDBFixture {
  protected:
   void SetUp() override {
@@ -60,7 +52,7 @@ TEST_F(MaxScriptsTest, CommentDoublesQuotesAndEndsWithTheTerminatorLine) {
   QString text;
   Database->BuildCommentStatement(Table, text);
   EXPECT_EQ(text, "COMMENT ON TABLE ADMIN.\"Orders\"\r\n  IS 'it''s'\r\n//");
-  EXPECT_EQ(Split(text + QStringLiteral("\r\n") + text),
+  EXPECT_EQ(MaxSplit(text + QStringLiteral("\r\n") + text),
             QStringList({"COMMENT ON TABLE ADMIN.\"Orders\"\r\n  IS 'it''s'",
                          "COMMENT ON TABLE ADMIN.\"Orders\"\r\n  IS 'it''s'"}));
 }
@@ -78,7 +70,7 @@ TEST_F(MaxScriptsTest, SampleClauseOnlyWhenNotTheDefault) {
       create,
       "CREATE TABLE ADMIN.T1 (\r\n  ID      INTEGER NOT NULL PRIMARY KEY,\r\n  \"Name\"  CHAR(10) ASCII\r\n"
       ") SAMPLE 10 PERCENT\r\n//");
-  EXPECT_EQ(Split(create),
+  EXPECT_EQ(MaxSplit(create),
             QStringList({"CREATE TABLE ADMIN.T1 (\r\n  ID      INTEGER NOT NULL PRIMARY KEY,\r\n"
                          "  \"Name\"  CHAR(10) ASCII\r\n) SAMPLE 10 PERCENT"}));
 
@@ -125,9 +117,9 @@ TEST_F(MaxScriptsTest, NewNotNullKeyColumnComesWithSeparateStatements) {
             "ALTER TABLE ADMIN.\"Orders\"\r\n  ADD \"Code\" CHAR(10) ASCII\r\n//\r\n\r\n"
             "ALTER TABLE ADMIN.\"Orders\" COLUMN \"Code\" \r\n  NOT NULL\r\n//\r\n\r\n"
             "ALTER TABLE ADMIN.\"Orders\"\r\n  ADD PRIMARY KEY(\"Code\")\r\n//");
-  EXPECT_EQ(Split(text), QStringList({"ALTER TABLE ADMIN.\"Orders\"\r\n  ADD \"Code\" CHAR(10) ASCII",
-                                      "ALTER TABLE ADMIN.\"Orders\" COLUMN \"Code\" \r\n  NOT NULL",
-                                      "ALTER TABLE ADMIN.\"Orders\"\r\n  ADD PRIMARY KEY(\"Code\")"}));
+  EXPECT_EQ(MaxSplit(text), QStringList({"ALTER TABLE ADMIN.\"Orders\"\r\n  ADD \"Code\" CHAR(10) ASCII",
+                                         "ALTER TABLE ADMIN.\"Orders\" COLUMN \"Code\" \r\n  NOT NULL",
+                                         "ALTER TABLE ADMIN.\"Orders\"\r\n  ADD PRIMARY KEY(\"Code\")"}));
   // In a new table the same column says NOT NULL and PRIMARY KEY in place.
   TMaxTable* table = Make<TMaxTable>(Schema, QStringLiteral("T2"), false);
   TMaxField* inNew = Column(table, QStringLiteral("Code"), QStringLiteral("CHAR"), 10, 0, false);
@@ -158,6 +150,6 @@ TEST_F(MaxScriptsTest, ColumnChangesOfAnExistingTable) {
     field->ClearModifications(false);
     c.change(field);
     EXPECT_EQ(Alter(field), c.script) << c.what;
-    EXPECT_EQ(Split(Alter(field)).size(), 1) << c.what;
+    EXPECT_EQ(MaxSplit(Alter(field)).size(), 1) << c.what;
   }
 }

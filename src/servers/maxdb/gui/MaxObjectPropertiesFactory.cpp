@@ -1,0 +1,7 @@
+#include "MaxObjectPropertiesFactory.h"
+
+#include "fruMaxConnectionOptions.h"
+
+void RegisterMaxFrames() {
+  RegisterMaxConnectionOptionsFrame();
+}
