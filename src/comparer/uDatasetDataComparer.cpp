@@ -180,7 +180,7 @@ void ReleaseLargeStorage(QVariant& slot) {
 // The byte budgets of the comparison's batches and queues (see TReadAheadRows and TRowWriter). A
 // reader's batch ends at kReaderBatchBytes, its queue holds up to kReaderQueuedBytes; the rows'
 // writer's batch ends at kWriterBatchBytes (a classified row is copied there whole, both sides'
-// values of a changed one), its queue holds up to kWriterQueuedBytes.
+// values of a changed one), its queue and the batch it is writing hold up to kWriterQueuedBytes.
 constexpr size_t kReaderBatchBytes = size_t(1) << 20;
 constexpr size_t kReaderQueuedBytes = 16 * kReaderBatchBytes;
 constexpr size_t kWriterBatchBytes = size_t(1) << 20;
@@ -577,7 +577,6 @@ class TDatasetDataComparer::TRowWriter {
         if (FFull.empty()) return;
         batch = std::move(FFull.front());
         FFull.pop_front();
-        FQueuedBytes -= batch->Bytes;
       }
       FRoom.notify_one();
       if (!FFailed.load(std::memory_order_relaxed)) {
@@ -591,9 +590,15 @@ class TDatasetDataComparer::TRowWriter {
       batch->Rows.clear();
       for (size_t i = 0; i < batch->Used; ++i) ReleaseLargeStorage(batch->Values[i]);
       batch->Used = 0;
-      batch->Bytes = 0;
-      std::lock_guard lock(FLock);
-      FEmpty.push_back(std::move(batch));
+      {
+        // The batch's bytes count until it is written and its large values are gone: the batch
+        // being written holds them as the queued ones do.
+        std::lock_guard lock(FLock);
+        FQueuedBytes -= batch->Bytes;
+        batch->Bytes = 0;
+        FEmpty.push_back(std::move(batch));
+      }
+      FRoom.notify_one();
     }
   }
 
@@ -602,6 +607,7 @@ class TDatasetDataComparer::TRowWriter {
   // The writer waits on FWork for a batch (or the end), the merge on FRoom for room in the queue.
   std::condition_variable FWork, FRoom;
   std::deque<std::unique_ptr<TBatch>> FFull;
+  // What the full batches' rows take and the batch being written's (their Bytes).
   size_t FQueuedBytes = 0;
   std::vector<std::unique_ptr<TBatch>> FEmpty;
   bool FDone = false;
