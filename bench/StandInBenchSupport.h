@@ -43,6 +43,11 @@ inline QTemporaryDir& StandInWork() {
 // 4000 rows a round trip by default (the tests' 1000): the driver's work per row is less, and the
 // rows it holds stay a few hundred kilobytes; the driver holds a round trip's rows whole, so wide
 // rows want fewer.
+//
+// The driver manager (unixODBC) keeps the settings it read for a data source for 20 seconds or more
+// (it drops one stale setting per look-up): a data source configured anew under the same name in
+// one run may keep its old settings, the number of rows a round trip among them. Other settings
+// take another name of data source.
 inline bool ConfigureStandInDataSource(const QString& dataSource, const QString& extraLines = QString(),
                                        int rowsPerFetch = 4000) {
   QFile driver(StandInWork().filePath(QStringLiteral("odbcinst.ini")));

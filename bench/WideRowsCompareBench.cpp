@@ -123,10 +123,13 @@ double Compare(const TCase& c, bool twoCores, bool& right) {
   const cpu_set_t all = Cores(false), chosen = Cores(twoCores);
   // The comparison's threads inherit the cores of the thread that starts them.
   sched_setaffinity(0, sizeof chosen, &chosen);
-  // The drivers fetch as few wide rows a round trip as the case says.
-  ConfigureStandInDataSource(kDataSource, QString(), c.RowsPerFetch);
+  // The drivers fetch as few wide rows a round trip as the case says, through a data source of
+  // the case's own name (see ConfigureStandInDataSource): under the name the sides were made
+  // through, the driver fetched 4000 rows a round trip, all 2,000 documents at once.
+  const QString dataSource = kDataSource + QLatin1Char('_') + QLatin1String(c.Table);
+  ConfigureStandInDataSource(dataSource, QString(), c.RowsPerFetch);
   auto source = ConnectSQLiteSource(SourceFile(sides, c));
-  auto target = ConnectStandIn(kDataSource);
+  auto target = ConnectStandIn(dataSource);
   QTemporaryDir folder;
   TColumnDefs columns;
   columns.Add(QStringLiteral("ID"), ftLargeint, QStringLiteral("\"ID\""), true);

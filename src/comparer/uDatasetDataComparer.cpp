@@ -163,10 +163,24 @@ void TakeValue(QVariant& slot, const QVariant& value, TRecordTextArena& texts) {
   texts.TakeUTF16(slot, text->constData(), text->size());
 }
 
+// The most bytes of a text or bytes value whose storage a batch done with keeps for its next rows:
+// batches on hand hold their last values meanwhile, and a few large values (whole documents,
+// images) must not stay pinned, uncounted, for the rest of the comparison. Freeing a large value
+// costs little beside having read or copied it.
+constexpr qsizetype kKeptStorageBytes = 4096;
+
+void ReleaseLargeStorage(QVariant& slot) {
+  if (const QString* text = InlineValue<QString>(slot, QMetaType::QString)) {
+    if (text->capacity() * qsizetype(sizeof(QChar)) > kKeptStorageBytes) slot = QVariant();
+  } else if (const QByteArray* bytes = InlineValue<QByteArray>(slot, QMetaType::QByteArray)) {
+    if (bytes->capacity() > kKeptStorageBytes) slot = QVariant();
+  }
+}
+
 // The byte budgets of the comparison's batches and queues (see TReadAheadRows and TRowWriter). A
 // reader's batch ends at kReaderBatchBytes, its queue holds up to kReaderQueuedBytes; the rows'
 // writer's batch ends at kWriterBatchBytes (a classified row is copied there whole, both sides'
-// values of a changed one), its queue holds up to kWriterQueuedBytes.
+// values of a changed one), its queue and the batch it is writing hold up to kWriterQueuedBytes.
 constexpr size_t kReaderBatchBytes = size_t(1) << 20;
 constexpr size_t kReaderQueuedBytes = 16 * kReaderBatchBytes;
 constexpr size_t kWriterBatchBytes = size_t(1) << 20;
@@ -256,6 +270,9 @@ class TReadAheadRows {
         if (FBatch->Error) std::rethrow_exception(FBatch->Error);
         if (FBatch->End) return nullptr;
       }
+      // A batch of wide rows gives its documents back before it waits for reuse (see
+      // ReleaseLargeValues); batches of narrow rows never reach the budget and keep their storage.
+      if (FBatch && FBatch->Bytes >= kBatchBytes) ReleaseLargeValues(*FBatch);
       bool wake;
       {
         std::unique_lock lock(FLock);
@@ -305,6 +322,18 @@ class TReadAheadRows {
     bool End = false;
     std::exception_ptr Error;
   };
+
+  // The batch's large values and its arena's blocks for long texts freed (the merge is done with
+  // its rows; the reader writes over them next).
+  void ReleaseLargeValues(TBatch& batch) {
+    batch.Texts.Clear();
+    if (FWholeRecords) {
+      for (int row = 0; row < batch.Rows; ++row)
+        for (QVariant& slot : batch.Records[size_t(row)]) ReleaseLargeStorage(slot);
+    } else {
+      for (size_t i = 0; i < size_t(batch.Rows) * FColumns; ++i) ReleaseLargeStorage(batch.Values[i]);
+    }
+  }
 
   // Whether the merge waiting for rows may go on: enough batches or bytes are queued for it, or
   // the last batch is in. Also true whenever the reader waits for room, so neither waits for the
@@ -534,20 +563,6 @@ class TDatasetDataComparer::TRowWriter {
     return FFailed.load(std::memory_order_acquire);
   }
 
-  // The most bytes of a text or bytes value whose storage a written batch keeps for the next rows:
-  // the batches in use and on hand hold their last values meanwhile, and a few large values (whole
-  // documents, images) must not stay pinned for the rest of the comparison. Freeing a large value
-  // here costs little beside having copied it.
-  static constexpr qsizetype kKeptStorageBytes = 4096;
-
-  static void ReleaseLargeStorage(QVariant& slot) {
-    if (const QString* text = InlineValue<QString>(slot, QMetaType::QString)) {
-      if (text->capacity() * qsizetype(sizeof(QChar)) > kKeptStorageBytes) slot = QVariant();
-    } else if (const QByteArray* bytes = InlineValue<QByteArray>(slot, QMetaType::QByteArray)) {
-      if (bytes->capacity() > kKeptStorageBytes) slot = QVariant();
-    }
-  }
-
   [[noreturn]] void RaiseError() {
     Wait();
     std::rethrow_exception(FError);
@@ -562,7 +577,6 @@ class TDatasetDataComparer::TRowWriter {
         if (FFull.empty()) return;
         batch = std::move(FFull.front());
         FFull.pop_front();
-        FQueuedBytes -= batch->Bytes;
       }
       FRoom.notify_one();
       if (!FFailed.load(std::memory_order_relaxed)) {
@@ -576,9 +590,15 @@ class TDatasetDataComparer::TRowWriter {
       batch->Rows.clear();
       for (size_t i = 0; i < batch->Used; ++i) ReleaseLargeStorage(batch->Values[i]);
       batch->Used = 0;
-      batch->Bytes = 0;
-      std::lock_guard lock(FLock);
-      FEmpty.push_back(std::move(batch));
+      {
+        // The batch's bytes count until it is written and its large values are gone: the batch
+        // being written holds them as the queued ones do.
+        std::lock_guard lock(FLock);
+        FQueuedBytes -= batch->Bytes;
+        batch->Bytes = 0;
+        FEmpty.push_back(std::move(batch));
+      }
+      FRoom.notify_one();
     }
   }
 
@@ -587,6 +607,7 @@ class TDatasetDataComparer::TRowWriter {
   // The writer waits on FWork for a batch (or the end), the merge on FRoom for room in the queue.
   std::condition_variable FWork, FRoom;
   std::deque<std::unique_ptr<TBatch>> FFull;
+  // What the full batches' rows take and the batch being written's (their Bytes).
   size_t FQueuedBytes = 0;
   std::vector<std::unique_ptr<TBatch>> FEmpty;
   bool FDone = false;

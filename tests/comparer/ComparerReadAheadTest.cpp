@@ -309,12 +309,14 @@ TEST(ComparerReadAheadTest, RowsWiderThanTheByteBudgetsPassWhole) {
   auto c = ConnectSQLiteFile(dir.filePath(QStringLiteral("sides.db")));
   auto ct = ConnectSQLiteFile(dir.filePath(QStringLiteral("sides.db")));
   // 400 rows: every third one holds 300,006 characters or so, row 200 nine million; the target
-  // changes every seventh row (a character more) and row 200 (a character less).
+  // changes every seventh row (a character more) and row 200 (a character less). Every sixth row's
+  // text is not ASCII: the driver gives it storage of its own, which a batch done with lets go of,
+  // where an ASCII text lies in the batch's arena.
   c->ExecSQL(QStringLiteral("CREATE TABLE s (id INTEGER PRIMARY KEY, v TEXT)"));
   c->ExecSQL(QStringLiteral(
       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
       "INSERT INTO s SELECT i, CASE WHEN i = 200 THEN hex(zeroblob(4500000)) WHEN i % 3 = 0 THEN "
-      "hex(zeroblob(150000)) || i ELSE 'v' || i END FROM n"));
+      "hex(zeroblob(150000)) || CASE WHEN i % 6 = 0 THEN 'é' ELSE '' END || i ELSE 'v' || i END FROM n"));
   c->ExecSQL(QStringLiteral(
       "CREATE TABLE t AS SELECT id, CASE WHEN id = 200 THEN substr(v, 2) WHEN id % 7 = 0 THEN v || 'x' "
       "ELSE v END AS v FROM s"));

@@ -123,6 +123,9 @@ void EncodeUTF8(const QString& text, QByteArray& out) {
     }
   }
   out.truncate(reinterpret_cast<char*>(to) - out.data());
+  // A long text gives back the room it did not take (an ASCII document takes a third of it) before
+  // the statement runs with it.
+  if (out.capacity() > 2 * out.size() + 4096) out.squeeze();
 }
 
 }  // namespace
@@ -150,11 +153,18 @@ class TZSQLitePreparedStatement : public IZSQLitePreparedStatement {
   }
 
  private:
-  // Ready for the next run: the step state and every binding cleared.
+  // Ready for the next run: the step state and every binding cleared. A parameter's UTF-8 buffer
+  // keeps its storage for the next row only while that is small: a statement lives as long as its
+  // table's writer, and the buffers of a few documents (three bytes of room for each character)
+  // would stay pinned for the rest of the run, for each parameter of each statement that bound one.
   void Clear() {
     FConnection->GetPlainDriver()->Reset(FStatement);
     sqlite3_clear_bindings(FStatement);
+    for (QByteArray& text : FTexts)
+      if (text.capacity() > kKeptTextBytes) text = QByteArray();
   }
+
+  static constexpr qsizetype kKeptTextBytes = 4096;
 
   // Binds one value without copying it: the caller's values and the texts converted here outlive
   // the step, after which Clear lets go of them.

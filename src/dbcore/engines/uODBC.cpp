@@ -1663,6 +1663,9 @@ QVariant TODBCStatement::ReadData(int column) {
       const bool partial = indicator == SQL_NO_TOTAL || indicator > kPieceBytes - terminator;
       const SQLLEN got = partial ? kPieceBytes - terminator : indicator;
       if (!partial && pieces.isEmpty()) return ValueOf(c, cType, FPiece.data(), got);
+      // The first piece of a long value tells how long the whole is (unless the driver cannot): its
+      // room is taken at once, not doubled piece by piece up to twice the value.
+      if (pieces.isEmpty() && indicator != SQL_NO_TOTAL) pieces.reserve(qsizetype(indicator));
       pieces.append(FPiece.data(), qsizetype(got));
       if (!partial) break;
     }
