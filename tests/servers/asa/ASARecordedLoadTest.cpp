@@ -486,8 +486,18 @@ void ScriptCatalog(TRecordedServer& server, const QString& charset = QStringLite
                 [](const std::vector<QVariant>&, int) { return QVariant(qint64(0)); });
         return Answer(r);
       });
-  for (const char* first :
-       {"PRC.object_id AS oid", "TRG.object_id AS oid", "TBS.dbspace_name AS name", "OPT.\"option\" AS name"})
+  // The database's public options.
+  server.OnMatch(QStringLiteral("SELECT OPT\\.\"option\" AS name, .*"))
+      .Answers([](const QString&, const std::vector<QVariant>&) {
+        TRecordedResult r = Select(QStringLiteral(
+            "SELECT OPT.\"option\" AS name, OPT.user_id AS is_system_object, OPT.\"setting\" AS value FROM "
+            "SYSOPTION OPT ORDER BY OPT.\"option\""));
+        Compute(r, QStringLiteral("is_system_object"), QStringLiteral("integer"),
+                [](const std::vector<QVariant>&, int) { return QVariant(qint64(0)); });
+        return Answer(r);
+      });
+  // The lists of a schema and a table this catalog has none of.
+  for (const char* first : {"PRC.object_id AS oid", "TRG.object_id AS oid", "TBS.dbspace_name AS name"})
     server.OnMatch(QStringLiteral("SELECT %1, .*").arg(QRegularExpression::escape(QLatin1String(first))))
         .Returns({QStringLiteral("name varchar(128)")}, {});
 }
@@ -933,5 +943,13 @@ TEST_F(ASARecordedLoadTest, KeysIndexesChecksSequencesDomainsAndMessages) {
   EXPECT_EQ(message->GetText(), "Item %1! can't ship");
   message->GetDefinition(text);
   EXPECT_EQ(text, "CREATE MESSAGE 20001 AS 'Item %1! can''t ship'\r\nGO");
+
+  TMetaObjectList* options = Database->GetOptions();
+  options->Refresh(rfList | rfRows, TMetadataFilter());
+  ASSERT_EQ(Names(options), (QStringList{"blocking", "default_dbspace"}));
+  options->GetMetaItem(0)->GetDefinition(text);
+  EXPECT_EQ(text, "set option public.blocking = On");
+  options->GetMetaItem(1)->GetDefinition(text);
+  EXPECT_EQ(text, "set option public.default_dbspace = ''");
   Database->GetHost()->SetConnected(false);
 }

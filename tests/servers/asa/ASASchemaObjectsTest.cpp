@@ -294,7 +294,12 @@ TEST_F(ASASchemaObjectsTest, DomainWithCheckAndTypeLookup) {
   EXPECT_TRUE(text.startsWith("CREATE DOMAIN ")) << text.toStdString();
   EXPECT_TRUE(text.endsWith("\r\n  NOT NULL\r\n  DEFAULT 0\r\n  CHECK (@qty > 0)\r\nGO"))
       << text.toStdString();
-  EXPECT_EQ(Classified(text).size(), 1);
+  // The statement names the domain class.
+  TDBAASAStatementParser parser;
+  parser.Parse(text);
+  ASSERT_EQ(parser.GetCount(), 1);
+  EXPECT_EQ(parser.GetStatement(0)->GetObjectType(), satASADomain);
+  EXPECT_EQ(parser.GetStatement(0)->GetObjectClass(), TASADomain::ClassRef());
   // A column of the domain's type finds the domain by name.
   TASAField* field = Column(Table, "qty", "qty_type");
   EXPECT_EQ(field->GetDataType()->FindTypeObject(), domain);
@@ -351,6 +356,9 @@ TEST_F(ASASchemaObjectsTest, MessagesAreQuotedAndRenumberedByRecreation) {
   message->GetDefinition(text);
   EXPECT_EQ(text, "CREATE MESSAGE 20001 AS 'Can''t ship C:\\\\out'\r\nGO");
   EXPECT_EQ(Classified(text), QStringList{"CREATE " + QString::number(satASAMessage) + " 20001"});
+  TDBAASAStatementParser parser;
+  parser.Parse(text);
+  EXPECT_EQ(parser.GetStatement(0)->GetObjectClass(), TASAMessage::ClassRef());
   message->ClearChanges();
   message->SetObjectName("20002");
   message->GetRenameScript(text);
