@@ -57,7 +57,8 @@ void TASAConstraint::GetConstraintName(QString& text) {
 }
 
 void TASAConstraint::GetClausePrefix(QString& text) {
-  text = FClustered ? QStringLiteral("CLUSTERED") : QString();
+  // Written between the key word and the column list: "PRIMARY KEY CLUSTERED (a)".
+  text = FClustered ? QStringLiteral("CLUSTERED ") : QString();
 }
 
 void TASAConstraint::LoadFromQuery(TEngQuery* query, int flags) {
@@ -115,6 +116,28 @@ QString TASAIndex::GetDbspaceClause() {
   if (reference.isEmpty()) reference = QStringLiteral("SYSTEM");
   if (FDbspace.compare(reference, Qt::CaseInsensitive) == 0) return {};
   return QStringLiteral("IN ") + Quoted(this, FDbspace);
+}
+
+QString TASAIndex::WithConstraintName(const QString& text, const QString& separator) {
+  TCommonConstraint* constraint = GetConstraint();
+  QString own;
+  constraint->GetConstraintName(own);
+  if (!IsConstraint() || !constraint->IsNamedConstraint() || own == GetName()) return text;
+  const QString framework = QStringLiteral("CONSTRAINT ") + GetDisplayName(0) + separator;
+  const int at = text.indexOf(framework);
+  if (at < 0) return text;
+  return QString(text).replace(at, framework.size(),
+                               QStringLiteral("CONSTRAINT ") + Quoted(this, own) + separator);
+}
+
+void TASAIndex::GetDefinition(QString& text) {
+  TMetaIndex::GetDefinition(text);
+  text = WithConstraintName(text, QStringLiteral("\r\n  "));
+}
+
+void TASAIndex::GetInlineDefinition(QString& text) {
+  TMetaIndex::GetInlineDefinition(text);
+  text = WithConstraintName(text, QStringLiteral("\r\n    "));
 }
 
 void TASAIndex::GetAlterScript(QString& text) {

@@ -87,6 +87,10 @@ class TASAIndex : public TMetaIndex {
   bool RecreateOnRename() override { return false; }
   bool SupportsDependencies() override { return false; }
   bool SupportsDescendingColumns() override { return true; }
+  // A key constraint is named by its constraint's own name (the server names a primary key's index
+  // after its table).
+  void GetDefinition(QString& text) override;
+  void GetInlineDefinition(QString& text) override;
   // Nothing without a change; the drop and create otherwise.
   void GetAlterScript(QString& text) override;
   void GetRenameScript(QString& text) override;
@@ -96,6 +100,8 @@ class TASAIndex : public TMetaIndex {
   void Assign(TObject* source) override;
 
  private:
+  // The text with the framework's "CONSTRAINT <index name><separator>" naming the constraint.
+  QString WithConstraintName(const QString& text, const QString& separator);
   QString FDbspace;
   bool FClustered = false;
   bool FNullsNotDistinct = false;

@@ -869,12 +869,27 @@ TEST_F(ASARecordedLoadTest, KeysIndexesChecksSequencesDomainsAndMessages) {
   key->GetConstraint()->GetConstraintName(name);
   EXPECT_EQ(name, "items_pk");
   EXPECT_FALSE(key->GetConstraint()->IsSystemNamed());
+  // The key is named by its constraint, not by its index (named after the table).
+  QString text;
+  items->GetDefinition(text);
+  EXPECT_TRUE(
+      text.contains("  CONSTRAINT \"items_pk\"\r\n    PRIMARY KEY CLUSTERED (\"id\"),\r\n  CONSTRAINT "
+                    "\"qty_positive\"\r\n    CHECK (qty >= 0)\r\n)\r\nGO"))
+      << text.toStdString();
+  // The script splits at GO into the table and its index.
+  EXPECT_EQ(Classified(text), (QStringList{"CREATE " + QString::number(satTable) + " DBA.items",
+                                           "CREATE " + QString::number(satIndex) + " ix_code_qty"}));
+  key->GetDefinition(text);
+  EXPECT_EQ(
+      text,
+      "ALTER TABLE DBA.\"items\"\r\n  ADD CONSTRAINT \"items_pk\"\r\n  PRIMARY KEY CLUSTERED (\"id\")\r\nGO");
+  key->GetDropScript(text, false);
+  EXPECT_TRUE(text.contains("DROP CONSTRAINT \"items_pk\"")) << text.toStdString();
   auto* index = dynamic_cast<TASAIndex*>(indexes->FindObject("ix_code_qty"));
   ASSERT_NE(index, nullptr);
   index->RefreshDefault();
   EXPECT_TRUE(index->IsUnique());
   EXPECT_EQ(index->GetDbspace(), "data2");
-  QString text;
   index->GetDefinition(text);
   EXPECT_EQ(text,
             "CREATE UNIQUE INDEX \"ix_code_qty\"\r\n  ON DBA.\"items\"\r\n  (\"code\" DESC, \"qty\")\r\n  IN "
