@@ -1,8 +1,11 @@
 #include "ASAClassManager.h"
 
 #include "ASAConnection.h"
+#include "ASAConstraints.h"
 #include "ASADataTypes.h"
 #include "ASADatabase.h"
+#include "ASADependencies.h"
+#include "ASADomains.h"
 #include "ASAExtractImp.h"
 #include "ASAGrammar.h"
 #include "ASAObjects.h"
@@ -105,8 +108,57 @@ TVGObjectClass M::GetTableSpaceClass() const {
 
 void M::GetDatabaseObjectClasses(TVGClassList& classes) const {
   for (TVGObjectClass cls : {TASANameSpace::ClassRef(), TASATable::ClassRef(), TASAView::ClassRef(),
-                             TASAMView::ClassRef(), TASATablespace::ClassRef()})
+                             TASAMView::ClassRef(), TASATablespace::ClassRef(), TASAGenerator::ClassRef(),
+                             TASADomain::ClassRef(), TASAMessage::ClassRef()})
     classes.Add(cls);
+}
+
+TCustomObjectPropertiesClass M::GetConstraintClass(TVGObjectClass) const {
+  return TASAConstraint::ClassRef();
+}
+
+TVGObjectClass M::GetIndexClass() const {
+  return TASAIndex::ClassRef();
+}
+
+TVGObjectClass M::GetIndexPartClass() const {
+  return TASAIndexPart::ClassRef();
+}
+
+TVGObjectClass M::GetForeignKeyClass() const {
+  return TASAForeignKey::ClassRef();
+}
+
+TVGObjectClass M::GetForeignKeyPartClass() const {
+  return TASAForeignKeyPart::ClassRef();
+}
+
+TVGObjectClass M::GetCheckClass(TVGObjectClass) const {
+  return TASACheck::ClassRef();
+}
+
+TVGObjectClass M::GetGeneratorClass() const {
+  return TASAGenerator::ClassRef();
+}
+
+TVGObjectClass M::GetGeneratorsClass() const {
+  return TASAGenerators::ClassRef();
+}
+
+TVGObjectClass M::GetDomainClass() const {
+  return TASADomain::ClassRef();
+}
+
+TVGObjectClass M::GetVariableClass(TVGObjectClass) const {
+  return TASAVariable::ClassRef();
+}
+
+TRefreshDependenciesStrategyClass M::GetRefreshDependenciesStrategyClass() const {
+  return TRefreshDependenciesStrategyClass::Of<TASARefreshDependenciesStrategy>();
+}
+
+TForeignKeyCheckerClass M::GetForeignKeyCheckerClass() const {
+  return TForeignKeyCheckerClass::Of<TASAForeignKeyChecker>();
 }
 
 TCustomObjectPropertiesClass M::GetDataTypeClass(TVGObjectClass) const {

@@ -43,10 +43,22 @@ class TASAClassManager : public TDBACoreClassManager {
     TVGObjectClass GetMViewClass() const override;
     TVGObjectClass GetTableSpaceClass() const override;
     TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass ownerClass) const override;
+    TCustomObjectPropertiesClass GetConstraintClass(TVGObjectClass ownerClass) const override;
+    TVGObjectClass GetIndexClass() const override;
+    TVGObjectClass GetIndexPartClass() const override;
+    TVGObjectClass GetForeignKeyClass() const override;
+    TVGObjectClass GetForeignKeyPartClass() const override;
+    TVGObjectClass GetCheckClass(TVGObjectClass ownerClass = {}) const override;
+    TVGObjectClass GetGeneratorClass() const override;
+    TVGObjectClass GetGeneratorsClass() const override;
+    TVGObjectClass GetDomainClass() const override;
+    TVGObjectClass GetVariableClass(TVGObjectClass ownerClass = {}) const override;
+    TRefreshDependenciesStrategyClass GetRefreshDependenciesStrategyClass() const override;
+    TForeignKeyCheckerClass GetForeignKeyCheckerClass() const override;
     TExtractImpClass GetExtractImpClass(TEngConnection* connection, bool flag) const override;
     TDataContainerImpClass GetDataContainerImpClass(TMetaObject* object) const override;
     TStatementParserClass GetStatementParserClass(TEngConnection* connection) const override;
-    // The schemas, tables, views, materialized views and dbspaces.
+    // The schemas, tables, views, materialized views, dbspaces, sequences, domains and messages.
     void GetDatabaseObjectClasses(TVGClassList& classes) const override;
 
     void GetSQLDialectName(QString& name) const override { name = QStringLiteral("sqlSybase"); }

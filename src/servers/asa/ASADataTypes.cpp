@@ -265,8 +265,11 @@ bool TASADataType::IsDateTimeType() {
 void TASADataType::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaDataType::LoadFromQuery(query, flags);
   if ((flags & 1) == 0 && !GetOwnerField()) return;
-  const QString base = query->GetString(QStringLiteral("base_data_type_name")).trimmed();
   QString name = query->GetString(QStringLiteral("data_type_name")).trimmed();
+  // A domain's row names only its base type, as "data_type_name".
+  const QString base = query->FieldExists(QStringLiteral("base_data_type_name"))
+                           ? query->GetString(QStringLiteral("base_data_type_name")).trimmed()
+                           : name;
   // The catalog's built-in names are lower case; a user type keeps its own spelling.
   if (name.compare(base, Qt::CaseInsensitive) == 0) name = name.toUpper();
   FBaseTypeName = base.toUpper();

@@ -2,6 +2,7 @@
 
 #include "ASACommon.h"
 #include "ASAConnection.h"
+#include "ASADomains.h"
 #include "ASAObjects.h"
 #include "ASAQueryManager.h"
 #include "MetaGrantLoading.h"
@@ -288,6 +289,26 @@ void TASADatabase::TClassMethods::GetChildClasses(TVGClassList& classes, int ser
   TMetaDatabase::TClassMethods::GetChildClasses(classes, serverVersion);
   classes.Add(TASANameSpace::ClassRef());
   classes.Add(TASATablespace::ClassRef());
+  classes.Add(TASADomain::ClassRef());
+  classes.Add(TASAVariable::ClassRef());
+  classes.Add(TASAMessage::ClassRef());
+}
+
+TASADatabase::~TASADatabase() {
+  // The lists leave the child lists before they are freed, as the framework's lists do.
+  for (TOwned<TMetaObjectList>* list : {&FMessages, &FOptions, &FDomains})
+    SetupChildList(false, *list, -1, false, {}, {});
+}
+
+void TASADatabase::CreateDatabaseLists() {
+  TMetaDatabase::CreateDatabaseLists();
+  SetupChildList(true, FDomains, -1, false, TMetaDomains::ClassRef(), TASADomain::ClassRef());
+  SetupChildList(true, FOptions, -1, false, TMetaVariables::ClassRef(), TASAVariable::ClassRef());
+  SetupChildList(true, FMessages, -1, false, TASAMessages::ClassRef(), TASAMessage::ClassRef());
+}
+
+void TASADatabase::GetUserTypeClasses(TVGClassList& classes) {
+  classes.Add(TASADomain::ClassRef());
 }
 
 void TASADatabase::GetGrantableClasses(int kind, TVGClassList& classes) {

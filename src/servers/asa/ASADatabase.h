@@ -51,12 +51,19 @@ class TASADatabase : public TMetaDatabase {
   struct TClassMethods : TMetaDatabase::TClassMethods {
     // A SQL Anywhere database takes no comment.
     bool ClassSupportsComments() const override { return false; }
-    // The framework's classes, then the schemas and the dbspaces.
+    // The framework's classes, then the schemas, dbspaces, domains, public options and messages.
     void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
   };
   VG_OBJECT(TASADatabase, TMetaDatabase)
  public:
   using TMetaDatabase::TMetaDatabase;
+  ~TASADatabase() override;
+
+  // The framework's lists, then the domains, public options and user messages (as it connects).
+  void CreateDatabaseLists() override;
+  TMetaObjectList* GetDomains() const { return FDomains.get(); }
+  TMetaObjectList* GetOptions() const { return FOptions.get(); }
+  TMetaObjectList* GetMessages() const { return FMessages.get(); }
 
   // The properties of the catalog's database row (see the implementation for each column).
   void LoadFromQuery(TEngQuery* query, int flags) override;
@@ -89,6 +96,8 @@ class TASADatabase : public TMetaDatabase {
   static int GetErrorPosition() { return 1; }
   // The base classes, then tables, views, materialized views, procedures and functions.
   void GetGrantableClasses(int kind, TVGClassList& classes) override;
+  // Domains: the user-defined types, found by name in the database's domain list.
+  void GetUserTypeClasses(TVGClassList& classes) override;
   // "ALTER <keyword> <name>\r\n  ALTER OWNER TO <new owner>" for an object that can change its
   // owner (tables from version 16); empty otherwise.
   void BuildOwnerStatement(TMetaObject* object, QString& text) override;
@@ -121,6 +130,11 @@ class TASADatabase : public TMetaDatabase {
   bool ASECompatible = false;
   QString DBAUser;
   QString DBAPassword;
+
+ private:
+  TOwned<TMetaObjectList> FDomains;
+  TOwned<TMetaObjectList> FOptions;
+  TOwned<TMetaObjectList> FMessages;
 };
 
 class TASAHost : public TADOHost {

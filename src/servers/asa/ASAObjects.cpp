@@ -1,7 +1,9 @@
 #include "ASAObjects.h"
 
 #include "ASACommon.h"
+#include "ASAConstraints.h"
 #include "ASADatabase.h"
+#include "ASADomains.h"
 #include "DBACoreEngine.h"
 #include "MetaConstraints.h"
 #include "MetaForeignKey.h"
@@ -171,7 +173,7 @@ void TASANameSpace::TClassMethods::GetChildClasses(TVGClassList& classes, int se
   classes.Add(TASAMView::ClassRef());
   classes.Add(TMetaProcedure::ClassRef());
   classes.Add(TMetaFunction::ClassRef());
-  if (serverVersion >= PackVersionNumber(12, 0, 0, 0)) classes.Add(TMetaGenerator::ClassRef());
+  if (serverVersion >= PackVersionNumber(12, 0, 0, 0)) classes.Add(TASAGenerator::ClassRef());
 }
 
 TASANameSpace::TASANameSpace(TVGObject* parent) : TMetaNameSpace(parent) {
@@ -420,9 +422,9 @@ void TASAField::Assign(TObject* source) {
 
 void TASATable::TClassMethods::GetChildClasses(TVGClassList& classes, int) const {
   classes.Add(TASAField::ClassRef());
-  classes.Add(TMetaIndex::ClassRef());
-  classes.Add(TMetaForeignKey::ClassRef());
-  classes.Add(TMetaCheck::ClassRef());
+  classes.Add(TASAIndex::ClassRef());
+  classes.Add(TASAForeignKey::ClassRef());
+  classes.Add(TASACheck::ClassRef());
   classes.Add(TMetaTrigger::ClassRef());
   classes.Add(TMetaForeignKeyReference::ClassRef());
 }

@@ -2,6 +2,7 @@
 
 #include "ASAConnection.h"
 #include "ASADatabase.h"
+#include "ASADomains.h"
 #include "ASAObjects.h"
 #include "MetaConstraints.h"
 #include "MetaForeignKey.h"
@@ -1003,4 +1004,15 @@ void M::GetAllDependenciesQuery(TMetaDatabase*, QString& text) const {
   q.Items({{"DEP.dep_object_id", "ref_oid"}, {"DEP.ref_object_id", "dep_oid"}});
   q.B.SetFrom(QStringLiteral("SYS.SYSDEPENDENCY DEP"));
   text = q.Text();
+}
+
+void M::BuildObjectListQuery(TVGObjectClass itemClass, TMetaObject* object, TMetaDatabase* database,
+                             TVGObjectClass refreshedClass, int flags, TMetadataFilter& filter,
+                             QString& text) const {
+  if (itemClass.InheritsFrom(TASAMessage::StaticClass())) {
+    GetUserMessagesQuery(object, database, flags, text);
+    return;
+  }
+  TDBACoreQueryManager::TClassMethods::BuildObjectListQuery(itemClass, object, database, refreshedClass,
+                                                            flags, filter, text);
 }

@@ -41,6 +41,10 @@ class TASAQueryManager : public TDBACoreQueryManager {
  public:
   struct TClassMethods : TDBACoreQueryManager::TClassMethods {
     TSelectQueryBuilderClass GetSelectQueryBuilderClass() const override;
+    // The module's own kinds (user messages) by their queries; the framework's kinds as the base.
+    void BuildObjectListQuery(TVGObjectClass itemClass, TMetaObject* object, TMetaDatabase* database,
+                              TVGObjectClass refreshedClass, int flags, TMetadataFilter& filter,
+                              QString& text) const override;
 
     // Schema objects and their parts.
     void GetNameSpacesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,

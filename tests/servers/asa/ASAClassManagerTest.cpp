@@ -39,6 +39,19 @@ TEST(ASAClassManager, HandsOutTheSQLAnywhereClasses) {
       {"GetExtractImpClass", m->GetExtractImpClass(nullptr, false).ClassName(), "TASAExtractImp"},
       {"GetDataContainerImpClass", m->GetDataContainerImpClass(nullptr).ClassName(), "TASADataContainerImp"},
       {"GetStatementParserClass", m->GetStatementParserClass(nullptr).ClassName(), "TSybaseStatementParser"},
+      {"GetConstraintClass", m->GetConstraintClass({}).ClassName(), "TASAConstraint"},
+      {"GetIndexClass", m->GetIndexClass().ClassName(), "TASAIndex"},
+      {"GetIndexPartClass", m->GetIndexPartClass().ClassName(), "TASAIndexPart"},
+      {"GetForeignKeyClass", m->GetForeignKeyClass().ClassName(), "TASAForeignKey"},
+      {"GetForeignKeyPartClass", m->GetForeignKeyPartClass().ClassName(), "TASAForeignKeyPart"},
+      {"GetCheckClass", m->GetCheckClass().ClassName(), "TASACheck"},
+      {"GetGeneratorClass", m->GetGeneratorClass().ClassName(), "TASAGenerator"},
+      {"GetGeneratorsClass", m->GetGeneratorsClass().ClassName(), "TASAGenerators"},
+      {"GetDomainClass", m->GetDomainClass().ClassName(), "TASADomain"},
+      {"GetVariableClass", m->GetVariableClass().ClassName(), "TASAVariable"},
+      {"GetRefreshDependenciesStrategyClass", m->GetRefreshDependenciesStrategyClass().ClassName(),
+       "TASARefreshDependenciesStrategy"},
+      {"GetForeignKeyCheckerClass", m->GetForeignKeyCheckerClass().ClassName(), "TASAForeignKeyChecker"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected) << c.operation;
   EXPECT_TRUE(m->CanListDatabases());

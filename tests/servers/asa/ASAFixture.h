@@ -4,12 +4,31 @@
 
 #include "ASAClassManager.h"
 #include "ASADatabase.h"
+#include "ASAGrammar.h"
 #include "ASAObjects.h"
 #include "Host.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
+
+// Each statement of the script: "operation type name" (the name as the classifier reads it, unquoted).
+inline QStringList Classified(const QString& script) {
+  TDBAASAStatementParser parser;
+  parser.Parse(script);
+  TSAASAGrammar grammar;
+  QStringList statements;
+  for (int i = 0; i < parser.GetCount(); ++i) {
+    TMetaStatement* statement = parser.GetStatement(i);
+    QString name;
+    statement->GetObjectName(name);
+    statements << QStringLiteral("%1 %2 %3")
+                      .arg(statement->GetClassifiedOperation().toUpper())
+                      .arg(statement->GetObjectType())
+                      .arg(name);
+  }
+  return statements;
+}
 
 class ASAFixture : public ::testing::Test {
  public:

@@ -3,6 +3,7 @@
 // the schema's lists by version; the owner statement; and the data types' rules and transfer kinds.
 
 #include "ASADataTypes.h"
+#include "ASADomains.h"
 #include "ASAExtractImp.h"
 #include "ASAFixture.h"
 #include "QStringPrinter.h"
@@ -199,7 +200,7 @@ TEST_F(ASAObjectsTest, VersionDependentAnswers) {
     EXPECT_EQ(Dba->SupportsGenerators(), sequences) << version;
     TVGClassList classes;
     TMetaObject::MetaMethodsOf(TASANameSpace::ClassRef())->GetChildClasses(classes, version);
-    EXPECT_EQ(classes.IndexOf(TMetaGenerator::ClassRef()) >= 0, sequences) << version;
+    EXPECT_EQ(classes.IndexOf(TASAGenerator::ClassRef()) >= 0, sequences) << version;
   }
   Build(12000000);
   EXPECT_NE(dynamic_cast<TASANameSpaces*>(Database->GetNameSpaces()), nullptr);

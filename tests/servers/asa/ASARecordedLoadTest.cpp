@@ -1,6 +1,7 @@
 // The schemas DBA and O'Brien loaded by the SQL Anywhere module's own queries and loaders from the
 // recorded catalog tests/fixtures/asa/catalog.sql (a SQL Anywhere 12 server): tables and views with
-// their columns, types, NOT NULL and key flags (a composite key, a computed column, a column of a
+// their columns, types, NOT NULL and key flags, indexes, foreign keys and checks, a sequence, the
+// database's domains and messages (a composite key, a computed column, a column of a
 // domain, names with blanks, mixed case and a quote, a disabled view, a proxy table left out), the
 // grants on a table and those a user holds, the statements a saved view and materialized view
 // send, and the comparison SELECT of a pair whose source is a loaded table and whose target is a
@@ -11,7 +12,10 @@
 // (the system flag, the key flag, a domain's name, defaults of outer joins) are computed from
 // the fixture's columns below, by the catalog's documented rules.
 
+#include "ASAConstraints.h"
 #include "ASADataTypes.h"
+#include "ASADependencies.h"
+#include "ASADomains.h"
 #include "ASAExtractImp.h"
 #include "ASAFixture.h"
 #include "ASAQueryManager.h"
@@ -274,10 +278,226 @@ void ScriptCatalog(TRecordedServer& server, const QString& charset = QStringLite
            "encryption_scope long varchar", "database_file long varchar"},
           {{"", "Off", "Off", "Off", "Off", "UCA", "UCA", "UTF-8", "4096", "C:\\data\\sales.log", QVariant(),
             "None", "None", "C:\\data\\sales.db"}});
+  // Indexes of a table (foreign-key indexes are the keys' own), or one index.
+  server.OnMatch(QStringLiteral("SELECT IDX\\.object_id AS oid, .*"))
+      .Answers([](const QString& sql, const std::vector<QVariant>&) {
+        const QString one = NameIn(sql, "IDX.index_name");
+        TRecordedResult r = Select(
+            QStringLiteral(
+                "SELECT IDX.object_id AS oid, IDX.index_name AS name, TBL.table_name AS contname, "
+                "TBL.object_id AS "
+                "contoid, USR.user_name AS contcontname, USR.object_id AS contcontoid, CMT.remarks AS "
+                "description, "
+                "TBL.creator AS is_system_object, TBS.file_name AS file_name, TBS.dbspace_name AS "
+                "dbspace_name, "
+                "IDX.index_category AS IS_PRIMARY_KEY, IDX.\"unique\" AS IS_UNIQUE, IDX.\"unique\" AS "
+                "NULLS_NOT_DISTINCT, IDX.\"unique\" AS IS_UNIQUE_CONSTRAINT, IDX.index_category AS "
+                "index_category, "
+                "CLSTBL.table_name AS clustered_table_name, CNS.constraint_name AS constraint_name FROM "
+                "SYSIDX IDX "
+                "JOIN SYSTAB TBL ON IDX.table_id = TBL.table_id JOIN SYSUSER USR ON TBL.creator = "
+                "USR.user_id LEFT "
+                "JOIN SYSREMARK CMT ON IDX.object_id = CMT.object_id JOIN SYSFILE TBS ON IDX.file_id = "
+                "TBS.file_id "
+                "LEFT JOIN SYSTAB CLSTBL ON CLSTBL.clustered_index_id = IDX.index_id AND CLSTBL.table_id = "
+                "IDX.table_id LEFT JOIN SYSCONSTRAINT CNS ON CNS.ref_object_id = IDX.object_id WHERE "
+                "IDX.index_category <> 2 AND TBL.table_name = %1 AND USR.user_name = %2%3 ORDER BY "
+                "IDX.index_name")
+                .arg(Literal(NameIn(sql, "TBL.table_name")), Literal(NameIn(sql, "USR.user_name")),
+                     one.isEmpty() ? QString() : QStringLiteral(" AND IDX.index_name = ") + Literal(one)));
+        // The CASE expressions of the statement: category 1 is the primary key; "unique" 1 and 5 are
+        // unique, 5 with NULLs not distinct, 2 a unique constraint; creator 0 is the system.
+        const auto flag = [&r](const char* column, std::initializer_list<qint64> values) {
+          Compute(
+              r, QString::fromLatin1(column), QStringLiteral("bit"),
+              [values](const std::vector<QVariant>& row, int at) {
+                const qint64 v = row[size_t(at)].toLongLong();
+                return QVariant(qint64(std::find(values.begin(), values.end(), v) != values.end() ? 1 : 0));
+              });
+        };
+        flag("IS_PRIMARY_KEY", {1});
+        flag("IS_UNIQUE", {1, 5});
+        flag("NULLS_NOT_DISTINCT", {5});
+        flag("IS_UNIQUE_CONSTRAINT", {2});
+        flag("is_system_object", {0});
+        return Answer(r);
+      });
+  // Columns of indexes and of foreign keys, by their index (the referenced column paired by position).
+  server.OnMatch(QStringLiteral("SELECT CLN\\.column_name AS name, IDX\\.object_id AS contoid, .*"))
+      .Answers([](const QString& sql, const std::vector<QVariant>&) {
+        const bool foreign = sql.contains(QStringLiteral("foreign_column_name"));
+        const QString index = NameIn(sql, "IDX.index_name");
+        const QString key = NameIn(sql, "CNS.constraint_name");
+        QString items = QStringLiteral(
+            "CLN.column_name AS name, IDX.object_id AS contoid, TBL.table_name AS contcontname, "
+            "TBL.object_id AS "
+            "contcontoid, USR.user_name AS contcontcontname, USR.object_id AS contcontcontoid, ICL.\"order\" "
+            "AS "
+            "part_order");
+        QString joins;
+        if (foreign) {
+          items += QStringLiteral(
+              ", CNS.constraint_name AS contname, IDX.index_name AS index_name, F_CLN.column_name AS "
+              "foreign_column_name");
+          joins = QStringLiteral(
+              " JOIN SYSCONSTRAINT CNS ON CNS.ref_object_id = IDX.object_id JOIN SYSFKEY FK ON "
+              "FK.foreign_table_id = IDX.table_id AND FK.foreign_index_id = IDX.index_id JOIN SYSIDXCOL "
+              "F_ICL ON "
+              "F_ICL.table_id = FK.primary_table_id AND F_ICL.index_id = FK.primary_index_id AND "
+              "F_ICL.sequence = "
+              "ICL.sequence JOIN SYSTABCOL F_CLN ON F_CLN.table_id = F_ICL.table_id AND F_CLN.column_id = "
+              "F_ICL.column_id");
+        } else {
+          items += QStringLiteral(", IDX.index_name AS contname");
+        }
+        QString where =
+            QStringLiteral("TBL.table_name = %1 AND USR.user_name = %2")
+                .arg(Literal(NameIn(sql, "TBL.table_name")), Literal(NameIn(sql, "USR.user_name")));
+        if (!index.isEmpty()) where += QStringLiteral(" AND IDX.index_name = ") + Literal(index);
+        if (!key.isEmpty()) where += QStringLiteral(" AND CNS.constraint_name = ") + Literal(key);
+        return Answer(
+            Select(QStringLiteral("SELECT %1 FROM SYSIDXCOL ICL JOIN SYSIDX IDX ON ICL.index_id = "
+                                  "IDX.index_id AND ICL.table_id = IDX.table_id JOIN SYSTAB TBL ON "
+                                  "IDX.table_id = TBL.table_id JOIN SYSUSER USR ON TBL.creator = "
+                                  "USR.user_id JOIN SYSTABCOL CLN ON ICL.column_id = CLN.column_id AND "
+                                  "ICL.table_id = CLN.table_id%2 WHERE %3 ORDER BY ICL.sequence")
+                       .arg(items, joins, where)));
+      });
+  // Foreign keys and checks of a table: constraints by their index or check object.
+  server.OnMatch(QStringLiteral("SELECT CNS\\.ref_object_id AS oid, .*"))
+      .Answers([](const QString& sql, const std::vector<QVariant>&) {
+        const bool foreign = sql.contains(QStringLiteral("foreign_table_schema"));
+        const bool full = sql.contains(QStringLiteral(" AS body"));
+        QString items = QStringLiteral(
+            "CNS.ref_object_id AS oid, CNS.constraint_name AS name, TBL.table_name AS contname, "
+            "TBL.object_id AS "
+            "contoid, USR.user_name AS contcontname, USR.object_id AS contcontoid, CMT.remarks AS "
+            "description, "
+            "TBL.creator AS is_system_object");
+        QString joins;
+        if (foreign) {
+          // ISNULL(<the action of the key's referential trigger>, 'R').
+          items += QStringLiteral(
+              ", RUSR.user_name AS foreign_table_schema, RTBL.table_name AS foreign_table_name, "
+              "FK.match_type AS "
+              "match_type, FK.check_on_commit AS check_on_commit, FK.nulls AS nulls, DTRG.referential_action "
+              "AS "
+              "delete_referential_action, UTRG.referential_action AS update_referential_action");
+          joins = QStringLiteral(
+              " JOIN SYSIDX IDX ON CNS.ref_object_id = IDX.object_id AND IDX.index_category = 2 JOIN SYSFKEY "
+              "FK ON "
+              "TBL.table_id = FK.foreign_table_id AND FK.foreign_index_id = IDX.index_id JOIN SYSTAB RTBL ON "
+              "RTBL.table_id = FK.primary_table_id JOIN SYSUSER RUSR ON RUSR.user_id = RTBL.creator LEFT "
+              "JOIN "
+              "SYSTRIGGER DTRG ON DTRG.table_id = FK.primary_table_id AND DTRG.foreign_table_id = "
+              "IDX.table_id AND "
+              "DTRG.foreign_key_id = IDX.index_id AND DTRG.event = 'D' LEFT JOIN SYSTRIGGER UTRG ON "
+              "UTRG.table_id = "
+              "FK.primary_table_id AND UTRG.foreign_table_id = IDX.table_id AND UTRG.foreign_key_id = "
+              "IDX.index_id "
+              "AND UTRG.event = 'U'");
+        } else if (full) {
+          items += QStringLiteral(", CHK.check_defn AS body");
+          joins = QStringLiteral(" JOIN SYSCHECK CHK ON CNS.constraint_id = CHK.check_id");
+        }
+        const QString one = NameIn(sql, "CNS.constraint_name");
+        TRecordedResult r = Select(
+            QStringLiteral(
+                "SELECT %1 FROM SYSCONSTRAINT CNS JOIN SYSTAB TBL ON CNS.table_object_id = TBL.object_id "
+                "JOIN SYSUSER USR ON TBL.creator = USR.user_id LEFT JOIN SYSREMARK CMT ON "
+                "CNS.ref_object_id = CMT.object_id%2 WHERE CNS.constraint_type IN (%3) AND TBL.table_name "
+                "= %4 AND USR.user_name = %5%6 ORDER BY CNS.constraint_name")
+                .arg(items, joins, foreign ? QStringLiteral("'F'") : QStringLiteral("'C', 'T'"),
+                     Literal(NameIn(sql, "TBL.table_name")), Literal(NameIn(sql, "USR.user_name")),
+                     one.isEmpty() ? QString()
+                                   : QStringLiteral(" AND CNS.constraint_name = ") + Literal(one)));
+        Compute(r, QStringLiteral("is_system_object"), QStringLiteral("integer"),
+                [](const std::vector<QVariant>& row, int at) {
+                  return QVariant(qint64(row[size_t(at)].toLongLong() == 0 ? 1 : 0));
+                });
+        if (foreign)
+          for (const char* column : {"delete_referential_action", "update_referential_action"})
+            Compute(r, QString::fromLatin1(column), QStringLiteral("char(1)"),
+                    [](const std::vector<QVariant>& row, int at) {
+                      return row[size_t(at)].isNull() ? QVariant(QStringLiteral("R")) : row[size_t(at)];
+                    });
+        return Answer(r);
+      });
+  // Sequences of a schema, or one.
+  server.OnMatch(QStringLiteral("SELECT SEQ\\.object_id AS oid, .*"))
+      .Answers([](const QString& sql, const std::vector<QVariant>&) {
+        const QString one = NameIn(sql, "SEQ.sequence_name");
+        TRecordedResult r = Select(
+            QStringLiteral(
+                "SELECT SEQ.object_id AS oid, USR.object_id AS contoid, SEQ.sequence_name AS name, "
+                "USR.user_name "
+                "AS contname, USR.user_name AS owner, CMT.remarks AS description, SEQ.owner AS "
+                "is_system_object, "
+                "SEQ.start_with AS value, SEQ.increment_by AS increment, SEQ.cycle AS cycle, SEQ.cache AS "
+                "is_cached, SEQ.cache AS cache_size, SEQ.min_value AS min_value, SEQ.max_value AS max_value "
+                "FROM "
+                "SYSSEQUENCE SEQ LEFT JOIN SYSREMARK CMT ON SEQ.object_id = CMT.object_id JOIN SYSUSER USR "
+                "ON "
+                "USR.user_id = SEQ.owner WHERE USR.user_name = %1%2 ORDER BY SEQ.sequence_name")
+                .arg(Literal(NameIn(sql, "USR.user_name")),
+                     one.isEmpty() ? QString() : QStringLiteral(" AND SEQ.sequence_name = ") + Literal(one)));
+        // CASE cache WHEN 0 THEN 0 ELSE 1 END.
+        Compute(r, QStringLiteral("is_cached"), QStringLiteral("bit"),
+                [](const std::vector<QVariant>& row, int at) {
+                  return QVariant(qint64(row[size_t(at)].toLongLong() == 0 ? 0 : 1));
+                });
+        Compute(r, QStringLiteral("is_system_object"), QStringLiteral("bit"),
+                [](const std::vector<QVariant>&, int) { return QVariant(qint64(0)); });
+        return Answer(r);
+      });
+  // The domains of the database, or one.
+  server.OnMatch(QStringLiteral("SELECT UDT\\.type_name AS name, .*"))
+      .Answers([](const QString& sql, const std::vector<QVariant>&) {
+        const QString one = NameIn(sql, "UDT.type_name");
+        const bool full = sql.contains(QStringLiteral("check_expression"));
+        TRecordedResult r = Select(
+            QStringLiteral(
+                "SELECT UDT.type_name AS name, UDT.creator AS is_system_object%1 FROM SYSUSERTYPE UDT JOIN "
+                "SYSDOMAIN SYSTP ON SYSTP.domain_id = UDT.domain_id JOIN SYSUSER USR ON USR.user_id = "
+                "UDT.creator%2 ORDER BY UDT.type_name")
+                .arg(full ? QStringLiteral(
+                                ", SYSTP.domain_name AS data_type_name, UDT.width AS column_width, UDT.scale "
+                                "AS "
+                                "column_scale, UDT.nulls AS column_nulls, UDT.\"default\" AS domain_default, "
+                                "UDT.\"check\" AS check_expression, USR.user_name AS owner")
+                          : QString(),
+                     one.isEmpty() ? QString() : QStringLiteral(" WHERE UDT.type_name = ") + Literal(one)));
+        Compute(r, QStringLiteral("is_system_object"), QStringLiteral("integer"),
+                [](const std::vector<QVariant>&, int) { return QVariant(qint64(0)); });
+        return Answer(r);
+      });
+  // User messages.
+  server.OnMatch(QStringLiteral("SELECT MSG\\.error AS name, .*"))
+      .Answers([](const QString& sql, const std::vector<QVariant>&) {
+        const QString one = Captured(sql, QStringLiteral("MSG\\.error = '?(\\d+)'?"));
+        const bool full = sql.contains(QStringLiteral("msg_text"));
+        TRecordedResult r = Select(
+            QStringLiteral(
+                "SELECT MSG.error AS name, MSG.uid AS is_system_object%1 FROM SYSUSERMESSAGE MSG%2 ORDER "
+                "BY MSG.error")
+                .arg(full ? QStringLiteral(", MSG.description AS msg_text, MSG.uid AS msg_uid") : QString(),
+                     one.isEmpty() ? QString() : QStringLiteral(" WHERE MSG.error = ") + one));
+        Compute(r, QStringLiteral("is_system_object"), QStringLiteral("integer"),
+                [](const std::vector<QVariant>&, int) { return QVariant(qint64(0)); });
+        return Answer(r);
+      });
+  // The database's public options.
+  server.OnMatch(QStringLiteral("SELECT OPT\\.\"option\" AS name, .*"))
+      .Answers([](const QString&, const std::vector<QVariant>&) {
+        TRecordedResult r = Select(QStringLiteral(
+            "SELECT OPT.\"option\" AS name, OPT.user_id AS is_system_object, OPT.\"setting\" AS value FROM "
+            "SYSOPTION OPT ORDER BY OPT.\"option\""));
+        Compute(r, QStringLiteral("is_system_object"), QStringLiteral("integer"),
+                [](const std::vector<QVariant>&, int) { return QVariant(qint64(0)); });
+        return Answer(r);
+      });
   // The lists of a schema and a table this catalog has none of.
-  for (const char* first : {"PRC.object_id AS oid", "SEQ.object_id AS oid", "IDX.object_id AS oid",
-                            "CNS.ref_object_id AS oid", "TRG.object_id AS oid", "UDT.type_name AS name",
-                            "TBS.dbspace_name AS name", "OPT.\"option\" AS name"})
+  for (const char* first : {"PRC.object_id AS oid", "TRG.object_id AS oid", "TBS.dbspace_name AS name"})
     server.OnMatch(QStringLiteral("SELECT %1, .*").arg(QRegularExpression::escape(QLatin1String(first))))
         .Returns({QStringLiteral("name varchar(128)")}, {});
 }
@@ -626,4 +846,125 @@ TEST_F(ASARecordedLoadTest, ConnectionDecidesLongStringsAndLoginMappings) {
     EXPECT_EQ(text.isEmpty(), dba == 0) << text.toStdString();
     Database->GetHost()->SetConnected(false);
   }
+}
+
+// Indexes, keys and checks of the recorded tables, the sequence of DBA, and the database's domains
+// and messages, each loaded by the module's own query and loader.
+TEST_F(ASARecordedLoadTest, KeysIndexesChecksSequencesDomainsAndMessages) {
+  TRecordedServer server({kDriver});
+  ScriptCatalog(server);
+  Connect();
+  TMetaObject* dba = Schema(QStringLiteral("DBA"));
+  auto* items = Loaded<TASATable>(dba, QStringLiteral("items"));
+  ASSERT_NE(items, nullptr);
+  TMetaObjectList* indexes = items->GetIndexes();
+  if (indexes->GetCount() == 0) indexes->Refresh(rfList | rfChildren, TMetadataFilter());
+  EXPECT_EQ(Names(indexes), (QStringList{"items", "ix_code_qty"}))
+      << server.Statements().join("\n").toStdString();
+  auto* key = dynamic_cast<TASAIndex*>(indexes->FindObject("items"));
+  ASSERT_NE(key, nullptr);
+  EXPECT_TRUE(key->IsPrimary());
+  EXPECT_TRUE(key->GetClustered());
+  QString name;
+  key->GetConstraint()->GetConstraintName(name);
+  EXPECT_EQ(name, "items_pk");
+  EXPECT_FALSE(key->GetConstraint()->IsSystemNamed());
+  // The key is named by its constraint, not by its index (named after the table).
+  QString text;
+  items->GetDefinition(text);
+  EXPECT_TRUE(
+      text.contains("  CONSTRAINT \"items_pk\"\r\n    PRIMARY KEY CLUSTERED (\"id\"),\r\n  CONSTRAINT "
+                    "\"qty_positive\"\r\n    CHECK (qty >= 0)\r\n)\r\nGO"))
+      << text.toStdString();
+  // The script splits at GO into the table and its index.
+  EXPECT_EQ(Classified(text), (QStringList{"CREATE " + QString::number(satTable) + " DBA.items",
+                                           "CREATE " + QString::number(satIndex) + " ix_code_qty"}));
+  key->GetDefinition(text);
+  EXPECT_EQ(
+      text,
+      "ALTER TABLE DBA.\"items\"\r\n  ADD CONSTRAINT \"items_pk\"\r\n  PRIMARY KEY CLUSTERED (\"id\")\r\nGO");
+  key->GetDropScript(text, false);
+  EXPECT_TRUE(text.contains("DROP CONSTRAINT \"items_pk\"")) << text.toStdString();
+  auto* index = dynamic_cast<TASAIndex*>(indexes->FindObject("ix_code_qty"));
+  ASSERT_NE(index, nullptr);
+  index->RefreshDefault();
+  EXPECT_TRUE(index->IsUnique());
+  EXPECT_EQ(index->GetDbspace(), "data2");
+  index->GetDefinition(text);
+  EXPECT_EQ(text,
+            "CREATE UNIQUE INDEX \"ix_code_qty\"\r\n  ON DBA.\"items\"\r\n  (\"code\" DESC, \"qty\")\r\n  IN "
+            "\"data2\"\r\nGO");
+  TMetaObjectList* checks = items->GetChecks();
+  if (checks->GetCount() == 0) checks->Refresh(rfList | rfRows, TMetadataFilter());
+  ASSERT_EQ(Names(checks), QStringList{"qty_positive"});
+  auto* check = dynamic_cast<TASACheck*>(checks->GetItem(0));
+  check->RefreshDefault();
+  EXPECT_EQ(check->GetCondition(), "qty >= 0");
+
+  TMetaObject* obrien = Schema(QStringLiteral("O'Brien"));
+  auto* lines = Loaded<TASATable>(obrien, QStringLiteral("Order Lines"));
+  ASSERT_NE(lines, nullptr);
+  TMetaObjectList* keys = lines->GetForeignKeys();
+  if (keys->GetCount() == 0) keys->Refresh(rfList | rfChildren, TMetadataFilter());
+  // A key without a role name is named after its primary table, as is its index.
+  ASSERT_EQ(Names(keys), QStringList{"items"});
+  auto* fk = dynamic_cast<TASAForeignKey*>(keys->GetItem(0));
+  fk->RefreshDefault();
+  EXPECT_EQ(fk->GetForeignTableName(), "DBA.items");
+  EXPECT_EQ(fk->GetDeleteRule(), frCascade);
+  EXPECT_EQ(fk->GetUpdateRule(), frRestrict);
+  EXPECT_EQ(fk->GetMatchType()->GetValue(), 2);
+  EXPECT_TRUE(fk->GetCheckOnCommit());
+  EXPECT_FALSE(fk->GetNullsAllowed());
+  ASSERT_EQ(fk->GetColumns()->GetCount(), 1);
+  EXPECT_EQ(fk->GetColumns()->GetPart(0)->GetName(), "Order ID");
+  EXPECT_EQ(fk->GetColumns()->GetPart(0)->GetReferencedFieldName(), "id");
+  // "Order ID" and id are both INTEGER.
+  EXPECT_TRUE(TASAForeignKeyChecker(fk).Check());
+  fk->GetDefinition(text);
+  EXPECT_EQ(text,
+            "ALTER TABLE \"O'Brien\".\"Order Lines\"\r\n  ADD CONSTRAINT \"items\"\r\n  NOT NULL FOREIGN KEY "
+            "(\"Order ID\")\r\n"
+            "    REFERENCES DBA.\"items\"(\"id\")\r\n    MATCH FULL\r\n    ON DELETE CASCADE\r\n"
+            "    ON UPDATE RESTRICT\r\n    CHECK ON COMMIT\r\nGO");
+
+  TMetaObjectList* sequences = dba->FindChildMetaList(TASAGenerator::ClassRef());
+  ASSERT_NE(sequences, nullptr);
+  sequences->Refresh(rfList | rfRows, TMetadataFilter());
+  ASSERT_EQ(Names(sequences), QStringList{"order_no"});
+  auto* sequence = dynamic_cast<TASAGenerator*>(sequences->GetItem(0));
+  EXPECT_EQ(sequence->GetValue(), 1000);
+  EXPECT_EQ(sequence->GetCache(), 20);
+  EXPECT_EQ(sequence->GetMaxValue(), 9223372036854775807LL);
+  sequence->GetDefinition(text);
+  EXPECT_EQ(text, "CREATE SEQUENCE DBA.\"order_no\"\r\n  START WITH 1000\r\n  CACHE 20\r\nGO");
+
+  TMetaObjectList* domains = Database->GetDomains();
+  ASSERT_NE(domains, nullptr);
+  domains->Refresh(rfList | rfRows, TMetadataFilter());
+  ASSERT_EQ(Names(domains), (QStringList{"item_code", "qty_type"}));
+  auto* domain = dynamic_cast<TASADomain*>(domains->FindObject("item_code"));
+  EXPECT_EQ(domain->GetCheckExpression(), "@code <> ''");
+  EXPECT_TRUE(domain->GetNotNull());
+  domain->GetDefinition(text);
+  EXPECT_TRUE(text.endsWith("\r\n  NOT NULL\r\n  CHECK (@code <> '')\r\nGO")) << text.toStdString();
+  // The columns of the domain's type find it by name.
+  EXPECT_EQ(dynamic_cast<TMetaField*>(items->FindField("code"))->GetDataType()->FindTypeObject(), domain);
+
+  TMetaObjectList* messages = Database->GetMessages();
+  messages->Refresh(rfList | rfRows, TMetadataFilter());
+  ASSERT_EQ(Names(messages), QStringList{"20001"});
+  auto* message = dynamic_cast<TASAMessage*>(messages->GetItem(0));
+  EXPECT_EQ(message->GetText(), "Item %1! can't ship");
+  message->GetDefinition(text);
+  EXPECT_EQ(text, "CREATE MESSAGE 20001 AS 'Item %1! can''t ship'\r\nGO");
+
+  TMetaObjectList* options = Database->GetOptions();
+  options->Refresh(rfList | rfRows, TMetadataFilter());
+  ASSERT_EQ(Names(options), (QStringList{"blocking", "default_dbspace"}));
+  options->GetMetaItem(0)->GetDefinition(text);
+  EXPECT_EQ(text, "set option public.blocking = On");
+  options->GetMetaItem(1)->GetDefinition(text);
+  EXPECT_EQ(text, "set option public.default_dbspace = ''");
+  Database->GetHost()->SetConnected(false);
 }

@@ -19,24 +19,6 @@ QString Expected(const QString& name) {
   return QString::fromUtf8(file.readAll());
 }
 
-// Each statement of the script: "operation type name" (the name as the classifier reads it, unquoted).
-QStringList Classified(const QString& script) {
-  TDBAASAStatementParser parser;
-  parser.Parse(script);
-  TSAASAGrammar grammar;
-  QStringList statements;
-  for (int i = 0; i < parser.GetCount(); ++i) {
-    TMetaStatement* statement = parser.GetStatement(i);
-    QString name;
-    statement->GetObjectName(name);
-    statements << QStringLiteral("%1 %2 %3")
-                      .arg(statement->GetClassifiedOperation().toUpper())
-                      .arg(statement->GetObjectType())
-                      .arg(name);
-  }
-  return statements;
-}
-
 class ASAScriptsTest : public ASAFixture {
  public:
   void SetUp() override {
