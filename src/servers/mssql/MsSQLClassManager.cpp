@@ -1,6 +1,6 @@
 #include "MsSQLClassManager.h"
 
-#include "DBACoreQueryManager.h"
+#include "MsSQLQueryManager.h"
 #include "DBAMsSQLConnection.h"
 #include "MetaConstraints.h"
 #include "MetaDataType.h"
@@ -56,7 +56,7 @@ TCustomObjectPropertiesClass M::GetObjectPropertiesClass() const {
 }
 
 TDBACoreQueryManagerClass M::GetQueryManagerClass() const {
-  return TDBACoreQueryManager::ClassRef();
+  return TMsQueryManager::ClassRef();
 }
 
 TCustomObjectPropertiesClass M::GetDataTypeClass(TVGObjectClass ownerClass) const {

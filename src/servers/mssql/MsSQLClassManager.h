@@ -28,7 +28,7 @@ class TMsClassManager : public TDBACoreClassManager {
     TConnectionOptionsClass GetConnectionOptionsClass() const override;
     // TMsObjectProperties: creation and modification dates.
     TCustomObjectPropertiesClass GetObjectPropertiesClass() const override;
-    // The framework's query manager (no catalog query) until the module's own arrives.
+    // TMsQueryManager: the catalog queries (MsSQLQueryManager.h).
     TDBACoreQueryManagerClass GetQueryManagerClass() const override;
     // TMsParameterDataType for parameters, TMsDataType for every other owner.
     TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass ownerClass) const override;

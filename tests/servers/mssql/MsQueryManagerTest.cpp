@@ -1,0 +1,288 @@
+// The MS SQL catalog queries: golden texts of the table, view and column lists on 2000 and on
+// 2005 and later, the texts of every version branch and context parsed by the T-SQL grammar, names
+// with quotes and brackets as Unicode literals, comments read whole as nvarchar, and the kinds
+// whose queries are still to come answering an empty text.
+
+#include "MetaConstraints.h"
+#include "MetaField.h"
+#include "MetaForeignKey.h"
+#include "MetaIndex.h"
+#include "MetaTable.h"
+#include "MsSQLClassManager.h"
+#include "MsSQLColumns.h"
+#include "MsSQLDatabase.h"
+#include "MsSQLQueryManager.h"
+#include "SQLGrammarTestUtils.h"
+#include "uMSSql.h"
+#include "uParser.h"
+#include "uVersion.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The text with every run of white space as one blank, and none inside parentheses' edges.
+QString Squeezed(const QString& text) {
+  QString s = text.simplified();
+  s.replace(QStringLiteral("( "), QStringLiteral("("));
+  s.replace(QStringLiteral(" )"), QStringLiteral(")"));
+  return s;
+}
+
+TObjectIdentifiers Names(const QString& name) {
+  TObjectIdentifier identifier;
+  identifier.Name = name;
+  return {identifier};
+}
+
+const TMsQueryManager::TClassMethods* Qm() {
+  return GetMsQueryManager();
+}
+
+class MsQueries : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetCurrentClassManager(Manager.get());
+    Owned = Manager->ClassMethods()->CreateDatabase();
+    Db = dynamic_cast<TMsDataBase*>(Owned.get());
+    ASSERT_NE(Db, nullptr);
+    Version(9);
+    Db->SetHasExtendedProperties(true);
+    Schema = AddChild(Db, Manager->ClassMethods()->GetNameSpaceClass(), QStringLiteral("dbo"));
+    Table = AddChild(Schema, Manager->ClassMethods()->GetTableClass(), QStringLiteral("orders"));
+    View = AddChild(Schema, Manager->ClassMethods()->GetViewClass(), QStringLiteral("v_orders"));
+  }
+  void TearDown() override {
+    Owned.reset();
+    SetCurrentClassManager(nullptr);
+  }
+  void Version(int major, int engineEdition = 3) {
+    Db->GetHost()->SetServerVersion(PackServerVersion(major, 0, 0, 0));
+    Db->SetEngineEdition(engineEdition);
+  }
+  static TMetaObject* AddChild(TMetaObject* parent, TVGObjectClass cls, const QString& name) {
+    TMetaObjectList* list = parent->FindChildMetaList(cls);
+    EXPECT_NE(list, nullptr) << cls.ClassName().toStdString();
+    if (!list) return nullptr;
+    auto* object = static_cast<TMetaObject*>(static_cast<TVGObject*>(list->AddNew()));
+    object->SetObjectName(name);
+    object->CreateChildLists();
+    object->SetNew(false);
+    return object;
+  }
+  QString List(TVGObjectClass item, TMetaObject* context, TVGObjectClass refreshed, int flags,
+               TMetadataFilter filter = {}) {
+    QString sql;
+    Qm()->BuildObjectListQuery(item, context, Db, refreshed, flags, filter, sql);
+    return sql;
+  }
+  TVGObjectClass TableClass() { return Manager->ClassMethods()->GetTableClass(); }
+  TVGObjectClass ViewClass() { return Manager->ClassMethods()->GetViewClass(); }
+  TVGObjectClass FieldClass() { return Manager->ClassMethods()->GetFieldClass(); }
+
+  std::unique_ptr<TDBACoreClassManager> Manager = CreateClassManager(TMsClassManager::ClassRef());
+  TOwned<TMetaDatabase> Owned;
+  TMsDataBase* Db = nullptr;
+  TMetaObject* Schema = nullptr;
+  TMetaObject* Table = nullptr;
+  TMetaObject* View = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MsQueries, TableListOnA2005ServerReadsAsTheWorkedExample) {
+  EXPECT_EQ(
+      Squeezed(List(TableClass(), Db, {}, 0)),
+      Squeezed(QStringLiteral(
+          "SELECT o.object_id AS oid, o.name AS name, o.type AS type, 0 AS status, u.name AS owner, "
+          "ns.schema_id AS contoid, ns.name AS contname, OBJECTPROPERTY(o.object_id, 'IsMsShipped') AS "
+          "is_system, CAST(p.value AS nvarchar(4000)) AS comment FROM sys.all_objects o INNER JOIN "
+          "sys.schemas ns ON (ns.schema_id = o.schema_id) INNER JOIN sys.database_principals u ON "
+          "(u.principal_id = COALESCE(o.principal_id, ns.principal_id)) LEFT OUTER JOIN "
+          "sys.extended_properties p ON (p.major_id = o.object_id) AND (p.minor_id = 0) AND (p.name = "
+          "'MS_Description') WHERE (o.object_id > 0) AND (o.type IN ('U')) ORDER BY is_system, ns.name, "
+          "o.name")));
+}
+
+TEST_F(MsQueries, TableListOfASchemaOn2000UsesTheSystemTables) {
+  Version(8);
+  Db->SetHasExtendedProperties(false);
+  EXPECT_EQ(
+      Squeezed(List(TableClass(), Schema, {}, 0)),
+      Squeezed(QStringLiteral(
+          "SELECT o.id AS oid, o.name AS name, o.type AS type, o.status AS status, u.name AS owner, "
+          "u.uid AS contoid, u.name AS contname, OBJECTPROPERTY(o.id, 'IsMsShipped') AS is_system FROM "
+          "sysobjects o INNER JOIN sysusers u ON (u.uid = o.uid) WHERE (o.status >= 0) AND (u.name = N'dbo') "
+          "AND (o.type IN ('U')) ORDER BY is_system, o.name")));
+  // Shown system objects: system tables come with the user tables, no id rule.
+  Db->SetShowSysObjects(true);
+  const QString shown = List(TableClass(), Schema, {}, 0);
+  EXPECT_TRUE(shown.contains(u"o.type IN ('U', 'S')")) << shown.toStdString();
+  EXPECT_FALSE(shown.contains(u"o.status >= 0"));
+}
+
+TEST_F(MsQueries, ColumnsOfOneTableReadAsTheWorkedExample) {
+  EXPECT_EQ(
+      Squeezed(List(FieldClass(), Table, TableClass(), 0)),
+      Squeezed(QStringLiteral(
+          "SELECT COLUMNS.object_id AS oid, COLUMNS.[name] AS name, TABLES.object_id AS contoid, "
+          "TABLES.[name] AS "
+          "contname, SCHEMAS.schema_id AS contcontoid, SCHEMAS.[name] AS contcontname, "
+          "CAST(objectproperty(TABLES.object_id, 'IsMSShipped') AS bit) AS is_system_object, (CASE ((SELECT "
+          "DISTINCT 1 FROM sys.indexes INDEXES INNER JOIN sys.index_columns INDEX_PARTS ON "
+          "(INDEX_PARTS.object_id = "
+          "INDEXES.object_id) AND (INDEX_PARTS.index_id = INDEXES.index_id) AND (INDEX_PARTS.column_id = "
+          "COLUMNS.column_id) WHERE (INDEXES.object_id = COLUMNS.object_id) AND (INDEXES.is_primary_key = "
+          "1))) "
+          "WHEN 1 THEN CAST(1 AS bit) ELSE CAST(0 AS bit) END) AS is_primary_key, COLUMNS.is_identity AS "
+          "is_identity, COLUMNS.is_computed AS is_computed, (CASE WHEN COLUMNS.user_type_id = "
+          "COLUMNS.system_type_id THEN USER_TYPES.[name] ELSE SCHEMA_NAME(USER_TYPES.schema_id) + '.' + "
+          "USER_TYPES.[name] END) AS typename, SYSTEM_TYPES.[name] AS system_type_name, COLUMNS.[precision] "
+          "AS "
+          "size, COLUMNS.[scale] AS prec, COLUMNS.[max_length] AS length, COLUMNS.is_nullable AS is_nullable "
+          "FROM sys.all_columns COLUMNS INNER JOIN sys.all_objects TABLES ON (TABLES.object_id = "
+          "COLUMNS.object_id) INNER JOIN sys.schemas SCHEMAS ON (SCHEMAS.schema_id = TABLES.schema_id) INNER "
+          "JOIN sys.types USER_TYPES /* Joining with sys.types table to define column data type */ ON "
+          "(USER_TYPES.user_type_id = COLUMNS.user_type_id) LEFT OUTER JOIN sys.types SYSTEM_TYPES /* "
+          "Joining "
+          "with sys.types table to define underlying system datatype */ ON (SYSTEM_TYPES.user_type_id = "
+          "COLUMNS.system_type_id) WHERE (objectproperty(TABLES.object_id, 'IsMSShipped') = 0) AND "
+          "(TABLES.[type] IN ('U', 'S')) AND (SCHEMAS.[name] = N'dbo') AND (TABLES.[name] = N'orders') ORDER "
+          "BY "
+          "COLUMNS.column_id")));
+  Version(8);
+  const QString old = List(FieldClass(), Table, TableClass(), 0);
+  EXPECT_TRUE(old.contains(u"FROM syscolumns COLUMNS")) << old.toStdString();
+  EXPECT_TRUE(old.endsWith(u"ORDER BY COLUMNS.colid")) << old.toStdString();
+}
+
+TEST_F(MsQueries, ColumnRefreshByContext) {
+  struct TCase {
+    int Major;
+    TMetaObject* Context;
+    const char* Order;
+  } cases[] = {
+      {9, Db, "ORDER BY SCHEMAS.[name], TABLES.[name], COLUMNS.column_id"},
+      {9, Schema, "ORDER BY TABLES.[name], COLUMNS.column_id"},
+      {8, Db, "ORDER BY SCHEMAS.[name], TABLES.[name], COLUMNS.colid"},
+  };
+  for (const TCase& c : cases) {
+    Version(c.Major);
+    const QString sql = List(FieldClass(), c.Context, TableClass(), 1);
+    EXPECT_TRUE(sql.endsWith(QLatin1String(c.Order))) << sql.toStdString();
+    // The identity of one container only: IDENT_INCR of a list would be of no table.
+    EXPECT_FALSE(sql.contains(u"IDENT_INCR")) << sql.toStdString();
+  }
+  // One table with details: the identity of that table, its names bracketed.
+  const QString one = List(FieldClass(), Table, TableClass(), 1);
+  EXPECT_TRUE(
+      one.contains(u"IDENT_SEED(QUOTENAME(SCHEMAS.[name]) + '.' + QUOTENAME(TABLES.[name])) AS ident_seed"))
+      << one.toStdString();
+  // A database-wide refresh narrowed by the caller's filter.
+  TMetadataFilter filter;
+  filter.NameSpaces = Names(QStringLiteral("dbo"));
+  filter.Objects = Names(QStringLiteral("O'Brien"));
+  const QString filtered = List(FieldClass(), Db, TableClass(), 0, filter);
+  EXPECT_TRUE(filtered.contains(u"(SCHEMAS.[name] IN (N'dbo')) AND (TABLES.[name] IN (N'O''Brien'))"))
+      << filtered.toStdString();
+}
+
+TEST_F(MsQueries, ViewColumnsAreNeitherKeyNorIdentityNorComputed) {
+  for (int major : {8, 9}) {
+    Version(major);
+    const QString sql = List(FieldClass(), View, ViewClass(), 1);
+    for (const char* item : {"CAST(0 AS bit) AS is_primary_key", "CAST(0 AS bit) AS is_identity",
+                             "CAST(0 AS bit) AS is_computed", "(TABLES.[type] = N'V')"})
+      EXPECT_TRUE(sql.contains(QLatin1String(item))) << major << ": " << item;
+    EXPECT_FALSE(sql.contains(u"('U', 'S')")) << sql.toStdString();
+  }
+}
+
+TEST_F(MsQueries, NamesAreUnicodeLiteralsWithQuotesDoubled) {
+  Schema->SetObjectName(QStringLiteral("O'Brien"));
+  Table->SetObjectName(QStringLiteral("a]b"));
+  for (int major : {8, 9}) {
+    Version(major);
+    for (TVGObjectClass item : {FieldClass(), TMetaIndex::ClassRef(), TMetaForeignKey::ClassRef(),
+                                TMetaCheck::ClassRef(), TMsDefaultConstraint::ClassRef()}) {
+      const QString sql = List(item, Table, TableClass(), 1);
+      EXPECT_TRUE(sql.contains(u"(SCHEMAS.[name] = N'O''Brien') AND (TABLES.[name] = N'a]b')"))
+          << major << " " << item.ClassName().toStdString() << ": " << sql.toStdString();
+    }
+    const QString tables = List(TableClass(), Schema, {}, 0);
+    EXPECT_TRUE(tables.contains(u".name = N'O''Brien')")) << tables.toStdString();
+  }
+}
+
+// Every version branch (2000, 2005, 2012 with file tables, Azure), every context, with system
+// objects shown and hidden and with and without details: each text parses as T-SQL, and every
+// comment is read as nvarchar.
+TEST_F(MsQueries, EveryBranchParses) {
+  TMetaObject* column = AddChild(Table, FieldClass(), QStringLiteral("id"));
+  TMetaObject* index = AddChild(Table, TMetaIndex::ClassRef(), QStringLiteral("PK_orders"));
+  struct TVersion {
+    int Major;
+    int Edition;
+  } versions[] = {{8, 0}, {9, 3}, {11, 3}, {12, 5}};
+  struct TKind {
+    TVGObjectClass Item;
+    TVGObjectClass Refreshed;
+    std::vector<TMetaObject*> Contexts;
+  };
+  const std::vector<TKind> kinds = {
+      {TableClass(), {}, {Db, Schema, Table}},
+      {ViewClass(), {}, {Db, Schema, View}},
+      {FieldClass(), TableClass(), {Db, Schema, Table, column}},
+      {FieldClass(), ViewClass(), {Db, Schema, View}},
+      {TMetaIndex::ClassRef(), TableClass(), {Db, Schema, Table, index}},
+      {TMetaForeignKey::ClassRef(), TableClass(), {Db, Schema, Table}},
+      {TMetaCheck::ClassRef(), TableClass(), {Db, Schema, Table}},
+      {TMsDefaultConstraint::ClassRef(), TableClass(), {Db, Schema, Table}},
+  };
+  TSQLParse<TMSSQLGrammar> parse;
+  int texts = 0;
+  for (const TVersion& v : versions) {
+    Version(v.Major, v.Edition);
+    for (bool showSystem : {false, true}) {
+      Db->SetShowSysObjects(showSystem);
+      for (const TKind& kind : kinds)
+        for (TMetaObject* context : kind.Contexts)
+          for (int flags : {0, 1}) {
+            const QString sql = List(kind.Item, context, kind.Refreshed, flags);
+            const std::string where = std::to_string(v.Major) + " " + kind.Item.ClassName().toStdString() +
+                                      " " + context->GetName().toStdString() + ": " + sql.toStdString();
+            ASSERT_FALSE(sql.isEmpty()) << where;
+            EXPECT_TRUE(parse.Parse(sql)) << where;
+            EXPECT_FALSE(sql.contains(u"varchar(8000)")) << where;
+            EXPECT_TRUE(!sql.contains(u"AS comment") || sql.contains(u"AS nvarchar(4000))")) << where;
+            ++texts;
+          }
+    }
+  }
+  EXPECT_GT(texts, 0);
+}
+
+TEST_F(MsQueries, IndexesHideHeapsAndOn2000StatisticsAndTextStorage) {
+  const QString now = List(TMetaIndex::ClassRef(), Table, TableClass(), 0);
+  EXPECT_TRUE(now.contains(u"(INDEXES.index_id > 0)")) << now.toStdString();
+  EXPECT_TRUE(now.contains(u"XML_INDEXES.using_xml_index_id IS NULL")) << now.toStdString();
+  Version(8);
+  const QString old = List(TMetaIndex::ClassRef(), Table, TableClass(), 0);
+  for (const char* item : {"'IsStatistics') = 0", "'IsHypothetical') = 0", "(INDEXES.indid < 255)",
+                           "(INDEXES.indid > 0)", "ORDER BY INDEXES.indid"})
+    EXPECT_TRUE(old.contains(QLatin1String(item))) << item << ": " << old.toStdString();
+}
+
+TEST_F(MsQueries, KindsWhoseQueriesComeLaterAnswerAnEmptyText) {
+  EXPECT_TRUE(List(Manager->ClassMethods()->GetProcedureClass(), Schema, {}, 0).isEmpty());
+  EXPECT_TRUE(List(TMsDefault::ClassRef(), Schema, {}, 0).isEmpty());
+  // A field list of a container that is neither a table nor a view (a table function's columns).
+  EXPECT_TRUE(List(FieldClass(), Schema, Manager->ClassMethods()->GetFunctionClass(), 0).isEmpty());
+  // The list itself loads empty, without error and without asking the server.
+  TMetaObjectList* procedures = Schema->FindChildMetaList(Manager->ClassMethods()->GetProcedureClass());
+  ASSERT_NE(procedures, nullptr);
+  procedures->Refresh(rfList, TMetadataFilter());
+  EXPECT_EQ(procedures->GetCount(), 0);
+}
