@@ -236,6 +236,9 @@ void AddColumnDefaultColumns(TBuilder& b, bool is2005, bool useDefaultObject) {
   b.AddField(is2005 ? u"DEFAULT_CONSTRS.[definition]"_s : u"DEFAULT_CONSTRS.text"_s,
              QStringLiteral("default_value"));
   b.AddField(useDefaultObject ? BitCase(parent, u"0"_s) : kZeroBit, QStringLiteral("use_default_object"));
+  // The column keeps whether the server named its DEFAULT constraint, so a script of the column
+  // does not write a server-made name as the user's own.
+  if (is2005) b.AddField(QStringLiteral("DEFAULT_CONSTRS.is_system_named"), QStringLiteral("is_system_named"));
   if (is2005) {
     b.AddJoin(jkLeftOuter, QStringLiteral("sys.objects DEFAULT_OBJECTS"),
               Eq(u"DEFAULT_OBJECTS.object_id"_s, u"COLUMNS.default_object_id"_s), objectsJoin);
