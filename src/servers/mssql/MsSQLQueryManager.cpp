@@ -238,7 +238,8 @@ void AddColumnDefaultColumns(TBuilder& b, bool is2005, bool useDefaultObject) {
   b.AddField(useDefaultObject ? BitCase(parent, u"0"_s) : kZeroBit, QStringLiteral("use_default_object"));
   // The column keeps whether the server named its DEFAULT constraint, so a script of the column
   // does not write a server-made name as the user's own.
-  if (is2005) b.AddField(QStringLiteral("DEFAULT_CONSTRS.is_system_named"), QStringLiteral("is_system_named"));
+  if (is2005)
+    b.AddField(QStringLiteral("DEFAULT_CONSTRS.is_system_named"), QStringLiteral("is_system_named"));
   if (is2005) {
     b.AddJoin(jkLeftOuter, QStringLiteral("sys.objects DEFAULT_OBJECTS"),
               Eq(u"DEFAULT_OBJECTS.object_id"_s, u"COLUMNS.default_object_id"_s), objectsJoin);
@@ -874,11 +875,6 @@ void M::GetIndexesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectC
   text = b.GetSQL();
 }
 
-void M::GetIndexPartsQuery(TMetaObject*, TMetaDatabase* database, TVGObjectClass, int, QString& text) const {
-  MS_BEGIN_QUERY(database);
-  (void)db;
-}
-
 void M::GetForeignKeysQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass, int flags,
                             QString& text) const {
   MS_BEGIN_QUERY(database);
@@ -1026,6 +1022,227 @@ void M::GetDefaultConstraintsQuery(TMetaObject* object, TMetaDatabase* database,
               QStringLiteral("(COLUMNS.id = DEFAULT_CONSTRS.parent_obj) AND (COLUMNS.colid = CNSTR.colid)"));
     b.AddJoin(jkInner, QStringLiteral("syscomments COMMENTS"), Eq(u"CNSTR.constid"_s, u"COMMENTS.id"_s));
     AddTableChildFilter(b, levels, u"DEFAULT_CONSTRS.[name]"_s, u"DEFAULT_CONSTRS.id"_s);
+  }
+  text = b.GetSQL();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Index columns
+
+void TMsQueryBuilder::BuildIndexPartsBase() {
+  TBuilder& b = *FBuilder;
+  if (Is2005()) {
+    b.AddField(QStringLiteral("ns.schema_id"), QStringLiteral("contcontcontoid"));
+    // The names of the schema and the table too: a table is found by its name where the
+    // database keeps no object ids for it.
+    b.AddField(QStringLiteral("ns.name"), QStringLiteral("contcontcontname"));
+    b.AddField(QStringLiteral("t.object_id"), QStringLiteral("contcontoid"));
+    b.AddField(QStringLiteral("t.name"), QStringLiteral("contcontname"));
+    b.AddField(QStringLiteral("i.name"), QStringLiteral("contname"));
+    b.AddField(QStringLiteral("c.name"), QStringLiteral("name"));
+    b.AddField(QStringLiteral("o.is_descending_key"));
+  } else {
+    b.AddField(QStringLiteral("c.name"), QStringLiteral("name"));
+    b.AddField(QStringLiteral("i.name"), QStringLiteral("contname"));
+    b.AddField(QStringLiteral("i.id"), QStringLiteral("contoid"));
+    b.AddField(QStringLiteral("t.name"), QStringLiteral("contcontname"));
+    b.AddField(QStringLiteral("t.id"), QStringLiteral("contcontoid"));
+    b.AddField(QStringLiteral("u.uid"), QStringLiteral("contcontcontoid"));
+    b.AddField(QStringLiteral("u.name"), QStringLiteral("contcontcontname"));
+    if (FDatabase->GetMajorVersion() == 8)
+      b.AddField(QStringLiteral("CAST(INDEXKEY_PROPERTY(o.id, o.indid, o.keyno, 'IsDescending') AS bit)"),
+                 QStringLiteral("is_descending_key"));
+  }
+  b.SetFrom(IndexColumnsTable(u"o"_s));
+  b.AddJoin(jkInner, ObjectsTable(u"t"_s), Eq(ObjectIdOf(u"o"_s), ObjectIdOf(u"t"_s)));
+  b.AddJoin(jkInner, VersionText(u"sys.schemas ns"_s, u"sysusers u"_s),
+            VersionText(u"ns.schema_id = t.schema_id"_s, u"u.uid = t.uid"_s));
+  b.AddJoin(jkInner, IndexesTable(u"i"_s),
+            Eq(ObjectIdOf(u"o"_s), ObjectIdOf(u"i"_s)) + QStringLiteral(" AND ") +
+                Eq(IndexIdOf(u"o"_s), IndexIdOf(u"i"_s)));
+  b.AddJoin(jkInner, ColumnsTable(u"c"_s),
+            Eq(ObjectIdOf(u"o"_s), ObjectIdOf(u"c"_s)) + QStringLiteral(" AND ") +
+                Eq(ColumnIdOf(u"o"_s), ColumnIdOf(u"c"_s)));
+  if (Is2005() && FDatabase->SupportsPartitioning()) b.AddWhere(QStringLiteral("o.key_ordinal > 0"));
+}
+
+void TMsQueryBuilder::AddIndexPartFilter(TMetaObject* context, TMetaObject* schema, TMetaObject* container,
+                                         TMetaObject* index) {
+  TBuilder& b = *FBuilder;
+  const bool is2005 = Is2005();
+  const QString order = is2005 ? u"o.index_column_id"_s : u"o.keyno"_s;
+  // A table is named by its id when the database knows it, else by its schema's and its own name.
+  const auto addTable = [&](TMetaObject* table) {
+    if (table && table->HasKnownOID()) {
+      b.AddComparison(is2005 ? (index ? u"i.object_id"_s : u"t.object_id"_s) : u"t.id"_s,
+                      QString::number(table->GetOID()), coEqual, false);
+      return;
+    }
+    b.AddComparison(OwnerNameColumn(), schema ? schema->GetName() : QString(), coEqual, true);
+    b.AddComparison(QStringLiteral("t.name"), table ? table->GetName() : QString(), coEqual, true);
+  };
+  if (index) {
+    b.AddComparison(QStringLiteral("i.name"), index->GetName(), coEqual, true);
+    addTable(container);
+    b.SetOrderBy(order);
+  } else if (container) {
+    addTable(container);
+    b.SetOrderBy(QStringLiteral("i.name, ") + order);
+  } else if (schema) {
+    b.AddComparison(OwnerNameColumn(), schema->GetName(), coEqual, true);
+    b.SetOrderBy(is2005 ? u"t.object_id, i.name, o.index_column_id"_s : u"t.name, i.name, o.keyno"_s);
+  } else {
+    (void)context;
+    b.SetOrderBy(is2005 ? u"ns.schema_id, t.object_id, i.name, o.index_column_id"_s
+                        : u"u.name, t.name, i.name, o.keyno"_s);
+  }
+}
+
+void TMsQueryBuilder::AddIndexOwnerTypeFilter() {
+  if (!Is2005()) return;
+  FBuilder->AddWhere(FDatabase->GetShowSysObjects() ? u"t.type IN ('S', 'U', 'V')"_s
+                                                    : u"t.type IN ('U', 'V')"_s);
+}
+
+void TMsQueryBuilder::AddIncludedColumnFilter(bool keyColumns) {
+  if (Is2005())
+    FBuilder->AddWhere(keyColumns ? u"o.is_included_column = 0"_s : u"o.is_included_column = 1"_s);
+}
+
+void M::GetIndexColumnsQuery(TMetaObject* object, TMetaDatabase* database, bool keyColumns,
+                             QString& text) const {
+  MS_BEGIN_QUERY(database);
+  // Included columns came with 2005.
+  if (!keyColumns && !Is2005(db)) return;
+  TLevels levels;
+  TMetaObject* part = nullptr;
+  DecomposeObject4(object, TMetaIndexPart::ClassRef(), TMetaIndex::ClassRef(),
+                   TMetaFieldContainer::ClassRef(), TMsNameSpace::ClassRef(), part, levels.Item,
+                   levels.Container, levels.Schema);
+  TMsQueryBuilder q(db);
+  q.BuildIndexPartsBase();
+  q.AddIndexPartFilter(object, levels.Schema, levels.Container, levels.Item);
+  q.AddIndexOwnerTypeFilter();
+  q.AddIncludedColumnFilter(keyColumns);
+  text = q.GetSQL();
+}
+
+void M::GetIndexPartsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass, int,
+                           QString& text) const {
+  GetIndexColumnsQuery(object, database, true, text);
+}
+
+void M::GetIncludedIndexColumnsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass, int,
+                                     QString& text) const {
+  GetIndexColumnsQuery(object, database, false, text);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Layered queries
+
+void MsBuildLayeredQuery(TSelectQueryBuilder& b, const QList<TRefreshObjectInfo>& levels) {
+  static const char* const kIds[] = {"oid", "contoid", "contcontoid", "contcontcontoid"};
+  static const char* const kNames[] = {"name", "contname", "contcontname", "contcontcontname"};
+  for (int i = 0; i < levels.size(); ++i) {
+    const TRefreshObjectInfo& level = levels[i];
+    b.AddField(level.IdExpression, QLatin1String(kIds[i]));
+    b.AddField(level.NameExpression, QLatin1String(kNames[i]));
+  }
+  b.SetFrom(levels.first().TableName + u' ' + levels.first().Alias);
+  for (int i = 1; i < levels.size(); ++i) {
+    const TRefreshObjectInfo& lower = levels[i - 1];
+    const TRefreshObjectInfo& level = levels[i];
+    QList<TConditionPair> pairs;
+    for (int k = 0; k < lower.OwnKeys.size() && k < lower.ContainerKeys.size(); ++k)
+      pairs << MakeConditionPair(lower.Alias + u'.' + lower.OwnKeys[k],
+                                 level.Alias + u'.' + lower.ContainerKeys[k], false, coEqual);
+    b.AddJoinConditions(jkInner, level.TableName + u' ' + level.Alias, QString(), pairs);
+  }
+  QStringList order;
+  for (int i = int(levels.size()) - 1; i >= 0; --i) {
+    const TRefreshObjectInfo& level = levels[i];
+    if (level.Object)
+      b.AddComparison(level.NameExpression, level.Object->GetName(), coEqual, true);
+    else
+      order << level.NameExpression;
+  }
+  b.SetOrderBy(order.join(QStringLiteral(", ")));
+}
+
+TRefreshObjectInfo MsSchemaLevel(bool is2005, TMetaObject* schema) {
+  TRefreshObjectInfo level;
+  level.Object = schema;
+  level.TableName = is2005 ? u"sys.schemas"_s : u"sysusers"_s;
+  level.Alias = QStringLiteral("SCHEMAS");
+  level.IdExpression = is2005 ? u"SCHEMAS.schema_id"_s : u"SCHEMAS.uid"_s;
+  level.NameExpression = QStringLiteral("SCHEMAS.[name]");
+  return level;
+}
+
+void MsBuildTableChildQuery(TSelectQueryBuilder& b, TMsDataBase* db, TMetaObject* schema,
+                            const QList<TRefreshObjectInfo>& innerLevels, TMetaObject* table) {
+  const bool is2005 = Is2005(db);
+  TRefreshObjectInfo tables;
+  tables.Object = table;
+  // A grandchild (a key's column) reaches its table through all_objects, as the key does.
+  tables.TableName =
+      is2005 ? (innerLevels.size() > 1 ? u"sys.all_objects"_s : u"sys.tables"_s) : u"sysobjects"_s;
+  tables.Alias = QStringLiteral("TABLES");
+  tables.IdExpression = is2005 ? u"TABLES.object_id"_s : u"TABLES.id"_s;
+  tables.NameExpression = QStringLiteral("TABLES.[name]");
+  tables.OwnKeys = {is2005 ? u"schema_id"_s : u"uid"_s};
+  tables.ContainerKeys = tables.OwnKeys;
+  QList<TRefreshObjectInfo> levels = innerLevels;
+  levels << tables << MsSchemaLevel(is2005, schema);
+  MsBuildLayeredQuery(b, levels);
+  const QString shipped = QStringLiteral("objectproperty(%1, 'IsMsShipped')").arg(tables.IdExpression);
+  if (!db->GetShowSysObjects()) b.AddWhere(shipped + QStringLiteral(" = 0"));
+  if (is2005)
+    b.AddField(QStringLiteral("CAST(objectproperty(TABLES.object_id, 'IsMSShipped') AS bit)"),
+               QStringLiteral("is_system_object"));
+}
+
+void M::GetForeignKeyPartsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass, int,
+                                QString& text) const {
+  MS_BEGIN_QUERY(database);
+  const bool is2005 = Is2005(db);
+  TMetaObject *part = nullptr, *key = nullptr, *table = nullptr, *schema = nullptr;
+  DecomposeObject4(object, TMetaForeignKeyPart::ClassRef(), TMetaForeignKey::ClassRef(),
+                   TMetaTable::ClassRef(), TMsNameSpace::ClassRef(), part, key, table, schema);
+  TRefreshObjectInfo parts;
+  parts.Object = part;
+  parts.TableName = is2005 ? u"sys.foreign_key_columns"_s : u"sysforeignkeys"_s;
+  parts.Alias = QStringLiteral("FOREIGN_KEY_PARTS");
+  parts.NameExpression = QStringLiteral("FOREIGN_COLUMNS.[name]");
+  parts.OwnKeys = {is2005 ? u"constraint_object_id"_s : u"constid"_s};
+  parts.ContainerKeys = {is2005 ? u"object_id"_s : u"id"_s};
+  TRefreshObjectInfo keys;
+  keys.Object = key;
+  keys.TableName = is2005 ? u"sys.all_objects"_s : u"sysobjects"_s;
+  keys.Alias = QStringLiteral("FOREIGN_KEYS");
+  keys.IdExpression = is2005 ? u"FOREIGN_KEYS.object_id"_s : u"FOREIGN_KEYS.id"_s;
+  keys.NameExpression = QStringLiteral("FOREIGN_KEYS.[name]");
+  keys.OwnKeys = {is2005 ? u"parent_object_id"_s : u"parent_obj"_s};
+  keys.ContainerKeys = {is2005 ? u"object_id"_s : u"id"_s};
+  auto builder = CreateSelectBuilder(db);
+  TSelectQueryBuilder& b = *builder;
+  MsBuildTableChildQuery(b, db, schema, {parts, keys}, table);
+  b.AddField(QStringLiteral("REFERENCED_COLUMNS.[name]"), QStringLiteral("referenced_column"));
+  if (is2005) {
+    b.AddJoin(jkInner, QStringLiteral("sys.all_columns FOREIGN_COLUMNS"),
+              QStringLiteral("(FOREIGN_COLUMNS.object_id = FOREIGN_KEY_PARTS.parent_object_id) AND "
+                             "(FOREIGN_COLUMNS.column_id = FOREIGN_KEY_PARTS.parent_column_id)"));
+    b.AddJoin(jkInner, QStringLiteral("sys.all_columns REFERENCED_COLUMNS"),
+              QStringLiteral("(REFERENCED_COLUMNS.object_id = FOREIGN_KEY_PARTS.referenced_object_id) AND "
+                             "(REFERENCED_COLUMNS.column_id = FOREIGN_KEY_PARTS.referenced_column_id)"));
+  } else {
+    b.AddJoin(jkInner, QStringLiteral("syscolumns FOREIGN_COLUMNS"),
+              QStringLiteral("(FOREIGN_COLUMNS.id = FOREIGN_KEY_PARTS.fkeyid) AND (FOREIGN_COLUMNS.colid = "
+                             "FOREIGN_KEY_PARTS.fkey)"));
+    b.AddJoin(
+        jkInner, QStringLiteral("syscolumns REFERENCED_COLUMNS"),
+        QStringLiteral("(REFERENCED_COLUMNS.id = FOREIGN_KEY_PARTS.rkeyid) AND (REFERENCED_COLUMNS.colid = "
+                       "FOREIGN_KEY_PARTS.rkey)"));
   }
   text = b.GetSQL();
 }

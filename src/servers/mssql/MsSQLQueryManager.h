@@ -153,11 +153,45 @@ class TMsQueryBuilder {
   void AddStorageColumns();
   void AddFileGroupColumns();
   void AddDataSpaceColumns();
+  // Index columns: the part columns, the descending flag, the joins to table, owner, index and
+  // column, and the filters of the context.
+  void BuildIndexPartsBase();
+  void AddIndexPartFilter(TMetaObject* context, TMetaObject* schema, TMetaObject* container,
+                          TMetaObject* index);
+  void AddIndexOwnerTypeFilter();
+  void AddIncludedColumnFilter(bool keyColumns);
 
  private:
   TMsDataBase* FDatabase;
   std::unique_ptr<TMsSelectQueryBuilder> FBuilder;
 };
+
+// One level of a layered catalog query: the known object of the level (null: all objects of the
+// level are read), its catalog table and alias, the join keys to the level above (own keys of this
+// level's table against the container's columns), and its id (may be empty) and name expressions.
+struct TRefreshObjectInfo {
+  TMetaObject* Object = nullptr;
+  QString TableName;
+  QString Alias;
+  QStringList ContainerKeys;
+  QStringList OwnKeys;
+  QString IdExpression;
+  QString NameExpression;
+};
+
+// A query over three or four levels, the object's level first and the schema last: the ids and
+// names of every level under the loader's aliases ("oid"/"name", "contoid"/"contname" ...), each
+// level joined to the one below it by its keys, and for every level from the outermost inwards
+// either its known object's name as a condition (a Unicode literal) or its name appended to the
+// order.
+void MsBuildLayeredQuery(TSelectQueryBuilder& builder, const QList<TRefreshObjectInfo>& levels);
+// The schema level over "schemas" (2005, by schema_id) or "sysusers" (2000, by uid).
+TRefreshObjectInfo MsSchemaLevel(bool is2005, TMetaObject* schema);
+// The levels object, [second,] table and schema of a table's child or grandchild, and the rule for
+// system objects: objects of tables shipped with the server are left out unless the database shows
+// system objects; on 2005 and later the rows carry is_system_object.
+void MsBuildTableChildQuery(TSelectQueryBuilder& builder, TMsDataBase* database, TMetaObject* schema,
+                            const QList<TRefreshObjectInfo>& innerLevels, TMetaObject* table);
 
 class TMsQueryManager : public TDBACoreQueryManager {
  public:
@@ -180,6 +214,10 @@ class TMsQueryManager : public TDBACoreQueryManager {
                          int flags, QString& text) const override;
     void GetIndexPartsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
                             int flags, QString& text) const override;
+    void GetIncludedIndexColumnsQuery(TMetaObject* object, TMetaDatabase* database,
+                                      TVGObjectClass refreshedClass, int flags, QString& text) const override;
+    void GetForeignKeyPartsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                                 int flags, QString& text) const override;
     void GetForeignKeysQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
                              int flags, QString& text) const override;
     void GetChecksQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
@@ -187,6 +225,9 @@ class TMsQueryManager : public TDBACoreQueryManager {
     // Default constraints: "column_name", "default_value", "is_system_named".
     virtual void GetDefaultConstraintsQuery(TMetaObject* object, TMetaDatabase* database, int flags,
                                             QString& text) const;
+    // Key columns (keyColumns) or included columns of indexes.
+    virtual void GetIndexColumnsQuery(TMetaObject* object, TMetaDatabase* database, bool keyColumns,
+                                      QString& text) const;
   };
   VG_QUERY_MANAGER(TMsQueryManager, TDBACoreQueryManager)
 };

@@ -225,6 +225,11 @@ TEST_F(MsQueries, NamesAreUnicodeLiteralsWithQuotesDoubled) {
 TEST_F(MsQueries, EveryBranchParses) {
   TMetaObject* column = AddChild(Table, FieldClass(), QStringLiteral("id"));
   TMetaObject* index = AddChild(Table, TMetaIndex::ClassRef(), QStringLiteral("PK_orders"));
+  // The framework's table keeps no key list until the module's own table arrives: a key whose
+  // parent is the table.
+  TOwned<TMetaObject> ownedKey(static_cast<TMetaObject*>(TMetaForeignKey::ClassRef()->Create(Table)));
+  TMetaObject* key = ownedKey.get();
+  key->SetObjectName(QStringLiteral("FK_orders_customers"));
   struct TVersion {
     int Major;
     int Edition;
@@ -243,6 +248,9 @@ TEST_F(MsQueries, EveryBranchParses) {
       {TMetaForeignKey::ClassRef(), TableClass(), {Db, Schema, Table}},
       {TMetaCheck::ClassRef(), TableClass(), {Db, Schema, Table}},
       {TMsDefaultConstraint::ClassRef(), TableClass(), {Db, Schema, Table}},
+      {TMetaIndexPart::ClassRef(), TMetaIndex::ClassRef(), {Db, Schema, Table, index}},
+      {TMetaIncludedIndexColumn::ClassRef(), TMetaIndex::ClassRef(), {Db, Schema, Table, index}},
+      {TMetaForeignKeyPart::ClassRef(), TMetaForeignKey::ClassRef(), {Db, Schema, Table, key}},
   };
   TSQLParse<TMSSQLGrammar> parse;
   int texts = 0;
@@ -256,6 +264,11 @@ TEST_F(MsQueries, EveryBranchParses) {
             const QString sql = List(kind.Item, context, kind.Refreshed, flags);
             const std::string where = std::to_string(v.Major) + " " + kind.Item.ClassName().toStdString() +
                                       " " + context->GetName().toStdString() + ": " + sql.toStdString();
+            // Included columns came with 2005.
+            if (v.Major < 9 && kind.Item.InheritsFrom(TMetaIncludedIndexColumn::ClassRef())) {
+              EXPECT_TRUE(sql.isEmpty()) << where;
+              continue;
+            }
             ASSERT_FALSE(sql.isEmpty()) << where;
             // The context and the system-object rule change only the conditions: the grammar
             // sees every block through the detail texts of each context and the database's lists.
@@ -269,6 +282,40 @@ TEST_F(MsQueries, EveryBranchParses) {
     }
   }
   EXPECT_GT(texts, 0);
+}
+
+// The column pairs of a 2000 foreign key over four levels: part (no id of its own), key, table and
+// schema, joined by their keys; with a known table and schema the names are conditions and the
+// order is the parts'.
+TEST_F(MsQueries, ForeignKeyColumnsOn2000AreALayeredQuery) {
+  Version(8);
+  Table->SetObjectName(QStringLiteral("O'Brien"));
+  const QString sql = List(TMetaForeignKeyPart::ClassRef(), Table, TMetaForeignKey::ClassRef(), 0);
+  EXPECT_EQ(
+      Squeezed(sql),
+      Squeezed(QStringLiteral(
+          "SELECT FOREIGN_COLUMNS.[name] AS name, FOREIGN_KEYS.id AS contoid, FOREIGN_KEYS.[name] AS "
+          "contname, "
+          "TABLES.id AS contcontoid, TABLES.[name] AS contcontname, SCHEMAS.uid AS contcontcontoid, "
+          "SCHEMAS.[name] AS contcontcontname, REFERENCED_COLUMNS.[name] AS referenced_column FROM "
+          "sysforeignkeys FOREIGN_KEY_PARTS INNER JOIN sysobjects FOREIGN_KEYS ON (FOREIGN_KEY_PARTS.constid "
+          "= "
+          "FOREIGN_KEYS.id) INNER JOIN sysobjects TABLES ON (FOREIGN_KEYS.parent_obj = TABLES.id) INNER JOIN "
+          "sysusers SCHEMAS ON (TABLES.uid = SCHEMAS.uid) INNER JOIN syscolumns FOREIGN_COLUMNS ON "
+          "(FOREIGN_COLUMNS.id = FOREIGN_KEY_PARTS.fkeyid) AND (FOREIGN_COLUMNS.colid = "
+          "FOREIGN_KEY_PARTS.fkey) "
+          "INNER JOIN syscolumns REFERENCED_COLUMNS ON (REFERENCED_COLUMNS.id = FOREIGN_KEY_PARTS.rkeyid) "
+          "AND "
+          "(REFERENCED_COLUMNS.colid = FOREIGN_KEY_PARTS.rkey) WHERE (SCHEMAS.[name] = N'dbo') AND "
+          "(TABLES.[name] = N'O''Brien') AND (objectproperty(TABLES.id, 'IsMsShipped') = 0) ORDER BY "
+          "FOREIGN_KEYS.[name], FOREIGN_COLUMNS.[name]")));
+  // Nothing known: ordered outermost first, no name condition.
+  Version(9);
+  const QString all = List(TMetaForeignKeyPart::ClassRef(), Db, TMetaForeignKey::ClassRef(), 0);
+  EXPECT_TRUE(
+      all.endsWith(u"ORDER BY SCHEMAS.[name], TABLES.[name], FOREIGN_KEYS.[name], FOREIGN_COLUMNS.[name]"))
+      << all.toStdString();
+  EXPECT_FALSE(all.contains(u"N'")) << all.toStdString();
 }
 
 TEST_F(MsQueries, IndexesHideHeapsAndOn2000StatisticsAndTextStorage) {
