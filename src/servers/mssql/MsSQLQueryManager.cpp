@@ -1246,3 +1246,37 @@ void M::GetForeignKeyPartsQuery(TMetaObject* object, TMetaDatabase* database, TV
   }
   text = b.GetSQL();
 }
+
+// ---------------------------------------------------------------------------------------------------
+// Pick lists
+
+QString M::GetDatabaseNamesQuery(int major, int engineEdition, bool onlyAccessible) const {
+  const QString table = major >= 9 ? u"master.sys.databases"_s : u"master..sysdatabases"_s;
+  const bool filter = onlyAccessible && engineEdition != 5;
+  return QStringLiteral("SELECT name FROM %1%2 ORDER BY name")
+      .arg(table, filter ? u" WHERE HAS_DBACCESS(name) = 1"_s : QString());
+}
+
+QString M::GetLanguagesQuery(int major) const {
+  return major >= 9 ? u"SELECT alias, name FROM master.sys.syslanguages"_s
+                    : u"SELECT alias, name FROM master..syslanguages"_s;
+}
+
+QString M::GetDatabaseUsersQuery(int major, const QString& databaseName) const {
+  // The database's name is bracketed: a name such as a]b'c reads that database and no other.
+  const QString prefix = databaseName.isEmpty() ? QString() : MsQuoteName(databaseName) + u'.';
+  if (major >= 9)
+    return QStringLiteral(
+               "SELECT name FROM %1sys.database_principals WHERE type IN ('S', 'U', 'C', 'K') ORDER BY name")
+        .arg(prefix);
+  return QStringLiteral("SELECT name FROM %1%2sysusers WHERE issqlrole = 0 AND isapprole = 0 ORDER BY name")
+      .arg(prefix, prefix.isEmpty() ? QString() : u"."_s);
+}
+
+QString M::GetRemainingTextQuery(qint64 objectId, int number) const {
+  return QStringLiteral(
+             "SELECT text FROM syscomments WHERE id = %1 AND number = %2 AND colid > 2 ORDER BY number, "
+             "colid")
+      .arg(objectId)
+      .arg(number);
+}

@@ -225,6 +225,16 @@ class TMsQueryManager : public TDBACoreQueryManager {
     // Default constraints: "column_name", "default_value", "is_system_named".
     virtual void GetDefaultConstraintsQuery(TMetaObject* object, TMetaDatabase* database, int flags,
                                             QString& text) const;
+    // The pick-list queries of the host, for a server of the major version: the database names
+    // (only those the login may open, unless the server is Azure, engine edition 5), the
+    // languages ("alias", "name"), and the users of a named database ("name"; the current database
+    // for an empty name) that may own objects: SQL, Windows, certificate and key users, no roles.
+    QString GetDatabaseNamesQuery(int major, int engineEdition, bool onlyAccessible) const;
+    QString GetLanguagesQuery(int major) const;
+    QString GetDatabaseUsersQuery(int major, const QString& databaseName) const;
+    // Before 2005: the text rows of a module after its first two (object id, procedure number or 0),
+    // "text" in order.
+    QString GetRemainingTextQuery(qint64 objectId, int number) const;
     // Key columns (keyColumns) or included columns of indexes.
     virtual void GetIndexColumnsQuery(TMetaObject* object, TMetaDatabase* database, bool keyColumns,
                                       QString& text) const;

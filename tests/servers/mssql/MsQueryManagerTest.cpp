@@ -12,6 +12,7 @@
 #include "MsSQLClassManager.h"
 #include "MsSQLColumns.h"
 #include "MsSQLDatabase.h"
+#include "MsSQLHost.h"
 #include "MsSQLQueryManager.h"
 #include "RecordedEngine.h"
 #include "SQLGrammarTestUtils.h"
@@ -455,4 +456,27 @@ TEST_F(MsCatalogLoad, ColumnsOfAllTablesLoadInOneQuery) {
   EXPECT_EQ(columns(customers),
             "id int NOT NULL | name nvarchar(50) NOT NULL CONSTRAINT [DF_customers_name] DEFAULT N'?'");
   EXPECT_EQ(columns(salesOrders), "amount decimal(18,4) | region nvarchar(10)");
+}
+
+TEST_F(MsCatalogLoad, UsersOfANamedDatabase) {
+  // sys.database_principals: name sysname NOT NULL.
+  Server
+      ->On(QStringLiteral(
+          "SELECT name FROM [a]]b'c].sys.database_principals WHERE type IN ('S', 'U', 'C', 'K') "
+          "ORDER BY name"))
+      .Returns({"name sysname"}, {{"ann"}, {"dbo"}});
+  QStringList users;
+  dynamic_cast<TMsHost*>(Db->GetHost())->GetDatabaseUsers(users, QStringLiteral("a]b'c"));
+  EXPECT_EQ(users, (QStringList{QStringLiteral("ann"), QStringLiteral("dbo")}));
+  // 2000 reads sysusers without the roles.
+  EXPECT_EQ(Qm()->GetDatabaseUsersQuery(8, QStringLiteral("sales")),
+            QStringLiteral(
+                "SELECT name FROM [sales]..sysusers WHERE issqlrole = 0 AND isapprole = 0 ORDER BY name"));
+  TSQLParse<TMSSQLGrammar> parse;
+  for (int major : {8, 9})
+    for (const QString& sql :
+         {Qm()->GetDatabaseUsersQuery(major, QStringLiteral("a]b'c")),
+          Qm()->GetDatabaseUsersQuery(major, QString()), Qm()->GetRemainingTextQuery(7, 2),
+          Qm()->GetDatabaseNamesQuery(major, 3, true), Qm()->GetLanguagesQuery(major)})
+      EXPECT_TRUE(parse.Parse(sql)) << sql.toStdString();
 }
