@@ -38,6 +38,8 @@ class TMsClassManager : public TDBACoreClassManager {
     TVGObjectClass GetFieldsClass() const override;
     TVGObjectClass GetIndexClass() const override;
     TForeignKeyCheckerClass GetForeignKeyCheckerClass() const override;
+    // TMsRefreshDependenciesStrategy.
+    TRefreshDependenciesStrategyClass GetRefreshDependenciesStrategyClass() const override;
     // TMsWithCheckConstraint for foreign keys and checks, TMsConstraint for every other owner.
     TCustomObjectPropertiesClass GetConstraintClass(TVGObjectClass ownerClass) const override;
     // The schema class.

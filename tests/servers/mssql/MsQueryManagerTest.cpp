@@ -12,6 +12,7 @@
 #include "MsSQLClassManager.h"
 #include "MsSQLColumns.h"
 #include "MsSQLDatabase.h"
+#include "MsSQLDependencies.h"
 #include "MsSQLHost.h"
 #include "MsSQLQueryManager.h"
 #include "RecordedEngine.h"
@@ -479,4 +480,50 @@ TEST_F(MsCatalogLoad, UsersOfANamedDatabase) {
           Qm()->GetDatabaseUsersQuery(major, QString()), Qm()->GetRemainingTextQuery(7, 2),
           Qm()->GetDatabaseNamesQuery(major, 3, true), Qm()->GetLanguagesQuery(major)})
       EXPECT_TRUE(parse.Parse(sql)) << sql.toStdString();
+}
+
+// One dependency row: the column sales.orders.amount is found under its table; a row whose codes
+// name no class, or whose object is not loaded, names nothing.
+TEST_F(MsCatalogLoad, DependencyRowsNameLoadedObjects) {
+  TMetaObject* orders = AddChild(Sales, TableClass(), QStringLiteral("orders"));
+  TMetaObject* amount = AddChild(orders, FieldClass(), QStringLiteral("amount"));
+  const QStringList columns = {
+      "ref_objtype char(2)",      "ref_name sysname",        "ref_contname sysname",
+      "ref_contcontname sysname", "ref_contobjtype char(2)", "dep_objtype char(2)",
+      "dep_name sysname",         "dep_contname sysname",    "dep_contcontname sysname"};
+  Server->On(QStringLiteral("SELECT dependencies"))
+      .Returns(columns, {{"U ", "orders", "", "sales", "", "CL", "amount", "orders", "sales"},
+                         {"ZZ", "orders", "", "sales", "", "CL", "region", "orders", "sales"}})
+      .NotASelect();
+  TMsRefreshDependenciesStrategy strategy(Db);
+  TOwned<TEngQuery> query = Db->GetCatalogConnection()->CreateQuery();
+  query->SetSQL(QStringLiteral("SELECT dependencies"));
+  query->Open();
+  EXPECT_EQ(strategy.FindDependedOnObject(query.get()), amount);
+  // Tables get their object-type code with the module's table class: none yet.
+  EXPECT_EQ(strategy.FindDependentObject(query.get()), nullptr);
+  query->Next();
+  EXPECT_EQ(strategy.FindDependentObject(query.get()), nullptr);
+  EXPECT_EQ(strategy.FindDependedOnObject(query.get()), nullptr);  // no column "region" loaded
+}
+
+TEST_F(MsCatalogLoad, LongModuleTextsReadTheirRemainingRows) {
+  Table->SetOID(77);
+  Server->On(QStringLiteral("SELECT row")).Returns({"TextNotCompleted int"}, {{1}, {0}}).NotASelect();
+  // syscomments: text nvarchar(4000) NULL.
+  Server
+      ->On(QStringLiteral("SELECT text FROM syscomments WHERE id = 77 AND number = 3 AND colid > 2 ORDER BY "
+                          "number, colid"))
+      .Returns({"text nvarchar(4000)"}, {{"part three "}, {"part four"}});
+  TOwned<TEngQuery> row = Db->GetCatalogConnection()->CreateQuery();
+  row->SetSQL(QStringLiteral("SELECT row"));
+  row->Open();
+  QString text;
+  const auto append = [&text](TEngQuery* q) { text += q->GetString(QStringLiteral("text")); };
+  LoadRemainingDefinitionText(Table, row.get(), 3, append);
+  EXPECT_EQ(text, QStringLiteral("part three part four"));
+  row->Next();
+  text.clear();
+  LoadRemainingDefinitionText(Table, row.get(), 3, append);
+  EXPECT_TRUE(text.isEmpty());
 }
