@@ -527,3 +527,41 @@ TEST_F(MsCatalogLoad, LongModuleTextsReadTheirRemainingRows) {
   LoadRemainingDefinitionText(Table, row.get(), 3, append);
   EXPECT_TRUE(text.isEmpty());
 }
+
+// The indexes of a table: the primary key's index is listed; a heap lists none.
+TEST_F(MsCatalogLoad, IndexesOfATable) {
+  TMetaObject* customers = AddChild(Schema, TableClass(), QStringLiteral("customers"));
+  Table->SetOID(245575913);
+  customers->SetOID(309576141);
+  const auto script = [this](const char* table, int id) {
+    // The rows the server gives for the table (no heap row: index_id > 0), the key-backed
+    // index under its constraint's id.
+    Server
+        ->OnMatch(QStringLiteral(
+                      "SELECT \\(CASE WHEN \\(INDEXES\\.is_unique_constraint = 1\\).* FROM sys\\.indexes "
+                      "INDEXES .*\\(TABLES\\.\\[name\\] = N'%1'\\) ORDER BY INDEXES\\.index_id")
+                      .arg(QLatin1String(table)))
+        .ReturnsFixture(
+            QStringLiteral("SELECT kc.object_id AS oid, i.name AS name, t.object_id AS contoid, t.name AS "
+                           "contname, s.schema_id AS contcontoid, s.name AS contcontname, t.is_ms_shipped AS "
+                           "is_system_object, i.is_primary_key AS is_primary_key, kc.is_system_named AS "
+                           "is_system_named FROM indexes i JOIN all_objects t ON t.object_id = i.object_id "
+                           "JOIN schemas s ON s.schema_id = t.schema_id JOIN key_constraints kc ON "
+                           "kc.parent_object_id = t.object_id AND kc.unique_index_id = i.index_id "
+                           "WHERE i.object_id = %1 AND i.index_id > 0 ORDER BY i.index_id")
+                .arg(id));
+  };
+  script("orders", 245575913);
+  script("customers", 309576141);
+  TMetaObjectList* indexes = Table->FindChildMetaList(TMetaIndex::ClassRef());
+  ASSERT_NE(indexes, nullptr);
+  indexes->Refresh(rfList, TMetadataFilter());
+  ASSERT_EQ(indexes->GetCount(), 1);
+  auto* key = static_cast<TMetaIndex*>(static_cast<TVGObject*>(indexes->GetItem(0)));
+  EXPECT_EQ(key->GetName(), QStringLiteral("PK_orders"));
+  // (The id is the constraint's in the row; the index class that keeps it comes with the module's
+  // tables.)
+  TMetaObjectList* heap = customers->FindChildMetaList(TMetaIndex::ClassRef());
+  heap->Refresh(rfList, TMetadataFilter());
+  EXPECT_EQ(heap->GetCount(), 0);
+}
