@@ -770,10 +770,11 @@ void M::GetIndexesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectC
     b.AddField(BitCase(u"INDEXES.is_unique_constraint"_s, u"1"_s), QStringLiteral("IS_UNIQUE_CONSTRAINT"));
     b.AddField(BitCase(u"INDEXES.is_unique"_s, u"1"_s), QStringLiteral("IS_UNIQUE"));
     b.AddField(BitCase(u"INDEXES.[type]"_s, u"3"_s), QStringLiteral("is_xml"));
-    // A primary XML index uses no other XML index.
-    b.AddField(QStringLiteral("(CASE WHEN XML_INDEXES.using_xml_index_id IS NULL THEN CAST(1 AS bit) ELSE "
-                              "CAST(0 AS bit) END)"),
-               QStringLiteral("using_xml_index_id"));
+    // A primary XML index is an XML index that uses no other XML index.
+    b.AddField(
+        QStringLiteral("(CASE WHEN (XML_INDEXES.index_id IS NOT NULL) AND (XML_INDEXES.using_xml_index_id IS "
+                       "NULL) THEN CAST(1 AS bit) ELSE CAST(0 AS bit) END)"),
+        QStringLiteral("using_xml_index_id"));
     b.AddField(QStringLiteral("CONSTRAINT_PARTS.is_system_named"), QStringLiteral("is_system_named"));
     b.AddJoinConditions(
         jkLeftOuter, QStringLiteral("sys.xml_indexes XML_INDEXES"), QString(),

@@ -128,6 +128,18 @@ TEST_F(MsQueries, TableListOfASchemaOn2000UsesTheSystemTables) {
   EXPECT_FALSE(shown.contains(u"o.status >= 0"));
 }
 
+// From 2012 file tables have a list of their own; system tables (which sys.tables does not hold)
+// stay listed.
+TEST_F(MsQueries, FileTablesLeaveTheTableListFrom2012) {
+  Version(10);
+  EXPECT_FALSE(List(TableClass(), Schema, {}, 0).contains(u"is_filetable"));
+  Version(11);
+  const QString sql = List(TableClass(), Schema, {}, 0);
+  EXPECT_TRUE(sql.contains(u"LEFT OUTER JOIN sys.tables tbl ON (tbl.object_id = o.object_id)"))
+      << sql.toStdString();
+  EXPECT_TRUE(sql.contains(u"(ISNULL(tbl.is_filetable, 0) = 0)")) << sql.toStdString();
+}
+
 TEST_F(MsQueries, ColumnsOfOneTableReadAsTheWorkedExample) {
   EXPECT_EQ(
       Squeezed(List(FieldClass(), Table, TableClass(), 0)),
@@ -323,7 +335,9 @@ TEST_F(MsQueries, ForeignKeyColumnsOn2000AreALayeredQuery) {
 TEST_F(MsQueries, IndexesHideHeapsAndOn2000StatisticsAndTextStorage) {
   const QString now = List(TMetaIndex::ClassRef(), Table, TableClass(), 0);
   EXPECT_TRUE(now.contains(u"(INDEXES.index_id > 0)")) << now.toStdString();
-  EXPECT_TRUE(now.contains(u"XML_INDEXES.using_xml_index_id IS NULL")) << now.toStdString();
+  EXPECT_TRUE(
+      now.contains(u"(XML_INDEXES.index_id IS NOT NULL) AND (XML_INDEXES.using_xml_index_id IS NULL)"))
+      << now.toStdString();
   Version(8);
   const QString old = List(TMetaIndex::ClassRef(), Table, TableClass(), 0);
   for (const char* item : {"'IsStatistics') = 0", "'IsHypothetical') = 0", "(INDEXES.indid < 255)",
