@@ -1281,3 +1281,83 @@ QString M::GetRemainingTextQuery(qint64 objectId, int number) const {
       .arg(objectId)
       .arg(number);
 }
+
+// ---------------------------------------------------------------------------------------------------
+// Text pieces
+
+namespace {
+
+void AppendJoin(QString& joins, const QString& kind, const QString& table, const QString& condition) {
+  joins += u' ' + kind + QStringLiteral(" JOIN ") + table + QStringLiteral(" ON ") + condition;
+}
+
+}  // namespace
+
+void MsAppendCommentJoinText(QString& fields, QString& joins, TMsDataBase* db, const QString& idExpr,
+                             const QString& typeOrClass, const QString& minor) {
+  if (!db || !db->HasExtendedProperties()) return;
+  const int major = db->GetMajorVersion();
+  if (major != 8 && major < 9) return;
+  const bool is2005 = major >= 9;
+  AppendSelectItem(fields, CommentCast(u"p.value"_s), QStringLiteral("comment"));
+  QString condition = (is2005 ? u"p.major_id = "_s : u"p.id = "_s) +
+                      (idExpr.isEmpty() ? (is2005 ? u"o.object_id"_s : u"o.id"_s) : idExpr);
+  if (!minor.isEmpty()) condition += (is2005 ? u" AND p.minor_id = "_s : u" AND p.smallid = "_s) + minor;
+  if (!typeOrClass.isEmpty())
+    condition += (is2005 ? u" AND p.class = "_s : u" AND p.type = "_s) + typeOrClass;
+  condition += QStringLiteral(" AND p.name = 'MS_Description'");
+  AppendJoin(joins, u"LEFT OUTER"_s, is2005 ? u"sys.extended_properties p"_s : u"sysproperties p"_s,
+             condition);
+}
+
+void MsAppendDefinitionText(QString& fields, QString& joins, TMsDataBase* db, bool serverLevel,
+                            bool numbered) {
+  if (!db) return;
+  if (!Is2005(db)) {
+    AppendSelectItem(fields, u"c1.text"_s, QString());
+    AppendSelectItem(fields, u"c2.text"_s, QStringLiteral("text2"));
+    AppendSelectItem(fields, u"CASE WHEN c3.text IS NOT NULL THEN 1 ELSE 0 END"_s,
+                     QStringLiteral("TextNotCompleted"));
+    AppendJoin(joins, u"INNER"_s, u"syscomments c1"_s,
+               u"c1.id = o.id AND c1.colid = 1 AND c1.number = "_s + (numbered ? u"ce.number"_s : u"0"_s));
+    AppendJoin(joins, u"LEFT OUTER"_s, u"syscomments c2"_s,
+               u"c2.id = o.id AND c2.colid = 2 AND c2.number = c1.number"_s);
+    AppendJoin(joins, u"LEFT OUTER"_s, u"syscomments c3"_s,
+               u"c3.id = o.id AND c3.colid = 3 AND c3.number = c1.number"_s);
+    return;
+  }
+  AppendSelectItem(fields, u"m.definition"_s, QString());
+  if (!serverLevel) AppendSelectItem(fields, u"m.is_recompiled"_s, QString());
+  AppendSelectItem(fields, u"m.execute_as_principal_id"_s, QString());
+  AppendJoin(joins, u"LEFT OUTER"_s, serverLevel ? u"sys.server_sql_modules m"_s : u"sys.all_sql_modules m"_s,
+             u"m.object_id = o.object_id"_s);
+}
+
+void MsAppendEncryptedText(QString& fields, QString& joins, TMsDataBase* db, bool serverLevel) {
+  if (!db) return;
+  if (Is2005(db)) {
+    AppendSelectItem(fields, u"CAST (CASE WHEN me.definition IS NULL THEN 1 ELSE 0 END AS bit)"_s,
+                     QStringLiteral("encrypted"));
+    AppendJoin(joins, u"LEFT OUTER"_s,
+               serverLevel ? u"sys.server_sql_modules me"_s : u"sys.all_sql_modules me"_s,
+               u"me.object_id = o.object_id"_s);
+  } else {
+    AppendSelectItem(fields, u"ce.encrypted"_s, QString());
+    AppendJoin(joins, u"INNER"_s, u"syscomments ce"_s, u"ce.id = o.id AND ce.colid = 1"_s);
+  }
+}
+
+void MsAppendAssemblyModuleText(QString& fields, QString& joins, TMsDataBase* db, bool serverLevel,
+                                const QString& idExpr) {
+  if (!db || !Is2005(db)) return;
+  AppendSelectItem(fields, u"a.name"_s, QStringLiteral("assembly_name"));
+  AppendSelectItem(fields, u"am.assembly_class"_s, QString());
+  AppendSelectItem(fields, u"am.assembly_method"_s, QString());
+  if (!serverLevel) AppendSelectItem(fields, u"am.null_on_null_input"_s, QString());
+  AppendSelectItem(fields, u"am.execute_as_principal_id"_s, QString());
+  AppendJoin(joins, u"LEFT OUTER"_s,
+             serverLevel ? u"sys.server_assembly_modules am"_s : u"sys.assembly_modules am"_s,
+             u"am.object_id = "_s + (idExpr.isEmpty() ? u"o.object_id"_s : idExpr));
+  AppendJoin(joins, u"LEFT OUTER"_s, serverLevel ? u"master.sys.assemblies a"_s : u"sys.assemblies a"_s,
+             u"a.assembly_id = am.assembly_id"_s);
+}

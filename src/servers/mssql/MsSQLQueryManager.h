@@ -193,6 +193,25 @@ TRefreshObjectInfo MsSchemaLevel(bool is2005, TMetaObject* schema);
 void MsBuildTableChildQuery(TSelectQueryBuilder& builder, TMsDataBase* database, TMetaObject* schema,
                             const QList<TRefreshObjectInfo>& innerLevels, TMetaObject* table);
 
+// Text pieces of the queries written as texts: each appends select items to the fields text and
+// joins to the joins text, over the object alias "o".
+// The comment (MS_Description) of the object with id idExpr (empty: "o.id" on 2000, "o.object_id"
+// from 2005), narrowed by the minor id and the property class or type when given: on a server of
+// exactly 8.0 from sysproperties, from 2005 from sys.extended_properties, and only where the
+// database reads comments; nothing otherwise.
+void MsAppendCommentJoinText(QString& fields, QString& joins, TMsDataBase* database, const QString& idExpr,
+                             const QString& typeOrClass, const QString& minor);
+// The module text: before 2005 the first two syscomments rows ("text", "text2") and
+// "TextNotCompleted" (numbered: the group of the encrypted row "ce"); from 2005 the module row
+// ("definition", "is_recompiled" below server level, "execute_as_principal_id").
+void MsAppendDefinitionText(QString& fields, QString& joins, TMsDataBase* database, bool serverLevel,
+                            bool numbered);
+// "encrypted": from 2005 a module without a readable definition; before, syscomments' flag.
+void MsAppendEncryptedText(QString& fields, QString& joins, TMsDataBase* database, bool serverLevel);
+// From 2005: the assembly, class and method of a CLR module (idExpr empty: "o.object_id").
+void MsAppendAssemblyModuleText(QString& fields, QString& joins, TMsDataBase* database, bool serverLevel,
+                                const QString& idExpr);
+
 class TMsQueryManager : public TDBACoreQueryManager {
  public:
   struct TClassMethods : TDBACoreQueryManager::TClassMethods {

@@ -24,6 +24,8 @@
 
 #include <QRegularExpression>
 
+using namespace Qt::StringLiterals;
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -330,6 +332,28 @@ TEST_F(MsQueries, ForeignKeyColumnsOn2000AreALayeredQuery) {
       all.endsWith(u"ORDER BY SCHEMAS.[name], TABLES.[name], FOREIGN_KEYS.[name], FOREIGN_COLUMNS.[name]"))
       << all.toStdString();
   EXPECT_FALSE(all.contains(u"N'")) << all.toStdString();
+}
+
+// The text pieces of the text-style queries, assembled into one statement per generation: a
+// numbered procedure's text on 2000 and a module's on 2005, each with its comment and
+// encryption flag.
+TEST_F(MsQueries, TextPiecesMakeOneStatement) {
+  TSQLParse<TMSSQLGrammar> parse;
+  for (int major : {7, 8, 9}) {
+    Version(major);
+    QString fields = QStringLiteral("o.name AS name"), joins;
+    MsAppendEncryptedText(fields, joins, Db, false);
+    MsAppendDefinitionText(fields, joins, Db, false, true);
+    MsAppendCommentJoinText(fields, joins, Db, QString(), QString(), QStringLiteral("0"));
+    MsAppendAssemblyModuleText(fields, joins, Db, false, QString());
+    const QString sql = BuildSelect(fields, major >= 9 ? u"sys.all_objects o"_s : u"sysobjects o"_s, joins,
+                                    QString(), QString(), false);
+    EXPECT_TRUE(parse.Parse(sql)) << sql.toStdString();
+    // 7.0 keeps no comments; 2000 reads them from sysproperties.
+    EXPECT_EQ(sql.contains(u"CAST(p.value AS nvarchar(4000)) AS comment"), major >= 8) << sql.toStdString();
+    EXPECT_EQ(sql.contains(u"c1.number = ce.number"), major < 9) << sql.toStdString();
+    EXPECT_EQ(sql.contains(u"sys.assembly_modules am"), major >= 9) << sql.toStdString();
+  }
 }
 
 TEST_F(MsQueries, IndexesHideHeapsAndOn2000StatisticsAndTextStorage) {
