@@ -1,6 +1,5 @@
 #include "MsSQLClassManager.h"
 
-#include "DBACoreQueryManager.h"
 #include "DBAMsSQLConnection.h"
 #include "MetaConstraints.h"
 #include "MetaDataType.h"
@@ -9,10 +8,12 @@
 #include "MsSQLColumns.h"
 #include "MsSQLConstraints.h"
 #include "MsSQLDatabase.h"
+#include "MsSQLDependencies.h"
 #include "MsSQLDialect.h"
 #include "MsSQLForeignKeyChecker.h"
 #include "MsSQLHost.h"
 #include "MsSQLKeywords.h"
+#include "MsSQLQueryManager.h"
 #include "uMSSQLFormatterEngine.h"
 #include "uMsSQLConnectionOptions.h"
 #include "uStatementParser.h"
@@ -55,8 +56,12 @@ TCustomObjectPropertiesClass M::GetObjectPropertiesClass() const {
   return TMsObjectProperties::ClassRef();
 }
 
+TRefreshDependenciesStrategyClass M::GetRefreshDependenciesStrategyClass() const {
+  return TRefreshDependenciesStrategyClass::Of<TMsRefreshDependenciesStrategy>();
+}
+
 TDBACoreQueryManagerClass M::GetQueryManagerClass() const {
-  return TDBACoreQueryManager::ClassRef();
+  return TMsQueryManager::ClassRef();
 }
 
 TCustomObjectPropertiesClass M::GetDataTypeClass(TVGObjectClass ownerClass) const {

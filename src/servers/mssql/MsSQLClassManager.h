@@ -28,7 +28,7 @@ class TMsClassManager : public TDBACoreClassManager {
     TConnectionOptionsClass GetConnectionOptionsClass() const override;
     // TMsObjectProperties: creation and modification dates.
     TCustomObjectPropertiesClass GetObjectPropertiesClass() const override;
-    // The framework's query manager (no catalog query) until the module's own arrives.
+    // TMsQueryManager: the catalog queries (MsSQLQueryManager.h).
     TDBACoreQueryManagerClass GetQueryManagerClass() const override;
     // TMsParameterDataType for parameters, TMsDataType for every other owner.
     TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass ownerClass) const override;
@@ -38,6 +38,8 @@ class TMsClassManager : public TDBACoreClassManager {
     TVGObjectClass GetFieldsClass() const override;
     TVGObjectClass GetIndexClass() const override;
     TForeignKeyCheckerClass GetForeignKeyCheckerClass() const override;
+    // TMsRefreshDependenciesStrategy.
+    TRefreshDependenciesStrategyClass GetRefreshDependenciesStrategyClass() const override;
     // TMsWithCheckConstraint for foreign keys and checks, TMsConstraint for every other owner.
     TCustomObjectPropertiesClass GetConstraintClass(TVGObjectClass ownerClass) const override;
     // The schema class.

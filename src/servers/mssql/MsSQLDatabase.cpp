@@ -1,5 +1,6 @@
 #include "MsSQLDatabase.h"
 
+#include "DBACoreClassManager.h"
 #include "DBACoreHost.h"
 #include "Host.h"
 #include "MetaField.h"
@@ -856,6 +857,13 @@ void TMsMasterDatabase::HostOptionsChanged(TObject* sender) {
 
 // ---------------------------------------------------------------------------------------------------
 // TMsNameSpace
+
+void TMsNameSpace::TClassMethods::GetChildClasses(TVGClassList& classes, int) const {
+  TDBACoreClassManager* manager = GetClassManager();
+  if (!manager) return;
+  classes.Add(manager->ClassMethods()->GetTableClass());
+  classes.Add(manager->ClassMethods()->GetViewClass());
+}
 
 TMsNameSpace::TMsNameSpace(TVGObject* parent) : TMetaNameSpace(parent) {}
 

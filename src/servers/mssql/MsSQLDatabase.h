@@ -298,6 +298,11 @@ bool MsIsSystemDatabase(const QString& name);
 // aggregates and synonyms from 2005; sequences from 2012 (12.0 on Azure); extended procedures only
 // in master.
 class TMsNameSpace : public TMetaNameSpace {
+ public:
+  struct TClassMethods : TMetaNameSpace::TClassMethods {
+    // Tables and views: the levels a refresh of the columns of a whole database walks.
+    void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
+  };
   VG_OBJECT(TMsNameSpace, TMetaNameSpace)
  public:
   explicit TMsNameSpace(TVGObject* parent = nullptr);

@@ -3,6 +3,7 @@
 #include "DBACoreHost.h"
 #include "DBAMsSQLConnection.h"
 #include "MsSQLCommon.h"
+#include "MsSQLQueryManager.h"
 #include "uConnectionOptions.h"
 #include "uException.h"
 #include "uMsSQLConnectionOptions.h"
@@ -98,12 +99,11 @@ void TMsHost::RefreshServerInfo() {
 }
 
 void TMsHost::GetDatabaseNames(QStringList& strings, bool onlyConnectable) {
-  const bool filter = onlyConnectable && FEngineEdition != 5;
-  const QString table =
-      Major() >= 9 ? QStringLiteral("master.sys.databases") : QStringLiteral("master..sysdatabases");
-  FillNameList(QStringLiteral("SELECT name FROM %1%2 ORDER BY name")
-                   .arg(table, filter ? QStringLiteral(" WHERE HAS_DBACCESS(name) = 1") : QString()),
-               strings);
+  FillNameList(GetMsQueryManager()->GetDatabaseNamesQuery(Major(), FEngineEdition, onlyConnectable), strings);
+}
+
+void TMsHost::GetDatabaseUsers(QStringList& list, const QString& database) {
+  FillNameList(GetMsQueryManager()->GetDatabaseUsersQuery(Major(), database), list);
 }
 
 void TMsHost::GetSupportedVersions(QStringList& versions) {
@@ -112,9 +112,7 @@ void TMsHost::GetSupportedVersions(QStringList& versions) {
 }
 
 void TMsHost::GetLanguages(QStringList& list) {
-  FillNameList(Major() >= 9 ? QStringLiteral("SELECT alias, name FROM master.sys.syslanguages")
-                            : QStringLiteral("SELECT alias, name FROM master..syslanguages"),
-               list);
+  FillNameList(GetMsQueryManager()->GetLanguagesQuery(Major()), list);
 }
 
 void TMsHost::GetFullTextLanguages(QStringList& list) {

@@ -55,6 +55,9 @@ class TMsHost : public TADOHost {
   // The "name" column of every row.
   void FillNameList(const QString& sql, QStringList& list);
   void GetLanguages(QStringList& list);
+  // The users of the named database (the connection's own for an empty name) that may own
+  // objects.
+  void GetDatabaseUsers(QStringList& list, const QString& database);
   void GetFullTextLanguages(QStringList& list);
   // The PERMISSIONS bit mask of the object, in the database when one is given; 0 on any failure of
   // the probe. A failed switch back to the connection's own database drops the connection and

@@ -144,7 +144,7 @@ TRecordedResult CatalogRows() {
               "ds.name AS default_schema, d.parent_object_id AS default_parent_object_id, "
               "dc.definition AS default_value, dc.is_system_named AS is_system_named, "
               "c.is_xml_document AS is_xml_document, cc.definition AS column_formula, "
-              "cc.is_persisted AS is_persisted, k.index_id AS key_index "
+              "cc.is_persisted AS is_persisted, k.index_id AS is_primary_key "
               "FROM columns c JOIN types ut ON ut.user_type_id = c.user_type_id "
               "LEFT JOIN objects ro ON ro.object_id = c.rule_object_id "
               "LEFT JOIN schemas rs ON rs.schema_id = ro.schema_id "
@@ -157,20 +157,7 @@ TRecordedResult CatalogRows() {
               "JOIN indexes i ON i.object_id = ic.object_id AND i.index_id = ic.index_id "
               "WHERE i.is_primary_key = 1) k ON k.object_id = c.object_id AND k.column_id = c.column_id "
               "WHERE c.object_id = 245575913 ORDER BY c.column_id"));
-  const auto at = [&result](const char* name) {
-    for (size_t i = 0; i < result.Columns.size(); ++i)
-      if (result.Columns[i].Name == QLatin1String(name)) return i;
-    ADD_FAILURE() << name;
-    return size_t(0);
-  };
-  const size_t key = at("key_index"), parent = at("default_parent_object_id");
-  result.Columns[key] = RecordedColumn(QStringLiteral("is_primary_key"), QStringLiteral("bit"), false);
-  result.Columns.push_back(
-      RecordedColumn(QStringLiteral("use_default_object"), QStringLiteral("bit"), false));
-  for (auto& row : result.Rows) {
-    row[key] = qint64(row[key].isNull() ? 0 : 1);
-    row.push_back(qint64(!row[parent].isNull() && row[parent].toLongLong() == 0 ? 1 : 0));
-  }
+  MsEvaluateColumnFlags(result);
   return result;
 }
 

@@ -3,6 +3,7 @@
 // default and the connect goes on, and that a permission check in another database always returns
 // to the connection's own (or drops the connection when it cannot).
 
+#include "MsRecordedSupport.h"
 #include "MsSQLClassManager.h"
 #include "MsSQLDatabase.h"
 #include "MsSQLHost.h"
@@ -21,19 +22,7 @@ class MsHost : public ::testing::Test {
   void SetUp() override {
     SetCurrentClassManager(Manager.get());
     Server = std::make_unique<TRecordedServer>(QStringList{sMsDefaultDriver});
-    Server->On(QStringLiteral("SELECT @@SPID AS session_id")).Returns({"session_id smallint"}, {{57}});
-    Server->On(QStringLiteral("SELECT 1")).Returns({RecordedColumn(QString(), "int")}, {{1}});
-    Server->On(QStringLiteral("SELECT @@TRANCOUNT")).Returns({RecordedColumn(QString(), "int")}, {{0}});
-    Value(QStringLiteral("SELECT CURRENT_USER"), "dbo");
-    Value(QStringLiteral("SELECT SYSTEM_USER"), "sa");
-    Value(QStringLiteral("SELECT IS_SRVROLEMEMBER(N'securityadmin')"), 1);
-    Value(QStringLiteral("SELECT IS_SRVROLEMEMBER(N'sysadmin')"), 0);
-    Server->On(QStringLiteral("SELECT name FROM fn_helpcollations()"))
-        .Returns({"name nvarchar(128)"}, {{"Latin1_General_BIN2"}, {"SQL_Latin1_General_CP1_CI_AS"}});
-    Server->On(QStringLiteral("USE [msdb]")).NoResultSet();
-    Server->On(QStringLiteral("USE [sales]")).NoResultSet();
-    Server->OnMatch(QStringLiteral("SELECT PERMISSIONS\\(OBJECT_ID\\(N'sys\\w+'\\)\\)"))
-        .Returns({RecordedColumn(QString(), "int")}, {{1}});
+    ScriptMsHostProbes(*Server);
     Owned = Manager->ClassMethods()->CreateDatabase();
     Host = dynamic_cast<TMsHost*>(Owned->GetHost());
     TConnectionOptions* options = Owned->GetHost()->GetConnectionOptions();
@@ -47,15 +36,9 @@ class MsHost : public ::testing::Test {
     Server.reset();
     SetCurrentClassManager(nullptr);
   }
-  void Value(const QString& sql, const QVariant& value) {
-    Server->On(sql).Returns(
-        {RecordedColumn(QString(), value.typeId() == QMetaType::Int ? "int" : "nvarchar(128)")}, {{value}});
-  }
+  void Value(const QString& sql, const QVariant& value) { ScriptMsValue(*Server, sql, value); }
   void Banner(const char* banner, const char* product, const char* edition, const QVariant& engineEdition) {
-    Value(QStringLiteral("SELECT @@VERSION"), QString::fromLatin1(banner));
-    Value(QStringLiteral("SELECT SERVERPROPERTY (N'productversion')"), QString::fromLatin1(product));
-    Value(QStringLiteral("SELECT SERVERPROPERTY (N'Edition')"), QString::fromLatin1(edition));
-    Value(QStringLiteral("SELECT SERVERPROPERTY (N'EngineEdition')"), engineEdition);
+    ScriptMsBanner(*Server, banner, product, edition, engineEdition);
   }
 
   std::unique_ptr<TDBACoreClassManager> Manager = CreateClassManager(TMsClassManager::ClassRef());

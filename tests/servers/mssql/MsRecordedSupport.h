@@ -27,3 +27,57 @@ inline TOwned<TMsConnection> ConnectMs(TRecordedServer& server) {
   connection->Connect();
   return connection;
 }
+
+// The statement answers one value, an int or an nvarchar(128).
+inline void ScriptMsValue(TRecordedServer& server, const QString& sql, const QVariant& value) {
+  server.On(sql).Returns(
+      {RecordedColumn(QString(), value.typeId() == QMetaType::Int ? "int" : "nvarchar(128)")}, {{value}});
+}
+
+// What the server says of itself: banner, product version, edition and engine edition.
+inline void ScriptMsBanner(TRecordedServer& server, const char* banner, const char* product,
+                           const char* edition, const QVariant& engineEdition) {
+  ScriptMsValue(server, QStringLiteral("SELECT @@VERSION"), QString::fromLatin1(banner));
+  ScriptMsValue(server, QStringLiteral("SELECT SERVERPROPERTY (N'productversion')"),
+                QString::fromLatin1(product));
+  ScriptMsValue(server, QStringLiteral("SELECT SERVERPROPERTY (N'Edition')"), QString::fromLatin1(edition));
+  ScriptMsValue(server, QStringLiteral("SELECT SERVERPROPERTY (N'EngineEdition')"), engineEdition);
+}
+
+// The probes a database's host sends when it connects (the login is dbo and securityadmin, the
+// Agent tables are readable), for the database "sales".
+inline void ScriptMsHostProbes(TRecordedServer& server) {
+  server.On(QStringLiteral("SELECT @@SPID AS session_id")).Returns({"session_id smallint"}, {{57}});
+  server.On(QStringLiteral("SELECT 1")).Returns({RecordedColumn(QString(), "int")}, {{1}});
+  server.On(QStringLiteral("SELECT @@TRANCOUNT")).Returns({RecordedColumn(QString(), "int")}, {{0}});
+  ScriptMsValue(server, QStringLiteral("SELECT CURRENT_USER"), "dbo");
+  ScriptMsValue(server, QStringLiteral("SELECT SYSTEM_USER"), "sa");
+  ScriptMsValue(server, QStringLiteral("SELECT IS_SRVROLEMEMBER(N'securityadmin')"), 1);
+  ScriptMsValue(server, QStringLiteral("SELECT IS_SRVROLEMEMBER(N'sysadmin')"), 0);
+  server.On(QStringLiteral("SELECT name FROM fn_helpcollations()"))
+      .Returns({"name nvarchar(128)"}, {{"Latin1_General_BIN2"}, {"SQL_Latin1_General_CP1_CI_AS"}});
+  server.On(QStringLiteral("USE [msdb]")).NoResultSet();
+  server.On(QStringLiteral("USE [sales]")).NoResultSet();
+  server.OnMatch(QStringLiteral("SELECT PERMISSIONS\\(OBJECT_ID\\(N'sys\\w+'\\)\\)"))
+      .Returns({RecordedColumn(QString(), "int")}, {{1}});
+}
+
+// The two flags of a column row that the server computes: is_primary_key from the key index a
+// fixture select gives under that name (NULL: not in the key), and use_default_object, 1 when the
+// column's default is an object of its own (its parent is 0).
+inline void MsEvaluateColumnFlags(TRecordedResult& result) {
+  const auto at = [&result](const char* name) {
+    for (size_t i = 0; i < result.Columns.size(); ++i)
+      if (result.Columns[i].Name == QLatin1String(name)) return i;
+    ADD_FAILURE() << name;
+    return size_t(0);
+  };
+  const size_t key = at("is_primary_key"), parent = at("default_parent_object_id");
+  result.Columns[key] = RecordedColumn(QStringLiteral("is_primary_key"), QStringLiteral("bit"), false);
+  result.Columns.push_back(
+      RecordedColumn(QStringLiteral("use_default_object"), QStringLiteral("bit"), false));
+  for (auto& row : result.Rows) {
+    row[key] = qint64(row[key].isNull() ? 0 : 1);
+    row.push_back(qint64(!row[parent].isNull() && row[parent].toLongLong() == 0 ? 1 : 0));
+  }
+}

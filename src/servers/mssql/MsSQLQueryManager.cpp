@@ -1,0 +1,1363 @@
+#include "MsSQLQueryManager.h"
+
+#include "MetaConstraints.h"
+#include "MetaField.h"
+#include "MetaFieldContainer.h"
+#include "MetaForeignKey.h"
+#include "MetaIndex.h"
+#include "MetaTable.h"
+#include "MsSQLColumns.h"
+#include "MsSQLCommon.h"
+#include "MsSQLDatabase.h"
+#include "uException.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using M = TMsQueryManager::TClassMethods;
+using TBuilder = TMsSelectQueryBuilder;
+
+TMsDataBase* AsMsDatabase(TMetaDatabase* database) {
+  return dynamic_cast<TMsDataBase*>(database);
+}
+
+bool IsDetail(int flags) {
+  return (flags & kMsDetailsFlag) != 0;
+}
+
+bool Is2005(TMsDataBase* db) {
+  return db->GetMajorVersion() >= 9;
+}
+
+QString Fmt(const QString& format, const QString& a) {
+  return format.arg(a);
+}
+
+// (left = right)
+QString Eq(const QString& left, const QString& right) {
+  return u'(' + left + QStringLiteral(" = ") + right + u')';
+}
+
+// CASE (value) WHEN when THEN CAST(1 AS bit) ELSE CAST(0 AS bit) END
+QString BitCase(const QString& value, const QString& when) {
+  return QStringLiteral("(CASE (%1) WHEN %2 THEN CAST(1 AS bit) ELSE CAST(0 AS bit) END)").arg(value, when);
+}
+
+// CASE (value & mask) WHEN mask THEN 1 ELSE 0 END, as a bit.
+QString BitFlag(const QString& value, const QString& mask) {
+  return BitCase(value + QStringLiteral(" & ") + mask, mask);
+}
+
+QString CommentCast(const QString& value) {
+  return QStringLiteral("CAST(%1 AS nvarchar(4000))").arg(value);
+}
+
+const QString kZeroBit = QStringLiteral("CAST(0 AS bit)");
+const QString kObjectComment = QStringLiteral("Object comment");
+const QString kCommentJoin = QStringLiteral("Joining with sys.extended_properties to define object comment");
+
+// The levels of a context object, innermost first; each may be null.
+struct TLevels {
+  TMetaObject* Item = nullptr;
+  TMetaObject* Container = nullptr;
+  TMetaObject* Schema = nullptr;
+};
+
+TLevels Levels3(TMetaObject* object, TVGObjectClass item, TVGObjectClass container) {
+  TLevels levels;
+  DecomposeObject3(object, item, container, TMsNameSpace::ClassRef(), levels.Item, levels.Container,
+                   levels.Schema);
+  return levels;
+}
+
+// The loader columns of an object that lives in a table (a column, index, key, constraint), its
+// FROM and the joins to its table and schema, and the system-object rule.
+struct TTableChild {
+  QString FromTable;
+  QString Alias;
+  QString OidExpr;  // empty: <alias>.object_id (2005) or <alias>.id (2000)
+  QString ParentColumn;
+  bool ShowSystem = false;
+  bool AddIsSystem = true;
+  bool AddDates = false;
+};
+
+void AddTableChildColumns(TBuilder& b, bool is2005, const TTableChild& c) {
+  const QString& a = c.Alias;
+  const QString tableId = is2005 ? QStringLiteral("TABLES.object_id") : QStringLiteral("TABLES.id");
+  const QString oid = !c.OidExpr.isEmpty() ? c.OidExpr : a + (is2005 ? u".object_id"_s : u".id"_s);
+  b.AddField(oid, QStringLiteral("oid"));
+  b.AddField(a + QStringLiteral(".[name]"), QStringLiteral("name"));
+  b.AddField(tableId, QStringLiteral("contoid"));
+  b.AddField(QStringLiteral("TABLES.[name]"), QStringLiteral("contname"));
+  b.AddField(is2005 ? u"SCHEMAS.schema_id"_s : u"SCHEMAS.uid"_s, QStringLiteral("contcontoid"));
+  b.AddField(QStringLiteral("SCHEMAS.[name]"), QStringLiteral("contcontname"));
+  if (c.AddDates) {
+    b.AddField(a + QStringLiteral(".create_date"), QStringLiteral("create_date"));
+    b.AddField(a + QStringLiteral(".modify_date"), QStringLiteral("modify_date"));
+  }
+  const QString shipped = QStringLiteral("objectproperty(%1, 'IsMSShipped')").arg(tableId);
+  if (c.AddIsSystem)
+    b.AddField(QStringLiteral("CAST(%1 AS bit)").arg(shipped), QStringLiteral("is_system_object"));
+  b.SetFrom(c.FromTable + u' ' + a);
+  if (is2005) {
+    b.AddJoin(jkInner, QStringLiteral("sys.all_objects TABLES"), Eq(tableId, a + u'.' + c.ParentColumn));
+    b.AddJoin(jkInner, QStringLiteral("sys.schemas SCHEMAS"),
+              Eq(u"SCHEMAS.schema_id"_s, u"TABLES.schema_id"_s));
+  } else {
+    b.AddJoin(jkInner, QStringLiteral("sysobjects TABLES"), Eq(tableId, a + u'.' + c.ParentColumn));
+    b.AddJoin(jkInner, QStringLiteral("sysusers SCHEMAS"), Eq(u"SCHEMAS.uid"_s, u"TABLES.uid"_s));
+  }
+  if (!c.ShowSystem) b.AddWhere(shipped + QStringLiteral(" = 0"));
+}
+
+// The standard filter and order of table children by the deepest level the context resolved to.
+void AddTableChildFilter(TBuilder& b, const TLevels& levels, const QString& itemName, const QString& orderKey,
+                         const TMetadataFilter* filter = nullptr) {
+  const QString schemaName = QStringLiteral("SCHEMAS.[name]");
+  const QString tableName = QStringLiteral("TABLES.[name]");
+  if (levels.Item) {
+    b.AddComparison(schemaName, levels.Schema ? levels.Schema->GetName() : QString(), coEqual, true);
+    b.AddComparison(tableName, levels.Container ? levels.Container->GetName() : QString(), coEqual, true);
+    b.AddComparison(itemName, levels.Item->GetName(), coEqual, true);
+  } else if (levels.Container) {
+    b.AddComparison(schemaName, levels.Schema ? levels.Schema->GetName() : QString(), coEqual, true);
+    b.AddComparison(tableName, levels.Container->GetName(), coEqual, true);
+    b.SetOrderBy(orderKey);
+  } else if (levels.Schema) {
+    b.AddComparison(schemaName, levels.Schema->GetName(), coEqual, true);
+    if (filter) b.AddInList(tableName, ObjectIdentifiersToNames(filter->Objects), true);
+    b.SetOrderBy(tableName + QStringLiteral(", ") + orderKey);
+  } else {
+    if (filter) {
+      b.AddInList(schemaName, ObjectIdentifiersToNames(filter->NameSpaces), true);
+      b.AddInList(tableName, ObjectIdentifiersToNames(filter->Objects), true);
+    }
+    b.SetOrderBy(schemaName + QStringLiteral(", ") + tableName + QStringLiteral(", ") + orderKey);
+  }
+}
+
+// The comment of an object, column or index: a LEFT OUTER JOIN of the extended properties on the
+// equalities given (the property name last), the value cast to nvarchar(4000).
+void JoinComment(TBuilder& b, bool is2005, const QList<QPair<QString, QString>>& keys) {
+  b.AddField(CommentCast(QStringLiteral("EX_PROPERTIES.[value]")), QStringLiteral("comment"), kObjectComment);
+  QList<TConditionPair> pairs;
+  for (const auto& key : keys)
+    pairs << MakeConditionPair(u"EX_PROPERTIES."_s + key.first, key.second, false, coEqual);
+  pairs << MakeConditionPair(u"EX_PROPERTIES.[name]"_s, u"'MS_Description'"_s, false, coEqual);
+  b.AddJoinConditions(jkLeftOuter,
+                      is2005 ? u"sys.extended_properties EX_PROPERTIES"_s : u"sysproperties EX_PROPERTIES"_s,
+                      kCommentJoin, pairs);
+}
+
+void JoinClassComment2005(TBuilder& b, const QString& major, const QString& minor, const QString& cls) {
+  JoinComment(b, true, {{u"major_id"_s, major}, {u"minor_id"_s, minor}, {u"[class]"_s, cls}});
+}
+
+void JoinTypedComment2000(TBuilder& b, const QString& id, const QString& smallId, const QString& type) {
+  JoinComment(b, false, {{u"id"_s, id}, {u"smallid"_s, smallId}, {u"[type]"_s, type}});
+}
+
+void AddBoundRuleColumns(TBuilder& b, bool is2005, const QString& ruleId) {
+  b.AddField(QStringLiteral("RULES.[name]"), QStringLiteral("rule_name"));
+  b.AddField(QStringLiteral("RULE_SCHEMAS.[name]"), QStringLiteral("rule_schema"));
+  if (is2005) {
+    b.AddJoin(jkLeftOuter, QStringLiteral("sys.objects RULES"), Eq(u"RULES.object_id"_s, ruleId),
+              QStringLiteral("Joining with sys.objects table to define column binded rule"));
+    b.AddJoin(jkLeftOuter, QStringLiteral("sys.schemas RULE_SCHEMAS"),
+              Eq(u"RULE_SCHEMAS.schema_id"_s, u"RULES.schema_id"_s),
+              QStringLiteral("Joining with sys.schemas table to define rule's schema"));
+  } else {
+    b.AddJoin(jkLeftOuter, QStringLiteral("sysobjects RULES"), Eq(u"RULES.id"_s, ruleId),
+              QStringLiteral("Joining with sys.objects table to define column binded rule"));
+    b.AddJoin(jkLeftOuter, QStringLiteral("sysusers RULE_SCHEMAS"), Eq(u"RULE_SCHEMAS.uid"_s, u"RULES.uid"_s),
+              QStringLiteral("Joining with sys.schemas table to define rule's schema"));
+  }
+}
+
+const QString kUserTypeJoin = QStringLiteral("Joining with sys.types table to define column data type");
+const QString kSystemTypeJoin =
+    QStringLiteral("Joining with sys.types table to define underlying system datatype");
+
+// typename, system_type_name, size (the precision), prec (the scale), length (bytes).
+void AddColumnTypeColumns(TBuilder& b, bool is2005, const QString& a) {
+  if (is2005) {
+    b.AddField(QStringLiteral("(CASE WHEN %1.user_type_id = %1.system_type_id THEN USER_TYPES.[name] ELSE "
+                              "SCHEMA_NAME(USER_TYPES.schema_id) + '.' + USER_TYPES.[name] END)")
+                   .arg(a),
+               QStringLiteral("typename"));
+    b.AddField(QStringLiteral("SYSTEM_TYPES.[name]"), QStringLiteral("system_type_name"));
+    b.AddField(a + QStringLiteral(".[precision]"), QStringLiteral("size"));
+    b.AddField(a + QStringLiteral(".[scale]"), QStringLiteral("prec"));
+    b.AddField(a + QStringLiteral(".[max_length]"), QStringLiteral("length"));
+    b.AddJoin(jkInner, QStringLiteral("sys.types USER_TYPES"),
+              Eq(u"USER_TYPES.user_type_id"_s, a + u".user_type_id"_s), kUserTypeJoin);
+    b.AddJoin(jkLeftOuter, QStringLiteral("sys.types SYSTEM_TYPES"),
+              Eq(u"SYSTEM_TYPES.user_type_id"_s, a + u".system_type_id"_s), kSystemTypeJoin);
+  } else {
+    b.AddField(QStringLiteral("USER_TYPES.[name]"), QStringLiteral("typename"));
+    b.AddField(QStringLiteral("SYSTEM_TYPES.[name]"), QStringLiteral("system_type_name"));
+    b.AddField(a + QStringLiteral(".prec"), QStringLiteral("size"));
+    b.AddField(a + QStringLiteral(".scale"), QStringLiteral("prec"));
+    b.AddField(a + QStringLiteral(".length"), QStringLiteral("length"));
+    b.AddJoin(jkInner, QStringLiteral("systypes USER_TYPES"),
+              Eq(u"USER_TYPES.xusertype"_s, a + u".xusertype"_s), kUserTypeJoin);
+    b.AddJoin(jkLeftOuter, QStringLiteral("systypes SYSTEM_TYPES"),
+              Eq(u"SYSTEM_TYPES.xusertype"_s, a + u".xtype"_s), kSystemTypeJoin);
+  }
+}
+
+// 1 when the column is part of its table's primary key.
+QString PrimaryKeyMembership(bool is2005, const QString& tableId, const QString& columnId) {
+  const QString query =
+      is2005 ? QStringLiteral(
+                   "SELECT DISTINCT 1 FROM sys.indexes INDEXES INNER JOIN sys.index_columns INDEX_PARTS "
+                   "ON (INDEX_PARTS.object_id = INDEXES.object_id) AND (INDEX_PARTS.index_id = "
+                   "INDEXES.index_id) AND (INDEX_PARTS.column_id = %2) WHERE (INDEXES.object_id = %1) "
+                   "AND (INDEXES.is_primary_key = 1)")
+             : QStringLiteral(
+                   "SELECT DISTINCT 1 FROM sysindexes INDEXES INNER JOIN sysobjects TABLES ON "
+                   "(TABLES.id = INDEXES.id) INNER JOIN sysindexkeys INDEX_PARTS ON (INDEX_PARTS.id = "
+                   "INDEXES.id) AND (INDEX_PARTS.indid = INDEXES.indid) AND (INDEX_PARTS.colid = %2) "
+                   "WHERE (INDEXES.id = %1) AND (INDEXES.status & 0x800 = 0x800)");
+  return BitCase(u'(' + query.arg(tableId, columnId) + u')', u"1"_s);
+}
+
+// The bound default object or DEFAULT constraint of a column.
+void AddColumnDefaultColumns(TBuilder& b, bool is2005, bool useDefaultObject) {
+  const QString objectsJoin =
+      QStringLiteral("Joining with sys.objects table to define column binded default");
+  const QString schemasJoin = QStringLiteral("Joining with sys.schemas table to define default's schema");
+  const QString parent = is2005 ? u"DEFAULT_OBJECTS.parent_object_id"_s : u"DEFAULT_OBJECTS.parent_obj"_s;
+  b.AddField(QStringLiteral("DEFAULT_OBJECTS.[name]"), QStringLiteral("default_name"));
+  b.AddField(QStringLiteral("DEFAULT_SCHEMAS.[name]"), QStringLiteral("default_schema"));
+  if (useDefaultObject) b.AddField(parent, QStringLiteral("default_parent_object_id"));
+  b.AddField(is2005 ? u"DEFAULT_CONSTRS.[definition]"_s : u"DEFAULT_CONSTRS.text"_s,
+             QStringLiteral("default_value"));
+  b.AddField(useDefaultObject ? BitCase(parent, u"0"_s) : kZeroBit, QStringLiteral("use_default_object"));
+  // The column keeps whether the server named its DEFAULT constraint, so a script of the column
+  // does not write a server-made name as the user's own.
+  if (is2005)
+    b.AddField(QStringLiteral("DEFAULT_CONSTRS.is_system_named"), QStringLiteral("is_system_named"));
+  if (is2005) {
+    b.AddJoin(jkLeftOuter, QStringLiteral("sys.objects DEFAULT_OBJECTS"),
+              Eq(u"DEFAULT_OBJECTS.object_id"_s, u"COLUMNS.default_object_id"_s), objectsJoin);
+    b.AddJoin(jkLeftOuter, QStringLiteral("sys.schemas DEFAULT_SCHEMAS"),
+              Eq(u"DEFAULT_SCHEMAS.schema_id"_s, u"DEFAULT_OBJECTS.schema_id"_s), schemasJoin);
+    b.AddJoinConditions(
+        jkLeftOuter, QStringLiteral("sys.default_constraints DEFAULT_CONSTRS"),
+        QStringLiteral("Joining with sys.default_constraints table to define columns's default "
+                       "constraints"),
+        {MakeConditionPair(u"COLUMNS.default_object_id"_s, u"DEFAULT_CONSTRS.object_id"_s, false, coEqual),
+         MakeConditionPair(u"COLUMNS.column_id"_s, u"DEFAULT_CONSTRS.parent_column_id"_s, false, coEqual)});
+  } else {
+    b.AddJoin(jkLeftOuter, QStringLiteral("sysobjects DEFAULT_OBJECTS"),
+              Eq(u"DEFAULT_OBJECTS.id"_s, u"COLUMNS.cdefault"_s), objectsJoin);
+    b.AddJoin(jkLeftOuter, QStringLiteral("sysusers DEFAULT_SCHEMAS"),
+              Eq(u"DEFAULT_SCHEMAS.uid"_s, u"DEFAULT_OBJECTS.uid"_s), schemasJoin);
+    b.AddJoin(jkLeftOuter, QStringLiteral("syscomments DEFAULT_CONSTRS"),
+              Eq(u"DEFAULT_CONSTRS.id"_s, u"DEFAULT_OBJECTS.id"_s));
+  }
+}
+
+void AddXmlColumns(TBuilder& b) {
+  b.AddField(QStringLiteral("COLUMNS.is_xml_document"), QStringLiteral("is_xml_document"));
+  b.AddField(QStringLiteral("SCHEMA_NAME(XML_COLLECTIONS.schema_id) + '.' + XML_COLLECTIONS.[name]"),
+             QStringLiteral("xml_collection_name"));
+  b.AddJoin(
+      jkLeftOuter, QStringLiteral("sys.xml_schema_collections XML_COLLECTIONS"),
+      Eq(u"XML_COLLECTIONS.xml_collection_id"_s, u"COLUMNS.xml_collection_id"_s),
+      QStringLiteral("Joining with sys.xml_schema_collections table to define column's xml properties"));
+}
+
+// The identity increment and seed of the container. The names are bracketed, so a table whose
+// name holds a dot, a blank or a bracket still finds its identity.
+void AddIdentityColumns(TBuilder& b) {
+  const QString name = QStringLiteral("QUOTENAME(SCHEMAS.[name]) + '.' + QUOTENAME(TABLES.[name])");
+  b.AddField(QStringLiteral("IDENT_INCR(%1)").arg(name), QStringLiteral("ident_incr"));
+  b.AddField(QStringLiteral("IDENT_SEED(%1)").arg(name), QStringLiteral("ident_seed"));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// TMsSelectQueryBuilder
+
+QString TMsSelectQueryBuilder::QuoteValue(const QString& value) const {
+  return MsUnicodeLiteral(value);
+}
+
+void TMsSelectQueryBuilder::AppendToUnion(const QString& separator) {
+  FUnionText += separator + TSelectQueryBuilder::GetSQL(false);
+  Clear();
+}
+
+void TMsSelectQueryBuilder::JoinPartitionFunction(const QString& ownerAlias, const QString& nameAlias,
+                                                  const QString& idAlias) {
+  AddField(QStringLiteral("f.name"), nameAlias);
+  AddField(QStringLiteral("f.function_id"), idAlias);
+  AddJoin(jkInner, QStringLiteral("sys.partition_functions f"),
+          QStringLiteral("%1.function_id = f.function_id").arg(ownerAlias));
+}
+
+void TMsSelectQueryBuilder::JoinDataSpace(const QString& ownerAlias) {
+  AddField(QStringLiteral("g.name"), QStringLiteral("groupname"));
+  AddJoin(jkInner, QStringLiteral("sys.data_spaces g"),
+          QStringLiteral("%1.data_space_id = g.data_space_id").arg(ownerAlias));
+}
+
+void TMsSelectQueryBuilder::JoinObjects(const QString& ownerAlias) {
+  AddJoin(jkInner, QStringLiteral("sys.objects o"),
+          QStringLiteral("%1.object_id = o.object_id").arg(ownerAlias));
+}
+
+void TMsSelectQueryBuilder::AddClassCommentColumn(TMsDataBase* database, const QString& majorId,
+                                                  int classNumber) {
+  if (!database || !Is2005(database)) return;
+  AddField(CommentCast(QStringLiteral("p.value")), QStringLiteral("comment"));
+  AddJoin(jkLeftOuter, QStringLiteral("sys.extended_properties p"),
+          QStringLiteral("p.class = %1 AND p.major_id = %2 AND p.name = 'MS_Description'")
+              .arg(QString::number(classNumber), majorId));
+}
+
+void TMsSelectQueryBuilder::AddHexBinaryField(const QString& column, const QString& alias) {
+  AddField(
+      QStringLiteral("CAST('' as xml).value('xs:hexBinary(sql:column(\"%1\"))', 'varchar(max)')").arg(column),
+      alias);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TMsQueryBuilder
+
+TMsQueryBuilder::TMsQueryBuilder(TMsDataBase* database)
+    : FDatabase(database), FBuilder(std::make_unique<TMsSelectQueryBuilder>()) {
+  if (!database) throw EAssertionFailed(QStringLiteral("A catalog query needs an MS SQL database"));
+}
+
+TMsQueryBuilder::~TMsQueryBuilder() = default;
+
+bool TMsQueryBuilder::Is2005() const {
+  return ::Is2005(FDatabase);
+}
+
+QString TMsQueryBuilder::VersionText(const QString& text2005, const QString& text2000) const {
+  return Is2005() ? text2005 : text2000;
+}
+
+// clang-format off
+QString TMsQueryBuilder::ObjectsTable(const QString& a) const { return Fmt(VersionText(u"sys.all_objects %1"_s, u"sysobjects %1"_s), a); }
+QString TMsQueryBuilder::ObjectIdOf(const QString& a) const { return Fmt(VersionText(u"%1.object_id"_s, u"%1.id"_s), a); }
+QString TMsQueryBuilder::ParentIdOf(const QString& a) const { return Fmt(VersionText(u"%1.parent_object_id"_s, u"%1.parent_obj"_s), a); }
+QString TMsQueryBuilder::CreateDateOf(const QString& a) const { return Fmt(VersionText(u"%1.create_date"_s, u"%1.crdate"_s), a); }
+QString TMsQueryBuilder::SchemaNameOf(const QString& a) const { return Fmt(VersionText(u"SCHEMA_NAME(%1.schema_id)"_s, u"USER_NAME(%1.uid)"_s), a); }
+QString TMsQueryBuilder::OwnerNameColumn() const { return VersionText(u"ns.name"_s, u"u.name"_s); }
+QString TMsQueryBuilder::ColumnsTable(const QString& a) const { return Fmt(VersionText(u"sys.all_columns %1"_s, u"syscolumns %1"_s), a); }
+QString TMsQueryBuilder::ColumnIdOf(const QString& a) const { return Fmt(VersionText(u"%1.column_id"_s, u"%1.colid"_s), a); }
+QString TMsQueryBuilder::ColumnDefaultIdOf(const QString& a) const { return Fmt(VersionText(u"%1.default_object_id"_s, u"%1.cdefault"_s), a); }
+QString TMsQueryBuilder::RuleIdOf(const QString& a) const { return Fmt(VersionText(u"%1.rule_object_id"_s, u"%1.domain"_s), a); }
+QString TMsQueryBuilder::TypesTable(const QString& a) const { return Fmt(VersionText(u"sys.types %1"_s, u"systypes %1"_s), a); }
+QString TMsQueryBuilder::TypeDefaultIdOf(const QString& a) const { return Fmt(VersionText(u"%1.default_object_id"_s, u"%1.tdefault"_s), a); }
+QString TMsQueryBuilder::IndexesTable(const QString& a) const { return Fmt(VersionText(u"sys.indexes %1"_s, u"sysindexes %1"_s), a); }
+QString TMsQueryBuilder::IndexIdOf(const QString& a) const { return Fmt(VersionText(u"%1.index_id"_s, u"%1.indid"_s), a); }
+QString TMsQueryBuilder::IndexColumnsTable(const QString& a) const { return Fmt(VersionText(u"sys.index_columns %1"_s, u"sysindexkeys %1"_s), a); }
+QString TMsQueryBuilder::DependenciesTable(const QString& a) const { return Fmt(VersionText(u"sys.sql_dependencies %1"_s, u"sysdepends %1"_s), a); }
+QString TMsQueryBuilder::ReferencedObjectIdOf(const QString& a) const { return Fmt(VersionText(u"%1.referenced_major_id"_s, u"%1.depid"_s), a); }
+QString TMsQueryBuilder::ReferencedColumnIdOf(const QString& a) const { return Fmt(VersionText(u"%1.referenced_minor_id"_s, u"%1.depnumber"_s), a); }
+QString TMsQueryBuilder::ExtendedPropertiesTable(const QString& a) const { return Fmt(VersionText(u"sys.extended_properties %1"_s, u"sysproperties %1"_s), a); }
+QString TMsQueryBuilder::PropertyClassOf(const QString& a) const { return Fmt(VersionText(u"%1.class"_s, u"%1.type"_s), a); }
+QString TMsQueryBuilder::PropertyMajorIdOf(const QString& a) const { return Fmt(VersionText(u"%1.major_id"_s, u"%1.id"_s), a); }
+QString TMsQueryBuilder::PropertyMinorIdOf(const QString& a) const { return Fmt(VersionText(u"%1.minor_id"_s, u"%1.smallid"_s), a); }
+QString TMsQueryBuilder::ColumnTypeUsagesTable(const QString& a) const { return Is2005() ? Fmt(u"sys.column_type_usages %1"_s, a) : QString(); }
+QString TMsQueryBuilder::ParameterTypeUsagesTable(const QString& a) const { return Is2005() ? Fmt(u"sys.parameter_type_usages %1"_s, a) : QString(); }
+QString TMsQueryBuilder::ObjectPropertyOf(const QString& id, const QString& p) { return QStringLiteral("OBJECTPROPERTY(%1, %2)").arg(id, p); }
+QString TMsQueryBuilder::UnicodeLiteral(const QString& text) { return MsUnicodeLiteral(text); }
+QString TMsQueryBuilder::ObjectNameOf(const QString& id) { return QStringLiteral("OBJECT_NAME(%1)").arg(id); }
+QString TMsQueryBuilder::ColumnNameOf(const QString& o, const QString& c) { return QStringLiteral("COL_NAME(%1, %2)").arg(o, c); }
+QString TMsQueryBuilder::ReferencedColumnNameOf(const QString& a) const { return ColumnNameOf(ReferencedObjectIdOf(a), ReferencedColumnIdOf(a)); }
+QString TMsQueryBuilder::Coalesce(const QString& f, const QString& s) { return QStringLiteral("COALESCE(%1, %2)").arg(f, s); }
+// clang-format on
+
+void TMsQueryBuilder::AddObjectListColumns(int flags, const QString& nameExpression,
+                                           const QString& fromText) {
+  AddObjectColumns(flags, nameExpression, fromText);
+  FBuilder->AddField(ObjectPropertyOf(ObjectIdOf(u"o"_s), u"'IsMsShipped'"_s), QStringLiteral("is_system"));
+  AddCommentColumn(QStringLiteral("0"), QString(), QString());
+}
+
+void TMsQueryBuilder::AddObjectColumns(int flags, const QString& nameExpression, const QString& fromText) {
+  TBuilder& b = *FBuilder;
+  b.AddField(ObjectIdOf(u"o"_s), QStringLiteral("oid"));
+  b.AddField(nameExpression.isEmpty() ? u"o.name"_s : nameExpression, QStringLiteral("name"));
+  b.AddField(QStringLiteral("o.type"), QStringLiteral("type"));
+  b.AddField(VersionText(u"0"_s, u"o.status"_s), QStringLiteral("status"));
+  b.AddField(QStringLiteral("u.name"), QStringLiteral("owner"));
+  b.AddField(VersionText(u"ns.schema_id"_s, u"u.uid"_s), QStringLiteral("contoid"));
+  b.AddField(OwnerNameColumn(), QStringLiteral("contname"));
+  b.SetFrom(fromText.isEmpty() ? ObjectsTable(u"o"_s) : fromText);
+  JoinSchemas(QStringLiteral("ns"), QStringLiteral("o"));
+  JoinOwner(QStringLiteral("u"), QStringLiteral("ns"), QStringLiteral("o"));
+  if (IsDetail(flags)) AddDateColumns(QStringLiteral("o"));
+}
+
+void TMsQueryBuilder::JoinSchemas(const QString& s, const QString& o) {
+  if (Is2005())
+    FBuilder->AddJoin(jkInner, u"sys.schemas "_s + s, Eq(s + u".schema_id"_s, o + u".schema_id"_s));
+}
+
+void TMsQueryBuilder::JoinOwner(const QString& u, const QString& s, const QString& o) {
+  JoinDatabasePrincipals(u, s, o);
+  JoinSysUsers2000(u, o);
+}
+
+void TMsQueryBuilder::JoinDatabasePrincipals(const QString& u, const QString& s, const QString& o) {
+  if (Is2005())
+    FBuilder->AddJoin(jkInner, u"sys.database_principals "_s + u,
+                      Eq(u + u".principal_id"_s, Coalesce(o + u".principal_id"_s, s + u".principal_id"_s)));
+}
+
+void TMsQueryBuilder::JoinSysUsers2000(const QString& u, const QString& o) {
+  if (!Is2005()) FBuilder->AddJoin(jkInner, u"sysusers "_s + u, Eq(u + u".uid"_s, o + u".uid"_s));
+}
+
+void TMsQueryBuilder::JoinSchemaAndPrincipal() {
+  FBuilder->AddJoin(jkInner, QStringLiteral("sys.schemas ns"), QStringLiteral("ns.schema_id = o.schema_id"));
+  FBuilder->AddJoin(
+      jkInner, QStringLiteral("sys.database_principals u"),
+      QStringLiteral("u.principal_id = CASE WHEN o.principal_id IS NULL THEN ns.principal_id ELSE "
+                     "o.principal_id END"));
+}
+
+void TMsQueryBuilder::AddDateColumns(const QString& alias) {
+  FBuilder->AddField(CreateDateOf(alias), QStringLiteral("create_date"));
+  if (Is2005()) FBuilder->AddField(alias + QStringLiteral(".modify_date"), QStringLiteral("modify_date"));
+}
+
+void TMsQueryBuilder::AddCommentColumn(const QString& minorId, const QString& classValue,
+                                       const QString& majorId) {
+  if (!FDatabase->HasExtendedProperties()) return;
+  FBuilder->AddField(CommentCast(QStringLiteral("p.value")), QStringLiteral("comment"));
+  QList<TConditionPair> pairs;
+  pairs << MakeConditionPair(PropertyMajorIdOf(u"p"_s), majorId.isEmpty() ? ObjectIdOf(u"o"_s) : majorId,
+                             false, coEqual);
+  if (!minorId.isEmpty()) pairs << MakeConditionPair(PropertyMinorIdOf(u"p"_s), minorId, false, coEqual);
+  if (!classValue.isEmpty()) pairs << MakeConditionPair(PropertyClassOf(u"p"_s), classValue, false, coEqual);
+  pairs << MakeConditionPair(u"p.name"_s, u"'MS_Description'"_s, false, coEqual);
+  FBuilder->AddJoinConditions(jkLeftOuter, ExtendedPropertiesTable(u"p"_s), QString(), pairs);
+}
+
+void TMsQueryBuilder::AddContainerFilter(const QString& types, TMetaObject* context, bool systemFirst,
+                                         bool systemFilter, const TMetadataFilter& filter) {
+  TBuilder& b = *FBuilder;
+  QString typeText = types.isEmpty() ? QString() : u'\'' + types + u'\'';
+  const bool showSystem = FDatabase->GetShowSysObjects();
+  const auto systemRule = [&] {
+    if (showSystem) {
+      if (types == u"U"_s) typeText += QStringLiteral(", 'S'");
+    } else {
+      b.AddWhere(VersionText(u"o.object_id > 0"_s, u"o.status >= 0"_s));
+    }
+  };
+  const QString first = systemFirst ? QStringLiteral("is_system, ") : QString();
+  if (dynamic_cast<TMsDataBase*>(context)) {
+    if (systemFilter) systemRule();
+    AddOwnerFilter(filter);
+    b.AddInList(QStringLiteral("o.name"), ObjectIdentifiersToNames(filter.Objects), true);
+    b.SetOrderBy(first + OwnerNameColumn() + QStringLiteral(", o.name"));
+  } else if (dynamic_cast<TMsNameSpace*>(context)) {
+    if (systemFilter) systemRule();
+    b.AddComparison(OwnerNameColumn(), context->GetName(), coEqual, true);
+    b.AddInList(QStringLiteral("o.name"), ObjectIdentifiersToNames(filter.Objects), true);
+    b.SetOrderBy(first + QStringLiteral("o.name"));
+  } else if (context) {
+    TMetaObject* schema = context->GetParentObject();
+    b.AddComparison(OwnerNameColumn(), schema ? schema->GetName() : QString(), coEqual, true);
+    b.AddComparison(QStringLiteral("o.name"), context->GetName(), coEqual, true);
+  }
+  if (!typeText.isEmpty()) b.AddWhere(QStringLiteral("o.type IN (%1)").arg(typeText));
+}
+
+void TMsQueryBuilder::AddOwnerFilter(const TMetadataFilter& filter) {
+  FBuilder->AddInList(OwnerNameColumn(), ObjectIdentifiersToNames(filter.NameSpaces), true);
+}
+
+void TMsQueryBuilder::AddTopLevelFilter() {
+  FBuilder->AddWhere(ParentIdOf(u"o"_s) + QStringLiteral(" = 0"));
+}
+
+bool TMsQueryBuilder::IsDatabaseOrSchema(TMetaObject* context) {
+  return dynamic_cast<TMsDataBase*>(context) || dynamic_cast<TMsNameSpace*>(context);
+}
+
+void TMsQueryBuilder::AddEncryptedColumn() {
+  if (Is2005()) {
+    FBuilder->AddField(QStringLiteral("CAST (CASE WHEN me.definition IS NULL THEN 1 ELSE 0 END AS bit)"),
+                       QStringLiteral("encrypted"));
+  } else {
+    FBuilder->AddField(QStringLiteral("ce.encrypted"));
+    FBuilder->AddJoin(jkInner, QStringLiteral("syscomments ce"),
+                      QStringLiteral("ce.id = o.id AND ce.colid = 1"));
+  }
+}
+
+void TMsQueryBuilder::JoinModules(bool serverLevel, const QString& alias) {
+  FBuilder->AddJoin(jkLeftOuter,
+                    (serverLevel ? u"sys.server_sql_modules "_s : u"sys.all_sql_modules "_s) + alias,
+                    Eq(alias + u".object_id"_s, u"o.object_id"_s));
+}
+
+void TMsQueryBuilder::AddModuleColumns(bool serverLevel) {
+  AddEncryptedColumn();
+  if (Is2005()) JoinModules(serverLevel, QStringLiteral("me"));
+}
+
+void TMsQueryBuilder::AddModuleDefinition2005(bool serverLevel) {
+  FBuilder->AddField(QStringLiteral("m.definition"));
+  if (!serverLevel) FBuilder->AddField(QStringLiteral("m.is_recompiled"));
+  FBuilder->AddField(QStringLiteral("m.execute_as_principal_id"));
+}
+
+void TMsQueryBuilder::AddCommentsText2000(bool numbered) {
+  TBuilder& b = *FBuilder;
+  b.AddField(QStringLiteral("c1.text"));
+  b.AddField(QStringLiteral("c2.text"), QStringLiteral("text2"));
+  b.AddField(QStringLiteral("CASE WHEN c3.text IS NOT NULL THEN 1 ELSE 0 END"),
+             QStringLiteral("TextNotCompleted"));
+  b.AddJoin(jkInner, QStringLiteral("syscomments c1"),
+            QStringLiteral("c1.id = o.id AND c1.colid = 1 AND c1.number = ") +
+                (numbered ? u"ce.number"_s : u"0"_s));
+  b.AddJoin(jkLeftOuter, QStringLiteral("syscomments c2"),
+            QStringLiteral("c2.id = o.id AND c2.colid = 2 AND c2.number = c1.number"));
+  b.AddJoin(jkLeftOuter, QStringLiteral("syscomments c3"),
+            QStringLiteral("c3.id = o.id AND c3.colid = 3 AND c3.number = c1.number"));
+}
+
+void TMsQueryBuilder::AddDefinitionColumns(bool numbered, bool serverLevel) {
+  if (Is2005()) {
+    AddModuleDefinition2005(serverLevel);
+    JoinModules(serverLevel, QStringLiteral("m"));
+  } else {
+    AddCommentsText2000(numbered);
+  }
+}
+
+void TMsQueryBuilder::AddViewColumns() {
+  TBuilder& b = *FBuilder;
+  if (Is2005()) {
+    b.AddField(QStringLiteral("o.with_check_option"));
+    b.AddField(QStringLiteral("o.has_opaque_metadata"));
+    b.AddField(QStringLiteral("me.is_schema_bound"));
+    b.SetFrom(QStringLiteral("sys.all_views o"));
+  } else {
+    b.AddField(QStringLiteral("CAST(PATINDEX ('%WITH CHECK OPTION%', UPPER(tmpc.text)) AS bit)"),
+               QStringLiteral("with_check_option"));
+    b.AddJoin(jkInner, QStringLiteral("syscomments tmpc"),
+              QStringLiteral("tmpc.id = o.id AND tmpc.colid = 1"));
+  }
+}
+
+void TMsQueryBuilder::AddStorageColumns() {
+  AddFileGroupColumns();
+  if (Is2005()) AddDataSpaceColumns();
+}
+
+void TMsQueryBuilder::AddFileGroupColumns() {
+  TBuilder& b = *FBuilder;
+  if (Is2005()) {
+    b.AddField(QStringLiteral("tg.name"), QStringLiteral("textgroup"));
+    b.AddJoin(jkLeftOuter, QStringLiteral("sys.indexes i"),
+              QStringLiteral("o.object_id = i.object_id AND i.index_id < 2"));
+    b.AddJoin(jkLeftOuter, QStringLiteral("sys.indexes ti"),
+              QStringLiteral("o.object_id = ti.object_id AND ti.index_id = 255"));
+    b.AddJoin(jkLeftOuter, QStringLiteral("sys.filegroups tg"),
+              QStringLiteral("tg.data_space_id = ti.data_space_id"));
+  } else {
+    b.AddField(QStringLiteral("g.groupname"));
+    b.AddField(QStringLiteral("tg.groupname"), QStringLiteral("textgroup"));
+    b.AddJoin(jkLeftOuter, QStringLiteral("sysindexes i"), QStringLiteral("o.id = i.id AND i.indid < 2"));
+    b.AddJoin(jkLeftOuter, QStringLiteral("sysfilegroups g"), QStringLiteral("g.groupid = i.groupid"));
+    b.AddJoin(jkLeftOuter, QStringLiteral("sysindexes ti"),
+              QStringLiteral("o.id = ti.id AND ti.indid = 255"));
+    b.AddJoin(jkLeftOuter, QStringLiteral("sysfilegroups tg"), QStringLiteral("tg.groupid = ti.groupid"));
+  }
+}
+
+void TMsQueryBuilder::AddDataSpaceColumns() {
+  TBuilder& b = *FBuilder;
+  if (FDatabase->SupportsPartitioning()) {
+    b.AddField(QStringLiteral("g.name"), QStringLiteral("groupname"));
+    b.AddField(QStringLiteral("g.type"), QStringLiteral("dataspacetype"));
+    b.AddField(QStringLiteral("c.name"), QStringLiteral("partition_column"));
+    b.AddJoin(jkLeftOuter, QStringLiteral("sys.data_spaces g"),
+              QStringLiteral("g.data_space_id = i.data_space_id"));
+    b.AddJoin(
+        jkLeftOuter, QStringLiteral("sys.index_columns ic"),
+        QStringLiteral("ic.object_id = o.object_id and ic.index_id = i.index_id and ic.partition_ordinal > 0 "
+                       "and g.Type = 'PS'"));
+    b.AddJoin(jkLeftOuter, QStringLiteral("sys.all_columns c"),
+              QStringLiteral("c.object_id = o.object_id AND c.column_id = ic.column_id"));
+  } else {
+    b.AddField(QStringLiteral("g.name"), QStringLiteral("groupname"));
+    b.AddJoin(jkLeftOuter, QStringLiteral("sys.filegroups g"),
+              QStringLiteral("g.data_space_id = i.data_space_id"));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TMsQueryManager
+
+const TMsQueryManager::TClassMethods* GetMsQueryManager() {
+  return static_cast<const TMsQueryManager::TClassMethods*>(TMsQueryManager::ClassRef().Get());
+}
+
+TSelectQueryBuilderClass M::GetSelectQueryBuilderClass() const {
+  return TSelectQueryBuilderClass::Of<TMsSelectQueryBuilder>();
+}
+
+void M::BuildObjectListQuery(TVGObjectClass itemClass, TMetaObject* object, TMetaDatabase* database,
+                             TVGObjectClass refreshedClass, int flags, TMetadataFilter& filter,
+                             QString& text) const {
+  text.clear();
+  if (itemClass.InheritsFrom(TMsDefaultConstraint::StaticClass())) {
+    GetDefaultConstraintsQuery(object, database, flags, text);
+    return;
+  }
+  // Bound defaults and the other module kinds get their queries later: nothing to load yet.
+  if (itemClass.InheritsFrom(TMsDefault::StaticClass())) return;
+  TDBACoreQueryManager::TClassMethods::BuildObjectListQuery(itemClass, object, database, refreshedClass,
+                                                            flags, filter, text);
+}
+
+#define MS_BEGIN_QUERY(database)            \
+  text.clear();                             \
+  TMsDataBase* db = AsMsDatabase(database); \
+  if (!db) return
+
+void M::GetTablesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass, int flags,
+                       TMetadataFilter& filter, QString& text) const {
+  MS_BEGIN_QUERY(database);
+  TMsQueryBuilder q(db);
+  q.AddObjectListColumns(flags, QString(), QString());
+  if (IsDetail(flags) && db->SupportsStorageOptions()) q.AddStorageColumns();
+  q.AddContainerFilter(QStringLiteral("U"), object, true, true, filter);
+  if (db->GetMajorVersion() >= 11) {
+    // File tables have a query of their own. sys.tables has no row for a system table, so the
+    // join is an outer one: system tables stay listed when system objects are shown.
+    q.Builder().AddJoin(jkLeftOuter, QStringLiteral("sys.tables tbl"),
+                        Eq(u"tbl.object_id"_s, u"o.object_id"_s));
+    q.Builder().AddWhere(QStringLiteral("ISNULL(tbl.is_filetable, 0) = 0"));
+  }
+  text = q.GetSQL();
+}
+
+void M::GetViewsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass, int flags,
+                      QString& text) const {
+  MS_BEGIN_QUERY(database);
+  TMsQueryBuilder q(db);
+  q.AddObjectListColumns(flags, QString(), QString());
+  q.AddModuleColumns(false);
+  q.AddViewColumns();
+  if (IsDetail(flags)) q.AddDefinitionColumns(false, false);
+  q.AddContainerFilter(QStringLiteral("V"), object, true, true, TMetadataFilter());
+  text = q.GetSQL();
+}
+
+void M::GetFieldsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass, int flags,
+                       TMetadataFilter& filter, QString& text) const {
+  MS_BEGIN_QUERY(database);
+  const bool isTable = refreshedClass.InheritsFrom(TMetaTable::StaticClass());
+  const bool isView = refreshedClass.InheritsFrom(TMetaView::StaticClass());
+  // Table-valued functions list their columns through their own classes, which come later.
+  if (refreshedClass && !isTable && !isView) return;
+  const bool is2005 = Is2005(db);
+  const TLevels levels = Levels3(object, TMetaField::ClassRef(), TMetaFieldContainer::ClassRef());
+  auto builder = CreateSelectBuilder(db);
+  auto& b = static_cast<TBuilder&>(*builder);
+  TTableChild child;
+  child.FromTable = is2005 ? u"sys.all_columns"_s : u"syscolumns"_s;
+  child.Alias = QStringLiteral("COLUMNS");
+  child.ParentColumn = is2005 ? u"object_id"_s : u"id"_s;
+  child.ShowSystem = db->GetShowSysObjects();
+  AddTableChildColumns(b, is2005, child);
+  const QString tableId = is2005 ? u"COLUMNS.object_id"_s : u"COLUMNS.id"_s;
+  const QString columnId = is2005 ? u"COLUMNS.column_id"_s : u"COLUMNS.colid"_s;
+  if (is2005) {
+    if (isTable) {
+      b.AddField(PrimaryKeyMembership(true, tableId, columnId), QStringLiteral("is_primary_key"));
+      b.AddField(QStringLiteral("COLUMNS.is_identity"), QStringLiteral("is_identity"));
+      b.AddField(QStringLiteral("COLUMNS.is_computed"), QStringLiteral("is_computed"));
+    } else {
+      b.AddField(kZeroBit, QStringLiteral("is_primary_key"));
+      b.AddField(kZeroBit, QStringLiteral("is_identity"));
+      b.AddField(kZeroBit, QStringLiteral("is_computed"));
+    }
+    AddColumnTypeColumns(b, true, child.Alias);
+    b.AddField(QStringLiteral("COLUMNS.is_nullable"), QStringLiteral("is_nullable"));
+  } else {
+    if (isTable) {
+      b.AddField(BitFlag(u"COLUMNS.status"_s, u"0x80"_s), QStringLiteral("is_identity"));
+      b.AddField(PrimaryKeyMembership(false, tableId, columnId), QStringLiteral("is_primary_key"));
+      b.AddField(QStringLiteral("CAST(COLUMNS.iscomputed AS BIT)"), QStringLiteral("is_computed"));
+    } else {
+      // A view's columns are never key, identity or computed columns of the view itself.
+      b.AddField(kZeroBit, QStringLiteral("is_identity"));
+      b.AddField(kZeroBit, QStringLiteral("is_primary_key"));
+      b.AddField(kZeroBit, QStringLiteral("is_computed"));
+    }
+    AddColumnTypeColumns(b, false, child.Alias);
+    b.AddField(BitCase(u"COLUMNS.isnullable"_s, u"1"_s), QStringLiteral("is_nullable"));
+  }
+  if (IsDetail(flags)) {
+    if (is2005) {
+      for (const char* column : {"is_replicated", "is_rowguidcol", "collation_name", "is_ansi_padded"})
+        b.AddField(u"COLUMNS."_s + QLatin1String(column), QLatin1String(column));
+      if (db->HasExtendedProperties()) JoinClassComment2005(b, tableId, columnId, u"1"_s);
+      AddBoundRuleColumns(b, true, u"COLUMNS.rule_object_id"_s);
+      AddColumnDefaultColumns(b, true, true);
+      AddXmlColumns(b);
+      b.AddField(QStringLiteral("COMPUTED_COLUMNS.[definition]"), QStringLiteral("column_formula"));
+      b.AddField(QStringLiteral("COMPUTED_COLUMNS.is_persisted"), QStringLiteral("is_persisted"));
+      b.AddJoinConditions(jkLeftOuter, QStringLiteral("sys.computed_columns COMPUTED_COLUMNS"), QString(),
+                          {MakeConditionPair(u"COMPUTED_COLUMNS.object_id"_s, tableId, false, coEqual),
+                           MakeConditionPair(u"COMPUTED_COLUMNS.column_id"_s, columnId, false, coEqual)});
+    } else {
+      // 7.0 keeps no comments; the row still has its comment column.
+      if (db->GetMajorVersion() >= 8)
+        JoinTypedComment2000(b, tableId, columnId, u"4"_s);
+      else
+        b.AddField(QStringLiteral("CAST('' AS char)"), QStringLiteral("comment"));
+      b.AddField(BitCase(u"ColumnProperty(COLUMNS.id, COLUMNS.[name], 'IsIDNotForRepl')"_s, u"1"_s),
+                 QStringLiteral("is_replicated"));
+      b.AddField(BitCase(u"ColumnProperty(COLUMNS.id, COLUMNS.[name], 'IsRowGuidCol')"_s, u"1"_s),
+                 QStringLiteral("is_rowguidcol"));
+      b.AddField(QStringLiteral("''"), QStringLiteral("collation_name"));
+      b.AddField(BitFlag(u"COLUMNS.status"_s, u"0x10"_s), QStringLiteral("is_ansi_padded"));
+      AddBoundRuleColumns(b, false, u"COLUMNS.domain"_s);
+      AddColumnDefaultColumns(b, false, true);
+      b.AddField(QStringLiteral("COMPUTED_COLUMNS.text"), QStringLiteral("column_formula"));
+      b.AddField(kZeroBit, QStringLiteral("is_persisted"));
+      b.AddJoinConditions(jkLeftOuter, QStringLiteral("syscomments COMPUTED_COLUMNS"), QString(),
+                          {MakeConditionPair(u"COMPUTED_COLUMNS.id"_s, tableId, false, coEqual),
+                           MakeConditionPair(u"COMPUTED_COLUMNS.number"_s, columnId, false, coEqual)});
+    }
+    if (levels.Container) AddIdentityColumns(b);
+  }
+  if (isTable) b.AddWhere(QStringLiteral("TABLES.[type] IN ('U', 'S')"));
+  if (isView) b.AddComparison(QStringLiteral("TABLES.[type]"), QStringLiteral("V"), coEqual, true);
+  AddTableChildFilter(b, levels, u"COLUMNS.[name]"_s, columnId, &filter);
+  text = b.GetSQL();
+}
+
+void M::GetIndexesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass, int flags,
+                        QString& text) const {
+  MS_BEGIN_QUERY(database);
+  const bool is2005 = Is2005(db);
+  const TLevels levels = Levels3(object, TMetaIndex::ClassRef(), TMetaFieldContainer::ClassRef());
+  auto builder = CreateSelectBuilder(db);
+  auto& b = static_cast<TBuilder&>(*builder);
+  TTableChild child;
+  child.Alias = QStringLiteral("INDEXES");
+  child.ShowSystem = db->GetShowSysObjects();
+  const bool detail = IsDetail(flags);
+  if (is2005) {
+    child.FromTable = QStringLiteral("sys.indexes");
+    child.ParentColumn = QStringLiteral("object_id");
+    child.OidExpr = QStringLiteral(
+        "(CASE WHEN (INDEXES.is_unique_constraint = 1) OR (INDEXES.is_primary_key = 1) "
+        "THEN CONSTRAINT_PARTS.object_id ELSE INDEXES.object_id END)");
+    AddTableChildColumns(b, true, child);
+    b.AddField(BitCase(u"INDEXES.is_primary_key"_s, u"1"_s), QStringLiteral("is_primary_key"));
+    b.AddField(BitCase(u"INDEXES.is_unique_constraint"_s, u"1"_s), QStringLiteral("IS_UNIQUE_CONSTRAINT"));
+    b.AddField(BitCase(u"INDEXES.is_unique"_s, u"1"_s), QStringLiteral("IS_UNIQUE"));
+    b.AddField(BitCase(u"INDEXES.[type]"_s, u"3"_s), QStringLiteral("is_xml"));
+    // A primary XML index is an XML index that uses no other XML index.
+    b.AddField(
+        QStringLiteral("(CASE WHEN (XML_INDEXES.index_id IS NOT NULL) AND (XML_INDEXES.using_xml_index_id IS "
+                       "NULL) THEN CAST(1 AS bit) ELSE CAST(0 AS bit) END)"),
+        QStringLiteral("using_xml_index_id"));
+    b.AddField(QStringLiteral("CONSTRAINT_PARTS.is_system_named"), QStringLiteral("is_system_named"));
+    b.AddJoinConditions(
+        jkLeftOuter, QStringLiteral("sys.xml_indexes XML_INDEXES"), QString(),
+        {MakeConditionPair(u"XML_INDEXES.object_id"_s, u"INDEXES.object_id"_s, false, coEqual),
+         MakeConditionPair(u"XML_INDEXES.index_id"_s, u"INDEXES.index_id"_s, false, coEqual)});
+    b.AddJoinConditions(
+        jkLeftOuter, QStringLiteral("sys.key_constraints CONSTRAINT_PARTS"), QString(),
+        {MakeConditionPair(u"CONSTRAINT_PARTS.parent_object_id"_s, u"TABLES.object_id"_s, false, coEqual),
+         MakeConditionPair(u"CONSTRAINT_PARTS.unique_index_id"_s, u"INDEXES.index_id"_s, false, coEqual),
+         MakeConditionPair(u"CONSTRAINT_PARTS.[type]"_s, u"('PK', 'UQ')"_s, false, coIn)});
+    b.AddField(QStringLiteral("(CASE WHEN INDEXES.index_id = 1 THEN CAST(1 AS bit) ELSE CAST(0 AS bit) END)"),
+               QStringLiteral("is_clustered"));
+    if (detail) {
+      if (db->HasExtendedProperties()) {
+        b.AddField(
+            QStringLiteral("(CASE WHEN (INDEXES.is_unique_constraint = 1) OR (INDEXES.is_primary_key = 1) "
+                           "THEN %1 ELSE %2 END)")
+                .arg(CommentCast(u"CONSTR_COMMENTS.[value]"_s), CommentCast(u"INDEX_COMMENTS.[value]"_s)),
+            QStringLiteral("comment"));
+        b.AddJoin(
+            jkLeftOuter, QStringLiteral("sys.extended_properties INDEX_COMMENTS"),
+            QStringLiteral("(INDEX_COMMENTS.major_id = INDEXES.object_id) AND (INDEX_COMMENTS.minor_id = "
+                           "INDEXES.index_id) AND (INDEX_COMMENTS.[class] = 7) AND (INDEX_COMMENTS.[name] = "
+                           "'MS_Description')"));
+        b.AddJoin(jkLeftOuter, QStringLiteral("sys.extended_properties CONSTR_COMMENTS"),
+                  QStringLiteral(
+                      "(CONSTR_COMMENTS.major_id = CONSTRAINT_PARTS.object_id) AND (CONSTR_COMMENTS.minor_id "
+                      "= 0) AND (CONSTR_COMMENTS.[class] = 1) AND (CONSTR_COMMENTS.[name] = "
+                      "'MS_Description')"));
+      }
+      b.AddField(BitCase(u"INDEXES.ignore_dup_key"_s, u"1"_s), QStringLiteral("ignore_dup_key"));
+      b.AddField(BitCase(u"INDEXES.is_padded"_s, u"1"_s), QStringLiteral("is_padded"));
+      b.AddField(BitCase(u"STATS.no_recompute"_s, u"1"_s), QStringLiteral("no_recompute"));
+      b.AddJoin(
+          jkLeftOuter, QStringLiteral("sys.stats STATS"),
+          QStringLiteral("(STATS.object_id = INDEXES.object_id) AND (STATS.stats_id = INDEXES.index_id)"));
+      b.AddField(QStringLiteral("CAST(INDEXES.allow_row_locks AS BIT)"), QStringLiteral("allow_row_locks"));
+      b.AddField(QStringLiteral("CAST(INDEXES.allow_page_locks AS BIT)"), QStringLiteral("allow_page_locks"));
+      b.AddField(kZeroBit, QStringLiteral("is_system_index"));
+      b.AddField(QStringLiteral("INDEXES.fill_factor"), QStringLiteral("fill_factor"));
+      b.AddField(QStringLiteral("XML_INDEXES.secondary_type"), QStringLiteral("secondary_type"));
+    }
+    b.AddWhere(QStringLiteral("INDEXES.index_id > 0"));
+    AddTableChildFilter(b, levels, u"INDEXES.[name]"_s, u"INDEXES.index_id"_s);
+  } else {
+    child.FromTable = QStringLiteral("sysindexes");
+    child.ParentColumn = QStringLiteral("id");
+    child.OidExpr =
+        QStringLiteral("(CASE WHEN INDEXES.status & 0x1800 <> 0 THEN CNSTROBJ.id ELSE INDEXES.id END)");
+    AddTableChildColumns(b, false, child);
+    b.AddField(BitFlag(u"INDEXES.status"_s, u"0x800"_s), QStringLiteral("is_primary_key"));
+    const QString unique = QStringLiteral(
+        "(CASE WHEN INDEXPROPERTY(INDEXES.id, INDEXES.[name], 'IsUnique') = 1 AND %1 THEN CAST(1 AS BIT) "
+        "ELSE "
+        "CAST(0 AS BIT) END)");
+    b.AddField(unique.arg(u"CNSTR.colid = 0"_s), QStringLiteral("IS_UNIQUE_CONSTRAINT"));
+    b.AddField(unique.arg(u"(CNSTR.colid IS NULL)"_s), QStringLiteral("IS_UNIQUE"));
+    b.AddField(kZeroBit, QStringLiteral("is_xml"));
+    b.AddField(kZeroBit, QStringLiteral("using_xml_index_id"));
+    b.AddField(BitFlag(u"CNSTR.status"_s, u"0x20000"_s), QStringLiteral("is_system_named"));
+    b.AddJoin(jkLeftOuter, QStringLiteral("sysobjects CNSTROBJ"),
+              QStringLiteral("(CNSTROBJ.[name] = INDEXES.[name]) AND (CNSTROBJ.[type] = 'K')"));
+    b.AddJoin(jkLeftOuter, QStringLiteral("sysconstraints CNSTR"), Eq(u"CNSTR.constid"_s, u"CNSTROBJ.id"_s));
+    b.AddField(QStringLiteral("(CASE WHEN INDEXES.indid = 1 THEN CAST(1 AS bit) ELSE CAST(0 AS bit) END)"),
+               QStringLiteral("is_clustered"));
+    if (detail) {
+      b.AddField(QStringLiteral("CAST(1 AS BIT)"), QStringLiteral("allow_row_locks"));
+      b.AddField(QStringLiteral("CAST(1 AS BIT)"), QStringLiteral("allow_page_locks"));
+      b.AddField(BitFlag(u"INDEXES.status"_s, u"0x1"_s), QStringLiteral("ignore_dup_key"));
+      b.AddField(BitFlag(u"INDEXES.status"_s, u"0x100"_s), QStringLiteral("is_padded"));
+      b.AddField(BitFlag(u"INDEXES.status"_s, u"0x1000000"_s), QStringLiteral("no_recompute"));
+      b.AddField(
+          QStringLiteral("(CASE WHEN CNSTROBJ.status = 20 THEN CAST(1 AS bit) ELSE CAST(0 AS bit) END)"),
+          QStringLiteral("is_system_index"));
+      b.AddField(QStringLiteral("INDEXES.OrigFillFactor"), QStringLiteral("fill_factor"));
+      b.AddField(QStringLiteral("FGRP.groupname"), QStringLiteral("group_name"));
+      b.AddJoin(jkInner, QStringLiteral("sysfilegroups FGRP"), Eq(u"FGRP.groupid"_s, u"INDEXES.groupid"_s));
+      if (db->GetMajorVersion() >= 8) {
+        b.AddField(
+            QStringLiteral("(CASE WHEN INDEXES.status & 0x1800 <> 0 THEN %1 ELSE %2 END)")
+                .arg(CommentCast(u"CONSTR_COMMENTS.[value]"_s), CommentCast(u"INDEX_COMMENTS.[value]"_s)),
+            QStringLiteral("comment"));
+        b.AddJoin(jkLeftOuter, QStringLiteral("sysproperties INDEX_COMMENTS"),
+                  QStringLiteral(
+                      "(INDEX_COMMENTS.id = INDEXES.id) AND (INDEX_COMMENTS.smallid = INDEXES.indid) AND "
+                      "(INDEX_COMMENTS.[type] = 6) AND (INDEX_COMMENTS.[name] = 'MS_Description')"));
+        b.AddJoin(jkLeftOuter, QStringLiteral("sysproperties CONSTR_COMMENTS"),
+                  QStringLiteral("(CONSTR_COMMENTS.id = CNSTROBJ.id) AND (CONSTR_COMMENTS.[name] = "
+                                 "'MS_Description')"));
+      }
+    }
+    b.AddWhere(
+        QStringLiteral("(INDEXPROPERTY(INDEXES.id, INDEXES.[name], 'IsStatistics') = 0) AND "
+                       "(INDEXPROPERTY(INDEXES.id, INDEXES.[name], 'IsHypothetical') = 0)"));
+    b.AddWhere(QStringLiteral("INDEXES.indid < 255"));
+    b.AddWhere(QStringLiteral("INDEXES.indid > 0"));
+    AddTableChildFilter(b, levels, u"INDEXES.[name]"_s, u"INDEXES.indid"_s);
+  }
+  text = b.GetSQL();
+}
+
+void M::GetForeignKeysQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass, int flags,
+                            QString& text) const {
+  MS_BEGIN_QUERY(database);
+  const bool is2005 = Is2005(db);
+  const TLevels levels = Levels3(object, TMetaForeignKey::ClassRef(), TMetaTable::ClassRef());
+  auto builder = CreateSelectBuilder(db);
+  auto& b = static_cast<TBuilder&>(*builder);
+  TTableChild child;
+  child.Alias = QStringLiteral("FOREIGN_KEYS");
+  child.ShowSystem = db->GetShowSysObjects();
+  child.FromTable = is2005 ? u"sys.foreign_keys"_s : u"sysobjects"_s;
+  child.ParentColumn = is2005 ? u"parent_object_id"_s : u"parent_obj"_s;
+  child.AddDates = is2005;
+  AddTableChildColumns(b, is2005, child);
+  const QString id = is2005 ? u"FOREIGN_KEYS.object_id"_s : u"FOREIGN_KEYS.id"_s;
+  if (is2005 && db->HasExtendedProperties())
+    JoinComment(b, true, {{u"major_id"_s, id}, {u"minor_id"_s, u"0"_s}});
+  else if (!is2005 && db->GetMajorVersion() >= 8)
+    JoinComment(b, false, {{u"id"_s, id}, {u"smallid"_s, u"0"_s}});
+  b.AddField(QStringLiteral("REFERENCE_TABLES.[name]"), QStringLiteral("reference_table"),
+             u"Referenced table name"_s);
+  b.AddField(QStringLiteral("REFERENCE_TABLE_SCHEMAS.[name]"), QStringLiteral("reference_table_schema"),
+             u"Referenced table owner name"_s);
+  const QString tablesJoin = QStringLiteral("Joining on sysobject to define referenced table name");
+  const QString schemasJoin = QStringLiteral("Joining on sysusers to define referenced table owner");
+  if (is2005) {
+    b.AddJoin(jkInner, QStringLiteral("sys.all_objects REFERENCE_TABLES"),
+              Eq(u"REFERENCE_TABLES.object_id"_s, u"FOREIGN_KEYS.referenced_object_id"_s), tablesJoin);
+    b.AddJoin(jkInner, QStringLiteral("sys.schemas REFERENCE_TABLE_SCHEMAS"),
+              Eq(u"REFERENCE_TABLE_SCHEMAS.schema_id"_s, u"REFERENCE_TABLES.schema_id"_s), schemasJoin);
+    b.AddField(QStringLiteral("FOREIGN_KEYS.is_system_named"), QStringLiteral("is_system_named"));
+    b.AddField(QStringLiteral("FOREIGN_KEYS.is_disabled"), QStringLiteral("is_disabled"));
+    if (IsDetail(flags)) {
+      b.AddField(QStringLiteral("FOREIGN_KEYS.delete_referential_action"), QStringLiteral("delete_action"));
+      b.AddField(QStringLiteral("FOREIGN_KEYS.update_referential_action"), QStringLiteral("update_action"));
+    }
+  } else {
+    b.AddJoin(jkInner, QStringLiteral("sysreferences REFS"), Eq(u"REFS.constid"_s, id),
+              QStringLiteral("Joining on sysreference to define referenced table"));
+    b.AddJoin(jkInner, QStringLiteral("sysobjects REFERENCE_TABLES"),
+              Eq(u"REFERENCE_TABLES.id"_s, u"REFS.rkeyid"_s), tablesJoin);
+    b.AddJoin(jkInner, QStringLiteral("sysusers REFERENCE_TABLE_SCHEMAS"),
+              Eq(u"REFERENCE_TABLE_SCHEMAS.uid"_s, u"REFERENCE_TABLES.uid"_s), schemasJoin);
+    b.AddJoin(jkInner, QStringLiteral("sysconstraints CNSTR"), Eq(u"CNSTR.constid"_s, u"REFS.constid"_s),
+              schemasJoin);
+    b.AddField(QStringLiteral("CAST(objectproperty(%1, 'CnstIsDisabled') AS bit)").arg(id),
+               QStringLiteral("is_disabled"));
+    b.AddField(BitFlag(u"CNSTR.status"_s, u"0x20000"_s), QStringLiteral("is_system_named"));
+    if (IsDetail(flags) && db->GetMajorVersion() >= 8) {
+      b.AddField(QStringLiteral("objectproperty(%1, 'CnstIsDeleteCascade')").arg(id),
+                 QStringLiteral("delete_action"));
+      b.AddField(QStringLiteral("objectproperty(%1, 'CnstIsUpdateCascade')").arg(id),
+                 QStringLiteral("update_action"));
+    }
+  }
+  if (IsDetail(flags))
+    b.AddField(QStringLiteral("CAST(objectproperty(%1, 'CnstIsNotRepl') AS bit)").arg(id),
+               QStringLiteral("is_not_for_replication"));
+  AddTableChildFilter(b, levels, u"FOREIGN_KEYS.[name]"_s, u"FOREIGN_KEYS.[name]"_s);
+  text = b.GetSQL();
+}
+
+void M::GetChecksQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass, int flags,
+                       QString& text) const {
+  MS_BEGIN_QUERY(database);
+  const bool is2005 = Is2005(db);
+  const TLevels levels = Levels3(object, TMetaCheck::ClassRef(), TMetaTable::ClassRef());
+  auto builder = CreateSelectBuilder(db);
+  auto& b = static_cast<TBuilder&>(*builder);
+  TTableChild child;
+  child.Alias = QStringLiteral("CHECKS");
+  child.ShowSystem = db->GetShowSysObjects();
+  const bool detail = IsDetail(flags);
+  if (is2005) {
+    child.FromTable = QStringLiteral("sys.check_constraints");
+    child.ParentColumn = QStringLiteral("parent_object_id");
+    AddTableChildColumns(b, true, child);
+    b.AddField(QStringLiteral("CHECKS.is_system_named"), QStringLiteral("is_system_named"));
+    b.AddField(QStringLiteral("CHECKS.is_disabled"), QStringLiteral("is_disabled"));
+    if (detail) {
+      b.AddField(QStringLiteral("CHECKS.is_not_for_replication"), QStringLiteral("is_not_for_replication"));
+      b.AddField(QStringLiteral("CHECKS.is_not_trusted"), QStringLiteral("is_not_trusted"));
+      b.AddField(QStringLiteral("CHECKS.[definition]"), QStringLiteral("definition"));
+    }
+  } else {
+    child.FromTable = QStringLiteral("sysobjects");
+    child.ParentColumn = QStringLiteral("parent_obj");
+    AddTableChildColumns(b, false, child);
+    b.AddComparison(QStringLiteral("CHECKS.[type]"), QStringLiteral("C"), coEqual, true);
+    b.AddField(BitFlag(u"CNSTR.status"_s, u"0x20000"_s), QStringLiteral("is_system_named"));
+    b.AddJoin(jkInner, QStringLiteral("sysconstraints CNSTR"), Eq(u"CNSTR.constid"_s, u"CHECKS.id"_s));
+    b.AddField(QStringLiteral("CAST(objectproperty(CHECKS.id, 'CnstIsDisabled') AS bit)"),
+               QStringLiteral("is_disabled"));
+    if (detail) {
+      b.AddField(QStringLiteral("CAST(objectproperty(CHECKS.id, 'CnstIsNotRepl') AS bit)"),
+                 QStringLiteral("is_not_for_replication"));
+      b.AddField(QStringLiteral("CAST(objectproperty(CHECKS.id, 'CnstIsNotTrusted') AS bit)"),
+                 QStringLiteral("is_not_trusted"));
+      b.AddField(QStringLiteral("DEFINITIONS.text"), QStringLiteral("definition"));
+      b.AddJoin(jkInner, QStringLiteral("syscomments DEFINITIONS"), Eq(u"DEFINITIONS.id"_s, u"CHECKS.id"_s));
+    }
+  }
+  AddTableChildFilter(b, levels, u"CHECKS.[name]"_s, u"CHECKS.[name]"_s);
+  text = b.GetSQL();
+}
+
+void M::GetDefaultConstraintsQuery(TMetaObject* object, TMetaDatabase* database, int flags,
+                                   QString& text) const {
+  (void)flags;
+  MS_BEGIN_QUERY(database);
+  const bool is2005 = Is2005(db);
+  const TLevels levels = Levels3(object, TMsDefaultConstraint::ClassRef(), TMetaTable::ClassRef());
+  auto builder = CreateSelectBuilder(db);
+  auto& b = static_cast<TBuilder&>(*builder);
+  TTableChild child;
+  child.Alias = QStringLiteral("DEFAULT_CONSTRS");
+  if (is2005) {
+    child.FromTable = QStringLiteral("sys.default_constraints");
+    child.ParentColumn = QStringLiteral("parent_object_id");
+    child.ShowSystem = db->GetShowSysObjects();
+    child.AddDates = true;
+    AddTableChildColumns(b, true, child);
+    if (db->HasExtendedProperties()) JoinClassComment2005(b, u"DEFAULT_CONSTRS.object_id"_s, u"0"_s, u"1"_s);
+    b.AddJoinConditions(
+        jkInner, QStringLiteral("sys.all_columns COLUMNS"), QString(),
+        {MakeConditionPair(u"COLUMNS.object_id"_s, u"DEFAULT_CONSTRS.parent_object_id"_s, false, coEqual),
+         MakeConditionPair(u"COLUMNS.column_id"_s, u"DEFAULT_CONSTRS.parent_column_id"_s, false, coEqual)});
+    b.AddField(QStringLiteral("COLUMNS.[name]"), QStringLiteral("column_name"));
+    b.AddField(QStringLiteral("DEFAULT_CONSTRS.[definition]"), QStringLiteral("default_value"));
+    b.AddField(QStringLiteral("DEFAULT_CONSTRS.is_system_named"), QStringLiteral("is_system_named"));
+    AddTableChildFilter(b, levels, u"DEFAULT_CONSTRS.[name]"_s, u"DEFAULT_CONSTRS.object_id"_s);
+  } else {
+    // The defaults of system tables are listed whatever the option says.
+    child.FromTable = QStringLiteral("sysobjects");
+    child.ParentColumn = QStringLiteral("parent_obj");
+    child.ShowSystem = true;
+    child.AddIsSystem = false;
+    AddTableChildColumns(b, false, child);
+    b.AddField(QStringLiteral("COLUMNS.[name]"), QStringLiteral("column_name"));
+    b.AddField(QStringLiteral("COMMENTS.text"), QStringLiteral("default_value"));
+    b.AddField(BitFlag(u"CNSTR.status"_s, u"0x20000"_s), QStringLiteral("is_system_named"));
+    b.AddJoin(jkInner, QStringLiteral("sysconstraints CNSTR"),
+              QStringLiteral("(CNSTR.constid = DEFAULT_CONSTRS.id) AND (CNSTR.status & 5 = 5)"));
+    b.AddJoin(jkInner, QStringLiteral("syscolumns COLUMNS"),
+              QStringLiteral("(COLUMNS.id = DEFAULT_CONSTRS.parent_obj) AND (COLUMNS.colid = CNSTR.colid)"));
+    b.AddJoin(jkInner, QStringLiteral("syscomments COMMENTS"), Eq(u"CNSTR.constid"_s, u"COMMENTS.id"_s));
+    AddTableChildFilter(b, levels, u"DEFAULT_CONSTRS.[name]"_s, u"DEFAULT_CONSTRS.id"_s);
+  }
+  text = b.GetSQL();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Index columns
+
+void TMsQueryBuilder::BuildIndexPartsBase() {
+  TBuilder& b = *FBuilder;
+  if (Is2005()) {
+    b.AddField(QStringLiteral("ns.schema_id"), QStringLiteral("contcontcontoid"));
+    // The names of the schema and the table too: a table is found by its name where the
+    // database keeps no object ids for it.
+    b.AddField(QStringLiteral("ns.name"), QStringLiteral("contcontcontname"));
+    b.AddField(QStringLiteral("t.object_id"), QStringLiteral("contcontoid"));
+    b.AddField(QStringLiteral("t.name"), QStringLiteral("contcontname"));
+    b.AddField(QStringLiteral("i.name"), QStringLiteral("contname"));
+    b.AddField(QStringLiteral("c.name"), QStringLiteral("name"));
+    b.AddField(QStringLiteral("o.is_descending_key"));
+  } else {
+    b.AddField(QStringLiteral("c.name"), QStringLiteral("name"));
+    b.AddField(QStringLiteral("i.name"), QStringLiteral("contname"));
+    b.AddField(QStringLiteral("i.id"), QStringLiteral("contoid"));
+    b.AddField(QStringLiteral("t.name"), QStringLiteral("contcontname"));
+    b.AddField(QStringLiteral("t.id"), QStringLiteral("contcontoid"));
+    b.AddField(QStringLiteral("u.uid"), QStringLiteral("contcontcontoid"));
+    b.AddField(QStringLiteral("u.name"), QStringLiteral("contcontcontname"));
+    if (FDatabase->GetMajorVersion() == 8)
+      b.AddField(QStringLiteral("CAST(INDEXKEY_PROPERTY(o.id, o.indid, o.keyno, 'IsDescending') AS bit)"),
+                 QStringLiteral("is_descending_key"));
+  }
+  b.SetFrom(IndexColumnsTable(u"o"_s));
+  b.AddJoin(jkInner, ObjectsTable(u"t"_s), Eq(ObjectIdOf(u"o"_s), ObjectIdOf(u"t"_s)));
+  b.AddJoin(jkInner, VersionText(u"sys.schemas ns"_s, u"sysusers u"_s),
+            VersionText(u"ns.schema_id = t.schema_id"_s, u"u.uid = t.uid"_s));
+  b.AddJoin(jkInner, IndexesTable(u"i"_s),
+            Eq(ObjectIdOf(u"o"_s), ObjectIdOf(u"i"_s)) + QStringLiteral(" AND ") +
+                Eq(IndexIdOf(u"o"_s), IndexIdOf(u"i"_s)));
+  b.AddJoin(jkInner, ColumnsTable(u"c"_s),
+            Eq(ObjectIdOf(u"o"_s), ObjectIdOf(u"c"_s)) + QStringLiteral(" AND ") +
+                Eq(ColumnIdOf(u"o"_s), ColumnIdOf(u"c"_s)));
+  if (Is2005() && FDatabase->SupportsPartitioning()) b.AddWhere(QStringLiteral("o.key_ordinal > 0"));
+}
+
+void TMsQueryBuilder::AddIndexPartFilter(TMetaObject* context, TMetaObject* schema, TMetaObject* container,
+                                         TMetaObject* index) {
+  TBuilder& b = *FBuilder;
+  const bool is2005 = Is2005();
+  const QString order = is2005 ? u"o.index_column_id"_s : u"o.keyno"_s;
+  // A table is named by its id when the database knows it, else by its schema's and its own name.
+  const auto addTable = [&](TMetaObject* table) {
+    if (table && table->HasKnownOID()) {
+      b.AddComparison(is2005 ? (index ? u"i.object_id"_s : u"t.object_id"_s) : u"t.id"_s,
+                      QString::number(table->GetOID()), coEqual, false);
+      return;
+    }
+    b.AddComparison(OwnerNameColumn(), schema ? schema->GetName() : QString(), coEqual, true);
+    b.AddComparison(QStringLiteral("t.name"), table ? table->GetName() : QString(), coEqual, true);
+  };
+  if (index) {
+    b.AddComparison(QStringLiteral("i.name"), index->GetName(), coEqual, true);
+    addTable(container);
+    b.SetOrderBy(order);
+  } else if (container) {
+    addTable(container);
+    b.SetOrderBy(QStringLiteral("i.name, ") + order);
+  } else if (schema) {
+    b.AddComparison(OwnerNameColumn(), schema->GetName(), coEqual, true);
+    b.SetOrderBy(is2005 ? u"t.object_id, i.name, o.index_column_id"_s : u"t.name, i.name, o.keyno"_s);
+  } else {
+    (void)context;
+    b.SetOrderBy(is2005 ? u"ns.schema_id, t.object_id, i.name, o.index_column_id"_s
+                        : u"u.name, t.name, i.name, o.keyno"_s);
+  }
+}
+
+void TMsQueryBuilder::AddIndexOwnerTypeFilter() {
+  if (!Is2005()) return;
+  FBuilder->AddWhere(FDatabase->GetShowSysObjects() ? u"t.type IN ('S', 'U', 'V')"_s
+                                                    : u"t.type IN ('U', 'V')"_s);
+}
+
+void TMsQueryBuilder::AddIncludedColumnFilter(bool keyColumns) {
+  if (Is2005())
+    FBuilder->AddWhere(keyColumns ? u"o.is_included_column = 0"_s : u"o.is_included_column = 1"_s);
+}
+
+void M::GetIndexColumnsQuery(TMetaObject* object, TMetaDatabase* database, bool keyColumns,
+                             QString& text) const {
+  MS_BEGIN_QUERY(database);
+  // Included columns came with 2005.
+  if (!keyColumns && !Is2005(db)) return;
+  TLevels levels;
+  TMetaObject* part = nullptr;
+  DecomposeObject4(object, TMetaIndexPart::ClassRef(), TMetaIndex::ClassRef(),
+                   TMetaFieldContainer::ClassRef(), TMsNameSpace::ClassRef(), part, levels.Item,
+                   levels.Container, levels.Schema);
+  TMsQueryBuilder q(db);
+  q.BuildIndexPartsBase();
+  q.AddIndexPartFilter(object, levels.Schema, levels.Container, levels.Item);
+  q.AddIndexOwnerTypeFilter();
+  q.AddIncludedColumnFilter(keyColumns);
+  text = q.GetSQL();
+}
+
+void M::GetIndexPartsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass, int,
+                           QString& text) const {
+  GetIndexColumnsQuery(object, database, true, text);
+}
+
+void M::GetIncludedIndexColumnsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass, int,
+                                     QString& text) const {
+  GetIndexColumnsQuery(object, database, false, text);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Layered queries
+
+void MsBuildLayeredQuery(TSelectQueryBuilder& b, const QList<TRefreshObjectInfo>& levels) {
+  static const char* const kIds[] = {"oid", "contoid", "contcontoid", "contcontcontoid"};
+  static const char* const kNames[] = {"name", "contname", "contcontname", "contcontcontname"};
+  for (int i = 0; i < levels.size(); ++i) {
+    const TRefreshObjectInfo& level = levels[i];
+    b.AddField(level.IdExpression, QLatin1String(kIds[i]));
+    b.AddField(level.NameExpression, QLatin1String(kNames[i]));
+  }
+  b.SetFrom(levels.first().TableName + u' ' + levels.first().Alias);
+  for (int i = 1; i < levels.size(); ++i) {
+    const TRefreshObjectInfo& lower = levels[i - 1];
+    const TRefreshObjectInfo& level = levels[i];
+    QList<TConditionPair> pairs;
+    for (int k = 0; k < lower.OwnKeys.size() && k < lower.ContainerKeys.size(); ++k)
+      pairs << MakeConditionPair(lower.Alias + u'.' + lower.OwnKeys[k],
+                                 level.Alias + u'.' + lower.ContainerKeys[k], false, coEqual);
+    b.AddJoinConditions(jkInner, level.TableName + u' ' + level.Alias, QString(), pairs);
+  }
+  QStringList order;
+  for (int i = int(levels.size()) - 1; i >= 0; --i) {
+    const TRefreshObjectInfo& level = levels[i];
+    if (level.Object)
+      b.AddComparison(level.NameExpression, level.Object->GetName(), coEqual, true);
+    else
+      order << level.NameExpression;
+  }
+  b.SetOrderBy(order.join(QStringLiteral(", ")));
+}
+
+TRefreshObjectInfo MsSchemaLevel(bool is2005, TMetaObject* schema) {
+  TRefreshObjectInfo level;
+  level.Object = schema;
+  level.TableName = is2005 ? u"sys.schemas"_s : u"sysusers"_s;
+  level.Alias = QStringLiteral("SCHEMAS");
+  level.IdExpression = is2005 ? u"SCHEMAS.schema_id"_s : u"SCHEMAS.uid"_s;
+  level.NameExpression = QStringLiteral("SCHEMAS.[name]");
+  return level;
+}
+
+void MsBuildTableChildQuery(TSelectQueryBuilder& b, TMsDataBase* db, TMetaObject* schema,
+                            const QList<TRefreshObjectInfo>& innerLevels, TMetaObject* table) {
+  const bool is2005 = Is2005(db);
+  TRefreshObjectInfo tables;
+  tables.Object = table;
+  // A grandchild (a key's column) reaches its table through all_objects, as the key does.
+  tables.TableName =
+      is2005 ? (innerLevels.size() > 1 ? u"sys.all_objects"_s : u"sys.tables"_s) : u"sysobjects"_s;
+  tables.Alias = QStringLiteral("TABLES");
+  tables.IdExpression = is2005 ? u"TABLES.object_id"_s : u"TABLES.id"_s;
+  tables.NameExpression = QStringLiteral("TABLES.[name]");
+  tables.OwnKeys = {is2005 ? u"schema_id"_s : u"uid"_s};
+  tables.ContainerKeys = tables.OwnKeys;
+  QList<TRefreshObjectInfo> levels = innerLevels;
+  levels << tables << MsSchemaLevel(is2005, schema);
+  MsBuildLayeredQuery(b, levels);
+  const QString shipped = QStringLiteral("objectproperty(%1, 'IsMsShipped')").arg(tables.IdExpression);
+  if (!db->GetShowSysObjects()) b.AddWhere(shipped + QStringLiteral(" = 0"));
+  if (is2005)
+    b.AddField(QStringLiteral("CAST(objectproperty(TABLES.object_id, 'IsMSShipped') AS bit)"),
+               QStringLiteral("is_system_object"));
+}
+
+void M::GetForeignKeyPartsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass, int,
+                                QString& text) const {
+  MS_BEGIN_QUERY(database);
+  const bool is2005 = Is2005(db);
+  TMetaObject *part = nullptr, *key = nullptr, *table = nullptr, *schema = nullptr;
+  DecomposeObject4(object, TMetaForeignKeyPart::ClassRef(), TMetaForeignKey::ClassRef(),
+                   TMetaTable::ClassRef(), TMsNameSpace::ClassRef(), part, key, table, schema);
+  TRefreshObjectInfo parts;
+  parts.Object = part;
+  parts.TableName = is2005 ? u"sys.foreign_key_columns"_s : u"sysforeignkeys"_s;
+  parts.Alias = QStringLiteral("FOREIGN_KEY_PARTS");
+  parts.NameExpression = QStringLiteral("FOREIGN_COLUMNS.[name]");
+  parts.OwnKeys = {is2005 ? u"constraint_object_id"_s : u"constid"_s};
+  parts.ContainerKeys = {is2005 ? u"object_id"_s : u"id"_s};
+  TRefreshObjectInfo keys;
+  keys.Object = key;
+  keys.TableName = is2005 ? u"sys.all_objects"_s : u"sysobjects"_s;
+  keys.Alias = QStringLiteral("FOREIGN_KEYS");
+  keys.IdExpression = is2005 ? u"FOREIGN_KEYS.object_id"_s : u"FOREIGN_KEYS.id"_s;
+  keys.NameExpression = QStringLiteral("FOREIGN_KEYS.[name]");
+  keys.OwnKeys = {is2005 ? u"parent_object_id"_s : u"parent_obj"_s};
+  keys.ContainerKeys = {is2005 ? u"object_id"_s : u"id"_s};
+  auto builder = CreateSelectBuilder(db);
+  TSelectQueryBuilder& b = *builder;
+  MsBuildTableChildQuery(b, db, schema, {parts, keys}, table);
+  b.AddField(QStringLiteral("REFERENCED_COLUMNS.[name]"), QStringLiteral("referenced_column"));
+  if (is2005) {
+    b.AddJoin(jkInner, QStringLiteral("sys.all_columns FOREIGN_COLUMNS"),
+              QStringLiteral("(FOREIGN_COLUMNS.object_id = FOREIGN_KEY_PARTS.parent_object_id) AND "
+                             "(FOREIGN_COLUMNS.column_id = FOREIGN_KEY_PARTS.parent_column_id)"));
+    b.AddJoin(jkInner, QStringLiteral("sys.all_columns REFERENCED_COLUMNS"),
+              QStringLiteral("(REFERENCED_COLUMNS.object_id = FOREIGN_KEY_PARTS.referenced_object_id) AND "
+                             "(REFERENCED_COLUMNS.column_id = FOREIGN_KEY_PARTS.referenced_column_id)"));
+  } else {
+    b.AddJoin(jkInner, QStringLiteral("syscolumns FOREIGN_COLUMNS"),
+              QStringLiteral("(FOREIGN_COLUMNS.id = FOREIGN_KEY_PARTS.fkeyid) AND (FOREIGN_COLUMNS.colid = "
+                             "FOREIGN_KEY_PARTS.fkey)"));
+    b.AddJoin(
+        jkInner, QStringLiteral("syscolumns REFERENCED_COLUMNS"),
+        QStringLiteral("(REFERENCED_COLUMNS.id = FOREIGN_KEY_PARTS.rkeyid) AND (REFERENCED_COLUMNS.colid = "
+                       "FOREIGN_KEY_PARTS.rkey)"));
+  }
+  text = b.GetSQL();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Pick lists
+
+QString M::GetDatabaseNamesQuery(int major, int engineEdition, bool onlyAccessible) const {
+  const QString table = major >= 9 ? u"master.sys.databases"_s : u"master..sysdatabases"_s;
+  const bool filter = onlyAccessible && engineEdition != 5;
+  return QStringLiteral("SELECT name FROM %1%2 ORDER BY name")
+      .arg(table, filter ? u" WHERE HAS_DBACCESS(name) = 1"_s : QString());
+}
+
+QString M::GetLanguagesQuery(int major) const {
+  return major >= 9 ? u"SELECT alias, name FROM master.sys.syslanguages"_s
+                    : u"SELECT alias, name FROM master..syslanguages"_s;
+}
+
+QString M::GetDatabaseUsersQuery(int major, const QString& databaseName) const {
+  // The database's name is bracketed: a name such as a]b'c reads that database and no other.
+  const QString prefix = databaseName.isEmpty() ? QString() : MsQuoteName(databaseName) + u'.';
+  if (major >= 9)
+    return QStringLiteral(
+               "SELECT name FROM %1sys.database_principals WHERE type IN ('S', 'U', 'C', 'K') ORDER BY name")
+        .arg(prefix);
+  return QStringLiteral("SELECT name FROM %1%2sysusers WHERE issqlrole = 0 AND isapprole = 0 ORDER BY name")
+      .arg(prefix, prefix.isEmpty() ? QString() : u"."_s);
+}
+
+QString M::GetRemainingTextQuery(qint64 objectId, int number) const {
+  return QStringLiteral(
+             "SELECT text FROM syscomments WHERE id = %1 AND number = %2 AND colid > 2 ORDER BY number, "
+             "colid")
+      .arg(objectId)
+      .arg(number);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Text pieces
+
+namespace {
+
+void AppendJoin(QString& joins, const QString& kind, const QString& table, const QString& condition) {
+  joins += u' ' + kind + QStringLiteral(" JOIN ") + table + QStringLiteral(" ON ") + condition;
+}
+
+}  // namespace
+
+void MsAppendCommentJoinText(QString& fields, QString& joins, TMsDataBase* db, const QString& idExpr,
+                             const QString& typeOrClass, const QString& minor) {
+  if (!db || !db->HasExtendedProperties()) return;
+  const int major = db->GetMajorVersion();
+  if (major != 8 && major < 9) return;
+  const bool is2005 = major >= 9;
+  AppendSelectItem(fields, CommentCast(u"p.value"_s), QStringLiteral("comment"));
+  QString condition = (is2005 ? u"p.major_id = "_s : u"p.id = "_s) +
+                      (idExpr.isEmpty() ? (is2005 ? u"o.object_id"_s : u"o.id"_s) : idExpr);
+  if (!minor.isEmpty()) condition += (is2005 ? u" AND p.minor_id = "_s : u" AND p.smallid = "_s) + minor;
+  if (!typeOrClass.isEmpty())
+    condition += (is2005 ? u" AND p.class = "_s : u" AND p.type = "_s) + typeOrClass;
+  condition += QStringLiteral(" AND p.name = 'MS_Description'");
+  AppendJoin(joins, u"LEFT OUTER"_s, is2005 ? u"sys.extended_properties p"_s : u"sysproperties p"_s,
+             condition);
+}
+
+void MsAppendDefinitionText(QString& fields, QString& joins, TMsDataBase* db, bool serverLevel,
+                            bool numbered) {
+  if (!db) return;
+  if (!Is2005(db)) {
+    AppendSelectItem(fields, u"c1.text"_s, QString());
+    AppendSelectItem(fields, u"c2.text"_s, QStringLiteral("text2"));
+    AppendSelectItem(fields, u"CASE WHEN c3.text IS NOT NULL THEN 1 ELSE 0 END"_s,
+                     QStringLiteral("TextNotCompleted"));
+    AppendJoin(joins, u"INNER"_s, u"syscomments c1"_s,
+               u"c1.id = o.id AND c1.colid = 1 AND c1.number = "_s + (numbered ? u"ce.number"_s : u"0"_s));
+    AppendJoin(joins, u"LEFT OUTER"_s, u"syscomments c2"_s,
+               u"c2.id = o.id AND c2.colid = 2 AND c2.number = c1.number"_s);
+    AppendJoin(joins, u"LEFT OUTER"_s, u"syscomments c3"_s,
+               u"c3.id = o.id AND c3.colid = 3 AND c3.number = c1.number"_s);
+    return;
+  }
+  AppendSelectItem(fields, u"m.definition"_s, QString());
+  if (!serverLevel) AppendSelectItem(fields, u"m.is_recompiled"_s, QString());
+  AppendSelectItem(fields, u"m.execute_as_principal_id"_s, QString());
+  AppendJoin(joins, u"LEFT OUTER"_s, serverLevel ? u"sys.server_sql_modules m"_s : u"sys.all_sql_modules m"_s,
+             u"m.object_id = o.object_id"_s);
+}
+
+void MsAppendEncryptedText(QString& fields, QString& joins, TMsDataBase* db, bool serverLevel) {
+  if (!db) return;
+  if (Is2005(db)) {
+    AppendSelectItem(fields, u"CAST (CASE WHEN me.definition IS NULL THEN 1 ELSE 0 END AS bit)"_s,
+                     QStringLiteral("encrypted"));
+    AppendJoin(joins, u"LEFT OUTER"_s,
+               serverLevel ? u"sys.server_sql_modules me"_s : u"sys.all_sql_modules me"_s,
+               u"me.object_id = o.object_id"_s);
+  } else {
+    AppendSelectItem(fields, u"ce.encrypted"_s, QString());
+    AppendJoin(joins, u"INNER"_s, u"syscomments ce"_s, u"ce.id = o.id AND ce.colid = 1"_s);
+  }
+}
+
+void MsAppendAssemblyModuleText(QString& fields, QString& joins, TMsDataBase* db, bool serverLevel,
+                                const QString& idExpr) {
+  if (!db || !Is2005(db)) return;
+  AppendSelectItem(fields, u"a.name"_s, QStringLiteral("assembly_name"));
+  AppendSelectItem(fields, u"am.assembly_class"_s, QString());
+  AppendSelectItem(fields, u"am.assembly_method"_s, QString());
+  if (!serverLevel) AppendSelectItem(fields, u"am.null_on_null_input"_s, QString());
+  AppendSelectItem(fields, u"am.execute_as_principal_id"_s, QString());
+  AppendJoin(joins, u"LEFT OUTER"_s,
+             serverLevel ? u"sys.server_assembly_modules am"_s : u"sys.assembly_modules am"_s,
+             u"am.object_id = "_s + (idExpr.isEmpty() ? u"o.object_id"_s : idExpr));
+  AppendJoin(joins, u"LEFT OUTER"_s, serverLevel ? u"master.sys.assemblies a"_s : u"sys.assemblies a"_s,
+             u"a.assembly_id = am.assembly_id"_s);
+}

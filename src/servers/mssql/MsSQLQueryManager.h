@@ -1,0 +1,265 @@
+#pragma once
+// The MS SQL catalog queries: the SELECT texts with which the metadata loader lists the objects of
+// an MS SQL database, on the catalog views of 2005 and later (sys.all_objects, sys.schemas ...) or
+// on the system tables of 7.0 and 2000 (sysobjects, sysusers ...), as the server version asks.
+//
+// Two builders compose them:
+// - TMsSelectQueryBuilder, the dialect's SELECT builder: every literal it makes is a Unicode
+//   literal N'...' with embedded quotes doubled, and it collects SELECTs into one UNION text.
+// - TMsQueryBuilder, which owns one TMsSelectQueryBuilder for one query, knows the database, and
+//   writes each catalog table, column and expression in the form of the server's generation
+//   (VersionText and the vocabulary below), plus the blocks shared by the object lists and those
+//   that serve one object kind.
+//
+// Contract of every list query (TMsQueryManager): the context object (the refreshed object, or
+// the owner of the refreshed list, or the top object of a multi-level refresh), its database, the
+// class of the refreshed list's container, the refresh flags (1 asks for the detail columns) and a
+// metadata filter. A database that is not a TMsDataBase, and a kind that the server lacks or whose
+// query is still to come, answer an empty text: the loader then loads nothing. Rows carry the
+// loader's columns "oid", "name", "contoid", "contname" (and "contcontoid", "contcontname" one
+// level further out) and the kind's own aliases, which the metadata classes read.
+//
+// Comments are read as CAST(value AS nvarchar(4000)): all an extended property (a sql_variant)
+// can hold, valid on 2000, and text outside the server's code page arrives whole. Names that reach
+// a condition are always Unicode literals with quotes doubled.
+//
+// Usage:
+//   QString sql;
+//   TMetadataFilter filter;
+//   TMsQueryManager::ClassRef()->BuildObjectListQuery(TMetaTable::ClassRef(), schema, database, {},
+//                                                     0, filter, sql);  // the tables of a schema
+//
+// Threads: the queries keep no state; they run on the thread that owns the objects they read.
+
+#include "DBACoreQueryManager.h"
+
+#include <memory>
+
+class TMsDataBase;
+
+class TMsSelectQueryBuilder : public TSelectQueryBuilder {
+  VG_CLASS(TMsSelectQueryBuilder, TSelectQueryBuilder)
+ public:
+  TMsSelectQueryBuilder() = default;
+
+  // N'value' with embedded quotes doubled.
+  QString QuoteValue(const QString& value) const override;
+
+  bool HasUnionText() const { return !FUnionText.isEmpty(); }
+  const QString& GetUnionText() const { return FUnionText; }
+  // The union text gets the separator and the current SELECT; the parts are cleared, the union
+  // text stays. The first SELECT is appended with an empty separator, the others with " UNION ".
+  void AppendToUnion(const QString& separator);
+
+  // "f.name" and "f.function_id" under the aliases, and the partition function joined on
+  // <owner>.function_id.
+  void JoinPartitionFunction(const QString& ownerAlias, const QString& nameAlias, const QString& idAlias);
+  // "g.name" as "groupname" and sys.data_spaces g joined on <owner>.data_space_id.
+  void JoinDataSpace(const QString& ownerAlias);
+  // sys.objects o joined on <owner>.object_id.
+  void JoinObjects(const QString& ownerAlias);
+  // On 2005 and later: the comment of a securable of a class (3 schemas, 10 XML collections ...).
+  void AddClassCommentColumn(TMsDataBase* database, const QString& majorId, int classNumber);
+  // A varbinary column read as hexadecimal text.
+  void AddHexBinaryField(const QString& column, const QString& alias);
+
+ private:
+  QString FUnionText;
+};
+
+// The refresh flag that asks for the detail columns.
+constexpr int kMsDetailsFlag = 1;
+
+class TMsQueryBuilder {
+ public:
+  // Raises for a null database.
+  explicit TMsQueryBuilder(TMsDataBase* database);
+  ~TMsQueryBuilder();
+  TMsQueryBuilder(const TMsQueryBuilder&) = delete;
+  TMsQueryBuilder& operator=(const TMsQueryBuilder&) = delete;
+
+  TMsSelectQueryBuilder& Builder() { return *FBuilder; }
+  TMsDataBase* Database() const { return FDatabase; }
+  QString GetSQL() const { return FBuilder->GetSQL(false); }
+
+  // True on 2005 and later (server major version 9 and up).
+  bool Is2005() const;
+  // The first text on 2005 and later, else the second.
+  QString VersionText(const QString& text2005, const QString& text2000) const;
+
+  // The version vocabulary: each takes a table alias (or an expression).
+  QString ObjectsTable(const QString& alias) const;
+  QString ObjectIdOf(const QString& alias) const;
+  QString ParentIdOf(const QString& alias) const;
+  QString CreateDateOf(const QString& alias) const;
+  QString SchemaNameOf(const QString& alias) const;
+  QString OwnerNameColumn() const;
+  QString ColumnsTable(const QString& alias) const;
+  QString ColumnIdOf(const QString& alias) const;
+  QString ColumnDefaultIdOf(const QString& alias) const;
+  QString RuleIdOf(const QString& alias) const;
+  QString TypesTable(const QString& alias) const;
+  QString TypeDefaultIdOf(const QString& alias) const;
+  QString IndexesTable(const QString& alias) const;
+  QString IndexIdOf(const QString& alias) const;
+  QString IndexColumnsTable(const QString& alias) const;
+  QString DependenciesTable(const QString& alias) const;
+  QString ReferencedObjectIdOf(const QString& alias) const;
+  QString ReferencedColumnIdOf(const QString& alias) const;
+  QString ExtendedPropertiesTable(const QString& alias) const;
+  QString PropertyClassOf(const QString& alias) const;
+  QString PropertyMajorIdOf(const QString& alias) const;
+  QString PropertyMinorIdOf(const QString& alias) const;
+  // Empty on 2000 (no such view).
+  QString ColumnTypeUsagesTable(const QString& alias) const;
+  QString ParameterTypeUsagesTable(const QString& alias) const;
+  // The same in both generations. UnicodeLiteral doubles embedded quotes.
+  static QString ObjectPropertyOf(const QString& id, const QString& quotedProperty);
+  static QString UnicodeLiteral(const QString& text);
+  static QString ObjectNameOf(const QString& id);
+  static QString ColumnNameOf(const QString& objectId, const QString& columnId);
+  QString ReferencedColumnNameOf(const QString& alias) const;
+  static QString Coalesce(const QString& first, const QString& second);
+
+  // Blocks shared by the object lists. The flags are the refresh flags.
+  void AddObjectListColumns(int flags, const QString& nameExpression, const QString& fromText);
+  void AddObjectColumns(int flags, const QString& nameExpression, const QString& fromText);
+  void JoinSchemas(const QString& schemaAlias, const QString& objectAlias);
+  void JoinOwner(const QString& userAlias, const QString& schemaAlias, const QString& objectAlias);
+  void JoinDatabasePrincipals(const QString& userAlias, const QString& schemaAlias,
+                              const QString& objectAlias);
+  void JoinSysUsers2000(const QString& userAlias, const QString& objectAlias);
+  void JoinSchemaAndPrincipal();
+  void AddDateColumns(const QString& alias);
+  // Nothing without comment support; an empty major id means the object's own id.
+  void AddCommentColumn(const QString& minorId, const QString& classValue, const QString& majorId);
+  // The type code (empty: none), the context, whether is_system sorts first, whether the
+  // system-object rule applies, and the caller's filter.
+  void AddContainerFilter(const QString& types, TMetaObject* context, bool systemFirst, bool systemFilter,
+                          const TMetadataFilter& filter);
+  void AddOwnerFilter(const TMetadataFilter& filter);
+  void AddTopLevelFilter();
+  static bool IsDatabaseOrSchema(TMetaObject* context);
+
+  // Blocks of one kind: modules and views.
+  void AddEncryptedColumn();
+  void JoinModules(bool serverLevel, const QString& alias);
+  void AddModuleColumns(bool serverLevel);
+  void AddModuleDefinition2005(bool serverLevel);
+  void AddCommentsText2000(bool numbered);
+  void AddDefinitionColumns(bool numbered, bool serverLevel);
+  void AddViewColumns();
+  // Table storage: filegroups, text filegroup, data space and partitioning column.
+  void AddStorageColumns();
+  void AddFileGroupColumns();
+  void AddDataSpaceColumns();
+  // Index columns: the part columns, the descending flag, the joins to table, owner, index and
+  // column, and the filters of the context.
+  void BuildIndexPartsBase();
+  void AddIndexPartFilter(TMetaObject* context, TMetaObject* schema, TMetaObject* container,
+                          TMetaObject* index);
+  void AddIndexOwnerTypeFilter();
+  void AddIncludedColumnFilter(bool keyColumns);
+
+ private:
+  TMsDataBase* FDatabase;
+  std::unique_ptr<TMsSelectQueryBuilder> FBuilder;
+};
+
+// One level of a layered catalog query: the known object of the level (null: all objects of the
+// level are read), its catalog table and alias, the join keys to the level above (own keys of this
+// level's table against the container's columns), and its id (may be empty) and name expressions.
+struct TRefreshObjectInfo {
+  TMetaObject* Object = nullptr;
+  QString TableName;
+  QString Alias;
+  QStringList ContainerKeys;
+  QStringList OwnKeys;
+  QString IdExpression;
+  QString NameExpression;
+};
+
+// A query over three or four levels, the object's level first and the schema last: the ids and
+// names of every level under the loader's aliases ("oid"/"name", "contoid"/"contname" ...), each
+// level joined to the one below it by its keys, and for every level from the outermost inwards
+// either its known object's name as a condition (a Unicode literal) or its name appended to the
+// order.
+void MsBuildLayeredQuery(TSelectQueryBuilder& builder, const QList<TRefreshObjectInfo>& levels);
+// The schema level over "schemas" (2005, by schema_id) or "sysusers" (2000, by uid).
+TRefreshObjectInfo MsSchemaLevel(bool is2005, TMetaObject* schema);
+// The levels object, [second,] table and schema of a table's child or grandchild, and the rule for
+// system objects: objects of tables shipped with the server are left out unless the database shows
+// system objects; on 2005 and later the rows carry is_system_object.
+void MsBuildTableChildQuery(TSelectQueryBuilder& builder, TMsDataBase* database, TMetaObject* schema,
+                            const QList<TRefreshObjectInfo>& innerLevels, TMetaObject* table);
+
+// Text pieces of the queries written as texts: each appends select items to the fields text and
+// joins to the joins text, over the object alias "o".
+// The comment (MS_Description) of the object with id idExpr (empty: "o.id" on 2000, "o.object_id"
+// from 2005), narrowed by the minor id and the property class or type when given: on a server of
+// exactly 8.0 from sysproperties, from 2005 from sys.extended_properties, and only where the
+// database reads comments; nothing otherwise.
+void MsAppendCommentJoinText(QString& fields, QString& joins, TMsDataBase* database, const QString& idExpr,
+                             const QString& typeOrClass, const QString& minor);
+// The module text: before 2005 the first two syscomments rows ("text", "text2") and
+// "TextNotCompleted" (numbered: the group of the encrypted row "ce"); from 2005 the module row
+// ("definition", "is_recompiled" below server level, "execute_as_principal_id").
+void MsAppendDefinitionText(QString& fields, QString& joins, TMsDataBase* database, bool serverLevel,
+                            bool numbered);
+// "encrypted": from 2005 a module without a readable definition; before, syscomments' flag.
+void MsAppendEncryptedText(QString& fields, QString& joins, TMsDataBase* database, bool serverLevel);
+// From 2005: the assembly, class and method of a CLR module (idExpr empty: "o.object_id").
+void MsAppendAssemblyModuleText(QString& fields, QString& joins, TMsDataBase* database, bool serverLevel,
+                                const QString& idExpr);
+
+class TMsQueryManager : public TDBACoreQueryManager {
+ public:
+  struct TClassMethods : TDBACoreQueryManager::TClassMethods {
+    TSelectQueryBuilderClass GetSelectQueryBuilderClass() const override;
+    // The module's classes first (default objects, default constraints), then the framework's
+    // dispatch. A kind whose query is still to come answers an empty text.
+    void BuildObjectListQuery(TVGObjectClass itemClass, TMetaObject* object, TMetaDatabase* database,
+                              TVGObjectClass refreshedClass, int flags, TMetadataFilter& filter,
+                              QString& text) const override;
+
+    void GetTablesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                        int flags, TMetadataFilter& filter, QString& text) const override;
+    void GetViewsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass, int flags,
+                       QString& text) const override;
+    // The columns of tables (refreshed class a table) or views (a view).
+    void GetFieldsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                        int flags, TMetadataFilter& filter, QString& text) const override;
+    void GetIndexesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                         int flags, QString& text) const override;
+    void GetIndexPartsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                            int flags, QString& text) const override;
+    void GetIncludedIndexColumnsQuery(TMetaObject* object, TMetaDatabase* database,
+                                      TVGObjectClass refreshedClass, int flags, QString& text) const override;
+    void GetForeignKeyPartsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                                 int flags, QString& text) const override;
+    void GetForeignKeysQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                             int flags, QString& text) const override;
+    void GetChecksQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                        int flags, QString& text) const override;
+    // Default constraints: "column_name", "default_value", "is_system_named".
+    virtual void GetDefaultConstraintsQuery(TMetaObject* object, TMetaDatabase* database, int flags,
+                                            QString& text) const;
+    // The pick-list queries of the host, for a server of the major version: the database names
+    // (only those the login may open, unless the server is Azure, engine edition 5), the
+    // languages ("alias", "name"), and the users of a named database ("name"; the current database
+    // for an empty name) that may own objects: SQL, Windows, certificate and key users, no roles.
+    QString GetDatabaseNamesQuery(int major, int engineEdition, bool onlyAccessible) const;
+    QString GetLanguagesQuery(int major) const;
+    QString GetDatabaseUsersQuery(int major, const QString& databaseName) const;
+    // Before 2005: the text rows of a module after its first two (object id, procedure number or 0),
+    // "text" in order.
+    QString GetRemainingTextQuery(qint64 objectId, int number) const;
+    // Key columns (keyColumns) or included columns of indexes.
+    virtual void GetIndexColumnsQuery(TMetaObject* object, TMetaDatabase* database, bool keyColumns,
+                                      QString& text) const;
+  };
+  VG_QUERY_MANAGER(TMsQueryManager, TDBACoreQueryManager)
+};
+
+// The class-level operations of the MS SQL query manager.
+const TMsQueryManager::TClassMethods* GetMsQueryManager();

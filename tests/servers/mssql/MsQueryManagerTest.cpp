@@ -1,0 +1,605 @@
+// The MS SQL catalog queries: golden texts of the table, view and column lists on 2000 and on
+// 2005 and later, the texts of every version branch and context parsed by the T-SQL grammar, names
+// with quotes and brackets as Unicode literals, comments read whole as nvarchar, and the kinds
+// whose queries are still to come answering an empty text.
+
+#include "MetaConstraints.h"
+#include "MetaField.h"
+#include "MetaForeignKey.h"
+#include "MetaIndex.h"
+#include "MetaTable.h"
+#include "MsRecordedSupport.h"
+#include "MsSQLClassManager.h"
+#include "MsSQLColumns.h"
+#include "MsSQLDatabase.h"
+#include "MsSQLDependencies.h"
+#include "MsSQLHost.h"
+#include "MsSQLQueryManager.h"
+#include "RecordedEngine.h"
+#include "SQLGrammarTestUtils.h"
+#include "uMSSql.h"
+#include "uMsSQLConnectionOptions.h"
+#include "uParser.h"
+#include "uVersion.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The text with every run of white space as one blank, and none inside parentheses' edges.
+QString Squeezed(const QString& text) {
+  QString s = text.simplified();
+  s.replace(QStringLiteral("( "), QStringLiteral("("));
+  s.replace(QStringLiteral(" )"), QStringLiteral(")"));
+  return s;
+}
+
+TObjectIdentifiers Names(const QString& name) {
+  TObjectIdentifier identifier;
+  identifier.Name = name;
+  return {identifier};
+}
+
+const TMsQueryManager::TClassMethods* Qm() {
+  return GetMsQueryManager();
+}
+
+class MsQueries : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetCurrentClassManager(Manager.get());
+    Owned = Manager->ClassMethods()->CreateDatabase();
+    Db = dynamic_cast<TMsDataBase*>(Owned.get());
+    ASSERT_NE(Db, nullptr);
+    Version(9);
+    Db->SetHasExtendedProperties(true);
+    Schema = AddChild(Db, Manager->ClassMethods()->GetNameSpaceClass(), QStringLiteral("dbo"));
+    Table = AddChild(Schema, Manager->ClassMethods()->GetTableClass(), QStringLiteral("orders"));
+    View = AddChild(Schema, Manager->ClassMethods()->GetViewClass(), QStringLiteral("v_orders"));
+  }
+  void TearDown() override {
+    Owned.reset();
+    SetCurrentClassManager(nullptr);
+  }
+  void Version(int major, int engineEdition = 3) {
+    Db->GetHost()->SetServerVersion(PackServerVersion(major, 0, 0, 0));
+    Db->SetEngineEdition(engineEdition);
+  }
+  static TMetaObject* AddChild(TMetaObject* parent, TVGObjectClass cls, const QString& name) {
+    TMetaObjectList* list = parent->FindChildMetaList(cls);
+    EXPECT_NE(list, nullptr) << cls.ClassName().toStdString();
+    if (!list) return nullptr;
+    auto* object = static_cast<TMetaObject*>(static_cast<TVGObject*>(list->AddNew()));
+    object->SetObjectName(name);
+    object->CreateChildLists();
+    object->SetNew(false);
+    return object;
+  }
+  QString List(TVGObjectClass item, TMetaObject* context, TVGObjectClass refreshed, int flags,
+               TMetadataFilter filter = {}) {
+    QString sql;
+    Qm()->BuildObjectListQuery(item, context, Db, refreshed, flags, filter, sql);
+    return sql;
+  }
+  TVGObjectClass TableClass() { return Manager->ClassMethods()->GetTableClass(); }
+  TVGObjectClass ViewClass() { return Manager->ClassMethods()->GetViewClass(); }
+  TVGObjectClass FieldClass() { return Manager->ClassMethods()->GetFieldClass(); }
+
+  std::unique_ptr<TDBACoreClassManager> Manager = CreateClassManager(TMsClassManager::ClassRef());
+  TOwned<TMetaDatabase> Owned;
+  TMsDataBase* Db = nullptr;
+  TMetaObject* Schema = nullptr;
+  TMetaObject* Table = nullptr;
+  TMetaObject* View = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MsQueries, TableListOnA2005ServerReadsAsTheWorkedExample) {
+  EXPECT_EQ(
+      Squeezed(List(TableClass(), Db, {}, 0)),
+      Squeezed(QStringLiteral(
+          "SELECT o.object_id AS oid, o.name AS name, o.type AS type, 0 AS status, u.name AS owner, "
+          "ns.schema_id AS contoid, ns.name AS contname, OBJECTPROPERTY(o.object_id, 'IsMsShipped') AS "
+          "is_system, CAST(p.value AS nvarchar(4000)) AS comment FROM sys.all_objects o INNER JOIN "
+          "sys.schemas ns ON (ns.schema_id = o.schema_id) INNER JOIN sys.database_principals u ON "
+          "(u.principal_id = COALESCE(o.principal_id, ns.principal_id)) LEFT OUTER JOIN "
+          "sys.extended_properties p ON (p.major_id = o.object_id) AND (p.minor_id = 0) AND (p.name = "
+          "'MS_Description') WHERE (o.object_id > 0) AND (o.type IN ('U')) ORDER BY is_system, ns.name, "
+          "o.name")));
+}
+
+TEST_F(MsQueries, TableListOfASchemaOn2000UsesTheSystemTables) {
+  Version(8);
+  Db->SetHasExtendedProperties(false);
+  EXPECT_EQ(
+      Squeezed(List(TableClass(), Schema, {}, 0)),
+      Squeezed(QStringLiteral(
+          "SELECT o.id AS oid, o.name AS name, o.type AS type, o.status AS status, u.name AS owner, "
+          "u.uid AS contoid, u.name AS contname, OBJECTPROPERTY(o.id, 'IsMsShipped') AS is_system FROM "
+          "sysobjects o INNER JOIN sysusers u ON (u.uid = o.uid) WHERE (o.status >= 0) AND (u.name = N'dbo') "
+          "AND (o.type IN ('U')) ORDER BY is_system, o.name")));
+  // Shown system objects: system tables come with the user tables, no id rule.
+  Db->SetShowSysObjects(true);
+  const QString shown = List(TableClass(), Schema, {}, 0);
+  EXPECT_TRUE(shown.contains(u"o.type IN ('U', 'S')")) << shown.toStdString();
+  EXPECT_FALSE(shown.contains(u"o.status >= 0"));
+}
+
+// From 2012 file tables have a list of their own; system tables (which sys.tables does not hold)
+// stay listed.
+TEST_F(MsQueries, FileTablesLeaveTheTableListFrom2012) {
+  Version(10);
+  EXPECT_FALSE(List(TableClass(), Schema, {}, 0).contains(u"is_filetable"));
+  Version(11);
+  const QString sql = List(TableClass(), Schema, {}, 0);
+  EXPECT_TRUE(sql.contains(u"LEFT OUTER JOIN sys.tables tbl ON (tbl.object_id = o.object_id)"))
+      << sql.toStdString();
+  EXPECT_TRUE(sql.contains(u"(ISNULL(tbl.is_filetable, 0) = 0)")) << sql.toStdString();
+}
+
+TEST_F(MsQueries, ColumnsOfOneTableReadAsTheWorkedExample) {
+  EXPECT_EQ(
+      Squeezed(List(FieldClass(), Table, TableClass(), 0)),
+      Squeezed(QStringLiteral(
+          "SELECT COLUMNS.object_id AS oid, COLUMNS.[name] AS name, TABLES.object_id AS contoid, "
+          "TABLES.[name] AS "
+          "contname, SCHEMAS.schema_id AS contcontoid, SCHEMAS.[name] AS contcontname, "
+          "CAST(objectproperty(TABLES.object_id, 'IsMSShipped') AS bit) AS is_system_object, (CASE ((SELECT "
+          "DISTINCT 1 FROM sys.indexes INDEXES INNER JOIN sys.index_columns INDEX_PARTS ON "
+          "(INDEX_PARTS.object_id = "
+          "INDEXES.object_id) AND (INDEX_PARTS.index_id = INDEXES.index_id) AND (INDEX_PARTS.column_id = "
+          "COLUMNS.column_id) WHERE (INDEXES.object_id = COLUMNS.object_id) AND (INDEXES.is_primary_key = "
+          "1))) "
+          "WHEN 1 THEN CAST(1 AS bit) ELSE CAST(0 AS bit) END) AS is_primary_key, COLUMNS.is_identity AS "
+          "is_identity, COLUMNS.is_computed AS is_computed, (CASE WHEN COLUMNS.user_type_id = "
+          "COLUMNS.system_type_id THEN USER_TYPES.[name] ELSE SCHEMA_NAME(USER_TYPES.schema_id) + '.' + "
+          "USER_TYPES.[name] END) AS typename, SYSTEM_TYPES.[name] AS system_type_name, COLUMNS.[precision] "
+          "AS "
+          "size, COLUMNS.[scale] AS prec, COLUMNS.[max_length] AS length, COLUMNS.is_nullable AS is_nullable "
+          "FROM sys.all_columns COLUMNS INNER JOIN sys.all_objects TABLES ON (TABLES.object_id = "
+          "COLUMNS.object_id) INNER JOIN sys.schemas SCHEMAS ON (SCHEMAS.schema_id = TABLES.schema_id) INNER "
+          "JOIN sys.types USER_TYPES /* Joining with sys.types table to define column data type */ ON "
+          "(USER_TYPES.user_type_id = COLUMNS.user_type_id) LEFT OUTER JOIN sys.types SYSTEM_TYPES /* "
+          "Joining "
+          "with sys.types table to define underlying system datatype */ ON (SYSTEM_TYPES.user_type_id = "
+          "COLUMNS.system_type_id) WHERE (objectproperty(TABLES.object_id, 'IsMSShipped') = 0) AND "
+          "(TABLES.[type] IN ('U', 'S')) AND (SCHEMAS.[name] = N'dbo') AND (TABLES.[name] = N'orders') ORDER "
+          "BY "
+          "COLUMNS.column_id")));
+  Version(8);
+  const QString old = List(FieldClass(), Table, TableClass(), 0);
+  EXPECT_TRUE(old.contains(u"FROM syscolumns COLUMNS")) << old.toStdString();
+  EXPECT_TRUE(old.endsWith(u"ORDER BY COLUMNS.colid")) << old.toStdString();
+}
+
+TEST_F(MsQueries, ColumnRefreshByContext) {
+  struct TCase {
+    int Major;
+    TMetaObject* Context;
+    const char* Order;
+  } cases[] = {
+      {9, Db, "ORDER BY SCHEMAS.[name], TABLES.[name], COLUMNS.column_id"},
+      {9, Schema, "ORDER BY TABLES.[name], COLUMNS.column_id"},
+      {8, Db, "ORDER BY SCHEMAS.[name], TABLES.[name], COLUMNS.colid"},
+  };
+  for (const TCase& c : cases) {
+    Version(c.Major);
+    const QString sql = List(FieldClass(), c.Context, TableClass(), 1);
+    EXPECT_TRUE(sql.endsWith(QLatin1String(c.Order))) << sql.toStdString();
+    // The identity of one container only: IDENT_INCR of a list would be of no table.
+    EXPECT_FALSE(sql.contains(u"IDENT_INCR")) << sql.toStdString();
+  }
+  // One table with details: the identity of that table, its names bracketed.
+  const QString one = List(FieldClass(), Table, TableClass(), 1);
+  EXPECT_TRUE(
+      one.contains(u"IDENT_SEED(QUOTENAME(SCHEMAS.[name]) + '.' + QUOTENAME(TABLES.[name])) AS ident_seed"))
+      << one.toStdString();
+  // A database-wide refresh narrowed by the caller's filter.
+  TMetadataFilter filter;
+  filter.NameSpaces = Names(QStringLiteral("dbo"));
+  filter.Objects = Names(QStringLiteral("O'Brien"));
+  const QString filtered = List(FieldClass(), Db, TableClass(), 0, filter);
+  EXPECT_TRUE(filtered.contains(u"(SCHEMAS.[name] IN (N'dbo')) AND (TABLES.[name] IN (N'O''Brien'))"))
+      << filtered.toStdString();
+}
+
+TEST_F(MsQueries, ViewColumnsAreNeitherKeyNorIdentityNorComputed) {
+  for (int major : {8, 9}) {
+    Version(major);
+    const QString sql = List(FieldClass(), View, ViewClass(), 1);
+    for (const char* item : {"CAST(0 AS bit) AS is_primary_key", "CAST(0 AS bit) AS is_identity",
+                             "CAST(0 AS bit) AS is_computed", "(TABLES.[type] = N'V')"})
+      EXPECT_TRUE(sql.contains(QLatin1String(item))) << major << ": " << item;
+    EXPECT_FALSE(sql.contains(u"('U', 'S')")) << sql.toStdString();
+  }
+}
+
+TEST_F(MsQueries, NamesAreUnicodeLiteralsWithQuotesDoubled) {
+  Schema->SetObjectName(QStringLiteral("O'Brien"));
+  Table->SetObjectName(QStringLiteral("a]b"));
+  for (int major : {8, 9}) {
+    Version(major);
+    for (TVGObjectClass item : {FieldClass(), TMetaIndex::ClassRef(), TMetaForeignKey::ClassRef(),
+                                TMetaCheck::ClassRef(), TMsDefaultConstraint::ClassRef()}) {
+      const QString sql = List(item, Table, TableClass(), 1);
+      EXPECT_TRUE(sql.contains(u"(SCHEMAS.[name] = N'O''Brien') AND (TABLES.[name] = N'a]b')"))
+          << major << " " << item.ClassName().toStdString() << ": " << sql.toStdString();
+    }
+    const QString tables = List(TableClass(), Schema, {}, 0);
+    EXPECT_TRUE(tables.contains(u".name = N'O''Brien')")) << tables.toStdString();
+  }
+}
+
+// Every version branch (2000, 2005, 2012 with file tables, Azure), every context, with system
+// objects shown and hidden and with and without details: each text is T-SQL (parsed), and every
+// comment is read as nvarchar.
+TEST_F(MsQueries, EveryBranchParses) {
+  TMetaObject* column = AddChild(Table, FieldClass(), QStringLiteral("id"));
+  TMetaObject* index = AddChild(Table, TMetaIndex::ClassRef(), QStringLiteral("PK_orders"));
+  // The framework's table keeps no key list until the module's own table arrives: a key whose
+  // parent is the table.
+  TOwned<TMetaObject> ownedKey(static_cast<TMetaObject*>(TMetaForeignKey::ClassRef()->Create(Table)));
+  TMetaObject* key = ownedKey.get();
+  key->SetObjectName(QStringLiteral("FK_orders_customers"));
+  struct TVersion {
+    int Major;
+    int Edition;
+  } versions[] = {{8, 0}, {9, 3}, {11, 3}, {12, 5}};
+  struct TKind {
+    TVGObjectClass Item;
+    TVGObjectClass Refreshed;
+    std::vector<TMetaObject*> Contexts;
+  };
+  const std::vector<TKind> kinds = {
+      {TableClass(), {}, {Db, Schema, Table}},
+      {ViewClass(), {}, {Db, Schema, View}},
+      {FieldClass(), TableClass(), {Db, Schema, Table, column}},
+      {FieldClass(), ViewClass(), {Db, Schema, View}},
+      {TMetaIndex::ClassRef(), TableClass(), {Db, Schema, Table, index}},
+      {TMetaForeignKey::ClassRef(), TableClass(), {Db, Schema, Table}},
+      {TMetaCheck::ClassRef(), TableClass(), {Db, Schema, Table}},
+      {TMsDefaultConstraint::ClassRef(), TableClass(), {Db, Schema, Table}},
+      {TMetaIndexPart::ClassRef(), TMetaIndex::ClassRef(), {Db, Schema, Table, index}},
+      {TMetaIncludedIndexColumn::ClassRef(), TMetaIndex::ClassRef(), {Db, Schema, Table, index}},
+      {TMetaForeignKeyPart::ClassRef(), TMetaForeignKey::ClassRef(), {Db, Schema, Table, key}},
+  };
+  TSQLParse<TMSSQLGrammar> parse;
+  int texts = 0;
+  for (const TVersion& v : versions) {
+    Version(v.Major, v.Edition);
+    for (bool showSystem : {false, true}) {
+      Db->SetShowSysObjects(showSystem);
+      for (const TKind& kind : kinds)
+        for (TMetaObject* context : kind.Contexts)
+          for (int flags : {0, 1}) {
+            const QString sql = List(kind.Item, context, kind.Refreshed, flags);
+            const std::string where = std::to_string(v.Major) + " " + kind.Item.ClassName().toStdString() +
+                                      " " + context->GetName().toStdString() + ": " + sql.toStdString();
+            // Included columns came with 2005.
+            if (v.Major < 9 && kind.Item.InheritsFrom(TMetaIncludedIndexColumn::ClassRef())) {
+              EXPECT_TRUE(sql.isEmpty()) << where;
+              continue;
+            }
+            ASSERT_FALSE(sql.isEmpty()) << where;
+            // The context and the system-object rule change only the conditions: the grammar
+            // sees every block through the detail texts of each context and the database's lists.
+            if ((flags == 1 || context == Db) && (!showSystem || v.Major == 9)) {
+              EXPECT_TRUE(parse.Parse(sql)) << where;
+            }
+            EXPECT_FALSE(sql.contains(u"varchar(8000)")) << where;
+            EXPECT_TRUE(!sql.contains(u"AS comment") || sql.contains(u"AS nvarchar(4000))")) << where;
+            ++texts;
+          }
+    }
+  }
+  EXPECT_GT(texts, 0);
+}
+
+// The column pairs of a 2000 foreign key over four levels: part (no id of its own), key, table and
+// schema, joined by their keys; with a known table and schema the names are conditions and the
+// order is the parts'.
+TEST_F(MsQueries, ForeignKeyColumnsOn2000AreALayeredQuery) {
+  Version(8);
+  Table->SetObjectName(QStringLiteral("O'Brien"));
+  const QString sql = List(TMetaForeignKeyPart::ClassRef(), Table, TMetaForeignKey::ClassRef(), 0);
+  EXPECT_EQ(
+      Squeezed(sql),
+      Squeezed(QStringLiteral(
+          "SELECT FOREIGN_COLUMNS.[name] AS name, FOREIGN_KEYS.id AS contoid, FOREIGN_KEYS.[name] AS "
+          "contname, "
+          "TABLES.id AS contcontoid, TABLES.[name] AS contcontname, SCHEMAS.uid AS contcontcontoid, "
+          "SCHEMAS.[name] AS contcontcontname, REFERENCED_COLUMNS.[name] AS referenced_column FROM "
+          "sysforeignkeys FOREIGN_KEY_PARTS INNER JOIN sysobjects FOREIGN_KEYS ON (FOREIGN_KEY_PARTS.constid "
+          "= "
+          "FOREIGN_KEYS.id) INNER JOIN sysobjects TABLES ON (FOREIGN_KEYS.parent_obj = TABLES.id) INNER JOIN "
+          "sysusers SCHEMAS ON (TABLES.uid = SCHEMAS.uid) INNER JOIN syscolumns FOREIGN_COLUMNS ON "
+          "(FOREIGN_COLUMNS.id = FOREIGN_KEY_PARTS.fkeyid) AND (FOREIGN_COLUMNS.colid = "
+          "FOREIGN_KEY_PARTS.fkey) "
+          "INNER JOIN syscolumns REFERENCED_COLUMNS ON (REFERENCED_COLUMNS.id = FOREIGN_KEY_PARTS.rkeyid) "
+          "AND "
+          "(REFERENCED_COLUMNS.colid = FOREIGN_KEY_PARTS.rkey) WHERE (SCHEMAS.[name] = N'dbo') AND "
+          "(TABLES.[name] = N'O''Brien') AND (objectproperty(TABLES.id, 'IsMsShipped') = 0) ORDER BY "
+          "FOREIGN_KEYS.[name], FOREIGN_COLUMNS.[name]")));
+  // Nothing known: ordered outermost first, no name condition.
+  Version(9);
+  const QString all = List(TMetaForeignKeyPart::ClassRef(), Db, TMetaForeignKey::ClassRef(), 0);
+  EXPECT_TRUE(
+      all.endsWith(u"ORDER BY SCHEMAS.[name], TABLES.[name], FOREIGN_KEYS.[name], FOREIGN_COLUMNS.[name]"))
+      << all.toStdString();
+  EXPECT_FALSE(all.contains(u"N'")) << all.toStdString();
+}
+
+// The text pieces of the text-style queries, assembled into one statement per generation: a
+// numbered procedure's text on 2000 and a module's on 2005, each with its comment and
+// encryption flag.
+TEST_F(MsQueries, TextPiecesMakeOneStatement) {
+  TSQLParse<TMSSQLGrammar> parse;
+  for (int major : {7, 8, 9}) {
+    Version(major);
+    QString fields = QStringLiteral("o.name AS name"), joins;
+    MsAppendEncryptedText(fields, joins, Db, false);
+    MsAppendDefinitionText(fields, joins, Db, false, true);
+    MsAppendCommentJoinText(fields, joins, Db, QString(), QString(), QStringLiteral("0"));
+    MsAppendAssemblyModuleText(fields, joins, Db, false, QString());
+    const QString sql = BuildSelect(fields, major >= 9 ? u"sys.all_objects o"_s : u"sysobjects o"_s, joins,
+                                    QString(), QString(), false);
+    EXPECT_TRUE(parse.Parse(sql)) << sql.toStdString();
+    // 7.0 keeps no comments; 2000 reads them from sysproperties.
+    EXPECT_EQ(sql.contains(u"CAST(p.value AS nvarchar(4000)) AS comment"), major >= 8) << sql.toStdString();
+    EXPECT_EQ(sql.contains(u"c1.number = ce.number"), major < 9) << sql.toStdString();
+    EXPECT_EQ(sql.contains(u"sys.assembly_modules am"), major >= 9) << sql.toStdString();
+  }
+}
+
+TEST_F(MsQueries, IndexesHideHeapsAndOn2000StatisticsAndTextStorage) {
+  const QString now = List(TMetaIndex::ClassRef(), Table, TableClass(), 0);
+  EXPECT_TRUE(now.contains(u"(INDEXES.index_id > 0)")) << now.toStdString();
+  EXPECT_TRUE(
+      now.contains(u"(XML_INDEXES.index_id IS NOT NULL) AND (XML_INDEXES.using_xml_index_id IS NULL)"))
+      << now.toStdString();
+  Version(8);
+  const QString old = List(TMetaIndex::ClassRef(), Table, TableClass(), 0);
+  for (const char* item : {"'IsStatistics') = 0", "'IsHypothetical') = 0", "(INDEXES.indid < 255)",
+                           "(INDEXES.indid > 0)", "ORDER BY INDEXES.indid"})
+    EXPECT_TRUE(old.contains(QLatin1String(item))) << item << ": " << old.toStdString();
+}
+
+TEST_F(MsQueries, KindsWhoseQueriesComeLaterAnswerAnEmptyText) {
+  EXPECT_TRUE(List(Manager->ClassMethods()->GetProcedureClass(), Schema, {}, 0).isEmpty());
+  EXPECT_TRUE(List(TMsDefault::ClassRef(), Schema, {}, 0).isEmpty());
+  // A field list of a container that is neither a table nor a view (a table function's columns).
+  EXPECT_TRUE(List(FieldClass(), Schema, Manager->ClassMethods()->GetFunctionClass(), 0).isEmpty());
+  // The list itself loads empty, without error and without asking the server.
+  TMetaObjectList* procedures = Schema->FindChildMetaList(Manager->ClassMethods()->GetProcedureClass());
+  ASSERT_NE(procedures, nullptr);
+  procedures->Refresh(rfList, TMetadataFilter());
+  EXPECT_EQ(procedures->GetCount(), 0);
+}
+
+namespace {
+
+const char* const kBanner2008 = "Microsoft SQL Server 2008 R2 (SP2) - 10.50.4000.0 (X64)";
+
+// A 2008 R2 database connected over recorded answers, its schemas dbo (id 1) and sales (id 5)
+// known, with the catalog of tests/fixtures/mssql/catalog.sql.
+class MsCatalogLoad : public MsQueries {
+ protected:
+  void SetUp() override {
+    Server = std::make_unique<TRecordedServer>(QStringList{sMsDefaultDriver});
+    Server->UseFixture(QStringLiteral("mssql/catalog.sql"));
+    ScriptMsHostProbes(*Server);
+    ScriptMsBanner(*Server, kBanner2008, "10.50.4000.0", "Enterprise Edition (64-bit)", 3);
+    MsQueries::SetUp();
+    TConnectionOptions* options = Db->GetHost()->GetConnectionOptions();
+    options->SetHost(QStringLiteral("db1"));
+    options->SetDatabase(QStringLiteral("sales"));
+    options->SetLogin(QStringLiteral("sa"));
+    options->SetPassword(QStringLiteral("secret"));
+    Db->GetHost()->Connect(true);
+    Db->Settings().Collation = QStringLiteral("SQL_Latin1_General_CP1_CI_AS");
+    Schema->SetOID(1);
+    Sales = AddChild(Db, Manager->ClassMethods()->GetNameSpaceClass(), QStringLiteral("sales"));
+    Sales->SetOID(5);
+  }
+  void TearDown() override {
+    MsQueries::TearDown();
+    Server.reset();
+  }
+  int Sent(const QString& pattern) {
+    const QRegularExpression re(pattern, QRegularExpression::DotMatchesEverythingOption);
+    int count = 0;
+    for (const QString& statement : Server->Statements()) count += re.match(statement).hasMatch() ? 1 : 0;
+    return count;
+  }
+
+  std::unique_ptr<TRecordedServer> Server;
+  TMetaObject* Sales = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MsCatalogLoad, TablesOfASchemaLoadFromTheirList) {
+  Server
+      ->OnMatch(
+          QStringLiteral("SELECT o\\.object_id AS oid, .* FROM sys\\.all_objects o .*ns\\.name = N'dbo'.*"))
+      .ReturnsFixture(QStringLiteral(
+          "SELECT o.object_id AS oid, o.name AS name, o.type AS type, s.schema_id AS contoid, s.name AS "
+          "contname, "
+          "o.is_ms_shipped AS is_system FROM all_objects o JOIN schemas s ON s.schema_id = o.schema_id "
+          "WHERE s.name = 'dbo' AND o.type = 'U ' AND o.object_id > 0 ORDER BY o.is_ms_shipped, o.name"));
+  TMetaObjectList* tables = Schema->FindChildMetaList(TableClass());
+  tables->Refresh(rfList, TMetadataFilter());
+  QStringList names;
+  for (int i = 0; i < tables->GetCount(); ++i)
+    names << static_cast<TMetaObject*>(tables->GetItem(i))->GetName();
+  // The table made in SetUp that the catalog does not list is gone; the listed ones are there.
+  EXPECT_EQ(names, (QStringList{QStringLiteral("customers"), QStringLiteral("orders")}));
+}
+
+// The columns of every table of the database in one statement, ordered by schema, table and
+// position: each row lands under its own table, also where two schemas hold a table of one name.
+TEST_F(MsCatalogLoad, ColumnsOfAllTablesLoadInOneQuery) {
+  TMetaObject* customers = AddChild(Schema, TableClass(), QStringLiteral("customers"));
+  TMetaObject* salesOrders = AddChild(Sales, TableClass(), QStringLiteral("orders"));
+  TRecordedResult rows =
+      TRecordedFixture::Get(QStringLiteral("mssql/catalog.sql"))
+          .Select(QStringLiteral(
+              "SELECT c.object_id AS oid, c.name AS name, t.object_id AS contoid, t.name AS "
+              "contname, s.schema_id AS contcontoid, s.name AS contcontname, t.is_ms_shipped AS "
+              "is_system_object, k.index_id AS is_primary_key, c.is_identity AS is_identity, "
+              "c.is_computed AS is_computed, ut.name AS typename, st.name AS system_type_name, "
+              "c.precision AS size, c.scale AS prec, c.max_length AS length, c.is_nullable AS "
+              "is_nullable, c.collation_name AS collation_name, d.name AS default_name, ds.name "
+              "AS default_schema, d.parent_object_id AS default_parent_object_id, dc.definition "
+              "AS default_value, dc.is_system_named AS is_system_named "
+              "FROM all_columns c JOIN all_objects t ON t.object_id = c.object_id "
+              "JOIN schemas s ON s.schema_id = t.schema_id "
+              "JOIN types ut ON ut.user_type_id = c.user_type_id "
+              "LEFT JOIN types st ON st.user_type_id = c.system_type_id "
+              "LEFT JOIN all_objects d ON d.object_id = c.default_object_id "
+              "LEFT JOIN schemas ds ON ds.schema_id = d.schema_id "
+              "LEFT JOIN default_constraints dc ON dc.object_id = c.default_object_id "
+              "AND dc.parent_column_id = c.column_id "
+              "LEFT JOIN (SELECT ic.object_id, ic.index_id, ic.column_id FROM index_columns ic "
+              "JOIN indexes i ON i.object_id = ic.object_id AND i.index_id = ic.index_id "
+              "WHERE i.is_primary_key = 1) k ON k.object_id = c.object_id "
+              "AND k.column_id = c.column_id "
+              "WHERE t.is_ms_shipped = 0 AND t.type IN ('U ', 'S ') "
+              "ORDER BY s.name, t.name, c.column_id"));
+  MsEvaluateColumnFlags(rows);
+  const QString pattern = QStringLiteral(
+      "SELECT COLUMNS\\.object_id AS oid, .*FROM sys\\.all_columns COLUMNS .*ORDER BY SCHEMAS\\.\\[name\\], "
+      "TABLES\\.\\[name\\], COLUMNS\\.column_id");
+  Server->OnMatch(pattern).Returns(rows.Columns, rows.Rows);
+  Db->GetNameSpaces()->RefreshItemsChildren(rfGrandChildren | rfRows, FieldClass(), TableClass(),
+                                            TMetadataFilter());
+  EXPECT_EQ(Sent(pattern), 1);
+
+  const auto columns = [](TMetaObject* table) {
+    QStringList list;
+    TMetaObjectList* fields = table->FindChildMetaList(TMsField::ClassRef());
+    for (int i = 0; fields && i < fields->GetCount(); ++i) {
+      auto* field = static_cast<TMsField*>(static_cast<TVGObject*>(fields->GetItem(i)));
+      QString definition;
+      field->GetColumnDefinition(definition);
+      list << field->GetName() + u' ' + definition;
+    }
+    return list.join(QStringLiteral(" | ")).toStdString();
+  };
+  EXPECT_EQ(columns(Table), "id int PRIMARY KEY IDENTITY(1, 1) | total decimal(10,2)");
+  EXPECT_EQ(columns(customers),
+            "id int NOT NULL | name nvarchar(50) NOT NULL CONSTRAINT [DF_customers_name] DEFAULT N'?'");
+  EXPECT_EQ(columns(salesOrders), "amount decimal(18,4) | region nvarchar(10)");
+}
+
+TEST_F(MsCatalogLoad, UsersOfANamedDatabase) {
+  // sys.database_principals: name sysname NOT NULL.
+  Server
+      ->On(QStringLiteral(
+          "SELECT name FROM [a]]b'c].sys.database_principals WHERE type IN ('S', 'U', 'C', 'K') "
+          "ORDER BY name"))
+      .Returns({"name sysname"}, {{"ann"}, {"dbo"}});
+  QStringList users;
+  dynamic_cast<TMsHost*>(Db->GetHost())->GetDatabaseUsers(users, QStringLiteral("a]b'c"));
+  EXPECT_EQ(users, (QStringList{QStringLiteral("ann"), QStringLiteral("dbo")}));
+  // 2000 reads sysusers without the roles.
+  EXPECT_EQ(Qm()->GetDatabaseUsersQuery(8, QStringLiteral("sales")),
+            QStringLiteral(
+                "SELECT name FROM [sales]..sysusers WHERE issqlrole = 0 AND isapprole = 0 ORDER BY name"));
+  TSQLParse<TMSSQLGrammar> parse;
+  for (int major : {8, 9})
+    for (const QString& sql :
+         {Qm()->GetDatabaseUsersQuery(major, QStringLiteral("a]b'c")),
+          Qm()->GetDatabaseUsersQuery(major, QString()), Qm()->GetRemainingTextQuery(7, 2),
+          Qm()->GetDatabaseNamesQuery(major, 3, true), Qm()->GetLanguagesQuery(major)})
+      EXPECT_TRUE(parse.Parse(sql)) << sql.toStdString();
+}
+
+// One dependency row: the column sales.orders.amount is found under its table; a row whose codes
+// name no class, or whose object is not loaded, names nothing.
+TEST_F(MsCatalogLoad, DependencyRowsNameLoadedObjects) {
+  TMetaObject* orders = AddChild(Sales, TableClass(), QStringLiteral("orders"));
+  TMetaObject* amount = AddChild(orders, FieldClass(), QStringLiteral("amount"));
+  const QStringList columns = {
+      "ref_objtype char(2)",      "ref_name sysname",        "ref_contname sysname",
+      "ref_contcontname sysname", "ref_contobjtype char(2)", "dep_objtype char(2)",
+      "dep_name sysname",         "dep_contname sysname",    "dep_contcontname sysname"};
+  Server->On(QStringLiteral("SELECT dependencies"))
+      .Returns(columns, {{"U ", "orders", "", "sales", "", "CL", "amount", "orders", "sales"},
+                         {"ZZ", "orders", "", "sales", "", "CL", "region", "orders", "sales"}})
+      .NotASelect();
+  TMsRefreshDependenciesStrategy strategy(Db);
+  TOwned<TEngQuery> query = Db->GetCatalogConnection()->CreateQuery();
+  query->SetSQL(QStringLiteral("SELECT dependencies"));
+  query->Open();
+  EXPECT_EQ(strategy.FindDependedOnObject(query.get()), amount);
+  // Tables get their object-type code with the module's table class: none yet.
+  EXPECT_EQ(strategy.FindDependentObject(query.get()), nullptr);
+  query->Next();
+  EXPECT_EQ(strategy.FindDependentObject(query.get()), nullptr);
+  EXPECT_EQ(strategy.FindDependedOnObject(query.get()), nullptr);  // no column "region" loaded
+}
+
+TEST_F(MsCatalogLoad, LongModuleTextsReadTheirRemainingRows) {
+  Table->SetOID(77);
+  Server->On(QStringLiteral("SELECT row")).Returns({"TextNotCompleted int"}, {{1}, {0}}).NotASelect();
+  // syscomments: text nvarchar(4000) NULL.
+  Server
+      ->On(QStringLiteral("SELECT text FROM syscomments WHERE id = 77 AND number = 3 AND colid > 2 ORDER BY "
+                          "number, colid"))
+      .Returns({"text nvarchar(4000)"}, {{"part three "}, {"part four"}});
+  TOwned<TEngQuery> row = Db->GetCatalogConnection()->CreateQuery();
+  row->SetSQL(QStringLiteral("SELECT row"));
+  row->Open();
+  QString text;
+  const auto append = [&text](TEngQuery* q) { text += q->GetString(QStringLiteral("text")); };
+  LoadRemainingDefinitionText(Table, row.get(), 3, append);
+  EXPECT_EQ(text, QStringLiteral("part three part four"));
+  row->Next();
+  text.clear();
+  LoadRemainingDefinitionText(Table, row.get(), 3, append);
+  EXPECT_TRUE(text.isEmpty());
+}
+
+// The indexes of a table: the primary key's index is listed; a heap lists none.
+TEST_F(MsCatalogLoad, IndexesOfATable) {
+  TMetaObject* customers = AddChild(Schema, TableClass(), QStringLiteral("customers"));
+  Table->SetOID(245575913);
+  customers->SetOID(309576141);
+  const auto script = [this](const char* table, int id) {
+    // The rows the server gives for the table (no heap row: index_id > 0), the key-backed
+    // index under its constraint's id.
+    Server
+        ->OnMatch(QStringLiteral(
+                      "SELECT \\(CASE WHEN \\(INDEXES\\.is_unique_constraint = 1\\).* FROM sys\\.indexes "
+                      "INDEXES .*\\(TABLES\\.\\[name\\] = N'%1'\\) ORDER BY INDEXES\\.index_id")
+                      .arg(QLatin1String(table)))
+        .ReturnsFixture(
+            QStringLiteral("SELECT kc.object_id AS oid, i.name AS name, t.object_id AS contoid, t.name AS "
+                           "contname, s.schema_id AS contcontoid, s.name AS contcontname, t.is_ms_shipped AS "
+                           "is_system_object, i.is_primary_key AS is_primary_key, kc.is_system_named AS "
+                           "is_system_named FROM indexes i JOIN all_objects t ON t.object_id = i.object_id "
+                           "JOIN schemas s ON s.schema_id = t.schema_id JOIN key_constraints kc ON "
+                           "kc.parent_object_id = t.object_id AND kc.unique_index_id = i.index_id "
+                           "WHERE i.object_id = %1 AND i.index_id > 0 ORDER BY i.index_id")
+                .arg(id));
+  };
+  script("orders", 245575913);
+  script("customers", 309576141);
+  TMetaObjectList* indexes = Table->FindChildMetaList(TMetaIndex::ClassRef());
+  ASSERT_NE(indexes, nullptr);
+  indexes->Refresh(rfList, TMetadataFilter());
+  ASSERT_EQ(indexes->GetCount(), 1);
+  auto* key = static_cast<TMetaIndex*>(static_cast<TVGObject*>(indexes->GetItem(0)));
+  EXPECT_EQ(key->GetName(), QStringLiteral("PK_orders"));
+  // (The id is the constraint's in the row; the index class that keeps it comes with the module's
+  // tables.)
+  TMetaObjectList* heap = customers->FindChildMetaList(TMetaIndex::ClassRef());
+  heap->Refresh(rfList, TMetadataFilter());
+  EXPECT_EQ(heap->GetCount(), 0);
+}
