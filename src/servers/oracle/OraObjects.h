@@ -92,6 +92,8 @@ class TOraDatabase : public TMetaDatabase {
   bool CanCreateViewFromSQL() override { return true; }
   bool CanDrop() override { return false; }
   bool UsesOwnScriptGenerator() override { return false; }
+  // Tables and views read their data a page at a time (GetOraPageSelect).
+  bool SupportsRowLimit() override { return true; }
   // The inherited lists, then the roles and the users.
   void GetGranteeLists(int kind, std::vector<TMetaObjectList*>& lists) override;
   // The inherited classes, then tables, views, sequences, procedures, functions, packages,
@@ -149,14 +151,38 @@ extern const QStringList OracleBuiltInTypeNames;
 
 // Tables, views and their parts
 // A table keeps its check constraints (a named NOT NULL check among them).
+//
+// The data page of a table or view reads one page at a time (GetOraPageSelect); the columns must be
+// known, as they are once the object is loaded.
 class TOraTable : public TMetaTable {
   VG_OBJECT(TOraTable, TMetaTable)
  public:
   explicit TOraTable(TVGObject* parent = nullptr);
   bool SupportsChecks() override { return true; }
+  void GetSelectRowRangeSQL(int count, int offset, QString& text) override;
 };
-VG_ORA_CODE_CLASS(TOraView, TMetaView, "VIEW");
-VG_ORA_CLASS(TOraMaterializedView, TMetaMView);
+class TOraView : public TMetaView, public IOraCompileErrors {
+  VG_OBJECT(TOraView, TMetaView)
+ public:
+  using TMetaView::TMetaView;
+  void GetTypeKeyword(int, QString& text) override { text = QStringLiteral("VIEW"); }
+  void GetSelectRowRangeSQL(int count, int offset, QString& text) override;
+};
+class TOraMaterializedView : public TMetaMView {
+  VG_OBJECT(TOraMaterializedView, TMetaMView)
+ public:
+  using TMetaMView::TMetaMView;
+  void GetSelectRowRangeSQL(int count, int offset, QString& text) override;
+};
+// Rows offset + 1 .. offset + count of the container, cut on the server in the order of its primary
+// key (in the server's order without one), with the container's columns and nothing else:
+//   SELECT c FROM (SELECT c, ROWNUM AS PAGE_ROW FROM (SELECT c FROM t ORDER BY k)
+//     WHERE ROWNUM <= offset + count) WHERE PAGE_ROW > offset
+// ROWNUM numbers the rows of its own query level as they are read, before that level's ORDER BY
+// and never past a row it rejects, so the order sits one level down and the rows before the page
+// are dropped one level up, by the number kept. A LONG column cannot be read through a subquery,
+// and unknown columns cannot be named: those containers read all their rows (GetSelectAllSQL).
+void GetOraPageSelect(TMetaFieldContainer* container, int count, int offset, QString& text);
 // A column of a cluster key (the table and view columns are in OraFields.h).
 VG_ORA_CLASS(TOraClusterField, TOraField);
 VG_ORA_CLASS(TOraIndex, TMetaIndex);
@@ -184,8 +210,17 @@ VG_ORA_CLASS(TOraViewTrigger, TOraTrigger);
 VG_ORA_CLASS(TOraTriggerColumn, TMetaObject);
 
 // Code objects
-VG_ORA_CODE_CLASS(TOraProcedure, TMetaProcedure, "PROCEDURE");
-VG_ORA_CODE_CLASS(TOraFunction, TMetaFunction, "FUNCTION");
+// A routine's results come whole: running it again for a next page would show the same rows.
+#define VG_ORA_ROUTINE_CLASS(Name, Base, Keyword)                                        \
+  class Name : public Base, public IOraCompileErrors {                                   \
+    VG_OBJECT(Name, Base)                                                                \
+   public:                                                                               \
+    using Base::Base;                                                                    \
+    void GetTypeKeyword(int, QString& text) override { text = QStringLiteral(Keyword); } \
+    bool SupportsRowLimit() override { return false; }                                   \
+  }
+VG_ORA_ROUTINE_CLASS(TOraProcedure, TMetaProcedure, "PROCEDURE");
+VG_ORA_ROUTINE_CLASS(TOraFunction, TMetaFunction, "FUNCTION");
 // A routine of a package: a function for the dispatch.
 VG_ORA_CLASS(TOraPackageMethod, TOraFunction);
 VG_ORA_CLASS(TOraParameter, TMetaParameter);
@@ -203,7 +238,12 @@ VG_ORA_CODE_CLASS(TOraObjType, TMetaObject, "TYPE");
 VG_ORA_CODE_CLASS(TOraObjTypeBody, TMetaObject, "TYPE BODY");
 VG_ORA_CLASS(TOraCollection, TMetaObject);
 // A method of an object type (no stand-alone function).
-VG_ORA_CLASS(TOraMethod, TMetaFunction);
+class TOraMethod : public TMetaFunction {
+  VG_OBJECT(TOraMethod, TMetaFunction)
+ public:
+  using TMetaFunction::TMetaFunction;
+  bool SupportsRowLimit() override { return false; }
+};
 // An attribute of an object type: its name and type; the column flags are no attribute's.
 class TOraObjField : public TOraField {
   VG_OBJECT(TOraObjField, TOraField)
@@ -262,6 +302,7 @@ VG_ORA_LIST_CLASS(TOraPublicDatabaseLinks);
 
 #undef VG_ORA_CLASS
 #undef VG_ORA_CODE_CLASS
+#undef VG_ORA_ROUTINE_CLASS
 #undef VG_ORA_LIST_CLASS
 
 // ---------------------------------------------------------------------------------------------------

@@ -8,12 +8,15 @@
 // computed the same way here: nvl(pkcols.is_pk, 'N') as "Y" or "N", and the session user's name
 // as the owner of the user's cluster columns.
 
+#include "OraConnection.h"
 #include "OraFields.h"
 #include "OraRecordedScene.h"
 #include "OraTestScene.h"
 #include "QStringPrinter.h"
+#include "uCommonSQL.h"
 #include "uException.h"
 #include "uFieldTypes.h"
+#include "uParser.h"
 #include "uStatementParser.h"
 
 #include <QDir>
@@ -185,6 +188,27 @@ QStringList Definitions(TMetaFieldContainer* table) {
     lines << field->GetName() + u' ' + definition;
   }
   return lines;
+}
+
+// The server's answer to a page of APP.ORDERS, from the table's rows in the fixture. The page's
+// two ROWNUM levels are done by SQLite as the server does them: ROWNUM is the number of a row in
+// the order its own level reads it (ROW_NUMBER() OVER () without an order), "WHERE ROWNUM <= n"
+// keeps the first n rows read. A text of another shape fails the test.
+TRecordedResult OrdersPage(const QString& sql) {
+  static const QRegularExpression shape(QStringLiteral(
+      "^SELECT (.+) FROM \\(SELECT \\1, ROWNUM AS (\\S+) FROM \\((SELECT \\1 FROM APP\\.ORDERS(?: ORDER BY "
+      "[^)]+)?)\\) WHERE ROWNUM <= (\\d+)\\) WHERE \\2 > (\\d+)$"));
+  const QRegularExpressionMatch match = shape.match(sql);
+  if (!match.hasMatch()) {
+    ADD_FAILURE() << "not a page of APP.ORDERS: " << sql.toStdString();
+    return {};
+  }
+  QString ordered = match.captured(3);
+  ordered.replace(QStringLiteral("APP.ORDERS"), QStringLiteral("APP_ORDERS"));
+  return TRecordedFixture::Get(kFixture).Select(
+      QStringLiteral("SELECT %1 FROM (SELECT %1, ROW_NUMBER() OVER () AS \"%2\" FROM (%3) LIMIT %4) WHERE "
+                     "\"%2\" > %5")
+          .arg(match.captured(1), match.captured(2), ordered, match.captured(4), match.captured(5)));
 }
 
 }  // namespace
@@ -657,4 +681,88 @@ TEST_F(OraFields, TypesOfDatasetColumns) {
   } catch (const EUnsupportedFieldType& e) {
     EXPECT_EQ(e.Message(), "Unsupported field type ftVarBytes.");
   }
+}
+
+// A table's data page is cut on the server: page 3 of 100 rows shows rows 201 to 300 in key order,
+// with the table's columns and nothing else; the text is one statement of the SQL grammar.
+TEST_F(OraFields, DataPagesAreCutOnTheServerInKeyOrder) {
+  TRecordedServer server({kOraDriver});
+  ScriptCatalog(server);
+  server.OnMatch(QStringLiteral("SELECT .* ROWNUM AS .*"))
+      .Answers([](const QString& sql, const std::vector<QVariant>&) {
+        TRecordedAnswer answer;
+        answer.Results.push_back(OrdersPage(sql));
+        return answer;
+      });
+  Connect();
+  TOraTable* orders = Loaded(Schema(QStringLiteral("APP")), QStringLiteral("ORDERS"));
+  ASSERT_NE(orders, nullptr);
+  IDataContainer* container = orders;
+  ASSERT_TRUE(container->SupportsRowLimit());
+  QString page;
+  container->GetSelectRowRangeSQL(100, 200, page);
+  EXPECT_EQ(page,
+            QStringLiteral("SELECT ID, QTY, PRICE, TOTAL, NOTE FROM (SELECT ID, QTY, PRICE, TOTAL, NOTE, "
+                           "ROWNUM AS PAGE_ROW FROM (SELECT ID, QTY, PRICE, TOTAL, NOTE FROM APP.ORDERS "
+                           "ORDER BY ID) WHERE ROWNUM <= 300) WHERE PAGE_ROW > 200"));
+  TCommonSQLGrammar grammar;
+  int reached = 0;
+  EXPECT_NO_THROW(
+      GrammarParserCache()->GetParser(TGrammarClass::Of<TCommonSQLGrammar>())->Parse(&grammar, page, reached))
+      << page.toStdString();
+
+  struct Case {
+    int offset;
+    qint64 first, last;  // the IDs the page shows
+  } const cases[] = {{200, 201, 300}, {0, 1, 100}, {300, 301, 350}};
+  for (const Case& c : cases) {
+    container->GetSelectRowRangeSQL(100, c.offset, page);
+    TEngOraQuery rows(Db->GetHost()->GetConnection());
+    rows.SetSQL(page);
+    rows.Open();
+    QStringList columns;
+    for (int i = 0; i < rows.GetFieldCount(); ++i) {
+      QString name;
+      rows.GetFieldName(i, name);
+      columns << name;
+    }
+    EXPECT_EQ(columns, QStringList({"ID", "QTY", "PRICE", "TOTAL", "NOTE"}));
+    std::vector<qint64> ids, expected;
+    for (; !rows.GetEof(); rows.Next()) ids.push_back(rows.GetInt64(QStringLiteral("ID")));
+    for (qint64 id = c.first; id <= c.last; ++id) expected.push_back(id);
+    EXPECT_EQ(ids, expected) << "offset " << c.offset;
+  }
+  // A routine's results are not paged: a second run would show the same rows again.
+  auto routine = MakeOra<TOraFunction>(nullptr, QStringLiteral("F"));
+  EXPECT_FALSE(static_cast<IDataContainer*>(routine.get())->SupportsRowLimit());
+  Db->GetHost()->SetConnected(false);
+}
+
+// Without its columns, or with a LONG column (which no subquery can read), a container reads all
+// its rows; a table without a key is paged in the order the server reads it.
+TEST_F(OraFields, DataPagesWithoutAKeyOrColumns) {
+  auto schema = MakeOra<TOraNameSpace>(Db, QStringLiteral("APP"));
+  auto table = MakeOra<TOraTable>(schema.get(), QStringLiteral("Log Lines"));
+  IDataContainer* container = table.get();
+  QString all, page;
+  container->GetSelectAllSQL(all);
+  container->GetSelectRowRangeSQL(50, 100, page);
+  EXPECT_EQ(page, all);
+  for (const char* name : {"PAGE_ROW", "When"}) {
+    auto* field = static_cast<TOraField*>(TOraField::ClassRef()->Create(table.get()));
+    field->SetObjectName(QString::fromLatin1(name));
+    field->SetDataTypeName(QStringLiteral("DATE"));
+    table->GetFields()->Add(field);
+  }
+  container->GetSelectRowRangeSQL(50, 100, page);
+  EXPECT_EQ(page,
+            QStringLiteral("SELECT PAGE_ROW, \"When\" FROM (SELECT PAGE_ROW, \"When\", ROWNUM AS "
+                           "PAGE_ROW1 FROM (SELECT PAGE_ROW, \"When\" FROM APP.\"Log Lines\") WHERE ROWNUM "
+                           "<= 150) WHERE PAGE_ROW1 > 100"));
+  auto* text = static_cast<TOraField*>(TOraField::ClassRef()->Create(table.get()));
+  text->SetObjectName(QStringLiteral("TEXT"));
+  text->SetDataTypeName(QStringLiteral("LONG"));
+  table->GetFields()->Add(text);
+  container->GetSelectRowRangeSQL(50, 100, page);
+  EXPECT_EQ(page, all);
 }
