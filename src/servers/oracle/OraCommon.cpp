@@ -2,6 +2,9 @@
 
 #include "DBACoreHost.h"
 #include "uCoreExceptions.h"
+#include "uException.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -279,9 +282,7 @@ bool OraInvokerRightsName(int value, QString& name) {
 }
 
 int OraInvokerRightsIndex(const QString& name) {
-  for (int i = 0; i < int(std::size(kInvokerRights)); ++i)
-    if (name == QLatin1String(kInvokerRights[i])) return i;
-  return -1;
+  return GetEnumIndex(OraInvokerRightsName, name);
 }
 
 QString GetAuthIdClause(int value, bool omitDefault) {
@@ -292,3 +293,39 @@ QString GetAuthIdClause(int value, bool omitDefault) {
 
 const QString MaxNumberBcd = QStringLiteral("999999999999999999999999999");
 const QString MinNumberBcd = QStringLiteral("-999999999999999999999999999");
+
+QString GetEnumName(TOraEnumeration enumeration, int index) {
+  QString name;
+  const bool known = enumeration(index, name);
+  VG_ASSERT(known, "OraCommon: the index is past the names of the enumeration");
+  return name;
+}
+
+void GetEnumNames(TOraEnumeration enumeration, QStringList* names) {
+  VG_ASSERT(names != nullptr, "OraCommon: the name list is not assigned");
+  names->clear();
+  QString name;
+  for (int i = 0; enumeration(i, name); ++i) names->append(name);
+}
+
+int GetEnumIndex(TOraEnumeration enumeration, const QString& name) {
+  QString candidate;
+  for (int i = 0; enumeration(i, candidate); ++i)
+    if (candidate == name) return i;
+  return -1;
+}
+
+int GetEnumIndexAsserted(TOraEnumeration enumeration, const QString& name) {
+  const int index = GetEnumIndex(enumeration, name);
+  VG_ASSERT(index >= 0, "OraCommon: the name is none of the names of the enumeration");
+  return index;
+}
+
+int GetEnumIndexDef(TOraEnumeration enumeration, const QString& name, int defaultValue) {
+  const int index = GetEnumIndex(enumeration, name);
+  return index >= 0 ? index : defaultValue;
+}
+
+bool IntegerInArray(std::span<const int> values, int value) {
+  return std::find(values.begin(), values.end(), value) != values.end();
+}

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <span>
 
 // "0" for 0; else the bytes in the largest of G, M and K that divides them exactly ("3G", "64K"),
 // or the plain number.
@@ -148,6 +149,22 @@ bool OraInvokerRightsName(int value, QString& name);
 int OraInvokerRightsIndex(const QString& name);
 // "AUTHID <name>"; empty for DEFINER when the default is left out, and for a value that is no choice.
 QString GetAuthIdClause(int value, bool omitDefault);
+
+// An enumeration of the module's choices (OraInvokerRightsName is one): the name of each index
+// from 0 up; false and an empty name past the last.
+using TOraEnumeration = bool (*)(int index, QString& name);
+// The name of the index; an index past the names fails an assertion.
+QString GetEnumName(TOraEnumeration enumeration, int index);
+// The list (which must be given) cleared, then every name in index order.
+void GetEnumNames(TOraEnumeration enumeration, QStringList* names);
+// The index of the name (exact match); -1 when it is none of the names.
+int GetEnumIndex(TOraEnumeration enumeration, const QString& name);
+// As GetEnumIndex, but a name that is none of the names fails an assertion.
+int GetEnumIndexAsserted(TOraEnumeration enumeration, const QString& name);
+// As GetEnumIndex, but the default for a name that is none of the names.
+int GetEnumIndexDef(TOraEnumeration enumeration, const QString& name, int defaultValue);
+// Whether the value is one of the values.
+bool IntegerInArray(std::span<const int> values, int value);
 
 // The NUMBER range the editors offer: 27 nines either way.
 extern const QString MaxNumberBcd;

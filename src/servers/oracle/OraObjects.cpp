@@ -230,6 +230,17 @@ void TOraDatabase::GetDataTypeNames(TWideStrings* strings) {
   strings->EndUpdate();
 }
 
+void TOraDatabase::GetDataTypeNamesFor(TWideStrings* strings, TVGObjectClass dataTypeClass) {
+  GetDataTypeNames(strings);
+  if (dataTypeClass && dataTypeClass.InheritsFrom(TOraParameterDataType::ClassRef()) && IsOracle9())
+    strings->Add(QStringLiteral("SYS_REFCURSOR"));
+}
+
+void TOraDatabase::GetUserTypeClasses(TVGClassList& classes) {
+  TMetaDatabase::GetUserTypeClasses(classes);
+  classes.Add(TOraObjType::ClassRef());
+}
+
 void TOraDatabase::BuildCommentStatement(TMetaObject* object, QString& text) {
   text.clear();
   if (!object || !object->SupportsComments()) return;

@@ -108,6 +108,15 @@ class TOraDatabase : public TMetaDatabase {
   quint8 GetGrantModes() override { return 0b0111; }
   // The built-in types, then the supplied object types.
   void GetDataTypeNames(TWideStrings* strings) override;
+  // GetDataTypeNames, then SYS_REFCURSOR for the types of routine arguments (a data-type class
+  // derived from TOraParameterDataType) from version 9. A type list that knows what it types
+  // (a type tree of argument types) asks this; the framework's list knows no data-type class.
+  void GetDataTypeNamesFor(TWideStrings* strings, TVGObjectClass dataTypeClass);
+  // The inherited classes (domains), then the object types: the classes a data type may name
+  // when types are looked up in memory (the type tree, a column's type object).
+  void GetUserTypeClasses(TVGClassList& classes) override;
+  // Objects belong to users.
+  TMetaObjectList* GetObjectOwnedList() { return GetUsers(); }
   // "COMMENT ON <kind> <name>\r\n  IS '<comment>';" with the comment on one line (line breaks and
   // tabs become blanks) and its quotes doubled.
   void BuildCommentStatement(TMetaObject* object, QString& text) override;
