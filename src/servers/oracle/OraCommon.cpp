@@ -1,6 +1,7 @@
 #include "OraCommon.h"
 
 #include "DBACoreHost.h"
+#include "OraObjects.h"
 #include "uCoreExceptions.h"
 #include "uException.h"
 
@@ -328,4 +329,50 @@ int GetEnumIndexDef(TOraEnumeration enumeration, const QString& name, int defaul
 
 bool IntegerInArray(std::span<const int> values, int value) {
   return std::find(values.begin(), values.end(), value) != values.end();
+}
+
+TOraSegmentKind OraSegmentKind(const QString& text) {
+  static const char* const kinds[] = {"INDEX PARTITION", "TABLE PARTITION", "TABLE", "CLUSTER",   "INDEX",
+                                      "ROLLBACK",        "TEMPORARY",       "CACHE", "LOBSEGMENT"};
+  const QString kind = text.trimmed().toUpper();
+  for (size_t i = 0; i < std::size(kinds); ++i)
+    if (kind == QLatin1String(kinds[i])) return TOraSegmentKind(i);
+  return oskOther;
+}
+
+namespace {
+
+qint64 SegmentNumber(TEngQuery* query, const char* name) {
+  bool ok = false;
+  const qint64 value = query->GetString(QLatin1String(name)).trimmed().toLongLong(&ok);
+  return ok ? value : 0;
+}
+
+}  // namespace
+
+void TOraSegmentInfo::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaObject::LoadFromQuery(query, flags);
+  if (!(flags & 1)) return;
+  FPartitionName = query->GetString(QStringLiteral("SEG_PARTITION_NAME")).trimmed();
+  FSegmentKind = OraSegmentKind(query->GetString(QStringLiteral("SEG_SEGMENT_TYPE")));
+  FBytes = SegmentNumber(query, "SEG_BYTES");
+  FBlocks = SegmentNumber(query, "SEG_BLOCKS");
+  auto* database = dynamic_cast<TOraDatabase*>(GetDatabase());
+  const bool dictionary = database && database->HasDictionaryAccess();
+  FHeaderFile = dictionary ? qint32(SegmentNumber(query, "SEG_HEADER_FILE")) : 0;
+  FHeaderBlock = dictionary ? qint32(SegmentNumber(query, "SEG_HEADER_BLOCK")) : 0;
+  FRelativeFileNo = dictionary ? qint32(SegmentNumber(query, "SEG_RELATIVE_FNO")) : 0;
+}
+
+void TOraSegmentInfo::Assign(TObject* source) {
+  TMetaObject::Assign(source);
+  auto* other = dynamic_cast<TOraSegmentInfo*>(source);
+  if (!other || other == this) return;
+  FPartitionName = other->FPartitionName;
+  FSegmentKind = other->FSegmentKind;
+  FBytes = other->FBytes;
+  FBlocks = other->FBlocks;
+  FHeaderFile = other->FHeaderFile;
+  FHeaderBlock = other->FHeaderBlock;
+  FRelativeFileNo = other->FRelativeFileNo;
 }

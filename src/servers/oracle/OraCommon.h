@@ -141,6 +141,49 @@ class TOraMultiRowContainerStatistic : public TOraStatistic {
   qint64 FNumRows = -1;
 };
 
+// The kind of a segment (SEG_SEGMENT_TYPE, any case, blanks around ignored).
+enum TOraSegmentKind : quint8 {
+  oskIndexPartition,
+  oskTablePartition,
+  oskTable,
+  oskCluster,
+  oskIndex,
+  oskRollback,
+  oskTemporary,
+  oskCache,
+  oskLobSegment,
+  oskOther
+};
+TOraSegmentKind OraSegmentKind(const QString& text);
+
+// The space one segment (or one partition's segment) takes, as the segment views report it.
+class TOraSegmentInfo : public TMetaObject {
+  VG_OBJECT(TOraSegmentInfo, TMetaObject)
+ public:
+  using TMetaObject::TMetaObject;
+  const QString& GetPartitionName() const { return FPartitionName; }
+  TOraSegmentKind GetSegmentKind() const { return FSegmentKind; }
+  qint64 GetBytes() const { return FBytes; }
+  qint64 GetBlocks() const { return FBlocks; }
+  qint32 GetHeaderFile() const { return FHeaderFile; }
+  qint32 GetHeaderBlock() const { return FHeaderBlock; }
+  qint32 GetRelativeFileNo() const { return FRelativeFileNo; }
+  // The inherited reading; with the full-reading bit (1) SEG_PARTITION_NAME, SEG_SEGMENT_TYPE,
+  // SEG_BYTES and SEG_BLOCKS, and with dictionary access (DBA_SEGMENTS has them, USER_SEGMENTS
+  // not) SEG_HEADER_FILE, SEG_HEADER_BLOCK and SEG_RELATIVE_FNO. Numbers read 0 when not a number.
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+  void Assign(TObject* source) override;
+
+ private:
+  QString FPartitionName;
+  TOraSegmentKind FSegmentKind = oskOther;
+  qint64 FBytes = 0;
+  qint64 FBlocks = 0;
+  qint32 FHeaderFile = 0;
+  qint32 FHeaderBlock = 0;
+  qint32 FRelativeFileNo = 0;
+};
+
 // The AUTHID choices of routines, packages and types: 0 DEFINER, 1 CURRENT_USER.
 enum TOraInvokerRights : int { oirDefiner = 0, oirCurrentUser = 1 };
 // The name of a choice; false (and an empty name) for any other value.

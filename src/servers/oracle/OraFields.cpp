@@ -182,9 +182,29 @@ QString TOraLOBProperties::GetDisplayText() const {
 // ---------------------------------------------------------------------------------------------------
 // TOraField
 
-TOraField::TOraField(TVGObject* parent) : TMetaField(parent) {}
+TOraLobSegmentInfoList::TOraLobSegmentInfoList(TVGObject* parent) : TMetaObjectList(parent) {
+  SetVisible(false);
+}
 
-TOraField::~TOraField() = default;
+TOraField::TOraField(TVGObject* parent) : TMetaField(parent) {
+  // The base made its lists before this class could add the LOB segments.
+  CreateChildLists();
+}
+
+TOraField::~TOraField() {
+  if (FLOBSegments && HasChildList(FLOBSegments.get())) RemoveChildList(FLOBSegments.get());
+}
+
+void TOraField::TClassMethods::GetChildClasses(TVGClassList& classes, int serverVersion) const {
+  TMetaField::TClassMethods::GetChildClasses(classes, serverVersion);
+  classes.Add(TOraLobSegmentInfo::ClassRef());
+}
+
+void TOraField::CreateChildLists() {
+  TMetaField::CreateChildLists();
+  SetupChildList(true, FLOBSegments, -1, false, TOraLobSegmentInfoList::ClassRef(),
+                 TOraLobSegmentInfo::ClassRef());
+}
 
 void TOraField::TClassMethods::GetTypeNameForFieldType(int fieldType, int size, QString& text,
                                                        int secondSize) const {
@@ -358,6 +378,7 @@ void TOraField::Assign(TObject* source) {
   TMetaField::Assign(source);
   auto* other = dynamic_cast<TOraField*>(source);
   if (!other || other == this) return;
+  if (FLOBSegments && other->FLOBSegments) FLOBSegments->Assign(other->FLOBSegments.get());
   FDataTypeMod = other->FDataTypeMod;
   FDefaultLength = other->FDefaultLength;
   FNumNulls = other->FNumNulls;

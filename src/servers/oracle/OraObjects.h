@@ -288,7 +288,6 @@ VG_ORA_CLASS(TOraIndexPartition, TMetaObject);
 VG_ORA_CLASS(TOraIndexSubpartition, TMetaObject);
 VG_ORA_CLASS(TOraPartKeyColumn, TMetaObject);
 VG_ORA_CLASS(TOraSubpartKeyColumn, TMetaObject);
-VG_ORA_CLASS(TOraLobSegmentInfo, TMetaObject);
 
 // The schema's own lists
 VG_ORA_LIST_CLASS(TOraDatabaseLinks);

@@ -766,3 +766,70 @@ TEST_F(OraFields, DataPagesWithoutAKeyOrColumns) {
   container->GetSelectRowRangeSQL(50, 100, page);
   EXPECT_EQ(page, all);
 }
+
+// The segments of a LOB column load through the loader from DBA_SEGMENTS (with dictionary access):
+// the LOB's own segment, not its index; with the header numbers only that view has.
+TEST_F(OraFields, LOBSegmentsOfAColumn) {
+  TRecordedServer server({kOraDriver});
+  ScriptCatalog(server);
+  server.On(QStringLiteral("select * from session_privs where PRIVILEGE = 'SELECT ANY DICTIONARY'"))
+      .Returns({RecordedColumn(QStringLiteral("PRIVILEGE"), QStringLiteral("VARCHAR2(40)"))},
+               {{QStringLiteral("SELECT ANY DICTIONARY")}});
+  server.OnMatch(QStringLiteral("SELECT LOB\\.OWNER AS contContOwner, .* FROM DBA_SEGMENTS SEG .*"))
+      .Answers([](const QString& sql, const std::vector<QVariant>&) {
+        const QString owner = Captured(sql, QStringLiteral("\\(LOB\\.OWNER = '((?:[^']|'')*)'\\)"));
+        const QString table = Captured(sql, QStringLiteral("\\(LOB\\.TABLE_NAME = '((?:[^']|'')*)'\\)"));
+        const QString column = Captured(sql, QStringLiteral("\\(LOB\\.COLUMN_NAME = '((?:[^']|'')*)'\\)"));
+        TRecordedAnswer answer;
+        answer.Results.push_back(TRecordedFixture::Get(kFixture).Select(
+            QStringLiteral(
+                "SELECT LOB.OWNER AS contContOwner, LOB.TABLE_NAME AS contContName, LOB.OWNER AS contOwner, "
+                "LOB.COLUMN_NAME AS contName, LOB.OWNER AS owner, SEG.PARTITION_NAME AS name, "
+                "SEG.PARTITION_NAME AS SEG_PARTITION_NAME, SEG.SEGMENT_TYPE AS SEG_SEGMENT_TYPE, "
+                "SEG.BYTES AS SEG_BYTES, SEG.BLOCKS AS SEG_BLOCKS, SEG.HEADER_FILE AS SEG_HEADER_FILE, "
+                "SEG.HEADER_BLOCK AS SEG_HEADER_BLOCK, SEG.RELATIVE_FNO AS SEG_RELATIVE_FNO FROM "
+                "DBA_SEGMENTS "
+                "SEG JOIN ALL_LOBS LOB ON SEG.OWNER = LOB.OWNER AND SEG.SEGMENT_NAME = LOB.SEGMENT_NAME "
+                "WHERE SEG.SEGMENT_TYPE = 'LOBSEGMENT' AND LOB.OWNER = %1 AND LOB.TABLE_NAME = %2 AND "
+                "LOB.COLUMN_NAME = %3 ORDER BY SEG.PARTITION_NAME")
+                .arg(Literal(owner), Literal(table), Literal(column))));
+        // 'PN_' || SEG.PARTITION_NAME: the server joins a NULL as an empty text.
+        for (auto& row : answer.Results.back().Rows) row[5] = QStringLiteral("PN_") + row[5].toString();
+        return answer;
+      });
+  Connect();
+  ASSERT_TRUE(Db->HasDictionaryAccess());
+  TOraTable* docs = Loaded(Schema(QStringLiteral("APP")), QStringLiteral("DOCS"));
+  ASSERT_NE(docs, nullptr);
+  TOraField* body = Field(docs, QStringLiteral("BODY"));
+  ASSERT_NE(body, nullptr);
+  TMetaObjectList* segments = body->GetLOBSegments();
+  ASSERT_NE(segments, nullptr);
+  EXPECT_FALSE(segments->IsVisible());
+  segments->Refresh(rfRows | rfList, TMetadataFilter());
+  ASSERT_EQ(segments->GetCount(), 1);
+  auto* segment = dynamic_cast<TOraLobSegmentInfo*>(segments->GetItem(0));
+  ASSERT_NE(segment, nullptr);
+  EXPECT_EQ(segment->GetSegmentKind(), oskLobSegment);
+  EXPECT_EQ(segment->GetBytes(), 8388608);
+  EXPECT_EQ(segment->GetBlocks(), 1024);
+  EXPECT_EQ(segment->GetHeaderFile(), 5);
+  EXPECT_EQ(segment->GetHeaderBlock(), 1042);
+  EXPECT_EQ(segment->GetRelativeFileNo(), 5);
+  EXPECT_EQ(segment->GetPartitionName(), "");
+  EXPECT_FALSE(segment->CanCreate(11000000));
+  // A copy of the column takes its segments along.
+  auto copy = MakeOra<TOraField>(nullptr, QStringLiteral("BODY"));
+  copy->Assign(body);
+  ASSERT_EQ(copy->GetLOBSegments()->GetCount(), 1);
+  EXPECT_EQ(static_cast<TOraLobSegmentInfo*>(copy->GetLOBSegments()->GetItem(0))->GetBytes(), 8388608);
+  Db->GetHost()->SetConnected(false);
+}
+
+TEST(OraSegmentKinds, FromTheSegmentType) {
+  EXPECT_EQ(OraSegmentKind(QStringLiteral(" index partition ")), oskIndexPartition);
+  EXPECT_EQ(OraSegmentKind(QStringLiteral("TABLE")), oskTable);
+  EXPECT_EQ(OraSegmentKind(QStringLiteral("LOBSEGMENT")), oskLobSegment);
+  EXPECT_EQ(OraSegmentKind(QStringLiteral("LOBINDEX")), oskOther);
+  EXPECT_EQ(OraSegmentKind(QString()), oskOther);
+}
