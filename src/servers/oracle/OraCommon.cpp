@@ -5,6 +5,8 @@
 #include "uCoreExceptions.h"
 #include "uException.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace {
@@ -325,6 +327,16 @@ int GetEnumIndexAsserted(TOraEnumeration enumeration, const QString& name) {
 int GetEnumIndexDef(TOraEnumeration enumeration, const QString& name, int defaultValue) {
   const int index = GetEnumIndex(enumeration, name);
   return index >= 0 ? index : defaultValue;
+}
+
+QString OraNormalizeLineBreaks(const QString& text) {
+  static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+  QStringList lines = text.split(lineBreak);
+  // A final break ends the last line and starts none.
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  QString result;
+  for (const QString& line : lines) result += line + QStringLiteral("\r\n");
+  return result;
 }
 
 bool IntegerInArray(std::span<const int> values, int value) {

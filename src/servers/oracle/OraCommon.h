@@ -7,6 +7,7 @@
 
 #include "CustomObjectProperties.h"
 #include "DBACoreEngine.h"
+#include "MetaPseudoLists.h"
 
 #include <QDateTime>
 
@@ -208,6 +209,22 @@ int GetEnumIndexAsserted(TOraEnumeration enumeration, const QString& name);
 int GetEnumIndexDef(TOraEnumeration enumeration, const QString& name, int defaultValue);
 // Whether the value is one of the values.
 bool IntegerInArray(std::span<const int> values, int value);
+// Each line of the text (CR, LF and CR LF end a line; a final break adds no line) followed by CR LF:
+// the line breaks the server's source views and the editors agree on.
+QString OraNormalizeLineBreaks(const QString& text);
+
+// The member classes of this module's memberships (the roles a user or role is granted).
+class TOraCustomMember : public TCustomMember {
+  VG_OBJECT(TOraCustomMember, TCustomMember)
+ public:
+  using TCustomMember::TCustomMember;
+};
+
+class TOraCustomMemberList : public TCustomMemberList {
+  VG_OBJECT(TOraCustomMemberList, TCustomMemberList)
+ public:
+  using TCustomMemberList::TCustomMemberList;
+};
 
 // The NUMBER range the editors offer: 27 nines either way.
 extern const QString MaxNumberBcd;

@@ -199,6 +199,12 @@ TEST(OraEnumerations, NamesIndexesAndArrays) {
   EXPECT_FALSE(IntegerInArray({}, 0));
 }
 
+TEST(OraLineBreaks, EveryLineEndsWithCRLF) {
+  EXPECT_EQ(OraNormalizeLineBreaks(QStringLiteral("a\rb\nc\r\n\r\nd")), "a\r\nb\r\nc\r\n\r\nd\r\n");
+  EXPECT_EQ(OraNormalizeLineBreaks(QStringLiteral("a\n")), "a\r\n");
+  EXPECT_EQ(OraNormalizeLineBreaks(QString()), "");
+}
+
 namespace {
 
 // The statistics of a table as the table's catalog row names them.
