@@ -16,6 +16,7 @@
 // Threads: the metadata model's (one thread at a time). Secrets: none.
 
 #include "DBACoreEngine.h"
+#include "MetaConstraints.h"
 #include "MetaDatabase.h"
 #include "MetaServer.h"
 #include "OraFields.h"
@@ -200,10 +201,73 @@ VG_ORA_CLASS(TOraForeignKey, TMetaForeignKey);
 VG_ORA_CLASS(TOraForeignKeyPart, TMetaForeignKeyPart);
 // A check constraint. The server keeps a column's NOT NULL as a check of its own ("C" IS NOT
 // NULL, with a generated name): such a check is the column's, hidden and never written.
+// The state Oracle keeps of a check, foreign key or key constraint. A setter records its change
+// detail on the constraint's owner when the value differs: making it deferrable or not recreates
+// it; the others change in place (MODIFY CONSTRAINT).
+enum TOraConstraintDetail : int {
+  mdOraDeferrable = 201,
+  mdOraDeferred = 202,
+  mdOraEnabled = 203,
+  mdOraValidated = 204
+};
+class TOraConstraint : public TCommonConstraint {
+  VG_OBJECT(TOraConstraint, TCommonConstraint)
+ public:
+  using TCommonConstraint::TCommonConstraint;
+  bool GetEnabled() const { return FEnabled; }
+  bool GetDeferrable() const { return FDeferrable; }
+  bool GetDeferred() const { return FDeferred; }
+  bool GetValidated() const { return FValidated; }
+  bool GetUserNamed() const { return FUserNamed; }
+  void SetEnabled(bool value) { Set(FEnabled, value, mdOraEnabled); }
+  void SetDeferrable(bool value) { Set(FDeferrable, value, mdOraDeferrable); }
+  void SetDeferred(bool value) { Set(FDeferred, value, mdOraDeferred); }
+  void SetValidated(bool value) { Set(FValidated, value, mdOraValidated); }
+  // CNSTR_STATUS "ENABLED" and CNSTR_GENERATED "USER NAME"; with the full-reading bit (1) also
+  // CNSTR_DEFERRABLE "DEFERRABLE", CNSTR_DEFERRED "DEFERRED" and CNSTR_VALIDATED "VALIDATED".
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+  void Assign(TObject* source) override;
+  // "DEFERRABLE INITIALLY DEFERRED" when both hold, "DISABLE", "NOVALIDATE", as they apply.
+  QString GetStateWords() const;
+  // "ALTER <owner's owner> ...\r\n  MODIFY CONSTRAINT <name> <word>" with its terminator for a
+  // change of detail 202 to 204; empty for any other detail.
+  QString GetModifyScript(int detail);
+  // "ALTER <owner's owner> ...\r\n  RENAME CONSTRAINT <old> TO <new>" with its terminator.
+  QString GetRenameScript();
+
+ private:
+  template <typename T>
+  void Set(T& slot, const T& value, int detail) {
+    if (slot == value) return;
+    if (TMetaObject* owner = GetOwnerObject()) owner->PropertyChanged(detail);
+    slot = value;
+  }
+  QString AlterPrefix();
+
+  bool FEnabled = true;
+  bool FDeferrable = false;
+  bool FDeferred = false;
+  bool FValidated = true;
+  bool FUserNamed = true;
+};
+
 class TOraCheck : public TMetaCheck {
   VG_OBJECT(TOraCheck, TMetaCheck)
  public:
   using TMetaCheck::TMetaCheck;
+  TOraConstraint* GetOraConstraint();
+  // The state words after the condition.
+  void GetCheckOptionsClause(QString& text) override;
+  bool IsEnabled() override;
+  void SetEnabled(bool value) override;
+  bool SupportsEnabling() override { return true; }
+  // "ALTER TABLE <table> ENABLE|DISABLE CONSTRAINT <name>" with its terminator.
+  void GetEnableScript(bool enable, QString& text) override;
+  // MODIFY CONSTRAINT for the state changed in place.
+  void GetAlterPropertyScript(TModifyItem* item, QString& text) override;
+  void GetRenameScript(QString& text) override;
+  bool NeedsRecreate() override { return TMetaCheck::NeedsRecreate() || HasChangeDetail(mdOraDeferrable); }
+  bool RecreateOnRename() override { return false; }
   // The inherited reading, then the condition (CNSTR_SEARCH_CONDITION) and whether the user named
   // it (CNSTR_GENERATED "USER NAME").
   void LoadFromQuery(TEngQuery* query, int flags) override;

@@ -131,7 +131,10 @@ void ScriptCatalog(TRecordedServer& server) {
             QStringLiteral(
                 "SELECT CONSTR.OWNER AS owner, CONSTR.CONSTRAINT_NAME AS name, CONSTR.TABLE_NAME AS "
                 "contname, CONSTR.OWNER AS contcontname, CONSTR.STATUS AS CNSTR_STATUS, "
-                "CONSTR.SEARCH_CONDITION AS CNSTR_SEARCH_CONDITION, CONSTR.GENERATED AS CNSTR_GENERATED "
+                "CONSTR.SEARCH_CONDITION AS CNSTR_SEARCH_CONDITION, CONSTR.GENERATED AS CNSTR_GENERATED, "
+                "CONSTR.\"DEFERRABLE\" AS CNSTR_DEFERRABLE, CONSTR.\"DEFERRED\" AS CNSTR_DEFERRED, "
+                "CONSTR.VALIDATED AS "
+                "CNSTR_VALIDATED "
                 "FROM ALL_CONSTRAINTS CONSTR WHERE CONSTR.OWNER = %1 AND CONSTR.TABLE_NAME = %2 AND "
                 "CONSTR.CONSTRAINT_TYPE = %3 ORDER BY name")
                 .arg(Literal(owner), Literal(table), Literal(type))));
@@ -832,4 +835,55 @@ TEST(OraSegmentKinds, FromTheSegmentType) {
   EXPECT_EQ(OraSegmentKind(QStringLiteral("LOBSEGMENT")), oskLobSegment);
   EXPECT_EQ(OraSegmentKind(QStringLiteral("LOBINDEX")), oskOther);
   EXPECT_EQ(OraSegmentKind(QString()), oskOther);
+}
+
+// The state of a check: read from the catalog, written after its condition, changed in place
+// (MODIFY CONSTRAINT, ENABLE/DISABLE CONSTRAINT, RENAME CONSTRAINT) or, for deferrability, by
+// dropping and adding it again.
+TEST_F(OraFields, CheckStateReadWrittenAndChanged) {
+  TRecordedServer server({kOraDriver});
+  ScriptCatalog(server);
+  Connect();
+  TOraTable* emp = Loaded(Schema(QStringLiteral("SCOTT")), QStringLiteral("EMP"));
+  ASSERT_NE(emp, nullptr);
+  emp->GetChecks()->Refresh(rfRows | rfList, TMetadataFilter());
+  ASSERT_EQ(emp->GetChecks()->GetCount(), 1);
+  auto* check = dynamic_cast<TOraCheck*>(emp->GetChecks()->GetItem(0));
+  ASSERT_NE(check, nullptr);
+  TOraConstraint* state = check->GetOraConstraint();
+  EXPECT_FALSE(state->GetEnabled());
+  EXPECT_TRUE(state->GetDeferrable());
+  EXPECT_TRUE(state->GetDeferred());
+  EXPECT_FALSE(state->GetValidated());
+  EXPECT_FALSE(check->IsEnabled());
+  QString text;
+  check->GetDefinition(text);
+  EXPECT_EQ(text,
+            "ALTER TABLE SCOTT.EMP\r\n  ADD CONSTRAINT EMP_SAL_CK\r\n  CHECK (SAL >= 0)\r\n    DEFERRABLE "
+            "INITIALLY DEFERRED DISABLE NOVALIDATE;");
+  check->GetEnableScript(true, text);
+  EXPECT_EQ(text, "ALTER TABLE SCOTT.EMP ENABLE CONSTRAINT EMP_SAL_CK;");
+
+  // Enabled and validated in place: one statement each, nothing recreated.
+  check->SetEnabled(true);
+  state->SetValidated(true);
+  state->SetValidated(true);  // unchanged: nothing more recorded
+  EXPECT_FALSE(check->NeedsRecreate());
+  check->GetAlterScript(text);
+  EXPECT_EQ(text,
+            "ALTER TABLE SCOTT.EMP\r\n  MODIFY CONSTRAINT EMP_SAL_CK ENABLE;\r\n\r\nALTER TABLE "
+            "SCOTT.EMP\r\n  MODIFY CONSTRAINT EMP_SAL_CK VALIDATE;")
+      << text.toStdString();
+  state->SetDeferred(false);
+  EXPECT_EQ(state->GetModifyScript(mdOraDeferred),
+            "ALTER TABLE SCOTT.EMP\r\n  MODIFY CONSTRAINT EMP_SAL_CK INITIALLY IMMEDIATE;");
+  EXPECT_EQ(state->GetStateWords(), "");
+  // No longer deferrable: the check is dropped and added again.
+  state->SetDeferrable(false);
+  EXPECT_TRUE(check->NeedsRecreate());
+  EXPECT_FALSE(check->RecreateOnRename());
+  check->SetObjectName(QStringLiteral("Emp Sal"));
+  check->GetRenameScript(text);
+  EXPECT_EQ(text, "ALTER TABLE SCOTT.EMP\r\n  RENAME CONSTRAINT EMP_SAL_CK TO \"Emp Sal\";");
+  Db->GetHost()->SetConnected(false);
 }
