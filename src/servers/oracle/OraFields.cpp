@@ -46,7 +46,9 @@ QString OraNotNullCondition(const QString& column) {
 void TOraConstraint::LoadFromQuery(TEngQuery* query, int flags) {
   TCommonConstraint::LoadFromQuery(query, flags);
   FEnabled = Text(query, "CNSTR_STATUS") == QLatin1String("ENABLED");
-  FUserNamed = Text(query, "CNSTR_GENERATED") == QLatin1String("USER NAME");
+  // The foreign-key and key rows do not say who named the constraint.
+  if (query->FieldExists(QStringLiteral("CNSTR_GENERATED")))
+    FUserNamed = Text(query, "CNSTR_GENERATED") == QLatin1String("USER NAME");
   if (flags & 1) {
     FDeferrable = Text(query, "CNSTR_DEFERRABLE") == QLatin1String("DEFERRABLE");
     FDeferred = Text(query, "CNSTR_DEFERRED") == QLatin1String("DEFERRED");
@@ -103,6 +105,12 @@ QString TOraConstraint::GetModifyScript(int detail) {
          StatementTerminatorOf(owner);
 }
 
+QString TOraConstraint::TakeModifyScript(int detail) {
+  const QString text = GetModifyScript(detail);
+  if (!text.isEmpty()) GetOwnerObject()->MarkChangesApplied(detail);
+  return text;
+}
+
 QString TOraConstraint::GetRenameScript() {
   TMetaObject* owner = GetOwnerObject();
   const QString prefix = AlterPrefix();
@@ -152,14 +160,43 @@ void TOraCheck::GetEnableScript(bool enable, QString& text) {
 
 void TOraCheck::GetAlterPropertyScript(TModifyItem* item, QString& text) {
   TMetaCheck::GetAlterPropertyScript(item, text);
-  if (!text.isEmpty() || !item) return;
-  auto* constraint = dynamic_cast<TOraConstraint*>(GetConstraint());
-  if (!constraint) return;
-  text = constraint->GetModifyScript(item->Detail);
-  if (!text.isEmpty()) MarkChangesApplied(item->Detail);
+  if (text.isEmpty() && item) text = GetOraConstraint()->TakeModifyScript(item->Detail);
 }
 
 void TOraCheck::GetRenameScript(QString& text) {
+  text = GetOraConstraint()->GetRenameScript();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TOraForeignKey
+
+TOraConstraint* TOraForeignKey::GetOraConstraint() {
+  auto* constraint = dynamic_cast<TOraConstraint*>(GetConstraint());
+  VG_ASSERT(constraint != nullptr, "DBAOracleConstraint: an Oracle foreign key keeps an Oracle constraint");
+  return constraint;
+}
+
+void TOraForeignKey::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaForeignKey::LoadFromQuery(query, flags);
+  SetReferencedTableName(Text(query, "CNSTR_R_OWNER") + u'.' + Text(query, "CNSTR_R_TABLE_NAME"));
+  if (flags & 1) SetDeleteRule(RuleFromText(Text(query, "CNSTR_DELETE_RULE")));
+  const QString name = GetName();
+  GetConstraint()->SetSystemNamed(name.isEmpty() ||
+                                  name.startsWith(QLatin1String("SYS_"), Qt::CaseInsensitive));
+}
+
+void TOraForeignKey::GetRulesClause(QString& text) {
+  TMetaForeignKey::GetRulesClause(text);
+  if (auto* constraint = dynamic_cast<TOraConstraint*>(GetConstraint()))
+    AppendWithSeparator(text, constraint->GetStateWords(), QStringLiteral(" "));
+}
+
+void TOraForeignKey::GetAlterPropertyScript(TModifyItem* item, QString& text) {
+  TMetaForeignKey::GetAlterPropertyScript(item, text);
+  if (text.isEmpty() && item) text = GetOraConstraint()->TakeModifyScript(item->Detail);
+}
+
+void TOraForeignKey::GetRenameScript(QString& text) {
   text = GetOraConstraint()->GetRenameScript();
 }
 

@@ -18,6 +18,7 @@
 #include "DBACoreEngine.h"
 #include "MetaConstraints.h"
 #include "MetaDatabase.h"
+#include "MetaForeignKey.h"
 #include "MetaServer.h"
 #include "OraFields.h"
 
@@ -197,7 +198,6 @@ void GetOraPageSelect(TMetaFieldContainer* container, int count, int offset, QSt
 VG_ORA_CLASS(TOraClusterField, TOraField);
 VG_ORA_CLASS(TOraIndex, TMetaIndex);
 VG_ORA_CLASS(TOraIndexPart, TMetaIndexPart);
-VG_ORA_CLASS(TOraForeignKey, TMetaForeignKey);
 VG_ORA_CLASS(TOraForeignKeyPart, TMetaForeignKeyPart);
 // A check constraint. The server keeps a column's NOT NULL as a check of its own ("C" IS NOT
 // NULL, with a generated name): such a check is the column's, hidden and never written.
@@ -232,6 +232,8 @@ class TOraConstraint : public TCommonConstraint {
   // "ALTER <owner's owner> ...\r\n  MODIFY CONSTRAINT <name> <word>" with its terminator for a
   // change of detail 202 to 204; empty for any other detail.
   QString GetModifyScript(int detail);
+  // GetModifyScript; the owner's changes of that detail are then covered.
+  QString TakeModifyScript(int detail);
   // "ALTER <owner's owner> ...\r\n  RENAME CONSTRAINT <old> TO <new>" with its terminator.
   QString GetRenameScript();
 
@@ -276,6 +278,29 @@ class TOraCheck : public TMetaCheck {
   bool IsVisible() override { return TMetaCheck::IsVisible() && !IsColumnNotNull(); }
   void GetDefinition(QString& text) override;
   void GetInlineDefinition(QString& text) override;
+};
+// A foreign key: ON DELETE only (NO ACTION, the default, written as nothing; no ON UPDATE), its
+// state after the rules, changed like a check's.
+class TOraForeignKey : public TMetaForeignKey {
+ public:
+  struct TClassMethods : TMetaForeignKey::TClassMethods {
+    bool SupportsRule(int kind, int) const override { return kind == rkDelete; }
+  };
+  VG_OBJECT(TOraForeignKey, TMetaForeignKey)
+ public:
+  using TMetaForeignKey::TMetaForeignKey;
+  TOraConstraint* GetOraConstraint();
+  // The inherited reading; the referenced table CNSTR_R_OWNER.CNSTR_R_TABLE_NAME and, with the
+  // full-reading bit, the delete rule CNSTR_DELETE_RULE. A name the server made (empty or SYS_...)
+  // names no constraint in the statements.
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+  void GetRulesClause(QString& text) override;
+  void GetAlterPropertyScript(TModifyItem* item, QString& text) override;
+  void GetRenameScript(QString& text) override;
+  bool NeedsRecreate() override {
+    return TMetaForeignKey::NeedsRecreate() || HasChangeDetail(mdOraDeferrable);
+  }
+  bool RecreateOnRename() override { return false; }
 };
 VG_ORA_CODE_CLASS(TOraTrigger, TMetaTrigger, "TRIGGER");
 // An INSTEAD OF trigger of a view.

@@ -887,3 +887,64 @@ TEST_F(OraFields, CheckStateReadWrittenAndChanged) {
   EXPECT_EQ(text, "ALTER TABLE SCOTT.EMP\r\n  RENAME CONSTRAINT EMP_SAL_CK TO \"Emp Sal\";");
   Db->GetHost()->SetConnected(false);
 }
+
+// A foreign key writes ON DELETE only when it is not NO ACTION and never ON UPDATE; its state
+// follows the rules and changes like a check's. Rows as ALL_CONSTRAINTS gives them (DELETE_RULE
+// VARCHAR2(9): CASCADE, SET NULL or NO ACTION).
+TEST_F(OraFields, ForeignKeyRulesAndState) {
+  TRecordedServer server({kOraDriver});
+  ScriptCatalog(server);
+  const QString sql = QStringLiteral(
+      "SELECT CONSTR.OWNER AS owner, CONSTR.CONSTRAINT_NAME AS name, CONSTR.R_OWNER AS CNSTR_R_OWNER, "
+      "SCONSTR.TABLE_NAME AS CNSTR_R_TABLE_NAME, CONSTR.STATUS AS CNSTR_STATUS, CONSTR.DEFERRABLE AS "
+      "CNSTR_DEFERRABLE, CONSTR.DEFERRED AS CNSTR_DEFERRED, CONSTR.VALIDATED AS CNSTR_VALIDATED, "
+      "CONSTR.DELETE_RULE AS CNSTR_DELETE_RULE FROM ALL_CONSTRAINTS CONSTR JOIN ALL_CONSTRAINTS SCONSTR ON "
+      "CONSTR.R_OWNER = SCONSTR.OWNER AND CONSTR.R_CONSTRAINT_NAME = SCONSTR.CONSTRAINT_NAME");
+  server.On(sql).Returns(
+      {QStringLiteral("owner VARCHAR2(30)"), QStringLiteral("name VARCHAR2(30)"),
+       QStringLiteral("CNSTR_R_OWNER VARCHAR2(30)"), QStringLiteral("CNSTR_R_TABLE_NAME VARCHAR2(30)"),
+       QStringLiteral("CNSTR_STATUS VARCHAR2(8)"), QStringLiteral("CNSTR_DEFERRABLE VARCHAR2(14)"),
+       QStringLiteral("CNSTR_DEFERRED VARCHAR2(9)"), QStringLiteral("CNSTR_VALIDATED VARCHAR2(13)"),
+       QStringLiteral("CNSTR_DELETE_RULE VARCHAR2(9)")},
+      {{QStringLiteral("SCOTT"), QStringLiteral("EMP_DEPT_FK"), QStringLiteral("SCOTT"),
+        QStringLiteral("DEPT"), QStringLiteral("DISABLED"), QStringLiteral("DEFERRABLE"),
+        QStringLiteral("DEFERRED"), QStringLiteral("NOT VALIDATED"), QStringLiteral("CASCADE")},
+       {QStringLiteral("SCOTT"), QStringLiteral("SYS_C0011030"), QStringLiteral("SCOTT"),
+        QStringLiteral("DEPT"), QStringLiteral("ENABLED"), QStringLiteral("NOT DEFERRABLE"),
+        QStringLiteral("IMMEDIATE"), QStringLiteral("VALIDATED"), QStringLiteral("NO ACTION")}});
+  Connect();
+  auto schema = MakeOra<TOraNameSpace>(Db, QStringLiteral("SCOTT"));
+  auto table = MakeOra<TOraTable>(schema.get(), QStringLiteral("EMP"));
+  TEngOraQuery rows(Db->GetHost()->GetConnection());
+  rows.SetSQL(sql);
+  rows.Open();
+  auto key = MakeOra<TOraForeignKey>(table.get(), QString());
+  key->LoadFromQuery(&rows, 1);
+  rows.Next();
+  auto plain = MakeOra<TOraForeignKey>(table.get(), QString());
+  plain->LoadFromQuery(&rows, 1);
+
+  EXPECT_EQ(key->GetForeignTableName(), "SCOTT.DEPT");
+  EXPECT_EQ(key->GetDeleteRule(), frCascade);
+  EXPECT_FALSE(key->GetConstraint()->IsSystemNamed());
+  QString text;
+  key->GetRulesClause(text);
+  EXPECT_EQ(text, "ON DELETE CASCADE DEFERRABLE INITIALLY DEFERRED DISABLE NOVALIDATE");
+  EXPECT_EQ(plain->GetDeleteRule(), frNoAction);
+  EXPECT_TRUE(plain->GetConstraint()->IsSystemNamed());
+  plain->GetRulesClause(text);
+  EXPECT_EQ(text, "");
+  plain->SetUpdateRule(frCascade);
+  plain->GetRulesClause(text);
+  EXPECT_EQ(text, "");
+
+  key->SetNew(false);
+  key->ClearChanges();
+  key->GetOraConstraint()->SetEnabled(true);
+  EXPECT_FALSE(key->NeedsRecreate());
+  key->GetAlterScript(text);
+  EXPECT_EQ(text, "ALTER TABLE SCOTT.EMP\r\n  MODIFY CONSTRAINT EMP_DEPT_FK ENABLE;") << text.toStdString();
+  key->GetOraConstraint()->SetDeferrable(false);
+  EXPECT_TRUE(key->NeedsRecreate());
+  Db->GetHost()->SetConnected(false);
+}
