@@ -196,6 +196,11 @@ void TOraForeignKey::GetAlterPropertyScript(TModifyItem* item, QString& text) {
   if (text.isEmpty() && item) text = GetOraConstraint()->TakeModifyScript(item->Detail);
 }
 
+void TOraForeignKeyPart::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaForeignKeyPart::LoadFromQuery(query, flags);
+  SetReferencedFieldName(Text(query, "FK_FIELD_NAME"));
+}
+
 void TOraForeignKey::GetRenameScript(QString& text) {
   text = GetOraConstraint()->GetRenameScript();
 }

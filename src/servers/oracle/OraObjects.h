@@ -198,7 +198,13 @@ void GetOraPageSelect(TMetaFieldContainer* container, int count, int offset, QSt
 VG_ORA_CLASS(TOraClusterField, TOraField);
 VG_ORA_CLASS(TOraIndex, TMetaIndex);
 VG_ORA_CLASS(TOraIndexPart, TMetaIndexPart);
-VG_ORA_CLASS(TOraForeignKeyPart, TMetaForeignKeyPart);
+// A column of a foreign key: the referenced column is FK_FIELD_NAME.
+class TOraForeignKeyPart : public TMetaForeignKeyPart {
+  VG_OBJECT(TOraForeignKeyPart, TMetaForeignKeyPart)
+ public:
+  using TMetaForeignKeyPart::TMetaForeignKeyPart;
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+};
 // A check constraint. The server keeps a column's NOT NULL as a check of its own ("C" IS NOT
 // NULL, with a generated name): such a check is the column's, hidden and never written.
 // The state Oracle keeps of a check, foreign key or key constraint. A setter records its change
@@ -263,6 +269,8 @@ class TOraCheck : public TMetaCheck {
   bool IsEnabled() override;
   void SetEnabled(bool value) override;
   bool SupportsEnabling() override { return true; }
+  // The image of a disabled constraint while disabled.
+  int GetImageIndex() override { return IsEnabled() ? TMetaCheck::GetImageIndex() : 117; }
   // "ALTER TABLE <table> ENABLE|DISABLE CONSTRAINT <name>" with its terminator.
   void GetEnableScript(bool enable, QString& text) override;
   // MODIFY CONSTRAINT for the state changed in place.

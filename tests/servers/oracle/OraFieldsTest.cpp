@@ -856,6 +856,7 @@ TEST_F(OraFields, CheckStateReadWrittenAndChanged) {
   EXPECT_TRUE(state->GetDeferred());
   EXPECT_FALSE(state->GetValidated());
   EXPECT_FALSE(check->IsEnabled());
+  EXPECT_EQ(check->GetImageIndex(), 117);
   QString text;
   check->GetDefinition(text);
   EXPECT_EQ(text,
@@ -946,5 +947,21 @@ TEST_F(OraFields, ForeignKeyRulesAndState) {
   EXPECT_EQ(text, "ALTER TABLE SCOTT.EMP\r\n  MODIFY CONSTRAINT EMP_DEPT_FK ENABLE;") << text.toStdString();
   key->GetOraConstraint()->SetDeferrable(false);
   EXPECT_TRUE(key->NeedsRecreate());
+
+  // A column pair of the key: the referenced column as the catalog names it.
+  const QString partSql = QStringLiteral(
+      "SELECT CC.OWNER AS owner, CC.COLUMN_NAME AS name, SCC.COLUMN_NAME AS FK_FIELD_NAME FROM "
+      "ALL_CONS_COLUMNS "
+      "CC JOIN ALL_CONS_COLUMNS SCC ON CC.POSITION = SCC.POSITION");
+  server.On(partSql).Returns(
+      {QStringLiteral("owner VARCHAR2(30)"), QStringLiteral("name VARCHAR2(4000)"),
+       QStringLiteral("FK_FIELD_NAME VARCHAR2(4000)")},
+      {{QStringLiteral("SCOTT"), QStringLiteral("DEPTNO"), QStringLiteral("DEPT_NO")}});
+  TEngOraQuery partRow(Db->GetHost()->GetConnection());
+  partRow.SetSQL(partSql);
+  partRow.Open();
+  auto part = MakeOra<TOraForeignKeyPart>(key.get(), QString());
+  part->LoadFromQuery(&partRow, 1);
+  EXPECT_EQ(part->GetReferencedFieldName(), "DEPT_NO");
   Db->GetHost()->SetConnected(false);
 }
