@@ -54,6 +54,10 @@ TCustomObjectPropertiesClass M::GetObjectPropertiesClass() const {
   return TOraObjectProperties::ClassRef();
 }
 
+TCustomObjectPropertiesClass M::GetConstraintClass(TVGObjectClass) const {
+  return TOraConstraint::ClassRef();
+}
+
 TDBACoreDictionaryClass M::GetDictionaryClass() const {
   return TDBACoreDictionaryClass::Of<TOraDictionary>();
 }

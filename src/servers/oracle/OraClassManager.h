@@ -32,6 +32,8 @@ class TOracleClassManager : public TDBACoreClassManager {
     TDBACoreDictionaryClass GetDictionaryClass() const override;
     // The status bag of every Oracle object (TOraObjectProperties).
     TCustomObjectPropertiesClass GetObjectPropertiesClass() const override;
+    // The Oracle constraint state (TOraConstraint) for checks, foreign keys and key indexes.
+    TCustomObjectPropertiesClass GetConstraintClass(TVGObjectClass ownerClass) const override;
     TDataContainerImpClass GetDataContainerImpClass(TMetaObject* object) const override;
     // Adds the schema class.
     void GetDatabaseObjectClasses(TVGClassList& classes) const override;

@@ -1,7 +1,13 @@
 #include "OraCommon.h"
 
 #include "DBACoreHost.h"
+#include "OraObjects.h"
 #include "uCoreExceptions.h"
+#include "uException.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -279,9 +285,7 @@ bool OraInvokerRightsName(int value, QString& name) {
 }
 
 int OraInvokerRightsIndex(const QString& name) {
-  for (int i = 0; i < int(std::size(kInvokerRights)); ++i)
-    if (name == QLatin1String(kInvokerRights[i])) return i;
-  return -1;
+  return GetEnumIndex(OraInvokerRightsName, name);
 }
 
 QString GetAuthIdClause(int value, bool omitDefault) {
@@ -292,3 +296,95 @@ QString GetAuthIdClause(int value, bool omitDefault) {
 
 const QString MaxNumberBcd = QStringLiteral("999999999999999999999999999");
 const QString MinNumberBcd = QStringLiteral("-999999999999999999999999999");
+
+QString GetEnumName(TOraEnumeration enumeration, int index) {
+  QString name;
+  const bool known = enumeration(index, name);
+  VG_ASSERT(known, "OraCommon: the index is past the names of the enumeration");
+  return name;
+}
+
+void GetEnumNames(TOraEnumeration enumeration, QStringList* names) {
+  VG_ASSERT(names != nullptr, "OraCommon: the name list is not assigned");
+  names->clear();
+  QString name;
+  for (int i = 0; enumeration(i, name); ++i) names->append(name);
+}
+
+int GetEnumIndex(TOraEnumeration enumeration, const QString& name) {
+  QString candidate;
+  for (int i = 0; enumeration(i, candidate); ++i)
+    if (candidate == name) return i;
+  return -1;
+}
+
+int GetEnumIndexAsserted(TOraEnumeration enumeration, const QString& name) {
+  const int index = GetEnumIndex(enumeration, name);
+  VG_ASSERT(index >= 0, "OraCommon: the name is none of the names of the enumeration");
+  return index;
+}
+
+int GetEnumIndexDef(TOraEnumeration enumeration, const QString& name, int defaultValue) {
+  const int index = GetEnumIndex(enumeration, name);
+  return index >= 0 ? index : defaultValue;
+}
+
+QString OraNormalizeLineBreaks(const QString& text) {
+  static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+  QStringList lines = text.split(lineBreak);
+  // A final break ends the last line and starts none.
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  QString result;
+  for (const QString& line : lines) result += line + QStringLiteral("\r\n");
+  return result;
+}
+
+bool IntegerInArray(std::span<const int> values, int value) {
+  return std::find(values.begin(), values.end(), value) != values.end();
+}
+
+TOraSegmentKind OraSegmentKind(const QString& text) {
+  static const char* const kinds[] = {"INDEX PARTITION", "TABLE PARTITION", "TABLE", "CLUSTER",   "INDEX",
+                                      "ROLLBACK",        "TEMPORARY",       "CACHE", "LOBSEGMENT"};
+  const QString kind = text.trimmed().toUpper();
+  for (size_t i = 0; i < std::size(kinds); ++i)
+    if (kind == QLatin1String(kinds[i])) return TOraSegmentKind(i);
+  return oskOther;
+}
+
+namespace {
+
+qint64 SegmentNumber(TEngQuery* query, const char* name) {
+  bool ok = false;
+  const qint64 value = query->GetString(QLatin1String(name)).trimmed().toLongLong(&ok);
+  return ok ? value : 0;
+}
+
+}  // namespace
+
+void TOraSegmentInfo::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaObject::LoadFromQuery(query, flags);
+  if (!(flags & 1)) return;
+  FPartitionName = query->GetString(QStringLiteral("SEG_PARTITION_NAME")).trimmed();
+  FSegmentKind = OraSegmentKind(query->GetString(QStringLiteral("SEG_SEGMENT_TYPE")));
+  FBytes = SegmentNumber(query, "SEG_BYTES");
+  FBlocks = SegmentNumber(query, "SEG_BLOCKS");
+  auto* database = dynamic_cast<TOraDatabase*>(GetDatabase());
+  const bool dictionary = database && database->HasDictionaryAccess();
+  FHeaderFile = dictionary ? qint32(SegmentNumber(query, "SEG_HEADER_FILE")) : 0;
+  FHeaderBlock = dictionary ? qint32(SegmentNumber(query, "SEG_HEADER_BLOCK")) : 0;
+  FRelativeFileNo = dictionary ? qint32(SegmentNumber(query, "SEG_RELATIVE_FNO")) : 0;
+}
+
+void TOraSegmentInfo::Assign(TObject* source) {
+  TMetaObject::Assign(source);
+  auto* other = dynamic_cast<TOraSegmentInfo*>(source);
+  if (!other || other == this) return;
+  FPartitionName = other->FPartitionName;
+  FSegmentKind = other->FSegmentKind;
+  FBytes = other->FBytes;
+  FBlocks = other->FBlocks;
+  FHeaderFile = other->FHeaderFile;
+  FHeaderBlock = other->FHeaderBlock;
+  FRelativeFileNo = other->FRelativeFileNo;
+}

@@ -7,12 +7,14 @@
 
 #include "CustomObjectProperties.h"
 #include "DBACoreEngine.h"
+#include "MetaPseudoLists.h"
 
 #include <QDateTime>
 
 #include <QStringList>
 
 #include <optional>
+#include <span>
 
 // "0" for 0; else the bytes in the largest of G, M and K that divides them exactly ("3G", "64K"),
 // or the plain number.
@@ -140,6 +142,49 @@ class TOraMultiRowContainerStatistic : public TOraStatistic {
   qint64 FNumRows = -1;
 };
 
+// The kind of a segment (SEG_SEGMENT_TYPE, any case, blanks around ignored).
+enum TOraSegmentKind : quint8 {
+  oskIndexPartition,
+  oskTablePartition,
+  oskTable,
+  oskCluster,
+  oskIndex,
+  oskRollback,
+  oskTemporary,
+  oskCache,
+  oskLobSegment,
+  oskOther
+};
+TOraSegmentKind OraSegmentKind(const QString& text);
+
+// The space one segment (or one partition's segment) takes, as the segment views report it.
+class TOraSegmentInfo : public TMetaObject {
+  VG_OBJECT(TOraSegmentInfo, TMetaObject)
+ public:
+  using TMetaObject::TMetaObject;
+  const QString& GetPartitionName() const { return FPartitionName; }
+  TOraSegmentKind GetSegmentKind() const { return FSegmentKind; }
+  qint64 GetBytes() const { return FBytes; }
+  qint64 GetBlocks() const { return FBlocks; }
+  qint32 GetHeaderFile() const { return FHeaderFile; }
+  qint32 GetHeaderBlock() const { return FHeaderBlock; }
+  qint32 GetRelativeFileNo() const { return FRelativeFileNo; }
+  // The inherited reading; with the full-reading bit (1) SEG_PARTITION_NAME, SEG_SEGMENT_TYPE,
+  // SEG_BYTES and SEG_BLOCKS, and with dictionary access (DBA_SEGMENTS has them, USER_SEGMENTS
+  // not) SEG_HEADER_FILE, SEG_HEADER_BLOCK and SEG_RELATIVE_FNO. Numbers read 0 when not a number.
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+  void Assign(TObject* source) override;
+
+ private:
+  QString FPartitionName;
+  TOraSegmentKind FSegmentKind = oskOther;
+  qint64 FBytes = 0;
+  qint64 FBlocks = 0;
+  qint32 FHeaderFile = 0;
+  qint32 FHeaderBlock = 0;
+  qint32 FRelativeFileNo = 0;
+};
+
 // The AUTHID choices of routines, packages and types: 0 DEFINER, 1 CURRENT_USER.
 enum TOraInvokerRights : int { oirDefiner = 0, oirCurrentUser = 1 };
 // The name of a choice; false (and an empty name) for any other value.
@@ -148,6 +193,38 @@ bool OraInvokerRightsName(int value, QString& name);
 int OraInvokerRightsIndex(const QString& name);
 // "AUTHID <name>"; empty for DEFINER when the default is left out, and for a value that is no choice.
 QString GetAuthIdClause(int value, bool omitDefault);
+
+// An enumeration of the module's choices (OraInvokerRightsName is one): the name of each index
+// from 0 up; false and an empty name past the last.
+using TOraEnumeration = bool (*)(int index, QString& name);
+// The name of the index; an index past the names fails an assertion.
+QString GetEnumName(TOraEnumeration enumeration, int index);
+// The list (which must be given) cleared, then every name in index order.
+void GetEnumNames(TOraEnumeration enumeration, QStringList* names);
+// The index of the name (exact match); -1 when it is none of the names.
+int GetEnumIndex(TOraEnumeration enumeration, const QString& name);
+// As GetEnumIndex, but a name that is none of the names fails an assertion.
+int GetEnumIndexAsserted(TOraEnumeration enumeration, const QString& name);
+// As GetEnumIndex, but the default for a name that is none of the names.
+int GetEnumIndexDef(TOraEnumeration enumeration, const QString& name, int defaultValue);
+// Whether the value is one of the values.
+bool IntegerInArray(std::span<const int> values, int value);
+// Each line of the text (CR, LF and CR LF end a line; a final break adds no line) followed by CR LF:
+// the line breaks the server's source views and the editors agree on.
+QString OraNormalizeLineBreaks(const QString& text);
+
+// The member classes of this module's memberships (the roles a user or role is granted).
+class TOraCustomMember : public TCustomMember {
+  VG_OBJECT(TOraCustomMember, TCustomMember)
+ public:
+  using TCustomMember::TCustomMember;
+};
+
+class TOraCustomMemberList : public TCustomMemberList {
+  VG_OBJECT(TOraCustomMemberList, TCustomMemberList)
+ public:
+  using TCustomMemberList::TCustomMemberList;
+};
 
 // The NUMBER range the editors offer: 27 nines either way.
 extern const QString MaxNumberBcd;

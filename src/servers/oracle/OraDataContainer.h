@@ -5,6 +5,8 @@
 // The editable reads put the row address (ROWID) first so that a data grid can write rows back.
 // A paged read limits the result through ROWNUM to the first offset + count rows and does not skip
 // the first offset rows itself: whoever reads a page from it skips them (PagedSelectLeadingRows).
+// The data pages of Oracle tables and views do not use it: they read a page cut on the server
+// (GetOraPageSelect in OraObjects.h).
 //
 // Threads: none of their own; texts only. Secrets: none.
 

@@ -43,10 +43,166 @@ QString OraNotNullCondition(const QString& column) {
 // ---------------------------------------------------------------------------------------------------
 // TOraCheck
 
+void TOraConstraint::LoadFromQuery(TEngQuery* query, int flags) {
+  TCommonConstraint::LoadFromQuery(query, flags);
+  FEnabled = Text(query, "CNSTR_STATUS") == QLatin1String("ENABLED");
+  // The foreign-key and key rows do not say who named the constraint.
+  if (query->FieldExists(QStringLiteral("CNSTR_GENERATED")))
+    FUserNamed = Text(query, "CNSTR_GENERATED") == QLatin1String("USER NAME");
+  if (flags & 1) {
+    FDeferrable = Text(query, "CNSTR_DEFERRABLE") == QLatin1String("DEFERRABLE");
+    FDeferred = Text(query, "CNSTR_DEFERRED") == QLatin1String("DEFERRED");
+    FValidated = Text(query, "CNSTR_VALIDATED") == QLatin1String("VALIDATED");
+  }
+}
+
+void TOraConstraint::Assign(TObject* source) {
+  TCommonConstraint::Assign(source);
+  auto* other = dynamic_cast<TOraConstraint*>(source);
+  if (!other || other == this) return;
+  FEnabled = other->FEnabled;
+  FDeferrable = other->FDeferrable;
+  FDeferred = other->FDeferred;
+  FValidated = other->FValidated;
+  FUserNamed = other->FUserNamed;
+}
+
+QString TOraConstraint::GetStateWords() const {
+  QStringList words;
+  if (FDeferrable && FDeferred) words << QStringLiteral("DEFERRABLE INITIALLY DEFERRED");
+  if (!FEnabled) words << QStringLiteral("DISABLE");
+  if (!FValidated) words << QStringLiteral("NOVALIDATE");
+  return words.join(u' ');
+}
+
+QString TOraConstraint::AlterPrefix() {
+  TMetaObject* owner = GetOwnerObject();
+  TMetaObject* holder = owner ? owner->GetParentObject() : nullptr;
+  VG_ASSERT(holder != nullptr,
+            "DBAOracleConstraint: a constraint is altered through the object that holds it");
+  QString keyword;
+  holder->GetTypeKeyword(kpGeneral, keyword);
+  return QStringLiteral("ALTER %1 %2\r\n  ").arg(keyword, holder->GetDisplayName(1));
+}
+
+QString TOraConstraint::GetModifyScript(int detail) {
+  QString word;
+  switch (detail) {
+    case mdOraDeferred:
+      word = FDeferred ? QStringLiteral("INITIALLY DEFERRED") : QStringLiteral("INITIALLY IMMEDIATE");
+      break;
+    case mdOraEnabled:
+      word = FEnabled ? QStringLiteral("ENABLE") : QStringLiteral("DISABLE");
+      break;
+    case mdOraValidated:
+      word = FValidated ? QStringLiteral("VALIDATE") : QStringLiteral("NOVALIDATE");
+      break;
+    default:
+      return QString();
+  }
+  TMetaObject* owner = GetOwnerObject();
+  return AlterPrefix() + QStringLiteral("MODIFY CONSTRAINT %1 %2").arg(owner->GetDisplayName(0), word) +
+         StatementTerminatorOf(owner);
+}
+
+QString TOraConstraint::TakeModifyScript(int detail) {
+  const QString text = GetModifyScript(detail);
+  if (!text.isEmpty()) GetOwnerObject()->MarkChangesApplied(detail);
+  return text;
+}
+
+QString TOraConstraint::GetRenameScript() {
+  TMetaObject* owner = GetOwnerObject();
+  const QString prefix = AlterPrefix();
+  TMetaDatabase* database = owner->GetDatabase();
+  const auto quoted = [&](const QString& name) { return database ? database->QuoteIdentifier(name) : name; };
+  return prefix +
+         QStringLiteral("RENAME CONSTRAINT %1 TO %2")
+             .arg(quoted(owner->GetLoadedName()), quoted(owner->GetName())) +
+         StatementTerminatorOf(owner);
+}
+
 void TOraCheck::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaCheck::LoadFromQuery(query, flags);
   SetCondition(Text(query, "CNSTR_SEARCH_CONDITION"));
   GetConstraint()->SetSystemNamed(Text(query, "CNSTR_GENERATED") != QLatin1String("USER NAME"));
+}
+
+TOraConstraint* TOraCheck::GetOraConstraint() {
+  auto* constraint = dynamic_cast<TOraConstraint*>(GetConstraint());
+  VG_ASSERT(constraint != nullptr, "DBAOracleConstraint: an Oracle check keeps an Oracle constraint");
+  return constraint;
+}
+
+void TOraCheck::GetCheckOptionsClause(QString& text) {
+  auto* constraint = dynamic_cast<TOraConstraint*>(GetConstraint());
+  text = constraint ? constraint->GetStateWords() : QString();
+}
+
+bool TOraCheck::IsEnabled() {
+  auto* constraint = dynamic_cast<TOraConstraint*>(GetConstraint());
+  return !constraint || constraint->GetEnabled();
+}
+
+void TOraCheck::SetEnabled(bool value) {
+  GetOraConstraint()->SetEnabled(value);
+}
+
+void TOraCheck::GetEnableScript(bool enable, QString& text) {
+  TMetaObject* table = GetParentObject();
+  VG_ASSERT(table != nullptr, "DBAOracleConstraint: a check is enabled on its table");
+  text = QStringLiteral("ALTER TABLE %1 %2 CONSTRAINT %3")
+             .arg(table->GetDisplayName(1), enable ? QStringLiteral("ENABLE") : QStringLiteral("DISABLE"),
+                  GetDisplayName(0));
+  const QString terminator = StatementTerminatorOf(this);
+  if (!text.endsWith(terminator)) text += terminator;
+}
+
+void TOraCheck::GetAlterPropertyScript(TModifyItem* item, QString& text) {
+  TMetaCheck::GetAlterPropertyScript(item, text);
+  if (text.isEmpty() && item) text = GetOraConstraint()->TakeModifyScript(item->Detail);
+}
+
+void TOraCheck::GetRenameScript(QString& text) {
+  text = GetOraConstraint()->GetRenameScript();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TOraForeignKey
+
+TOraConstraint* TOraForeignKey::GetOraConstraint() {
+  auto* constraint = dynamic_cast<TOraConstraint*>(GetConstraint());
+  VG_ASSERT(constraint != nullptr, "DBAOracleConstraint: an Oracle foreign key keeps an Oracle constraint");
+  return constraint;
+}
+
+void TOraForeignKey::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaForeignKey::LoadFromQuery(query, flags);
+  SetReferencedTableName(Text(query, "CNSTR_R_OWNER") + u'.' + Text(query, "CNSTR_R_TABLE_NAME"));
+  if (flags & 1) SetDeleteRule(RuleFromText(Text(query, "CNSTR_DELETE_RULE")));
+  const QString name = GetName();
+  GetConstraint()->SetSystemNamed(name.isEmpty() ||
+                                  name.startsWith(QLatin1String("SYS_"), Qt::CaseInsensitive));
+}
+
+void TOraForeignKey::GetRulesClause(QString& text) {
+  TMetaForeignKey::GetRulesClause(text);
+  if (auto* constraint = dynamic_cast<TOraConstraint*>(GetConstraint()))
+    AppendWithSeparator(text, constraint->GetStateWords(), QStringLiteral(" "));
+}
+
+void TOraForeignKey::GetAlterPropertyScript(TModifyItem* item, QString& text) {
+  TMetaForeignKey::GetAlterPropertyScript(item, text);
+  if (text.isEmpty() && item) text = GetOraConstraint()->TakeModifyScript(item->Detail);
+}
+
+void TOraForeignKeyPart::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaForeignKeyPart::LoadFromQuery(query, flags);
+  SetReferencedFieldName(Text(query, "FK_FIELD_NAME"));
+}
+
+void TOraForeignKey::GetRenameScript(QString& text) {
+  text = GetOraConstraint()->GetRenameScript();
 }
 
 bool TOraCheck::IsColumnNotNull() {
@@ -182,9 +338,29 @@ QString TOraLOBProperties::GetDisplayText() const {
 // ---------------------------------------------------------------------------------------------------
 // TOraField
 
-TOraField::TOraField(TVGObject* parent) : TMetaField(parent) {}
+TOraLobSegmentInfoList::TOraLobSegmentInfoList(TVGObject* parent) : TMetaObjectList(parent) {
+  SetVisible(false);
+}
 
-TOraField::~TOraField() = default;
+TOraField::TOraField(TVGObject* parent) : TMetaField(parent) {
+  // The base made its lists before this class could add the LOB segments.
+  CreateChildLists();
+}
+
+TOraField::~TOraField() {
+  if (FLOBSegments && HasChildList(FLOBSegments.get())) RemoveChildList(FLOBSegments.get());
+}
+
+void TOraField::TClassMethods::GetChildClasses(TVGClassList& classes, int serverVersion) const {
+  TMetaField::TClassMethods::GetChildClasses(classes, serverVersion);
+  classes.Add(TOraLobSegmentInfo::ClassRef());
+}
+
+void TOraField::CreateChildLists() {
+  TMetaField::CreateChildLists();
+  SetupChildList(true, FLOBSegments, -1, false, TOraLobSegmentInfoList::ClassRef(),
+                 TOraLobSegmentInfo::ClassRef());
+}
 
 void TOraField::TClassMethods::GetTypeNameForFieldType(int fieldType, int size, QString& text,
                                                        int secondSize) const {
@@ -358,6 +534,7 @@ void TOraField::Assign(TObject* source) {
   TMetaField::Assign(source);
   auto* other = dynamic_cast<TOraField*>(source);
   if (!other || other == this) return;
+  if (FLOBSegments && other->FLOBSegments) FLOBSegments->Assign(other->FLOBSegments.get());
   FDataTypeMod = other->FDataTypeMod;
   FDefaultLength = other->FDefaultLength;
   FNumNulls = other->FNumNulls;

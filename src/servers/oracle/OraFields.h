@@ -17,6 +17,7 @@
 
 #include "DBACoreEngine.h"
 #include "MetaField.h"
+#include "OraCommon.h"
 #include "uException.h"
 
 #include <QDateTime>
@@ -121,17 +122,38 @@ class TOraFieldKeeper : public TMetaFieldKeeper {
   QString Formula;
 };
 
+// A segment of a LOB column (one per partition of a partitioned LOB); the server makes them.
+class TOraLobSegmentInfo : public TOraSegmentInfo {
+  VG_OBJECT(TOraLobSegmentInfo, TOraSegmentInfo)
+ public:
+  using TOraSegmentInfo::TOraSegmentInfo;
+  bool CanCreate(int) override { return false; }
+};
+
+// The LOB segments of a column; not shown in the tree.
+class TOraLobSegmentInfoList : public TMetaObjectList {
+  VG_OBJECT(TOraLobSegmentInfoList, TMetaObjectList)
+ public:
+  explicit TOraLobSegmentInfoList(TVGObject* parent = nullptr);
+};
+
 class TOraField : public TMetaField {
  public:
   struct TClassMethods : TMetaField::TClassMethods {
     // The Oracle type of a dataset column ("VARCHAR2(20)", "NUMBER(10,2)" ...); a dataset type
     // Oracle has no column for raises EUnsupportedFieldType.
     void GetTypeNameForFieldType(int fieldType, int size, QString& text, int secondSize) const override;
+    // The inherited classes, then the LOB segments.
+    void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
   };
   VG_OBJECT(TOraField, TMetaField)
  public:
   explicit TOraField(TVGObject* parent = nullptr);
   ~TOraField() override;
+  // The segments of a LOB column (empty for other columns and until the list is refreshed).
+  TMetaObjectList* GetLOBSegments() const { return FLOBSegments.get(); }
+  // The inherited lists, then the LOB segments.
+  void CreateChildLists() override;
 
   // --- Catalog values
   const QString& GetDataTypeMod() const { return FDataTypeMod; }
@@ -237,6 +259,7 @@ class TOraField : public TMetaField {
   QString FClusterName;
   QString FClusterColumnName;
   TOraLOBProperties FLOBProperties{this};
+  TOwned<TMetaObjectList> FLOBSegments;
   // The LOB attributes as they were before the first change; set once the column changes.
   std::optional<TOraLOBAttributes> FKeptLOB;
   QString FFormula;

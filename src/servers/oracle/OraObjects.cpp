@@ -230,6 +230,17 @@ void TOraDatabase::GetDataTypeNames(TWideStrings* strings) {
   strings->EndUpdate();
 }
 
+void TOraDatabase::GetDataTypeNamesFor(TWideStrings* strings, TVGObjectClass dataTypeClass) {
+  GetDataTypeNames(strings);
+  if (dataTypeClass && dataTypeClass.InheritsFrom(TOraParameterDataType::ClassRef()) && IsOracle9())
+    strings->Add(QStringLiteral("SYS_REFCURSOR"));
+}
+
+void TOraDatabase::GetUserTypeClasses(TVGClassList& classes) {
+  TMetaDatabase::GetUserTypeClasses(classes);
+  classes.Add(TOraObjType::ClassRef());
+}
+
 void TOraDatabase::BuildCommentStatement(TMetaObject* object, QString& text) {
   text.clear();
   if (!object || !object->SupportsComments()) return;
@@ -346,6 +357,53 @@ void TOraNameSpace::TClassMethods::GetChildClasses(TVGClassList& classes, int) c
 TOraTable::TOraTable(TVGObject* parent) : TMetaTable(parent) {
   // The base made its lists before this class could answer that it keeps checks.
   CreateChildLists();
+}
+
+void TOraTable::GetSelectRowRangeSQL(int count, int offset, QString& text) {
+  GetOraPageSelect(this, count, offset, text);
+}
+
+void TOraView::GetSelectRowRangeSQL(int count, int offset, QString& text) {
+  GetOraPageSelect(this, count, offset, text);
+}
+
+void TOraMaterializedView::GetSelectRowRangeSQL(int count, int offset, QString& text) {
+  GetOraPageSelect(this, count, offset, text);
+}
+
+void GetOraPageSelect(TMetaFieldContainer* container, int count, int offset, QString& text) {
+  TMetaObjectList* fields = container->GetFields();
+  QStringList columns;
+  QStringList names;
+  for (int i = 0; fields && i < fields->GetCount(); ++i) {
+    auto* field = dynamic_cast<TMetaField*>(fields->GetItem(i));
+    if (!field) continue;
+    const QString type = field->GetDataTypeName().trimmed().toUpper();
+    if (type == QLatin1String("LONG") || type == QLatin1String("LONG RAW")) {
+      columns.clear();
+      break;
+    }
+    columns << field->GetDisplayName(0);
+    names << field->GetName().toUpper();
+  }
+  if (columns.isEmpty() || count <= 0) {
+    container->GetSelectAllSQL(text);
+    return;
+  }
+  // The row number's name differs from every column's.
+  QString rowNumber = QStringLiteral("PAGE_ROW");
+  for (int n = 1; names.contains(rowNumber); ++n) rowNumber = QStringLiteral("PAGE_ROW%1").arg(n);
+  QStringList keys;
+  container->GetPrimaryKeyFieldNames(keys);
+  QStringList order;
+  for (const QString& key : keys)
+    if (TMetaObject* field = container->FindField(key)) order << field->GetDisplayName(0);
+  const QString list = columns.join(QStringLiteral(", "));
+  QString ordered = QStringLiteral("SELECT %1 FROM %2").arg(list, container->GetSQLTableName());
+  if (!order.isEmpty() && order.size() == keys.size())
+    ordered += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+  text = QStringLiteral("SELECT %1 FROM (SELECT %1, ROWNUM AS %2 FROM (%3) WHERE ROWNUM <= %4) WHERE %2 > %5")
+             .arg(list, rowNumber, ordered, QString::number(qint64(offset) + count), QString::number(offset));
 }
 
 TOraNameSpace::TOraNameSpace(TVGObject* parent) : TMetaNameSpace(parent) {

@@ -16,7 +16,9 @@
 // Threads: the metadata model's (one thread at a time). Secrets: none.
 
 #include "DBACoreEngine.h"
+#include "MetaConstraints.h"
 #include "MetaDatabase.h"
+#include "MetaForeignKey.h"
 #include "MetaServer.h"
 #include "OraFields.h"
 
@@ -92,6 +94,8 @@ class TOraDatabase : public TMetaDatabase {
   bool CanCreateViewFromSQL() override { return true; }
   bool CanDrop() override { return false; }
   bool UsesOwnScriptGenerator() override { return false; }
+  // Tables and views read their data a page at a time (GetOraPageSelect).
+  bool SupportsRowLimit() override { return true; }
   // The inherited lists, then the roles and the users.
   void GetGranteeLists(int kind, std::vector<TMetaObjectList*>& lists) override;
   // The inherited classes, then tables, views, sequences, procedures, functions, packages,
@@ -106,6 +110,15 @@ class TOraDatabase : public TMetaDatabase {
   quint8 GetGrantModes() override { return 0b0111; }
   // The built-in types, then the supplied object types.
   void GetDataTypeNames(TWideStrings* strings) override;
+  // GetDataTypeNames, then SYS_REFCURSOR for the types of routine arguments (a data-type class
+  // derived from TOraParameterDataType) from version 9. A type list that knows what it types
+  // (a type tree of argument types) asks this; the framework's list knows no data-type class.
+  void GetDataTypeNamesFor(TWideStrings* strings, TVGObjectClass dataTypeClass);
+  // The inherited classes (domains), then the object types: the classes a data type may name
+  // when types are looked up in memory (the type tree, a column's type object).
+  void GetUserTypeClasses(TVGClassList& classes) override;
+  // Objects belong to users.
+  TMetaObjectList* GetObjectOwnedList() { return GetUsers(); }
   // "COMMENT ON <kind> <name>\r\n  IS '<comment>';" with the comment on one line (line breaks and
   // tabs become blanks) and its quotes doubled.
   void BuildCommentStatement(TMetaObject* object, QString& text) override;
@@ -149,26 +162,122 @@ extern const QStringList OracleBuiltInTypeNames;
 
 // Tables, views and their parts
 // A table keeps its check constraints (a named NOT NULL check among them).
+//
+// The data page of a table or view reads one page at a time (GetOraPageSelect); the columns must be
+// known, as they are once the object is loaded.
 class TOraTable : public TMetaTable {
   VG_OBJECT(TOraTable, TMetaTable)
  public:
   explicit TOraTable(TVGObject* parent = nullptr);
   bool SupportsChecks() override { return true; }
+  void GetSelectRowRangeSQL(int count, int offset, QString& text) override;
 };
-VG_ORA_CODE_CLASS(TOraView, TMetaView, "VIEW");
-VG_ORA_CLASS(TOraMaterializedView, TMetaMView);
+class TOraView : public TMetaView, public IOraCompileErrors {
+  VG_OBJECT(TOraView, TMetaView)
+ public:
+  using TMetaView::TMetaView;
+  void GetTypeKeyword(int, QString& text) override { text = QStringLiteral("VIEW"); }
+  void GetSelectRowRangeSQL(int count, int offset, QString& text) override;
+};
+class TOraMaterializedView : public TMetaMView {
+  VG_OBJECT(TOraMaterializedView, TMetaMView)
+ public:
+  using TMetaMView::TMetaMView;
+  void GetSelectRowRangeSQL(int count, int offset, QString& text) override;
+};
+// Rows offset + 1 .. offset + count of the container, cut on the server in the order of its primary
+// key (in the server's order without one), with the container's columns and nothing else:
+//   SELECT c FROM (SELECT c, ROWNUM AS PAGE_ROW FROM (SELECT c FROM t ORDER BY k)
+//     WHERE ROWNUM <= offset + count) WHERE PAGE_ROW > offset
+// ROWNUM numbers the rows of its own query level as they are read, before that level's ORDER BY
+// and never past a row it rejects, so the order sits one level down and the rows before the page
+// are dropped one level up, by the number kept. A LONG column cannot be read through a subquery,
+// and unknown columns cannot be named: those containers read all their rows (GetSelectAllSQL).
+void GetOraPageSelect(TMetaFieldContainer* container, int count, int offset, QString& text);
 // A column of a cluster key (the table and view columns are in OraFields.h).
 VG_ORA_CLASS(TOraClusterField, TOraField);
 VG_ORA_CLASS(TOraIndex, TMetaIndex);
 VG_ORA_CLASS(TOraIndexPart, TMetaIndexPart);
-VG_ORA_CLASS(TOraForeignKey, TMetaForeignKey);
-VG_ORA_CLASS(TOraForeignKeyPart, TMetaForeignKeyPart);
+// A column of a foreign key: the referenced column is FK_FIELD_NAME.
+class TOraForeignKeyPart : public TMetaForeignKeyPart {
+  VG_OBJECT(TOraForeignKeyPart, TMetaForeignKeyPart)
+ public:
+  using TMetaForeignKeyPart::TMetaForeignKeyPart;
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+};
 // A check constraint. The server keeps a column's NOT NULL as a check of its own ("C" IS NOT
 // NULL, with a generated name): such a check is the column's, hidden and never written.
+// The state Oracle keeps of a check, foreign key or key constraint. A setter records its change
+// detail on the constraint's owner when the value differs: making it deferrable or not recreates
+// it; the others change in place (MODIFY CONSTRAINT).
+enum TOraConstraintDetail : int {
+  mdOraDeferrable = 201,
+  mdOraDeferred = 202,
+  mdOraEnabled = 203,
+  mdOraValidated = 204
+};
+class TOraConstraint : public TCommonConstraint {
+  VG_OBJECT(TOraConstraint, TCommonConstraint)
+ public:
+  using TCommonConstraint::TCommonConstraint;
+  bool GetEnabled() const { return FEnabled; }
+  bool GetDeferrable() const { return FDeferrable; }
+  bool GetDeferred() const { return FDeferred; }
+  bool GetValidated() const { return FValidated; }
+  bool GetUserNamed() const { return FUserNamed; }
+  void SetEnabled(bool value) { Set(FEnabled, value, mdOraEnabled); }
+  void SetDeferrable(bool value) { Set(FDeferrable, value, mdOraDeferrable); }
+  void SetDeferred(bool value) { Set(FDeferred, value, mdOraDeferred); }
+  void SetValidated(bool value) { Set(FValidated, value, mdOraValidated); }
+  // CNSTR_STATUS "ENABLED" and CNSTR_GENERATED "USER NAME"; with the full-reading bit (1) also
+  // CNSTR_DEFERRABLE "DEFERRABLE", CNSTR_DEFERRED "DEFERRED" and CNSTR_VALIDATED "VALIDATED".
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+  void Assign(TObject* source) override;
+  // "DEFERRABLE INITIALLY DEFERRED" when both hold, "DISABLE", "NOVALIDATE", as they apply.
+  QString GetStateWords() const;
+  // "ALTER <owner's owner> ...\r\n  MODIFY CONSTRAINT <name> <word>" with its terminator for a
+  // change of detail 202 to 204; empty for any other detail.
+  QString GetModifyScript(int detail);
+  // GetModifyScript; the owner's changes of that detail are then covered.
+  QString TakeModifyScript(int detail);
+  // "ALTER <owner's owner> ...\r\n  RENAME CONSTRAINT <old> TO <new>" with its terminator.
+  QString GetRenameScript();
+
+ private:
+  template <typename T>
+  void Set(T& slot, const T& value, int detail) {
+    if (slot == value) return;
+    if (TMetaObject* owner = GetOwnerObject()) owner->PropertyChanged(detail);
+    slot = value;
+  }
+  QString AlterPrefix();
+
+  bool FEnabled = true;
+  bool FDeferrable = false;
+  bool FDeferred = false;
+  bool FValidated = true;
+  bool FUserNamed = true;
+};
+
 class TOraCheck : public TMetaCheck {
   VG_OBJECT(TOraCheck, TMetaCheck)
  public:
   using TMetaCheck::TMetaCheck;
+  TOraConstraint* GetOraConstraint();
+  // The state words after the condition.
+  void GetCheckOptionsClause(QString& text) override;
+  bool IsEnabled() override;
+  void SetEnabled(bool value) override;
+  bool SupportsEnabling() override { return true; }
+  // The image of a disabled constraint while disabled.
+  int GetImageIndex() override { return IsEnabled() ? TMetaCheck::GetImageIndex() : 117; }
+  // "ALTER TABLE <table> ENABLE|DISABLE CONSTRAINT <name>" with its terminator.
+  void GetEnableScript(bool enable, QString& text) override;
+  // MODIFY CONSTRAINT for the state changed in place.
+  void GetAlterPropertyScript(TModifyItem* item, QString& text) override;
+  void GetRenameScript(QString& text) override;
+  bool NeedsRecreate() override { return TMetaCheck::NeedsRecreate() || HasChangeDetail(mdOraDeferrable); }
+  bool RecreateOnRename() override { return false; }
   // The inherited reading, then the condition (CNSTR_SEARCH_CONDITION) and whether the user named
   // it (CNSTR_GENERATED "USER NAME").
   void LoadFromQuery(TEngQuery* query, int flags) override;
@@ -178,14 +287,46 @@ class TOraCheck : public TMetaCheck {
   void GetDefinition(QString& text) override;
   void GetInlineDefinition(QString& text) override;
 };
+// A foreign key: ON DELETE only (NO ACTION, the default, written as nothing; no ON UPDATE), its
+// state after the rules, changed like a check's.
+class TOraForeignKey : public TMetaForeignKey {
+ public:
+  struct TClassMethods : TMetaForeignKey::TClassMethods {
+    bool SupportsRule(int kind, int) const override { return kind == rkDelete; }
+  };
+  VG_OBJECT(TOraForeignKey, TMetaForeignKey)
+ public:
+  using TMetaForeignKey::TMetaForeignKey;
+  TOraConstraint* GetOraConstraint();
+  // The inherited reading; the referenced table CNSTR_R_OWNER.CNSTR_R_TABLE_NAME and, with the
+  // full-reading bit, the delete rule CNSTR_DELETE_RULE. A name the server made (empty or SYS_...)
+  // names no constraint in the statements.
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+  void GetRulesClause(QString& text) override;
+  void GetAlterPropertyScript(TModifyItem* item, QString& text) override;
+  void GetRenameScript(QString& text) override;
+  bool NeedsRecreate() override {
+    return TMetaForeignKey::NeedsRecreate() || HasChangeDetail(mdOraDeferrable);
+  }
+  bool RecreateOnRename() override { return false; }
+};
 VG_ORA_CODE_CLASS(TOraTrigger, TMetaTrigger, "TRIGGER");
 // An INSTEAD OF trigger of a view.
 VG_ORA_CLASS(TOraViewTrigger, TOraTrigger);
 VG_ORA_CLASS(TOraTriggerColumn, TMetaObject);
 
 // Code objects
-VG_ORA_CODE_CLASS(TOraProcedure, TMetaProcedure, "PROCEDURE");
-VG_ORA_CODE_CLASS(TOraFunction, TMetaFunction, "FUNCTION");
+// A routine's results come whole: running it again for a next page would show the same rows.
+#define VG_ORA_ROUTINE_CLASS(Name, Base, Keyword)                                        \
+  class Name : public Base, public IOraCompileErrors {                                   \
+    VG_OBJECT(Name, Base)                                                                \
+   public:                                                                               \
+    using Base::Base;                                                                    \
+    void GetTypeKeyword(int, QString& text) override { text = QStringLiteral(Keyword); } \
+    bool SupportsRowLimit() override { return false; }                                   \
+  }
+VG_ORA_ROUTINE_CLASS(TOraProcedure, TMetaProcedure, "PROCEDURE");
+VG_ORA_ROUTINE_CLASS(TOraFunction, TMetaFunction, "FUNCTION");
 // A routine of a package: a function for the dispatch.
 VG_ORA_CLASS(TOraPackageMethod, TOraFunction);
 VG_ORA_CLASS(TOraParameter, TMetaParameter);
@@ -203,7 +344,12 @@ VG_ORA_CODE_CLASS(TOraObjType, TMetaObject, "TYPE");
 VG_ORA_CODE_CLASS(TOraObjTypeBody, TMetaObject, "TYPE BODY");
 VG_ORA_CLASS(TOraCollection, TMetaObject);
 // A method of an object type (no stand-alone function).
-VG_ORA_CLASS(TOraMethod, TMetaFunction);
+class TOraMethod : public TMetaFunction {
+  VG_OBJECT(TOraMethod, TMetaFunction)
+ public:
+  using TMetaFunction::TMetaFunction;
+  bool SupportsRowLimit() override { return false; }
+};
 // An attribute of an object type: its name and type; the column flags are no attribute's.
 class TOraObjField : public TOraField {
   VG_OBJECT(TOraObjField, TOraField)
@@ -239,7 +385,6 @@ VG_ORA_CLASS(TOraIndexPartition, TMetaObject);
 VG_ORA_CLASS(TOraIndexSubpartition, TMetaObject);
 VG_ORA_CLASS(TOraPartKeyColumn, TMetaObject);
 VG_ORA_CLASS(TOraSubpartKeyColumn, TMetaObject);
-VG_ORA_CLASS(TOraLobSegmentInfo, TMetaObject);
 
 // The schema's own lists
 VG_ORA_LIST_CLASS(TOraDatabaseLinks);
@@ -262,6 +407,7 @@ VG_ORA_LIST_CLASS(TOraPublicDatabaseLinks);
 
 #undef VG_ORA_CLASS
 #undef VG_ORA_CODE_CLASS
+#undef VG_ORA_ROUTINE_CLASS
 #undef VG_ORA_LIST_CLASS
 
 // ---------------------------------------------------------------------------------------------------

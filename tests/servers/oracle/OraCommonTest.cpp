@@ -181,6 +181,30 @@ TEST(OraInvokerRights, NamesAndAuthIdClause) {
   EXPECT_EQ(MinNumberBcd, u'-' + MaxNumberBcd);
 }
 
+TEST(OraEnumerations, NamesIndexesAndArrays) {
+  EXPECT_EQ(GetEnumName(OraInvokerRightsName, 1), "CURRENT_USER");
+  EXPECT_THROW(GetEnumName(OraInvokerRightsName, 2), EAssertionFailed);
+  QStringList names{QStringLiteral("stale")};
+  GetEnumNames(OraInvokerRightsName, &names);
+  EXPECT_EQ(names, QStringList({"DEFINER", "CURRENT_USER"}));
+  EXPECT_THROW(GetEnumNames(OraInvokerRightsName, nullptr), EAssertionFailed);
+  EXPECT_EQ(GetEnumIndex(OraInvokerRightsName, QStringLiteral("CURRENT_USER")), 1);
+  EXPECT_EQ(GetEnumIndex(OraInvokerRightsName, QStringLiteral("current_user")), -1);
+  EXPECT_EQ(GetEnumIndexDef(OraInvokerRightsName, QStringLiteral("NOBODY"), 0), 0);
+  EXPECT_EQ(GetEnumIndexAsserted(OraInvokerRightsName, QStringLiteral("DEFINER")), 0);
+  EXPECT_THROW(GetEnumIndexAsserted(OraInvokerRightsName, QStringLiteral("NOBODY")), EAssertionFailed);
+  const int kinds[] = {1, 2, 47};
+  EXPECT_TRUE(IntegerInArray(kinds, 47));
+  EXPECT_FALSE(IntegerInArray(kinds, 40));
+  EXPECT_FALSE(IntegerInArray({}, 0));
+}
+
+TEST(OraLineBreaks, EveryLineEndsWithCRLF) {
+  EXPECT_EQ(OraNormalizeLineBreaks(QStringLiteral("a\rb\nc\r\n\r\nd")), "a\r\nb\r\nc\r\n\r\nd\r\n");
+  EXPECT_EQ(OraNormalizeLineBreaks(QStringLiteral("a\n")), "a\r\n");
+  EXPECT_EQ(OraNormalizeLineBreaks(QString()), "");
+}
+
 namespace {
 
 // The statistics of a table as the table's catalog row names them.

@@ -40,6 +40,34 @@ TEST_F(OraDatabase, DataTypeNamesBuiltInThenSuppliedWithoutRefCursor) {
   EXPECT_FALSE(list.contains(QStringLiteral("SYS_REFCURSOR")));
 }
 
+// SYS_REFCURSOR types routine arguments from version 9 only, and no column; the type tree and a
+// column's type object also look among the object types.
+TEST_F(OraDatabase, RefCursorForArgumentsAndObjectTypesAsUserTypes) {
+  struct Case {
+    int major;
+    TVGObjectClass dataTypeClass;
+    bool refCursor;
+  } const cases[] = {{9, TOraParameterDataType::ClassRef(), true},
+                     {11, TOraMethodParameterDataType::ClassRef(), true},
+                     {8, TOraParameterDataType::ClassRef(), false},
+                     {11, TOraFieldDataType::ClassRef(), false},
+                     {11, TVGObjectClass(), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.major);
+    Server(c.major);
+    TWideStringList names;
+    Db->GetDataTypeNamesFor(&names, c.dataTypeClass);
+    const QStringList list = names.ToStringList();
+    EXPECT_EQ(list.size(), c.refCursor ? 56 : 55);
+    EXPECT_EQ(list.last() == QLatin1String("SYS_REFCURSOR"), c.refCursor);
+  }
+  TVGClassList classes;
+  Db->GetUserTypeClassList(&classes);
+  ASSERT_GT(classes.GetCount(), 0);
+  EXPECT_EQ(classes.GetClass(classes.GetCount() - 1), TOraObjType::ClassRef());
+  EXPECT_EQ(Db->GetObjectOwnedList(), Db->GetUsers());
+}
+
 TEST_F(OraDatabase, CommentStatementOnOneLineWithQuotesDoubled) {
   Server(11);
   auto schema = MakeOra<TOraNameSpace>(Db, QStringLiteral("APP"));

@@ -8,12 +8,15 @@
 // computed the same way here: nvl(pkcols.is_pk, 'N') as "Y" or "N", and the session user's name
 // as the owner of the user's cluster columns.
 
+#include "OraConnection.h"
 #include "OraFields.h"
 #include "OraRecordedScene.h"
 #include "OraTestScene.h"
 #include "QStringPrinter.h"
+#include "uCommonSQL.h"
 #include "uException.h"
 #include "uFieldTypes.h"
+#include "uParser.h"
 #include "uStatementParser.h"
 
 #include <QDir>
@@ -128,7 +131,10 @@ void ScriptCatalog(TRecordedServer& server) {
             QStringLiteral(
                 "SELECT CONSTR.OWNER AS owner, CONSTR.CONSTRAINT_NAME AS name, CONSTR.TABLE_NAME AS "
                 "contname, CONSTR.OWNER AS contcontname, CONSTR.STATUS AS CNSTR_STATUS, "
-                "CONSTR.SEARCH_CONDITION AS CNSTR_SEARCH_CONDITION, CONSTR.GENERATED AS CNSTR_GENERATED "
+                "CONSTR.SEARCH_CONDITION AS CNSTR_SEARCH_CONDITION, CONSTR.GENERATED AS CNSTR_GENERATED, "
+                "CONSTR.\"DEFERRABLE\" AS CNSTR_DEFERRABLE, CONSTR.\"DEFERRED\" AS CNSTR_DEFERRED, "
+                "CONSTR.VALIDATED AS "
+                "CNSTR_VALIDATED "
                 "FROM ALL_CONSTRAINTS CONSTR WHERE CONSTR.OWNER = %1 AND CONSTR.TABLE_NAME = %2 AND "
                 "CONSTR.CONSTRAINT_TYPE = %3 ORDER BY name")
                 .arg(Literal(owner), Literal(table), Literal(type))));
@@ -185,6 +191,27 @@ QStringList Definitions(TMetaFieldContainer* table) {
     lines << field->GetName() + u' ' + definition;
   }
   return lines;
+}
+
+// The server's answer to a page of APP.ORDERS, from the table's rows in the fixture. The page's
+// two ROWNUM levels are done by SQLite as the server does them: ROWNUM is the number of a row in
+// the order its own level reads it (ROW_NUMBER() OVER () without an order), "WHERE ROWNUM <= n"
+// keeps the first n rows read. A text of another shape fails the test.
+TRecordedResult OrdersPage(const QString& sql) {
+  static const QRegularExpression shape(QStringLiteral(
+      "^SELECT (.+) FROM \\(SELECT \\1, ROWNUM AS (\\S+) FROM \\((SELECT \\1 FROM APP\\.ORDERS(?: ORDER BY "
+      "[^)]+)?)\\) WHERE ROWNUM <= (\\d+)\\) WHERE \\2 > (\\d+)$"));
+  const QRegularExpressionMatch match = shape.match(sql);
+  if (!match.hasMatch()) {
+    ADD_FAILURE() << "not a page of APP.ORDERS: " << sql.toStdString();
+    return {};
+  }
+  QString ordered = match.captured(3);
+  ordered.replace(QStringLiteral("APP.ORDERS"), QStringLiteral("APP_ORDERS"));
+  return TRecordedFixture::Get(kFixture).Select(
+      QStringLiteral("SELECT %1 FROM (SELECT %1, ROW_NUMBER() OVER () AS \"%2\" FROM (%3) LIMIT %4) WHERE "
+                     "\"%2\" > %5")
+          .arg(match.captured(1), match.captured(2), ordered, match.captured(4), match.captured(5)));
 }
 
 }  // namespace
@@ -657,4 +684,284 @@ TEST_F(OraFields, TypesOfDatasetColumns) {
   } catch (const EUnsupportedFieldType& e) {
     EXPECT_EQ(e.Message(), "Unsupported field type ftVarBytes.");
   }
+}
+
+// A table's data page is cut on the server: page 3 of 100 rows shows rows 201 to 300 in key order,
+// with the table's columns and nothing else; the text is one statement of the SQL grammar.
+TEST_F(OraFields, DataPagesAreCutOnTheServerInKeyOrder) {
+  TRecordedServer server({kOraDriver});
+  ScriptCatalog(server);
+  server.OnMatch(QStringLiteral("SELECT .* ROWNUM AS .*"))
+      .Answers([](const QString& sql, const std::vector<QVariant>&) {
+        TRecordedAnswer answer;
+        answer.Results.push_back(OrdersPage(sql));
+        return answer;
+      });
+  Connect();
+  TOraTable* orders = Loaded(Schema(QStringLiteral("APP")), QStringLiteral("ORDERS"));
+  ASSERT_NE(orders, nullptr);
+  IDataContainer* container = orders;
+  ASSERT_TRUE(container->SupportsRowLimit());
+  QString page;
+  container->GetSelectRowRangeSQL(100, 200, page);
+  EXPECT_EQ(page,
+            QStringLiteral("SELECT ID, QTY, PRICE, TOTAL, NOTE FROM (SELECT ID, QTY, PRICE, TOTAL, NOTE, "
+                           "ROWNUM AS PAGE_ROW FROM (SELECT ID, QTY, PRICE, TOTAL, NOTE FROM APP.ORDERS "
+                           "ORDER BY ID) WHERE ROWNUM <= 300) WHERE PAGE_ROW > 200"));
+  TCommonSQLGrammar grammar;
+  int reached = 0;
+  EXPECT_NO_THROW(
+      GrammarParserCache()->GetParser(TGrammarClass::Of<TCommonSQLGrammar>())->Parse(&grammar, page, reached))
+      << page.toStdString();
+
+  struct Case {
+    int offset;
+    qint64 first, last;  // the IDs the page shows
+  } const cases[] = {{200, 201, 300}, {0, 1, 100}, {300, 301, 350}};
+  for (const Case& c : cases) {
+    container->GetSelectRowRangeSQL(100, c.offset, page);
+    TEngOraQuery rows(Db->GetHost()->GetConnection());
+    rows.SetSQL(page);
+    rows.Open();
+    QStringList columns;
+    for (int i = 0; i < rows.GetFieldCount(); ++i) {
+      QString name;
+      rows.GetFieldName(i, name);
+      columns << name;
+    }
+    EXPECT_EQ(columns, QStringList({"ID", "QTY", "PRICE", "TOTAL", "NOTE"}));
+    std::vector<qint64> ids, expected;
+    for (; !rows.GetEof(); rows.Next()) ids.push_back(rows.GetInt64(QStringLiteral("ID")));
+    for (qint64 id = c.first; id <= c.last; ++id) expected.push_back(id);
+    EXPECT_EQ(ids, expected) << "offset " << c.offset;
+  }
+  // A routine's results are not paged: a second run would show the same rows again.
+  auto routine = MakeOra<TOraFunction>(nullptr, QStringLiteral("F"));
+  EXPECT_FALSE(static_cast<IDataContainer*>(routine.get())->SupportsRowLimit());
+  Db->GetHost()->SetConnected(false);
+}
+
+// Without its columns, or with a LONG column (which no subquery can read), a container reads all
+// its rows; a table without a key is paged in the order the server reads it.
+TEST_F(OraFields, DataPagesWithoutAKeyOrColumns) {
+  auto schema = MakeOra<TOraNameSpace>(Db, QStringLiteral("APP"));
+  auto table = MakeOra<TOraTable>(schema.get(), QStringLiteral("Log Lines"));
+  IDataContainer* container = table.get();
+  QString all, page;
+  container->GetSelectAllSQL(all);
+  container->GetSelectRowRangeSQL(50, 100, page);
+  EXPECT_EQ(page, all);
+  for (const char* name : {"PAGE_ROW", "When"}) {
+    auto* field = static_cast<TOraField*>(TOraField::ClassRef()->Create(table.get()));
+    field->SetObjectName(QString::fromLatin1(name));
+    field->SetDataTypeName(QStringLiteral("DATE"));
+    table->GetFields()->Add(field);
+  }
+  container->GetSelectRowRangeSQL(50, 100, page);
+  EXPECT_EQ(page,
+            QStringLiteral("SELECT PAGE_ROW, \"When\" FROM (SELECT PAGE_ROW, \"When\", ROWNUM AS "
+                           "PAGE_ROW1 FROM (SELECT PAGE_ROW, \"When\" FROM APP.\"Log Lines\") WHERE ROWNUM "
+                           "<= 150) WHERE PAGE_ROW1 > 100"));
+  auto* text = static_cast<TOraField*>(TOraField::ClassRef()->Create(table.get()));
+  text->SetObjectName(QStringLiteral("TEXT"));
+  text->SetDataTypeName(QStringLiteral("LONG"));
+  table->GetFields()->Add(text);
+  container->GetSelectRowRangeSQL(50, 100, page);
+  EXPECT_EQ(page, all);
+}
+
+// The segments of a LOB column load through the loader from DBA_SEGMENTS (with dictionary access):
+// the LOB's own segment, not its index; with the header numbers only that view has.
+TEST_F(OraFields, LOBSegmentsOfAColumn) {
+  TRecordedServer server({kOraDriver});
+  ScriptCatalog(server);
+  server.On(QStringLiteral("select * from session_privs where PRIVILEGE = 'SELECT ANY DICTIONARY'"))
+      .Returns({RecordedColumn(QStringLiteral("PRIVILEGE"), QStringLiteral("VARCHAR2(40)"))},
+               {{QStringLiteral("SELECT ANY DICTIONARY")}});
+  server.OnMatch(QStringLiteral("SELECT LOB\\.OWNER AS contContOwner, .* FROM DBA_SEGMENTS SEG .*"))
+      .Answers([](const QString& sql, const std::vector<QVariant>&) {
+        const QString owner = Captured(sql, QStringLiteral("\\(LOB\\.OWNER = '((?:[^']|'')*)'\\)"));
+        const QString table = Captured(sql, QStringLiteral("\\(LOB\\.TABLE_NAME = '((?:[^']|'')*)'\\)"));
+        const QString column = Captured(sql, QStringLiteral("\\(LOB\\.COLUMN_NAME = '((?:[^']|'')*)'\\)"));
+        TRecordedAnswer answer;
+        answer.Results.push_back(TRecordedFixture::Get(kFixture).Select(
+            QStringLiteral(
+                "SELECT LOB.OWNER AS contContOwner, LOB.TABLE_NAME AS contContName, LOB.OWNER AS contOwner, "
+                "LOB.COLUMN_NAME AS contName, LOB.OWNER AS owner, SEG.PARTITION_NAME AS name, "
+                "SEG.PARTITION_NAME AS SEG_PARTITION_NAME, SEG.SEGMENT_TYPE AS SEG_SEGMENT_TYPE, "
+                "SEG.BYTES AS SEG_BYTES, SEG.BLOCKS AS SEG_BLOCKS, SEG.HEADER_FILE AS SEG_HEADER_FILE, "
+                "SEG.HEADER_BLOCK AS SEG_HEADER_BLOCK, SEG.RELATIVE_FNO AS SEG_RELATIVE_FNO FROM "
+                "DBA_SEGMENTS "
+                "SEG JOIN ALL_LOBS LOB ON SEG.OWNER = LOB.OWNER AND SEG.SEGMENT_NAME = LOB.SEGMENT_NAME "
+                "WHERE SEG.SEGMENT_TYPE = 'LOBSEGMENT' AND LOB.OWNER = %1 AND LOB.TABLE_NAME = %2 AND "
+                "LOB.COLUMN_NAME = %3 ORDER BY SEG.PARTITION_NAME")
+                .arg(Literal(owner), Literal(table), Literal(column))));
+        // 'PN_' || SEG.PARTITION_NAME: the server joins a NULL as an empty text.
+        for (auto& row : answer.Results.back().Rows) row[5] = QStringLiteral("PN_") + row[5].toString();
+        return answer;
+      });
+  Connect();
+  ASSERT_TRUE(Db->HasDictionaryAccess());
+  TOraTable* docs = Loaded(Schema(QStringLiteral("APP")), QStringLiteral("DOCS"));
+  ASSERT_NE(docs, nullptr);
+  TOraField* body = Field(docs, QStringLiteral("BODY"));
+  ASSERT_NE(body, nullptr);
+  TMetaObjectList* segments = body->GetLOBSegments();
+  ASSERT_NE(segments, nullptr);
+  EXPECT_FALSE(segments->IsVisible());
+  segments->Refresh(rfRows | rfList, TMetadataFilter());
+  ASSERT_EQ(segments->GetCount(), 1);
+  auto* segment = dynamic_cast<TOraLobSegmentInfo*>(segments->GetItem(0));
+  ASSERT_NE(segment, nullptr);
+  EXPECT_EQ(segment->GetSegmentKind(), oskLobSegment);
+  EXPECT_EQ(segment->GetBytes(), 8388608);
+  EXPECT_EQ(segment->GetBlocks(), 1024);
+  EXPECT_EQ(segment->GetHeaderFile(), 5);
+  EXPECT_EQ(segment->GetHeaderBlock(), 1042);
+  EXPECT_EQ(segment->GetRelativeFileNo(), 5);
+  EXPECT_EQ(segment->GetPartitionName(), "");
+  EXPECT_FALSE(segment->CanCreate(11000000));
+  // A copy of the column takes its segments along.
+  auto copy = MakeOra<TOraField>(nullptr, QStringLiteral("BODY"));
+  copy->Assign(body);
+  ASSERT_EQ(copy->GetLOBSegments()->GetCount(), 1);
+  EXPECT_EQ(static_cast<TOraLobSegmentInfo*>(copy->GetLOBSegments()->GetItem(0))->GetBytes(), 8388608);
+  Db->GetHost()->SetConnected(false);
+}
+
+TEST(OraSegmentKinds, FromTheSegmentType) {
+  EXPECT_EQ(OraSegmentKind(QStringLiteral(" index partition ")), oskIndexPartition);
+  EXPECT_EQ(OraSegmentKind(QStringLiteral("TABLE")), oskTable);
+  EXPECT_EQ(OraSegmentKind(QStringLiteral("LOBSEGMENT")), oskLobSegment);
+  EXPECT_EQ(OraSegmentKind(QStringLiteral("LOBINDEX")), oskOther);
+  EXPECT_EQ(OraSegmentKind(QString()), oskOther);
+}
+
+// The state of a check: read from the catalog, written after its condition, changed in place
+// (MODIFY CONSTRAINT, ENABLE/DISABLE CONSTRAINT, RENAME CONSTRAINT) or, for deferrability, by
+// dropping and adding it again.
+TEST_F(OraFields, CheckStateReadWrittenAndChanged) {
+  TRecordedServer server({kOraDriver});
+  ScriptCatalog(server);
+  Connect();
+  TOraTable* emp = Loaded(Schema(QStringLiteral("SCOTT")), QStringLiteral("EMP"));
+  ASSERT_NE(emp, nullptr);
+  emp->GetChecks()->Refresh(rfRows | rfList, TMetadataFilter());
+  ASSERT_EQ(emp->GetChecks()->GetCount(), 1);
+  auto* check = dynamic_cast<TOraCheck*>(emp->GetChecks()->GetItem(0));
+  ASSERT_NE(check, nullptr);
+  TOraConstraint* state = check->GetOraConstraint();
+  EXPECT_FALSE(state->GetEnabled());
+  EXPECT_TRUE(state->GetDeferrable());
+  EXPECT_TRUE(state->GetDeferred());
+  EXPECT_FALSE(state->GetValidated());
+  EXPECT_FALSE(check->IsEnabled());
+  EXPECT_EQ(check->GetImageIndex(), 117);
+  QString text;
+  check->GetDefinition(text);
+  EXPECT_EQ(text,
+            "ALTER TABLE SCOTT.EMP\r\n  ADD CONSTRAINT EMP_SAL_CK\r\n  CHECK (SAL >= 0)\r\n    DEFERRABLE "
+            "INITIALLY DEFERRED DISABLE NOVALIDATE;");
+  check->GetEnableScript(true, text);
+  EXPECT_EQ(text, "ALTER TABLE SCOTT.EMP ENABLE CONSTRAINT EMP_SAL_CK;");
+
+  // Enabled and validated in place: one statement each, nothing recreated.
+  check->SetEnabled(true);
+  state->SetValidated(true);
+  state->SetValidated(true);  // unchanged: nothing more recorded
+  EXPECT_FALSE(check->NeedsRecreate());
+  check->GetAlterScript(text);
+  EXPECT_EQ(text,
+            "ALTER TABLE SCOTT.EMP\r\n  MODIFY CONSTRAINT EMP_SAL_CK ENABLE;\r\n\r\nALTER TABLE "
+            "SCOTT.EMP\r\n  MODIFY CONSTRAINT EMP_SAL_CK VALIDATE;")
+      << text.toStdString();
+  state->SetDeferred(false);
+  EXPECT_EQ(state->GetModifyScript(mdOraDeferred),
+            "ALTER TABLE SCOTT.EMP\r\n  MODIFY CONSTRAINT EMP_SAL_CK INITIALLY IMMEDIATE;");
+  EXPECT_EQ(state->GetStateWords(), "");
+  // No longer deferrable: the check is dropped and added again.
+  state->SetDeferrable(false);
+  EXPECT_TRUE(check->NeedsRecreate());
+  EXPECT_FALSE(check->RecreateOnRename());
+  check->SetObjectName(QStringLiteral("Emp Sal"));
+  check->GetRenameScript(text);
+  EXPECT_EQ(text, "ALTER TABLE SCOTT.EMP\r\n  RENAME CONSTRAINT EMP_SAL_CK TO \"Emp Sal\";");
+  Db->GetHost()->SetConnected(false);
+}
+
+// A foreign key writes ON DELETE only when it is not NO ACTION and never ON UPDATE; its state
+// follows the rules and changes like a check's. Rows as ALL_CONSTRAINTS gives them (DELETE_RULE
+// VARCHAR2(9): CASCADE, SET NULL or NO ACTION).
+TEST_F(OraFields, ForeignKeyRulesAndState) {
+  TRecordedServer server({kOraDriver});
+  ScriptCatalog(server);
+  const QString sql = QStringLiteral(
+      "SELECT CONSTR.OWNER AS owner, CONSTR.CONSTRAINT_NAME AS name, CONSTR.R_OWNER AS CNSTR_R_OWNER, "
+      "SCONSTR.TABLE_NAME AS CNSTR_R_TABLE_NAME, CONSTR.STATUS AS CNSTR_STATUS, CONSTR.DEFERRABLE AS "
+      "CNSTR_DEFERRABLE, CONSTR.DEFERRED AS CNSTR_DEFERRED, CONSTR.VALIDATED AS CNSTR_VALIDATED, "
+      "CONSTR.DELETE_RULE AS CNSTR_DELETE_RULE FROM ALL_CONSTRAINTS CONSTR JOIN ALL_CONSTRAINTS SCONSTR ON "
+      "CONSTR.R_OWNER = SCONSTR.OWNER AND CONSTR.R_CONSTRAINT_NAME = SCONSTR.CONSTRAINT_NAME");
+  server.On(sql).Returns(
+      {QStringLiteral("owner VARCHAR2(30)"), QStringLiteral("name VARCHAR2(30)"),
+       QStringLiteral("CNSTR_R_OWNER VARCHAR2(30)"), QStringLiteral("CNSTR_R_TABLE_NAME VARCHAR2(30)"),
+       QStringLiteral("CNSTR_STATUS VARCHAR2(8)"), QStringLiteral("CNSTR_DEFERRABLE VARCHAR2(14)"),
+       QStringLiteral("CNSTR_DEFERRED VARCHAR2(9)"), QStringLiteral("CNSTR_VALIDATED VARCHAR2(13)"),
+       QStringLiteral("CNSTR_DELETE_RULE VARCHAR2(9)")},
+      {{QStringLiteral("SCOTT"), QStringLiteral("EMP_DEPT_FK"), QStringLiteral("SCOTT"),
+        QStringLiteral("DEPT"), QStringLiteral("DISABLED"), QStringLiteral("DEFERRABLE"),
+        QStringLiteral("DEFERRED"), QStringLiteral("NOT VALIDATED"), QStringLiteral("CASCADE")},
+       {QStringLiteral("SCOTT"), QStringLiteral("SYS_C0011030"), QStringLiteral("SCOTT"),
+        QStringLiteral("DEPT"), QStringLiteral("ENABLED"), QStringLiteral("NOT DEFERRABLE"),
+        QStringLiteral("IMMEDIATE"), QStringLiteral("VALIDATED"), QStringLiteral("NO ACTION")}});
+  Connect();
+  auto schema = MakeOra<TOraNameSpace>(Db, QStringLiteral("SCOTT"));
+  auto table = MakeOra<TOraTable>(schema.get(), QStringLiteral("EMP"));
+  TEngOraQuery rows(Db->GetHost()->GetConnection());
+  rows.SetSQL(sql);
+  rows.Open();
+  auto key = MakeOra<TOraForeignKey>(table.get(), QString());
+  key->LoadFromQuery(&rows, 1);
+  rows.Next();
+  auto plain = MakeOra<TOraForeignKey>(table.get(), QString());
+  plain->LoadFromQuery(&rows, 1);
+
+  EXPECT_EQ(key->GetForeignTableName(), "SCOTT.DEPT");
+  EXPECT_EQ(key->GetDeleteRule(), frCascade);
+  EXPECT_FALSE(key->GetConstraint()->IsSystemNamed());
+  QString text;
+  key->GetRulesClause(text);
+  EXPECT_EQ(text, "ON DELETE CASCADE DEFERRABLE INITIALLY DEFERRED DISABLE NOVALIDATE");
+  EXPECT_EQ(plain->GetDeleteRule(), frNoAction);
+  EXPECT_TRUE(plain->GetConstraint()->IsSystemNamed());
+  plain->GetRulesClause(text);
+  EXPECT_EQ(text, "");
+  plain->SetUpdateRule(frCascade);
+  plain->GetRulesClause(text);
+  EXPECT_EQ(text, "");
+
+  key->SetNew(false);
+  key->ClearChanges();
+  key->GetOraConstraint()->SetEnabled(true);
+  EXPECT_FALSE(key->NeedsRecreate());
+  key->GetAlterScript(text);
+  EXPECT_EQ(text, "ALTER TABLE SCOTT.EMP\r\n  MODIFY CONSTRAINT EMP_DEPT_FK ENABLE;") << text.toStdString();
+  key->GetOraConstraint()->SetDeferrable(false);
+  EXPECT_TRUE(key->NeedsRecreate());
+
+  // A column pair of the key: the referenced column as the catalog names it.
+  const QString partSql = QStringLiteral(
+      "SELECT CC.OWNER AS owner, CC.COLUMN_NAME AS name, SCC.COLUMN_NAME AS FK_FIELD_NAME FROM "
+      "ALL_CONS_COLUMNS "
+      "CC JOIN ALL_CONS_COLUMNS SCC ON CC.POSITION = SCC.POSITION");
+  server.On(partSql).Returns(
+      {QStringLiteral("owner VARCHAR2(30)"), QStringLiteral("name VARCHAR2(4000)"),
+       QStringLiteral("FK_FIELD_NAME VARCHAR2(4000)")},
+      {{QStringLiteral("SCOTT"), QStringLiteral("DEPTNO"), QStringLiteral("DEPT_NO")}});
+  TEngOraQuery partRow(Db->GetHost()->GetConnection());
+  partRow.SetSQL(partSql);
+  partRow.Open();
+  auto part = MakeOra<TOraForeignKeyPart>(key.get(), QString());
+  part->LoadFromQuery(&partRow, 1);
+  EXPECT_EQ(part->GetReferencedFieldName(), "DEPT_NO");
+  Db->GetHost()->SetConnected(false);
 }
