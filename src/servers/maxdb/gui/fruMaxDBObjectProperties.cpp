@@ -6,6 +6,8 @@
 #include "MaxSchemaObjects.h"
 #include "MaxTables.h"
 #include "MaxUsers.h"
+#include "cxTypeTreeList.h"
+#include "fruMetaObjectTreeList.h"
 #include "uLocalizer.h"
 #include "ucxStyles.h"
 
@@ -457,7 +459,130 @@ void TfrmMaxDBIndexProperties::SaveProperties() {
   if (!index->IsNew()) index->ResetUsage(GetRowBool(vrUpdateStats));
 }
 
+// ---- functions ----
+
+TfrmMaxDBCustomFunctionProperties::TfrmMaxDBCustomFunctionProperties(QWidget* owner)
+    : TfrmMaxDBObjectProperties(owner) {
+  setObjectName(QStringLiteral("frmMaxDBCustomFunctionProperties"));
+  vrReturnType = AddRow("langReturns", "Returns", TcxEditorKind::Popup);
+  BindRowChanges();
+}
+
+TMaxCustomFunction* TfrmMaxDBCustomFunctionProperties::GetFunction() const {
+  return dynamic_cast<TMaxCustomFunction*>(GetMetaObject());
+}
+
+void TfrmMaxDBCustomFunctionProperties::SetupRows() {
+  TfrmMaxDBObjectProperties::SetupRows();
+  FreePopupControl(FTypeTree);
+  FTypeTree = nullptr;
+  if (!GetFunction()) return;
+  FTypeTree = CreateTypeTreeList(vrReturnType, TMaxDataType::ClassRef(),
+                                 [this](TcxTypeTreeList*, QTreeWidgetItem*) { TypeChosen(); });
+  SetRowPopupControl(vrReturnType, FTypeTree,
+                     [this](TcxPopupEdit*) { FTypeTree->LocateTypeName(GetRowText(vrReturnType)); });
+}
+
+void TfrmMaxDBCustomFunctionProperties::LoadProperties() {
+  TfrmMaxDBObjectProperties::LoadProperties();
+  TMaxCustomFunction* function = GetFunction();
+  if (!function || !function->GetReturnType()) return;
+  QString text;
+  function->GetReturnType()->GetSQLClause(text);
+  SetRowText(vrReturnType, text);
+}
+
+void TfrmMaxDBCustomFunctionProperties::SaveProperties() {
+  TfrmMaxDBObjectProperties::SaveProperties();
+  TMaxCustomFunction* function = GetFunction();
+  const QString returns = GetRowText(vrReturnType).trimmed();
+  if (function && !returns.isEmpty()) function->SetReturnTypeName(returns);
+}
+
+void TfrmMaxDBCustomFunctionProperties::TypeChosen() {
+  if (!FTypeTree) return;
+  PostEditor();
+  QString name;
+  FTypeTree->GetSelectedTypeName(name);
+  vgProperties->CommitValue(vrReturnType, name);
+  DoModified();
+}
+
+// ---- synonyms ----
+
+TfrmMaxDBSynonymProperties::TfrmMaxDBSynonymProperties(QWidget* owner) : TfrmObjectProperties(owner) {
+  setObjectName(QStringLiteral("frmMaxDBSynonymProperties"));
+  vrObject =
+      vgProperties->AddEditorRow(MaxFrameText("langTable", "Table"), TcxEditorKind::Popup, vcAdditional);
+  vrObject->Properties()->ReadOnlyText = true;
+  vrPublic =
+      vgProperties->AddEditorRow(MaxFrameText("langPublic", "Public"), TcxEditorKind::Check, vcAdditional);
+  FObjectTree = new TfrmMetaObjectTreeList(this, true);
+  FObjectTree->hide();
+  FObjectTree->SetEnvironmentInfo(GetEnvironmentInfo());
+  FObjectTree->SetOnObjectChosen([this](TcxMetaObjectTreeList*, TVGObject* object) { ObjectChosen(object); });
+  FObjectTree->SetOnCancel([this] { PostEditor(); });
+  SetRowPopupControl(vrObject, FObjectTree);
+  vrObject->Properties()->PopupWidth = 300;
+  vrObject->Properties()->PopupHeight = 320;
+  BindRowChanges();
+}
+
+TMaxSynonym* TfrmMaxDBSynonymProperties::GetSynonym() const {
+  return dynamic_cast<TMaxSynonym*>(GetMetaObject());
+}
+
+void TfrmMaxDBSynonymProperties::SetupRows() {
+  TfrmObjectProperties::SetupRows();
+  TMaxSynonym* synonym = GetSynonym();
+  FTarget = nullptr;
+  FObjectTree->ClearObjectClasses();
+  if (!synonym) return;
+  FObjectTree->AddObjectClass(TMaxTable::ClassRef());
+  FObjectTree->AddObjectClass(TMaxView::ClassRef());
+  FObjectTree->SetRootObject(synonym->GetDatabase());
+  FTarget = synonym->GetTarget();
+  if (FTarget) FObjectTree->SetSelectedObject(FTarget);
+}
+
+void TfrmMaxDBSynonymProperties::LoadProperties() {
+  TfrmObjectProperties::LoadProperties();
+  TMaxSynonym* synonym = GetSynonym();
+  if (!synonym) return;
+  SetRowBool(vrPublic, synonym->IsPublic());
+  // Schema and name as the catalog gave them, also while the target is not loaded.
+  const QString name =
+      FTarget ? FTarget->GetDisplayName(1)
+      : synonym->GetTargetName().isEmpty()
+          ? QString()
+          : QStringLiteral("%1.%2").arg(synonym->GetTargetSchema(), synonym->GetTargetName());
+  SetRowText(vrObject, name);
+}
+
+bool TfrmMaxDBSynonymProperties::IsInputValid() {
+  return TfrmObjectProperties::IsInputValid() && !GetRowText(vrObject).trimmed().isEmpty();
+}
+
+void TfrmMaxDBSynonymProperties::ObjectChosen(TVGObject* object) {
+  auto* target = dynamic_cast<TMetaObject*>(object);
+  if (!target) return;
+  FTarget = target;
+  vgProperties->CommitValue(vrObject, target->GetDisplayName(1));
+}
+
+void TfrmMaxDBSynonymProperties::SaveProperties() {
+  TfrmObjectProperties::SaveProperties();
+  TMaxSynonym* synonym = GetSynonym();
+  if (!synonym) return;
+  synonym->SetPublic(GetRowBool(vrPublic));
+  if (!FTarget) return;
+  TMetaObject* schema = FTarget->GetNameSpace();
+  synonym->SetTarget(schema ? schema->GetName() : QString(), FTarget->GetName());
+}
+
 void RegisterMaxPropertyFrames() {
+  RegisterMaxFrame<TfrmMaxDBCustomFunctionProperties>("TfrmMaxDBCustomFunctionProperties");
+  RegisterMaxFrame<TfrmMaxDBSynonymProperties>("TfrmMaxDBSynonymProperties");
   RegisterMaxFrame<TfrmMaxDBObjectProperties>("TfrmMaxDBObjectProperties");
   RegisterMaxFrame<TfrmMaxDBTableProperties>("TfrmMaxDBTableProperties");
   RegisterMaxFrame<TfrmMaxDBGeneratorProperties>("TfrmMaxDBGeneratorProperties");

@@ -10,7 +10,11 @@
 #include "fruIndexProperties.h"
 #include "fruObjectProperties.h"
 
+class TMaxCustomFunction;
 class TMaxGenerator;
+class TMaxSynonym;
+class TcxTypeTreeList;
+class TfrmMetaObjectTreeList;
 class TMaxIndex;
 class TMaxProcedure;
 class TMaxRole;
@@ -181,6 +185,46 @@ class TfrmMaxDBIndexProperties : public TfrmIndexProperties {
   void UpdateEditableRows() override;
   // The active flag; for an existing index a checked Init usage resets its usage counter.
   void SaveProperties() override;
+};
+
+// The return type is typed or picked in the server's type tree.
+class TfrmMaxDBCustomFunctionProperties : public TfrmMaxDBObjectProperties {
+  Q_OBJECT
+ public:
+  Q_INVOKABLE explicit TfrmMaxDBCustomFunctionProperties(QWidget* owner = nullptr);
+  TcxEditorRow* vrReturnType;
+  TMaxCustomFunction* GetFunction() const;
+  void SetupRows() override;
+  void LoadProperties() override;
+  void SaveProperties() override;
+  // A pick in the type tree: the row shows the type's name and the frame is modified.
+  void TypeChosen();
+
+ private:
+  TcxTypeTreeList* FTypeTree = nullptr;
+};
+
+// Derives from the framework's frame (a synonym has no catalog dates): the target table or view,
+// picked in an object tree, and the public flag.
+class TfrmMaxDBSynonymProperties : public TfrmObjectProperties {
+  Q_OBJECT
+ public:
+  Q_INVOKABLE explicit TfrmMaxDBSynonymProperties(QWidget* owner = nullptr);
+  TcxEditorRow* vrObject;
+  TcxEditorRow* vrPublic;
+  TMaxSynonym* GetSynonym() const;
+  bool ShowPublishedProperties() override { return true; }
+  void SetupRows() override;
+  void LoadProperties() override;
+  // The base rule, and a target is chosen.
+  bool IsInputValid() override;
+  void SaveProperties() override;
+  TfrmMetaObjectTreeList* GetObjectTree() const { return FObjectTree; }
+  void ObjectChosen(TVGObject* object);
+
+ private:
+  TfrmMetaObjectTreeList* FObjectTree = nullptr;
+  TMetaObject* FTarget = nullptr;
 };
 
 void RegisterMaxPropertyFrames();

@@ -13,6 +13,7 @@
 #include "MaxRoutines.h"
 #include "MaxSchemaObjects.h"
 #include "MaxUsers.h"
+#include "ShownList.h"
 #include "fruMaxDBObjectProperties.h"
 #include "fuMaxDBAddField.h"
 
@@ -52,6 +53,12 @@ class MaxFramesTest : public MaxDBFixture {
     MakeDatabase(kMaxDB76);
     Schema = Make<TMaxNameSpace>(Database.get(), QStringLiteral("ADMIN"));
   }
+  // The table's columns as loaded, so that an index frame does not ask the server for them.
+  static void AddLoadedColumn(TMaxTable* table) {
+    if (!table->GetFields()) table->CreateChildLists();
+    static_cast<TMetaObject*>(static_cast<TVGObject*>(table->GetFields()->AddNew()))
+        ->SetObjectName(QStringLiteral("A"));
+  }
   TMaxNameSpace* Schema = nullptr;
   TMaxObjectPropertiesFactory Factory;
 };
@@ -66,7 +73,7 @@ TEST_F(MaxFramesTest, TheFactoryChoosesTheFrameOfEachKind) {
     const char* frame;
   };
   auto* table = Make<TMaxTable>(Schema, QStringLiteral("T"));
-  table->CreateChildLists();
+  AddLoadedColumn(table);
   const Case cases[] = {
       {Make<TMaxUser>(Database.get(), QStringLiteral("U")), "TfrmMaxDBUserProperties"},
       {Make<TMaxGroup>(Database.get(), QStringLiteral("G")), "TfrmMaxDBGroupProperties"},
@@ -75,6 +82,8 @@ TEST_F(MaxFramesTest, TheFactoryChoosesTheFrameOfEachKind) {
       {Make<TMaxView>(Schema, QStringLiteral("V")), "TfrmMaxDBViewProperties"},
       {Make<TMaxProcedure>(Schema, QStringLiteral("P")), "TfrmMaxDBProcedureProperties"},
       {Make<TMaxGenerator>(Schema, QStringLiteral("S")), "TfrmMaxDBGeneratorProperties"},
+      {Make<TMaxFunction>(Schema, QStringLiteral("F")), "TfrmMaxDBCustomFunctionProperties"},
+      {Make<TMaxSynonym>(Schema, QStringLiteral("SY")), "TfrmMaxDBSynonymProperties"},
       {Make<TMaxTrigger>(table, QStringLiteral("TR")), "TfrmMaxDBTriggerProperties"},
       {Make<TMaxIndex>(table, QStringLiteral("I")), "TfrmMaxDBIndexProperties"},
       {Make<TMaxDomain>(Schema, QStringLiteral("D")), "TfrmDomainProperties"},
@@ -83,7 +92,14 @@ TEST_F(MaxFramesTest, TheFactoryChoosesTheFrameOfEachKind) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.frame);
     EXPECT_EQ(Factory.GetPropertiesFrameClassName(c.object), QLatin1String(c.frame));
-    EXPECT_TRUE(IsWindowRegistered(QLatin1String(c.frame)));
+    ASSERT_TRUE(IsWindowRegistered(QLatin1String(c.frame)));
+    // Each frame opens on its object.
+    std::unique_ptr<QWidget> made(
+        WindowMaker<TDBAFormManager::TFrameMaker>(QLatin1String(c.frame), QLatin1String(c.frame))(nullptr));
+    auto* frame = qobject_cast<TfrmObjectProperties*>(made.get());
+    ASSERT_NE(frame, nullptr);
+    frame->SetMetaObject(c.object);
+    EXPECT_EQ(frame->GetRowText(frame->vrName), c.object->GetName());
   }
   EXPECT_EQ(Factory.GetAddFieldDialogClassName(nullptr), "TfmMaxDBAddField");
   EXPECT_TRUE(Factory.IsDataTypeNameEditable(nullptr));
@@ -221,4 +237,88 @@ TEST_F(MaxFramesTest, TheColumnDialogOffersTheCodeTypeOnlyWhereTheTypeHasOne) {
   dialog->meComment->setPlainText(QStringLiteral("units"));
   EXPECT_EQ(field->GetComment(), "units");
   SavePicture(dialog.get(), "add-field-char", 560);
+}
+
+// A synonym without a target cannot be applied; a picked table becomes its target, public as set.
+TEST_F(MaxFramesTest, ASynonymNeedsATable) {
+  auto* synonym = Make<TMaxSynonym>(Schema, QStringLiteral("S"), false);
+  auto frame = Frame<TfrmMaxDBSynonymProperties>(synonym);
+  EXPECT_FALSE(frame->IsInputValid());
+  auto* table = Make<TMaxTable>(Schema, QStringLiteral("ORDERS"));
+  frame->ObjectChosen(table);
+  Commit(frame.get(), frame->vrPublic, true);
+  EXPECT_TRUE(frame->IsInputValid());
+  frame->SaveProperties();
+  EXPECT_EQ(synonym->GetTargetSchema(), "ADMIN");
+  EXPECT_EQ(synonym->GetTargetName(), "ORDERS");
+  EXPECT_TRUE(synonym->IsPublic());
+  SavePicture(frame.get(), "synonym-frame");
+}
+
+// Trigger: one event at least; the condition as typed. Index: the active flag, Init usage only
+// for an existing index.
+TEST_F(MaxFramesTest, TriggerEventsAndIndexState) {
+  auto* table = Make<TMaxTable>(Schema, QStringLiteral("T"));
+  AddLoadedColumn(table);
+  auto* trigger = Make<TMaxTrigger>(table, QStringLiteral("TR"), false);
+  auto frame = Frame<TfrmMaxDBTriggerProperties>(trigger);
+  EXPECT_TRUE(frame->vrEvent->Properties()->Items.contains("INSERT OR UPDATE"));
+  Commit(frame.get(), frame->vrEvent, QString());
+  EXPECT_FALSE(frame->IsInputValid());
+  Commit(frame.get(), frame->vrEvent, QStringLiteral("INSERT OR UPDATE"));
+  Commit(frame.get(), frame->vrCondition, QStringLiteral("NEW.A > 0"));
+  ASSERT_TRUE(frame->IsInputValid());
+  frame->SaveProperties();
+  QString events;
+  trigger->GetEventsText(events);
+  EXPECT_EQ(events, "INSERT OR UPDATE");
+  EXPECT_EQ(trigger->GetCondition(), "NEW.A > 0");
+
+  for (bool existing : {false, true}) {
+    auto* index =
+        Make<TMaxIndex>(table, existing ? QStringLiteral("I_OLD") : QStringLiteral("I_NEW"), existing);
+    auto indexFrame = Frame<TfrmMaxDBIndexProperties>(index);
+    EXPECT_TRUE(indexFrame->GetRowBool(indexFrame->vrActive));
+    EXPECT_EQ(indexFrame->vrUpdateStats->GetEditing(), existing);
+    Commit(indexFrame.get(), indexFrame->vrActive, false);
+    indexFrame->SaveProperties();
+    EXPECT_FALSE(index->IsEnabled());
+  }
+}
+
+// Users list their mode, connect flag and exclusive; tables their statistics, hidden under a new
+// schema.
+TEST_F(MaxFramesTest, ListsShowTheMaxDBColumns) {
+  Database->CreateDatabaseLists();
+  auto* user = dynamic_cast<TMaxUser*>(static_cast<TVGObject*>(Database->GetUsers()->AddNew()));
+  ASSERT_NE(user, nullptr);
+  user->SetObjectName(QStringLiteral("CLERK"));
+  TMaxPrincipalOptions options;
+  options.Mode = mpmDBA;
+  options.MultipleConnections = false;
+  user->SetOptions(options);
+  TShownList users(Factory, Database->GetUsers());
+  EXPECT_TRUE(users.Columns().contains("Mode"));
+  ASSERT_TRUE(users.Locate("CLERK"));
+  EXPECT_EQ(users.Text("Mode"), "DBA");
+  EXPECT_TRUE(users.Value("EnableConnect").toBool());
+  EXPECT_TRUE(users.Value("Exclusive").toBool());
+
+  Schema->CreateChildLists();
+  auto* table = dynamic_cast<TMaxTable*>(
+      static_cast<TVGObject*>(Schema->FindChildMetaList(TMaxTable::ClassRef())->AddNew()));
+  ASSERT_NE(table, nullptr);
+  table->SetObjectName(QStringLiteral("ORDERS"));
+  table->SetStatsBasisAsString(QStringLiteral("Percent"));
+  table->SetStatsSample(15);
+  {
+    TShownList tables(Factory, Schema->FindChildMetaList(TMaxTable::ClassRef()));
+    ASSERT_TRUE(tables.Columns().contains("SampleValue"));
+    ASSERT_TRUE(tables.Locate("ORDERS"));
+    EXPECT_EQ(tables.Text("StatsBasis"), "Percent");
+    EXPECT_EQ(tables.Text("SampleValue"), "15");
+  }
+  Schema->SetNew(true);
+  TShownList tables(Factory, Schema->FindChildMetaList(TMaxTable::ClassRef()));
+  EXPECT_FALSE(tables.Columns().contains("StatsBasis"));
 }
