@@ -318,6 +318,18 @@ TEST_F(MaxFramesTest, ListsShowTheMaxDBColumns) {
     EXPECT_EQ(tables.Text("StatsBasis"), "Percent");
     EXPECT_EQ(tables.Text("SampleValue"), "15");
   }
+  // Domain lists have no alteration-date column.
+  auto* domain = dynamic_cast<TMaxDomain*>(
+      static_cast<TVGObject*>(Schema->FindChildMetaList(TMaxDomain::ClassRef())->AddNew()));
+  ASSERT_NE(domain, nullptr);
+  domain->SetObjectName(QStringLiteral("AMOUNT"));
+  {
+    TShownList domains(Factory, Schema->FindChildMetaList(TMaxDomain::ClassRef()));
+    ASSERT_TRUE(domains.Locate("AMOUNT"));
+    EXPECT_FALSE(domains.Columns().contains("AlterDateAsString"));
+    EXPECT_FALSE(domains.Columns().contains("Changed"));
+  }
+
   Schema->SetNew(true);
   TShownList tables(Factory, Schema->FindChildMetaList(TMaxTable::ClassRef()));
   EXPECT_FALSE(tables.Columns().contains("StatsBasis"));
