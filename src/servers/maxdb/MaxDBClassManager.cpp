@@ -147,6 +147,10 @@ TVGObjectClass M::GetGeneratorClass() const {
   return TMaxGenerator::ClassRef();
 }
 
+TVGObjectClass M::GetSequenceClass() const {
+  return TMaxSequence::ClassRef();
+}
+
 TVGObjectClass M::GetParameterClass(TVGObjectClass ownerClass) const {
   if (ownerClass && ownerClass.InheritsFrom(TMaxCustomFunction::StaticClass()))
     return TMaxFuncParameter::ClassRef();
@@ -197,6 +201,7 @@ TCustomObjectPropertiesClass M::GetDataTypeClass(TVGObjectClass ownerClass) cons
   if (ownerClass && (ownerClass.InheritsFrom(TMetaParameter::StaticClass()) ||
                      ownerClass.InheritsFrom(TMaxCustomFunction::StaticClass())))
     return TMaxParameterDataType::ClassRef();
+  if (ownerClass && ownerClass.InheritsFrom(TMaxDomain::StaticClass())) return TMaxDomainDataType::ClassRef();
   return TMaxDataType::ClassRef();
 }
 

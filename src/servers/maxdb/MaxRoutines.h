@@ -15,6 +15,7 @@
 // Threads: the metadata model's (one thread at a time).
 
 #include "MaxDatabase.h"
+#include "MaxDisplayProperties.h"
 #include "MaxTables.h"
 #include "MetaProcedures.h"
 #include "MetaRoutines.h"
@@ -156,6 +157,9 @@ class TMaxPublicFunction : public TMaxCustomFunction {
  public:
   struct TClassMethods : TMaxCustomFunction::TClassMethods {
     TVGObjectClass GetOwnerClass() const override;
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
+      return TMaxPublicFunctionDisplayProperties::ClassRef();
+    }
   };
   VG_OBJECT(TMaxPublicFunction, TMaxCustomFunction)
  public:
@@ -164,6 +168,12 @@ class TMaxPublicFunction : public TMaxCustomFunction {
 };
 
 class TMaxPublicFunctions : public TMetaObjectList {
+ public:
+  struct TClassMethods : TMetaObjectList::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
+      return TMaxPublicFunctionsDisplayProperties::ClassRef();
+    }
+  };
   VG_OBJECT(TMaxPublicFunctions, TMetaObjectList)
  public:
   using TMetaObjectList::TMetaObjectList;
@@ -195,6 +205,12 @@ class TMaxTrigger : public TMetaTrigger {
 };
 
 class TMaxSystemTrigger : public TMetaSystemTrigger {
+ public:
+  struct TClassMethods : TMetaSystemTrigger::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
+      return TMaxSystemTriggerDisplayProperties::ClassRef();
+    }
+  };
   VG_OBJECT(TMaxSystemTrigger, TMetaSystemTrigger)
  public:
   // The catalog pads the name to its CHAR length; the name is the text without the padding.

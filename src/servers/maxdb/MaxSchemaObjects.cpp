@@ -45,6 +45,8 @@ QString MaxWithoutParentheses(const QString& text) {
 // TMaxDomain
 
 TMaxDomain::TMaxDomain(TVGObject* parent) : TMetaDomain(parent) {
+  // The base made its type as a plain domain's; the class manager gives a MaxDB domain its own.
+  RecreateDataType();
   SetNotNullable(false);
 }
 
@@ -200,4 +202,24 @@ void TMaxGenerator::LoadFromQuery(TEngQuery* query, int flags) {
   SetIncrementBy(Number(query, "INCREMENT_BY").value_or(1));
   SetCacheSize(qint32(Number(query, "CACHE_SIZE").value_or(20)));
   SetCycled(Column(query, "CYCLE_FLAG").trimmed() == u"Y");
+}
+
+bool TMaxDomainDataType::CanRename() {
+  auto* domain = dynamic_cast<TMetaObject*>(GetParent());
+  return !domain || domain->IsNew();
+}
+
+void TMaxSequence::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaSequence::LoadFromQuery(query, flags);
+  FCurrentValue = Column(query, "LAST_NUMBER").trimmed();
+}
+
+QString TMaxSequence::GetFullCaption(int mode, bool includeParents) {
+  const QString caption = TMetaSequence::GetFullCaption(mode, includeParents);
+  return FCurrentValue.isEmpty() ? caption : QStringLiteral("%1 [%2]").arg(caption, FCurrentValue);
+}
+
+void TMaxSequence::Assign(TObject* source) {
+  TMetaSequence::Assign(source);
+  if (auto* sequence = dynamic_cast<TMaxSequence*>(source)) FCurrentValue = sequence->FCurrentValue;
 }

@@ -14,11 +14,20 @@
 
 #include "DBACoreEngine.h"
 #include "MaxDatabase.h"
+#include "MaxTables.h"
 #include "MetaSequences.h"
 
 // The text without one enclosing pair of parentheses (only a trimmed text longer than two
 // characters that starts with "(" and ends with ")").
 QString MaxWithoutParentheses(const QString& text);
+
+// The base type of a domain: it can be changed only while the domain is new.
+class TMaxDomainDataType : public TMaxDataType {
+  VG_OBJECT(TMaxDomainDataType, TMaxDataType)
+ public:
+  using TMaxDataType::TMaxDataType;
+  bool CanRename() override;
+};
 
 class TMaxDomain : public TMetaDomain {
   VG_OBJECT(TMaxDomain, TMetaDomain)
@@ -93,4 +102,21 @@ class TMaxGenerator : public TMetaGenerator {
   // nines: none; a bound beyond 64 bits raises), the increment (1 when no number), the cache (20
   // when no number) and the cycle flag.
   void LoadFromQuery(TEngQuery* query, int flags) override;
+};
+
+// The framework's second sequence kind, as the class manager names it: its caption shows the
+// current value ("name [value]") once a row gave one.
+class TMaxSequence : public TMetaSequence {
+  VG_OBJECT(TMaxSequence, TMetaSequence)
+ public:
+  using TMetaSequence::TMetaSequence;
+  void ReadNameFromQuery(TEngQuery* query, QString& name) override { name = MaxRowName(query); }
+  const QString& GetCurrentValue() const { return FCurrentValue; }
+  // The base reading; the current value from "LAST_NUMBER" where the row has it.
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+  QString GetFullCaption(int mode, bool includeParents) override;
+  void Assign(TObject* source) override;
+
+ private:
+  QString FCurrentValue;
 };

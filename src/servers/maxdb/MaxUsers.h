@@ -23,6 +23,7 @@
 
 #include "DBACoreEngine.h"
 #include "MaxDatabase.h"
+#include "MaxDisplayProperties.h"
 #include "MetaPseudoLists.h"
 #include "MetaServer.h"
 #include "uException.h"
@@ -155,6 +156,12 @@ class TMaxUser : public TMaxCustomUser {
 
 // A user listed under its group.
 class TMaxGroupUser : public TMaxCustomUser {
+ public:
+  struct TClassMethods : TMaxCustomUser::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
+      return TMaxGroupUserDisplayProperties::ClassRef();
+    }
+  };
   VG_OBJECT(TMaxGroupUser, TMaxCustomUser)
  public:
   using TMaxCustomUser::TMaxCustomUser;
@@ -322,6 +329,12 @@ class TMaxCustomRoleMembers : public TCustomMemberList {
 
 // The roles, as memberships of a user, group or role.
 class TMaxRoleMembers : public TMaxCustomRoleMembers {
+ public:
+  struct TClassMethods : TMaxCustomRoleMembers::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
+      return TMaxRoleMembersDisplayProperties::ClassRef();
+    }
+  };
   VG_OBJECT(TMaxRoleMembers, TMaxCustomRoleMembers)
  public:
   using TMaxCustomRoleMembers::TMaxCustomRoleMembers;
@@ -337,16 +350,34 @@ class TMaxGrantedObjects : public TMaxCustomRoleMembers {
   TMetaObjectList* GetSourceList() override;
 };
 class TMaxGrantedUsers : public TMaxGrantedObjects {
+ public:
+  struct TClassMethods : TMaxGrantedObjects::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
+      return TMaxGrantedUsersDisplayProperties::ClassRef();
+    }
+  };
   VG_OBJECT(TMaxGrantedUsers, TMaxGrantedObjects)
  public:
   using TMaxGrantedObjects::TMaxGrantedObjects;
 };
 class TMaxGrantedGroups : public TMaxGrantedObjects {
+ public:
+  struct TClassMethods : TMaxGrantedObjects::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
+      return TMaxGrantedGroupsDisplayProperties::ClassRef();
+    }
+  };
   VG_OBJECT(TMaxGrantedGroups, TMaxGrantedObjects)
  public:
   using TMaxGrantedObjects::TMaxGrantedObjects;
 };
 class TMaxGrantedRoles : public TMaxGrantedObjects {
+ public:
+  struct TClassMethods : TMaxGrantedObjects::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
+      return TMaxGrantedRolesDisplayProperties::ClassRef();
+    }
+  };
   VG_OBJECT(TMaxGrantedRoles, TMaxGrantedObjects)
  public:
   using TMaxGrantedObjects::TMaxGrantedObjects;

@@ -5,6 +5,8 @@
 #include "ExtractRecord.h"
 #include "MaxDBFixture.h"
 #include "MaxDataContainer.h"
+#include "MaxRoutines.h"
+#include "MaxUsers.h"
 #include "QStringPrinter.h"
 #include "uDataDumper.h"
 #include "uDataExtractor.h"
@@ -200,4 +202,31 @@ TEST(MaxDBErrors, ErrorPositionOfAMessage) {
   EXPECT_EQ(TMaxDatabase::ErrorPosition("Syntax error POS(17)", 3), 3);
   EXPECT_EQ(TMaxDatabase::ErrorPosition("no position here", 3), 3);
   EXPECT_EQ(TMaxDatabase::ErrorPosition("POS(99999999999) x", 3), -1);
+}
+
+// The MaxDB kinds the framework has no names for, named and drawn by their classes.
+TEST_F(MaxDialectTest, KindsWithoutAFrameworkNameHaveTheirOwn) {
+  struct Case {
+    TVGObjectClass cls;
+    const char* name;
+  };
+  const Case cases[] = {
+      {TMaxPublicFunction::ClassRef(), "Public Function"},
+      {TMaxPublicFunctions::ClassRef(), "Public Functions"},
+      {TMaxGroupUser::ClassRef(), "Group User"},
+      {TMaxSystemTrigger::ClassRef(), "System trigger"},
+      {TMaxRoleMembers::ClassRef(), "Member of roles"},
+      {TMaxGrantedUsers::ClassRef(), "Granted users"},
+      {TMaxGrantedGroups::ClassRef(), "Granted groups"},
+      {TMaxGrantedRoles::ClassRef(), "Granted roles"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.cls->GetTypeName(), QLatin1String(c.name));
+    EXPECT_EQ(c.cls->GetLocalizedTypeName(), QLatin1String(c.name));
+  }
+  EXPECT_EQ(TVGObject::ClassImageIndexOf(TMaxPublicFunction::ClassRef()), 217);
+  EXPECT_EQ(TVGObject::ClassImageIndexOf(TMaxPublicFunction::ClassRef(), ikDropCommand), 388);
+  EXPECT_EQ(TVGObject::ClassImageIndexOf(TMaxPublicFunctions::ClassRef()), 218);
+  EXPECT_EQ(TVGObject::ClassImageIndexOf(TMaxPublicFunctions::ClassRef(), ikListItem), 217);
 }

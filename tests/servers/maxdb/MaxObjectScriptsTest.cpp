@@ -245,6 +245,11 @@ TEST_F(MaxObjectScriptsTest, DomainsSynonymsAndSequences) {
   EXPECT_EQ(create, "CREATE DOMAIN ADMIN.AMOUNT INTEGER\r\n  DEFAULT 0\r\n  CHECK (VALUE > 0)\r\n//");
   EXPECT_EQ(MaxSplit(create),
             QStringList({"CREATE DOMAIN ADMIN.AMOUNT INTEGER\r\n  DEFAULT 0\r\n  CHECK (VALUE > 0)"}));
+  // The base type changes only while the domain is new.
+  ASSERT_NE(dynamic_cast<TMaxDomainDataType*>(domain->GetDomainDataType()), nullptr);
+  EXPECT_TRUE(domain->GetDomainDataType()->CanRename());
+  domain->SetNew(false);
+  EXPECT_FALSE(domain->GetDomainDataType()->CanRename());
 
   auto* synonym = Make<TMaxSynonym>(Schema, QStringLiteral("S"), false);
   synonym->SetTarget(QStringLiteral("ADMIN"), QStringLiteral("Orders"));
@@ -266,6 +271,7 @@ TEST_F(MaxObjectScriptsTest, DomainsSynonymsAndSequences) {
   QString type;
   sequence->GetTypeKeyword(kpDrop, type);
   EXPECT_EQ(type, "SEQUENCE");
+  EXPECT_EQ(Manager->ClassMethods()->GetSequenceClass(), TMaxSequence::ClassRef());
 }
 
 TEST_F(MaxObjectScriptsTest, DatabaseListsByVersionShowTheirScope) {

@@ -1,6 +1,8 @@
 #pragma once
-// The object-properties factory of MaxDB databases: their connection frame (with the installed
-// MaxDB ODBC drivers). Property frames and dialogs of MaxDB objects are the framework's.
+// The object-properties factory of MaxDB databases: the MaxDB property frames of each kind, the
+// column dialog with the code type, the list controllers with MaxDB columns and the connection
+// frame (with the installed MaxDB ODBC drivers). A frame that is not registered falls back to the
+// framework's answer, so an object never goes without an editor.
 //
 //   RegisterMaxFrames();                               // once, before a MaxDB profile is edited
 //   TDBAFormManager manager(..., [] { return std::make_unique<TMaxObjectPropertiesFactory>(); });
@@ -11,8 +13,17 @@
 
 class TMaxObjectPropertiesFactory : public TDBAObjectPropertiesFactory {
  public:
+  // The framework's plain object frame becomes the MaxDB one; then user, group, role (a later
+  // match wins), table, view, procedure, function, sequence, synonym, trigger and index frames.
+  QString GetPropertiesFrameClassName(TVGObject* object) override;
   QString GetConnectionOptionsFrameClassName() override { return QStringLiteral("TfrmMaxConnectionOptions"); }
+  QString GetAddFieldDialogClassName(TVGObject* object) override;
+  // Type names may be typed in the type editor.
+  bool IsDataTypeNameEditable(TVGObject*) override { return true; }
+  // Tables, role members, and users and groups (not roles) get the MaxDB controllers.
+  QString GetMetaListControllerClassName(TVGObject* owner, TVGObjectClass itemClass) override;
 };
 
-// Registers the module's frames under the class names the factory answers.
+// Registers the module's frames, dialogs and list controllers under the class names the factory
+// answers.
 void RegisterMaxFrames();
