@@ -42,14 +42,6 @@ void Quietly(int& counter, F&& work) {
   --counter;
 }
 
-// The statement text from its first letter on, upper-cased: "  select" and "(SELECT" both start
-// with SELECT.
-bool IsSelectText(const QString& sql) {
-  int start = 0;
-  while (start < sql.size() && sql.at(start).unicode() <= 64) ++start;
-  return sql.mid(start).toUpper().startsWith(QStringLiteral("SELECT"));
-}
-
 }  // namespace
 
 // The tree's key in the objects' listener lists.
@@ -286,7 +278,7 @@ void TcxMetaObjectTreeList::ClearNodes() {
 void TcxMetaObjectTreeList::AcceptsObject(TVGObject* object, bool& accept) {
   accept = true;
   if (SelectQueriesOnly)
-    if (auto* query = dynamic_cast<TMetaQuery*>(object)) accept = IsSelectText(query->GetSQL());
+    if (auto* query = dynamic_cast<TMetaQuery*>(object)) accept = query->ReturnsData();
   if (ConnectedDatabasesOnly)
     if (auto* database = dynamic_cast<TMetaDatabase*>(object)) accept = accept && database->GetConnected();
   accept = accept && !FExcludedObjects.contains(object);

@@ -6,6 +6,7 @@
 // edit's typing.
 
 #include "../gui/GuiTestSupport.h"
+#include "DBACoreEngine.h"
 #include "DBACoreHost.h"
 #include "DbaGuiUtils.h"
 #include "MetaDataType.h"
@@ -597,6 +598,35 @@ TEST(MetaObjectTreeListTest, DestroyedObjectsLeaveTheTreeAndTheRootIsLetGo) {
   EXPECT_EQ(tree.topLevelItemCount(), 0);
   delete root;
   EXPECT_EQ(tree.GetRootObject(), nullptr);
+}
+
+// A picker of queries to run lists only the stored queries whose text returns rows, by the
+// queries' own answer.
+TEST(MetaObjectTreeListTest, SelectQueriesOnlyListsTheQueriesThatReturnRows) {
+  auto* root = new TVGObject();
+  auto* list = new TMetaQueries(root);
+  list->SetItemClass(TMetaQuery::ClassRef());
+  root->AddChildList(list);
+  const struct {
+    const char* name;
+    const char* sql;
+  } queries[] = {{"commented", "/* staff */ SELECT * FROM staff"},
+                 {"hidden", "--SELECT\nDELETE FROM staff"},
+                 {"common", "WITH s AS (SELECT 1) SELECT * FROM s"},
+                 {"nested", "\r\n(SELECT 1)"}};
+  for (const auto& q : queries) {
+    TMetaQuery* query = list->AddQuery();
+    query->SetObjectName(q.name);
+    query->SetSQL(q.sql);
+  }
+  TcxMetaObjectTreeList tree;
+  tree.AddObjectClass(TMetaQuery::ClassRef());
+  tree.SelectQueriesOnly = true;
+  tree.SetRootObject(root);
+  EXPECT_EQ(Roots(&tree), QStringList({"commented", "nested"}));
+  tree.SetRootObject(nullptr);
+  delete list;
+  delete root;
 }
 
 TEST(DbaGuiUtilsTest, RecordsFetchedAndCountTexts) {

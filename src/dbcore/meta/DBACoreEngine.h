@@ -46,8 +46,9 @@
 #include "MetaProcedures.h"
 #include "MetaPseudoLists.h"
 
-// Intermediate bases
-VG_META_BASE(TMetaCustomSynonym, TMetaObject);
+// Synonyms, stored queries, user types, exceptions and user profiles.
+#include "MetaMinorKinds.h"
+
 // The synonyms that point at one object: a child list of every object whose schema's server kind
 // has synonyms. Its items are gathered from the schemas' synonym lists rather than read from a
 // catalog of their own, so a refresh of this list runs no catalog query.
@@ -68,28 +69,12 @@ class TMetaObjectSynonyms : public TPseudoObjectList {
 // Object kinds
 VG_META_BASE(TMetaLanguage, TMetaObject);
 VG_META_BASE(TMetaCast, TMetaObject);
-VG_META_BASE(TMetaUserProfile, TMetaObject);
-// A saved query of a database profile: its name and its SQL text, kept with the profile.
-class TMetaQuery : public TMetaObject {
-  VG_OBJECT(TMetaQuery, TMetaObject)
- public:
-  using TMetaObject::TMetaObject;
-  const QString& GetSQL() const { return FSQL; }
-  void SetSQL(const QString& value) { FSQL = value; }
-
- private:
-  QString FSQL;
-};
 class TMetaForeignKeyReferences;
 VG_META_BASE(TMetaSequence, TMetaObject);
 VG_META_BASE(TMetaAggregate, TMetaObject);
 VG_META_BASE(TMetaOperator, TMetaObject);
-VG_META_BASE(TMetaType, TMetaObject);
-VG_META_BASE(TMetaSynonym, TMetaCustomSynonym);
-VG_META_BASE(TMetaException, TMetaObject);
 
 // Lists
-VG_META_BASE(TMetaQueries, TMetaObjectList);
 VG_META_BASE(TMetaLanguages, TMetaObjectList);
 VG_META_BASE(TMetaCasts, TMetaObjectList);
 VG_META_BASE(TMetaUserProfiles, TMetaObjectList);

@@ -119,6 +119,8 @@ class TDB2Synonym : public TMetaSynonym, public ISynonymTargets {
   // Tables, views, materialized query tables and other aliases: what the target is resolved among.
   void GetSynonymTargetClasses(TVGClassList& classes) override;
   TMetaObject* GetSynonymTarget() override { return GetAliasedObject()->GetTarget(); }
+  // The alias's rows are its target's: the data answers follow the target.
+  TMetaObject* GetTargetObject() override { return GetSynonymTarget(); }
 
   // "CREATE ALIAS <name>\r\n  FOR <target>" and the terminator.
   void GetDefinition(QString& text) override;

@@ -318,15 +318,15 @@ void TIbFbGenerator::AddDependencyParts(TRefreshDependenciesSqlBuilder& builder,
 // TIbFbException
 
 void TIbFbException::SetErrorMessage(const QString& value) {
-  if (value == FMessage) return;
+  if (value == GetErrorMessage()) return;
   PropertyChanged(mdChanged);
-  FMessage = value;
+  SetErrorMessageValue(value);
 }
 
 void TIbFbException::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaException::LoadFromQuery(query, flags);
   if (!(flags & rfRows)) return;
-  FMessage = query->GetString(QStringLiteral("errormessage"));
+  SetErrorMessageValue(query->GetString(QStringLiteral("errormessage")));
   FNumber = IbFbRowInt(query, QStringLiteral("errornumber"), 0);
 }
 
@@ -335,13 +335,13 @@ void TIbFbException::GetDefinition(QString& text) {
   text = (database && database->SupportsCreateOrAlterException()
               ? QStringLiteral("CREATE OR ALTER EXCEPTION %1 '%2';")
               : QStringLiteral("CREATE EXCEPTION %1 '%2';"))
-             .arg(QuotedName(this), EscapeQuotes(FMessage));
+             .arg(QuotedName(this), EscapeQuotes(GetErrorMessage()));
 }
 
 void TIbFbException::GetAlterPropertyScript(TModifyItem* item, QString& text) {
   text.clear();
   if (item->Detail == mdChanged)
-    text = QStringLiteral("ALTER EXCEPTION %1 '%2';").arg(QuotedName(this), EscapeQuotes(FMessage));
+    text = QStringLiteral("ALTER EXCEPTION %1 '%2';").arg(QuotedName(this), EscapeQuotes(GetErrorMessage()));
 }
 
 void TIbFbException::GetDropScript(QString& text, bool) {
@@ -361,10 +361,7 @@ void TIbFbException::GetCommentStatement(QString& text) {
 
 void TIbFbException::Assign(TObject* source) {
   TMetaException::Assign(source);
-  if (auto* other = dynamic_cast<TIbFbException*>(source); other && other != this) {
-    FMessage = other->FMessage;
-    FNumber = other->FNumber;
-  }
+  if (auto* other = dynamic_cast<TIbFbException*>(source); other && other != this) FNumber = other->FNumber;
 }
 
 void TIbFbException::AddDependencyParts(TRefreshDependenciesSqlBuilder& builder, bool dependents) {

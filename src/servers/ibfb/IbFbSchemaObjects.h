@@ -135,7 +135,6 @@ class TIbFbException : public TMetaException, public IFirebirdDependency {
   VG_OBJECT(TIbFbException, TMetaException)
  public:
   using TMetaException::TMetaException;
-  const QString& GetErrorMessage() const { return FMessage; }
   // Records change 1 when the value differs.
   void SetErrorMessage(const QString& value);
   int GetExceptionID() const { return FNumber; }
@@ -157,6 +156,5 @@ class TIbFbException : public TMetaException, public IFirebirdDependency {
   void AddDependencyParts(TRefreshDependenciesSqlBuilder& builder, bool dependents) override;
 
  private:
-  QString FMessage;
   int FNumber = 0;
 };

@@ -252,12 +252,26 @@ TEST_F(DB2Sequences, AliasesLoadScriptAndResolveTheirTarget) {
   rows->SetSQL(alias->GetPagedSelect(0, 1));
   rows->Open();
   EXPECT_TRUE(rows->GetEof());  // NORTH.STAFF holds no rows
+  // Its data is read through the alias, as the table's.
+  EXPECT_TRUE(alias->CanViewData());
+  QString select;
+  alias->GetSelectAllSQL(select);
+  EXPECT_EQ(select.toStdString(), "SELECT * FROM NORTH.STAFF_ALIAS");
+  TOwned<TEngQuery> all = Db->GetHost()->GetConnection()->CreateQuery();
+  all->SetSQL(select);
+  all->Open();
+  EXPECT_TRUE(all->GetEof());
+  auto* staff = dynamic_cast<TMetaFieldContainer*>(north->GetTables()->FindObject("STAFF"));
+  ASSERT_NE(staff, nullptr);
+  staff->RefreshFields(rfList);
+  EXPECT_EQ(all->GetFieldCount(), staff->GetFields()->GetCount());
 
   auto* gone = dynamic_cast<TDB2Synonym*>(aliases->FindObject("GONE_ALIAS"));
   ASSERT_NE(gone, nullptr);
   EXPECT_EQ(gone->GetAliasedObject()->GetTarget(), nullptr);
   gone->GetObjectPrivileges(privileges);
   EXPECT_EQ(privileges, 0u);
+  EXPECT_FALSE(gone->CanViewData());
   gone->GetDefinition(text);
   EXPECT_EQ(text.toStdString(), "CREATE ALIAS NORTH.GONE_ALIAS\r\n  FOR NORTH.GONE@");
 
