@@ -1,6 +1,7 @@
 #include "ColorComboBox.h"
 
 #include "GUIStandards.h"
+#include "uPackStrings.h"
 
 #include <QPainter>
 #include <QSignalBlocker>
@@ -29,18 +30,18 @@ TColorComboBox::TColorComboBox(QWidget* parent) : QComboBox(parent) {
 TColorComboBox::~TColorComboBox() = default;
 
 QList<TColorComboBox::TColorEntry> TColorComboBox::StandardColors() {
-  return {{QStringLiteral("Black"), clBlack},   {QStringLiteral("Maroon"), clMaroon},
-          {QStringLiteral("Green"), clGreen},   {QStringLiteral("Olive"), clOlive},
-          {QStringLiteral("Navy"), clNavy},     {QStringLiteral("Purple"), clPurple},
-          {QStringLiteral("Teal"), clTeal},     {QStringLiteral("Gray"), clGray},
-          {QStringLiteral("Silver"), clSilver}, {QStringLiteral("Red"), clRed},
-          {QStringLiteral("Lime"), clLime},     {QStringLiteral("Yellow"), clYellow},
-          {QStringLiteral("Blue"), clBlue},     {QStringLiteral("Fuchsia"), clFuchsia},
-          {QStringLiteral("Aqua"), clAqua},     {QStringLiteral("White"), clWhite},
-          {QStringLiteral("Window"), clWindow}, {QStringLiteral("Window Text"), clWindowText},
-          {QStringLiteral("Highlight"), clHighlight}, {QStringLiteral("Highlight Text"), clHighlightText},
-          {QStringLiteral("Gray Text"), clGrayText},  {QStringLiteral("Info Background"), clInfoBk},
-          {QStringLiteral("Info Text"), clInfoText}};
+  // The sixteen basic colours are named as the toolbar's colour texts name them.
+  static const TColor basic[] = {clBlack,  clMaroon, clGreen, clOlive,  clNavy, clPurple,  clTeal, clGray,
+                                 clSilver, clRed,    clLime,  clYellow, clBlue, clFuchsia, clAqua, clWhite};
+  QList<TColorEntry> entries;
+  for (size_t i = 0; i < std::size(basic); ++i)
+    entries.append({PackText(QStringLiteral("dxSBAR_COLOR_STR_%1").arg(i).toLatin1().constData()), basic[i]});
+  entries += QList<TColorEntry>{
+      {QStringLiteral("Window"), clWindow},       {QStringLiteral("Window Text"), clWindowText},
+      {QStringLiteral("Highlight"), clHighlight}, {QStringLiteral("Highlight Text"), clHighlightText},
+      {QStringLiteral("Gray Text"), clGrayText},  {QStringLiteral("Info Background"), clInfoBk},
+      {QStringLiteral("Info Text"), clInfoText}};
+  return entries;
 }
 
 void TColorComboBox::AddEntry(const QString& name, TColor value) {

@@ -7,6 +7,7 @@
 #include "uException.h"
 #include "uFieldTypeKinds.h"
 #include "uLocalizer.h"
+#include "uPackStrings.h"
 #include "uRegistry.h"
 #include "ucxGridCellEditors.h"
 #include "vgDialogs.h"
@@ -774,13 +775,35 @@ bool TDataSetGridModel::setData(const QModelIndex& index, const QVariant& value,
   return true;
 }
 
+namespace {
+
+// The grid's table: a result with columns and no row says so in the empty rows.
+class TGridTableView : public QTableView {
+ public:
+  using QTableView::QTableView;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QTableView::paintEvent(event);
+    if (!model() || model()->rowCount() > 0 || model()->columnCount() == 0 || model()->canFetchMore({}))
+      return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    const QRect area = viewport()->rect().adjusted(4, 4, -4, -4);
+    painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                     PackText("scxGridNoDataInfoText"));
+  }
+};
+
+}  // namespace
+
 // --- Frame
 
 TfrmcxGrid::TfrmcxGrid(QWidget* owner) : TfrmBase(owner), FColumnInfos(std::make_unique<TColumnInfoList>()) {
   setObjectName(QStringLiteral("frmcxGrid"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  FView = new QTableView(this);
+  FView = new TGridTableView(this);
   FView->setObjectName(QStringLiteral("dgData"));
   FModel = new TDataSetGridModel(this);
   FDelegate = new TcxGridEditorDelegate(this);

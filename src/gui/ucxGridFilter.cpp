@@ -3,6 +3,7 @@
 #include "uDataFields.h"
 #include "uException.h"
 #include "uLocalizer.h"
+#include "uPackStrings.h"
 #include "vgDialogs.h"
 
 #include <QComboBox>
@@ -95,22 +96,23 @@ int CompareFilterValues(const QVariant& a, const QVariant& b, bool caseInsensiti
   return QString::compare(GridValueText(a), GridValueText(b));
 }
 
+// The operators as the builder lists them, each with the identifier of its text.
 const struct {
   TGridFilterOperator Op;
-  const char* Key;
-  const char* Caption;
+  const char* Text;
 } kOperators[] = {
-    {gfoEqual, "langFilterEquals", "equals"},
-    {gfoNotEqual, "langFilterNotEqual", "does not equal"},
-    {gfoLess, "langFilterLess", "is less than"},
-    {gfoLessOrEqual, "langFilterLessOrEqual", "is less than or equal to"},
-    {gfoGreater, "langFilterGreater", "is greater than"},
-    {gfoGreaterOrEqual, "langFilterGreaterOrEqual", "is greater than or equal to"},
-    {gfoLike, "langFilterLike", "is like"},
-    {gfoNotLike, "langFilterNotLike", "is not like"},
-    {gfoIsNull, "langFilterIsBlank", "is blank"},
-    {gfoIsNotNull, "langFilterIsNotBlank", "is not blank"},
+    {gfoEqual, "cxSFilterOperatorEqual"},     {gfoNotEqual, "cxSFilterOperatorNotEqual"},
+    {gfoLess, "cxSFilterOperatorLess"},       {gfoLessOrEqual, "cxSFilterOperatorLessEqual"},
+    {gfoGreater, "cxSFilterOperatorGreater"}, {gfoGreaterOrEqual, "cxSFilterOperatorGreaterEqual"},
+    {gfoLike, "cxSFilterOperatorLike"},       {gfoNotLike, "cxSFilterOperatorNotLike"},
+    {gfoIsNull, "cxSFilterOperatorIsNull"},   {gfoIsNotNull, "cxSFilterOperatorIsNotNull"},
 };
+
+// A button text without its mnemonic marks, for a tooltip.
+QString WithoutMnemonic(QString text) {
+  static const QRegularExpression mark(QStringLiteral("&(.)"));
+  return text.replace(mark, QStringLiteral("\\1"));
+}
 
 }  // namespace
 
@@ -316,11 +318,11 @@ TfmGridFilterBuilder::TfmGridFilterBuilder(TGridFilter* filter, const TDataSet* 
   VG_ASSERT(filter, "TfmGridFilterBuilder: no filter");
   VG_ASSERT(dataset, "TfmGridFilterBuilder: no dataset");
   setObjectName(QStringLiteral("fmGridFilterBuilder"));
-  setWindowTitle(Localized("langFilterBuilder", "Filter Builder"));
+  setWindowTitle(PackText("cxSFilterControlDialogCaption"));
   HideHelpButton();
   auto* layout = new QVBoxLayout(GetClientArea());
   auto* top = new QHBoxLayout();
-  top->addWidget(new QLabel(Localized("langFilterRowsWhere", "Show the rows where"), this));
+  top->addWidget(new QLabel(PackText("cxSFilterDialogRows"), this));
   FJoin = new QComboBox(this);
   FJoin->setObjectName(QStringLiteral("cbJoin"));
   FJoin->addItems({Localized("langFilterAll", "all of the conditions are met"),
@@ -330,7 +332,7 @@ TfmGridFilterBuilder::TfmGridFilterBuilder(TGridFilter* filter, const TDataSet* 
   layout->addLayout(top);
   FGrid = new QGridLayout();
   layout->addLayout(FGrid);
-  auto* add = new QPushButton(Localized("langFilterAddCondition", "Add condition"), this);
+  auto* add = new QPushButton(PackText("cxSFilterAddCondition"), this);
   add->setObjectName(QStringLiteral("bAddCondition"));
   connect(add, &QPushButton::clicked, this, [this] { AddLine(); });
   layout->addWidget(add, 0, Qt::AlignLeft);
@@ -370,12 +372,12 @@ void TfmGridFilterBuilder::AddLine(const QString& fieldName, TGridFilterOperator
   const int fieldAt = FDataSet->IndexOfField(field);
   if (fieldAt >= 0) line.Field->setCurrentIndex(fieldAt);
   line.Operator = new QComboBox(this);
-  for (const auto& o : kOperators) line.Operator->addItem(Localized(o.Key, o.Caption), int(o.Op));
+  for (const auto& o : kOperators) line.Operator->addItem(PackText(o.Text), int(o.Op));
   line.Operator->setCurrentIndex(line.Operator->findData(int(op)));
   auto* edit = new QLineEdit(value, this);
   line.Value = edit;
   auto* remove = new QPushButton(QStringLiteral("X"), this);
-  remove->setToolTip(Localized("langFilterRemoveCondition", "Remove condition"));
+  remove->setToolTip(WithoutMnemonic(PackText("cxSFilterRemoveRow")));
   line.Remove = remove;
   const auto updateValue = [edit, combo = line.Operator] {
     const int o = combo->currentData().toInt();

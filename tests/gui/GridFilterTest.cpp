@@ -2,12 +2,17 @@
 // it still reads them as it scrolls, the filter text is a safe SQL condition, and the filter
 // builder dialog sets the filter.
 #include "GuiTestSupport.h"
+#include "HardcodedLanguage.h"
 #include "fruOkCancel.h"
 #include "frucxGrid.h"
 #include "uDatasetUtils.h"
 #include "uException.h"
 #include "ucxGridFilter.h"
 
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 
@@ -195,6 +200,79 @@ TEST(GridFilter, TheFilterBuilderSetsTheViewFilterOnOk) {
       [](TfmGridFilterBuilder* dialog) { dialog->GetButtonsFrame()->GetCancelButton()->click(); });
   EXPECT_FALSE(f.grid->ShowFilterDialog());
   EXPECT_EQ(f.grid->GetFilterText(), "(GRP = 'g1') AND (N > 20)");
+}
+
+// The builder's operator texts, as its first line lists them.
+QStringList OperatorTexts(TfmGridFilterBuilder* dialog) {
+  QStringList texts;
+  const QList<QComboBox*> combos = dialog->findChildren<QComboBox*>();
+  for (QComboBox* combo : combos)
+    if (combo->objectName().isEmpty() && combo->findData(int(gfoIsNotNull)) >= 0) {
+      for (int i = 0; i < combo->count(); ++i) texts << combo->itemText(i);
+      break;
+    }
+  return texts;
+}
+
+TEST(GridFilter, TheBuilderShowsItsOperatorsInTheActiveLanguage) {
+  TGroupRows rows(3);
+  rows.Open();
+  const QStringList english = {"equals",
+                               "does not equal",
+                               "is less than",
+                               "is less than or equal to",
+                               "is greater than",
+                               "is greater than or equal to",
+                               "like",
+                               "not like",
+                               "is blank",
+                               "is not blank"};
+  {
+    TGridFilter none;
+    TfmGridFilterBuilder dialog(&none, &rows);
+    EXPECT_EQ(OperatorTexts(&dialog), english);
+    EXPECT_EQ(dialog.windowTitle(), "Filter builder");
+  }
+
+  // A language that translates only the equals operator.
+  THardcodedLanguage deutsch;
+  deutsch.Use("langcxSFilterOperatorEqual=ist gleich\n");
+  TGridFilter filter;
+  TfmGridFilterBuilder dialog(&filter, &rows);
+  QStringList translated = english;
+  translated[0] = "ist gleich";
+  EXPECT_EQ(OperatorTexts(&dialog), translated);
+  EXPECT_EQ(dialog.windowTitle(), "Filter builder");
+  const QList<QLabel*> labels = dialog.findChildren<QLabel*>();
+  EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                          [](QLabel* label) { return label->text() == "Show rows where:"; }));
+  dialog.resize(560, 160);
+  const QString picture = QStringLiteral(TEST_OUTPUT_DIR) + "/FilterOperatorTranslated.png";
+  QDir().mkpath(QStringLiteral(TEST_OUTPUT_DIR));
+  EXPECT_TRUE(dialog.grab().save(picture));
+}
+
+// Dark pixels in the top band of the view's rows, where an empty view writes that it has none.
+int TextPixels(QTableView* view) {
+  const QImage image = view->viewport()->grab().toImage();
+  int dark = 0;
+  for (int y = 0; y < std::min(image.height(), 30); ++y)
+    for (int x = 0; x < image.width(); ++x) dark += image.pixelColor(x, y).lightness() < 200 ? 1 : 0;
+  return dark;
+}
+
+TEST(GridFilter, AFilterThatLeavesNoRowSaysSoInTheView) {
+  FilterFixture f(30);
+  auto* view = f.grid->findChild<QTableView*>();
+  ASSERT_NE(view, nullptr);
+  TGridFilter none;
+  none.Add({"N", gfoGreater, "1000", QString()});
+  f.grid->SetFilter(none);
+  f.ReadAll();
+  ASSERT_EQ(f.grid->GetModel()->rowCount(), 0);
+  EXPECT_GT(TextPixels(view), 0);
+  QDir().mkpath(QStringLiteral(TEST_OUTPUT_DIR));
+  EXPECT_TRUE(f.grid->grab().save(QStringLiteral(TEST_OUTPUT_DIR) + "/GridWithoutRows.png"));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "fruCustomEdit.h"
 #include "uDataSet.h"
 #include "uLocalizer.h"
+#include "uPackStrings.h"
 #include "uRegistry.h"
 #include "uVisualQueryBuilder.h"
 #include "vgDialogs.h"
@@ -29,7 +30,10 @@ QString L(const char* key, const char* text) {
 }
 
 const QString kDiagramValue = QStringLiteral("Diagram");
-const QString kDiagramFilter = QStringLiteral("Query Builder diagrams|*.vqb|All files|*.*");
+// The file-dialog filter of diagram files, in the active language.
+QString DiagramFilter() {
+  return PackText("rsIniFiles") + QStringLiteral("|*.vqb|") + PackText("rsAllFiles") + QStringLiteral("|*.*");
+}
 
 // Restores the cursor whatever happens.
 class THourGlass {
@@ -189,7 +193,7 @@ bool TfrmSQLBuilder::LoadDiagram() {
   TFileDialogRequest request;
   request.Kind = TFileDialogKind::Open;
   request.Title = L("langLoadDiagram", "Load diagram");
-  request.Filter = kDiagramFilter;
+  request.Filter = DiagramFilter();
   request.DefaultExtension = QStringLiteral("qbd");
   request.Parent = this;
   if (!GetPromptService()->ExecuteFileDialog(request)) return false;
@@ -201,7 +205,7 @@ bool TfrmSQLBuilder::SaveDiagram() {
   TFileDialogRequest request;
   request.Kind = TFileDialogKind::Save;
   request.Title = L("langSaveDiagramAs", "Save diagram as");
-  request.Filter = QStringLiteral("Query Builder diagram|*.vqb|All files|*.*");
+  request.Filter = DiagramFilter();
   request.DefaultExtension = QStringLiteral("qbd");
   request.OverwritePrompt = true;
   request.Parent = this;
