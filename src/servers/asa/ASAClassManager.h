@@ -45,6 +45,8 @@ class TASAClassManager : public TDBACoreClassManager {
     TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass ownerClass) const override;
     TCustomObjectPropertiesClass GetConstraintClass(TVGObjectClass ownerClass) const override;
     TVGObjectClass GetIndexClass() const override;
+    TCustomObjectPropertiesClass GetTriggerTypeClass(TMetaObject* trigger) const override;
+    TVGObjectClass GetTriggerClass(TVGObjectClass ownerClass = {}) const override;
     TVGObjectClass GetIndexPartClass() const override;
     TVGObjectClass GetForeignKeyClass() const override;
     TVGObjectClass GetForeignKeyPartClass() const override;
