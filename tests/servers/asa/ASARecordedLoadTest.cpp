@@ -911,9 +911,11 @@ TEST_F(ASARecordedLoadTest, KeysIndexesChecksSequencesDomainsAndMessages) {
       text.contains("  CONSTRAINT \"items_pk\"\r\n    PRIMARY KEY CLUSTERED (\"id\"),\r\n  CONSTRAINT "
                     "\"qty_positive\"\r\n    CHECK (qty >= 0)\r\n)\r\nGO"))
       << text.toStdString();
-  // The script splits at GO into the table and its index.
+  // The script splits at GO into the table, its index and its triggers.
   EXPECT_EQ(Classified(text), (QStringList{"CREATE " + QString::number(satTable) + " DBA.items",
-                                           "CREATE " + QString::number(satIndex) + " ix_code_qty"}));
+                                           "CREATE " + QString::number(satIndex) + " ix_code_qty",
+                                           "CREATE " + QString::number(satTrigger) + " items_audit",
+                                           "CREATE " + QString::number(satTrigger) + " items_qty"}));
   key->GetDefinition(text);
   EXPECT_EQ(
       text,
