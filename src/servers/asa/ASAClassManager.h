@@ -5,8 +5,7 @@
 // from it: the engine (ASAConnection.h), the host and database (ASADatabase.h), the data
 // container and DML generator (ASAExtractImp.h), the statement parser and the dictionary, the
 // dialect's word lists, help topics and sample script. Object kinds whose SQL Anywhere classes are
-// not built yet (indexes, keys, checks, triggers, routines, users and the module's own kinds)
-// answer the framework's classes.
+// not built yet (routines, users and the module's own kinds) answer the framework's classes.
 //
 //   auto manager = CreateClassManager(TASAClassManager::ClassRef());
 //   SetCurrentClassManager(manager.get());
