@@ -10,6 +10,7 @@
 #include "ASAGrammar.h"
 #include "ASAObjects.h"
 #include "ASAQueryManager.h"
+#include "ASATriggers.h"
 #include "uStatementParser.h"
 
 #include <QHash>
@@ -115,6 +116,14 @@ void M::GetDatabaseObjectClasses(TVGClassList& classes) const {
 
 TCustomObjectPropertiesClass M::GetConstraintClass(TVGObjectClass) const {
   return TASAConstraint::ClassRef();
+}
+
+TCustomObjectPropertiesClass M::GetTriggerTypeClass(TMetaObject*) const {
+  return TASATriggerType::ClassRef();
+}
+
+TVGObjectClass M::GetTriggerClass(TVGObjectClass) const {
+  return TASATrigger::ClassRef();
 }
 
 TVGObjectClass M::GetIndexClass() const {

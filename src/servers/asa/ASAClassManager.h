@@ -5,8 +5,7 @@
 // from it: the engine (ASAConnection.h), the host and database (ASADatabase.h), the data
 // container and DML generator (ASAExtractImp.h), the statement parser and the dictionary, the
 // dialect's word lists, help topics and sample script. Object kinds whose SQL Anywhere classes are
-// not built yet (indexes, keys, checks, triggers, routines, users and the module's own kinds)
-// answer the framework's classes.
+// not built yet (routines, users and the module's own kinds) answer the framework's classes.
 //
 //   auto manager = CreateClassManager(TASAClassManager::ClassRef());
 //   SetCurrentClassManager(manager.get());
@@ -45,6 +44,8 @@ class TASAClassManager : public TDBACoreClassManager {
     TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass ownerClass) const override;
     TCustomObjectPropertiesClass GetConstraintClass(TVGObjectClass ownerClass) const override;
     TVGObjectClass GetIndexClass() const override;
+    TCustomObjectPropertiesClass GetTriggerTypeClass(TMetaObject* trigger) const override;
+    TVGObjectClass GetTriggerClass(TVGObjectClass ownerClass = {}) const override;
     TVGObjectClass GetIndexPartClass() const override;
     TVGObjectClass GetForeignKeyClass() const override;
     TVGObjectClass GetForeignKeyPartClass() const override;

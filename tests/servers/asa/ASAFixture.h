@@ -7,6 +7,9 @@
 #include "ASAGrammar.h"
 #include "ASAObjects.h"
 #include "Host.h"
+#include "RealConnections.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +32,22 @@ inline QStringList Classified(const QString& script) {
   }
   return statements;
 }
+
+// One-row results of SELECT lists from a real SQLite file, made on first use.
+class TSQLiteRows {
+ public:
+  TOwned<TEngQuery> Row(const QString& selectList) {
+    if (!FSqlite) FSqlite = ConnectSQLiteFile(FDir.filePath("rows.db"));
+    TOwned<TEngQuery> query = FSqlite->CreateQuery();
+    query->SetSQLText(QStringLiteral("SELECT ") + selectList);
+    query->Open();
+    return query;
+  }
+
+ private:
+  QTemporaryDir FDir;
+  TOwned<TZeosConnection> FSqlite;
+};
 
 class ASAFixture : public ::testing::Test {
  public:

@@ -20,6 +20,7 @@
 #include "ASAFixture.h"
 #include "ASAQueryManager.h"
 #include "ASARecorded.h"
+#include "ASATriggers.h"
 #include "DB2ClassManager.h"
 #include "DB2Database.h"
 #include "DB2StandIn.h"
@@ -423,6 +424,39 @@ void ScriptCatalog(TRecordedServer& server, const QString& charset = QStringLite
                     });
         return Answer(r);
       });
+  // Named triggers of a table, or one.
+  server.OnMatch(QStringLiteral("SELECT TRG\\.object_id AS oid, TRG\\.trigger_name AS name, .*"))
+      .Answers([](const QString& sql, const std::vector<QVariant>&) {
+        const QString one = NameIn(sql, "TRG.trigger_name");
+        const bool full = sql.contains(QStringLiteral(" AS body"));
+        TRecordedResult r = Select(
+            QStringLiteral(
+                "SELECT TRG.object_id AS oid, TRG.trigger_name AS name, TBL.table_name AS contname, "
+                "TBL.object_id AS contoid, USR.user_name AS contcontname, USR.object_id AS contcontoid, "
+                "CMT.remarks AS description, TBL.creator AS is_system_object%1 FROM SYSTRIGGER TRG JOIN "
+                "SYSTAB TBL ON TRG.table_id = TBL.table_id JOIN SYSUSER USR ON TBL.creator = USR.user_id "
+                "LEFT JOIN SYSREMARK CMT ON TRG.object_id = CMT.object_id WHERE TBL.table_name = %2 AND "
+                "USR.user_name = %3 AND TRG.trigger_name IS NOT NULL%4 ORDER BY TRG.trigger_name")
+                .arg(full ? QStringLiteral(", TRG.source AS body, TRG.trigger_defn AS "
+                                           "trigger_defn, TRG.event AS trigger_event, TRG.trigger_time AS "
+                                           "trigger_time, TRG.trigger_order AS trigger_order")
+                          : QString(),
+                     Literal(NameIn(sql, "TBL.table_name")), Literal(NameIn(sql, "USR.user_name")),
+                     one.isEmpty() ? QString() : QStringLiteral(" AND TRG.trigger_name = ") + Literal(one)));
+        Compute(r, QStringLiteral("is_system_object"), QStringLiteral("integer"),
+                [](const std::vector<QVariant>& row, int at) {
+                  return QVariant(qint64(row[size_t(at)].toLongLong() == 0 ? 1 : 0));
+                });
+        // ISNULL(source, trigger_defn).
+        if (full) {
+          const int defn = ColumnIndex(r, QStringLiteral("trigger_defn"));
+          Compute(r, QStringLiteral("body"), QStringLiteral("long varchar"),
+                  [defn](const std::vector<QVariant>& row, int at) {
+                    return row[size_t(at)].isNull() ? row[size_t(defn)] : row[size_t(at)];
+                  });
+        }
+        return Answer(r);
+      });
   // Sequences of a schema, or one.
   server.OnMatch(QStringLiteral("SELECT SEQ\\.object_id AS oid, .*"))
       .Answers([](const QString& sql, const std::vector<QVariant>&) {
@@ -497,7 +531,8 @@ void ScriptCatalog(TRecordedServer& server, const QString& charset = QStringLite
         return Answer(r);
       });
   // The lists of a schema and a table this catalog has none of.
-  for (const char* first : {"PRC.object_id AS oid", "TRG.object_id AS oid", "TBS.dbspace_name AS name"})
+  for (const char* first :
+       {"PRC.object_id AS oid", "TRG.object_id AS oid, IDX.index_name AS name", "TBS.dbspace_name AS name"})
     server.OnMatch(QStringLiteral("SELECT %1, .*").arg(QRegularExpression::escape(QLatin1String(first))))
         .Returns({QStringLiteral("name varchar(128)")}, {});
 }
@@ -876,9 +911,11 @@ TEST_F(ASARecordedLoadTest, KeysIndexesChecksSequencesDomainsAndMessages) {
       text.contains("  CONSTRAINT \"items_pk\"\r\n    PRIMARY KEY CLUSTERED (\"id\"),\r\n  CONSTRAINT "
                     "\"qty_positive\"\r\n    CHECK (qty >= 0)\r\n)\r\nGO"))
       << text.toStdString();
-  // The script splits at GO into the table and its index.
+  // The script splits at GO into the table, its index and its triggers.
   EXPECT_EQ(Classified(text), (QStringList{"CREATE " + QString::number(satTable) + " DBA.items",
-                                           "CREATE " + QString::number(satIndex) + " ix_code_qty"}));
+                                           "CREATE " + QString::number(satIndex) + " ix_code_qty",
+                                           "CREATE " + QString::number(satTrigger) + " items_audit",
+                                           "CREATE " + QString::number(satTrigger) + " items_qty"}));
   key->GetDefinition(text);
   EXPECT_EQ(
       text,
@@ -967,4 +1004,37 @@ TEST_F(ASARecordedLoadTest, KeysIndexesChecksSequencesDomainsAndMessages) {
   options->GetMetaItem(1)->GetDefinition(text);
   EXPECT_EQ(text, "set option public.default_dbspace = ''");
   Database->GetHost()->SetConnected(false);
+}
+
+TEST_F(ASARecordedLoadTest, TableTriggersFromTheCatalog) {
+  TRecordedServer server({kDriver});
+  ScriptCatalog(server);
+  Connect();
+  auto* items = Loaded<TASATable>(Schema(QStringLiteral("DBA")), QStringLiteral("items"));
+  ASSERT_NE(items, nullptr);
+  TMetaObjectList* triggers = items->GetTriggers();
+  if (triggers->GetCount() == 0) triggers->Refresh(rfList | rfRows, TMetadataFilter());
+  // The unnamed referential-action trigger is not among the table's own triggers.
+  ASSERT_EQ(Names(triggers), (QStringList{"items_audit", "items_qty"}))
+      << server.Statements().join("\n").toStdString();
+  auto* audit = dynamic_cast<TASATrigger*>(triggers->FindObject("items_audit"));
+  auto* qty = dynamic_cast<TASATrigger*>(triggers->FindObject("items_qty"));
+  ASSERT_TRUE(audit && qty);
+  audit->RefreshDefault();
+  qty->RefreshDefault();
+  EXPECT_EQ(qty->UpdateColumns(), (QStringList{"qty", "code"}));
+  EXPECT_EQ(qty->GetCondition(), "n.qty > o.qty");
+  QString text;
+  qty->GetDefinition(text);
+  EXPECT_EQ(text,
+            "CREATE TRIGGER \"items_qty\"\r\n  AFTER UPDATE OF \"qty\", \"code\"\r\n  ORDER 1\r\n  ON "
+            "DBA.\"items\"\r\n  REFERENCING\r\n    NEW AS n\r\n    OLD AS o\r\n  FOR EACH ROW\r\n  WHEN "
+            "(n.qty > o.qty)\r\nbegin\n  insert into DBA.log values (n.id)\nend\r\nGO");
+  EXPECT_EQ(Classified(text), QStringList{"CREATE " + QString::number(satTrigger) + " items_qty"});
+  // The body is the text as written when the server kept it.
+  audit->GetDefinition(text);
+  EXPECT_EQ(text,
+            "CREATE TRIGGER \"items_audit\"\r\n  AFTER INSERT, UPDATE, DELETE\r\n  ON DBA.\"items\"\r\n"
+            "  FOR EACH STATEMENT\r\nBEGIN\n  MESSAGE 'changed' TO CLIENT -- kept as written\nEND\r\nGO");
+  EXPECT_EQ(Classified(text), QStringList{"CREATE " + QString::number(satTrigger) + " items_audit"});
 }

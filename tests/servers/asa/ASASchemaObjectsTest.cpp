@@ -50,15 +50,8 @@ class ASASchemaObjectsTest : public ASAFixture {
     return object;
   }
   // A one-row result of the SELECT list, from a real SQLite file.
-  TOwned<TEngQuery> Row(const QString& selectList) {
-    if (!Sqlite) Sqlite = ConnectSQLiteFile(Dir.filePath("rows.db"));
-    TOwned<TEngQuery> query = Sqlite->CreateQuery();
-    query->SetSQLText(QStringLiteral("SELECT ") + selectList);
-    query->Open();
-    return query;
-  }
-  QTemporaryDir Dir;
-  TOwned<TZeosConnection> Sqlite;
+  TOwned<TEngQuery> Row(const QString& selectList) { return Rows.Row(selectList); }
+  TSQLiteRows Rows;
   TASANameSpace* Dba = nullptr;
   TASATable* Table = nullptr;
   TASATable* Other = nullptr;
