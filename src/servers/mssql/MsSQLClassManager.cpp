@@ -14,6 +14,7 @@
 #include "MsSQLHost.h"
 #include "MsSQLKeywords.h"
 #include "MsSQLQueryManager.h"
+#include "MsSQLTables.h"
 #include "uMSSQLFormatterEngine.h"
 #include "uMsSQLConnectionOptions.h"
 #include "uStatementParser.h"
@@ -88,6 +89,14 @@ TVGObjectClass M::GetFieldsClass() const {
 
 TVGObjectClass M::GetIndexClass() const {
   return TMsIndex::ClassRef();
+}
+
+TVGObjectClass M::GetTableClass() const {
+  return TMsTable::ClassRef();
+}
+
+TVGObjectClass M::GetViewClass() const {
+  return TMsView::ClassRef();
 }
 
 TCustomObjectPropertiesClass M::GetConstraintClass(TVGObjectClass ownerClass) const {
