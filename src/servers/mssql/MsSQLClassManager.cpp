@@ -99,6 +99,14 @@ TVGObjectClass M::GetViewClass() const {
   return TMsView::ClassRef();
 }
 
+TVGObjectClass M::GetForeignKeyClass() const {
+  return TMsForeignKey::ClassRef();
+}
+
+TVGObjectClass M::GetCheckClass(TVGObjectClass) const {
+  return TMsCheck::ClassRef();
+}
+
 TCustomObjectPropertiesClass M::GetConstraintClass(TVGObjectClass ownerClass) const {
   if (ownerClass && (ownerClass.InheritsFrom(TMetaForeignKey::StaticClass()) ||
                      ownerClass.InheritsFrom(TMetaCheck::StaticClass())))

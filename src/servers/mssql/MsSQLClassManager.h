@@ -40,6 +40,8 @@ class TMsClassManager : public TDBACoreClassManager {
     // TMsTable and TMsView (MsSQLTables.h).
     TVGObjectClass GetTableClass() const override;
     TVGObjectClass GetViewClass() const override;
+    TVGObjectClass GetForeignKeyClass() const override;
+    TVGObjectClass GetCheckClass(TVGObjectClass ownerClass = {}) const override;
     TForeignKeyCheckerClass GetForeignKeyCheckerClass() const override;
     // TMsRefreshDependenciesStrategy.
     TRefreshDependenciesStrategyClass GetRefreshDependenciesStrategyClass() const override;

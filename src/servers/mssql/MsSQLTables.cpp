@@ -2,7 +2,9 @@
 
 #include "DBACoreEngine.h"
 #include "ModifyList.h"
+#include "MsSQLColumns.h"
 #include "MsSQLCommon.h"
+#include "MsSQLConstraints.h"
 #include "MsSQLDatabase.h"
 #include "MsSQLDependencies.h"
 #include "uLocalizer.h"
@@ -16,6 +18,35 @@ TMsDataBase* MsDatabaseOf(TMetaObject* object) {
 int MajorVersionOf(TMetaObject* object) {
   TMsDataBase* database = MsDatabaseOf(object);
   return database ? database->GetMajorVersion() : 0;
+}
+
+bool IsConstraintDisabled(TCommonConstraint* common) {
+  auto* constraint = dynamic_cast<TMsConstraint*>(common);
+  return constraint && constraint->IsDisabled();
+}
+
+// "ALTER TABLE [s].[t]\r\n  NOCHECK CONSTRAINT [c]" ended by the terminator.
+QString NoCheckStatement(TMetaObject* constraint) {
+  TMetaObject* table = constraint->GetParentObject();
+  TMetaObject* schema = table ? table->GetNameSpace() : nullptr;
+  const TMsObjectName tableName{schema ? schema->GetName() : QString(), table ? table->GetName() : QString()};
+  QString text;
+  MsAppendStatement(text, QStringLiteral("ALTER TABLE %1\r\n  NOCHECK CONSTRAINT %2")
+                              .arg(tableName.Quoted(), MsQuoteName(constraint->GetName())));
+  return text;
+}
+
+quint8 RuleOfAction(int action) {
+  switch (action) {
+    case 1:
+      return frCascade;
+    case 2:
+      return frSetNull;
+    case 3:
+      return frSetDefault;
+    default:
+      return frNoAction;
+  }
 }
 
 }  // namespace
@@ -134,7 +165,74 @@ bool TMsView::SupportsTriggers() {
   return MajorVersionOf(this) >= 8 && !GetCheckOption();
 }
 
+// ---------------------------------------------------------------------------------------------------
+// TMsForeignKey
+
+bool TMsForeignKey::TClassMethods::SupportsRule(int, int serverVersion) const {
+  return serverVersion >= PackServerVersion(8, 0, 0, 0);
+}
+
+void TMsForeignKey::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaForeignKey::LoadFromQuery(query, flags);
+  SetReferencedTableName(MsQualifyName(MsRowString(query, QStringLiteral("reference_table_schema")),
+                                       MsRowString(query, QStringLiteral("reference_table"))));
+  if (MsRowBool(query, QStringLiteral("is_system_object"))) SetSystem(true);
+  if (!(flags & rfRows)) return;
+  FNotForReplication = MsRowBool(query, QStringLiteral("is_not_for_replication"));
+  // Before 2000 the server knows no referential actions.
+  const bool rules = MajorVersionOf(this) >= 8;
+  SetDeleteRule(rules ? RuleOfAction(MsRowInt(query, QStringLiteral("delete_action"), 0)) : frNoAction);
+  SetUpdateRule(rules ? RuleOfAction(MsRowInt(query, QStringLiteral("update_action"), 0)) : frNoAction);
+}
+
+void TMsForeignKey::Assign(TObject* source) {
+  TMetaForeignKey::Assign(source);
+  if (auto* other = dynamic_cast<TMsForeignKey*>(source); other && other != this)
+    FNotForReplication = other->FNotForReplication;
+}
+
+void TMsForeignKey::GetRulesClause(QString& text) {
+  TMetaForeignKey::GetRulesClause(text);
+  if (FNotForReplication) text += QStringLiteral("\r\n  NOT FOR REPLICATION");
+}
+
+void TMsForeignKey::GetDefinition(QString& text) {
+  TMetaForeignKey::GetDefinition(text);
+  if (IsConstraintDisabled(GetConstraint())) MsAppendStatement(text, NoCheckStatement(this));
+}
+
+QString TMsForeignKey::GetDisableStatement() {
+  return IsConstraintDisabled(GetConstraint()) ? NoCheckStatement(this) : QString();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TMsCheck
+
+void TMsCheck::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaCheck::LoadFromQuery(query, flags);
+  if (MsRowBool(query, QStringLiteral("is_system_object"))) SetSystem(true);
+  if (!(flags & rfRows)) return;
+  SetCondition(MsStripEnclosingParentheses(MsRowString(query, QStringLiteral("definition"))));
+  FNotForReplication = MsRowBool(query, QStringLiteral("is_not_for_replication"));
+}
+
+void TMsCheck::Assign(TObject* source) {
+  TMetaCheck::Assign(source);
+  if (auto* other = dynamic_cast<TMsCheck*>(source); other && other != this)
+    FNotForReplication = other->FNotForReplication;
+}
+
+bool TMsCheck::IsEnabled() {
+  return !IsConstraintDisabled(GetConstraint());
+}
+
+void TMsCheck::GetDefinition(QString& text) {
+  TMetaCheck::GetDefinition(text);
+  if (IsConstraintDisabled(GetConstraint())) MsAppendStatement(text, NoCheckStatement(this));
+}
+
 void MsRegisterTableClasses() {
-  MsRegisterObjectClass(TMsTable::ClassRef());
-  MsRegisterObjectClass(TMsView::ClassRef());
+  for (TVGObjectClass cls :
+       {TMsTable::ClassRef(), TMsView::ClassRef(), TMsForeignKey::ClassRef(), TMsCheck::ClassRef()})
+    MsRegisterObjectClass(cls);
 }

@@ -12,6 +12,8 @@
 //
 // Threads: the metadata model's (one thread at a time). Secrets: none.
 
+#include "MetaConstraints.h"
+#include "MetaForeignKey.h"
 #include "MetaTable.h"
 
 class TMsDataBase;
@@ -77,3 +79,42 @@ QString MsViewQueryText(const QString& definition);
 
 // Registers the table and view classes with the module's class registry.
 void MsRegisterTableClasses();
+
+// A foreign key: the referenced table from "reference_table_schema" and "reference_table", and on a
+// full load the rules ("delete_action", "update_action": 1 CASCADE, 2 SET NULL, 3 SET DEFAULT, else
+// NO ACTION; always NO ACTION before 2000, which writes no rules) and NOT FOR REPLICATION. A
+// disabled key is followed by its NOCHECK statement.
+class TMsForeignKey : public TMetaForeignKey {
+ public:
+  struct TClassMethods : TMetaForeignKey::TClassMethods {
+    bool SupportsRule(int kind, int serverVersion) const override;
+  };
+  VG_OBJECT(TMsForeignKey, TMetaForeignKey)
+ public:
+  using TMetaForeignKey::TMetaForeignKey;
+  bool IsNotForReplication() const { return FNotForReplication; }
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+  void Assign(TObject* source) override;
+  void GetRulesClause(QString& text) override;
+  void GetDefinition(QString& text) override;
+  // "ALTER TABLE [s].[t]\r\n  NOCHECK CONSTRAINT [k]\r\nGO" for a disabled key, else empty.
+  QString GetDisableStatement();
+
+ private:
+  bool FNotForReplication = false;
+};
+
+// A check constraint: its condition with every pair of parentheses around the whole text removed.
+class TMsCheck : public TMetaCheck {
+  VG_OBJECT(TMsCheck, TMetaCheck)
+ public:
+  using TMetaCheck::TMetaCheck;
+  bool IsNotForReplication() const { return FNotForReplication; }
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+  void Assign(TObject* source) override;
+  bool IsEnabled() override;
+  void GetDefinition(QString& text) override;
+
+ private:
+  bool FNotForReplication = false;
+};

@@ -665,3 +665,44 @@ TEST_F(MsQueries, TableStorageClausesBracketTheirNames) {
   table->GetTypeKeyword(kpDrop, text);
   EXPECT_EQ(text, "TABLE");
 }
+
+// Foreign-key and check rows: the catalog's action codes become rules (never before 2000), a check
+// loses every pair of parentheses around its whole condition, and a disabled key is followed by its
+// NOCHECK statement.
+TEST_F(MsCatalogLoad, ForeignKeyAndCheckRows) {
+  Server->On(QStringLiteral("SELECT key rows"))
+      .Returns({"name sysname", "reference_table_schema sysname", "reference_table sysname",
+                "is_system_object bit", "is_not_for_replication bit", "delete_action tinyint",
+                "update_action tinyint", "is_disabled bit", "is_system_named bit"},
+               {{"FK_a]b", "dbo", "customers", false, true, 1, 2, true, false}})
+      .NotASelect();
+  Server->On(QStringLiteral("SELECT check rows"))
+      .Returns({"name sysname", "is_system_object bit", "definition nvarchar(max)",
+                "is_not_for_replication bit", "is_disabled bit", "is_system_named bit"},
+               {{"CK_total", false, "(([total]>(0)))", false, false, false}})
+      .NotASelect();
+  const auto rows = [this](const char* sql) {
+    TOwned<TEngQuery> query = Db->GetCatalogConnection()->CreateQuery();
+    query->SetSQL(QString::fromUtf8(sql));
+    query->Open();
+    return query;
+  };
+  TVGObjectClass keyClass = Manager->ClassMethods()->GetForeignKeyClass();
+  for (int major : {10, 7}) {
+    Version(major);
+    auto* key = dynamic_cast<TMsForeignKey*>(AddChild(Table, keyClass, QStringLiteral("k%1").arg(major)));
+    ASSERT_NE(key, nullptr);
+    key->LoadFromQuery(rows("SELECT key rows").get(), rfRows);
+    EXPECT_EQ(key->GetForeignTableName(), "dbo.customers");
+    EXPECT_TRUE(key->IsNotForReplication());
+    EXPECT_EQ(key->GetDeleteRule(), major >= 8 ? frCascade : frNoAction) << major;
+    EXPECT_EQ(key->GetUpdateRule(), major >= 8 ? frSetNull : frNoAction) << major;
+    EXPECT_EQ(key->GetDisableStatement(),
+              "ALTER TABLE [dbo].[orders]\r\n  NOCHECK CONSTRAINT [FK_a]]b]\r\nGO");
+  }
+  auto* check = dynamic_cast<TMsCheck*>(AddChild(Table, Manager->ClassMethods()->GetCheckClass(), "c"));
+  ASSERT_NE(check, nullptr);
+  check->LoadFromQuery(rows("SELECT check rows").get(), rfRows);
+  EXPECT_EQ(check->GetCondition(), "[total]>(0)");
+  EXPECT_TRUE(check->IsEnabled());
+}
