@@ -14,6 +14,7 @@
 #include "MsSQLHost.h"
 #include "MsSQLKeywords.h"
 #include "MsSQLQueryManager.h"
+#include "MsSQLTables.h"
 #include "uMSSQLFormatterEngine.h"
 #include "uMsSQLConnectionOptions.h"
 #include "uStatementParser.h"
@@ -88,6 +89,22 @@ TVGObjectClass M::GetFieldsClass() const {
 
 TVGObjectClass M::GetIndexClass() const {
   return TMsIndex::ClassRef();
+}
+
+TVGObjectClass M::GetTableClass() const {
+  return TMsTable::ClassRef();
+}
+
+TVGObjectClass M::GetViewClass() const {
+  return TMsView::ClassRef();
+}
+
+TVGObjectClass M::GetForeignKeyClass() const {
+  return TMsForeignKey::ClassRef();
+}
+
+TVGObjectClass M::GetCheckClass(TVGObjectClass) const {
+  return TMsCheck::ClassRef();
 }
 
 TCustomObjectPropertiesClass M::GetConstraintClass(TVGObjectClass ownerClass) const {

@@ -37,6 +37,11 @@ class TMsClassManager : public TDBACoreClassManager {
     TVGObjectClass GetFieldClass(TVGObjectClass ownerClass = {}) const override;
     TVGObjectClass GetFieldsClass() const override;
     TVGObjectClass GetIndexClass() const override;
+    // TMsTable and TMsView (MsSQLTables.h).
+    TVGObjectClass GetTableClass() const override;
+    TVGObjectClass GetViewClass() const override;
+    TVGObjectClass GetForeignKeyClass() const override;
+    TVGObjectClass GetCheckClass(TVGObjectClass ownerClass = {}) const override;
     TForeignKeyCheckerClass GetForeignKeyCheckerClass() const override;
     // TMsRefreshDependenciesStrategy.
     TRefreshDependenciesStrategyClass GetRefreshDependenciesStrategyClass() const override;

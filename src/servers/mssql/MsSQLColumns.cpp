@@ -49,11 +49,6 @@ bool EnclosedInParentheses(const QString& text) {
   return depth == 0;
 }
 
-QString TrimRight(QString text) {
-  while (!text.isEmpty() && text.back().isSpace()) text.chop(1);
-  return text;
-}
-
 }  // namespace
 
 QString MsStripEnclosingParentheses(const QString& text) {
@@ -564,7 +559,7 @@ void TMsCustomField::LoadFromQuery(TEngQuery* query, int flags) {
     else if (!defaultName.isEmpty())
       // A default constraint is addressed by its own name within its table.
       FDefault->SetDefault({}, MsRowString(query, QStringLiteral("default_name")),
-                           TrimRight(MsRowString(query, QStringLiteral("default_value"))));
+                           MsTrimRight(MsRowString(query, QStringLiteral("default_value"))));
     else
       FDefault->SetDefault({}, {}, {});
     if (auto* table = dynamic_cast<TDefaultValueProperty*>(FDefault.get()))
@@ -744,7 +739,7 @@ void TMsField::GetAlterScript(QString& text) {
       QString type;
       GetTypeText(type);
       AddStatement(text,
-                   TableStatement(TrimRight(
+                   TableStatement(MsTrimRight(
                        QStringLiteral("ALTER COLUMN %1 %2 %3").arg(MsQuoteName(GetName()), type, nullText))),
                    this);
     }
@@ -885,7 +880,8 @@ QString SchemaQualifiedName(TMetaObject* object) {
 
 QString StoredDefinition(TMetaObject* object, TEngQuery* query) {
   const bool catalogViews = object->IsServerVersion(9, 0, 0, 0);
-  return TrimRight(MsRowString(query, catalogViews ? QStringLiteral("definition") : QStringLiteral("text")));
+  return MsTrimRight(
+      MsRowString(query, catalogViews ? QStringLiteral("definition") : QStringLiteral("text")));
 }
 
 }  // namespace

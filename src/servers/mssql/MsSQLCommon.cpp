@@ -799,3 +799,8 @@ QString MsFormatDateUS(const QDate& date) {
   // Windows' short date of US English is month/day/year with four digits, without leading zeros.
   return date.isValid() && !date.isNull() ? date.toString(QStringLiteral("M/d/yyyy")) : QString();
 }
+
+QString MsTrimRight(QString text) {
+  while (!text.isEmpty() && text.back().isSpace()) text.chop(1);
+  return text;
+}

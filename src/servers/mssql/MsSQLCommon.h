@@ -80,6 +80,8 @@ QString MsFormatSize(qint64 bytes);
 QString MsTrimLeadingBlankLines(const QString& text);
 QString MsTrimTrailingLineBreaks(const QString& text);
 QString MsTrimBlankLines(const QString& text);
+// The text without trailing white space (the catalog pads char columns with blanks).
+QString MsTrimRight(QString text);
 // "Less than [v1]", "From [v1] to [v2]" ..., "Greater than [vn]": one caption more than there are
 // boundary values; none without values.
 QStringList MsGetPartitionRangeCaptions(const QStringList& boundaryValues);

@@ -11,6 +11,7 @@
 #include "MsSQLExtendedProperties.h"
 #include "MsSQLHost.h"
 #include "MsSQLKeywords.h"
+#include "MsSQLTables.h"
 #include "StringProcs.h"
 #include "uCharSet.h"
 #include "uLocalizer.h"
@@ -349,6 +350,7 @@ bool MsIsSystemDatabase(const QString& name) {
 TMsDataBase::TMsDataBase(TVGObject* parent) : TMetaDatabase(parent) {
   MsRegisterObjectClass(TMsNameSpace::ClassRef());
   MsRegisterColumnClasses();
+  MsRegisterTableClasses();
   FExtendedProperties =
       std::make_unique<TExtendedPropertiesContainer>(this, TMsSQLObjectLevelInformation::Make);
 }

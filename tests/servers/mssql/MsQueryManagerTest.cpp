@@ -8,6 +8,7 @@
 #include "MetaForeignKey.h"
 #include "MetaIndex.h"
 #include "MetaTable.h"
+#include "ModifyList.h"
 #include "MsRecordedSupport.h"
 #include "MsSQLClassManager.h"
 #include "MsSQLColumns.h"
@@ -15,6 +16,7 @@
 #include "MsSQLDependencies.h"
 #include "MsSQLHost.h"
 #include "MsSQLQueryManager.h"
+#include "MsSQLTables.h"
 #include "RecordedEngine.h"
 #include "SQLGrammarTestUtils.h"
 #include "uMSSql.h"
@@ -439,6 +441,9 @@ TEST_F(MsCatalogLoad, TablesOfASchemaLoadFromTheirList) {
     names << static_cast<TMetaObject*>(tables->GetItem(i))->GetName();
   // The table made in SetUp that the catalog does not list is gone; the listed ones are there.
   EXPECT_EQ(names, (QStringList{QStringLiteral("customers"), QStringLiteral("orders")}));
+  // The rows become the module's own tables, so their scripts carry the MS SQL clauses.
+  for (int i = 0; i < tables->GetCount(); ++i)
+    EXPECT_NE(dynamic_cast<TMsTable*>(static_cast<TVGObject*>(tables->GetItem(i))), nullptr) << i;
 }
 
 // The columns of every table of the database in one statement, ordered by schema, table and
@@ -446,6 +451,10 @@ TEST_F(MsCatalogLoad, TablesOfASchemaLoadFromTheirList) {
 TEST_F(MsCatalogLoad, ColumnsOfAllTablesLoadInOneQuery) {
   TMetaObject* customers = AddChild(Schema, TableClass(), QStringLiteral("customers"));
   TMetaObject* salesOrders = AddChild(Sales, TableClass(), QStringLiteral("orders"));
+  // Tables carry the object ids their list gave them; the column rows find them by these.
+  Table->SetOID(245575913);
+  customers->SetOID(309576141);
+  salesOrders->SetOID(357576312);
   TRecordedResult rows =
       TRecordedFixture::Get(QStringLiteral("mssql/catalog.sql"))
           .Select(QStringLiteral(
@@ -538,8 +547,8 @@ TEST_F(MsCatalogLoad, DependencyRowsNameLoadedObjects) {
   query->SetSQL(QStringLiteral("SELECT dependencies"));
   query->Open();
   EXPECT_EQ(strategy.FindDependedOnObject(query.get()), amount);
-  // Tables get their object-type code with the module's table class: none yet.
-  EXPECT_EQ(strategy.FindDependentObject(query.get()), nullptr);
+  // The table's object-type code names the module's table class.
+  EXPECT_EQ(strategy.FindDependentObject(query.get()), orders);
   query->Next();
   EXPECT_EQ(strategy.FindDependentObject(query.get()), nullptr);
   EXPECT_EQ(strategy.FindDependedOnObject(query.get()), nullptr);  // no column "region" loaded
@@ -602,4 +611,98 @@ TEST_F(MsCatalogLoad, IndexesOfATable) {
   TMetaObjectList* heap = customers->FindChildMetaList(TMetaIndex::ClassRef());
   heap->Refresh(rfList, TMetadataFilter());
   EXPECT_EQ(heap->GetCount(), 0);
+}
+
+// A view's stored definition is cut after its first AS, whatever its case, outside comments and
+// quoted text; the attributes of the row come back in the WITH clause.
+TEST_F(MsCatalogLoad, ViewRowsGiveTheQueryAndAttributes) {
+  const struct {
+    const char* definition;
+    const char* query;
+  } cases[] = {
+      {"CREATE VIEW dbo.v WITH SCHEMABINDING AS SELECT a AS x FROM dbo.t", "SELECT a AS x FROM dbo.t"},
+      {"create view [as] /* AS here */ as\r\nselect 'AS' as y", "select 'AS' as y"},
+      {"CREATE VIEW v AS\tSELECT 1 ", "SELECT 1"},
+      {"no keyword", "no keyword"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MsViewQueryText(QString::fromUtf8(c.definition)), c.query) << c.definition;
+
+  Server->OnMatch(QStringLiteral("SELECT .*FROM sys\\.all_views o .*\\(o\\.type IN \\('V'\\)\\).*"))
+      .Returns(
+          {"oid int", "name sysname", "type char(2)", "status int", "contoid int", "contname sysname",
+           "is_system int", "encrypted bit", "with_check_option bit", "has_opaque_metadata bit",
+           "is_schema_bound bit", "definition nvarchar(max)"},
+          {{405576483, "v_orders", "V ", 0, 1, "dbo", 0, false, false, true, true,
+            "CREATE VIEW dbo.v_orders WITH SCHEMABINDING, VIEW_METADATA AS SELECT id AS n FROM dbo.orders"}});
+  TMetaObjectList* views = Schema->FindChildMetaList(ViewClass());
+  views->Refresh(rfList | rfRows, TMetadataFilter());
+  ASSERT_EQ(views->GetCount(), 1);
+  auto* view = dynamic_cast<TMsView*>(static_cast<TVGObject*>(views->GetItem(0)));
+  ASSERT_NE(view, nullptr);
+  QString text;
+  view->GetQueryText(text);
+  EXPECT_EQ(text, "SELECT id AS n FROM dbo.orders");
+  EXPECT_TRUE(view->IsSchemaBound());
+  EXPECT_TRUE(view->SupportsIndexes());
+  view->GetDefinitionClause(1, text);
+  EXPECT_EQ(text, "WITH SCHEMABINDING, VIEW_METADATA\r\n");
+}
+
+// ON and TEXTIMAGE_ON name their filegroups bracketed, "]" doubled.
+TEST_F(MsQueries, TableStorageClausesBracketTheirNames) {
+  auto* table = dynamic_cast<TMsTable*>(Table);
+  ASSERT_NE(table, nullptr);
+  QString text;
+  table->GetTableOptionsClause(text);
+  EXPECT_EQ(text, "");
+  table->SetFileGroup(QStringLiteral("data]1"));
+  table->SetTextImageFileGroup(QStringLiteral("LOB"));
+  table->GetTableOptionsClause(text);
+  EXPECT_EQ(text, " ON [data]]1] TEXTIMAGE_ON [LOB]");
+  table->GetTypeKeyword(kpGrant, text);
+  EXPECT_EQ(text, "");
+  table->GetTypeKeyword(kpDrop, text);
+  EXPECT_EQ(text, "TABLE");
+}
+
+// Foreign-key and check rows: the catalog's action codes become rules (never before 2000), a check
+// loses every pair of parentheses around its whole condition, and a disabled key is followed by its
+// NOCHECK statement.
+TEST_F(MsCatalogLoad, ForeignKeyAndCheckRows) {
+  Server->On(QStringLiteral("SELECT key rows"))
+      .Returns({"name sysname", "reference_table_schema sysname", "reference_table sysname",
+                "is_system_object bit", "is_not_for_replication bit", "delete_action tinyint",
+                "update_action tinyint", "is_disabled bit", "is_system_named bit"},
+               {{"FK_a]b", "dbo", "customers", false, true, 1, 2, true, false}})
+      .NotASelect();
+  Server->On(QStringLiteral("SELECT check rows"))
+      .Returns({"name sysname", "is_system_object bit", "definition nvarchar(max)",
+                "is_not_for_replication bit", "is_disabled bit", "is_system_named bit"},
+               {{"CK_total", false, "(([total]>(0)))", false, false, false}})
+      .NotASelect();
+  const auto rows = [this](const char* sql) {
+    TOwned<TEngQuery> query = Db->GetCatalogConnection()->CreateQuery();
+    query->SetSQL(QString::fromUtf8(sql));
+    query->Open();
+    return query;
+  };
+  TVGObjectClass keyClass = Manager->ClassMethods()->GetForeignKeyClass();
+  for (int major : {10, 7}) {
+    Version(major);
+    auto* key = dynamic_cast<TMsForeignKey*>(AddChild(Table, keyClass, QStringLiteral("k%1").arg(major)));
+    ASSERT_NE(key, nullptr);
+    key->LoadFromQuery(rows("SELECT key rows").get(), rfRows);
+    EXPECT_EQ(key->GetForeignTableName(), "dbo.customers");
+    EXPECT_TRUE(key->IsNotForReplication());
+    EXPECT_EQ(key->GetDeleteRule(), major >= 8 ? frCascade : frNoAction) << major;
+    EXPECT_EQ(key->GetUpdateRule(), major >= 8 ? frSetNull : frNoAction) << major;
+    EXPECT_EQ(key->GetDisableStatement(),
+              "ALTER TABLE [dbo].[orders]\r\n  NOCHECK CONSTRAINT [FK_a]]b]\r\nGO");
+  }
+  auto* check = dynamic_cast<TMsCheck*>(AddChild(Table, Manager->ClassMethods()->GetCheckClass(), "c"));
+  ASSERT_NE(check, nullptr);
+  check->LoadFromQuery(rows("SELECT check rows").get(), rfRows);
+  EXPECT_EQ(check->GetCondition(), "[total]>(0)");
+  EXPECT_TRUE(check->IsEnabled());
 }

@@ -1,0 +1,238 @@
+#include "MsSQLTables.h"
+
+#include "DBACoreEngine.h"
+#include "ModifyList.h"
+#include "MsSQLColumns.h"
+#include "MsSQLCommon.h"
+#include "MsSQLConstraints.h"
+#include "MsSQLDatabase.h"
+#include "MsSQLDependencies.h"
+#include "uLocalizer.h"
+
+namespace {
+
+TMsDataBase* MsDatabaseOf(TMetaObject* object) {
+  return object ? dynamic_cast<TMsDataBase*>(object->GetDatabase()) : nullptr;
+}
+
+int MajorVersionOf(TMetaObject* object) {
+  TMsDataBase* database = MsDatabaseOf(object);
+  return database ? database->GetMajorVersion() : 0;
+}
+
+bool IsConstraintDisabled(TCommonConstraint* common) {
+  auto* constraint = dynamic_cast<TMsConstraint*>(common);
+  return constraint && constraint->IsDisabled();
+}
+
+// "ALTER TABLE [s].[t]\r\n  NOCHECK CONSTRAINT [c]" ended by the terminator.
+QString NoCheckStatement(TMetaObject* constraint) {
+  TMetaObject* table = constraint->GetParentObject();
+  TMetaObject* schema = table ? table->GetNameSpace() : nullptr;
+  const TMsObjectName tableName{schema ? schema->GetName() : QString(), table ? table->GetName() : QString()};
+  QString text;
+  MsAppendStatement(text, QStringLiteral("ALTER TABLE %1\r\n  NOCHECK CONSTRAINT %2")
+                              .arg(tableName.Quoted(), MsQuoteName(constraint->GetName())));
+  return text;
+}
+
+quint8 RuleOfAction(int action) {
+  switch (action) {
+    case 1:
+      return frCascade;
+    case 2:
+      return frSetNull;
+    case 3:
+      return frSetDefault;
+    default:
+      return frNoAction;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// TMsTable
+
+void TMsTable::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaTable::LoadFromQuery(query, flags);
+  // 2000 marks its own tables by a negative status; 2005 answers 0 and is_ms_shipped says it.
+  if (MsRowInt(query, QStringLiteral("status"), 0) < 0) SetSystem(true);
+  if (!(flags & rfRows)) return;
+  FFileGroup = MsTrimRight(MsRowString(query, QStringLiteral("groupname")));
+  FPartitionColumn = MsRowString(query, QStringLiteral("dataspacetype")).trimmed() == u"PS"
+                         ? MsRowString(query, QStringLiteral("partition_column"))
+                         : QString();
+  FTextImageFileGroup = MsTrimRight(MsRowString(query, QStringLiteral("textgroup")));
+}
+
+void TMsTable::Assign(TObject* source) {
+  TMetaTable::Assign(source);
+  if (auto* other = dynamic_cast<TMsTable*>(source); other && other != this) {
+    FFileGroup = other->FFileGroup;
+    FPartitionColumn = other->FPartitionColumn;
+    FTextImageFileGroup = other->FTextImageFileGroup;
+  }
+}
+
+void TMsTable::GetTypeKeyword(int purpose, QString& text) {
+  if (purpose == kpGrant)
+    text.clear();
+  else
+    TMetaTable::GetTypeKeyword(purpose, text);
+}
+
+void TMsTable::GetTableOptionsClause(QString& text) {
+  text.clear();
+  if (!FFileGroup.isEmpty()) {
+    text += QStringLiteral(" ON ") + MsQuoteName(FFileGroup);
+    if (!FPartitionColumn.isEmpty()) text += u'(' + MsQuoteName(FPartitionColumn) + u')';
+  }
+  if (!FTextImageFileGroup.isEmpty())
+    text += QStringLiteral(" TEXTIMAGE_ON ") + MsQuoteName(FTextImageFileGroup);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TMsView
+
+QString MsViewQueryText(const QString& definition) {
+  // The keyword may be written in any case; a simple per-character upper case keeps the positions.
+  QString upper = definition;
+  for (QChar& c : upper) c = c.toUpper();
+  const int position = MsFindKeyword(upper, QStringLiteral("AS"));
+  if (position <= 0) return definition.trimmed();
+  // Past the keyword and the one delimiter after it.
+  return definition.mid(position - 1 + 2 + 1).trimmed();
+}
+
+void TMsView::LoadFromQuery(TEngQuery* query, int flags) {
+  if (MajorVersionOf(this) >= 9) {
+    FSchemaBound = MsRowBool(query, QStringLiteral("is_schema_bound"));
+    FViewMetadata = MsRowBool(query, QStringLiteral("has_opaque_metadata"));
+  } else {
+    const int status = MsRowInt(query, QStringLiteral("status"), 0);
+    FSchemaBound = (status & 0x4000000) != 0;
+    FViewMetadata = (status & 0x8000) != 0;
+  }
+  TMetaView::LoadFromQuery(query, flags);
+  if (MajorVersionOf(this) >= 9 ? MsRowInt(query, QStringLiteral("oid"), 0) < 0
+                                : MsRowInt(query, QStringLiteral("status"), 0) < 0)
+    SetSystem(true);
+  FEncrypted = MsRowBool(query, QStringLiteral("encrypted"));
+  SetCheckOption(MsRowBool(query, QStringLiteral("with_check_option")));
+  if (!(flags & rfRows)) return;
+  if (FEncrypted) {
+    SetQueryText(LocalizeText(QStringLiteral("langEncryptedText"),
+                              QStringLiteral("/* The body is encrypted and cannot be shown */")));
+    return;
+  }
+  QString definition;
+  if (MajorVersionOf(this) >= 9) {
+    definition = MsRowString(query, QStringLiteral("definition"));
+  } else {
+    definition = MsRowString(query, QStringLiteral("text")) + MsRowString(query, QStringLiteral("text2"));
+    LoadRemainingDefinitionText(this, query, 0, [&definition](TEngQuery* row) {
+      definition += row->GetString(QStringLiteral("text"));
+    });
+  }
+  SetQueryText(MsViewQueryText(definition));
+}
+
+void TMsView::Assign(TObject* source) {
+  if (auto* other = dynamic_cast<TMsView*>(source); other && other != this) {
+    FEncrypted = other->FEncrypted;
+    FSchemaBound = other->FSchemaBound;
+    FViewMetadata = other->FViewMetadata;
+  }
+  TMetaView::Assign(source);
+}
+
+void TMsView::GetDefinitionClause(int position, QString& text) {
+  if (position != 1) {
+    TMetaView::GetDefinitionClause(position, text);
+    return;
+  }
+  QStringList words;
+  if (FSchemaBound) words << QStringLiteral("SCHEMABINDING");
+  if (FViewMetadata) words << QStringLiteral("VIEW_METADATA");
+  if (FEncrypted) words << QStringLiteral("ENCRYPTION");
+  text = words.isEmpty()
+             ? QString()
+             : QStringLiteral("WITH ") + words.join(QStringLiteral(", ")) + QStringLiteral("\r\n");
+}
+
+bool TMsView::SupportsTriggers() {
+  return MajorVersionOf(this) >= 8 && !GetCheckOption();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TMsForeignKey
+
+bool TMsForeignKey::TClassMethods::SupportsRule(int, int serverVersion) const {
+  return serverVersion >= PackServerVersion(8, 0, 0, 0);
+}
+
+void TMsForeignKey::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaForeignKey::LoadFromQuery(query, flags);
+  SetReferencedTableName(MsQualifyName(MsRowString(query, QStringLiteral("reference_table_schema")),
+                                       MsRowString(query, QStringLiteral("reference_table"))));
+  if (MsRowBool(query, QStringLiteral("is_system_object"))) SetSystem(true);
+  if (!(flags & rfRows)) return;
+  FNotForReplication = MsRowBool(query, QStringLiteral("is_not_for_replication"));
+  // Before 2000 the server knows no referential actions.
+  const bool rules = MajorVersionOf(this) >= 8;
+  SetDeleteRule(rules ? RuleOfAction(MsRowInt(query, QStringLiteral("delete_action"), 0)) : frNoAction);
+  SetUpdateRule(rules ? RuleOfAction(MsRowInt(query, QStringLiteral("update_action"), 0)) : frNoAction);
+}
+
+void TMsForeignKey::Assign(TObject* source) {
+  TMetaForeignKey::Assign(source);
+  if (auto* other = dynamic_cast<TMsForeignKey*>(source); other && other != this)
+    FNotForReplication = other->FNotForReplication;
+}
+
+void TMsForeignKey::GetRulesClause(QString& text) {
+  TMetaForeignKey::GetRulesClause(text);
+  if (FNotForReplication) text += QStringLiteral("\r\n  NOT FOR REPLICATION");
+}
+
+void TMsForeignKey::GetDefinition(QString& text) {
+  TMetaForeignKey::GetDefinition(text);
+  if (IsConstraintDisabled(GetConstraint())) MsAppendStatement(text, NoCheckStatement(this));
+}
+
+QString TMsForeignKey::GetDisableStatement() {
+  return IsConstraintDisabled(GetConstraint()) ? NoCheckStatement(this) : QString();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TMsCheck
+
+void TMsCheck::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaCheck::LoadFromQuery(query, flags);
+  if (MsRowBool(query, QStringLiteral("is_system_object"))) SetSystem(true);
+  if (!(flags & rfRows)) return;
+  SetCondition(MsStripEnclosingParentheses(MsRowString(query, QStringLiteral("definition"))));
+  FNotForReplication = MsRowBool(query, QStringLiteral("is_not_for_replication"));
+}
+
+void TMsCheck::Assign(TObject* source) {
+  TMetaCheck::Assign(source);
+  if (auto* other = dynamic_cast<TMsCheck*>(source); other && other != this)
+    FNotForReplication = other->FNotForReplication;
+}
+
+bool TMsCheck::IsEnabled() {
+  return !IsConstraintDisabled(GetConstraint());
+}
+
+void TMsCheck::GetDefinition(QString& text) {
+  TMetaCheck::GetDefinition(text);
+  if (IsConstraintDisabled(GetConstraint())) MsAppendStatement(text, NoCheckStatement(this));
+}
+
+void MsRegisterTableClasses() {
+  for (TVGObjectClass cls :
+       {TMsTable::ClassRef(), TMsView::ClassRef(), TMsForeignKey::ClassRef(), TMsCheck::ClassRef()})
+    MsRegisterObjectClass(cls);
+}

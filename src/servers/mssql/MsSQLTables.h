@@ -1,0 +1,120 @@
+#pragma once
+// The MS SQL Server table (TMsTable) and view (TMsView): the objects a comparison reads from when
+// MS SQL Server is the source. The table reads the list row of the catalog query manager
+// (MsSQLQueryManager.h: "status" marks a system table on 2000, and on a full load "groupname",
+// "partition_column" and "textgroup" give its data space and the filegroup of its large-object
+// data) and writes ON and TEXTIMAGE_ON after the column list. The view reads the attributes of
+// its row and cuts its stored definition to the query after the first AS.
+//
+//   auto* table = static_cast<TMsTable*>(schema->FindMetaChild("orders", TMetaTable::ClassRef()));
+//   table->RefreshFully();
+//   QString sql; table->GetDefinition(sql);   // CREATE TABLE ... ON [PRIMARY] TEXTIMAGE_ON [LOB]
+//
+// Threads: the metadata model's (one thread at a time). Secrets: none.
+
+#include "MetaConstraints.h"
+#include "MetaForeignKey.h"
+#include "MetaTable.h"
+
+class TMsDataBase;
+
+class TMsTable : public TMetaTable {
+  VG_OBJECT(TMsTable, TMetaTable)
+ public:
+  using TMetaTable::TMetaTable;
+
+  // The filegroup or partition scheme of the table's rows; empty when the server's default.
+  const QString& GetFileGroup() const { return FFileGroup; }
+  void SetFileGroup(const QString& value) { FFileGroup = value; }
+  // The partitioning column when the data space is a partition scheme.
+  const QString& GetPartitionColumn() const { return FPartitionColumn; }
+  const QString& GetTextImageFileGroup() const { return FTextImageFileGroup; }
+  void SetTextImageFileGroup(const QString& value) { FTextImageFileGroup = value; }
+
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+  void Assign(TObject* source) override;
+  // A GRANT names the table without a class word.
+  void GetTypeKeyword(int purpose, QString& text) override;
+  bool CanChangeOwner() override { return true; }
+  bool CheckConnectionOnEmpty() override { return true; }
+  bool SupportsForeignKeys() override { return true; }
+  bool SupportsChecks() override { return true; }
+  bool SupportsTriggers() override { return true; }
+  // " ON [fg]" (with "([column])" for a partition scheme) and " TEXTIMAGE_ON [fg]", names bracketed.
+  void GetTableOptionsClause(QString& text) override;
+
+ private:
+  QString FFileGroup;
+  QString FPartitionColumn;
+  QString FTextImageFileGroup;
+};
+
+class TMsView : public TMetaView {
+  VG_OBJECT(TMsView, TMetaView)
+ public:
+  using TMetaView::TMetaView;
+
+  bool IsEncrypted() const { return FEncrypted; }
+  bool IsSchemaBound() const { return FSchemaBound; }
+  bool HasViewMetadata() const { return FViewMetadata; }
+
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+  void Assign(TObject* source) override;
+  // "WITH SCHEMABINDING, VIEW_METADATA, ENCRYPTION\r\n" (what applies) between the name and AS.
+  void GetDefinitionClause(int position, QString& text) override;
+  // Only a schema-bound view can carry indexes; INSTEAD OF triggers need 2000 and no check option.
+  bool SupportsIndexes() override { return FSchemaBound; }
+  bool SupportsTriggers() override;
+
+ private:
+  bool FEncrypted = false;
+  bool FSchemaBound = false;
+  bool FViewMetadata = false;
+};
+
+// The query of a stored view definition: what follows the first whole-word AS outside comments and
+// quoted text (in any letter case), one character after it skipped, trimmed. The text unchanged
+// when it holds no such AS.
+QString MsViewQueryText(const QString& definition);
+
+// Registers the table and view classes with the module's class registry.
+void MsRegisterTableClasses();
+
+// A foreign key: the referenced table from "reference_table_schema" and "reference_table", and on a
+// full load the rules ("delete_action", "update_action": 1 CASCADE, 2 SET NULL, 3 SET DEFAULT, else
+// NO ACTION; always NO ACTION before 2000, which writes no rules) and NOT FOR REPLICATION. A
+// disabled key is followed by its NOCHECK statement.
+class TMsForeignKey : public TMetaForeignKey {
+ public:
+  struct TClassMethods : TMetaForeignKey::TClassMethods {
+    bool SupportsRule(int kind, int serverVersion) const override;
+  };
+  VG_OBJECT(TMsForeignKey, TMetaForeignKey)
+ public:
+  using TMetaForeignKey::TMetaForeignKey;
+  bool IsNotForReplication() const { return FNotForReplication; }
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+  void Assign(TObject* source) override;
+  void GetRulesClause(QString& text) override;
+  void GetDefinition(QString& text) override;
+  // "ALTER TABLE [s].[t]\r\n  NOCHECK CONSTRAINT [k]\r\nGO" for a disabled key, else empty.
+  QString GetDisableStatement();
+
+ private:
+  bool FNotForReplication = false;
+};
+
+// A check constraint: its condition with every pair of parentheses around the whole text removed.
+class TMsCheck : public TMetaCheck {
+  VG_OBJECT(TMsCheck, TMetaCheck)
+ public:
+  using TMetaCheck::TMetaCheck;
+  bool IsNotForReplication() const { return FNotForReplication; }
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+  void Assign(TObject* source) override;
+  bool IsEnabled() override;
+  void GetDefinition(QString& text) override;
+
+ private:
+  bool FNotForReplication = false;
+};
