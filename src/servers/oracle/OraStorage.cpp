@@ -37,13 +37,6 @@ void AddLine(QStringList& lines, const QString& line) {
   if (!line.isEmpty()) lines << line;
 }
 
-qint64 RowNumber(TEngQuery* query, const QString& column) {
-  if (query->FieldIsNullByName(column)) return -1;
-  bool ok = false;
-  const qint64 value = query->GetString(column).trimmed().toLongLong(&ok);
-  return ok ? value : -1;
-}
-
 }  // namespace
 
 TVGObjectKeeperClass TOraStorageProperties::TClassMethods::GetKeeperClass() const {
@@ -75,7 +68,7 @@ void TOraStorageProperties::LoadFromQuery(TEngQuery* query, int flags) {
       const QString name = QLatin1String(column);
       return query->FieldIsNullByName(name) ? QString() : query->GetString(name).trimmed();
     };
-    const auto number = [query](const char* column) { return RowNumber(query, QLatin1String(column)); };
+    const auto number = [query](const char* column) { return OraRowNumber(query, QLatin1String(column)); };
     const auto number32 = [&](const char* column) {
       const qint64 value = number(column);
       return value > std::numeric_limits<qint32>::max() ? -1 : static_cast<qint32>(value);

@@ -144,17 +144,7 @@ void ScriptCatalog(TRecordedServer& server) {
 
 class OraFields : public OraSceneTest {
  protected:
-  void Connect() {
-    THost* host = Db->GetHost();
-    host->SetDatabaseName(QStringLiteral("ORCL"));
-    host->SetLogin(QStringLiteral("scott"));
-    host->SetPassword(QStringLiteral("tiger"));
-    host->SetConnected(true);
-  }
-  void TearDown() override {
-    if (Db->GetHost()->GetConnected()) Db->GetHost()->SetConnected(false);
-    OraSceneTest::TearDown();
-  }
+  void Connect() { ConnectHost(); }
   // The schema as the database's schema list holds it.
   TOraNameSpace* Schema(const QString& name) {
     auto* schema = static_cast<TOraNameSpace*>(TOraNameSpace::ClassRef()->Create(Db));

@@ -4,6 +4,7 @@
 
 #include "OraConnection.h"
 #include "OraObjects.h"
+#include "OraRecordedScene.h"
 #include "OraStorage.h"
 #include "OraTestScene.h"
 #include "RecordedEngine.h"
@@ -58,10 +59,7 @@ TEST_F(OraStorage, ReadFromTheCatalogAndWrittenForACopy) {
         10, 1, 255},
        {QStringLiteral("OLD_DATA"), 0, 1048576, 2, 500, 3072, 4, 1, QStringLiteral("KEEP"), 60, 5, 3, 255}});
   TEngOraConnection connection;
-  connection.SetDatabase(QStringLiteral("ORCL"));
-  connection.SetUserName(QStringLiteral("scott"));
-  connection.SetPassword(QStringLiteral("tiger"));
-  connection.Connect();
+  ConnectOraEngine(connection);
   TEngOraQuery query(&connection);
   query.SetSQL(sql);
   query.Open();

@@ -25,10 +25,19 @@ class OraSceneTest : public ::testing::Test {
     Db->SetUserName(QStringLiteral("scott"));
   }
   void TearDown() override {
+    if (Owned && Db->GetHost()->GetConnected()) Db->GetHost()->SetConnected(false);
     Owned.reset();
     SetCurrentClassManager(nullptr);
   }
   TOraHost* Host() { return static_cast<TOraHost*>(Db->GetHost()); }
+  // Connects the database's host as SCOTT; the server must be scripted for the connect.
+  void ConnectHost() {
+    THost* host = Db->GetHost();
+    host->SetDatabaseName(QStringLiteral("ORCL"));
+    host->SetLogin(QStringLiteral("scott"));
+    host->SetPassword(QStringLiteral("tiger"));
+    host->SetConnected(true);
+  }
   // Major version, dictionary access, edition.
   void Server(int major, bool dictionary = false, int edition = 4) {
     Host()->SetServerVersion(major * 1000000);
