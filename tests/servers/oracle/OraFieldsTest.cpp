@@ -329,19 +329,6 @@ QString ScriptsDir() {
   return QStringLiteral(TEST_FIXTURES_DIR "/oracle/scripts");
 }
 
-// The statements of an Oracle script as the splitter cuts it, trimmed.
-QStringList OracleStatements(const QString& script) {
-  TWideStringCharStream stream(script);
-  TOracleStatementParser parser(&stream, spoDiscardDelimiterCommands);
-  QStringList statements;
-  for (int guard = 0; guard < 100 && !parser.Eof(); ++guard) {
-    IScriptStatementPtr statement;
-    parser.GetNextStatement(statement);
-    if (statement && !statement->IsEmpty()) statements << statement->GetText().trimmed();
-  }
-  return statements;
-}
-
 class OraFieldScripts : public OraFields {
  protected:
   void SetUp() override {

@@ -7,6 +7,9 @@
 #include "OraHost.h"
 #include "OraObjects.h"
 
+#include "uParser.h"
+#include "uStatementParser.h"
+
 #include <gtest/gtest.h>
 
 template <typename T>
@@ -49,3 +52,16 @@ class OraSceneTest : public ::testing::Test {
   TOwned<TOraDatabase> Owned;
   TOraDatabase* Db = nullptr;
 };
+
+// The statements of an Oracle script as the splitter cuts it, trimmed.
+inline QStringList OracleStatements(const QString& script) {
+  TWideStringCharStream stream(script);
+  TOracleStatementParser parser(&stream, spoDiscardDelimiterCommands);
+  QStringList statements;
+  for (int guard = 0; guard < 100 && !parser.Eof(); ++guard) {
+    IScriptStatementPtr statement;
+    parser.GetNextStatement(statement);
+    if (statement && !statement->IsEmpty()) statements << statement->GetText().trimmed();
+  }
+  return statements;
+}
