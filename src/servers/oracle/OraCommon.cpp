@@ -114,6 +114,13 @@ const QStringList OracleSystemRoles = {"AQ_ADMINISTRATOR_ROLE",
                                        "XDBWEBSERVICES",
                                        "WM_ADMIN_ROLE"};
 
+qint64 OraRowNumber(TEngQuery* query, const QString& column) {
+  if (query->FieldIsNullByName(column)) return -1;
+  bool ok = false;
+  const qint64 value = query->GetString(column).trimmed().toLongLong(&ok);
+  return ok ? value : -1;
+}
+
 // ---------------------------------------------------------------------------------------------------
 
 TVGObjectKeeperClass TOraParallelProperties::TClassMethods::GetKeeperClass() const {

@@ -25,6 +25,8 @@ QString FormatSizeTextOrEmpty(qint64 bytes);
 // nothing for any other text ("1.5M", "", "12X", an overflow).
 std::optional<qint64> ParseSizeText(const QString& text);
 qint64 ParseSizeTextDef(const QString& text, qint64 defaultValue);
+// The row's whole number in the column; -1 for NULL or a text that is no whole number.
+qint64 OraRowNumber(TEngQuery* query, const QString& column);
 
 // The framework's privilege kind of an Oracle object privilege (case-insensitive): SELECT 1,
 // INSERT 2, UPDATE 3, DELETE 4, INDEX 11, ALTER 12, REFERENCES 20, EXECUTE 23, DEBUG 33,

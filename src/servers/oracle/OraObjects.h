@@ -20,6 +20,7 @@
 #include "MetaDatabase.h"
 #include "MetaForeignKey.h"
 #include "MetaServer.h"
+#include "OraErrors.h"
 #include "OraFields.h"
 
 #include <QString>
@@ -31,6 +32,8 @@ class TOraHost;
 class IOraCompileErrors {
  public:
   virtual ~IOraCompileErrors() = default;
+  // The errors of the last compilation (a TOraErrors child list); null while the object keeps none.
+  virtual TMetaObjectList* GetCompileErrors() { return nullptr; }
 };
 
 // The 25 schemas of the server's own components, in the catalog queries' order.
@@ -362,7 +365,6 @@ VG_ORA_CLASS(TOraLibrary, TMetaObject);
 VG_ORA_CODE_CLASS(TOraSystemTrigger, TMetaSystemTrigger, "TRIGGER");
 VG_ORA_CLASS(TOraSchemaTrigger, TOraSystemTrigger);
 VG_ORA_CLASS(TOraDatabaseTrigger, TOraSystemTrigger);
-VG_ORA_CLASS(TOraError, TMetaObject);
 
 // Other schema objects
 VG_ORA_CLASS(TOraGenerator, TMetaGenerator);

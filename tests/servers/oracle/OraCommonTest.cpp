@@ -3,6 +3,7 @@
 
 #include "OraCommon.h"
 #include "OraConnection.h"
+#include "OraRecordedScene.h"
 #include "RecordedEngine.h"
 #include "uException.h"
 
@@ -84,10 +85,7 @@ TEST(OraParallel, ReadsDegreeAndInstancesFromTheCatalog) {
        {QStringLiteral("ODD"), QStringLiteral("         4"), QStringLiteral("   default")},
        {QStringLiteral("BAD"), QStringLiteral("       4.5"), QStringLiteral("         1")}});
   TEngOraConnection connection;
-  connection.SetDatabase(QStringLiteral("ORCL"));
-  connection.SetUserName(QStringLiteral("scott"));
-  connection.SetPassword(QStringLiteral("tiger"));
-  connection.Connect();
+  ConnectOraEngine(connection);
   TEngOraQuery query(&connection);
   query.SetSQL(sql);
   query.Open();
@@ -137,10 +135,7 @@ TEST(OraObjectStatus, ReadFromTheColumnsTheRowHas) {
   const QString list = QStringLiteral("SELECT OBJ.OBJECT_NAME AS name FROM ALL_OBJECTS OBJ");
   server.On(list).Returns({RecordedColumn(QStringLiteral("name VARCHAR2(30)"))}, {{QStringLiteral("EMP")}});
   TEngOraConnection connection;
-  connection.SetDatabase(QStringLiteral("ORCL"));
-  connection.SetUserName(QStringLiteral("scott"));
-  connection.SetPassword(QStringLiteral("tiger"));
-  connection.Connect();
+  ConnectOraEngine(connection);
   TEngOraQuery query(&connection);
   const auto read = [&](const QString& sql, int row) {
     query.Close();
@@ -243,10 +238,7 @@ TEST(OraStatistics, ReadFromTheNamedColumns) {
                           {QStringLiteral("NEW_T"), QVariant(), QVariant(), QVariant(), QStringLiteral("NO"),
                            QStringLiteral("NO")}});
   TEngOraConnection connection;
-  connection.SetDatabase(QStringLiteral("ORCL"));
-  connection.SetUserName(QStringLiteral("scott"));
-  connection.SetPassword(QStringLiteral("tiger"));
-  connection.Connect();
+  ConnectOraEngine(connection);
   TEngOraQuery query(&connection);
   query.SetSQL(sql);
   query.Open();

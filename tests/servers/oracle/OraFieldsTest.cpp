@@ -144,17 +144,7 @@ void ScriptCatalog(TRecordedServer& server) {
 
 class OraFields : public OraSceneTest {
  protected:
-  void Connect() {
-    THost* host = Db->GetHost();
-    host->SetDatabaseName(QStringLiteral("ORCL"));
-    host->SetLogin(QStringLiteral("scott"));
-    host->SetPassword(QStringLiteral("tiger"));
-    host->SetConnected(true);
-  }
-  void TearDown() override {
-    if (Db->GetHost()->GetConnected()) Db->GetHost()->SetConnected(false);
-    OraSceneTest::TearDown();
-  }
+  void Connect() { ConnectHost(); }
   // The schema as the database's schema list holds it.
   TOraNameSpace* Schema(const QString& name) {
     auto* schema = static_cast<TOraNameSpace*>(TOraNameSpace::ClassRef()->Create(Db));
@@ -337,19 +327,6 @@ namespace {
 
 QString ScriptsDir() {
   return QStringLiteral(TEST_FIXTURES_DIR "/oracle/scripts");
-}
-
-// The statements of an Oracle script as the splitter cuts it, trimmed.
-QStringList OracleStatements(const QString& script) {
-  TWideStringCharStream stream(script);
-  TOracleStatementParser parser(&stream, spoDiscardDelimiterCommands);
-  QStringList statements;
-  for (int guard = 0; guard < 100 && !parser.Eof(); ++guard) {
-    IScriptStatementPtr statement;
-    parser.GetNextStatement(statement);
-    if (statement && !statement->IsEmpty()) statements << statement->GetText().trimmed();
-  }
-  return statements;
 }
 
 class OraFieldScripts : public OraFields {

@@ -8,6 +8,7 @@
 // - the DUAL query "select USER from Dual": the pseudo-column USER, VARCHAR2(30);
 // - SESSION_PRIVS: PRIVILEGE VARCHAR2(40) NOT NULL, one row per system privilege in effect.
 
+#include "OraConnection.h"
 #include "RecordedEngine.h"
 
 // The driver name an Oracle connection asks for when the profile names none.
@@ -28,4 +29,12 @@ inline void ScriptOraConnect(TRecordedServer& server, const QString& level, cons
                {{QStringLiteral("SCOTT")}});
   server.On(QStringLiteral("select * from session_privs where PRIVILEGE = '%1'").arg(dictionaryPrivilege))
       .Returns({RecordedColumn(QStringLiteral("PRIVILEGE"), QStringLiteral("VARCHAR2(40)"))}, {});
+}
+
+// Connects a bare engine connection as SCOTT, for tests that read rows without the metadata model.
+inline void ConnectOraEngine(TEngOraConnection& connection) {
+  connection.SetDatabase(QStringLiteral("ORCL"));
+  connection.SetUserName(QStringLiteral("scott"));
+  connection.SetPassword(QStringLiteral("tiger"));
+  connection.Connect();
 }

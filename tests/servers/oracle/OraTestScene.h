@@ -7,6 +7,9 @@
 #include "OraHost.h"
 #include "OraObjects.h"
 
+#include "uParser.h"
+#include "uStatementParser.h"
+
 #include <gtest/gtest.h>
 
 template <typename T>
@@ -25,10 +28,19 @@ class OraSceneTest : public ::testing::Test {
     Db->SetUserName(QStringLiteral("scott"));
   }
   void TearDown() override {
+    if (Owned && Db->GetHost()->GetConnected()) Db->GetHost()->SetConnected(false);
     Owned.reset();
     SetCurrentClassManager(nullptr);
   }
   TOraHost* Host() { return static_cast<TOraHost*>(Db->GetHost()); }
+  // Connects the database's host as SCOTT; the server must be scripted for the connect.
+  void ConnectHost() {
+    THost* host = Db->GetHost();
+    host->SetDatabaseName(QStringLiteral("ORCL"));
+    host->SetLogin(QStringLiteral("scott"));
+    host->SetPassword(QStringLiteral("tiger"));
+    host->SetConnected(true);
+  }
   // Major version, dictionary access, edition.
   void Server(int major, bool dictionary = false, int edition = 4) {
     Host()->SetServerVersion(major * 1000000);
@@ -40,3 +52,16 @@ class OraSceneTest : public ::testing::Test {
   TOwned<TOraDatabase> Owned;
   TOraDatabase* Db = nullptr;
 };
+
+// The statements of an Oracle script as the splitter cuts it, trimmed.
+inline QStringList OracleStatements(const QString& script) {
+  TWideStringCharStream stream(script);
+  TOracleStatementParser parser(&stream, spoDiscardDelimiterCommands);
+  QStringList statements;
+  for (int guard = 0; guard < 100 && !parser.Eof(); ++guard) {
+    IScriptStatementPtr statement;
+    parser.GetNextStatement(statement);
+    if (statement && !statement->IsEmpty()) statements << statement->GetText().trimmed();
+  }
+  return statements;
+}
