@@ -1,5 +1,5 @@
-// The SQL Anywhere catalog queries: the table list of a whole database exactly as the module's
-// specification prints it, names compared as literals with their quotes doubled, one object's
+// The SQL Anywhere catalog queries: the table list of a whole database exactly as the module is
+// meant to write it, names compared as literals with their quotes doubled, one object's
 // refresh without ORDER BY, the system filter switched by the database's setting, the key flag of
 // columns, the privilege and module-kind queries, and every query against its expected text
 // (tests/fixtures/asa/queries.sql). Every expected query parses with the common SQL grammar but
@@ -92,8 +92,8 @@ class ASAQueryTest : public ASAFixture {
 }  // namespace
 
 // The table list of a whole database with system objects hidden and an empty filter, exactly as
-// the specification of the module prints it.
-TEST_F(ASAQueryTest, WholeDatabaseTableListIsTheWorkedExample) {
+// the module is meant to write it.
+TEST_F(ASAQueryTest, WholeDatabaseTableListIsItsGoldenText) {
   Build();
   EXPECT_EQ(
       ListQuery(TASATable::ClassRef(), Database.get(), Database.get()),

@@ -101,7 +101,7 @@ class MsQueries : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(MsQueries, TableListOnA2005ServerReadsAsTheWorkedExample) {
+TEST_F(MsQueries, TableListOnA2005ServerReadsAsItsGoldenText) {
   EXPECT_EQ(
       Squeezed(List(TableClass(), Db, {}, 0)),
       Squeezed(QStringLiteral(
@@ -144,7 +144,7 @@ TEST_F(MsQueries, FileTablesLeaveTheTableListFrom2012) {
   EXPECT_TRUE(sql.contains(u"(ISNULL(tbl.is_filetable, 0) = 0)")) << sql.toStdString();
 }
 
-TEST_F(MsQueries, ColumnsOfOneTableReadAsTheWorkedExample) {
+TEST_F(MsQueries, ColumnsOfOneTableReadAsTheirGoldenText) {
   EXPECT_EQ(
       Squeezed(List(FieldClass(), Table, TableClass(), 0)),
       Squeezed(QStringLiteral(
