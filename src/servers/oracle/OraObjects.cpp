@@ -398,10 +398,20 @@ void GetOraPageSelect(TMetaFieldContainer* container, int count, int offset, QSt
   QStringList order;
   for (const QString& key : keys)
     if (TMetaObject* field = container->FindField(key)) order << field->GetDisplayName(0);
+  // Without a whole key a second query may read the rows in another order, and a page would then
+  // repeat rows of another and leave some out. A table's rows keep their addresses while nobody
+  // writes to it, so they are ordered by ROWID; a view's rows have none: it reads all its rows.
+  if (order.isEmpty() || order.size() != keys.size()) {
+    order.clear();
+    if (dynamic_cast<TOraView*>(container)) {
+      container->GetSelectAllSQL(text);
+      return;
+    }
+    order << QStringLiteral("ROWID");
+  }
   const QString list = columns.join(QStringLiteral(", "));
-  QString ordered = QStringLiteral("SELECT %1 FROM %2").arg(list, container->GetSQLTableName());
-  if (!order.isEmpty() && order.size() == keys.size())
-    ordered += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+  const QString ordered = QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                              .arg(list, container->GetSQLTableName(), order.join(QStringLiteral(", ")));
   text = QStringLiteral("SELECT %1 FROM (SELECT %1, ROWNUM AS %2 FROM (%3) WHERE ROWNUM <= %4) WHERE %2 > %5")
              .arg(list, rowNumber, ordered, QString::number(qint64(offset) + count), QString::number(offset));
 }

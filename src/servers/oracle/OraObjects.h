@@ -189,7 +189,8 @@ class TOraMaterializedView : public TMetaMView {
   void GetSelectRowRangeSQL(int count, int offset, QString& text) override;
 };
 // Rows offset + 1 .. offset + count of the container, cut on the server in the order of its primary
-// key (in the server's order without one), with the container's columns and nothing else:
+// key (a table without one in ROWID order; a view without one reads all its rows), with the
+// container's columns and nothing else:
 //   SELECT c FROM (SELECT c, ROWNUM AS PAGE_ROW FROM (SELECT c FROM t ORDER BY k)
 //     WHERE ROWNUM <= offset + count) WHERE PAGE_ROW > offset
 // ROWNUM numbers the rows of its own query level as they are read, before that level's ORDER BY

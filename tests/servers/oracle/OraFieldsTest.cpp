@@ -719,7 +719,8 @@ TEST_F(OraFields, DataPagesAreCutOnTheServerInKeyOrder) {
 }
 
 // Without its columns, or with a LONG column (which no subquery can read), a container reads all
-// its rows; a table without a key is paged in the order the server reads it.
+// its rows; a table without a key is paged in ROWID order, so two pages never share a row; a view
+// without a key has no such order and reads all its rows.
 TEST_F(OraFields, DataPagesWithoutAKeyOrColumns) {
   auto schema = MakeOra<TOraNameSpace>(Db, QStringLiteral("APP"));
   auto table = MakeOra<TOraTable>(schema.get(), QStringLiteral("Log Lines"));
@@ -737,8 +738,20 @@ TEST_F(OraFields, DataPagesWithoutAKeyOrColumns) {
   container->GetSelectRowRangeSQL(50, 100, page);
   EXPECT_EQ(page,
             QStringLiteral("SELECT PAGE_ROW, \"When\" FROM (SELECT PAGE_ROW, \"When\", ROWNUM AS "
-                           "PAGE_ROW1 FROM (SELECT PAGE_ROW, \"When\" FROM APP.\"Log Lines\") WHERE ROWNUM "
-                           "<= 150) WHERE PAGE_ROW1 > 100"));
+                           "PAGE_ROW1 FROM (SELECT PAGE_ROW, \"When\" FROM APP.\"Log Lines\" ORDER BY ROWID) "
+                           "WHERE ROWNUM <= 150) WHERE PAGE_ROW1 > 100"));
+  auto view = MakeOra<TOraView>(schema.get(), QStringLiteral("Recent Lines"));
+  view->CreateChildLists();
+  ASSERT_NE(view->GetFields(), nullptr);
+  auto* column = static_cast<TOraField*>(TOraField::ClassRef()->Create(view.get()));
+  column->SetObjectName(QStringLiteral("ID"));
+  column->SetDataTypeName(QStringLiteral("NUMBER"));
+  view->GetFields()->Add(column);
+  IDataContainer* viewContainer = view.get();
+  QString viewAll, viewPage;
+  viewContainer->GetSelectAllSQL(viewAll);
+  viewContainer->GetSelectRowRangeSQL(50, 100, viewPage);
+  EXPECT_EQ(viewPage, viewAll);
   auto* text = static_cast<TOraField*>(TOraField::ClassRef()->Create(table.get()));
   text->SetObjectName(QStringLiteral("TEXT"));
   text->SetDataTypeName(QStringLiteral("LONG"));
