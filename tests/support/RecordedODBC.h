@@ -29,6 +29,11 @@ struct TRecordedColumn {
   short Scale = 0;
   bool Nullable = true;
   QString TypeName;  // SQL_DESC_TYPE_NAME
+  // The table column a result column comes from, as a driver reports it where it knows it
+  // (SQL_DESC_SCHEMA_NAME, SQL_DESC_BASE_TABLE_NAME, SQL_DESC_BASE_COLUMN_NAME); empty: none.
+  QString BaseSchema;
+  QString BaseTable;
+  QString BaseColumn;
 };
 
 // One result of a statement: a row set (columns and rows), or rows changed (no columns). Values:

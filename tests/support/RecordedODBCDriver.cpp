@@ -907,10 +907,13 @@ RECORDED_EXPORT SQLRETURN SQLColAttributeW(SQLHSTMT h, SQLUSMALLINT number, SQLU
       return put(c->TypeName);
     case SQL_DESC_BASE_TABLE_NAME:
     case SQL_DESC_TABLE_NAME:
+      return put(c->BaseTable);
     case SQL_DESC_SCHEMA_NAME:
-    case SQL_DESC_CATALOG_NAME:
+      return put(c->BaseSchema);
     case SQL_DESC_BASE_COLUMN_NAME:
-      // Catalog views are read as results of expressions: no origin.
+      return put(c->BaseColumn);
+    case SQL_DESC_CATALOG_NAME:
+      // Catalog views are read as results of expressions: no origin unless a test gives one.
       return put(QString());
     case SQL_DESC_TYPE:
     case SQL_DESC_CONCISE_TYPE:

@@ -354,6 +354,138 @@ void TMsDataset::GetServerMessages(QString& text) const {
   text += FServerMessages.join(QStringLiteral("\r\n"));
 }
 
+void TMsDataset::DoOpen() {
+  // A cursor may come back at a freed one's address: the links are taken again for every result.
+  FLinkCursor = nullptr;
+  FLinks.clear();
+  TEngADODataset::DoOpen();
+}
+
+namespace {
+
+QStringList FieldNameList(const QString& value) {
+  QStringList names;
+  for (const QString& name : value.split(u';', Qt::SkipEmptyParts))
+    if (!name.trimmed().isEmpty()) names << name.trimmed();
+  return names;
+}
+
+bool IsNumberValue(const QVariant& value) {
+  switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsFloatValue(const QVariant& value) {
+  return value.metaType().id() == QMetaType::Double || value.metaType().id() == QMetaType::Float;
+}
+
+// A plain decimal's text without sign noise, leading zeros or trailing fraction zeros ("-00.50"
+// gives "-0.5", "1.00" gives "1"); empty for a text that is no plain decimal. The driver gives
+// decimal, numeric and money values so, and integers print so.
+QString CanonicalDecimal(const QString& text) {
+  static const QRegularExpression number(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?$"));
+  const QRegularExpressionMatch match = number.match(text.trimmed());
+  if (!match.hasMatch() || (match.captured(2).isEmpty() && match.captured(3).isEmpty())) return QString();
+  QString whole = match.captured(2);
+  QString fraction = match.captured(3);
+  while (whole.size() > 1 && whole.front() == u'0') whole.remove(0, 1);
+  if (whole.isEmpty()) whole = QStringLiteral("0");
+  while (!fraction.isEmpty() && fraction.back() == u'0') fraction.chop(1);
+  const bool zero = whole == u"0" && fraction.isEmpty();
+  QString result = match.captured(1) == u"-" && !zero ? QStringLiteral("-") : QString();
+  result += whole;
+  if (!fraction.isEmpty()) result += u'.' + fraction;
+  return result;
+}
+
+QString LinkText(const QVariant& value) {
+  if (value.metaType().id() == QMetaType::Bool)
+    return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+  return value.toString();
+}
+
+}  // namespace
+
+bool TMsDataset::LinkedValuesEqual(const QVariant& detail, const QVariant& master) {
+  if (detail.isNull() || master.isNull()) return false;
+  // Texts go on below: decimals of different scales arrive as different texts of one value.
+  if (detail.metaType() == master.metaType() && detail.metaType().id() != QMetaType::QString)
+    return detail == master;
+  if (IsNumberValue(detail) && IsNumberValue(master))
+    return QVariant::compare(detail, master) == QPartialOrdering::Equivalent;
+  // A floating-point value against a decimal's text: by value, as the server converts it.
+  if (IsFloatValue(detail) || IsFloatValue(master)) {
+    bool ok = false;
+    const double other = (IsFloatValue(detail) ? master : detail).toString().toDouble(&ok);
+    return ok && other == (IsFloatValue(detail) ? detail : master).toDouble();
+  }
+  const QString detailText = LinkText(detail);
+  const QString masterText = LinkText(master);
+  const QString detailNumber = CanonicalDecimal(detailText);
+  const QString masterNumber = CanonicalDecimal(masterText);
+  if (!detailNumber.isEmpty() && !masterNumber.isEmpty()) return detailNumber == masterNumber;
+  return detailText == masterText;
+}
+
+void TMsDataset::SetMasterSource(TDataSet* value) {
+  FMasterSource = value;
+  FLinkCursor = nullptr;
+}
+
+void TMsDataset::SetMasterFields(const QString& value) {
+  FMasterFields = FieldNameList(value);
+  FLinkCursor = nullptr;
+}
+
+void TMsDataset::SetLinkedFields(const QString& value) {
+  FLinkedFields = FieldNameList(value);
+  FLinkCursor = nullptr;
+}
+
+bool TMsDataset::FetchRow(TEngCursor& cursor, TDataRecord& values) {
+  if (!FMasterSource || FMasterFields.isEmpty()) return TEngADODataset::FetchRow(cursor, values);
+  if (FLinkCursor != &cursor) {
+    FLinkCursor = nullptr;
+    FLinks.clear();
+    for (qsizetype i = 0; i < FMasterFields.size(); ++i) {
+      const QString linked = FLinkedFields.value(i, FMasterFields.at(i));
+      size_t column = cursor.Columns.size();
+      for (size_t c = 0; c < cursor.Columns.size(); ++c)
+        if (cursor.Columns[c].Name.compare(linked, Qt::CaseInsensitive) == 0) {
+          column = c;
+          break;
+        }
+      if (column == cursor.Columns.size())
+        throw EDatabaseError(
+            QStringLiteral("The detail rows have no field %1 to link to the master").arg(linked));
+      // FieldByName raises for a master field that does not exist.
+      FLinks.emplace_back(column, FMasterSource->FieldByName(FMasterFields.at(i))->Value());
+    }
+    FLinkCursor = &cursor;
+  }
+  while (TEngADODataset::FetchRow(cursor, values)) {
+    bool accepted = true;
+    for (const auto& [column, master] : FLinks)
+      if (!LinkedValuesEqual(values[column], master)) {
+        accepted = false;
+        break;
+      }
+    if (accepted) return true;
+  }
+  return false;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Batch and output
 

@@ -113,6 +113,8 @@ class TMsDataset : public TEngADODataset {
   using TEngADODataset::TEngADODataset;
 
   void InternalExecute(int mode) override;
+  // A new result takes the master's row anew.
+  void DoOpen() override;
   // False when the dataset's own result is the return-status row.
   bool HasResultSet() override;
   // The engine's messages, then the return-status lines.
@@ -126,8 +128,33 @@ class TMsDataset : public TEngADODataset {
   // column, the display label for the others; "NULL" for a null); nothing at the end of the data.
   static void CollectReturnValues(TDataSet* dataset, QStringList& lines);
 
+  // Master/detail on the client: with a master source and master fields set, a detail row is read
+  // only when, for every position, its linked field (the master field's name when no linked field
+  // is given for it) equals the master's field of that position in the master row current when the
+  // first detail row was read; a NULL on either side never links. Fields are named ";"-separated;
+  // a name the detail result or the master lacks fails the read, naming it. Reopen the detail
+  // when the master moves.
+  TDataSet* GetMasterSource() override { return FMasterSource; }
+  void SetMasterSource(TDataSet* value) override;
+  void GetMasterFields(QString& value) override { value = FMasterFields.join(u';'); }
+  void SetMasterFields(const QString& value) override;
+  void GetLinkedFields(QString& value) override { value = FLinkedFields.join(u';'); }
+  void SetLinkedFields(const QString& value) override;
+  bool FetchRow(TEngCursor& cursor, TDataRecord& values) override;
+  // Whether a detail value links to a master value: values of one type by equality; numbers by
+  // value whatever their type, also when one arrives as the exact decimal text the driver gives
+  // (1 links to 1.00); other values by their text. NULL links to nothing.
+  static bool LinkedValuesEqual(const QVariant& detail, const QVariant& master);
+
  private:
   QStringList FServerMessages;
+  TDataSet* FMasterSource = nullptr;
+  QStringList FMasterFields;
+  QStringList FLinkedFields;
+  // The linked columns and the master's values, taken at the first row of the cursor they were
+  // taken for.
+  const TEngCursor* FLinkCursor = nullptr;
+  std::vector<std::pair<size_t, QVariant>> FLinks;
 };
 
 class TMsQueryKiller : public TEngADOQueryKiller {

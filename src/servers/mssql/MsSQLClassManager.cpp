@@ -8,6 +8,7 @@
 #include "MsSQLColumns.h"
 #include "MsSQLConstraints.h"
 #include "MsSQLDatabase.h"
+#include "MsSQLDatasetMetadata.h"
 #include "MsSQLDependencies.h"
 #include "MsSQLDialect.h"
 #include "MsSQLForeignKeyChecker.h"
@@ -55,6 +56,10 @@ TConnectionOptionsClass M::GetConnectionOptionsClass() const {
 
 TCustomObjectPropertiesClass M::GetObjectPropertiesClass() const {
   return TMsObjectProperties::ClassRef();
+}
+
+TEngDatasetMetadataClass M::GetDatasetMetadataClass() const {
+  return TEngDatasetMetadataClass::Of<TMsDatasetMetadata>();
 }
 
 TRefreshDependenciesStrategyClass M::GetRefreshDependenciesStrategyClass() const {

@@ -43,6 +43,8 @@ class TMsClassManager : public TDBACoreClassManager {
     TVGObjectClass GetForeignKeyClass() const override;
     TVGObjectClass GetCheckClass(TVGObjectClass ownerClass = {}) const override;
     TForeignKeyCheckerClass GetForeignKeyCheckerClass() const override;
+    // TMsDatasetMetadata: money columns are currency.
+    TEngDatasetMetadataClass GetDatasetMetadataClass() const override;
     // TMsRefreshDependenciesStrategy.
     TRefreshDependenciesStrategyClass GetRefreshDependenciesStrategyClass() const override;
     // TMsWithCheckConstraint for foreign keys and checks, TMsConstraint for every other owner.

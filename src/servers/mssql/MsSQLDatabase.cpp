@@ -367,6 +367,12 @@ int TMsDataBase::GetMajorVersion() {
   return GetServerVersion() / 1000000;
 }
 
+TMetaObjectList* TMsDataBase::GetObjectOwnedList(TMetaObject* object) {
+  // Jobs and server triggers, owned by logins too, come with their classes.
+  if (dynamic_cast<TMsDataBase*>(object)) return nullptr;
+  return GetUsers();
+}
+
 bool TMsDataBase::IsAzure() {
   // Azure SQL Database is engine edition 5, which the host reads when it connects.
   return GetMajorVersion() >= 9 && FEngineEdition == 5;

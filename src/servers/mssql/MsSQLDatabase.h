@@ -193,6 +193,10 @@ class TMsDataBase : public TMetaDatabase {
   TMsPropertyLevels GetExtendedPropertyLevels(TMetaObject* object);
   void BuildRenameStatement(TMetaObject* object, QString& text) override;
   void BuildOwnerStatement(TMetaObject* object, QString& text) override;
+  // The list an object's owner is picked from: a database is owned by a login of the server, which
+  // the module lists with its logins (null until then); every other object by a user of this
+  // database.
+  TMetaObjectList* GetObjectOwnedList(TMetaObject* object);
 
   // Objects of the class carry the server's object ids: schemas (2005 and later), tables, views,
   // routines, types, rules, defaults, checks, files and filegroups, principals, triggers, keys,

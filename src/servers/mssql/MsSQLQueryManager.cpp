@@ -5,6 +5,8 @@
 #include "MetaFieldContainer.h"
 #include "MetaForeignKey.h"
 #include "MetaIndex.h"
+#include "MetaProcedures.h"
+#include "MetaRoutines.h"
 #include "MetaTable.h"
 #include "MsSQLColumns.h"
 #include "MsSQLCommon.h"
@@ -472,7 +474,10 @@ void TMsQueryBuilder::AddContainerFilter(const QString& types, TMetaObject* cont
   } else if (context) {
     TMetaObject* schema = context->GetParentObject();
     b.AddComparison(OwnerNameColumn(), schema ? schema->GetName() : QString(), coEqual, true);
-    b.AddComparison(QStringLiteral("o.name"), context->GetName(), coEqual, true);
+    // The group proc;2 of a numbered procedure is looked up as its procedure proc.
+    const bool procedure = dynamic_cast<TMetaProcedure*>(context) != nullptr;
+    b.AddComparison(QStringLiteral("o.name"), procedure ? ProcedureGroupName(context) : context->GetName(),
+                    coEqual, true);
   }
   if (!typeText.isEmpty()) b.AddWhere(QStringLiteral("o.type IN (%1)").arg(typeText));
 }
@@ -601,6 +606,455 @@ void TMsQueryBuilder::AddDataSpaceColumns() {
     b.AddJoin(jkLeftOuter, QStringLiteral("sys.filegroups g"),
               QStringLiteral("g.data_space_id = i.data_space_id"));
   }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Sub-objects of a parent object
+
+void TMsQueryBuilder::AddSubObjectColumns(const QString& parentId, bool withDates, const QString& fromText,
+                                          const QString& oidExpression) {
+  TBuilder& b = *FBuilder;
+  b.AddField(oidExpression.isEmpty() ? ObjectIdOf(u"o"_s) : oidExpression, QStringLiteral("oid"));
+  b.AddField(QStringLiteral("o.name"), QStringLiteral("name"));
+  b.AddField(VersionText(u"0"_s, u"t.status"_s), QStringLiteral("tblstatus"));
+  b.AddField(VersionText(u"0"_s, u"o.status"_s), QStringLiteral("status"));
+  b.AddField(VersionText(u"ns.schema_id"_s, u"u.uid"_s), QStringLiteral("contcontoid"));
+  b.AddField(OwnerNameColumn(), QStringLiteral("contcontname"));
+  b.AddField(ObjectIdOf(u"t"_s), QStringLiteral("contoid"));
+  b.AddField(QStringLiteral("t.name"), QStringLiteral("contname"));
+  b.AddField(VersionText(u"t.type"_s, u"t.xtype"_s), QStringLiteral("type"));
+  b.SetFrom(fromText.isEmpty() ? ObjectsTable(u"o"_s) : fromText);
+  if (withDates) AddDateColumns(QStringLiteral("o"));
+  b.AddJoin(jkInner, ObjectsTable(u"t"_s),
+            Eq(ObjectIdOf(u"t"_s), parentId.isEmpty() ? ParentIdOf(u"o"_s) : parentId));
+  // The schema is the parent's; no owner principal is joined on 2005.
+  JoinSchemas(QStringLiteral("ns"), QStringLiteral("t"));
+  JoinSysUsers2000(QStringLiteral("u"), QStringLiteral("t"));
+}
+
+void TMsQueryBuilder::AddColumnListFilter(TMetaObject* context, TVGObjectClass containerClass,
+                                          bool excludeById, bool orderByPosition) {
+  TBuilder& b = *FBuilder;
+  const bool showSystem = FDatabase->GetShowSysObjects();
+  const QString key = orderByPosition ? ColumnIdOf(u"o"_s) : u"o.name"_s;
+  const auto containerKind = [&] {
+    if (Is2005()) {
+      if (containerClass && containerClass.InheritsFrom(TMetaTable::StaticClass()))
+        b.AddWhere(showSystem ? u"t.type in ('S', 'U')"_s : u"t.type = 'U'"_s);
+      else if (containerClass && containerClass.InheritsFrom(TMetaView::StaticClass()))
+        b.AddWhere(QStringLiteral("t.type = 'V'"));
+      else if (containerClass && containerClass.InheritsFrom(TMetaFunction::StaticClass()))
+        b.AddWhere(QStringLiteral("t.type IN ('FT', 'TF')"));
+      if (!showSystem && excludeById) b.AddWhere(QStringLiteral("t.object_id > 0"));
+    } else if (!showSystem) {
+      b.AddWhere(QStringLiteral("t.status >= 0"));
+    }
+  };
+  const QString ownerName = VersionText(u"ns"_s, u"u"_s) + QStringLiteral(".name");
+  // The rows of all tables come ordered by owner, table and key in both generations, so that the
+  // loader finds each parent's rows together even where two owners have tables of one name.
+  if (dynamic_cast<TMsDataBase*>(context)) {
+    containerKind();
+    b.SetOrderBy(ownerName + QStringLiteral(", t.name, ") + key);
+  } else if (dynamic_cast<TMsNameSpace*>(context)) {
+    containerKind();
+    b.AddComparison(SchemaNameOf(u"t"_s), context->GetName(), coEqual, true);
+    b.SetOrderBy(QStringLiteral("t.name, ") + key);
+  } else if (context) {
+    TMetaObject* parent = context->GetParentObject();
+    if (dynamic_cast<TMsNameSpace*>(parent)) {
+      b.AddComparison(ownerName, parent->GetName(), coEqual, true);
+      b.AddComparison(QStringLiteral("t.name"), context->GetName(), coEqual, true);
+      b.SetOrderBy(key);
+    } else {
+      TMetaObject* schema = parent ? parent->GetParentObject() : nullptr;
+      b.AddComparison(ownerName, schema ? schema->GetName() : QString(), coEqual, true);
+      b.AddComparison(QStringLiteral("t.name"), parent ? parent->GetName() : QString(), coEqual, true);
+      b.AddComparison(QStringLiteral("o.name"), context->GetName(), coEqual, true);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Procedures and functions
+
+void TMsQueryBuilder::AddAssemblyModuleColumns(bool serverLevel) {
+  if (!Is2005()) return;
+  TBuilder& b = *FBuilder;
+  b.AddField(QStringLiteral("a.name"), QStringLiteral("assembly_name"));
+  b.AddField(QStringLiteral("am.assembly_class"));
+  b.AddField(QStringLiteral("am.assembly_method"));
+  if (!serverLevel) b.AddField(QStringLiteral("am.null_on_null_input"));
+  b.AddField(QStringLiteral("am.execute_as_principal_id"));
+  b.AddJoin(jkLeftOuter, serverLevel ? u"sys.server_assembly_modules am"_s : u"sys.assembly_modules am"_s,
+            QStringLiteral("am.object_id = o.object_id"));
+  b.AddJoin(jkLeftOuter, serverLevel ? u"master.sys.assemblies a"_s : u"sys.assemblies a"_s,
+            QStringLiteral("a.assembly_id = am.assembly_id"));
+}
+
+void TMsQueryBuilder::AddProcedureColumns(int flags) {
+  if (Is2005()) {
+    AddObjectListColumns(flags, QString(), QStringLiteral("sys.procedures o"));
+  } else {
+    AddObjectListColumns(
+        flags,
+        QStringLiteral(
+            "(CASE WHEN ce.number > 1 THEN o.name + ';' + CAST(ce.number AS varchar(5)) ELSE o.name END)"),
+        QString());
+    FBuilder->AddField(QStringLiteral("ce.number"));
+  }
+  AddModuleColumns(false);
+}
+
+void TMsQueryBuilder::AddExtendedProcedureColumns() {
+  FBuilder->AddField(VersionText(u"o.dll_name"_s, u"SUBSTRING(c.text, 1, 255)"_s),
+                     QStringLiteral("dll_name"));
+  if (Is2005())
+    FBuilder->SetFrom(QStringLiteral("sys.extended_procedures o"));
+  else
+    FBuilder->AddJoin(jkInner, QStringLiteral("syscomments c"), QStringLiteral("c.id = o.id"));
+}
+
+namespace {
+
+const QString kReturnTypeName =
+    QStringLiteral("CASE WHEN tpns.name = 'sys' THEN tp.name ELSE tpns.name + '.' + tp.name END");
+
+void JoinReturnParameter(TBuilder& b) {
+  b.AddJoin(jkLeftOuter, QStringLiteral("sys.all_parameters pr"),
+            QStringLiteral("pr.object_id = o.object_id AND pr.is_output = 1"));
+  b.AddJoin(jkLeftOuter, QStringLiteral("sys.types tp"), QStringLiteral("pr.user_type_id = tp.user_type_id"));
+  b.AddJoin(jkLeftOuter, QStringLiteral("sys.schemas tpns"), QStringLiteral("tpns.schema_id = tp.schema_id"));
+  b.AddJoin(jkLeftOuter, QStringLiteral("sys.types st"),
+            QStringLiteral("pr.system_type_id = st.user_type_id"));
+}
+
+}  // namespace
+
+void TMsQueryBuilder::AddFunctionReturnColumns() {
+  if (!Is2005()) return;
+  TBuilder& b = *FBuilder;
+  b.AddField(kReturnTypeName, QStringLiteral("typename"));
+  b.AddField(QStringLiteral("st.name"), QStringLiteral("systpname"));
+  b.AddField(QStringLiteral("pr.max_length"), QStringLiteral("length"));
+  b.AddField(QStringLiteral("pr.precision"), QStringLiteral("size"));
+  b.AddField(QStringLiteral("pr.scale"), QStringLiteral("prec"));
+  b.AddField(QStringLiteral("me.is_schema_bound"));
+  JoinReturnParameter(b);
+}
+
+void TMsQueryBuilder::AddFunctionReturnTypeColumns() {
+  if (!Is2005()) return;
+  TBuilder& b = *FBuilder;
+  b.AddField(kReturnTypeName, QStringLiteral("typename"));
+  b.AddField(QStringLiteral("st.name"), QStringLiteral("systpname"));
+  b.AddField(QStringLiteral("pr.max_length"), QStringLiteral("length"));
+  b.AddField(QStringLiteral("pr.precision"), QStringLiteral("prec"));
+  b.AddField(QStringLiteral("pr.scale"));
+  JoinReturnParameter(b);
+}
+
+void TMsQueryBuilder::AddFunctionReturnColumns2000() {
+  TBuilder& b = *FBuilder;
+  b.AddField(QStringLiteral("cl.prec"), QStringLiteral("size"));
+  b.AddField(QStringLiteral("cl.scale"), QStringLiteral("prec"));
+  b.AddField(QStringLiteral("tp.name"), QStringLiteral("typename"));
+  // The return value is the function's unnamed column; a table function has none.
+  b.AddJoin(jkLeftOuter, QStringLiteral("syscolumns cl"), QStringLiteral("cl.id = o.id AND cl.name = ''"));
+  b.AddJoin(jkLeftOuter, QStringLiteral("systypes tp"), QStringLiteral("tp.xusertype = cl.xusertype"));
+}
+
+void TMsQueryBuilder::AddAggregateColumns() {
+  if (!Is2005()) return;
+  TBuilder& b = *FBuilder;
+  b.AddFields(
+      {u"pi.name"_s, u"tpi.name"_s, u"stpi.name"_s, u"pi.max_length"_s, u"pi.precision"_s, u"pi.scale"_s,
+       u"tpr.name"_s, u"stpr.name"_s, u"pr.max_length"_s, u"pr.precision"_s, u"pr.scale"_s},
+      {u"param_name"_s, u"input_type"_s, u"input_sys_type"_s, u"input_type_length"_s, u"input_type_prec"_s,
+       u"input_type_scale"_s, u"return_type"_s, u"return_sys_type"_s, u"return_type_length"_s,
+       u"return_type_prec"_s, u"return_type_scale"_s});
+  b.AddJoin(jkLeftOuter, QStringLiteral("sys.all_parameters pi"),
+            QStringLiteral("pi.object_id = o.object_id AND pi.is_output = 0"));
+  b.AddJoin(jkLeftOuter, QStringLiteral("sys.all_parameters pr"),
+            QStringLiteral("pr.object_id = o.object_id AND pr.is_output = 1"));
+  b.AddJoin(jkLeftOuter, QStringLiteral("sys.types tpi"),
+            QStringLiteral("tpi.user_type_id = pi.user_type_id"));
+  b.AddJoin(jkLeftOuter, QStringLiteral("sys.types stpi"),
+            QStringLiteral("stpi.user_type_id = pi.system_type_id"));
+  b.AddJoin(jkLeftOuter, QStringLiteral("sys.types tpr"),
+            QStringLiteral("tpr.user_type_id = pr.user_type_id"));
+  b.AddJoin(jkLeftOuter, QStringLiteral("sys.types stpr"),
+            QStringLiteral("stpr.user_type_id = pr.system_type_id"));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Types, XML schema collections, table types
+
+void TMsQueryBuilder::AddClrTypeFilter(TMetaObject* context) {
+  AddContainerFilter(QString(), context, false, false, TMetadataFilter());
+  if (IsDatabaseOrSchema(context) && !FDatabase->GetShowSysObjects())
+    FBuilder->AddWhere(QStringLiteral("o.user_type_id > 256"));
+  FBuilder->AddWhere(QStringLiteral("o.system_type_id <> o.user_type_id"));
+  FBuilder->AddWhere(QStringLiteral("o.is_assembly_type = 1"));
+}
+
+void TMsQueryBuilder::AddTypeBindingColumns() {
+  TBuilder& b = *FBuilder;
+  b.AddFields({u"dns.name"_s, u"d.name"_s, u"rns.name"_s, u"r.name"_s, u"a.name"_s, u"o.assembly_class"_s},
+              {u"default_object_schema"_s, u"default_object_name"_s, u"rule_object_schema"_s,
+               u"rule_object_name"_s, u"assembly_name"_s, QString()});
+  b.AddJoin(jkLeftOuter, QStringLiteral("sys.all_objects d"),
+            QStringLiteral("d.object_id = o.default_object_id"));
+  b.AddJoin(jkLeftOuter, QStringLiteral("sys.schemas dns"), QStringLiteral("dns.schema_id = d.schema_id"));
+  b.AddJoin(jkLeftOuter, QStringLiteral("sys.all_objects r"),
+            QStringLiteral("r.object_id = o.rule_object_id"));
+  b.AddJoin(jkLeftOuter, QStringLiteral("sys.schemas rns"), QStringLiteral("rns.schema_id = r.schema_id"));
+  b.AddJoin(jkLeftOuter, QStringLiteral("sys.assemblies a"), QStringLiteral("a.assembly_id = o.assembly_id"));
+}
+
+void TMsQueryBuilder::AddAssemblyTypeColumns() {
+  TBuilder& b = *FBuilder;
+  b.AddFields({u"o.user_type_id"_s, u"o.name"_s, u"u.name"_s, u"ns.schema_id"_s, u"ns.name"_s},
+              {u"oid"_s, QString(), u"owner"_s, u"contoid"_s, u"contname"_s});
+  b.SetFrom(QStringLiteral("sys.assembly_types o"));
+  JoinSchemaAndPrincipal();
+}
+
+void TMsQueryBuilder::AddXmlSchemaCollectionColumns() {
+  TBuilder& b = *FBuilder;
+  b.AddFields({u"o.xml_collection_id"_s, u"o.name"_s, u"u.name"_s, u"ns.schema_id"_s, u"ns.name"_s},
+              {u"oid"_s, QString(), u"owner"_s, u"contoid"_s, u"contname"_s});
+  AddCommentColumn(QString(), QStringLiteral("10"), QStringLiteral("o.xml_collection_id"));
+  b.SetFrom(QStringLiteral("sys.xml_schema_collections o"));
+  JoinSchemaAndPrincipal();
+}
+
+void TMsQueryBuilder::AddXmlSchemaColumns() {
+  AddDateColumns(QStringLiteral("o"));
+  FBuilder->AddField(QStringLiteral("xml_schema_namespace(ns.name, o.name)"), QStringLiteral("xml_schema"));
+}
+
+void TMsQueryBuilder::AddTableTypeColumns() {
+  TBuilder& b = *FBuilder;
+  b.AddFields({u"o.type_table_object_id"_s, u"o.name"_s, u"USER_NAME(ns.principal_id)"_s, u"ns.schema_id"_s,
+               u"ns.name"_s},
+              {u"oid"_s, u"name"_s, u"owner"_s, u"contoid"_s, u"contname"_s});
+  b.SetFrom(QStringLiteral("sys.table_types o"));
+  b.AddJoin(jkInner, QStringLiteral("sys.schemas ns"), Eq(u"o.schema_id"_s, u"ns.schema_id"_s));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Triggers
+
+void TMsQueryBuilder::AddTriggerColumns() {
+  AddSubObjectColumns(VersionText(u"o.parent_id"_s, QString()), true,
+                      VersionText(u"sys.triggers o"_s, QString()), QString());
+  AddCommentColumn(QStringLiteral("0"), QString(), QString());
+  FBuilder->AddField(
+      VersionText(u"o.is_disabled"_s, u"CAST(OBJECTPROPERTY(o.id, 'ExecIsTriggerDisabled') AS bit)"_s),
+      QStringLiteral("is_disabled"));
+}
+
+void TMsQueryBuilder::AddTriggerEventColumns() {
+  TBuilder& b = *FBuilder;
+  const QString id = ObjectIdOf(u"o"_s);
+  b.AddField(ObjectPropertyOf(id, u"'ExecIsUpdateTrigger'"_s), QStringLiteral("is_update"));
+  b.AddField(ObjectPropertyOf(id, u"'ExecIsDeleteTrigger'"_s), QStringLiteral("is_delete"));
+  b.AddField(ObjectPropertyOf(id, u"'ExecIsInsertTrigger'"_s), QStringLiteral("is_insert"));
+  if (Is2005()) {
+    b.AddField(QStringLiteral("o.is_not_for_replication"));
+    b.AddField(QStringLiteral("o.is_instead_of_trigger"));
+  } else {
+    b.AddField(QStringLiteral("o.type"));
+    b.AddField(QStringLiteral("CASE WHEN (o.status & 4096) <> 0 THEN CAST(1 AS bit) ELSE CAST(0 AS bit) END"),
+               QStringLiteral("is_not_for_replication"));
+    if (FDatabase->GetMajorVersion() == 8)
+      b.AddField(QStringLiteral("CAST(OBJECTPROPERTY(o.id, 'ExecIsInsteadOfTrigger') AS bit)"),
+                 QStringLiteral("is_instead_of_trigger"));
+  }
+  AddDefinitionColumns(false, false);
+}
+
+void TMsQueryBuilder::AddClrTriggerColumns() {
+  AddAssemblyModuleColumns(false);
+  AddTriggerEventColumns();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Parameters
+
+int TMsQueryBuilder::ProcedureGroup(TMetaObject* procedure) const {
+  if (!procedure || Is2005()) return 1;
+  const QString name = procedure->GetName();
+  const qsizetype semicolon = name.lastIndexOf(u';');
+  if (semicolon < 0) return 1;
+  bool ok = false;
+  const int group = name.mid(semicolon + 1).toInt(&ok);
+  return ok && group > 1 && name.mid(semicolon + 1) == QString::number(group) ? group : 1;
+}
+
+QString TMsQueryBuilder::ProcedureGroupName(TMetaObject* procedure) const {
+  if (!procedure) return QString();
+  const QString name = procedure->GetName();
+  if (ProcedureGroup(procedure) == 1) return name;
+  return name.left(name.lastIndexOf(u';'));
+}
+
+namespace {
+
+bool IsProcedure(TMetaObject* object) {
+  return dynamic_cast<TMetaProcedure*>(object) != nullptr;
+}
+
+}  // namespace
+
+void TMsQueryBuilder::AddParameterColumns(TMetaObject* routine) {
+  AddSubObjectColumns(ObjectIdOf(u"o"_s), false, VersionText(u"sys.all_parameters o"_s, u"syscolumns o"_s),
+                      QString());
+  if (Is2005())
+    AddParameterTypeColumns2005();
+  else
+    AddParameterTypeColumns2000(routine);
+  // Only parameters begin with the at sign; a function's return value has an empty name.
+  FBuilder->AddWhere(QStringLiteral("SUBSTRING(o.name, 1, 1) = '@'"));
+}
+
+void TMsQueryBuilder::AddParameterTypeColumns2005() {
+  TBuilder& b = *FBuilder;
+  b.AddField(kReturnTypeName, QStringLiteral("typename"));
+  b.AddField(QStringLiteral("st.name"), QStringLiteral("systpname"));
+  b.AddField(QStringLiteral("o.max_length"), QStringLiteral("length"));
+  b.AddField(QStringLiteral("o.precision"), QStringLiteral("size"));
+  b.AddField(QStringLiteral("o.scale"), QStringLiteral("prec"));
+  b.AddField(QStringLiteral("o.is_output"));
+  // Class 2 is a parameter's property: a table function's column of the same number keeps its
+  // own comment under class 1, which would otherwise double the parameter's row.
+  AddCommentColumn(QStringLiteral("o.parameter_id"), QStringLiteral("2"), QString());
+  b.AddJoin(jkInner, QStringLiteral("sys.types tp"), QStringLiteral("o.user_type_id = tp.user_type_id"));
+  b.AddJoin(jkLeftOuter, QStringLiteral("sys.types st"),
+            QStringLiteral("o.system_type_id = st.user_type_id"));
+  b.AddJoin(jkInner, QStringLiteral("sys.schemas tpns"), QStringLiteral("tp.schema_id = tpns.schema_id"));
+}
+
+void TMsQueryBuilder::AddParameterTypeColumns2000(TMetaObject* routine) {
+  TBuilder& b = *FBuilder;
+  b.AddField(QStringLiteral("o.prec"), QStringLiteral("size"));
+  b.AddField(QStringLiteral("o.scale"), QStringLiteral("prec"));
+  b.AddField(QStringLiteral("CAST(o.isoutparam AS bit)"), QStringLiteral("is_output"));
+  b.AddField(QStringLiteral("tp.name"), QStringLiteral("typename"));
+  if (FDatabase->GetMajorVersion() == 8) {
+    AddCommentColumn(QStringLiteral("o.colid"), QString(), QString());
+    b.AddField(QStringLiteral("o.collation"), QStringLiteral("collation_name"));
+  }
+  b.AddJoin(jkInner, QStringLiteral("systypes tp"), Eq(u"tp.xusertype"_s, u"o.xusertype"_s));
+  if (IsProcedure(routine)) b.AddIntComparison(QStringLiteral("o.number"), ProcedureGroup(routine), coEqual);
+}
+
+void TMsQueryBuilder::AddParameterFilter(TMetaObject* context, TMetaObject* schema, TMetaObject* parameter,
+                                         TMetaObject* routine) {
+  TBuilder& b = *FBuilder;
+  const QString ownerName = VersionText(u"ns"_s, u"u"_s) + QStringLiteral(".name");
+  const QString position = VersionText(u"o.parameter_id"_s, u"o.colid"_s);
+  // A numbered procedure's group is named proc;N, its rows carry the procedure's own name.
+  const QString routineName =
+      IsProcedure(routine) ? ProcedureGroupName(routine) : (routine ? routine->GetName() : QString());
+  if (parameter) {
+    b.AddComparison(ownerName, schema ? schema->GetName() : QString(), coEqual, true);
+    b.AddComparison(QStringLiteral("t.name"), routineName, coEqual, true);
+    b.AddComparison(QStringLiteral("o.name"), parameter->GetName(), coEqual, true);
+  } else if (routine) {
+    b.AddComparison(ownerName, schema ? schema->GetName() : QString(), coEqual, true);
+    b.AddComparison(QStringLiteral("t.name"), routineName, coEqual, true);
+    b.SetOrderBy(position);
+  } else if (dynamic_cast<TMetaNameSpace*>(context)) {
+    // Both generations narrow to the schema: a schema's list never holds another's parameters.
+    b.AddComparison(ownerName, context->GetName(), coEqual, true);
+    b.SetOrderBy(QStringLiteral("t.name, ") + position);
+  } else {
+    b.SetOrderBy(ownerName + QStringLiteral(", t.name, ") + position);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Schemas and principals
+
+void TMsQueryBuilder::AddSchemaColumns(TMetaObject* schema, const TMetadataFilter& filter) {
+  TBuilder& b = *FBuilder;
+  b.AddField(VersionText(u"ns.schema_id"_s, u"u.uid"_s), QStringLiteral("oid"));
+  b.AddField(OwnerNameColumn(), QStringLiteral("name"));
+  b.AddField(QStringLiteral("u.name"), QStringLiteral("owner"));
+  b.SetFrom(VersionText(u"sys.schemas ns"_s, u"sysusers u"_s));
+  if (Is2005()) {
+    AddCommentColumn(QString(), QStringLiteral("3"), QStringLiteral("ns.schema_id"));
+    b.AddJoin(jkInner, QStringLiteral("sys.database_principals u"),
+              QStringLiteral("u.principal_id = ns.principal_id"));
+  } else {
+    b.AddComparison(QStringLiteral("u.name"), QStringLiteral("public"), coNotEqual, true);
+  }
+  if (schema)
+    b.AddComparison(OwnerNameColumn(), schema->GetName(), coEqual, true);
+  else
+    AddOwnerFilter(filter);
+  b.SetOrderBy(VersionText(u"ns.schema_id"_s, u"u.uid"_s));
+}
+
+void TMsQueryBuilder::AddLoginNameColumn(const QString& a) {
+  FBuilder->AddField(a + VersionText(u".[name]"_s, u".loginname"_s), QStringLiteral("name"));
+}
+
+void TMsQueryBuilder::AddSidColumn(const QString& a) {
+  if (Is2005())
+    FBuilder->AddHexBinaryField(a + QStringLiteral(".sid"), QStringLiteral("sid"));
+  else
+    FBuilder->AddField(a + QStringLiteral(".sid"), QStringLiteral("sid"));
+}
+
+void TMsQueryBuilder::AddPrincipalDates(const QString& a) {
+  FBuilder->AddField(a + VersionText(u".create_date"_s, u".createdate"_s), QStringLiteral("create_date"));
+  FBuilder->AddField(a + VersionText(u".modify_date"_s, u".updatedate"_s), QStringLiteral("modify_date"));
+}
+
+void TMsQueryBuilder::JoinDefaultLanguage(const QString& a, const QString& comment) {
+  if (Is2005())
+    FBuilder->AddJoin(jkLeftOuter, QStringLiteral("sys.syslanguages LANG"),
+                      Eq(a + u".default_language_name"_s, u"LANG.[name]"_s), comment);
+  else
+    FBuilder->AddJoin(jkLeftOuter, QStringLiteral("master..syslanguages LANG"),
+                      Eq(a + u".language"_s, u"LANG.name"_s), comment);
+}
+
+void TMsQueryBuilder::AddCertificateNameColumn(const QString& a) {
+  if (Is2005() && FDatabase->SupportsEncryptionObjects() && !FDatabase->IsAzure()) {
+    FBuilder->AddField(QStringLiteral("CERT.[name]"), QStringLiteral("certificate_name"));
+    FBuilder->AddJoin(jkLeftOuter, QStringLiteral("master.sys.certificates CERT"),
+                      Eq(a + u".sid"_s, u"CERT.sid"_s));
+  } else {
+    FBuilder->AddField(QStringLiteral("NULL"), QStringLiteral("certificate_name"));
+  }
+}
+
+void TMsQueryBuilder::AddAsymmetricKeyNameColumn(const QString& a) {
+  if (Is2005() && FDatabase->SupportsEncryptionObjects() && !FDatabase->IsAzure()) {
+    FBuilder->AddField(QStringLiteral("ASYMMETRIC_KEY.[name]"), QStringLiteral("asymmetric_key_name"));
+    FBuilder->AddJoin(jkLeftOuter, QStringLiteral("master.sys.asymmetric_keys ASYMMETRIC_KEY"),
+                      Eq(a + u".sid"_s, u"ASYMMETRIC_KEY.sid"_s));
+  } else {
+    FBuilder->AddField(QStringLiteral("NULL"), QStringLiteral("asymmetric_key_name"));
+  }
+}
+
+void TMsQueryBuilder::JoinObjectsOf(const QString& a, const QString& other, const QString& comment) {
+  if (!Is2005()) return;
+  FBuilder->AddJoin(jkInner, u"sys.objects "_s + a, Eq(a + u".object_id"_s, other + u".object_id"_s),
+                    comment);
+}
+
+void TMsQueryBuilder::JoinParameters(const QString& a, const QString& comment) {
+  if (!Is2005()) return;
+  FBuilder->AddJoin(jkInner, QStringLiteral("sys.parameters PARAMS"),
+                    Eq(u"PARAMS.object_id"_s, a + u".object_id"_s) + QStringLiteral(" AND ") +
+                        Eq(u"PARAMS.parameter_id"_s, a + u".parameter_id"_s),
+                    comment);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1141,9 +1595,107 @@ void M::GetIncludedIndexColumnsQuery(TMetaObject* object, TMetaDatabase* databas
 // ---------------------------------------------------------------------------------------------------
 // Layered queries
 
+QString MsWideLiteral(const QString& text) {
+  return MsUnicodeLiteral(text);
+}
+
+QString SysCatalogTable(const QString& name, const QString& alias) {
+  return u"sys."_s + name + u' ' + alias;
+}
+
+QString MasterSysCatalogTable(const QString& name, const QString& alias) {
+  return u"master."_s + SysCatalogTable(name, alias);
+}
+
+QString ColumnPropertyExpr(const QString& id, const QString& column, const QString& property) {
+  return QStringLiteral("ColumnProperty(%1, %2, '%3')").arg(id, column, property);
+}
+
+QString ObjectPropertyExpr(const QString& property, const QString& id) {
+  return QStringLiteral("objectproperty(%1, '%2')").arg(id, property);
+}
+
+QString BitLiteral(bool flag) {
+  return QStringLiteral("CAST(%1 AS %2)").arg(flag ? u"1"_s : u"0"_s, u"bit"_s);
+}
+
+QString BitTrue() {
+  return BitLiteral(true);
+}
+
+QString BitFalse() {
+  return BitLiteral(false);
+}
+
+QString SpacedTriple(const QString& a, const QString& b, const QString& c) {
+  return QStringLiteral("%1 %2 %3").arg(a, b, c);
+}
+
+QString CaseExpr(const QString& expression, const QList<TConditionActionRecord>& branches,
+                 const QString& elseValue) {
+  TCaseBuilder builder(expression, false, elseValue);
+  for (const TConditionActionRecord& branch : branches)
+    builder.AddBranch(branch.WhenValue, branch.ThenValue, false, false);
+  const QString text = builder.GetText();
+  // The builder parenthesises the whole expression; the callers nest it themselves.
+  return text.mid(1, text.size() - 2);
+}
+
+QString BitFlagExpr(const QString& value, const QString& mask) {
+  return CaseExpr(SpacedTriple(value, u"&"_s, mask), {MakeCaseBranch(mask, BitTrue())}, BitFalse());
+}
+
+void AddObjectPropertyBit(TSelectQueryBuilder& b, const QString& property, const QString& id,
+                          const QString& alias) {
+  b.AddField(QStringLiteral("CAST(%1 AS bit)").arg(ObjectPropertyExpr(property, id)), alias);
+}
+
+void AddBitCaseField(TSelectQueryBuilder& b, const QString& value, const QString& whenValue,
+                     const QString& alias) {
+  b.AddCaseField(u'(' + value + u')', {MakeCaseBranch(whenValue, BitTrue())}, alias, BitFalse());
+}
+
+void AddBitFalseField(TSelectQueryBuilder& b, const QString& alias) {
+  b.AddField(BitFalse(), alias);
+}
+
+void FillRefreshObjectInfo(TMetaObject* object, const QString& tableName, const QString& alias,
+                           TRefreshObjectInfo& level, const QString& nameExpression,
+                           const QString& idExpression, const QStringList& ownKeys,
+                           const QStringList& containerKeys) {
+  level.Object = object;
+  level.TableName = tableName;
+  level.Alias = alias;
+  level.NameExpression = nameExpression;
+  level.IdExpression = idExpression;
+  level.OwnKeys = ownKeys;
+  level.ContainerKeys = containerKeys;
+}
+
+void FillRefreshObjectInfoById(TMetaObject* object, const QString& tableName, const QString& alias,
+                               TRefreshObjectInfo& level, const QStringList& ownKeys,
+                               const QStringList& containerKeys) {
+  FillRefreshObjectInfo(object, tableName, alias, level, alias + u".[name]"_s, alias + u".id"_s, ownKeys,
+                        containerKeys);
+}
+
+QList<TConditionPair> MakeLevelJoinPairs(const TRefreshObjectInfo& container,
+                                         const TRefreshObjectInfo& level) {
+  // A key without its partner would join the levels on fewer columns than meant.
+  if (level.OwnKeys.size() != level.ContainerKeys.size())
+    throw EAssertionFailed(QStringLiteral("The join keys of the level %1 do not pair up").arg(level.Alias));
+  QList<TConditionPair> pairs;
+  for (qsizetype k = 0; k < level.OwnKeys.size(); ++k)
+    pairs << MakeConditionPair(level.Alias + u'.' + level.OwnKeys[k],
+                               container.Alias + u'.' + level.ContainerKeys[k], false, coEqual);
+  return pairs;
+}
+
 void MsBuildLayeredQuery(TSelectQueryBuilder& b, const QList<TRefreshObjectInfo>& levels) {
   static const char* const kIds[] = {"oid", "contoid", "contcontoid", "contcontcontoid"};
   static const char* const kNames[] = {"name", "contname", "contcontname", "contcontcontname"};
+  if (levels.isEmpty() || levels.size() > 4)
+    throw EAssertionFailed(QStringLiteral("A layered catalog query has one to four levels"));
   for (int i = 0; i < levels.size(); ++i) {
     const TRefreshObjectInfo& level = levels[i];
     b.AddField(level.IdExpression, QLatin1String(kIds[i]));
@@ -1151,13 +1703,9 @@ void MsBuildLayeredQuery(TSelectQueryBuilder& b, const QList<TRefreshObjectInfo>
   }
   b.SetFrom(levels.first().TableName + u' ' + levels.first().Alias);
   for (int i = 1; i < levels.size(); ++i) {
-    const TRefreshObjectInfo& lower = levels[i - 1];
     const TRefreshObjectInfo& level = levels[i];
-    QList<TConditionPair> pairs;
-    for (int k = 0; k < lower.OwnKeys.size() && k < lower.ContainerKeys.size(); ++k)
-      pairs << MakeConditionPair(lower.Alias + u'.' + lower.OwnKeys[k],
-                                 level.Alias + u'.' + lower.ContainerKeys[k], false, coEqual);
-    b.AddJoinConditions(jkInner, level.TableName + u' ' + level.Alias, QString(), pairs);
+    b.AddJoinConditions(jkInner, level.TableName + u' ' + level.Alias, QString(),
+                        MakeLevelJoinPairs(level, levels[i - 1]));
   }
   QStringList order;
   for (int i = int(levels.size()) - 1; i >= 0; --i) {
@@ -1170,37 +1718,112 @@ void MsBuildLayeredQuery(TSelectQueryBuilder& b, const QList<TRefreshObjectInfo>
   b.SetOrderBy(order.join(QStringLiteral(", ")));
 }
 
-TRefreshObjectInfo MsSchemaLevel(bool is2005, TMetaObject* schema) {
+namespace {
+
+QList<TRefreshObjectInfo> WithSysPrefix(QList<TRefreshObjectInfo> levels) {
+  for (TRefreshObjectInfo& level : levels) level.TableName = u"sys."_s + level.TableName;
+  return levels;
+}
+
+TRefreshObjectInfo SchemaLevel(bool is2005, TMetaObject* schema, bool prefixed) {
   TRefreshObjectInfo level;
-  level.Object = schema;
-  level.TableName = is2005 ? u"sys.schemas"_s : u"sysusers"_s;
-  level.Alias = QStringLiteral("SCHEMAS");
-  level.IdExpression = is2005 ? u"SCHEMAS.schema_id"_s : u"SCHEMAS.uid"_s;
-  level.NameExpression = QStringLiteral("SCHEMAS.[name]");
+  FillRefreshObjectInfo(schema, is2005 ? (prefixed ? u"sys.schemas"_s : u"schemas"_s) : u"sysusers"_s,
+                        QStringLiteral("SCHEMAS"), level, QStringLiteral("SCHEMAS.[name]"),
+                        is2005 ? u"SCHEMAS.schema_id"_s : u"SCHEMAS.uid"_s, {}, {});
   return level;
+}
+
+// The table level and the schema level around the inner levels, then the system-object rule.
+void BuildTableLevels(TSelectQueryBuilder& b, TMsDataBase* db, bool is2005, const QString& tableName,
+                      TMetaObject* schema, const QList<TRefreshObjectInfo>& innerLevels, TMetaObject* table) {
+  if (!db) throw EAssertionFailed(QStringLiteral("A catalog query needs an MS SQL database"));
+  TRefreshObjectInfo tables;
+  const QString key = is2005 ? u"schema_id"_s : u"uid"_s;
+  FillRefreshObjectInfo(table, tableName, QStringLiteral("TABLES"), tables, QStringLiteral("TABLES.[name]"),
+                        is2005 ? u"TABLES.object_id"_s : u"TABLES.id"_s, {key}, {key});
+  QList<TRefreshObjectInfo> levels = innerLevels;
+  levels << tables << SchemaLevel(is2005, schema, true);
+  MsBuildLayeredQuery(b, levels);
+  if (!db->GetShowSysObjects())
+    b.AddWhere(ObjectPropertyExpr(u"IsMsShipped"_s, tables.IdExpression) + u" = 0"_s);
+  if (is2005) AddObjectPropertyBit(b, u"IsMSShipped"_s, tables.IdExpression, u"is_system_object"_s);
+}
+
+}  // namespace
+
+TRefreshObjectInfo MsSchemaLevel(bool is2005, TMetaObject* schema) {
+  return SchemaLevel(is2005, schema, true);
+}
+
+void BuildThreeLevelQuery2000(TSelectQueryBuilder& b, const TRefreshObjectInfo& object,
+                              const TRefreshObjectInfo& container, const TRefreshObjectInfo& schema) {
+  MsBuildLayeredQuery(b, {object, container, schema});
+}
+
+void BuildFourLevelQuery2000(TSelectQueryBuilder& b, const TRefreshObjectInfo& object,
+                             const TRefreshObjectInfo& container,
+                             const TRefreshObjectInfo& containerContainer, const TRefreshObjectInfo& schema) {
+  MsBuildLayeredQuery(b, {object, container, containerContainer, schema});
+}
+
+void BuildThreeLevelQuery2005(TSelectQueryBuilder& b, const TRefreshObjectInfo& object,
+                              const TRefreshObjectInfo& container, const TRefreshObjectInfo& schema) {
+  MsBuildLayeredQuery(b, WithSysPrefix({object, container, schema}));
+}
+
+void BuildFourLevelQuery2005(TSelectQueryBuilder& b, const TRefreshObjectInfo& object,
+                             const TRefreshObjectInfo& container,
+                             const TRefreshObjectInfo& containerContainer, const TRefreshObjectInfo& schema) {
+  MsBuildLayeredQuery(b, WithSysPrefix({object, container, containerContainer, schema}));
+}
+
+void BuildSchemaLevel3For2000(TSelectQueryBuilder& b, TMetaObject* schema, const TRefreshObjectInfo& object,
+                              const TRefreshObjectInfo& container) {
+  BuildThreeLevelQuery2000(b, object, container, SchemaLevel(false, schema, false));
+}
+
+void BuildSchemaLevel4For2000(TSelectQueryBuilder& b, TMetaObject* schema, const TRefreshObjectInfo& object,
+                              const TRefreshObjectInfo& container,
+                              const TRefreshObjectInfo& containerContainer) {
+  BuildFourLevelQuery2000(b, object, container, containerContainer, SchemaLevel(false, schema, false));
+}
+
+void BuildSchemaLevel3For2005(TSelectQueryBuilder& b, TMetaObject* schema, const TRefreshObjectInfo& object,
+                              const TRefreshObjectInfo& container) {
+  BuildThreeLevelQuery2005(b, object, container, SchemaLevel(true, schema, false));
+}
+
+void BuildSchemaLevel4For2005(TSelectQueryBuilder& b, TMetaObject* schema, const TRefreshObjectInfo& object,
+                              const TRefreshObjectInfo& container,
+                              const TRefreshObjectInfo& containerContainer) {
+  BuildFourLevelQuery2005(b, object, container, containerContainer, SchemaLevel(true, schema, false));
+}
+
+void BuildTableChildQuery2000(TSelectQueryBuilder& b, TMsDataBase* db, TMetaObject* schema,
+                              const TRefreshObjectInfo& object, const TRefreshObjectInfo& second,
+                              TMetaObject* table) {
+  BuildTableLevels(b, db, false, u"sysobjects"_s, schema, {object, second}, table);
+}
+
+void BuildTableChildQuery2005(TSelectQueryBuilder& b, TMsDataBase* db, TMetaObject* schema,
+                              const TRefreshObjectInfo& object, TMetaObject* table) {
+  BuildTableLevels(b, db, true, u"sys.tables"_s, schema, WithSysPrefix({object}), table);
+}
+
+void BuildTableGrandchildQuery2005(TSelectQueryBuilder& b, TMsDataBase* db, TMetaObject* schema,
+                                   const TRefreshObjectInfo& object, const TRefreshObjectInfo& second,
+                                   TMetaObject* table) {
+  BuildTableLevels(b, db, true, u"sys.all_objects"_s, schema, WithSysPrefix({object, second}), table);
 }
 
 void MsBuildTableChildQuery(TSelectQueryBuilder& b, TMsDataBase* db, TMetaObject* schema,
                             const QList<TRefreshObjectInfo>& innerLevels, TMetaObject* table) {
+  if (!db) throw EAssertionFailed(QStringLiteral("A catalog query needs an MS SQL database"));
   const bool is2005 = Is2005(db);
-  TRefreshObjectInfo tables;
-  tables.Object = table;
   // A grandchild (a key's column) reaches its table through all_objects, as the key does.
-  tables.TableName =
+  const QString tableName =
       is2005 ? (innerLevels.size() > 1 ? u"sys.all_objects"_s : u"sys.tables"_s) : u"sysobjects"_s;
-  tables.Alias = QStringLiteral("TABLES");
-  tables.IdExpression = is2005 ? u"TABLES.object_id"_s : u"TABLES.id"_s;
-  tables.NameExpression = QStringLiteral("TABLES.[name]");
-  tables.OwnKeys = {is2005 ? u"schema_id"_s : u"uid"_s};
-  tables.ContainerKeys = tables.OwnKeys;
-  QList<TRefreshObjectInfo> levels = innerLevels;
-  levels << tables << MsSchemaLevel(is2005, schema);
-  MsBuildLayeredQuery(b, levels);
-  const QString shipped = QStringLiteral("objectproperty(%1, 'IsMsShipped')").arg(tables.IdExpression);
-  if (!db->GetShowSysObjects()) b.AddWhere(shipped + QStringLiteral(" = 0"));
-  if (is2005)
-    b.AddField(QStringLiteral("CAST(objectproperty(TABLES.object_id, 'IsMSShipped') AS bit)"),
-               QStringLiteral("is_system_object"));
+  BuildTableLevels(b, db, is2005, tableName, schema, innerLevels, table);
 }
 
 void M::GetForeignKeyPartsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass, int,

@@ -161,6 +161,71 @@ class TMsQueryBuilder {
   void AddIndexOwnerTypeFilter();
   void AddIncludedColumnFilter(bool keyColumns);
 
+  // Objects that belong to a parent object t (triggers, parameters): their loader columns with the
+  // parent as container and the parent's schema one level further out. An empty parent id joins
+  // on the object's parent column, an empty FROM reads the objects table, an empty oid expression
+  // gives the object's own id.
+  void AddSubObjectColumns(const QString& parentId, bool withDates, const QString& fromText,
+                           const QString& oidExpression);
+  // Which sub-objects of a database, schema, parent object or single sub-object are listed, with
+  // the container kind (the parent's metadata class) narrowing the parents on 2005 and later.
+  void AddColumnListFilter(TMetaObject* context, TVGObjectClass containerClass, bool excludeById,
+                           bool orderByPosition);
+
+  // Procedures and functions.
+  void AddAssemblyModuleColumns(bool serverLevel);
+  // The standard list of procedures: on 2000 one row per group of a numbered procedure, group 2
+  // and further named proc;N, with "number".
+  void AddProcedureColumns(int flags);
+  void AddExtendedProcedureColumns();
+  // The return value of a T-SQL function (2005 and later): "size" is its precision and "prec" its
+  // scale, as for columns.
+  void AddFunctionReturnColumns();
+  // The return value of a CLR function (2005 and later): "prec" is the precision, "scale" the scale.
+  void AddFunctionReturnTypeColumns();
+  void AddFunctionReturnColumns2000();
+  void AddAggregateColumns();
+
+  // Types, XML schema collections and table types (2005 and later).
+  void AddClrTypeFilter(TMetaObject* context);
+  void AddTypeBindingColumns();
+  void AddAssemblyTypeColumns();
+  void AddXmlSchemaCollectionColumns();
+  void AddXmlSchemaColumns();
+  void AddTableTypeColumns();
+
+  // Triggers of tables and views.
+  void AddTriggerColumns();
+  void AddTriggerEventColumns();
+  void AddClrTriggerColumns();
+
+  // Parameters of a routine (null when all routines' parameters are read). On 2000 the parameters
+  // of a numbered procedure's group are those of its number.
+  void AddParameterColumns(TMetaObject* routine);
+  void AddParameterTypeColumns2005();
+  void AddParameterTypeColumns2000(TMetaObject* routine);
+  void AddParameterFilter(TMetaObject* context, TMetaObject* schema, TMetaObject* parameter,
+                          TMetaObject* routine);
+
+  // Schemas: on 2000 every user and role but public.
+  void AddSchemaColumns(TMetaObject* schema, const TMetadataFilter& filter);
+
+  // Columns of logins and principals.
+  void AddLoginNameColumn(const QString& alias);
+  void AddSidColumn(const QString& alias);
+  void AddPrincipalDates(const QString& alias);
+  void JoinDefaultLanguage(const QString& alias, const QString& comment);
+  void AddCertificateNameColumn(const QString& alias);
+  void AddAsymmetricKeyNameColumn(const QString& alias);
+  void JoinObjectsOf(const QString& alias, const QString& otherAlias, const QString& comment);
+  void JoinParameters(const QString& alias, const QString& comment);
+
+  // The group number of a procedure named proc;N on 2000 (1 for a plain name), and the name of its
+  // group. Only a suffix of digits after the last ";" counts, and only on 2000, where the lists
+  // write the group so; elsewhere the name is the procedure's whole name.
+  int ProcedureGroup(TMetaObject* procedure) const;
+  QString ProcedureGroupName(TMetaObject* procedure) const;
+
  private:
   TMsDataBase* FDatabase;
   std::unique_ptr<TMsSelectQueryBuilder> FBuilder;
@@ -187,6 +252,82 @@ struct TRefreshObjectInfo {
 void MsBuildLayeredQuery(TSelectQueryBuilder& builder, const QList<TRefreshObjectInfo>& levels);
 // The schema level over "schemas" (2005, by schema_id) or "sysusers" (2000, by uid).
 TRefreshObjectInfo MsSchemaLevel(bool is2005, TMetaObject* schema);
+// Expression functions of the catalog queries.
+// N'text' with embedded quotes doubled.
+QString MsWideLiteral(const QString& text);
+// sys.<name> <alias>, and master.sys.<name> <alias>.
+QString SysCatalogTable(const QString& name, const QString& alias);
+QString MasterSysCatalogTable(const QString& name, const QString& alias);
+// ColumnProperty(id, column, 'property'); the property is one of the module's own names.
+QString ColumnPropertyExpr(const QString& id, const QString& column, const QString& property);
+// objectproperty(id, 'property').
+QString ObjectPropertyExpr(const QString& property, const QString& id);
+QString BitLiteral(bool flag);
+QString BitTrue();
+QString BitFalse();
+QString SpacedTriple(const QString& a, const QString& b, const QString& c);
+// CASE (expression) WHEN w THEN t ... ELSE else END, without outer parentheses.
+QString CaseExpr(const QString& expression, const QList<TConditionActionRecord>& branches,
+                 const QString& elseValue);
+// CASE (value & mask) WHEN mask THEN CAST(1 AS bit) ELSE CAST(0 AS bit) END.
+QString BitFlagExpr(const QString& value, const QString& mask);
+// CAST(objectproperty(id, 'property') AS bit) under the alias.
+void AddObjectPropertyBit(TSelectQueryBuilder& builder, const QString& property, const QString& id,
+                          const QString& alias);
+// (CASE ((value)) WHEN when THEN CAST(1 AS bit) ELSE CAST(0 AS bit) END) under the alias.
+void AddBitCaseField(TSelectQueryBuilder& builder, const QString& value, const QString& whenValue,
+                     const QString& alias);
+void AddBitFalseField(TSelectQueryBuilder& builder, const QString& alias);
+
+// Level records.
+void FillRefreshObjectInfo(TMetaObject* object, const QString& tableName, const QString& alias,
+                           TRefreshObjectInfo& level, const QString& nameExpression,
+                           const QString& idExpression, const QStringList& ownKeys,
+                           const QStringList& containerKeys);
+// The id <alias>.id and the name <alias>.[name].
+void FillRefreshObjectInfoById(TMetaObject* object, const QString& tableName, const QString& alias,
+                               TRefreshObjectInfo& level, const QStringList& ownKeys,
+                               const QStringList& containerKeys);
+// One pair per key position: <level alias>.<own key> = <container alias>.<container key>. The
+// key lists must have the same length.
+QList<TConditionPair> MakeLevelJoinPairs(const TRefreshObjectInfo& container,
+                                         const TRefreshObjectInfo& level);
+
+// The three- and four-level queries, the object's level first and the schema last. The 2000 forms
+// take the table names as they are, the 2005 forms put "sys." in front.
+void BuildThreeLevelQuery2000(TSelectQueryBuilder& builder, const TRefreshObjectInfo& object,
+                              const TRefreshObjectInfo& container, const TRefreshObjectInfo& schema);
+void BuildFourLevelQuery2000(TSelectQueryBuilder& builder, const TRefreshObjectInfo& object,
+                             const TRefreshObjectInfo& container,
+                             const TRefreshObjectInfo& containerContainer, const TRefreshObjectInfo& schema);
+void BuildThreeLevelQuery2005(TSelectQueryBuilder& builder, const TRefreshObjectInfo& object,
+                              const TRefreshObjectInfo& container, const TRefreshObjectInfo& schema);
+void BuildFourLevelQuery2005(TSelectQueryBuilder& builder, const TRefreshObjectInfo& object,
+                             const TRefreshObjectInfo& container,
+                             const TRefreshObjectInfo& containerContainer, const TRefreshObjectInfo& schema);
+// The same with the schema level made from the schema object.
+void BuildSchemaLevel3For2000(TSelectQueryBuilder& builder, TMetaObject* schema,
+                              const TRefreshObjectInfo& object, const TRefreshObjectInfo& container);
+void BuildSchemaLevel4For2000(TSelectQueryBuilder& builder, TMetaObject* schema,
+                              const TRefreshObjectInfo& object, const TRefreshObjectInfo& container,
+                              const TRefreshObjectInfo& containerContainer);
+void BuildSchemaLevel3For2005(TSelectQueryBuilder& builder, TMetaObject* schema,
+                              const TRefreshObjectInfo& object, const TRefreshObjectInfo& container);
+void BuildSchemaLevel4For2005(TSelectQueryBuilder& builder, TMetaObject* schema,
+                              const TRefreshObjectInfo& object, const TRefreshObjectInfo& container,
+                              const TRefreshObjectInfo& containerContainer);
+// A table's child (2005: three levels over sys.tables; 2000: four levels, a second level between
+// the object and sysobjects TABLES) and a table's grandchild on 2005 (over sys.all_objects), each
+// with the system-object rule of MsBuildTableChildQuery.
+void BuildTableChildQuery2000(TSelectQueryBuilder& builder, TMsDataBase* database, TMetaObject* schema,
+                              const TRefreshObjectInfo& object, const TRefreshObjectInfo& second,
+                              TMetaObject* table);
+void BuildTableChildQuery2005(TSelectQueryBuilder& builder, TMsDataBase* database, TMetaObject* schema,
+                              const TRefreshObjectInfo& object, TMetaObject* table);
+void BuildTableGrandchildQuery2005(TSelectQueryBuilder& builder, TMsDataBase* database, TMetaObject* schema,
+                                   const TRefreshObjectInfo& object, const TRefreshObjectInfo& second,
+                                   TMetaObject* table);
+
 // The levels object, [second,] table and schema of a table's child or grandchild, and the rule for
 // system objects: objects of tables shipped with the server are left out unless the database shows
 // system objects; on 2005 and later the rows carry is_system_object.

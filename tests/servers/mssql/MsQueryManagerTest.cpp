@@ -7,7 +7,9 @@
 #include "MetaField.h"
 #include "MetaForeignKey.h"
 #include "MetaIndex.h"
+#include "MetaRoutines.h"
 #include "MetaTable.h"
+#include "MetaTrigger.h"
 #include "ModifyList.h"
 #include "MsRecordedSupport.h"
 #include "MsSQLClassManager.h"
@@ -705,4 +707,404 @@ TEST_F(MsCatalogLoad, ForeignKeyAndCheckRows) {
   check->LoadFromQuery(rows("SELECT check rows").get(), rfRows);
   EXPECT_EQ(check->GetCondition(), "[total]>(0)");
   EXPECT_TRUE(check->IsEnabled());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The blocks of single object kinds, assembled as the lists of procedures, parameters, triggers,
+// functions, types, schemas and logins assemble them.
+
+namespace {
+
+class MsQueryBlocks : public MsQueries {
+ protected:
+  void SetUp() override {
+    MsQueries::SetUp();
+    Procedure = AddChild(Schema, Manager->ClassMethods()->GetProcedureClass(), QStringLiteral("proc;2"));
+    OwnedParameter.reset(static_cast<TMetaObject*>(TMetaParameter::ClassRef()->Create(Procedure)));
+    OwnedParameter->SetObjectName(QStringLiteral("@since"));
+    OwnedTrigger.reset(static_cast<TMetaObject*>(TMetaTrigger::ClassRef()->Create(Table)));
+    OwnedTrigger->SetObjectName(QStringLiteral("trg_orders"));
+  }
+  void TearDown() override {
+    OwnedTrigger.reset();
+    OwnedParameter.reset();
+    MsQueries::TearDown();
+  }
+  // One query of the blocks the function adds.
+  template <typename F>
+  QString Build(F&& blocks) {
+    TMsQueryBuilder q(Db);
+    blocks(q);
+    return q.GetSQL();
+  }
+  QString Procedures(TMetaObject* context, int flags) {
+    return Build([&](TMsQueryBuilder& q) {
+      q.AddProcedureColumns(flags);
+      if (flags & kMsDetailsFlag) q.AddDefinitionColumns(true, false);
+      q.AddContainerFilter(QStringLiteral("P"), context, true, true, TMetadataFilter());
+    });
+  }
+  QString Parameters(TMetaObject* context, TMetaObject* schema, TMetaObject* parameter,
+                     TMetaObject* routine) {
+    return Build([&](TMsQueryBuilder& q) {
+      q.AddParameterColumns(routine);
+      q.AddParameterFilter(context, schema, parameter, routine);
+    });
+  }
+  QString Triggers(TMetaObject* context, int flags) {
+    return Build([&](TMsQueryBuilder& q) {
+      q.AddTriggerColumns();
+      if (flags & kMsDetailsFlag) q.AddTriggerEventColumns();
+      q.AddModuleColumns(false);
+      q.Builder().AddWhere(QStringLiteral("o.type = 'TR'"));
+      q.AddColumnListFilter(context, TableClass(), true, false);
+    });
+  }
+  QString Logins() {
+    return Build([&](TMsQueryBuilder& q) {
+      q.Builder().SetFrom(q.VersionText(u"sys.server_principals l"_s, u"master..syslogins l"_s));
+      q.AddLoginNameColumn(QStringLiteral("l"));
+      q.AddSidColumn(QStringLiteral("l"));
+      q.AddPrincipalDates(QStringLiteral("l"));
+      q.Builder().AddField(QStringLiteral("LANG.alias"), QStringLiteral("language"));
+      q.JoinDefaultLanguage(QStringLiteral("l"), QStringLiteral("default language"));
+      q.AddCertificateNameColumn(QStringLiteral("l"));
+      q.AddAsymmetricKeyNameColumn(QStringLiteral("l"));
+    });
+  }
+
+  TMetaObject* Procedure = nullptr;
+  TOwned<TMetaObject> OwnedParameter;
+  TOwned<TMetaObject> OwnedTrigger;
+};
+
+}  // namespace
+
+// A numbered procedure on 2000: one row per group (proc;2 named so), its text read from the rows
+// of its own group; the refresh of proc;2 asks for its procedure proc.
+TEST_F(MsQueryBlocks, NumberedProceduresOn2000) {
+  Version(8);
+  EXPECT_EQ(
+      Squeezed(Procedures(Procedure, 1)),
+      Squeezed(QStringLiteral(
+          "SELECT o.id AS oid, (CASE WHEN ce.number > 1 THEN o.name + ';' + CAST(ce.number AS varchar(5)) "
+          "ELSE o.name END) AS name, o.type AS type, o.status AS status, u.name AS owner, u.uid AS "
+          "contoid, u.name AS contname, o.crdate AS create_date, OBJECTPROPERTY(o.id, 'IsMsShipped') AS "
+          "is_system, CAST(p.value AS nvarchar(4000)) AS comment, ce.number, ce.encrypted, c1.text, "
+          "c2.text AS text2, CASE WHEN c3.text IS NOT NULL THEN 1 ELSE 0 END AS TextNotCompleted FROM "
+          "sysobjects o INNER JOIN sysusers u ON (u.uid = o.uid) LEFT OUTER JOIN sysproperties p ON (p.id = "
+          "o.id) AND (p.smallid = 0) AND (p.name = 'MS_Description') INNER JOIN syscomments ce ON ce.id = "
+          "o.id AND ce.colid = 1 INNER JOIN syscomments c1 ON c1.id = o.id AND c1.colid = 1 AND c1.number "
+          "= ce.number LEFT OUTER JOIN syscomments c2 ON c2.id = o.id AND c2.colid = 2 AND c2.number = "
+          "c1.number LEFT OUTER JOIN syscomments c3 ON c3.id = o.id AND c3.colid = 3 AND c3.number = "
+          "c1.number WHERE (u.name = N'dbo') AND (o.name = N'proc') AND (o.type IN ('P'))")));
+  // From 2005 the lists carry no group suffix: a name with a semicolon is the whole name.
+  Version(9);
+  const QString now = Procedures(Procedure, 0);
+  EXPECT_TRUE(now.contains(u"(o.name = N'proc;2')")) << now.toStdString();
+  EXPECT_TRUE(now.contains(u"FROM sys.procedures o")) << now.toStdString();
+  // A name whose tail is no group number stays whole on 2000 too.
+  Version(8);
+  Procedure->SetObjectName(QStringLiteral("a;b"));
+  EXPECT_TRUE(Procedures(Procedure, 0).contains(u"(o.name = N'a;b')"));
+}
+
+// The parameters of group 2 of a numbered procedure on 2000 are the syscolumns rows numbered 2 of
+// the procedure proc, in position order; a schema's list holds only that schema's parameters in
+// both generations.
+TEST_F(MsQueryBlocks, ParametersOfAProcedureGroup) {
+  Version(8);
+  EXPECT_EQ(
+      Squeezed(Parameters(Procedure, Schema, nullptr, Procedure)),
+      Squeezed(QStringLiteral(
+          "SELECT o.id AS oid, o.name AS name, t.status AS tblstatus, o.status AS status, u.uid AS "
+          "contcontoid, u.name AS contcontname, t.id AS contoid, t.name AS contname, t.xtype AS type, "
+          "o.prec AS size, o.scale AS prec, CAST(o.isoutparam AS bit) AS is_output, tp.name AS typename, "
+          "CAST(p.value AS nvarchar(4000)) AS comment, o.collation AS collation_name FROM syscolumns o "
+          "INNER JOIN sysobjects t ON (t.id = o.id) INNER JOIN sysusers u ON (u.uid = t.uid) LEFT OUTER "
+          "JOIN sysproperties p ON (p.id = o.id) AND (p.smallid = o.colid) AND (p.name = "
+          "'MS_Description') INNER JOIN systypes tp ON (tp.xusertype = o.xusertype) WHERE (o.number = 2) "
+          "AND (SUBSTRING(o.name, 1, 1) = '@') AND (u.name = N'dbo') AND (t.name = N'proc') ORDER BY "
+          "o.colid")));
+  const QString one = Parameters(OwnedParameter.get(), Schema, OwnedParameter.get(), Procedure);
+  EXPECT_TRUE(one.contains(u"(t.name = N'proc') AND (o.name = N'@since')")) << one.toStdString();
+  EXPECT_FALSE(one.contains(u"ORDER BY")) << one.toStdString();
+  for (int major : {8, 9}) {
+    Version(major);
+    const QString schema = Parameters(Schema, Schema, nullptr, nullptr);
+    EXPECT_TRUE(schema.contains(major >= 9 ? u"(ns.name = N'dbo')" : u"(u.name = N'dbo')"))
+        << schema.toStdString();
+    EXPECT_FALSE(schema.contains(u"o.number")) << schema.toStdString();
+  }
+  // From 2005 a parameter's comment is the property of class 2, never a column's of the same number.
+  const QString now = Parameters(Procedure, Schema, nullptr, Procedure);
+  EXPECT_TRUE(now.contains(u"(p.major_id = o.object_id) AND (p.minor_id = o.parameter_id) AND (p.class = 2)"))
+      << now.toStdString();
+  EXPECT_TRUE(now.endsWith(u"ORDER BY o.parameter_id")) << now.toStdString();
+}
+
+// The sub-object filter of triggers by context, in both generations: all tables' triggers come
+// ordered by owner, table and name; a table's by name; one trigger by its table's and its own name.
+TEST_F(MsQueryBlocks, TriggerListsByContext) {
+  struct TCase {
+    int Major;
+    TMetaObject* Context;
+    std::vector<const char16_t*> Has;
+    const char16_t* Order;
+  };
+  const std::vector<TCase> cases = {
+      {9, Db, {u"(t.type = 'U')", u"(t.object_id > 0)"}, u"ORDER BY ns.name, t.name, o.name"},
+      {9, Schema, {u"(SCHEMA_NAME(t.schema_id) = N'dbo')"}, u"ORDER BY t.name, o.name"},
+      {9, Table, {u"(ns.name = N'dbo') AND (t.name = N'orders')"}, u"ORDER BY o.name"},
+      {9,
+       OwnedTrigger.get(),
+       {u"(ns.name = N'dbo') AND (t.name = N'orders') AND (o.name = N'trg_orders')"},
+       nullptr},
+      {8, Db, {u"(t.status >= 0)"}, u"ORDER BY u.name, t.name, o.name"},
+      {8, Schema, {u"(USER_NAME(t.uid) = N'dbo')"}, u"ORDER BY t.name, o.name"},
+      {8,
+       OwnedTrigger.get(),
+       {u"(u.name = N'dbo') AND (t.name = N'orders') AND (o.name = N'trg_orders')"},
+       nullptr},
+  };
+  for (const TCase& c : cases) {
+    Version(c.Major);
+    const QString sql = Triggers(c.Context, 0);
+    for (const char16_t* part : c.Has) EXPECT_TRUE(sql.contains(QStringView(part))) << sql.toStdString();
+    if (c.Order)
+      EXPECT_TRUE(sql.endsWith(QStringView(c.Order))) << sql.toStdString();
+    else
+      EXPECT_FALSE(sql.contains(u"ORDER BY")) << sql.toStdString();
+  }
+  Version(9);
+  const QString detail = Triggers(Table, 1);
+  EXPECT_TRUE(Squeezed(detail).contains(
+      u"FROM sys.triggers o INNER JOIN sys.all_objects t ON (t.object_id = o.parent_id)"))
+      << detail.toStdString();
+  Version(8);
+  const QString old = Triggers(Table, 1);
+  EXPECT_TRUE(Squeezed(old).contains(u"FROM sysobjects o INNER JOIN sysobjects t ON (t.id = o.parent_obj)"))
+      << old.toStdString();
+  EXPECT_TRUE(old.contains(u"'ExecIsInsteadOfTrigger') AS bit) AS is_instead_of_trigger"))
+      << old.toStdString();
+  Version(7);
+  EXPECT_FALSE(Triggers(Table, 1).contains(u"is_instead_of_trigger"));
+}
+
+// Logins read the certificate and asymmetric key of their sid where the server has them; Azure
+// SQL Database and 2000 answer NULL.
+TEST_F(MsQueryBlocks, LoginKeysOnlyWhereTheServerHasThem) {
+  Version(10);
+  const QString now = Logins();
+  EXPECT_TRUE(now.contains(u"CERT.[name] AS certificate_name")) << now.toStdString();
+  EXPECT_TRUE(now.contains(
+      u"LEFT OUTER JOIN master.sys.asymmetric_keys ASYMMETRIC_KEY ON (l.sid = ASYMMETRIC_KEY.sid)"))
+      << now.toStdString();
+  EXPECT_TRUE(
+      now.contains(u"CAST('' as xml).value('xs:hexBinary(sql:column(\"l.sid\"))', 'varchar(max)') AS sid"))
+      << now.toStdString();
+  for (const auto& [major, edition] : {std::pair{12, 5}, std::pair{8, 0}}) {
+    Version(major, edition);
+    const QString sql = Logins();
+    EXPECT_TRUE(sql.contains(u"NULL AS certificate_name, NULL AS asymmetric_key_name")) << sql.toStdString();
+    EXPECT_FALSE(sql.contains(u"CERT")) << sql.toStdString();
+  }
+  EXPECT_TRUE(Logins().contains(
+      u"LEFT OUTER JOIN master..syslanguages LANG /* default language */ ON (l.language = LANG.name)"));
+}
+
+TEST_F(MsQueryBlocks, SchemaLists) {
+  EXPECT_EQ(
+      Squeezed(Build([&](TMsQueryBuilder& q) { q.AddSchemaColumns(nullptr, TMetadataFilter()); })),
+      Squeezed(QStringLiteral(
+          "SELECT ns.schema_id AS oid, ns.name AS name, u.name AS owner, CAST(p.value AS nvarchar(4000)) AS "
+          "comment FROM sys.schemas ns LEFT OUTER JOIN sys.extended_properties p ON (p.major_id = "
+          "ns.schema_id) AND (p.class = 3) AND (p.name = 'MS_Description') INNER JOIN "
+          "sys.database_principals u ON u.principal_id = ns.principal_id ORDER BY ns.schema_id")));
+  Version(8);
+  Schema->SetObjectName(QStringLiteral("O'Brien"));
+  EXPECT_EQ(
+      Squeezed(Build([&](TMsQueryBuilder& q) { q.AddSchemaColumns(Schema, TMetadataFilter()); })),
+      Squeezed(QStringLiteral("SELECT u.uid AS oid, u.name AS name, u.name AS owner FROM sysusers u WHERE "
+                              "(u.name <> N'public') AND (u.name = N'O''Brien') ORDER BY u.uid")));
+}
+
+// Every block sequence of the kinds, on 7.0, 2000, 2005, 2012 and Azure, with and without system
+// objects and details, is one statement the T-SQL grammar accepts.
+TEST_F(MsQueryBlocks, EveryBlockSequenceParses) {
+  TMetaObject* function = AddChild(Schema, Manager->ClassMethods()->GetFunctionClass(), QStringLiteral("fn"));
+  TSQLParse<TMSSQLGrammar> parse;
+  const std::vector<std::pair<const char*, std::function<void(TMsQueryBuilder&, int)>>> sequences = {
+      {"procedures",
+       [&](TMsQueryBuilder& q, int flags) {
+         q.AddProcedureColumns(flags);
+         q.AddDefinitionColumns(true, false);
+         q.AddContainerFilter(u"P"_s, Schema, true, true, TMetadataFilter());
+       }},
+      {"extended procedures",
+       [&](TMsQueryBuilder& q, int flags) {
+         q.AddObjectListColumns(flags, QString(), QString());
+         q.AddExtendedProcedureColumns();
+         q.AddContainerFilter(u"X"_s, Db, true, true, TMetadataFilter());
+       }},
+      {"functions",
+       [&](TMsQueryBuilder& q, int flags) {
+         q.AddObjectListColumns(flags, QString(), QString());
+         q.AddModuleColumns(false);
+         if (q.Is2005())
+           q.AddFunctionReturnColumns();
+         else
+           q.AddFunctionReturnColumns2000();
+         q.AddContainerFilter(u"FN"_s, function, false, true, TMetadataFilter());
+       }},
+      {"clr functions and aggregates",
+       [&](TMsQueryBuilder& q, int flags) {
+         if (!q.Is2005()) return;
+         q.AddObjectListColumns(flags, QString(), QString());
+         q.AddAssemblyModuleColumns(false);
+         q.AddFunctionReturnTypeColumns();
+         q.AddAggregateColumns();
+         q.AddContainerFilter(u"AF"_s, Db, true, true, TMetadataFilter());
+       }},
+      {"parameters",
+       [&](TMsQueryBuilder& q, int) {
+         q.AddParameterColumns(Procedure);
+         q.AddParameterFilter(Db, nullptr, nullptr, nullptr);
+       }},
+      {"triggers",
+       [&](TMsQueryBuilder& q, int) {
+         q.AddTriggerColumns();
+         q.AddClrTriggerColumns();
+         q.AddColumnListFilter(Db, TableClass(), true, false);
+       }},
+      {"clr types",
+       [&](TMsQueryBuilder& q, int) {
+         if (!q.Is2005()) return;
+         q.AddCommentColumn(QString(), u"6"_s, u"o.user_type_id"_s);
+         q.AddAssemblyTypeColumns();
+         q.AddTypeBindingColumns();
+         q.AddClrTypeFilter(Schema);
+       }},
+      {"xml schema collections",
+       [&](TMsQueryBuilder& q, int) {
+         if (!q.Is2005()) return;
+         q.AddXmlSchemaCollectionColumns();
+         q.AddXmlSchemaColumns();
+         q.AddContainerFilter(QString(), Db, false, false, TMetadataFilter());
+       }},
+      {"table types",
+       [&](TMsQueryBuilder& q, int) {
+         if (!q.Is2005()) return;
+         q.AddTableTypeColumns();
+         q.AddContainerFilter(QString(), Schema, false, false, TMetadataFilter());
+       }},
+      {"columns of functions",
+       [&](TMsQueryBuilder& q, int) {
+         q.AddSubObjectColumns(q.ObjectIdOf(u"o"_s), false, q.ColumnsTable(u"o"_s), q.ColumnIdOf(u"o"_s));
+         q.AddColumnListFilter(Schema, Manager->ClassMethods()->GetFunctionClass(), true, true);
+       }},
+      {"schemas", [&](TMsQueryBuilder& q, int) { q.AddSchemaColumns(nullptr, TMetadataFilter()); }},
+      {"logins",
+       [&](TMsQueryBuilder& q, int) {
+         q.Builder().SetFrom(q.VersionText(u"sys.server_principals l"_s, u"master..syslogins l"_s));
+         q.AddLoginNameColumn(u"l"_s);
+         // The grammar reads no method call on an expression (the xml value() that turns the sid
+         // into hexadecimal text from 2005): its text is held by the login test.
+         if (!q.Is2005()) q.AddSidColumn(u"l"_s);
+         q.AddPrincipalDates(u"l"_s);
+         q.JoinDefaultLanguage(u"l"_s, QString());
+         q.AddCertificateNameColumn(u"l"_s);
+         q.AddAsymmetricKeyNameColumn(u"l"_s);
+       }},
+      {"parameter usages",
+       [&](TMsQueryBuilder& q, int) {
+         if (!q.Is2005()) return;
+         q.Builder().AddField(u"PARAMS.name"_s, u"name"_s);
+         q.Builder().SetFrom(q.ParameterTypeUsagesTable(u"ptu"_s));
+         q.JoinParameters(u"ptu"_s, u"the parameter"_s);
+         q.JoinObjectsOf(u"o"_s, u"ptu"_s, QString());
+       }},
+  };
+  for (const auto& [major, edition] :
+       {std::pair{7, 0}, std::pair{8, 0}, std::pair{9, 3}, std::pair{11, 4}, std::pair{12, 5}}) {
+    Version(major, edition);
+    Db->SetHasExtendedProperties(major >= 8);
+    for (bool showSystem : {false, true}) {
+      Db->SetShowSysObjects(showSystem);
+      for (const auto& [name, sequence] : sequences)
+        for (int flags : {0, 1}) {
+          TMsQueryBuilder q(Db);
+          sequence(q, flags);
+          const QString sql = q.GetSQL();
+          if (sql.isEmpty()) continue;
+          EXPECT_TRUE(parse.Parse(sql)) << major << " " << name << ": " << sql.toStdString();
+          EXPECT_FALSE(sql.contains(u"varchar(8000)")) << name;
+        }
+    }
+  }
+}
+
+// The layered queries by name: the 2000 forms take their tables as given, the 2005 forms put
+// sys. in front; a level without an id gives no id column; keys that do not pair up are refused.
+TEST_F(MsQueryBlocks, LayeredQueriesByName) {
+  TRefreshObjectInfo parts, keys, tables;
+  FillRefreshObjectInfo(nullptr, u"sysforeignkeys"_s, u"FOREIGN_KEY_PARTS"_s, parts, u"COLS.[name]"_s,
+                        QString(), {u"constid"_s}, {u"id"_s});
+  FillRefreshObjectInfoById(nullptr, u"sysobjects"_s, u"FOREIGN_KEYS"_s, keys, {u"parent_obj"_s}, {u"id"_s});
+  FillRefreshObjectInfoById(Table, u"sysobjects"_s, u"TABLES"_s, tables, {u"uid"_s}, {u"uid"_s});
+  TSelectQueryBuilder old;
+  BuildSchemaLevel4For2000(old, Schema, parts, keys, tables);
+  EXPECT_EQ(
+      Squeezed(old.GetSQL()),
+      Squeezed(QStringLiteral(
+          "SELECT COLS.[name] AS name, FOREIGN_KEYS.id AS contoid, FOREIGN_KEYS.[name] AS contname, "
+          "TABLES.id AS contcontoid, TABLES.[name] AS contcontname, SCHEMAS.uid AS contcontcontoid, "
+          "SCHEMAS.[name] AS contcontcontname FROM sysforeignkeys FOREIGN_KEY_PARTS INNER JOIN sysobjects "
+          "FOREIGN_KEYS ON (FOREIGN_KEY_PARTS.constid = FOREIGN_KEYS.id) INNER JOIN sysobjects TABLES ON "
+          "(FOREIGN_KEYS.parent_obj = TABLES.id) INNER JOIN sysusers SCHEMAS ON (TABLES.uid = SCHEMAS.uid) "
+          "WHERE (SCHEMAS.[name] = 'dbo') AND (TABLES.[name] = 'orders') ORDER BY FOREIGN_KEYS.[name], "
+          "COLS.[name]")));
+  TRefreshObjectInfo defaults;
+  FillRefreshObjectInfo(nullptr, u"default_constraints"_s, u"DEFAULT_CONSTRS"_s, defaults,
+                        u"DEFAULT_CONSTRS.[name]"_s, u"DEFAULT_CONSTRS.object_id"_s, {u"parent_object_id"_s},
+                        {u"object_id"_s});
+  TRefreshObjectInfo allTables;
+  FillRefreshObjectInfo(nullptr, u"tables"_s, u"TABLES"_s, allTables, u"TABLES.[name]"_s,
+                        u"TABLES.object_id"_s, {u"schema_id"_s}, {u"schema_id"_s});
+  TMsSelectQueryBuilder now;
+  BuildSchemaLevel3For2005(now, nullptr, defaults, allTables);
+  const QString sql = Squeezed(now.GetSQL());
+  EXPECT_TRUE(
+      sql.contains(u"FROM sys.default_constraints DEFAULT_CONSTRS INNER JOIN sys.tables TABLES ON "
+                   u"(DEFAULT_CONSTRS.parent_object_id = TABLES.object_id) INNER JOIN sys.schemas SCHEMAS"))
+      << sql.toStdString();
+  EXPECT_TRUE(sql.endsWith(u"ORDER BY SCHEMAS.[name], TABLES.[name], DEFAULT_CONSTRS.[name]"))
+      << sql.toStdString();
+  EXPECT_TRUE(sql.contains(u"SCHEMAS.schema_id AS contcontoid")) << sql.toStdString();
+  // The 2005 table-child entry: system tables left out unless shown, is_system_object always.
+  Table->SetObjectName(QStringLiteral("a]b"));
+  TMsSelectQueryBuilder child;
+  BuildTableChildQuery2005(child, Db, Schema, defaults, Table);
+  const QString one = child.GetSQL();
+  EXPECT_TRUE(
+      one.contains(u"(TABLES.[name] = N'a]b') AND (objectproperty(TABLES.object_id, 'IsMsShipped') = 0)"))
+      << one.toStdString();
+  EXPECT_TRUE(
+      one.contains(u"CAST(objectproperty(TABLES.object_id, 'IsMSShipped') AS bit) AS is_system_object"));
+  EXPECT_TRUE(one.endsWith(u"ORDER BY DEFAULT_CONSTRS.[name]")) << one.toStdString();
+  EXPECT_TRUE(TSQLParse<TMSSQLGrammar>().Parse(one)) << one.toStdString();
+
+  EXPECT_EQ(BitFlagExpr(u"CNSTR.status"_s, u"0x20000"_s),
+            u"CASE (CNSTR.status & 0x20000) WHEN 0x20000 THEN CAST(1 AS bit) ELSE CAST(0 AS bit) END"_s);
+  EXPECT_EQ(MsWideLiteral(u"O'Brien"_s), u"N'O''Brien'"_s);
+  EXPECT_EQ(MasterSysCatalogTable(u"certificates"_s, u"CERT"_s), u"master.sys.certificates CERT"_s);
+  TRefreshObjectInfo broken = keys;
+  broken.ContainerKeys.clear();
+  EXPECT_THROW(MakeLevelJoinPairs(tables, broken), EAssertionFailed);
+}
+
+// A database's owner is a login, which the module does not list yet; a table's is a user.
+TEST_F(MsQueries, OwnersComeFromUsersOrLogins) {
+  EXPECT_EQ(Db->GetObjectOwnedList(Table), Db->GetUsers());
+  EXPECT_EQ(Db->GetObjectOwnedList(Db), nullptr);
 }
