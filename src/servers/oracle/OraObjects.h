@@ -134,6 +134,16 @@ class TOraDatabase : public TMetaDatabase {
   // One "name|description|value" line per property, in the server's order.
   const QStringList& GetDatabaseProperties() const { return FDatabaseProperties; }
 
+  // The module's own answers, for the editors and wizards that ask them of an Oracle database:
+  // Jobs are kept in their schema's list but not shown in the schema tree; every other object is.
+  static bool ShowInSchemaTree(TMetaObject* object);
+  static int GetMaxIdentifierLength() { return 30; }
+  static QString GetDefaultIntegerType() { return QStringLiteral("INTEGER"); }
+  static QString GetDefaultStringType() { return QStringLiteral("VARCHAR2"); }
+  // The identifier an invalid-identifier error (ORA-00904: "NAME": invalid identifier) names, for
+  // the editor to mark; empty for any other message.
+  static QString GetErrorToken(const QString& message);
+
  private:
   QStringList FDatabaseProperties;
   TOwned<TMetaObjectList> FDatabaseLists[4];
@@ -342,11 +352,8 @@ VG_ORA_CLASS(TOraMethodParameter, TOraParameter);
 VG_ORA_CLASS(TOraParameters, TMetaParameters);
 VG_ORA_CLASS(TOraMethodParameters, TOraParameters);
 VG_ORA_CLASS(TOraPackageMethodParameters, TOraParameters);
-VG_ORA_CODE_CLASS(TOraPackage, TMetaObject, "PACKAGE");
-VG_ORA_CODE_CLASS(TOraPackageBody, TMetaObject, "PACKAGE BODY");
-VG_ORA_CODE_CLASS(TOraObjType, TMetaObject, "TYPE");
-VG_ORA_CODE_CLASS(TOraObjTypeBody, TMetaObject, "TYPE BODY");
-VG_ORA_CLASS(TOraCollection, TMetaObject);
+// Packages, object types, their bodies, collection types and Java sources keep their source as
+// lines on the server: they are the source containers of OraSource.h.
 // A method of an object type (no stand-alone function).
 class TOraMethod : public TMetaFunction {
   VG_OBJECT(TOraMethod, TMetaFunction)
@@ -361,7 +368,6 @@ class TOraObjField : public TOraField {
   using TOraField::TOraField;
   void LoadFromQuery(TEngQuery* query, int flags) override { TMetaField::LoadFromQuery(query, flags); }
 };
-VG_ORA_CODE_CLASS(TOraJavaSource, TMetaObject, "JAVA SOURCE");
 VG_ORA_CLASS(TOraLibrary, TMetaObject);
 VG_ORA_CODE_CLASS(TOraSystemTrigger, TMetaSystemTrigger, "TRIGGER");
 VG_ORA_CLASS(TOraSchemaTrigger, TOraSystemTrigger);
@@ -369,8 +375,7 @@ VG_ORA_CLASS(TOraDatabaseTrigger, TOraSystemTrigger);
 
 // Other schema objects
 VG_ORA_CLASS(TOraGenerator, TMetaGenerator);
-VG_ORA_CLASS(TOraSynonym, TMetaSynonym);
-VG_ORA_CLASS(TOraPublicSynonym, TOraSynonym);
+// The synonyms, private and public, are in OraSynonyms.h.
 VG_ORA_CLASS(TOraDatabaseLink, TMetaObject);
 VG_ORA_CLASS(TOraPublicDatabaseLink, TOraDatabaseLink);
 VG_ORA_CLASS(TOraDirectory, TMetaObject);
@@ -405,7 +410,6 @@ VG_ORA_LIST_CLASS(TOraLibraries);
 VG_ORA_LIST_CLASS(TOraDatabaseTriggers);
 VG_ORA_LIST_CLASS(TOraDirectories);
 VG_ORA_LIST_CLASS(TOraRoles);
-VG_ORA_LIST_CLASS(TOraPublicSynonyms);
 VG_ORA_LIST_CLASS(TOraPublicDatabaseLinks);
 
 #undef VG_ORA_CLASS

@@ -6,6 +6,7 @@
 // (review the difference before committing it).
 
 #include "OraRecompile.h"
+#include "OraRecordedScene.h"
 #include "OraTestScene.h"
 #include "uException.h"
 
@@ -51,4 +52,25 @@ TEST_F(OraRecompile, GoldenBlocksForEachKind) {
     EXPECT_TRUE(text.contains(u"EXECUTE IMMEDIATE SQL_COMPILE;"));
   }
   EXPECT_THROW(TOraDependentObjectsHolderImp(nullptr, true), EAssertionFailed);
+}
+
+// Run on the server, a block goes whole as one statement, its "/" line never sent.
+TEST_F(OraRecompile, BlockRunsWholeOnTheServer) {
+  TRecordedServer server({kOraDriver});
+  ScriptOraConnect(server, QStringLiteral("10.2.0.0.0"),
+                   QStringLiteral("Oracle Database 10g Enterprise Edition Release 10.2.0.1.0 - Prod"));
+  server.OnMatch(QStringLiteral("DECLARE[\\s\\S]*END;")).NoResultSet();
+  ConnectHost();
+  auto schema = MakeOra<TOraNameSpace>(Db, QStringLiteral("SCOTT"));
+  auto table = MakeOra<TOraTable>(schema.get(), QStringLiteral("EMP"));
+  TOraDependentObjectsHolderImp holder(table.get(), false);
+  QString text;
+  holder.GetRecompileScript(false, text);
+  Db->GetHost()->ExecBatchText(text, false);
+  const QStringList sent = server.Statements();
+  ASSERT_FALSE(sent.isEmpty());
+  EXPECT_TRUE(sent.last().startsWith(u"DECLARE")) << sent.last().toStdString();
+  EXPECT_TRUE(sent.last().endsWith(u"END;")) << sent.last().toStdString();
+  EXPECT_FALSE(sent.contains(QStringLiteral("/")));
+  Db->GetHost()->SetConnected(false);
 }
