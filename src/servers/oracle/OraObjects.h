@@ -22,6 +22,7 @@
 #include "MetaServer.h"
 #include "OraErrors.h"
 #include "OraFields.h"
+#include "OraRecompile.h"
 
 #include <QString>
 #include <QStringList>
@@ -178,17 +179,26 @@ extern const QStringList OracleBuiltInTypeNames;
 //
 // The data page of a table or view reads one page at a time (GetOraPageSelect); the columns must be
 // known, as they are once the object is loaded.
-class TOraTable : public TMetaTable {
+// The objects whose dependents the editors and the debugger recompile (IDependentObjectsHolder):
+// tables, views, packages, procedures and functions; the code among them are code objects.
+#define VG_ORA_DEPENDENTS(IsCode)                                          \
+  void GetRecompileScript(bool debug, QString& text) override {            \
+    TOraDependentObjectsHolderImp(this, IsCode).GetRecompileScript(debug, text); \
+  }
+
+class TOraTable : public TMetaTable, public IDependentObjectsHolder {
   VG_OBJECT(TOraTable, TMetaTable)
  public:
   explicit TOraTable(TVGObject* parent = nullptr);
+  VG_ORA_DEPENDENTS(false)
   bool SupportsChecks() override { return true; }
   void GetSelectRowRangeSQL(int count, int offset, QString& text) override;
 };
-class TOraView : public TMetaView, public IOraCompileErrors {
+class TOraView : public TMetaView, public IOraCompileErrors, public IDependentObjectsHolder {
   VG_OBJECT(TOraView, TMetaView)
  public:
   using TMetaView::TMetaView;
+  VG_ORA_DEPENDENTS(true)
   void GetTypeKeyword(int, QString& text) override { text = QStringLiteral("VIEW"); }
   void GetSelectRowRangeSQL(int count, int offset, QString& text) override;
 };
@@ -332,9 +342,10 @@ VG_ORA_CLASS(TOraTriggerColumn, TMetaObject);
 // Code objects
 // A routine's results come whole: running it again for a next page would show the same rows.
 #define VG_ORA_ROUTINE_CLASS(Name, Base, Keyword)                                        \
-  class Name : public Base, public IOraCompileErrors {                                   \
+  class Name : public Base, public IOraCompileErrors, public IDependentObjectsHolder {   \
     VG_OBJECT(Name, Base)                                                                \
    public:                                                                               \
+    VG_ORA_DEPENDENTS(true)                                                              \
     using Base::Base;                                                                    \
     void GetTypeKeyword(int, QString& text) override { text = QStringLiteral(Keyword); } \
     bool SupportsRowLimit() override { return false; }                                   \

@@ -105,10 +105,11 @@ QString OraSourceQuery(bool dictionaryAccess, const QString& owner, const QStrin
   QString GetSourceType() const override { return QStringLiteral(Keyword); }
 
 // A package (its public declarations); its page is the "Definition".
-class TOraPackage : public TOraGenericBodyContainer {
+class TOraPackage : public TOraGenericBodyContainer, public IDependentObjectsHolder {
   VG_OBJECT(TOraPackage, TOraGenericBodyContainer)
  public:
   using TOraGenericBodyContainer::TOraGenericBodyContainer;
+  VG_ORA_DEPENDENTS(true)
   VG_ORA_SOURCE_KEYWORD("PACKAGE")
   QString GetBodyCaption() const override;
 };

@@ -74,3 +74,30 @@ TEST_F(OraRecompile, BlockRunsWholeOnTheServer) {
   EXPECT_FALSE(sent.contains(QStringLiteral("/")));
   Db->GetHost()->SetConnected(false);
 }
+
+// Tables, views, packages, procedures and functions answer the block of their own kind: a table
+// the blocks of the code that uses it, the others those of a code object.
+TEST_F(OraRecompile, ObjectsHandOutTheirBlocks) {
+  auto schema = MakeOra<TOraNameSpace>(Db, QStringLiteral("SCOTT"));
+  auto table = MakeOra<TOraTable>(schema.get(), QStringLiteral("EMP"));
+  auto view = MakeOra<TOraView>(schema.get(), QStringLiteral("V_EMP"));
+  auto package = MakeOra<TOraPackage>(schema.get(), QStringLiteral("PAY"));
+  auto procedure = MakeOra<TOraProcedure>(schema.get(), QStringLiteral("RAISE"));
+  auto function = MakeOra<TOraFunction>(schema.get(), QStringLiteral("BONUS"));
+  const struct {
+    TMetaObject* object;
+    bool code;
+  } cases[] = {{table.get(), false}, {view.get(), true}, {package.get(), true}, {procedure.get(), true},
+               {function.get(), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.object->GetName().toStdString());
+    auto* holder = dynamic_cast<IDependentObjectsHolder*>(c.object);
+    ASSERT_NE(holder, nullptr);
+    for (const bool debug : {false, true}) {
+      QString text;
+      holder->GetRecompileScript(debug, text);
+      EXPECT_EQ(text, OraRecompileScript(QStringLiteral("SCOTT"), c.object->GetName(), debug, c.code));
+    }
+  }
+  EXPECT_EQ(dynamic_cast<IDependentObjectsHolder*>(schema.get()), nullptr);
+}
