@@ -112,6 +112,8 @@ class TOraPackage : public TOraGenericBodyContainer, public IDependentObjectsHol
   VG_ORA_DEPENDENTS(true)
   VG_ORA_SOURCE_KEYWORD("PACKAGE")
   QString GetBodyCaption() const override;
+  // Its own image while compiled with debug information.
+  int GetImageIndex() override { return GetDebugInfo() ? 247 : TOraGenericBodyContainer::GetImageIndex(); }
 };
 
 // A package body; compiling it for debugging compiles the package's body.
@@ -121,6 +123,8 @@ class TOraPackageBody : public TOraGenericBodyContainer {
   using TOraGenericBodyContainer::TOraGenericBodyContainer;
   VG_ORA_SOURCE_KEYWORD("PACKAGE BODY")
   QString GetBodyCaption() const override;
+  // Its own image while compiled with debug information.
+  int GetImageIndex() override { return GetDebugInfo() ? 248 : TOraGenericBodyContainer::GetImageIndex(); }
   // "ALTER PACKAGE <name>\r\n  COMPILE DEBUG BODY;"
   QString GetCompileDebugScript() override;
 };

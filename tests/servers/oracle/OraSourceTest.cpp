@@ -241,6 +241,8 @@ TEST_F(OraSource, PackageAndBodyFromTheCatalog) {
   EXPECT_EQ(pay->GetBody(), "PACKAGE pay AS\r\n  PROCEDURE raise(p_empno NUMBER);\r\nEND pay;\r\n/");
   EXPECT_TRUE(pay->GetDebugInfo());
   EXPECT_FALSE(body->GetDebugInfo());
+  EXPECT_EQ(pay->GetImageIndex(), 247);
+  EXPECT_NE(body->GetImageIndex(), 248);
   EXPECT_TRUE(body->GetBody().startsWith(QStringLiteral("PACKAGE BODY pay AS\r\n  PROCEDURE raise")));
   EXPECT_TRUE(body->GetBody().endsWith(QStringLiteral("  END;\r\nEND pay;\r\n/")));
   // No dictionary access: the session's own view of the source.
