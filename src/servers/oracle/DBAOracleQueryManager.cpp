@@ -1,6 +1,8 @@
 #include "DBAOracleQueryManager.h"
 
 #include "OraObjects.h"
+#include "OraSource.h"
+#include "OraSynonyms.h"
 
 #include <QRegularExpression>
 

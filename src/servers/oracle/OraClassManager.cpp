@@ -7,6 +7,8 @@
 #include "OraDataTypes.h"
 #include "OraHost.h"
 #include "OraObjects.h"
+#include "OraSource.h"
+#include "OraSynonyms.h"
 #include "uStatementParser.h"
 
 using M = TOracleClassManager::TClassMethods;

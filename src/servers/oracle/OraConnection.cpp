@@ -1,5 +1,6 @@
 #include "OraConnection.h"
 
+#include "ZADOBatchSql.h"
 #include "uLocalizer.h"
 #include "uODBC.h"
 #include "uPropertySuite.h"
@@ -340,6 +341,14 @@ void TEngOraConnection::GetServerVersion(QString& text, int& major, int& minor, 
   text = GetSingleValue(QStringLiteral("SELECT \"VALUE\" AS VER FROM SYS.DATABASE_COMPATIBLE_LEVEL"));
   OraVersionFromCompatibilityLevel(text, major, minor);
   release = 0;
+}
+
+TEngBatchClass TEngOraConnection::GetBatchClass() const {
+  return TEngBatchClass::Of<TEngOraBatch>();
+}
+
+TEngOraBatch::TEngOraBatch(TEngConnection* connection) : TEngADOBatch(connection) {
+  GetRunner()->Dialect = sdOracle;
 }
 
 TEngQueryClass TEngOraConnection::GetQueryClass() const {

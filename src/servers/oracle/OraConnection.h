@@ -207,6 +207,8 @@ class TEngOraConnection : public TEngADOConnection {
 
   TEngQueryClass GetQueryClass() const override;
   TEngDatasetClass GetDatasetClass() const override;
+  // TEngOraBatch: scripts cut by the Oracle rules.
+  TEngBatchClass GetBatchClass() const override;
   // The parameters are checked (CheckOraParams) before the statement reaches the driver.
   std::unique_ptr<TEngCursor> ExecuteCursor(const QString& sql, const TParams* params) override;
 
@@ -220,6 +222,14 @@ class TEngOraConnection : public TEngADOConnection {
   bool FIsWindowsAuth = false;
   TOraConnectMode FConnectMode = ocmNormal;
   QString FDriverName;
+};
+
+// A script of the connection, cut by the Oracle rules: a PL/SQL unit (CREATE PACKAGE BODY ...,
+// an anonymous block) runs whole up to its "/" line, which is never sent as a statement of its own.
+class TEngOraBatch : public TEngADOBatch {
+  VG_CLASS(TEngOraBatch, TEngADOBatch)
+ public:
+  explicit TEngOraBatch(TEngConnection* connection);
 };
 
 class TEngOraQuery : public TEngADOQuery {

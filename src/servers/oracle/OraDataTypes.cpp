@@ -427,6 +427,60 @@ void TOraFieldDataType::LoadFromQuery(TEngQuery* query, int flags) {
   }
 }
 
+void TOraDataType::SetSizeAndPrecision(const TSizeAndPrecision& value, int kind) {
+  TMetaDataType::SetSizeAndPrecision(value);
+  const auto serverDefaults = [this] {
+    if (GetDefaultServerSize() >= 0) SetSize(GetDefaultServerSize());
+    if (GetDefaultServerPrecision() >= 0) SetPrecision(GetDefaultServerPrecision());
+  };
+  const auto text = [this, &value](const char* name) {
+    if (value.Size <= 4000) {
+      SetObjectName(QLatin1String(name));
+    } else {
+      SetObjectName(QStringLiteral("CLOB"));
+      SetSize(0);
+    }
+  };
+  switch (kind) {
+    case 0: case 1: case 4: case 13:
+      SetObjectName(QStringLiteral("SMALLINT"));
+      break;
+    case 2: case 3: case 5: case 6: case 7:
+      SetObjectName(QStringLiteral("INTEGER"));
+      break;
+    case 8: case 9: case 11: case 12:
+      SetObjectName(QStringLiteral("NUMERIC"));
+      break;
+    case 10:
+      SetObjectName(QStringLiteral("NUMERIC"));
+      if (GetPrecision() == 0) SetPrecision(4);
+      break;
+    case 15: case 30: case 31: case 32: case 33: case 36: case 37:
+      SetObjectName(QStringLiteral("BLOB"));
+      break;
+    case 18:
+      SetObjectName(QStringLiteral("VARCHAR"));
+      SetSize(40);
+      break;
+    case 19: case 20:
+      SetObjectName(QStringLiteral("DATE"));
+      serverDefaults();
+      break;
+    case 21: case 22: case 34: case 35:
+      SetObjectName(QStringLiteral("TIMESTAMP"));
+      serverDefaults();
+      break;
+    case 24: case 27:
+      text("CHAR");
+      break;
+    case 25: case 26: case 28: case 29:
+      text("VARCHAR");
+      break;
+    default:
+      break;
+  }
+}
+
 void TOraFieldDataType::GetDefaultValueChoices(QStringList& choices) {
   TOraDataType::GetDefaultValueChoices(choices);
   if (IsCharacterType())

@@ -83,6 +83,14 @@ class TOraDataType : public TMetaDataType {
   // The framework's answer, or true for a column of a cluster.
   bool CanChangeSize() override;
   void GetTypeText(QString& text) override;
+  // Size and precision as the framework stores them, then the kind code of the value's source
+  // names the Oracle type: integer kinds SMALLINT or INTEGER, exact kinds NUMERIC (one of them with
+  // scale 4 when none is given), binary kinds BLOB, one kind VARCHAR(40), date kinds DATE and time
+  // stamp kinds TIMESTAMP with the server's default digits, text kinds CHAR or VARCHAR up to 4000
+  // characters and CLOB above. Any other kind (-1 among them) keeps the name. The framework's size
+  // record carries no kind, so its callers reach only the inherited form.
+  using TMetaDataType::SetSizeAndPrecision;
+  void SetSizeAndPrecision(const TSizeAndPrecision& value, int kind);
   quint8 GetTransferKind() override;
   void SaveToTransferInfo(TVGDataTypeSerializationInfo& info) override;
   void LoadFromTransferInfo(const TVGDataTypeSerializationInfo& info) override;

@@ -26,6 +26,14 @@ TVGObjectClass TOraError::TClassMethods::GetOwnerClass() const {
   return TOraErrors::ClassRef();
 }
 
+void TOraError::TClassMethods::GetNameParamName(TMetaObject* owner, int level, QString& name) const {
+  if (level == 1) {
+    name = QStringLiteral("ERROR_NAME");
+    return;
+  }
+  TSimpleMetaObject::TClassMethods::GetNameParamName(owner, level, name);
+}
+
 void TOraError::LoadFromQuery(TEngQuery* query, int flags) {
   TSimpleMetaObject::LoadFromQuery(query, flags);
   SetObjectName(query->GetString(QStringLiteral("ERROR_NAME")));

@@ -14,6 +14,9 @@ class TOraError : public TSimpleMetaObject {
   struct TClassMethods : TSimpleMetaObject::TClassMethods {
     TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override;
     TVGObjectClass GetOwnerClass() const override;
+    // A row names its error ERROR_NAME (owner, name and sequence): the list's refresh finds an
+    // error by it.
+    void GetNameParamName(TMetaObject* owner, int level, QString& name) const override;
   };
   VG_OBJECT(TOraError, TSimpleMetaObject)
  public:

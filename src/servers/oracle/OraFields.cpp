@@ -45,14 +45,25 @@ QString OraNotNullCondition(const QString& column) {
 
 void TOraConstraint::LoadFromQuery(TEngQuery* query, int flags) {
   TCommonConstraint::LoadFromQuery(query, flags);
-  FEnabled = Text(query, "CNSTR_STATUS") == QLatin1String("ENABLED");
+  // An index row carries no state of its key: a column the row lacks keeps the state of a plain
+  // key (enabled, validated, immediate) rather than reading as "disabled".
+  const auto state = [query](const char* column, bool& slot, const char* word) {
+    if (query->FieldExists(QLatin1String(column))) slot = Text(query, column) == QLatin1String(word);
+  };
+  state("CNSTR_STATUS", FEnabled, "ENABLED");
   // The foreign-key and key rows do not say who named the constraint.
-  if (query->FieldExists(QStringLiteral("CNSTR_GENERATED")))
-    FUserNamed = Text(query, "CNSTR_GENERATED") == QLatin1String("USER NAME");
+  state("CNSTR_GENERATED", FUserNamed, "USER NAME");
   if (flags & 1) {
-    FDeferrable = Text(query, "CNSTR_DEFERRABLE") == QLatin1String("DEFERRABLE");
-    FDeferred = Text(query, "CNSTR_DEFERRED") == QLatin1String("DEFERRED");
-    FValidated = Text(query, "CNSTR_VALIDATED") == QLatin1String("VALIDATED");
+    state("CNSTR_DEFERRABLE", FDeferrable, "DEFERRABLE");
+    state("CNSTR_DEFERRED", FDeferred, "DEFERRED");
+    state("CNSTR_VALIDATED", FValidated, "VALIDATED");
+  }
+  // A key or foreign key named SYS_... (or not named) got its name from the server; a check says
+  // so itself (CNSTR_GENERATED, read by the check).
+  TMetaObject* owner = GetOwnerObject();
+  if (dynamic_cast<TOraIndex*>(owner) || dynamic_cast<TOraForeignKey*>(owner)) {
+    const QString name = owner->GetName();
+    SetSystemNamed(name.isEmpty() || name.startsWith(QLatin1String("SYS_"), Qt::CaseInsensitive));
   }
 }
 
@@ -337,6 +348,30 @@ QString TOraLOBProperties::GetDisplayText() const {
 
 // ---------------------------------------------------------------------------------------------------
 // TOraField
+
+QString TOraLobSegmentInfoDisplayProperties::TClassMethods::GetTypeName() const {
+  return QStringLiteral("LOB segment");
+}
+QString TOraLobSegmentInfoDisplayProperties::TClassMethods::GetLocalizedTypeName() const {
+  return QStringLiteral("LOB segment");
+}
+int TOraLobSegmentInfoDisplayProperties::TClassMethods::GetImageIndex(int kind) const {
+  static constexpr int images[] = {227, 401, 402, 403};
+  if (kind >= ikObject && kind <= ikDropCommand) return images[kind];
+  return -1;
+}
+
+QString TOraLobSegmentInfoListDisplayProperties::TClassMethods::GetTypeName() const {
+  return QStringLiteral("LOB segments");
+}
+QString TOraLobSegmentInfoListDisplayProperties::TClassMethods::GetLocalizedTypeName() const {
+  return QStringLiteral("LOB segments");
+}
+int TOraLobSegmentInfoListDisplayProperties::TClassMethods::GetImageIndex(int kind) const {
+  if (kind == ikObject) return 228;
+  if (kind == ikListItem) return 227;
+  return -1;
+}
 
 TOraLobSegmentInfoList::TOraLobSegmentInfoList(TVGObject* parent) : TMetaObjectList(parent) {
   SetVisible(false);

@@ -16,6 +16,7 @@
 // Threads: the metadata model's (one thread at a time). Secrets: none.
 
 #include "DBACoreEngine.h"
+#include "MetaDisplayProperties.h"
 #include "MetaField.h"
 #include "OraCommon.h"
 #include "uException.h"
@@ -122,8 +123,18 @@ class TOraFieldKeeper : public TMetaFieldKeeper {
   QString Formula;
 };
 
+// "LOB segment" and "LOB segments" in every language, with their images.
+VG_META_DISPLAY(TOraLobSegmentInfoDisplayProperties, TMetaObjectDisplayProperties);
+VG_META_DISPLAY(TOraLobSegmentInfoListDisplayProperties, TMetaObjectListDisplayProperties);
+
 // A segment of a LOB column (one per partition of a partitioned LOB); the server makes them.
 class TOraLobSegmentInfo : public TOraSegmentInfo {
+ public:
+  struct TClassMethods : TOraSegmentInfo::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
+      return TOraLobSegmentInfoDisplayProperties::ClassRef();
+    }
+  };
   VG_OBJECT(TOraLobSegmentInfo, TOraSegmentInfo)
  public:
   using TOraSegmentInfo::TOraSegmentInfo;
@@ -132,6 +143,12 @@ class TOraLobSegmentInfo : public TOraSegmentInfo {
 
 // The LOB segments of a column; not shown in the tree.
 class TOraLobSegmentInfoList : public TMetaObjectList {
+ public:
+  struct TClassMethods : TMetaObjectList::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
+      return TOraLobSegmentInfoListDisplayProperties::ClassRef();
+    }
+  };
   VG_OBJECT(TOraLobSegmentInfoList, TMetaObjectList)
  public:
   explicit TOraLobSegmentInfoList(TVGObject* parent = nullptr);

@@ -7,7 +7,11 @@
 #include "OraCommon.h"
 #include "OraDataTypes.h"
 #include "OraHost.h"
+#include "OraSource.h"
+#include "OraSynonyms.h"
 #include "StringProcs.h"
+
+#include <QRegularExpression>
 
 const QStringList OracleSystemSchemas = {QStringLiteral("AURORA$JIS$UTILITY$"),
                                          QStringLiteral("AURORA$ORB$UNAUTHENTICATED"),
@@ -79,6 +83,16 @@ void TOraDatabase::TClassMethods::GetChildClasses(TVGClassList& classes, int ser
                                    TOraDatabaseTrigger::ClassRef(), TOraDatabaseLink::ClassRef(),
                                    TOraPublicSynonym::ClassRef(), TOraPublicDatabaseLink::ClassRef()})
     classes.Add(cls);
+}
+
+bool TOraDatabase::ShowInSchemaTree(TMetaObject* object) {
+  return !dynamic_cast<TOraJob*>(object);
+}
+
+QString TOraDatabase::GetErrorToken(const QString& message) {
+  static const QRegularExpression invalidIdentifier(QStringLiteral("ORA-00904: \"(.*)\""));
+  const QRegularExpressionMatch match = invalidIdentifier.match(message);
+  return match.hasMatch() ? match.captured(1) : QString();
 }
 
 void TOraDatabase::GetGranteeLists(int kind, std::vector<TMetaObjectList*>& lists) {

@@ -22,6 +22,7 @@
 #include "MetaServer.h"
 #include "OraErrors.h"
 #include "OraFields.h"
+#include "OraRecompile.h"
 
 #include <QString>
 #include <QStringList>
@@ -134,6 +135,16 @@ class TOraDatabase : public TMetaDatabase {
   // One "name|description|value" line per property, in the server's order.
   const QStringList& GetDatabaseProperties() const { return FDatabaseProperties; }
 
+  // The module's own answers, for the editors and wizards that ask them of an Oracle database:
+  // Jobs are kept in their schema's list but not shown in the schema tree; every other object is.
+  static bool ShowInSchemaTree(TMetaObject* object);
+  static int GetMaxIdentifierLength() { return 30; }
+  static QString GetDefaultIntegerType() { return QStringLiteral("INTEGER"); }
+  static QString GetDefaultStringType() { return QStringLiteral("VARCHAR2"); }
+  // The identifier an invalid-identifier error (ORA-00904: "NAME": invalid identifier) names, for
+  // the editor to mark; empty for any other message.
+  static QString GetErrorToken(const QString& message);
+
  private:
   QStringList FDatabaseProperties;
   TOwned<TMetaObjectList> FDatabaseLists[4];
@@ -168,17 +179,26 @@ extern const QStringList OracleBuiltInTypeNames;
 //
 // The data page of a table or view reads one page at a time (GetOraPageSelect); the columns must be
 // known, as they are once the object is loaded.
-class TOraTable : public TMetaTable {
+// The objects whose dependents the editors and the debugger recompile (IDependentObjectsHolder):
+// tables, views, packages, procedures and functions; the code among them are code objects.
+#define VG_ORA_DEPENDENTS(IsCode)                                          \
+  void GetRecompileScript(bool debug, QString& text) override {            \
+    TOraDependentObjectsHolderImp(this, IsCode).GetRecompileScript(debug, text); \
+  }
+
+class TOraTable : public TMetaTable, public IDependentObjectsHolder {
   VG_OBJECT(TOraTable, TMetaTable)
  public:
   explicit TOraTable(TVGObject* parent = nullptr);
+  VG_ORA_DEPENDENTS(false)
   bool SupportsChecks() override { return true; }
   void GetSelectRowRangeSQL(int count, int offset, QString& text) override;
 };
-class TOraView : public TMetaView, public IOraCompileErrors {
+class TOraView : public TMetaView, public IOraCompileErrors, public IDependentObjectsHolder {
   VG_OBJECT(TOraView, TMetaView)
  public:
   using TMetaView::TMetaView;
+  VG_ORA_DEPENDENTS(true)
   void GetTypeKeyword(int, QString& text) override { text = QStringLiteral("VIEW"); }
   void GetSelectRowRangeSQL(int count, int offset, QString& text) override;
 };
@@ -322,9 +342,10 @@ VG_ORA_CLASS(TOraTriggerColumn, TMetaObject);
 // Code objects
 // A routine's results come whole: running it again for a next page would show the same rows.
 #define VG_ORA_ROUTINE_CLASS(Name, Base, Keyword)                                        \
-  class Name : public Base, public IOraCompileErrors {                                   \
+  class Name : public Base, public IOraCompileErrors, public IDependentObjectsHolder {   \
     VG_OBJECT(Name, Base)                                                                \
    public:                                                                               \
+    VG_ORA_DEPENDENTS(true)                                                              \
     using Base::Base;                                                                    \
     void GetTypeKeyword(int, QString& text) override { text = QStringLiteral(Keyword); } \
     bool SupportsRowLimit() override { return false; }                                   \
@@ -342,11 +363,8 @@ VG_ORA_CLASS(TOraMethodParameter, TOraParameter);
 VG_ORA_CLASS(TOraParameters, TMetaParameters);
 VG_ORA_CLASS(TOraMethodParameters, TOraParameters);
 VG_ORA_CLASS(TOraPackageMethodParameters, TOraParameters);
-VG_ORA_CODE_CLASS(TOraPackage, TMetaObject, "PACKAGE");
-VG_ORA_CODE_CLASS(TOraPackageBody, TMetaObject, "PACKAGE BODY");
-VG_ORA_CODE_CLASS(TOraObjType, TMetaObject, "TYPE");
-VG_ORA_CODE_CLASS(TOraObjTypeBody, TMetaObject, "TYPE BODY");
-VG_ORA_CLASS(TOraCollection, TMetaObject);
+// Packages, object types, their bodies, collection types and Java sources keep their source as
+// lines on the server: they are the source containers of OraSource.h.
 // A method of an object type (no stand-alone function).
 class TOraMethod : public TMetaFunction {
   VG_OBJECT(TOraMethod, TMetaFunction)
@@ -361,7 +379,6 @@ class TOraObjField : public TOraField {
   using TOraField::TOraField;
   void LoadFromQuery(TEngQuery* query, int flags) override { TMetaField::LoadFromQuery(query, flags); }
 };
-VG_ORA_CODE_CLASS(TOraJavaSource, TMetaObject, "JAVA SOURCE");
 VG_ORA_CLASS(TOraLibrary, TMetaObject);
 VG_ORA_CODE_CLASS(TOraSystemTrigger, TMetaSystemTrigger, "TRIGGER");
 VG_ORA_CLASS(TOraSchemaTrigger, TOraSystemTrigger);
@@ -369,8 +386,7 @@ VG_ORA_CLASS(TOraDatabaseTrigger, TOraSystemTrigger);
 
 // Other schema objects
 VG_ORA_CLASS(TOraGenerator, TMetaGenerator);
-VG_ORA_CLASS(TOraSynonym, TMetaSynonym);
-VG_ORA_CLASS(TOraPublicSynonym, TOraSynonym);
+// The synonyms, private and public, are in OraSynonyms.h.
 VG_ORA_CLASS(TOraDatabaseLink, TMetaObject);
 VG_ORA_CLASS(TOraPublicDatabaseLink, TOraDatabaseLink);
 VG_ORA_CLASS(TOraDirectory, TMetaObject);
@@ -405,7 +421,6 @@ VG_ORA_LIST_CLASS(TOraLibraries);
 VG_ORA_LIST_CLASS(TOraDatabaseTriggers);
 VG_ORA_LIST_CLASS(TOraDirectories);
 VG_ORA_LIST_CLASS(TOraRoles);
-VG_ORA_LIST_CLASS(TOraPublicSynonyms);
 VG_ORA_LIST_CLASS(TOraPublicDatabaseLinks);
 
 #undef VG_ORA_CLASS

@@ -2,6 +2,8 @@
 
 #include "Host.h"
 #include "OraErrors.h"
+#include "uException.h"
+#include "uLocalizer.h"
 
 namespace {
 
@@ -25,7 +27,7 @@ QString OraSourceQuery(bool dictionaryAccess, const QString& owner, const QStrin
 void TOraGenericBodyContainer::TClassMethods::GetChildClasses(TVGClassList& classes,
                                                               int serverVersion) const {
   TMetaObject::TClassMethods::GetChildClasses(classes, serverVersion);
-  classes.Add(TOraError::ClassRef());
+  if (SupportsCompileErrors()) classes.Add(TOraError::ClassRef());
 }
 
 TOraGenericBodyContainer::TOraGenericBodyContainer(TVGObject* parent) : TMetaObject(parent) {
@@ -39,7 +41,12 @@ TOraGenericBodyContainer::~TOraGenericBodyContainer() {
 
 void TOraGenericBodyContainer::CreateChildLists() {
   TMetaObject::CreateChildLists();
-  SetupChildList(true, FErrors, -1, false, TOraErrors::ClassRef(), TOraError::ClassRef());
+  if (SupportsCompileErrors()) {
+    SetupChildList(true, FErrors, -1, false, TOraErrors::ClassRef(), TOraError::ClassRef());
+  } else if (FErrors) {
+    if (HasChildList(FErrors.get())) RemoveChildList(FErrors.get());
+    FErrors.reset();
+  }
 }
 
 void TOraGenericBodyContainer::SetBody(const QString& text) {
@@ -86,5 +93,107 @@ void TOraGenericBodyContainer::Assign(TObject* source) {
   if (auto* other = dynamic_cast<TOraGenericBodyContainer*>(source); other && other != this) {
     FSourceLines = other->FSourceLines;
     SetBody(other->FBody);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The source containers
+
+namespace {
+
+QString DefinitionCaption() {
+  return LocalizeText(QStringLiteral("langDefinition"), QStringLiteral("Definition"));
+}
+
+QString BodyCaption() {
+  return LocalizeText(QStringLiteral("langBody"), QStringLiteral("Body"));
+}
+
+const QString kJavaTemplate =
+    QStringLiteral("public class %s\r\n{\r\n  /* Type java class source here */\r\n}");
+
+}  // namespace
+
+QString TOraPackage::GetBodyCaption() const {
+  return DefinitionCaption();
+}
+
+QString TOraPackageBody::GetBodyCaption() const {
+  return BodyCaption();
+}
+
+QString TOraPackageBody::GetCompileDebugScript() {
+  return QStringLiteral("ALTER PACKAGE %1\r\n  COMPILE DEBUG BODY;").arg(GetDisplayName(1));
+}
+
+QString TOraObjType::GetBodyCaption() const {
+  return DefinitionCaption();
+}
+
+QString TOraObjTypeBody::GetCompileDebugScript() {
+  return QStringLiteral("ALTER TYPE %1\r\n  COMPILE DEBUG BODY;").arg(GetDisplayName(1));
+}
+
+TOraCollection::TOraCollection(TVGObject* parent) : TOraGenericBodyContainer(parent) {
+  // The base made the compile errors before this class could answer that it has none.
+  CreateChildLists();
+}
+
+QString TOraCollection::GetBodyCaption() const {
+  return DefinitionCaption();
+}
+
+TOraJavaSource::TOraJavaSource(TVGObject* parent) : TOraGenericBodyContainer(parent) {
+  SetBodyValue(kJavaTemplate);
+}
+
+QString TOraJavaSource::GetBodyCaption() const {
+  return BodyCaption();
+}
+
+QString TOraJavaSource::GetBody() {
+  QString body = StoredBody();
+  // Only the template's placeholder is filled: a "%s" the user wrote into a new source stays.
+  if (IsNew() && body.startsWith(kJavaTemplate)) body.replace(13, 2, GetObjectName());
+  return body;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Body generators
+
+TOraCustomBodyGenerator::TOraCustomBodyGenerator(TMetaObject* object) : FObject(object) {
+  if (!object)
+    throw EAssertionFailed(QStringLiteral("TOraCustomBodyGenerator.Create:Parameter Container cannot be NIL."));
+}
+
+void TOraCustomBodyGenerator::Execute() {
+  QString text;
+  GetBodyText(text);
+  if (text.isEmpty()) return;
+  THost* host = FObject->GetHost();
+  if (!host) throw EAssertionFailed(QStringLiteral("TOraCustomBodyGenerator.Execute: the object has no host"));
+  host->ExecBatchText(text, FObject->UseTransaction());
+  if (!RefreshAfterExecute()) return;
+  TMetaObject* parent = FObject->GetParentObject();
+  const TVGObjectClass listClass = GetRefreshListClass();
+  if (!parent || !listClass) return;
+  if (TMetaObjectList* list = parent->FindChildMetaList(listClass)) list->Refresh(rfList, TMetadataFilter());
+}
+
+TOraCustomListBodyGenerator::TOraCustomListBodyGenerator(TMetaObjectList* list) : FList(list) {
+  if (!list)
+    throw EAssertionFailed(QStringLiteral("TOraCustomListBodyGenerator.Create:Parameter List cannot be NIL."));
+}
+
+void TOraCustomListBodyGenerator::GetBodyText(QString& text) {
+  text.clear();
+  for (int i = 0; i < FList->GetCount(); ++i) {
+    auto* item = dynamic_cast<TMetaObject*>(FList->GetItem(i));
+    if (!AcceptsItem(item)) continue;
+    auto* generator = dynamic_cast<IBodyGenerator*>(item);
+    if (!generator) continue;
+    QString itemText;
+    generator->GetBodyText(itemText);
+    if (!itemText.isEmpty()) text += itemText + kCRLF;
   }
 }

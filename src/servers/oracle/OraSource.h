@@ -8,6 +8,10 @@
 //   package->LoadFromQuery(row, 1);   // reads DBA_SOURCE or ALL_SOURCE on the object's host
 //   package->GetBody();               // every line followed by CR LF, then "/"
 //
+// The package, package body, object type, type body, collection type and Java source classes are
+// the containers of this file; the body generators make a body text from an object or from a list
+// of methods and run it on the server.
+//
 // Threads: the metadata model's (one thread at a time). Secrets: none.
 
 #include "MetaContainerInterfaces.h"
@@ -16,7 +20,9 @@
 class TOraGenericBodyContainer : public TMetaObject, public IBodyContainer, public IOraCompileErrors {
  public:
   struct TClassMethods : TMetaObject::TClassMethods {
-    // The inherited classes and the compile errors.
+    // Whether the server keeps compile errors of the kind (every kind but the collection types).
+    virtual bool SupportsCompileErrors() const { return true; }
+    // The inherited classes and, where the kind has them, the compile errors.
     void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
     // Also the bits 1 and 8.
     int GetRefreshFlags() const override { return TMetaObject::TClassMethods::GetRefreshFlags() | 1 | 8; }
@@ -38,7 +44,8 @@ class TOraGenericBodyContainer : public TMetaObject, public IBodyContainer, publ
   virtual int GetHighlighterKind() const { return 0; }
   virtual bool CanFormatBody() const { return false; }
 
-  const QString& GetBody() const { return FBody; }
+  // The body as the editor shows it; the stored text in the base.
+  virtual QString GetBody() { return FBody; }
   // A different text records change detail 8.
   void SetBody(const QString& text);
   const QStringList& GetSourceLines() const { return FSourceLines; }
@@ -46,7 +53,10 @@ class TOraGenericBodyContainer : public TMetaObject, public IBodyContainer, publ
   // A different value records change detail 6.
   void SetDebugInfo(bool value);
   // "ALTER <keyword> <name>\r\n  COMPILE DEBUG;"
-  QString GetCompileDebugScript();
+  virtual QString GetCompileDebugScript();
+  bool SupportsCompileErrors() const {
+    return static_cast<const TClassMethods*>(ClassMethods())->SupportsCompileErrors();
+  }
 
   // With the full-reading bit (1) the source lines from DBA_SOURCE (with dictionary access) or
   // ALL_SOURCE, each without its line break, the body as the lines each followed by CR LF and then
@@ -55,7 +65,7 @@ class TOraGenericBodyContainer : public TMetaObject, public IBodyContainer, publ
   void Assign(TObject* source) override;
 
   // IBodyContainer: the source.
-  void GetQueryText(QString& text) override { text = FBody; }
+  void GetQueryText(QString& text) override { text = GetBody(); }
   void SetQueryText(const QString& text) override { SetBody(text); }
   void GetQueryTextCaption(QString& text) override { text = GetBodyCaption(); }
   bool IsDefinitionAvailable() override { return HasBody(); }
@@ -66,7 +76,12 @@ class TOraGenericBodyContainer : public TMetaObject, public IBodyContainer, publ
   TMetaObjectList* GetCompileErrors() override { return FErrors.get(); }
 
  protected:
+  // The compile errors where the kind has them (dropped again for a kind without).
   void CreateChildLists() override;
+  // The stored text as it stands.
+  const QString& StoredBody() const { return FBody; }
+  // Sets the body without recording a change (the template of a new object).
+  void SetBodyValue(const QString& text) { FBody = text; }
 
  private:
   QString FBody;
@@ -78,3 +93,146 @@ class TOraGenericBodyContainer : public TMetaObject, public IBodyContainer, publ
 // The source query of an object: the prefix's source view, the owner, name and type as doubled-quote
 // literals, the lines in order.
 QString OraSourceQuery(bool dictionaryAccess, const QString& owner, const QString& name, const QString& type);
+
+// ---------------------------------------------------------------------------------------------------
+// The source containers
+
+// The type keyword of a code object, and none for GRANT (a grant names the object alone).
+#define VG_ORA_SOURCE_KEYWORD(Keyword)                                                        \
+  void GetTypeKeyword(int purpose, QString& text) override {                                  \
+    text = purpose == kpGrant ? QString() : QStringLiteral(Keyword);                          \
+  }                                                                                           \
+  QString GetSourceType() const override { return QStringLiteral(Keyword); }
+
+// A package (its public declarations); its page is the "Definition".
+class TOraPackage : public TOraGenericBodyContainer, public IDependentObjectsHolder {
+  VG_OBJECT(TOraPackage, TOraGenericBodyContainer)
+ public:
+  using TOraGenericBodyContainer::TOraGenericBodyContainer;
+  VG_ORA_DEPENDENTS(true)
+  VG_ORA_SOURCE_KEYWORD("PACKAGE")
+  QString GetBodyCaption() const override;
+  // Its own image while compiled with debug information.
+  int GetImageIndex() override { return GetDebugInfo() ? 247 : TOraGenericBodyContainer::GetImageIndex(); }
+};
+
+// A package body; compiling it for debugging compiles the package's body.
+class TOraPackageBody : public TOraGenericBodyContainer {
+  VG_OBJECT(TOraPackageBody, TOraGenericBodyContainer)
+ public:
+  using TOraGenericBodyContainer::TOraGenericBodyContainer;
+  VG_ORA_SOURCE_KEYWORD("PACKAGE BODY")
+  QString GetBodyCaption() const override;
+  // Its own image while compiled with debug information.
+  int GetImageIndex() override { return GetDebugInfo() ? 248 : TOraGenericBodyContainer::GetImageIndex(); }
+  // "ALTER PACKAGE <name>\r\n  COMPILE DEBUG BODY;"
+  QString GetCompileDebugScript() override;
+};
+
+// An object type (its declarations).
+class TOraObjType : public TOraGenericBodyContainer {
+  VG_OBJECT(TOraObjType, TOraGenericBodyContainer)
+ public:
+  using TOraGenericBodyContainer::TOraGenericBodyContainer;
+  VG_ORA_SOURCE_KEYWORD("TYPE")
+  QString GetBodyCaption() const override;
+};
+
+// An object type's body; compiling it for debugging compiles the type's body.
+class TOraObjTypeBody : public TOraGenericBodyContainer {
+  VG_OBJECT(TOraObjTypeBody, TOraGenericBodyContainer)
+ public:
+  using TOraGenericBodyContainer::TOraGenericBodyContainer;
+  VG_ORA_SOURCE_KEYWORD("TYPE BODY")
+  QString GetBodyCaption() const override { return QStringLiteral("TYPE"); }
+  // "ALTER TYPE <name>\r\n  COMPILE DEBUG BODY;"
+  QString GetCompileDebugScript() override;
+};
+
+// A collection type (VARRAY or nested table): its source is a TYPE's, read only, and the server
+// keeps no compile errors of its own for it.
+class TOraCollection : public TOraGenericBodyContainer {
+ public:
+  struct TClassMethods : TOraGenericBodyContainer::TClassMethods {
+    bool SupportsCompileErrors() const override { return false; }
+  };
+  VG_OBJECT(TOraCollection, TOraGenericBodyContainer)
+ public:
+  explicit TOraCollection(TVGObject* parent = nullptr);
+  void GetTypeKeyword(int, QString& text) override { text = QStringLiteral("TYPE"); }
+  QString GetSourceType() const override { return QStringLiteral("TYPE"); }
+  QString GetBodyCaption() const override;
+  bool HasBody() const override { return false; }
+};
+
+// A Java source. A new one starts from a class template named after the object; the SQL editor
+// highlights it as Java; it is never compiled for debugging.
+class TOraJavaSource : public TOraGenericBodyContainer {
+  VG_OBJECT(TOraJavaSource, TOraGenericBodyContainer)
+ public:
+  explicit TOraJavaSource(TVGObject* parent = nullptr);
+  VG_ORA_SOURCE_KEYWORD("JAVA SOURCE")
+  QString GetBodyCaption() const override;
+  int GetHighlighterKind() const override { return 2; }
+  // While new, the template with the object's name; afterwards the stored text.
+  QString GetBody() override;
+  QString GetCompileDebugScript() override { return QString(); }
+};
+
+#undef VG_ORA_SOURCE_KEYWORD
+
+// ---------------------------------------------------------------------------------------------------
+// Body generators
+
+// Makes the body text of an object (a type body from its type, a method's body from its
+// declaration) and runs it on the server.
+class IBodyGenerator {
+ public:
+  virtual ~IBodyGenerator() = default;
+  virtual void GetBodyText(QString& text) = 0;
+  virtual void Execute() = 0;
+  virtual int GetImageIndex() = 0;
+  virtual bool CanGenerate(int flags) = 0;
+};
+
+// The generator of one object, which must be given (EAssertionFailed otherwise).
+class TOraCustomBodyGenerator : public IBodyGenerator {
+ public:
+  explicit TOraCustomBodyGenerator(TMetaObject* object);
+  TMetaObject* GetObject() const { return FObject; }
+  // Nothing in the base.
+  void GetBodyText(QString& text) override { text.clear(); }
+  // Runs a non-empty body text on the object's host; then, when RefreshAfterExecute and the object
+  // has a parent and GetRefreshListClass names a class, refreshes the parent's list of that class.
+  // A failing statement raises and nothing is refreshed.
+  void Execute() override;
+  int GetImageIndex() override { return -1; }
+  bool CanGenerate(int) override { return true; }
+
+ protected:
+  virtual TVGObjectClass GetRefreshListClass() { return {}; }
+  virtual bool RefreshAfterExecute() { return true; }
+
+ private:
+  TMetaObject* FObject;
+};
+
+// The generator of a list of methods, which must be given (EAssertionFailed otherwise): the body
+// texts of the accepted items that are generators themselves, each followed by a line break, items
+// with an empty text left out.
+class TOraCustomListBodyGenerator : public IBodyGenerator {
+ public:
+  explicit TOraCustomListBodyGenerator(TMetaObjectList* list);
+  TMetaObjectList* GetList() const { return FList; }
+  void GetBodyText(QString& text) override;
+  void Execute() override {}
+  int GetImageIndex() override { return -1; }
+  bool CanGenerate(int) override { return true; }
+
+ protected:
+  // Every item in the base.
+  virtual bool AcceptsItem(TMetaObject* item) { return item != nullptr; }
+
+ private:
+  TMetaObjectList* FList;
+};

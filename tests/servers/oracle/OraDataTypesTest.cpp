@@ -348,3 +348,33 @@ TEST(OraDictionary, OracleTerms) {
   dictionary.GetOSAuthenticationTerm(text);
   EXPECT_EQ(text, QStringLiteral("Operating system authentication"));
 }
+
+// The kind code of a value's source names the Oracle type; texts above 4000 characters become CLOB
+// and time stamps take the server's default digits.
+TEST_F(OraDataTypes, SizeAndPrecisionByKindCode) {
+  struct Case {
+    int kind;
+    qint32 size, precision;
+    const char* name;
+    qint32 wantSize, wantPrecision;
+  } const cases[] = {
+      {1, 0, 0, "SMALLINT", 0, 0},        {13, 0, 0, "SMALLINT", 0, 0},
+      {3, 0, 0, "INTEGER", 0, 0},         {7, 0, 0, "INTEGER", 0, 0},
+      {8, 12, 2, "NUMERIC", 12, 2},       {10, 19, 0, "NUMERIC", 19, 4},
+      {10, 19, 2, "NUMERIC", 19, 2},      {15, 0, 0, "BLOB", 0, 0},
+      {37, 0, 0, "BLOB", 0, 0},           {18, 0, 0, "VARCHAR", 40, 0},
+      {19, 0, 0, "DATE", 0, 0},           {21, 3, 0, "TIMESTAMP", 6, 0},
+      {24, 4000, 0, "CHAR", 4000, 0},     {27, 4001, 0, "CLOB", 0, 0},
+      {25, 200, 0, "VARCHAR", 200, 0},    {29, 70000, 0, "CLOB", 0, 0},
+      {23, 10, 0, "NUMBER", 10, 0},       {-1, 10, 0, "NUMBER", 10, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    auto type = Type();
+    type->SetObjectName(QStringLiteral("NUMBER"));
+    type->SetSizeAndPrecision(TSizeAndPrecision{c.size, c.precision}, c.kind);
+    EXPECT_EQ(type->GetName(), QString::fromLatin1(c.name));
+    EXPECT_EQ(type->GetSize(), c.wantSize);
+    EXPECT_EQ(type->GetPrecision(), c.wantPrecision);
+  }
+}

@@ -175,3 +175,28 @@ TEST_F(OraDatabase, HelpTopicsSampleAndWordLists) {
   EXPECT_EQ(Db->QuoteIdentifier(QStringLiteral("BODY")), "\"BODY\"");
   EXPECT_EQ(Db->QuoteIdentifier(QStringLiteral("EMPNO")), "EMPNO");
 }
+
+// The module's own answers: the identifier an invalid-identifier error names, jobs kept out of the
+// schema tree, the identifier length and the default types.
+TEST_F(OraDatabase, ErrorTokenTreeAndDefaults) {
+  struct Case {
+    const char* message;
+    const char* token;
+  } const cases[] = {
+      {"ORA-00904: \"SALARY\": invalid identifier", "SALARY"},
+      {"[Oracle][ODBC][Ora]ORA-00904: \"E\".\"Sal\": invalid identifier\n", "E\".\"Sal"},
+      {"ORA-00942: table or view does not exist", ""},
+      {"ORA-00904: invalid identifier", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TOraDatabase::GetErrorToken(QString::fromLatin1(c.message)), QString::fromLatin1(c.token))
+        << c.message;
+  auto schema = MakeOra<TOraNameSpace>(Db, QStringLiteral("SCOTT"));
+  auto job = MakeOra<TOraJob>(schema.get(), QStringLiteral("42"));
+  auto table = MakeOra<TOraTable>(schema.get(), QStringLiteral("EMP"));
+  EXPECT_FALSE(TOraDatabase::ShowInSchemaTree(job.get()));
+  EXPECT_TRUE(TOraDatabase::ShowInSchemaTree(table.get()));
+  EXPECT_EQ(TOraDatabase::GetMaxIdentifierLength(), 30);
+  EXPECT_EQ(TOraDatabase::GetDefaultIntegerType(), "INTEGER");
+  EXPECT_EQ(TOraDatabase::GetDefaultStringType(), "VARCHAR2");
+}

@@ -955,3 +955,55 @@ TEST_F(OraFields, ForeignKeyRulesAndState) {
   EXPECT_EQ(part->GetReferencedFieldName(), "DEPT_NO");
   Db->GetHost()->SetConnected(false);
 }
+
+// An index row names no state of its key: the key reads as the enabled, validated key it is, and
+// its name says whether the server made it (SYS_...). Rows as ALL_INDEXES with the key's type from
+// ALL_CONSTRAINTS give them (the module's index query computes the three flags from those).
+TEST_F(OraFields, IndexKeysNamedByTheServer) {
+  TRecordedServer server({kOraDriver});
+  ScriptCatalog(server);
+  const QString sql = QStringLiteral(
+      "SELECT IND.OWNER AS owner, IND.INDEX_NAME AS name, IND.TABLE_NAME AS contname, 1 AS IS_PRIMARY_KEY, "
+      "0 AS IS_UNIQUE_CONSTRAINT, 1 AS IS_UNIQUE FROM ALL_INDEXES IND");
+  server.On(sql).Returns({QStringLiteral("owner VARCHAR2(30)"), QStringLiteral("name VARCHAR2(30)"),
+                          QStringLiteral("contname VARCHAR2(30)"), QStringLiteral("IS_PRIMARY_KEY NUMBER"),
+                          QStringLiteral("IS_UNIQUE_CONSTRAINT NUMBER"), QStringLiteral("IS_UNIQUE NUMBER")},
+                         {{QStringLiteral("SCOTT"), QStringLiteral("PK_EMP"), QStringLiteral("EMP"), 1, 0, 1},
+                          {QStringLiteral("SCOTT"), QStringLiteral("SYS_C0011029"), QStringLiteral("EMP"), 1, 0, 1},
+                          {QStringLiteral("SCOTT"), QStringLiteral("sys_c0011031"), QStringLiteral("EMP"), 1, 0, 1}});
+  Connect();
+  auto schema = MakeOra<TOraNameSpace>(Db, QStringLiteral("SCOTT"));
+  auto table = MakeOra<TOraTable>(schema.get(), QStringLiteral("EMP"));
+  TEngOraQuery rows(Db->GetHost()->GetConnection());
+  rows.SetSQL(sql);
+  rows.Open();
+  for (const bool serverNamed : {false, true, true}) {
+    auto index = MakeOra<TOraIndex>(table.get(), QString());
+    index->LoadFromQuery(&rows, 1);
+    SCOPED_TRACE(index->GetName().toStdString());
+    auto* key = dynamic_cast<TOraConstraint*>(index->GetConstraint());
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->IsSystemNamed(), serverNamed);
+    EXPECT_TRUE(key->GetEnabled());
+    EXPECT_TRUE(key->GetValidated());
+    EXPECT_EQ(key->GetStateWords(), "");
+    rows.Next();
+  }
+  Db->GetHost()->SetConnected(false);
+}
+
+TEST(OraLobSegments, NamesAndImages) {
+  const TVGDisplayPropertiesClass segment = TOraLobSegmentInfo::ClassRef()->GetDisplayPropertiesClass();
+  const TVGDisplayPropertiesClass list = TOraLobSegmentInfoList::ClassRef()->GetDisplayPropertiesClass();
+  ASSERT_EQ(segment, TOraLobSegmentInfoDisplayProperties::ClassRef());
+  ASSERT_EQ(list, TOraLobSegmentInfoListDisplayProperties::ClassRef());
+  EXPECT_EQ(segment->GetTypeName(), "LOB segment");
+  EXPECT_EQ(segment->GetLocalizedTypeName(), "LOB segment");
+  EXPECT_EQ(list->GetLocalizedTypeName(), "LOB segments");
+  const int segmentImages[] = {227, 401, 402, 403, -1};
+  const int listImages[] = {228, -1, -1, -1, 227};
+  for (int kind = ikObject; kind <= ikListItem; ++kind) {
+    EXPECT_EQ(segment->GetImageIndex(kind), segmentImages[kind]) << kind;
+    EXPECT_EQ(list->GetImageIndex(kind), listImages[kind]) << kind;
+  }
+}

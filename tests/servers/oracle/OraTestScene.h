@@ -6,6 +6,8 @@
 #include "OraClassManager.h"
 #include "OraHost.h"
 #include "OraObjects.h"
+#include "OraSource.h"
+#include "OraSynonyms.h"
 
 #include "uParser.h"
 #include "uStatementParser.h"
