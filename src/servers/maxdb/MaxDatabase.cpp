@@ -404,6 +404,12 @@ void TMaxObjectProperties::LoadFromQuery(TEngQuery* query, int flags) {
   FCreateDate = MaxRowDateTime(query, QStringLiteral("CREATEDATE"), QStringLiteral("CREATETIME"));
   FAlterDate = {};
   TMetaObject* owner = GetOwnerObject();
+  // The catalog pads the owner's name to its CHAR length; the owner is the name without it (read
+  // while the object loads, so nothing is recorded as a change).
+  if (owner && owner->HasOwner()) {
+    const QString name = MaxCatalogName(owner->GetOwner());
+    if (name != owner->GetOwner()) owner->SetOwner(name);
+  }
   if (owner &&
       (owner->InheritsFrom(TMaxTable::StaticClass()) || owner->InheritsFrom(TMaxField::StaticClass())))
     FAlterDate = MaxRowDateTime(query, QStringLiteral("ALTERDATE"), QStringLiteral("ALTERTIME"));

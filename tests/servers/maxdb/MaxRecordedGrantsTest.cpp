@@ -121,8 +121,9 @@ TEST_F(MaxRecordedGrantsTest, TableGrantsAccumulatePerGranteeAndSkipWhatTheLists
       Describe(orders->GetObjectGrants()),
       QStringList({"Clerk One on ORDERS: 2=1", "PUBLIC on ORDERS: 1=1 3=2", "REPORTING on ORDERS: 1=1"}));
   // The owner of the table is never offered a grant on it.
-  TMetaObject* owner = Database->GetUsers()->FindObject(orders->GetOwner().trimmed());
-  ASSERT_NE(owner, nullptr) << orders->GetOwner().toStdString();
+  EXPECT_EQ(orders->GetOwner(), "ADMIN");
+  TMetaObject* owner = Database->GetUsers()->FindObject(orders->GetOwner());
+  ASSERT_NE(owner, nullptr);
   EXPECT_FALSE(owner->CanBeGrantedTo(orders));
   EXPECT_TRUE(Database->GetUsers()->FindObject(QStringLiteral("Clerk One"))->CanBeGrantedTo(orders));
 }
