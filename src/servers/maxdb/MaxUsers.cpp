@@ -677,17 +677,33 @@ void TMaxCustomRoleMember::GetAlterPropertyScript(TModifyItem* item, QString& te
   if (item && item->Detail == mdMaxMembership) GetMembershipScript(text);
 }
 
+void TMaxMemberGrantor::LoadFromQuery(TEngQuery* query, int) {
+  if (query->FieldExists(QStringLiteral("GRANTOR")))
+    SetValue(MaxCatalogName(query->GetString(QStringLiteral("GRANTOR"))));
+}
+
+void TMaxMemberGrantTime::LoadFromQuery(TEngQuery* query, int) {
+  SetValue(MaxRowDateTime(query, QStringLiteral("CREATEDATE"), QStringLiteral("CREATETIME")));
+}
+
+TMaxMemberOptions::TMaxMemberOptions(TVGObject* parent) : TComplexObjectProperty(parent) {
+  Grantor = static_cast<TMaxMemberGrantor*>(AddProperty(TMaxMemberGrantor::ClassRef()));
+  GrantTime = static_cast<TMaxMemberGrantTime*>(AddProperty(TMaxMemberGrantTime::ClassRef()));
+}
+
+TMaxCustomRoleMember::TMaxCustomRoleMember(TVGObject* parent)
+    : TCustomMember(parent), FMemberOptions(new TMaxMemberOptions(this)) {}
+
+TMaxCustomRoleMember::~TMaxCustomRoleMember() = default;
+
 void TMaxCustomRoleMember::LoadFromQuery(TEngQuery* query, int flags) {
   TCustomMember::LoadFromQuery(query, flags);
-  if (query->FieldExists(QStringLiteral("GRANTOR")))
-    FGrantor = MaxCatalogName(query->GetString(QStringLiteral("GRANTOR")));
-  FGrantTime = MaxRowDateTime(query, QStringLiteral("CREATEDATE"), QStringLiteral("CREATETIME"));
+  FMemberOptions->Load(query, flags);
 }
 
 void TMaxCustomRoleMember::ResetMembership() {
   TCustomMember::ResetMembership();
-  FGrantor.clear();
-  FGrantTime = {};
+  FMemberOptions->ResetValues();
 }
 
 TMaxCustomRoleMembers::TMaxCustomRoleMembers(TVGObject* parent) : TCustomMemberList(parent) {

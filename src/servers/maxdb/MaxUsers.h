@@ -486,14 +486,44 @@ class TMaxRoles : public TMetaGroups {
   using TMetaGroups::TMetaGroups;
 };
 
+// Who granted a membership (GRANTOR, without the padding of its CHAR column).
+class TMaxMemberGrantor : public TStringObjectProperty {
+  VG_OBJECT(TMaxMemberGrantor, TStringObjectProperty)
+ public:
+  using TStringObjectProperty::TStringObjectProperty;
+  bool IsScripted() override { return false; }
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+};
+
+// When a membership was granted (CREATEDATE, CREATETIME).
+class TMaxMemberGrantTime : public TDateTimeObjectProperty {
+  VG_OBJECT(TMaxMemberGrantTime, TDateTimeObjectProperty)
+ public:
+  using TDateTimeObjectProperty::TDateTimeObjectProperty;
+  bool IsScripted() override { return false; }
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+};
+
+// The grantor and the grant time of a membership, as the catalog gives them.
+class TMaxMemberOptions : public TComplexObjectProperty {
+  VG_OBJECT(TMaxMemberOptions, TComplexObjectProperty)
+ public:
+  explicit TMaxMemberOptions(TVGObject* parent = nullptr);
+  bool IsScripted() override { return false; }
+  TMaxMemberGrantor* Grantor = nullptr;
+  TMaxMemberGrantTime* GrantTime = nullptr;
+};
+
 // One membership of a role: GRANT role TO grantee while the member flag is set, REVOKE when it was
 // cleared on an existing principal; the grantor and the grant time as the catalog gives them.
 class TMaxCustomRoleMember : public TCustomMember {
   VG_OBJECT(TMaxCustomRoleMember, TCustomMember)
  public:
-  using TCustomMember::TCustomMember;
-  const QString& GetGrantor() const { return FGrantor; }
-  const QDateTime& GetGrantTime() const { return FGrantTime; }
+  explicit TMaxCustomRoleMember(TVGObject* parent = nullptr);
+  ~TMaxCustomRoleMember() override;
+  TMaxMemberOptions* GetMemberOptions() const { return FMemberOptions.get(); }
+  const QString& GetGrantor() const { return FMemberOptions->Grantor->GetValue(); }
+  const QDateTime& GetGrantTime() const { return FMemberOptions->GrantTime->GetValue(); }
   // The owning principal is the role (its grantees are listed) rather than the grantee (its roles
   // are listed).
   virtual bool IsOwnedByRole() const = 0;
@@ -504,13 +534,13 @@ class TMaxCustomRoleMember : public TCustomMember {
   void GetDefinition(QString& text) override { GetMembershipScript(text); }
   void GetAlterPropertyScript(TModifyItem* item, QString& text) override;
   void LoadFromQuery(TEngQuery* query, int flags) override;
+  // The base reset, and the member options with it.
   void ResetMembership() override;
   // The role or grantee as the catalog names it, without the padding of its CHAR column.
   void ReadNameFromQuery(TEngQuery* query, QString& name) override { name = MaxRowName(query); }
 
  private:
-  QString FGrantor;
-  QDateTime FGrantTime;
+  TOwned<TMaxMemberOptions> FMemberOptions;
 };
 
 // A role the owning principal is a member of.

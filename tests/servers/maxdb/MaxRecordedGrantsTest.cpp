@@ -96,11 +96,20 @@ TEST_F(MaxRecordedGrantsTest, PrincipalsLoadWithTheirOptionsAndPublicIsAlwaysLis
   // The membership of the role, seen from the user and from the role.
   clerk->GetRoleMembers()->Refresh(rfList, TMetadataFilter());
   QStringList members;
+  TMaxRoleMember* membership = nullptr;
   for (int i = 0; i < clerk->GetRoleMembers()->GetCount(); ++i) {
     auto* member = dynamic_cast<TMaxRoleMember*>(clerk->GetRoleMembers()->GetItem(i));
-    if (member->IsMember()) members << member->GetName() + u'/' + member->GetGrantor();
+    if (!member->IsMember()) continue;
+    members << member->GetName() + u'/' + member->GetGrantor();
+    membership = member;
   }
   EXPECT_EQ(members, QStringList({"REPORTING/ADMIN"})) << Server->Statements().join(u'\n').toStdString();
+  // The grantor and grant time are the membership's options; resetting the membership clears them.
+  ASSERT_NE(membership, nullptr);
+  EXPECT_EQ(membership->GetGrantTime(), QDateTime(QDate(2024, 3, 2), QTime(8, 0)));
+  membership->ResetMembership();
+  EXPECT_EQ(membership->GetGrantor(), "");
+  EXPECT_FALSE(membership->GetGrantTime().isValid());
   reporting->GetGrantedUsers()->Refresh(rfList, TMetadataFilter());
   QStringList granted;
   for (int i = 0; i < reporting->GetGrantedUsers()->GetCount(); ++i) {
