@@ -147,6 +147,10 @@ TVGObjectClass M::GetGeneratorClass() const {
   return TMaxGenerator::ClassRef();
 }
 
+TVGObjectClass M::GetGeneratorsClass() const {
+  return TMaxGenerators::ClassRef();
+}
+
 TVGObjectClass M::GetSequenceClass() const {
   return TMaxSequence::ClassRef();
 }
@@ -157,7 +161,9 @@ TVGObjectClass M::GetParameterClass(TVGObjectClass ownerClass) const {
   return TMaxProcParameter::ClassRef();
 }
 
-TCustomObjectPropertiesClass M::GetParamScopeClass(TVGObjectClass) const {
+TCustomObjectPropertiesClass M::GetParamScopeClass(TVGObjectClass parameterClass) const {
+  if (parameterClass && parameterClass.InheritsFrom(TMaxFuncParameter::StaticClass()))
+    return TMaxFuncParamScope::ClassRef();
   return TMaxParamScope::ClassRef();
 }
 

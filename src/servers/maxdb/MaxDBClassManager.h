@@ -68,6 +68,7 @@ class TMaxDBClassManager : public TDBACoreClassManager {
     TVGObjectClass GetDomainClass() const override;
     TVGObjectClass GetSynonymClass() const override;
     TVGObjectClass GetGeneratorClass() const override;
+    TVGObjectClass GetGeneratorsClass() const override;
     TVGObjectClass GetSequenceClass() const override;
     TVGObjectClass GetProcedureClass() const override;
     // TMaxFuncParameter for a function's parameters, TMaxProcParameter otherwise.

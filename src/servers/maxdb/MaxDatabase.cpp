@@ -223,6 +223,9 @@ void TMaxDatabase::FetchObjectGrants(TMetaObject* object, TMetaObjectList* list)
   TMetaDatabase::FetchObjectGrants(object, list);
   if (!object || !list || !GetHost()) return;
   // A synonym shows the grants of the object it names.
+  // The grants query names the object as its catalog row gave it: an object only listed so far is
+  // read with its details first.
+  if (!object->IsNew() && !object->IsFullyLoaded()) object->RefreshObject(rfRows, TMetadataFilter());
   TMetaObject* granted = object;
   if (auto* synonym = dynamic_cast<TMaxSynonym*>(object)) granted = synonym->GetTarget();
   QString sql;
@@ -265,7 +268,7 @@ void TMaxDatabase::FetchObjectGrants(TMetaObject* object, TMetaObjectList* list)
   const std::vector<TMetaObject*> grantees = FindGrantees(this, names);
   list->Clear();
   for (size_t i = 0; i < rows.size(); ++i) {
-    if (!grantees[i]) continue;
+    if (!grantees[i] || !grantees[i]->CanBeGrantedTo(granted)) continue;
     for (int kind : rows[i].Kinds) AddLoadedPrivilege(list, object, grantees[i], kind, rows[i].Grantable);
   }
   FinishGrantsLoading(list);
@@ -401,6 +404,12 @@ void TMaxObjectProperties::LoadFromQuery(TEngQuery* query, int flags) {
   FCreateDate = MaxRowDateTime(query, QStringLiteral("CREATEDATE"), QStringLiteral("CREATETIME"));
   FAlterDate = {};
   TMetaObject* owner = GetOwnerObject();
+  // The catalog pads the owner's name to its CHAR length; the owner is the name without it (read
+  // while the object loads, so nothing is recorded as a change).
+  if (owner && owner->HasOwner()) {
+    const QString name = MaxCatalogName(owner->GetOwner());
+    if (name != owner->GetOwner()) owner->SetOwner(name);
+  }
   if (owner &&
       (owner->InheritsFrom(TMaxTable::StaticClass()) || owner->InheritsFrom(TMaxField::StaticClass())))
     FAlterDate = MaxRowDateTime(query, QStringLiteral("ALTERDATE"), QStringLiteral("ALTERTIME"));

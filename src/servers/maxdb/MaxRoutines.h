@@ -54,6 +54,29 @@ class TMaxParamScope : public TMetaParamScope {
   void LoadFromQuery(TEngQuery* query, int flags) override;
 };
 
+// The input direction of a function parameter: MaxDB writes function parameters without a
+// direction, so it has neither an SQL word nor a caption.
+class TMaxFuncInputParamScopeState : public TInputParamScopeState {
+ public:
+  struct TClassMethods : TInputParamScopeState::TClassMethods {
+    void GetCaption(QString& text) const override { text.clear(); }
+    void GetSQLText(QString& text) const override { text.clear(); }
+  };
+  VG_OBJECT(TMaxFuncInputParamScopeState, TInputParamScopeState)
+ public:
+  using TInputParamScopeState::TInputParamScopeState;
+};
+
+// The direction of a function parameter: an input (the catalog's OUT row is the function's
+// result); it cannot be changed in the editor.
+class TMaxFuncParamScope : public TMaxParamScope {
+  VG_OBJECT(TMaxFuncParamScope, TMaxParamScope)
+ public:
+  using TMaxParamScope::TMaxParamScope;
+  TVGObjectClass GetInputStateClass() override { return TMaxFuncInputParamScopeState::ClassRef(); }
+  bool IsReadOnly() override { return true; }
+};
+
 // A parameter of a MaxDB routine: "IN name type" for a procedure, "name type" for a function
 // (MaxDB writes function parameters without a direction).
 class TMaxParameter : public TMetaParameter {
@@ -83,7 +106,8 @@ class TMaxProcParameter : public TMaxParameter {
 class TMaxFuncParameter : public TMaxParameter {
   VG_OBJECT(TMaxFuncParameter, TMaxParameter)
  public:
-  using TMaxParameter::TMaxParameter;
+  // The read-only function direction (the base constructors cannot know the class yet).
+  explicit TMaxFuncParameter(TVGObject* parent = nullptr) : TMaxParameter(parent) { RecreateScope(); }
   // MaxDB reports a function's result as an OUT parameter: it is no parameter of the list.
   bool IsVoid() override;
   // The base reading; the OUT row gives the function its result type.

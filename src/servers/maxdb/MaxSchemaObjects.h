@@ -15,6 +15,7 @@
 #include "DBACoreEngine.h"
 #include "MaxDatabase.h"
 #include "MaxTables.h"
+#include "MetaDisplayProperties.h"
 #include "MetaSequences.h"
 
 // The text without one enclosing pair of parentheses (only a trimmed text longer than two
@@ -88,6 +89,13 @@ class TMaxSynonym : public TMetaSynonym {
 };
 
 class TMaxGenerator : public TMetaGenerator {
+ public:
+  struct TClassMethods : TMetaGenerator::TClassMethods {
+    // MaxDB's generators are its sequences, and are shown as such.
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
+      return TMetaSequenceDisplayProperties::ClassRef();
+    }
+  };
   VG_OBJECT(TMaxGenerator, TMetaGenerator)
  public:
   // The catalog pads the name to its CHAR length; the name is the text without the padding.
@@ -102,6 +110,19 @@ class TMaxGenerator : public TMetaGenerator {
   // nines: none; a bound beyond 64 bits raises), the increment (1 when no number), the cache (20
   // when no number) and the cycle flag.
   void LoadFromQuery(TEngQuery* query, int flags) override;
+};
+
+// The sequences of a schema (the catalog's SEQUENCES), shown as a sequence list.
+class TMaxGenerators : public TMetaGenerators {
+ public:
+  struct TClassMethods : TMetaGenerators::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
+      return TMetaSequencesDisplayProperties::ClassRef();
+    }
+  };
+  VG_OBJECT(TMaxGenerators, TMetaGenerators)
+ public:
+  using TMetaGenerators::TMetaGenerators;
 };
 
 // The framework's second sequence kind, as the class manager names it: its caption shows the

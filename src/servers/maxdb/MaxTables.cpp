@@ -461,6 +461,11 @@ void TMaxTable::GetObjectPrivileges(TPrivilegeSet& privileges) {
   privileges = MaxPrivileges({mpkSelect, mpkInsert, mpkUpdate, mpkDelete, mpkIndex, mpkAlter, mpkReferences});
 }
 
+bool TMaxTable::SupportsDependencies() {
+  auto* database = dynamic_cast<TMaxDatabase*>(GetDatabase());
+  return database && database->IsAtLeast(kMaxDB7634);
+}
+
 void TMaxTable::ReadNameFromQuery(TEngQuery* query, QString& name) {
   name = MaxRowName(query);
 }
@@ -513,6 +518,11 @@ void TMaxView::LoadFromQuery(TEngQuery* query, int flags) {
 void TMaxView::GetObjectPrivileges(TPrivilegeSet& privileges) {
   privileges =
       FComplex ? MaxPrivileges({mpkSelect}) : MaxPrivileges({mpkSelect, mpkInsert, mpkUpdate, mpkDelete});
+}
+
+bool TMaxView::SupportsDependencies() {
+  auto* database = dynamic_cast<TMaxDatabase*>(GetDatabase());
+  return database && database->IsAtLeast(kMaxDB7634);
 }
 
 void TMaxView::ReadNameFromQuery(TEngQuery* query, QString& name) {

@@ -164,6 +164,8 @@ class TMaxTable : public TMetaTable {
   bool SupportsForeignKeys() override { return true; }
   bool SupportsChecks() override { return true; }
   bool SupportsTriggers() override { return true; }
+  // The catalog tells dependencies between tables and views from 7.6.34 on.
+  bool SupportsDependencies() override;
 
   TMaxStatsBasis GetStatsBasis() const { return FStatsBasis; }
   // "Percent" or "Rows".
@@ -208,6 +210,8 @@ class TMaxView : public TMetaView {
   // "TABLE" for GRANT and COMMENT ON, the base's "VIEW" otherwise.
   void GetTypeKeyword(int purpose, QString& text) override;
   bool SupportsCreateOrReplace() override { return false; }
+  // From 7.6.34, as for tables.
+  bool SupportsDependencies() override;
   bool IsUpdatable() override { return !FComplex; }
   // Select alone for a complex view; Select, Insert, Update and Delete otherwise.
   void GetObjectPrivileges(TPrivilegeSet& privileges) override;

@@ -4,16 +4,12 @@
 #include "MaxDatabase.h"
 #include "MetaField.h"
 #include "MetaGrantLoading.h"
+#include "uLocalizer.h"
 
 namespace {
 
 TMaxDatabase* MaxDatabaseOf(TMetaObject* object) {
   return object ? dynamic_cast<TMaxDatabase*>(object->GetDatabase()) : nullptr;
-}
-
-bool From76(TMetaObject* object) {
-  TMaxDatabase* database = MaxDatabaseOf(object);
-  return database && database->IsAtLeast(kMaxDB76);
 }
 
 QString Quoted(TMetaObject* object, const QString& name) {
@@ -39,10 +35,6 @@ void AddParagraph(QString& text, const QString& paragraph) {
   if (paragraph.trimmed().isEmpty()) return;
   if (!text.trimmed().isEmpty()) text += QStringLiteral("\r\n\r\n");
   text += paragraph;
-}
-
-int NumberOr(TEngQuery* query, const char* column, int fallback) {
-  return MaxNumber(query->GetString(QLatin1String(column)), fallback);
 }
 
 QString Column(TEngQuery* query, const char* column) {
@@ -106,58 +98,236 @@ int MaxPrincipalModeOf(const QString& text) {
   return mpmStandard;
 }
 
-void MaxReadPrincipalOptions(TEngQuery* query, bool details, bool from76, TMaxPrincipalOptions& options) {
-  if (query->FieldExists(QStringLiteral("USERMODE")))
-    options.Mode = MaxPrincipalModeOf(Column(query, "USERMODE"));
-  const QString connect = Column(query, "CONNECTMODE");
-  options.ConnectEnabled = !from76 || connect != u"DISABLED";
-  options.MultipleConnections = connect == u"MULTIPLE";
-  if (!details) return;
-  options.Timeout = NumberOr(query, "MAXTIMEOUT", -1);
-  options.CostWarning = NumberOr(query, "COSTWARNING", -1);
-  options.CostLimit = NumberOr(query, "COSTLIMIT", -1);
-}
-
-QString MaxOptionsClause(const TMaxPrincipalOptions& options, const TMaxPrincipalOptions& loaded,
-                         bool from76) {
-  QStringList lines;
-  lines << MaxPrincipalModeText(options.Mode);
-  if (from76)
-    lines << (options.ConnectEnabled ? QStringLiteral("ENABLE CONNECT") : QStringLiteral("DISABLE CONNECT"));
-  lines << (options.MultipleConnections ? QStringLiteral("NOT EXCLUSIVE") : QStringLiteral("EXCLUSIVE"));
-  const auto limit = [&lines](const char* keyword, int value, int was) {
-    if (value != -1)
-      lines << QStringLiteral("%1 %2").arg(QLatin1String(keyword)).arg(value);
-    else if (was != -1)
-      lines << QStringLiteral("%1 NULL").arg(QLatin1String(keyword));
-  };
-  limit("TIMEOUT", options.Timeout, loaded.Timeout);
-  limit("COSTWARNING", options.CostWarning, loaded.CostWarning);
-  limit("COSTLIMIT", options.CostLimit, loaded.CostLimit);
-  return lines.join(QStringLiteral("\r\n"));
-}
-
-void MaxNormalizeOptions(TMaxPrincipalOptions& options) {
+void MaxNormalizeOptions(TMaxPrincipalSettings& options) {
   if (options.Timeout > 0 && options.Timeout < 30) options.Timeout = 30;
   if (options.CostLimit != -1 && options.CostLimit < options.CostWarning)
     options.CostLimit = options.CostWarning;
 }
 
-void TMaxPrincipalState::Set(TMetaObject* owner, const TMaxPrincipalOptions& value) {
-  TMaxPrincipalOptions options = value;
-  MaxNormalizeOptions(options);
-  if (options == Options) return;
-  owner->PropertyChanged(mdMaxPrincipalOptions);
-  Options = options;
+// ---------------------------------------------------------------------------------------------------
+// Option property objects
+
+void TMaxPrincipalMode::FillStates() {
+  AddState(mpmStandard, LocalizeText(QStringLiteral("langStandard"), QStringLiteral("Standard")),
+           QStringLiteral("STANDARD"));
+  AddState(mpmResource, LocalizeText(QStringLiteral("langResource"), QStringLiteral("Resource")),
+           QStringLiteral("RESOURCE"));
 }
 
-void TMaxPrincipalState::Load(TMetaObject* owner, TEngQuery* query, int flags) {
-  MaxReadPrincipalOptions(query, (flags & rfRows) != 0, From76(owner), Options);
-  Loaded = Options;
+void TMaxPrincipalMode::LoadFromQuery(TEngQuery* query, int) {
+  if (query->FieldExists(QStringLiteral("USERMODE"))) SetStateBySQLText(Column(query, "USERMODE"));
 }
 
-QString TMaxPrincipalState::Text(TMetaObject* owner) const {
-  return OptionsText(MaxOptionsClause(Options, Loaded, From76(owner)));
+void TMaxUserMode::FillStates() {
+  TMaxPrincipalMode::FillStates();
+  AddState(mpmDBA, LocalizeText(QStringLiteral("langDBA"), QStringLiteral("DBA")), QStringLiteral("DBA"));
+}
+
+namespace {
+
+// The options change recorded on the owner of an edited option (nothing while it loads).
+void RecordOptionsChange(TCustomObjectProperties* option) {
+  if (option->IsModified()) option->RecordChange(mdMaxPrincipalOptions);
+}
+
+bool OptionFrom76(TCustomObjectProperties* option) {
+  auto* database = dynamic_cast<TMaxDatabase*>(option->GetDatabase());
+  return database && database->IsAtLeast(kMaxDB76);
+}
+
+}  // namespace
+
+TMaxConnectPrivilege::TMaxConnectPrivilege(TVGObject* parent) : TBoolObjectProperty(parent) {
+  SetValue(true);
+  FModified = false;
+  FReady = true;
+}
+
+void TMaxConnectPrivilege::Changed() {
+  if (FReady) RecordOptionsChange(this);
+  TBoolObjectProperty::Changed();
+}
+
+void TMaxConnectPrivilege::GetSQLClause(QString& text) {
+  text.clear();
+  if (OptionFrom76(this)) text = GetValue() ? QStringLiteral("ENABLE CONNECT") : QStringLiteral("DISABLE CONNECT");
+}
+
+void TMaxConnectPrivilege::LoadFromQuery(TEngQuery* query, int) {
+  SetValue(!OptionFrom76(this) || Column(query, "CONNECTMODE") != u"DISABLED");
+}
+
+TMaxMultiConnectionOption::TMaxMultiConnectionOption(TVGObject* parent) : TBoolObjectProperty(parent) {
+  SetValue(true);
+  FModified = false;
+  FReady = true;
+}
+
+void TMaxMultiConnectionOption::Changed() {
+  if (FReady) RecordOptionsChange(this);
+  TBoolObjectProperty::Changed();
+}
+
+void TMaxMultiConnectionOption::GetSQLClause(QString& text) {
+  text = GetValue() ? QStringLiteral("NOT EXCLUSIVE") : QStringLiteral("EXCLUSIVE");
+}
+
+void TMaxMultiConnectionOption::LoadFromQuery(TEngQuery* query, int) {
+  SetValue(Column(query, "CONNECTMODE") == u"MULTIPLE");
+}
+
+qint32 TMaxCustomCostOption::GetLoadedValue() {
+  return IsModified() ? GetSavedValue() : GetValue();
+}
+
+void TMaxCustomCostOption::GetSQLClause(QString& text) {
+  text.clear();
+  QString keyword;
+  GetKeyword(keyword);
+  if (GetValue() != -1)
+    text = QStringLiteral("%1 %2").arg(keyword).arg(GetValue());
+  else if (GetLoadedValue() != -1)
+    text = keyword + QStringLiteral(" NULL");
+}
+
+void TMaxCustomCostOption::LoadFromQuery(TEngQuery* query, int flags) {
+  if ((flags & rfRows) == 0) return;
+  SetValue(MaxNumber(query->GetString(GetColumn()), -1));
+}
+
+void TMaxCustomCostOption::Changed() {
+  RecordOptionsChange(this);
+  if (auto* costs = dynamic_cast<TMaxCostOptions*>(GetParent())) costs->Normalize();
+  TSimpleIntegerProperty::Changed();
+}
+
+void TMaxTimeOutOption::Changed() {
+  if (FValue > 0 && FValue < 30) FValue = 30;
+  TMaxCustomCostOption::Changed();
+}
+
+TMaxCostOptions::TMaxCostOptions(TVGObject* parent) : TComplexObjectProperty(parent) {
+  Warning = static_cast<TMaxCostWarningOption*>(AddProperty(TMaxCostWarningOption::ClassRef()));
+  Limit = static_cast<TMaxCostLimitOption*>(AddProperty(TMaxCostLimitOption::ClassRef()));
+}
+
+namespace {
+
+// The clauses of every sub-property of the option, one a line.
+QString AllClauses(TComplexObjectProperty* option) {
+  QStringList lines;
+  for (int i = 0; i < option->GetPropertyCount(); ++i) {
+    QString clause;
+    option->GetProperty(i)->GetSQLClause(clause);
+    if (!clause.isEmpty()) lines << clause;
+  }
+  return lines.join(QStringLiteral("\r\n"));
+}
+
+}  // namespace
+
+void TMaxCostOptions::GetSQLClause(QString& text) {
+  text = AllClauses(this);
+}
+
+void TMaxCostOptions::Normalize() {
+  if (!Warning || !Limit) return;
+  if (Limit->GetValue() != -1 && Limit->GetValue() < Warning->GetValue()) Limit->SetValue(Warning->GetValue());
+}
+
+TMaxPrincipalOptions::TMaxPrincipalOptions(TVGObject* parent, TVGObjectClass modeClass)
+    : TComplexObjectProperty(parent) {
+  Mode = static_cast<TMaxPrincipalMode*>(AddProperty(modeClass));
+  ConnectPrivilege = static_cast<TMaxConnectPrivilege*>(AddProperty(TMaxConnectPrivilege::ClassRef()));
+  MultipleConnections =
+      static_cast<TMaxMultiConnectionOption*>(AddProperty(TMaxMultiConnectionOption::ClassRef()));
+  Timeout = static_cast<TMaxTimeOutOption*>(AddProperty(TMaxTimeOutOption::ClassRef()));
+  Costs = static_cast<TMaxCostOptions*>(AddProperty(TMaxCostOptions::ClassRef()));
+}
+
+void TMaxPrincipalOptions::GetSQLClause(QString& text) {
+  text = AllClauses(this);
+}
+
+TMaxPrincipalSettings TMaxPrincipalOptions::GetSettings() {
+  TMaxPrincipalSettings settings;
+  settings.Mode = Mode->GetValue();
+  settings.ConnectEnabled = ConnectPrivilege->GetValue();
+  settings.MultipleConnections = MultipleConnections->GetValue();
+  settings.Timeout = Timeout->GetValue();
+  settings.CostWarning = Costs->Warning->GetValue();
+  settings.CostLimit = Costs->Limit->GetValue();
+  return settings;
+}
+
+TMaxPrincipalSettings TMaxPrincipalOptions::GetLoadedSettings() {
+  TMaxPrincipalSettings settings = GetSettings();
+  if (Mode->IsModified()) settings.Mode = Mode->GetSavedIndex();
+  if (ConnectPrivilege->IsModified()) settings.ConnectEnabled = ConnectPrivilege->GetSavedValue();
+  if (MultipleConnections->IsModified()) settings.MultipleConnections = MultipleConnections->GetSavedValue();
+  settings.Timeout = Timeout->GetLoadedValue();
+  settings.CostWarning = Costs->Warning->GetLoadedValue();
+  settings.CostLimit = Costs->Limit->GetLoadedValue();
+  return settings;
+}
+
+void TMaxPrincipalOptions::SetSettings(const TMaxPrincipalSettings& value) {
+  TMaxPrincipalSettings settings = value;
+  MaxNormalizeOptions(settings);
+  Mode->SetStateByIndex(settings.Mode);
+  ConnectPrivilege->SetValue(settings.ConnectEnabled);
+  MultipleConnections->SetValue(settings.MultipleConnections);
+  Timeout->SetValue(settings.Timeout);
+  // The warning first: the limit is then measured against the new warning.
+  Costs->Warning->SetValue(settings.CostWarning);
+  Costs->Limit->SetValue(settings.CostLimit);
+}
+
+void TMaxChangePasswordDate::LoadFromQuery(TEngQuery* query, int) {
+  SetValue(MaxRowDateTime(query, QStringLiteral("PWCREADATE"), QStringLiteral("PWCREATIME")));
+}
+
+void TMaxPassword::SecureSetPassword(const QString& text) {
+  TMetaObject* owner = GetOwnerObject();
+  if (auto* user = dynamic_cast<TMaxCustomUser*>(owner))
+    user->SetPassword(text);
+  else if (auto* role = dynamic_cast<TMaxRole*>(owner))
+    role->SetPassword(text);
+  else {
+    if (!text.isEmpty()) MaxPasswordIdentifier(text);
+    SetPassword(text);
+  }
+}
+
+void TMaxPassword::GetSQLClause(QString& text) {
+  text.clear();
+  if (auto* user = dynamic_cast<TMaxUser*>(GetOwnerObject())) text = user->PasswordStatement();
+}
+
+void TMaxPassword::Assign(TObject* source) {
+  TMetaPassword::Assign(source);
+  if (auto* other = dynamic_cast<TMaxPassword*>(source)) SetSecondText(other->GetSecondText());
+}
+
+bool TMaxRolePassword::IsEditable() {
+  return TMaxPassword::IsEditable() && IsOwnerNew();
+}
+
+TMaxCustomUserProperties::TMaxCustomUserProperties(TVGObject* parent) : TCustomMetaObjectProperties(parent) {
+  Password = static_cast<TMaxPassword*>(AddProperty(TMaxPassword::ClassRef()));
+  PasswordChanged = static_cast<TMaxChangePasswordDate*>(AddProperty(TMaxChangePasswordDate::ClassRef()));
+}
+
+TMaxUserProperties::TMaxUserProperties(TVGObject* parent) : TMaxCustomUserProperties(parent) {
+  Options = static_cast<TMaxUserOptions*>(AddProperty(TMaxUserOptions::ClassRef()));
+}
+
+TMaxGroupProperties::TMaxGroupProperties(TVGObject* parent) : TCustomMetaObjectProperties(parent) {
+  Options = static_cast<TMaxGroupOptions*>(AddProperty(TMaxGroupOptions::ClassRef()));
+}
+
+TMaxRoleProperties::TMaxRoleProperties(TVGObject* parent) : TCustomMetaObjectProperties(parent) {
+  Password = static_cast<TMaxRolePassword*>(AddProperty(TMaxRolePassword::ClassRef()));
 }
 
 QString MaxPasswordIdentifier(const QString& password) {
@@ -170,11 +340,32 @@ QString MaxPasswordIdentifier(const QString& password) {
 // ---------------------------------------------------------------------------------------------------
 // TMaxCustomUser
 
+TMaxCustomUserProperties* TMaxCustomUser::GetUserProperties() {
+  return static_cast<TMaxCustomUserProperties*>(GetProperties());
+}
+
 void TMaxCustomUser::SetPassword(const QString& value) {
-  if (value == FPassword) return;
+  TMaxPassword* password = GetUserProperties()->Password;
+  QString current;
+  password->GetPlainText(current);
+  if (value == current) return;
   if (!value.isEmpty()) MaxPasswordIdentifier(value);
-  FPassword = value;
   PropertyChanged(mdMaxPassword);
+  password->SetPassword(value);
+}
+
+QString TMaxCustomUser::GetPassword() {
+  QString text;
+  GetUserProperties()->Password->GetPlainText(text);
+  return text;
+}
+
+void TMaxCustomUser::SetOldPassword(const QString& value) {
+  GetUserProperties()->Password->SetSecondText(value);
+}
+
+QString TMaxCustomUser::GetOldPassword() {
+  return GetUserProperties()->Password->GetSecondText();
 }
 
 QString TMaxCustomUser::PasswordForScript(const QString& password) {
@@ -182,25 +373,19 @@ QString TMaxCustomUser::PasswordForScript(const QString& password) {
 }
 
 void TMaxCustomUser::ApplyChanges() {
-  if (FPassword.isEmpty()) {
+  const QString password = GetPassword();
+  if (password.isEmpty()) {
     TMetaUser::ApplyChanges();
     return;
   }
-  ApplyWithPasswords(this, {FPassword, FOldPassword});
-  FPassword.clear();
-  FOldPassword.clear();
+  ApplyWithPasswords(this, {password, GetOldPassword()});
+  TMaxPassword* property = GetUserProperties()->Password;
+  property->SetPassword(QString());
+  property->SetSecondText(QString());
 }
 
 void TMaxCustomUser::GetGranteePrivileges(TPrivilegeSet& privileges) {
   privileges = PrincipalPrivileges();
-}
-
-void TMaxCustomUser::Assign(TObject* source) {
-  TMetaUser::Assign(source);
-  if (auto* user = dynamic_cast<TMaxCustomUser*>(source)) {
-    FPassword = user->FPassword;
-    FOldPassword = user->FOldPassword;
-  }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -217,25 +402,39 @@ void TMaxUser::CreateChildLists() {
   SetupChildList(true, FRoleMembers, -1, false, TMaxRoleMembers::ClassRef(), TMaxRoleMember::ClassRef());
 }
 
-void TMaxUser::LoadFromQuery(TEngQuery* query, int flags) {
-  TMaxCustomUser::LoadFromQuery(query, flags);
-  FPrincipal.Load(this, query, flags);
+namespace {
+
+// The options text of a principal's statements: CR LF and the clause lines indented by two blanks.
+QString PrincipalOptionsText(TMaxPrincipalOptions* options) {
+  QString clause;
+  options->GetSQLClause(clause);
+  return OptionsText(clause);
 }
 
-void TMaxUser::StoreOriginalState() {
-  TMaxCustomUser::StoreOriginalState();
-  FPrincipal.Loaded = FPrincipal.Options;
+// Stores the values; when they differ, the options change is recorded on the owner first (so that
+// the first change keeps the options as loaded).
+void SetPrincipalSettings(TMetaObject* owner, TMaxPrincipalOptions* options, const TMaxPrincipalSettings& value) {
+  TMaxPrincipalSettings settings = value;
+  MaxNormalizeOptions(settings);
+  if (settings == options->GetSettings()) return;
+  owner->PropertyChanged(mdMaxPrincipalOptions);
+  options->SetSettings(settings);
 }
 
-void TMaxUser::Assign(TObject* source) {
-  TMaxCustomUser::Assign(source);
-  if (auto* user = dynamic_cast<TMaxUser*>(source)) FPrincipal = user->FPrincipal;
+}  // namespace
+
+TMaxUserOptions* TMaxUser::GetUserOptions() {
+  return static_cast<TMaxUserProperties*>(GetProperties())->Options;
+}
+
+void TMaxUser::SetOptions(const TMaxPrincipalSettings& value) {
+  SetPrincipalSettings(this, GetUserOptions(), value);
 }
 
 void TMaxUser::GetDefinition(QString& text) {
-  text = Terminated(this,
-                    QStringLiteral("CREATE USER %1 PASSWORD %2%3")
-                        .arg(Quoted(this, GetName()), PasswordForScript(FPassword), FPrincipal.Text(this)));
+  text = Terminated(this, QStringLiteral("CREATE USER %1 PASSWORD %2%3")
+                              .arg(Quoted(this, GetName()), PasswordForScript(GetPassword()),
+                                   PrincipalOptionsText(GetUserOptions())));
   if (FRoleMembers) AddParagraph(text, FRoleMembers->GrantLines());
 }
 
@@ -244,18 +443,22 @@ QString TMaxUser::PasswordStatement() {
   const bool own = host && host->GetLogin() == GetName();
   const QString statement =
       own ? QStringLiteral("ALTER PASSWORD %1 TO %2")
-                .arg(PasswordForScript(FOldPassword), PasswordForScript(FPassword))
-          : QStringLiteral("ALTER PASSWORD %1 %2").arg(Quoted(this, GetName()), PasswordForScript(FPassword));
+                .arg(PasswordForScript(GetOldPassword()), PasswordForScript(GetPassword()))
+          : QStringLiteral("ALTER PASSWORD %1 %2").arg(Quoted(this, GetName()), PasswordForScript(GetPassword()));
   return Terminated(this, statement);
 }
 
 void TMaxUser::GetAlterScript(QString& text) {
   TMaxCustomUser::GetAlterScript(text);
-  if (HasChangeDetail(mdMaxPassword) && !FPassword.isEmpty()) AddParagraph(text, PasswordStatement());
+  if (HasChangeDetail(mdMaxPassword) && !GetPassword().isEmpty()) {
+    QString statement;
+    GetUserProperties()->Password->GetSQLClause(statement);
+    AddParagraph(text, statement);
+  }
   if (HasChangeDetail(mdMaxPrincipalOptions)) {
     QString keyword;
     GetTypeKeyword(kpGeneral, keyword);
-    const QString options = FPrincipal.Text(this);
+    const QString options = PrincipalOptionsText(GetUserOptions());
     if (!options.isEmpty())
       AddParagraph(
           text,
@@ -275,8 +478,15 @@ bool TMaxUser::SupportsGrantOption(TMetaObject* object) {
   return !(object && object->InheritsFrom(TMaxNameSpace::StaticClass()));
 }
 
-bool TMaxUser::CanBeGrantedTo(TMetaObject* grantee) {
-  return TMaxCustomUser::CanBeGrantedTo(grantee);
+bool TMaxUser::CanBeGrantedTo(TMetaObject* object) {
+  if (!TMaxCustomUser::CanBeGrantedTo(object)) return false;
+  // The catalog pads the owner's name to its CHAR length.
+  const QString owner = object ? MaxCatalogName(object->GetOwner()) : QString();
+  if (owner.isEmpty()) return true;
+  // The owner holds every privilege on its objects: it is never granted one.
+  TMaxDatabase* database = MaxDatabaseOf(this);
+  TMetaObjectList* users = database ? database->GetUsers() : nullptr;
+  return users ? users->CompareNames(GetName(), owner) != 0 : GetName() != owner;
 }
 
 void TMaxUser::GetTypeKeyword(int purpose, QString& text) {
@@ -289,7 +499,7 @@ void TMaxUser::GetTypeKeyword(int purpose, QString& text) {
 void TMaxGroupUser::GetDefinition(QString& text) {
   TMetaObject* group = GetParentObject();
   text = Terminated(this, QStringLiteral("CREATE USER %1\r\n  PASSWORD %2\r\n  USERGROUP %3")
-                              .arg(Quoted(this, GetName()), PasswordForScript(FPassword),
+                              .arg(Quoted(this, GetName()), PasswordForScript(GetPassword()),
                                    Quoted(this, group ? group->GetName() : QString())));
 }
 
@@ -325,24 +535,17 @@ void TMaxGroup::CreateChildLists() {
   SetupChildList(true, FRoleMembers, -1, false, TMaxRoleMembers::ClassRef(), TMaxRoleMember::ClassRef());
 }
 
-void TMaxGroup::LoadFromQuery(TEngQuery* query, int flags) {
-  TMetaGroup::LoadFromQuery(query, flags);
-  FPrincipal.Load(this, query, flags);
+TMaxGroupOptions* TMaxGroup::GetGroupOptions() {
+  return static_cast<TMaxGroupProperties*>(GetProperties())->Options;
 }
 
-void TMaxGroup::StoreOriginalState() {
-  TMetaGroup::StoreOriginalState();
-  FPrincipal.Loaded = FPrincipal.Options;
-}
-
-void TMaxGroup::Assign(TObject* source) {
-  TMetaGroup::Assign(source);
-  if (auto* group = dynamic_cast<TMaxGroup*>(source)) FPrincipal = group->FPrincipal;
+void TMaxGroup::SetOptions(const TMaxPrincipalSettings& value) {
+  SetPrincipalSettings(this, GetGroupOptions(), value);
 }
 
 void TMaxGroup::GetDefinition(QString& text) {
-  text = Terminated(
-      this, QStringLiteral("CREATE USERGROUP %1%2").arg(Quoted(this, GetName()), FPrincipal.Text(this)));
+  text = Terminated(this, QStringLiteral("CREATE USERGROUP %1%2")
+                              .arg(Quoted(this, GetName()), PrincipalOptionsText(GetGroupOptions())));
   if (FMemberUsers) {
     QString members;
     for (int i = 0; i < FMemberUsers->GetCount(); ++i) {
@@ -358,7 +561,7 @@ void TMaxGroup::GetDefinition(QString& text) {
 void TMaxGroup::GetAlterScript(QString& text) {
   TMetaGroup::GetAlterScript(text);
   if (!HasChangeDetail(mdMaxPrincipalOptions)) return;
-  const QString options = FPrincipal.Text(this);
+  const QString options = PrincipalOptionsText(GetGroupOptions());
   if (!options.isEmpty())
     AddParagraph(
         text, Terminated(this, QStringLiteral("ALTER USERGROUP %1%2").arg(Quoted(this, GetName()), options)));
@@ -389,11 +592,21 @@ TMaxRole::TMaxRole(TVGObject* parent) : TMetaGroup(parent) {
 
 TMaxRole::~TMaxRole() = default;
 
+TMaxRolePassword* TMaxRole::GetRolePassword() {
+  return static_cast<TMaxRoleProperties*>(GetProperties())->Password;
+}
+
+QString TMaxRole::GetPassword() {
+  QString text;
+  GetRolePassword()->GetPlainText(text);
+  return text;
+}
+
 void TMaxRole::SetPassword(const QString& value) {
-  if (!IsNew() || value == FPassword) return;
+  if (!IsNew() || value == GetPassword()) return;
   if (!value.isEmpty()) MaxPasswordIdentifier(value);
-  FPassword = value;
   PropertyChanged(mdMaxPassword);
+  GetRolePassword()->SetPassword(value);
 }
 
 void TMaxRole::CreateChildLists() {
@@ -411,10 +624,11 @@ void TMaxRole::LoadFromQuery(TEngQuery* query, int flags) {
 }
 
 void TMaxRole::GetDefinition(QString& text) {
-  const bool password = IsNew() ? !FPassword.isEmpty() : FHasPassword;
+  const QString given = GetPassword();
+  const bool password = IsNew() ? !given.isEmpty() : FHasPassword;
   QString statement = QStringLiteral("CREATE ROLE ") + Quoted(this, GetName());
   if (password) {
-    const QString shown = IsSaving() && IsNew() ? MaxPasswordIdentifier(FPassword) : TMetaPassword::Mask;
+    const QString shown = IsSaving() && IsNew() ? MaxPasswordIdentifier(given) : TMetaPassword::Mask;
     statement += QStringLiteral(" IDENTIFIED BY ") + shown;
   }
   text = Terminated(this, statement);
@@ -422,13 +636,14 @@ void TMaxRole::GetDefinition(QString& text) {
 }
 
 void TMaxRole::ApplyChanges() {
-  if (FPassword.isEmpty() || !IsNew()) {
+  const QString password = GetPassword();
+  if (password.isEmpty() || !IsNew()) {
     TMetaGroup::ApplyChanges();
     return;
   }
-  ApplyWithPasswords(this, {FPassword});
+  ApplyWithPasswords(this, {password});
   FHasPassword = true;
-  FPassword.clear();
+  GetRolePassword()->SetPassword(QString());
 }
 
 void TMaxRole::GetTypeKeyword(int purpose, QString& text) {
@@ -462,17 +677,33 @@ void TMaxCustomRoleMember::GetAlterPropertyScript(TModifyItem* item, QString& te
   if (item && item->Detail == mdMaxMembership) GetMembershipScript(text);
 }
 
+void TMaxMemberGrantor::LoadFromQuery(TEngQuery* query, int) {
+  if (query->FieldExists(QStringLiteral("GRANTOR")))
+    SetValue(MaxCatalogName(query->GetString(QStringLiteral("GRANTOR"))));
+}
+
+void TMaxMemberGrantTime::LoadFromQuery(TEngQuery* query, int) {
+  SetValue(MaxRowDateTime(query, QStringLiteral("CREATEDATE"), QStringLiteral("CREATETIME")));
+}
+
+TMaxMemberOptions::TMaxMemberOptions(TVGObject* parent) : TComplexObjectProperty(parent) {
+  Grantor = static_cast<TMaxMemberGrantor*>(AddProperty(TMaxMemberGrantor::ClassRef()));
+  GrantTime = static_cast<TMaxMemberGrantTime*>(AddProperty(TMaxMemberGrantTime::ClassRef()));
+}
+
+TMaxCustomRoleMember::TMaxCustomRoleMember(TVGObject* parent)
+    : TCustomMember(parent), FMemberOptions(new TMaxMemberOptions(this)) {}
+
+TMaxCustomRoleMember::~TMaxCustomRoleMember() = default;
+
 void TMaxCustomRoleMember::LoadFromQuery(TEngQuery* query, int flags) {
   TCustomMember::LoadFromQuery(query, flags);
-  if (query->FieldExists(QStringLiteral("GRANTOR")))
-    FGrantor = MaxCatalogName(query->GetString(QStringLiteral("GRANTOR")));
-  FGrantTime = MaxRowDateTime(query, QStringLiteral("CREATEDATE"), QStringLiteral("CREATETIME"));
+  FMemberOptions->Load(query, flags);
 }
 
 void TMaxCustomRoleMember::ResetMembership() {
   TCustomMember::ResetMembership();
-  FGrantor.clear();
-  FGrantTime = {};
+  FMemberOptions->ResetValues();
 }
 
 TMaxCustomRoleMembers::TMaxCustomRoleMembers(TVGObject* parent) : TCustomMemberList(parent) {

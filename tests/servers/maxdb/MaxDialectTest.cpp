@@ -191,6 +191,14 @@ TEST_F(MaxDialectTest, VersionRulesOfDatabaseAndSchemas) {
     auto* fresh = Make<TMaxNameSpace>(Database.get(), QStringLiteral("NEW"), false);
     EXPECT_TRUE(fresh->CanRename());
   }
+  // Dependencies between tables and views are in the catalog from 7.6.34 on.
+  for (const auto& [version, dependencies] :
+       {std::pair{7063300, false}, std::pair{kMaxDB7634, true}, std::pair{kMaxDB77, true}}) {
+    MakeDatabase(version);
+    auto* schema = Make<TMaxNameSpace>(Database.get(), QStringLiteral("ADMIN"));
+    EXPECT_EQ(Make<TMaxTable>(schema, QStringLiteral("T"))->SupportsDependencies(), dependencies) << version;
+    EXPECT_EQ(Make<TMaxView>(schema, QStringLiteral("V"))->SupportsDependencies(), dependencies) << version;
+  }
   for (const char* name : {"DOMAIN", "SYSINFO", "DBA", "SYSDBANA"})
     EXPECT_TRUE(Make<TMaxNameSpace>(Database.get(), name)->IsSystem()) << name;
   for (const char* name : {"domain", "SYSINFO2", "ADMIN"})

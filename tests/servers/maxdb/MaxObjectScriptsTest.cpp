@@ -38,7 +38,7 @@ class MaxObjectScriptsTest : public MaxDBFixture {
     Table = Make<TMaxTable>(Schema, QStringLiteral("Orders"));
   }
   // An existing user whose options as loaded are the given ones.
-  TMaxUser* LoadedUser(const QString& name, const TMaxPrincipalOptions& options) {
+  TMaxUser* LoadedUser(const QString& name, const TMaxPrincipalSettings& options) {
     auto* user = Make<TMaxUser>(Database.get(), name, false);
     user->SetOptions(options);
     user->SetNew(false);
@@ -55,7 +55,7 @@ class MaxObjectScriptsTest : public MaxDBFixture {
 TEST_F(MaxObjectScriptsTest, NewUserWithOptionsAndAMaskedPassword) {
   auto* user = Make<TMaxUser>(Database.get(), QStringLiteral("U"), false);
   user->SetPassword(QStringLiteral("Secret1"));
-  TMaxPrincipalOptions options;
+  TMaxPrincipalSettings options;
   options.Mode = mpmResource;
   options.Timeout = 600;
   user->SetOptions(options);
@@ -76,7 +76,7 @@ TEST_F(MaxObjectScriptsTest, NewUserWithOptionsAndAMaskedPassword) {
 }
 
 TEST_F(MaxObjectScriptsTest, OptionRulesAndANullTimeoutOnSave) {
-  TMaxPrincipalOptions options;
+  TMaxPrincipalSettings options;
   options.Timeout = 10;
   options.CostWarning = 500;
   options.CostLimit = 100;
@@ -84,7 +84,7 @@ TEST_F(MaxObjectScriptsTest, OptionRulesAndANullTimeoutOnSave) {
   EXPECT_EQ(options.Timeout, 30);
   EXPECT_EQ(options.CostLimit, 500);
 
-  options = TMaxPrincipalOptions();
+  options = TMaxPrincipalSettings();
   options.Timeout = 600;
   TMaxUser* user = LoadedUser(QStringLiteral("U"), options);
   options.Timeout = -1;
@@ -93,18 +93,49 @@ TEST_F(MaxObjectScriptsTest, OptionRulesAndANullTimeoutOnSave) {
             "ALTER USER U\r\n  STANDARD\r\n  ENABLE CONNECT\r\n  NOT EXCLUSIVE\r\n  TIMEOUT NULL\r\n//");
 }
 
+// The options are property objects: edited one by one, as a property editor does, they keep the
+// rules, record the change, and the statement restates every option with the edited values.
+TEST_F(MaxObjectScriptsTest, OptionPropertiesKeepTheirRulesWhenEditedOneByOne) {
+  TMaxUser* user = LoadedUser(QStringLiteral("U"), TMaxPrincipalSettings());
+  TMaxUserOptions* options = user->GetUserOptions();
+  ASSERT_NE(options, nullptr);
+  EXPECT_EQ(options->GetParent(), user->GetProperties());
+  options->Timeout->SetValue(10);
+  EXPECT_EQ(options->Timeout->GetValue(), 30);
+  options->Costs->Warning->SetValue(500);
+  options->Costs->Limit->SetValue(100);
+  EXPECT_EQ(options->Costs->Limit->GetValue(), 500);
+  options->Mode->SetStateBySQLText(QStringLiteral("DBA"));
+  EXPECT_TRUE(user->IsModified());
+  const QString alter = Alter(user);
+  EXPECT_EQ(alter,
+            "ALTER USER U\r\n  DBA\r\n  ENABLE CONNECT\r\n  NOT EXCLUSIVE\r\n  TIMEOUT 30\r\n  COSTWARNING "
+            "500\r\n  COSTLIMIT 500\r\n//");
+  EXPECT_EQ(MaxSplit(alter).size(), 1);
+  EXPECT_EQ(options->GetLoadedSettings(), TMaxPrincipalSettings());
+
+  // A group has no DBA mode; its mode shows its caption.
+  auto* group = Make<TMaxGroup>(Database.get(), QStringLiteral("G"), false);
+  QStringList modes;
+  for (const TSimpleObjectState& state : group->GetGroupOptions()->Mode->GetStates()) modes << state.SQLText;
+  EXPECT_EQ(modes, QStringList({"STANDARD", "RESOURCE"}));
+  QString caption;
+  group->GetGroupOptions()->Mode->GetDisplayText(caption);
+  EXPECT_EQ(caption, "Standard");
+}
+
 TEST_F(MaxObjectScriptsTest, PasswordsAreIdentifiersWithoutDoubleQuotesAndShownMasked) {
   auto* user = Make<TMaxUser>(Database.get(), QStringLiteral("U"), false);
   EXPECT_THROW(user->SetPassword(QStringLiteral("a\"b")), EMaxPasswordError);
   EXPECT_EQ(MaxPasswordIdentifier(QStringLiteral("se cret")), "\"se cret\"");
 
-  TMaxUser* other = LoadedUser(QStringLiteral("CLERK"), TMaxPrincipalOptions());
+  TMaxUser* other = LoadedUser(QStringLiteral("CLERK"), TMaxPrincipalSettings());
   other->SetPassword(QStringLiteral("new"));
   EXPECT_EQ(other->PasswordStatement(), "ALTER PASSWORD CLERK ******\r\n//");
   EXPECT_EQ(Alter(other), "ALTER PASSWORD CLERK ******\r\n//");
   // The connected user changes its own password with the old one.
   Database->GetHost()->SetLogin(QStringLiteral("ME"));
-  TMaxUser* me = LoadedUser(QStringLiteral("ME"), TMaxPrincipalOptions());
+  TMaxUser* me = LoadedUser(QStringLiteral("ME"), TMaxPrincipalSettings());
   me->SetOldPassword(QStringLiteral("old"));
   me->SetPassword(QStringLiteral("new"));
   EXPECT_EQ(me->PasswordStatement(), "ALTER PASSWORD ****** TO ******\r\n//");
@@ -113,11 +144,22 @@ TEST_F(MaxObjectScriptsTest, PasswordsAreIdentifiersWithoutDoubleQuotesAndShownM
   EXPECT_EQ(Definition(role), "CREATE ROLE READERS\r\n//");
   role->SetPassword(QStringLiteral("pw"));
   EXPECT_EQ(Definition(role), "CREATE ROLE READERS IDENTIFIED BY ******\r\n//");
+  // The password editor goes through the same check; a role's password is given only while new.
+  auto* password = dynamic_cast<TMaxPassword*>(
+      dynamic_cast<TMaxCustomUserProperties*>(other->GetProperties())->Password);
+  ASSERT_NE(password, nullptr);
+  EXPECT_THROW(password->SecureSetPassword(QStringLiteral("x\"y")), EMaxPasswordError);
+  password->SecureSetPassword(QStringLiteral("newer"));
+  EXPECT_EQ(other->GetPassword(), "newer");
+  TMaxRolePassword* rolePassword = role->GetRolePassword();
+  EXPECT_TRUE(rolePassword->IsEditable());
+  role->SetNew(false);
+  EXPECT_FALSE(rolePassword->IsEditable());
 }
 
 TEST_F(MaxObjectScriptsTest, GroupsAndTheirMembers) {
   auto* group = Make<TMaxGroup>(Database.get(), QStringLiteral("AUDITORS"), false);
-  TMaxPrincipalOptions options;
+  TMaxPrincipalSettings options;
   options.Mode = mpmResource;
   group->SetOptions(options);
   auto* member = dynamic_cast<TMaxGroupUser*>(group->GetMemberUsers()->AddNew());
@@ -205,6 +247,18 @@ TEST_F(MaxObjectScriptsTest, RoutinesLayOutTheirParametersAndRunAsCallOrSelect) 
   argument->GetDefinition(definition);
   // A function parameter has no direction; MaxDB's OUT row of a function is its result.
   EXPECT_EQ(definition, "A INTEGER");
+  // Its direction is an input without a word or caption, and is not edited; a procedure's is.
+  TMetaParamScope* scope = argument->GetScope();
+  ASSERT_NE(dynamic_cast<TMaxFuncParamScope*>(scope), nullptr);
+  EXPECT_TRUE(scope->IsReadOnly());
+  EXPECT_TRUE(scope->IsInput());
+  QString word, caption;
+  scope->GetSQLClause(word);
+  scope->GetDisplayText(caption);
+  EXPECT_EQ(word + caption, "");
+  EXPECT_FALSE(procedure->GetParameter(0)->GetScope()->IsReadOnly());
+  procedure->GetParameter(0)->GetScope()->GetSQLClause(word);
+  EXPECT_EQ(word, "IN");
   EXPECT_FALSE(argument->IsVoid());
   argument->GetScope()->SetStateClass(TOutputParamScopeState::ClassRef());
   EXPECT_TRUE(argument->IsVoid());
@@ -272,6 +326,10 @@ TEST_F(MaxObjectScriptsTest, DomainsSynonymsAndSequences) {
   sequence->GetTypeKeyword(kpDrop, type);
   EXPECT_EQ(type, "SEQUENCE");
   EXPECT_EQ(Manager->ClassMethods()->GetSequenceClass(), TMaxSequence::ClassRef());
+  // The schema's generator list holds MaxDB's sequences and shows them as sequences.
+  ASSERT_NE(dynamic_cast<TMaxGenerators*>(Schema->GetGenerators()), nullptr);
+  EXPECT_EQ(TMaxGenerators::ClassRef()->GetDisplayPropertiesClass(), TMetaSequencesDisplayProperties::ClassRef());
+  EXPECT_EQ(TMaxGenerator::ClassRef()->GetDisplayPropertiesClass(), TMetaSequenceDisplayProperties::ClassRef());
 }
 
 TEST_F(MaxObjectScriptsTest, DatabaseListsByVersionShowTheirScope) {

@@ -61,13 +61,18 @@ TEST_F(MaxRecordedGrantsTest, PrincipalsLoadWithTheirOptionsAndPublicIsAlwaysLis
   EXPECT_EQ(Names(users), QStringList({"ADMIN", "Clerk One", "PUBLIC"}));
   auto* clerk = dynamic_cast<TMaxUser*>(users->FindObject(QStringLiteral("Clerk One")));
   ASSERT_NE(clerk, nullptr);
-  const TMaxPrincipalOptions& options = clerk->GetOptions();
+  const TMaxPrincipalSettings& options = clerk->GetOptions();
   EXPECT_EQ(options.Mode, mpmStandard);
   EXPECT_FALSE(options.MultipleConnections);
   EXPECT_TRUE(options.ConnectEnabled);
   EXPECT_EQ(options.Timeout, 600);
   EXPECT_EQ(options.CostWarning, 500);
   EXPECT_EQ(options.CostLimit, 900);
+  // The options and the password date are the user's property objects, read from the row.
+  auto* properties = dynamic_cast<TMaxUserProperties*>(clerk->GetProperties());
+  ASSERT_NE(properties, nullptr);
+  EXPECT_EQ(properties->PasswordChanged->GetValue(), QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+  EXPECT_FALSE(clerk->IsModified());
   EXPECT_TRUE(users->FindObject(QStringLiteral("PUBLIC"))->IsPredefined());
 
   TMetaObjectList* groups = Database->GetGroups();
@@ -91,11 +96,20 @@ TEST_F(MaxRecordedGrantsTest, PrincipalsLoadWithTheirOptionsAndPublicIsAlwaysLis
   // The membership of the role, seen from the user and from the role.
   clerk->GetRoleMembers()->Refresh(rfList, TMetadataFilter());
   QStringList members;
+  TMaxRoleMember* membership = nullptr;
   for (int i = 0; i < clerk->GetRoleMembers()->GetCount(); ++i) {
     auto* member = dynamic_cast<TMaxRoleMember*>(clerk->GetRoleMembers()->GetItem(i));
-    if (member->IsMember()) members << member->GetName() + u'/' + member->GetGrantor();
+    if (!member->IsMember()) continue;
+    members << member->GetName() + u'/' + member->GetGrantor();
+    membership = member;
   }
   EXPECT_EQ(members, QStringList({"REPORTING/ADMIN"})) << Server->Statements().join(u'\n').toStdString();
+  // The grantor and grant time are the membership's options; resetting the membership clears them.
+  ASSERT_NE(membership, nullptr);
+  EXPECT_EQ(membership->GetGrantTime(), QDateTime(QDate(2024, 3, 2), QTime(8, 0)));
+  membership->ResetMembership();
+  EXPECT_EQ(membership->GetGrantor(), "");
+  EXPECT_FALSE(membership->GetGrantTime().isValid());
   reporting->GetGrantedUsers()->Refresh(rfList, TMetadataFilter());
   QStringList granted;
   for (int i = 0; i < reporting->GetGrantedUsers()->GetCount(); ++i) {
@@ -115,6 +129,40 @@ TEST_F(MaxRecordedGrantsTest, TableGrantsAccumulatePerGranteeAndSkipWhatTheLists
   EXPECT_EQ(
       Describe(orders->GetObjectGrants()),
       QStringList({"Clerk One on ORDERS: 2=1", "PUBLIC on ORDERS: 1=1 3=2", "REPORTING on ORDERS: 1=1"}));
+  // The owner of the table is never offered a grant on it.
+  EXPECT_EQ(orders->GetOwner(), "ADMIN");
+  TMetaObject* owner = Database->GetUsers()->FindObject(orders->GetOwner());
+  ASSERT_NE(owner, nullptr);
+  EXPECT_FALSE(owner->CanBeGrantedTo(orders));
+  EXPECT_TRUE(Database->GetUsers()->FindObject(QStringLiteral("Clerk One"))->CanBeGrantedTo(orders));
+}
+
+// A table only listed so far is read with its details before its grants.
+TEST_F(MaxRecordedGrantsTest, AListedTableIsReadWithItsDetailsBeforeItsGrants) {
+  TMetaObject* admin = Admin();
+  ASSERT_NE(admin, nullptr);
+  TMetaObjectList* tables = admin->FindChildMetaList(TMaxTable::ClassRef());
+  ASSERT_NE(tables, nullptr);
+  tables->Refresh(rfList, TMetadataFilter());
+  auto* orders = dynamic_cast<TMaxTable*>(tables->FindObject(QStringLiteral("ORDERS")));
+  ASSERT_NE(orders, nullptr);
+  ASSERT_FALSE(orders->IsFullyLoaded());
+  const qsizetype before = Server->Statements().size();
+  EXPECT_EQ(Describe(orders->GetObjectGrants()).size(), 3);
+  EXPECT_TRUE(orders->IsFullyLoaded());
+  const QStringList run = Server->Statements().mid(before);
+  const auto position = [&run](std::initializer_list<const char*> parts) {
+    for (qsizetype i = 0; i < run.size(); ++i) {
+      bool all = true;
+      for (const char* part : parts) all = all && run.at(i).contains(QLatin1String(part));
+      if (all) return i;
+    }
+    return qsizetype(-1);
+  };
+  const qsizetype details = position({"TABLEID", "t.TABLENAME = 'ORDERS'"});
+  const qsizetype grants = position({"TABLEPRIVILEGES", "ORDERS"});
+  EXPECT_GE(details, 0) << run.join(u'\n').toStdString();
+  EXPECT_GT(grants, details) << run.join(u'\n').toStdString();
 }
 
 TEST_F(MaxRecordedGrantsTest, GranteeGrantsCoverTablesAndSchemas) {

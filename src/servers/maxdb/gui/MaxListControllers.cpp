@@ -86,18 +86,20 @@ void TMaxPrincipalsController::CreateColumns() {
 
 void TMaxPrincipalsController::LoadRecord(TVGObject* object) {
   TMetaObjectListController::LoadRecord(object);
-  const TMaxPrincipalOptions* options = nullptr;
+  TMaxPrincipalOptions* options = nullptr;
   if (auto* user = dynamic_cast<TMaxUser*>(object))
-    options = &user->GetOptions();
+    options = user->GetUserOptions();
   else if (auto* group = dynamic_cast<TMaxGroup*>(object))
-    options = &group->GetOptions();
+    options = group->GetGroupOptions();
   if (!options) {
     for (TField* field : {FMode, FEnableConnect, FExclusive}) field->Clear();
     return;
   }
-  FMode->SetAsString(MaxPrincipalModeText(options->Mode));
-  FEnableConnect->SetAsBoolean(options->ConnectEnabled);
-  FExclusive->SetAsBoolean(!options->MultipleConnections);
+  QString mode;
+  options->Mode->GetDisplayText(mode);
+  FMode->SetAsString(mode);
+  FEnableConnect->SetAsBoolean(options->ConnectPrivilege->GetValue());
+  FExclusive->SetAsBoolean(!options->MultipleConnections->GetValue());
 }
 
 void RegisterMaxListControllers() {

@@ -1,6 +1,7 @@
 #include "MaxObjectPropertiesFactory.h"
 
 #include "DBAWindowRegistry.h"
+#include "MaxDBDatabaseReport.h"
 #include "MaxListControllers.h"
 #include "MaxRoutines.h"
 #include "MaxUsers.h"
@@ -66,4 +67,5 @@ void RegisterMaxFrames() {
   RegisterMaxPropertyFrames();
   RegisterMaxAddFieldDialog();
   RegisterMaxListControllers();
+  RegisterMaxDBDatabaseReport();
 }

@@ -351,7 +351,7 @@ bool TfrmMaxDBPrincipalProperties::From76() const {
   return database && database->IsAtLeast(kMaxDB76);
 }
 
-bool TfrmMaxDBPrincipalProperties::GetOptions(TMaxPrincipalOptions& options) const {
+bool TfrmMaxDBPrincipalProperties::GetOptions(TMaxPrincipalSettings& options) const {
   if (auto* user = dynamic_cast<TMaxUser*>(GetMetaObject())) {
     options = user->GetOptions();
     return true;
@@ -366,11 +366,20 @@ bool TfrmMaxDBPrincipalProperties::GetOptions(TMaxPrincipalOptions& options) con
 void TfrmMaxDBPrincipalProperties::SetupRows() {
   TfrmMaxDBObjectProperties::SetupRows();
   vrEnabled->SetVisible(From76());
+  // The modes of the kind: a group is never DBA.
+  TMaxPrincipalOptions* options = nullptr;
+  if (auto* user = dynamic_cast<TMaxUser*>(GetMetaObject()))
+    options = user->GetUserOptions();
+  else if (auto* group = dynamic_cast<TMaxGroup*>(GetMetaObject()))
+    options = group->GetGroupOptions();
+  if (!options) return;
+  vrMode->Properties()->ClearItems();
+  for (const TSimpleObjectState& state : options->Mode->GetStates()) vrMode->Properties()->AddItem(state.SQLText);
 }
 
 void TfrmMaxDBPrincipalProperties::LoadProperties() {
   TfrmMaxDBObjectProperties::LoadProperties();
-  TMaxPrincipalOptions options;
+  TMaxPrincipalSettings options;
   if (!GetOptions(options)) return;
   SetRowText(vrMode, MaxPrincipalModeText(options.Mode));
   SetRowBool(vrEnabled, options.ConnectEnabled);
@@ -382,7 +391,7 @@ void TfrmMaxDBPrincipalProperties::LoadProperties() {
 
 void TfrmMaxDBPrincipalProperties::SaveProperties() {
   TfrmMaxDBObjectProperties::SaveProperties();
-  TMaxPrincipalOptions options;
+  TMaxPrincipalSettings options;
   if (!GetOptions(options)) return;
   options.Mode = MaxPrincipalModeOf(GetRowText(vrMode));
   // Before 7.6 the server has no connect switch: the loaded value stays.

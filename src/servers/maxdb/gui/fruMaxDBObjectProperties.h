@@ -21,7 +21,7 @@ class TMaxRole;
 class TMaxTable;
 class TMaxTrigger;
 class TMaxView;
-struct TMaxPrincipalOptions;
+struct TMaxPrincipalSettings;
 
 // A caption of a MaxDB frame in the user's language: the localized text of the key, else the text.
 QString MaxFrameText(const char* key, const char* text);
@@ -136,7 +136,7 @@ class TfrmMaxDBPrincipalProperties : public TfrmMaxDBObjectProperties {
   TcxEditorRow* vrCostLimit;
 
   // The options of the edited user or group; false for another object.
-  bool GetOptions(TMaxPrincipalOptions& options) const;
+  bool GetOptions(TMaxPrincipalSettings& options) const;
   void SetupRows() override;
   void LoadProperties() override;
   void SaveProperties() override;

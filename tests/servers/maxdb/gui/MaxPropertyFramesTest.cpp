@@ -193,7 +193,7 @@ TEST_F(MaxFramesTest, UserOptionsFollowTheServerVersion) {
     SCOPED_TRACE(version);
     MakeDatabase(version);
     auto* user = Make<TMaxUser>(Database.get(), QStringLiteral("U"));
-    TMaxPrincipalOptions loaded;
+    TMaxPrincipalSettings loaded;
     loaded.ConnectEnabled = false;
     user->SetOptions(loaded);
     auto frame = Frame<TfrmMaxDBUserProperties>(user);
@@ -293,7 +293,7 @@ TEST_F(MaxFramesTest, ListsShowTheMaxDBColumns) {
   auto* user = dynamic_cast<TMaxUser*>(static_cast<TVGObject*>(Database->GetUsers()->AddNew()));
   ASSERT_NE(user, nullptr);
   user->SetObjectName(QStringLiteral("CLERK"));
-  TMaxPrincipalOptions options;
+  TMaxPrincipalSettings options;
   options.Mode = mpmDBA;
   options.MultipleConnections = false;
   user->SetOptions(options);
