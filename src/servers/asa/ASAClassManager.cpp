@@ -1,5 +1,6 @@
 #include "ASAClassManager.h"
 
+#include "ASABulkInsert.h"
 #include "ASAConnection.h"
 #include "ASAConstraints.h"
 #include "ASADataTypes.h"
@@ -10,6 +11,7 @@
 #include "ASAGrammar.h"
 #include "ASAObjects.h"
 #include "ASAQueryManager.h"
+#include "ASARoutines.h"
 #include "ASATriggers.h"
 #include "uStatementParser.h"
 
@@ -160,6 +162,30 @@ TVGObjectClass M::GetDomainClass() const {
 
 TVGObjectClass M::GetVariableClass(TVGObjectClass) const {
   return TASAVariable::ClassRef();
+}
+
+TVGObjectClass M::GetProcedureClass() const {
+  return TASAProcedure::ClassRef();
+}
+
+TVGObjectClass M::GetFunctionClass() const {
+  return TASAFunction::ClassRef();
+}
+
+TVGObjectClass M::GetParameterClass(TVGObjectClass) const {
+  return TASAParameter::ClassRef();
+}
+
+TVGObjectClass M::GetParametersClass(TVGObjectClass) const {
+  return TASAParameters::ClassRef();
+}
+
+TCustomObjectPropertiesClass M::GetParamScopeClass(TVGObjectClass) const {
+  return TASAParamScope::ClassRef();
+}
+
+TExecuteBulkInsertCommandStrategyClass M::GetExecuteBulkInsertCommandStrategyClass() const {
+  return TExecuteBulkInsertCommandStrategyClass::Of<TASAExecuteBulkInsertCommandStrategy>();
 }
 
 TRefreshDependenciesStrategyClass M::GetRefreshDependenciesStrategyClass() const {

@@ -5,7 +5,7 @@
 // from it: the engine (ASAConnection.h), the host and database (ASADatabase.h), the data
 // container and DML generator (ASAExtractImp.h), the statement parser and the dictionary, the
 // dialect's word lists, help topics and sample script. Object kinds whose SQL Anywhere classes are
-// not built yet (routines, users and the module's own kinds) answer the framework's classes.
+// not built yet (users and the module's own kinds) answer the framework's classes.
 //
 //   auto manager = CreateClassManager(TASAClassManager::ClassRef());
 //   SetCurrentClassManager(manager.get());
@@ -54,6 +54,15 @@ class TASAClassManager : public TDBACoreClassManager {
     TVGObjectClass GetGeneratorsClass() const override;
     TVGObjectClass GetDomainClass() const override;
     TVGObjectClass GetVariableClass(TVGObjectClass ownerClass = {}) const override;
+    // Routines: TASAProcedure, TASAFunction, TASAParameter in TASAParameters, TASAParamScope.
+    TVGObjectClass GetProcedureClass() const override;
+    TVGObjectClass GetFunctionClass() const override;
+    TVGObjectClass GetParameterClass(TVGObjectClass ownerClass = {}) const override;
+    TVGObjectClass GetParametersClass(TVGObjectClass ownerClass = {}) const override;
+    TCustomObjectPropertiesClass GetParamScopeClass(TVGObjectClass parameterClass) const override;
+    // LOAD TABLE ... USING CLIENT FILE (ASABulkInsert.h).
+    bool SupportsBulkInsert() const override { return true; }
+    TExecuteBulkInsertCommandStrategyClass GetExecuteBulkInsertCommandStrategyClass() const override;
     TRefreshDependenciesStrategyClass GetRefreshDependenciesStrategyClass() const override;
     TForeignKeyCheckerClass GetForeignKeyCheckerClass() const override;
     TExtractImpClass GetExtractImpClass(TEngConnection* connection, bool flag) const override;

@@ -4,6 +4,7 @@
 #include "ASAConnection.h"
 #include "ASADomains.h"
 #include "ASAObjects.h"
+#include "ASAPublications.h"
 #include "ASAQueryManager.h"
 #include "MetaGrantLoading.h"
 #include "MetaGrants.h"
@@ -292,11 +293,12 @@ void TASADatabase::TClassMethods::GetChildClasses(TVGClassList& classes, int ser
   classes.Add(TASADomain::ClassRef());
   classes.Add(TASAVariable::ClassRef());
   classes.Add(TASAMessage::ClassRef());
+  classes.Add(TASAPublication::ClassRef());
 }
 
 TASADatabase::~TASADatabase() {
   // The lists leave the child lists before they are freed, as the framework's lists do.
-  for (TOwned<TMetaObjectList>* list : {&FMessages, &FOptions, &FDomains})
+  for (TOwned<TMetaObjectList>* list : {&FPublications, &FMessages, &FOptions, &FDomains})
     SetupChildList(false, *list, -1, false, {}, {});
 }
 
@@ -305,6 +307,7 @@ void TASADatabase::CreateDatabaseLists() {
   SetupChildList(true, FDomains, -1, false, TMetaDomains::ClassRef(), TASADomain::ClassRef());
   SetupChildList(true, FOptions, -1, false, TMetaVariables::ClassRef(), TASAVariable::ClassRef());
   SetupChildList(true, FMessages, -1, false, TASAMessages::ClassRef(), TASAMessage::ClassRef());
+  SetupChildList(true, FPublications, -1, false, TASAPublications::ClassRef(), TASAPublication::ClassRef());
 }
 
 void TASADatabase::GetUserTypeClasses(TVGClassList& classes) {

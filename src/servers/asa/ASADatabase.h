@@ -59,11 +59,14 @@ class TASADatabase : public TMetaDatabase {
   using TMetaDatabase::TMetaDatabase;
   ~TASADatabase() override;
 
-  // The framework's lists, then the domains, public options and user messages (as it connects).
+  // The framework's lists, then the domains, public options, user messages and publications (as it
+  // connects).
   void CreateDatabaseLists() override;
   TMetaObjectList* GetDomains() const { return FDomains.get(); }
   TMetaObjectList* GetOptions() const { return FOptions.get(); }
   TMetaObjectList* GetMessages() const { return FMessages.get(); }
+  // The replication publications (read-only), refreshed on demand.
+  TMetaObjectList* GetPublications() const { return FPublications.get(); }
 
   // The properties of the catalog's database row (see the implementation for each column).
   void LoadFromQuery(TEngQuery* query, int flags) override;
@@ -135,6 +138,7 @@ class TASADatabase : public TMetaDatabase {
   TOwned<TMetaObjectList> FDomains;
   TOwned<TMetaObjectList> FOptions;
   TOwned<TMetaObjectList> FMessages;
+  TOwned<TMetaObjectList> FPublications;
 };
 
 class TASAHost : public TADOHost {

@@ -4,6 +4,9 @@
 #include "ASADatabase.h"
 #include "ASADomains.h"
 #include "ASAObjects.h"
+#include "ASAPublications.h"
+#include "ASARoutines.h"
+#include "ASATriggers.h"
 #include "MetaConstraints.h"
 #include "MetaForeignKey.h"
 #include "MetaIndex.h"
@@ -391,7 +394,9 @@ void RoutineQuery(TQuery& q, TMetaObject* object, TVGObjectClass cls, int flags,
   q.Join(jkLeftOuter, QStringLiteral("SYS.SYSPROCPARM PRM"),
          {QStringLiteral("PRM.proc_id = PRC.proc_id"), QStringLiteral("PRM.parm_type = 4")});
   if (!IsDetail(flags)) return;
-  q.Item(QStringLiteral("PRC.source"), QStringLiteral("body"));
+  // The text as written where the server kept it, else the server's own form of it (a database
+  // made with preserve_source_format off keeps no source).
+  q.Item(QStringLiteral("ISNULL(PRC.source, PRC.proc_defn)"), QStringLiteral("body"));
   if (function) DataTypeColumns(q, QStringLiteral("PRM"));
 }
 
@@ -618,7 +623,10 @@ void ParameterQuery(TQuery& q, TMetaObject* object, int kind) {
            {"USR.object_id", "contcontoid"}});
   q.B.SetFrom(QStringLiteral("SYS.SYSPROCPARM PRM"));
   DataTypeColumns(q, QStringLiteral("PRM"));
-  q.Items({{"PRM.parm_mode_in", "parm_mode_in"}, {"PRM.parm_mode_out", "parm_mode_out"}});
+  // The default too: an ALTER rewrites the whole routine, and one left out would be dropped.
+  q.Items({{"PRM.parm_mode_in", "parm_mode_in"},
+           {"PRM.parm_mode_out", "parm_mode_out"},
+           {"PRM.\"default\"", "parm_default"}});
   q.Join(jkInner, QStringLiteral("SYS.SYSPROCEDURE PRC"), {QStringLiteral("PRC.proc_id = PRM.proc_id")});
   q.Join(jkInner, QStringLiteral("SYS.SYSUSER USR"), {QStringLiteral("PRC.creator = USR.user_id")});
   q.Where(QStringLiteral("PRM.parm_type IN (%1)").arg(kind));
@@ -819,6 +827,30 @@ void M::GetPublicationsQuery(TMetaObject* object, TMetaDatabase* database, int, 
   text = q.Text();
 }
 
+void M::GetArticlesQuery(TMetaObject* object, TMetaDatabase* database, int, QString& text) const {
+  text.clear();
+  if (!IsASA(database)) return;
+  ASA_QUERY(database);
+  auto* article = dynamic_cast<TASAArticle*>(object);
+  TMetaObject* publication = article ? article->GetParentObject() : object;
+  if (!publication) return;
+  q.Items({{"TBL.table_name", "name"},
+           {"PBL.publication_name", "contname"},
+           {"PBL.object_id", "contoid"},
+           {"USR.user_name", "table_owner"}});
+  q.B.SetFrom(QStringLiteral("SYS.SYSARTICLE ART"));
+  q.Join(jkInner, QStringLiteral("SYS.SYSPUBLICATION PBL"),
+         {QStringLiteral("PBL.publication_id = ART.publication_id")});
+  q.Join(jkInner, QStringLiteral("SYS.SYSTAB TBL"), {QStringLiteral("TBL.table_id = ART.table_id")});
+  q.Join(jkInner, QStringLiteral("SYS.SYSUSER USR"), {QStringLiteral("USR.user_id = TBL.creator")});
+  q.Equal(QStringLiteral("PBL.publication_name"), publication->GetName());
+  if (article)
+    q.Equal(QStringLiteral("TBL.table_name"), article->GetName());
+  else
+    q.Order(QStringLiteral("TBL.table_name"));
+  text = q.Text();
+}
+
 void M::GetSchedulesQuery(const QString& schedule, const QString& event, TMetaDatabase* database, int flags,
                           QString& text) const {
   ASA_QUERY(database);
@@ -1011,6 +1043,23 @@ void M::BuildObjectListQuery(TVGObjectClass itemClass, TMetaObject* object, TMet
                              QString& text) const {
   if (itemClass.InheritsFrom(TASAMessage::StaticClass())) {
     GetUserMessagesQuery(object, database, flags, text);
+    return;
+  }
+  if (itemClass.InheritsFrom(TASAForeignKeyTrigger::StaticClass())) {
+    GetForeignKeyTriggersQuery(object, database, flags, text);
+    return;
+  }
+  if (itemClass.InheritsFrom(TASAProcedureResultParameter::StaticClass())) {
+    text.clear();
+    if (IsASA(database)) GetResultColumnsQuery(object, database, text);
+    return;
+  }
+  if (itemClass.InheritsFrom(TASAPublication::StaticClass())) {
+    GetPublicationsQuery(object, database, flags, text);
+    return;
+  }
+  if (itemClass.InheritsFrom(TASAArticle::StaticClass())) {
+    GetArticlesQuery(object, database, flags, text);
     return;
   }
   TDBACoreQueryManager::TClassMethods::BuildObjectListQuery(itemClass, object, database, refreshedClass,
