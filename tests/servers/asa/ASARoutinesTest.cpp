@@ -390,6 +390,12 @@ TEST_F(ASARoutinesTest, PublicationsListTheirArticlesReadOnly) {
     EXPECT_FALSE(object->CanRename());
     EXPECT_EQ(Definition(object), "");
   }
+  // A name with a quote is compared as a literal with the quote doubled.
+  auto* obrien = dynamic_cast<TASAPublication*>(publications->FindObject(QStringLiteral("O'Brien pub")));
+  ASSERT_NE(obrien, nullptr);
+  obrien->GetArticles()->Refresh(rfList | rfRows, TMetadataFilter());
+  EXPECT_EQ(Names(obrien->GetArticles()), QStringList{"Order Lines"});
+  EXPECT_TRUE(server.Sent("PBL\\.publication_name = 'O''Brien pub'"));
   EXPECT_EQ(TASAPublication::ClassRef()->GetDisplayPropertiesClass(), TASAPublicationDisplayProperties::ClassRef());
   EXPECT_EQ(TASAPublications::ClassRef()->GetDisplayPropertiesClass(), TASAPublicationsDisplayProperties::ClassRef());
   Database->GetHost()->SetConnected(false);
