@@ -277,8 +277,9 @@ TEST_F(ASARoutinesTest, RoutinesFromTheCatalogWriteTheirStatements) {
   Database->GetHost()->SetConnected(false);
 }
 
-// What a changed routine writes: a direction change alone gives ALTER with the whole routine; a
-// comment change alone only its statement (a function's on PROCEDURE); nothing when unchanged.
+// What a changed routine writes: a direction, default or parameter type change gives ALTER with the
+// whole routine; a comment change alone only its statement (a function's on PROCEDURE); nothing
+// when unchanged.
 TEST_F(ASARoutinesTest, AlterScriptsFollowTheChanges) {
   TRecordedServer server({kDriver});
   ScriptRoutineCatalog(server);
@@ -306,6 +307,22 @@ TEST_F(ASARoutinesTest, AlterScriptsFollowTheChanges) {
   count->SetComment(QStringLiteral("How many items have the code"));
   count->GetAlterScript(text);
   EXPECT_EQ(text, "COMMENT ON PROCEDURE DBA.\"item_count\"\r\n  IS 'How many items have the code'\r\nGO");
+  // A parameter's default or data type changed: the whole routine again.
+  auto* restock = Loaded<TASAProcedure>(QStringLiteral("restock"));
+  ASSERT_NE(restock, nullptr);
+  restock->RefreshParameters(rfList | rfRows);
+  ASSERT_EQ(restock->GetParameterCount(), 1);
+  restock->GetParameter(0)->SetDefaultText(QStringLiteral("1"));
+  restock->GetAlterScript(text);
+  EXPECT_TRUE(text.startsWith("ALTER PROCEDURE DBA.\"restock\"(\r\n  IN \"qty\" INTEGER DEFAULT 1\r\n)\r\n  NO RESULT SET\r\nbegin"))
+      << text.toStdString();
+  count->RefreshParameters(rfList | rfRows);
+  count->GetParameter(0)->GetDataType()->SetSize(40);
+  count->GetAlterScript(text);
+  EXPECT_TRUE(text.startsWith("ALTER FUNCTION DBA.\"item_count\"(\r\n  IN \"code\" VARCHAR(40) DEFAULT 'A-100'\r\n)\r\n  RETURNS INTEGER"))
+      << text.toStdString();
+  EXPECT_TRUE(text.endsWith("IS 'How many items have the code'\r\nGO")) << text.toStdString();
+
   QString keyword;
   count->GetTypeKeyword(kpGrant, keyword);
   EXPECT_EQ(keyword, "");
