@@ -44,6 +44,27 @@ QString TextFromKeyword(TMetaObject* object, const QString& text, std::initializ
   return QString();
 }
 
+// Where a procedure's body begins in its catalog text: the first BEGIN or AS outside parentheses,
+// literals and comments (a Watcom body is BEGIN ... END; a Transact-SQL one is AS and statements,
+// which may hold a BEGIN of their own further on); -1 without either. An AS inside the parameter
+// list (a CAST in a default) is no body.
+int ProcedureBodyStart(const QString& text) {
+  const TSignificantTokens tokens(text, true);
+  int depth = 0;
+  for (int i = 0; i < tokens.Count(); ++i) {
+    const QString token = tokens.At(i)->GetText();
+    if (token == QLatin1String("(")) {
+      ++depth;
+    } else if (token == QLatin1String(")")) {
+      if (depth > 0) --depth;
+    } else if (depth == 0 && (token.compare(QLatin1String("BEGIN"), Qt::CaseInsensitive) == 0 ||
+                              token.compare(QLatin1String("AS"), Qt::CaseInsensitive) == 0)) {
+      return tokens.StartOf(i);
+    }
+  }
+  return -1;
+}
+
 // A row without the body (a list load) leaves no body rather than the new routine's template, which
 // would otherwise stand in for the server's text in a statement.
 void LoadBody(TMetaCustomProcedure* routine, TEngQuery* query, int flags,
@@ -253,7 +274,15 @@ void TASAProcedure::InitNewBody() {
 
 void TASAProcedure::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaProcedure::LoadFromQuery(query, flags);
-  LoadBody(this, query, flags, {"BEGIN", "AS"});
+  if (!(flags & rfRows)) {
+    LoadBody(this, query, flags, {});
+    return;
+  }
+  // The body starts at whichever of BEGIN and AS comes first outside the parameter list: from
+  // BEGIN first, else AS, would cut the statements before a later BEGIN off a Transact-SQL body.
+  const QString text = query->GetString(QStringLiteral("body"));
+  const int start = ProcedureBodyStart(text);
+  SetSource(start >= 0 ? text.mid(start) : text);
 }
 
 void TASAProcedure::GetDefinition(QString& text) {

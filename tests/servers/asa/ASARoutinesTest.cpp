@@ -246,7 +246,7 @@ TEST_F(ASARoutinesTest, RoutinesFromTheCatalogWriteTheirStatements) {
   byCode->RefreshParameters(rfList | rfRows);
   const QString byCodeText = Definition(byCode);
   EXPECT_EQ(byCodeText,
-            "CREATE PROCEDURE DBA.\"items_by_code\"(\r\n  IN \"code\" VARCHAR(20),\r\n  OUT \"found\" INTEGER,\r\n"
+            "CREATE PROCEDURE DBA.\"items_by_code\"(\r\n  IN \"code\" VARCHAR(20) DEFAULT cast('A' as varchar(20)),\r\n  OUT \"found\" INTEGER,\r\n"
             "  INOUT \"Max Qty\" NUMERIC(12,2)\r\n)\r\nbegin\n  select id,code from DBA.items where items.code = "
             "items_by_code.code\nend\r\nGO")
       << server.Statements().join("\n").toStdString();
@@ -256,10 +256,13 @@ TEST_F(ASARoutinesTest, RoutinesFromTheCatalogWriteTheirStatements) {
   byCode->GetExecuteStatement(call);
   EXPECT_TRUE(call.startsWith("CALL DBA.\"items_by_code\"(")) << call.toStdString();
 
-  // A Transact-SQL body keeps the text from AS on, and takes no Watcom result clause.
+  // A Transact-SQL body keeps the text from AS on, the statements before its BEGIN block too, and
+  // takes no Watcom result clause.
   auto* tsql = Loaded<TASAProcedure>(QStringLiteral("tsql_touch"));
   ASSERT_NE(tsql, nullptr);
-  EXPECT_EQ(Definition(tsql), "CREATE PROCEDURE DBA.\"tsql_touch\"()\r\nas\nupdate DBA.items set qty = qty\r\nGO");
+  EXPECT_EQ(Definition(tsql),
+            "CREATE PROCEDURE DBA.\"tsql_touch\"()\r\nas\ndeclare @n integer\nselect @n = 1\nbegin\n  update "
+            "DBA.items set qty = qty + @n\nend\r\nGO");
 
   // A function: its parameters, RETURNS and its type, the body.
   EXPECT_EQ(Names(schema->FindChildMetaList(TASAFunction::ClassRef())), QStringList{"item_count"});
@@ -296,7 +299,7 @@ TEST_F(ASARoutinesTest, AlterScriptsFollowTheChanges) {
   ASSERT_EQ(found->GetName(), "found");
   found->GetScope()->SetStateClass(found->GetScope()->GetInputOutputStateClass());
   byCode->GetAlterScript(text);
-  EXPECT_TRUE(text.startsWith("ALTER PROCEDURE DBA.\"items_by_code\"(\r\n  IN \"code\" VARCHAR(20),\r\n  INOUT "
+  EXPECT_TRUE(text.startsWith("ALTER PROCEDURE DBA.\"items_by_code\"(\r\n  IN \"code\" VARCHAR(20) DEFAULT cast('A' as varchar(20)),\r\n  INOUT "
                               "\"found\" INTEGER,\r\n"))
       << text.toStdString();
   EXPECT_TRUE(text.endsWith("\nend\r\nGO")) << text.toStdString();
