@@ -210,9 +210,12 @@ QString TProcedureScriptGenerator::GetResultClause() {
   QString body;
   procedure->GetQueryText(body);
   if (FindSQLKeyword(body, QStringLiteral("AS"), procedure->GetDatabase(), true) == 1) return QString();
+  // Columns that could not be read say nothing: without a clause the server derives the result
+  // set from the body, where NO RESULT SET would take away one the procedure has.
   TMetaObjectList* columns = procedure->GetLoadedResultColumns();
+  if (!columns || !columns->IsRefreshed()) return QString();
   QString definitions;
-  if (columns) columns->GetJoinedDefinitions(QStringLiteral(",\r\n"), false, definitions);
+  columns->GetJoinedDefinitions(QStringLiteral(",\r\n"), false, definitions);
   return definitions.isEmpty() ? QStringLiteral("NO RESULT SET") : QString();
 }
 

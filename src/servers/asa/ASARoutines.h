@@ -10,7 +10,8 @@
 //   <type>) and the body, each on a line of its own, then the terminator. ALTER rewrites the whole
 //   routine; a comment change alone is only its COMMENT statement.
 // - A loaded procedure's result-set columns are read from the catalog before its statement is
-//   written, so NO RESULT SET is never written for a procedure whose columns were not read.
+//   written (when the database is connected); NO RESULT SET is written only when they were read
+//   and there are none.
 // - The body is the catalog text from its first BEGIN on (outside literals and comments); a
 //   procedure written in Transact-SQL style without BEGIN keeps the text from AS on.
 //

@@ -387,6 +387,12 @@ TEST_F(ASARoutinesTest, NewRoutinesAndDeletedParameters) {
   function->SetReturnTypeName(QStringLiteral("INTEGER"));
   EXPECT_EQ(Definition(function), "CREATE FUNCTION DBA.NEW_FN()\r\n  RETURNS INTEGER\r\nBEGIN\r\n\r\nEND\r\nGO");
   EXPECT_FALSE(TMetaObject::MetaMethodsOf(TASAParameter::ClassRef())->ClassSupportsComments());
+
+  // A procedure from the server whose result-set columns cannot be read (no connection) gets no
+  // result clause: NO RESULT SET would take its result set away.
+  auto* loaded = Make<TASAProcedure>(schema, QStringLiteral("LOADED"));
+  loaded->SetSource(QStringLiteral("BEGIN\r\n  SELECT 1\r\nEND"));
+  EXPECT_EQ(Definition(loaded), "CREATE PROCEDURE DBA.LOADED()\r\nBEGIN\r\n  SELECT 1\r\nEND\r\nGO");
 }
 
 TEST_F(ASARoutinesTest, PublicationsListTheirArticlesReadOnly) {
