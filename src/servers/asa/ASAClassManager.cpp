@@ -11,6 +11,7 @@
 #include "ASAObjects.h"
 #include "ASAQueryManager.h"
 #include "ASATriggers.h"
+#include "ASAUsers.h"
 #include "uStatementParser.h"
 
 #include <QHash>
@@ -160,6 +161,30 @@ TVGObjectClass M::GetDomainClass() const {
 
 TVGObjectClass M::GetVariableClass(TVGObjectClass) const {
   return TASAVariable::ClassRef();
+}
+
+TVGObjectClass M::GetUserClass(TVGObjectClass) const {
+  return TASAUser::ClassRef();
+}
+
+TVGObjectClass M::GetGroupClass(TVGObjectClass) const {
+  return TASAGroup::ClassRef();
+}
+
+TVGObjectClass M::GetGrantClass() const {
+  return TASAGrant::ClassRef();
+}
+
+TVGObjectClass M::GetAvailablePermissionsClass() const {
+  return TASAAvailableAuthoruties::ClassRef();
+}
+
+TVGObjectClass M::GetPermissionsClass() const {
+  return TASAAuthorities::ClassRef();
+}
+
+TVGObjectClass M::GetPermissionClass() const {
+  return TASAAuthority::ClassRef();
 }
 
 TRefreshDependenciesStrategyClass M::GetRefreshDependenciesStrategyClass() const {
