@@ -1,6 +1,7 @@
 #include "ASAEvents.h"
 
 #include "ASACommon.h"
+#include "ASAGrammar.h"
 #include "ASADatabase.h"
 #include "MetaDatabase.h"
 #include "MetaField.h"
@@ -62,6 +63,12 @@ QDate ReadDate(TEngQuery* query, const QString& column) {
 QString TimeLiteral(const QTime& time) {
   return u'\'' + time.toString(QStringLiteral("HH:mm:ss")) + u'\'';
 }
+
+// CREATE and DROP EVENT statements name the event class.
+[[maybe_unused]] const bool kStatementClassRegistered = [] {
+  RegisterASAStatementObjectClass(satASAEvent, TASAEvent::ClassRef());
+  return true;
+}();
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "ASARemoteServers.h"
 
 #include "ASACommon.h"
+#include "ASAGrammar.h"
 #include "DBACoreHost.h"
 #include "Host.h"
 #include "MetaDatabase.h"
@@ -41,6 +42,12 @@ QString MaskConnectionPasswords(const QString& text) {
 
 const char* const kServerClasses[] = {"SAJDBC", "ASEJDBC", "SAODBC", "ASEODBC",
                                       "DB2ODBC", "MSSODBC", "ORAODBC", "ODBC"};
+
+// CREATE and DROP SERVER statements name the remote-server class.
+[[maybe_unused]] const bool kStatementClassRegistered = [] {
+  RegisterASAStatementObjectClass(satASAServer, TASARemoteServer::ClassRef());
+  return true;
+}();
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "ASAUsers.h"
 
 #include "ASADatabase.h"
+#include "ASAGrammar.h"
 #include "ASAObjects.h"
 #include "Host.h"
 #include "MetaDatabase.h"
@@ -37,6 +38,12 @@ QString PasswordIdentifier(const QString& password) {
 
 const QStringList kLoginModeCaptions{QStringLiteral("Kerberos login"), QStringLiteral("Integrated login")};
 const QStringList kLoginModeKeywords{QStringLiteral("KERBEROS LOGIN"), QStringLiteral("INTEGRATED LOGIN")};
+
+// GRANT and REVOKE INTEGRATED LOGIN statements name the login-mapping class.
+[[maybe_unused]] const bool kStatementClassRegistered = [] {
+  RegisterASAStatementObjectClass(satASAIntegratedLogin, TASALoginMapping::ClassRef());
+  return true;
+}();
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "ASAFixture.h"
 #include "ASARemoteServers.h"
 #include "ASAUsers.h"
+#include "DBACoreHost.h"
 #include "MetaProcedures.h"
 #include "ModifyList.h"
 #include "QStringPrinter.h"
@@ -153,6 +154,8 @@ TEST_F(ASASecurityEventsTest, UserScriptsQuoteNamesAndMaskThePassword) {
   EXPECT_EQ(Definition(saving.get()), "GRANT CONNECT TO \"new one\" IDENTIFIED BY ******\r\nGO");
   saving->SetSaving(true);
   EXPECT_EQ(Definition(saving.get()), "GRANT CONNECT TO \"new one\" IDENTIFIED BY \"p\"\"w'\\\"\r\nGO");
+  // The SQL monitor's trace masks it.
+  EXPECT_FALSE(MaskSecrets(Definition(saving.get())).contains("w'")) << MaskSecrets(Definition(saving.get())).toStdString();
   saving->SetSaving(false);
   // A user without a password is made without IDENTIFIED BY.
   EXPECT_EQ(Definition(staff), "GRANT CONNECT TO \"staff\"\r\nGO");
@@ -234,6 +237,7 @@ TEST_F(ASASecurityEventsTest, RemoteServers) {
   const QString create = Definition(saving.get());
   EXPECT_EQ(create,
             "CREATE SERVER \"new\"\"srv\"\r\n  CLASS 'SAODBC'\r\n  USING 'DSN=a;PWD=p''w\\\\x'\r\n  READ ONLY\r\nGO");
+  EXPECT_FALSE(MaskSecrets(create).contains("p''w")) << MaskSecrets(create).toStdString();
   saving->SetSaving(false);
   EXPECT_EQ(Classified(create).size(), 1);
 
@@ -269,6 +273,7 @@ TEST_F(ASASecurityEventsTest, ExternalLogins) {
   saving->SetSaving(true);
   EXPECT_EQ(Definition(saving.get()),
             "CREATE EXTERNLOGIN \"bob\"\r\n  TO \"hq\"\r\n  REMOTE LOGIN \"r\"\"b\"\r\n  IDENTIFIED BY 'pa''ss\\\\'\r\nGO");
+  EXPECT_FALSE(MaskSecrets(Definition(saving.get())).contains("pa")) << MaskSecrets(Definition(saving.get())).toStdString();
   saving->SetSaving(false);
   EXPECT_EQ(Classified(shown).size(), 1);
 }
@@ -386,4 +391,28 @@ TEST_F(ASASecurityEventsTest, LoadedEventAltersItsChangedClauses) {
             "CREATE EVENT \"low space\"\r\n  ENABLE\r\n  AT REMOTE\r\nHANDLER\r\nbegin\nend\r\nGO\r\n\r\n"
             "ALTER EVENT \"low space\"\r\n  DELETE TYPE\r\n  WHERE NULL\r\nGO");
   EXPECT_EQ(Classified(Definition(event)).size(), 2);
+}
+
+// The classifier's codes and the module's classes match both ways: a script the class writes is
+// classified with the code, and the code answers the class.
+TEST_F(ASASecurityEventsTest, ClassifiedScriptsAnswerTheirClasses) {
+  auto* event = Add<TASAEvent>(Database->GetEvents(), "nightly", false);
+  auto* server = Add<TASARemoteServer>(Database->GetRemoteServers(), "hq", false);
+  auto* mapping = Add<TASALoginMapping>(Database->GetLoginMappings(), "CORP\\ann", false);
+  mapping->SetDatabaseUser("ann");
+  struct TCase {
+    TMetaObject* Object;
+    int Code;
+    TVGObjectClass Class;
+  };
+  for (const TCase& c : {TCase{event, satASAEvent, TASAEvent::ClassRef()},
+                         TCase{server, satASAServer, TASARemoteServer::ClassRef()},
+                         TCase{mapping, satASAIntegratedLogin, TASALoginMapping::ClassRef()}}) {
+    TDBAASAStatementParser parser;
+    parser.Parse(Definition(c.Object));
+    ASSERT_EQ(parser.GetCount(), 1) << Definition(c.Object).toStdString();
+    TMetaStatement* statement = parser.GetStatement(0);
+    EXPECT_EQ(statement->GetObjectType(), c.Code) << Definition(c.Object).toStdString();
+    EXPECT_EQ(statement->GetObjectClass(), c.Class) << Definition(c.Object).toStdString();
+  }
 }

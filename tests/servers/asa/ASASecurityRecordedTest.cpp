@@ -150,7 +150,7 @@ void ScriptSecurityCatalog(TRecordedServer& server) {
         const QString event = NameIn(sql, "event_name");
         const QString one = NameIn(sql, "sched_name");
         return Answer(QStringLiteral("SELECT %1 FROM SYSSCHEDULE SHL JOIN SYSEVENT EVT ON EVT.event_id = "
-                                     "SHL.event_id WHERE EVT.event_name = %2%3 ORDER BY SHL.sched_name DESC")
+                                     "SHL.event_id WHERE EVT.event_name = %2%3 ORDER BY SHL.sched_name")
                           .arg(Items(sql, {{"EVT.object_id", "contoid"},
                                            {"EVT.event_name", "contname"},
                                            {"SHL.sched_name", "name"},
@@ -284,18 +284,18 @@ TEST_F(ASASecurityRecordedTest, EventsWithTheirSchedules) {
   auto* nightly = dynamic_cast<TASAEvent*>(events->FindObject("nightly"));
   nightly->RefreshDefault();
   Refreshed(nightly->GetSchedules());
-  ASSERT_EQ(Names(nightly->GetSchedules()), (QStringList{"weekend", "office"}));
+  ASSERT_EQ(Names(nightly->GetSchedules()), (QStringList{"office", "weekend"}));
   const QString text = Definition(nightly);
   EXPECT_EQ(text,
             "CREATE EVENT \"nightly\"\r\n"
-            "  SCHEDULE \"weekend\"\r\n"
-            "    START TIME '01:00:00'\r\n"
-            "    ON ('SUNDAY', 'SATURDAY'),\r\n"
             "  SCHEDULE \"office\"\r\n"
             "    BETWEEN '08:00:00' AND '18:30:00'\r\n"
             "    EVERY 30 MINUTES\r\n"
             "    ON (0, 1, 15)\r\n"
-            "    START DATE '2027-01-04'\r\n"
+            "    START DATE '2027-01-04',\r\n"
+            "  SCHEDULE \"weekend\"\r\n"
+            "    START TIME '01:00:00'\r\n"
+            "    ON ('SUNDAY', 'SATURDAY')\r\n"
             "  ENABLE\r\n"
             "  AT CONSOLIDATED\r\n"
             "HANDLER\r\n"
