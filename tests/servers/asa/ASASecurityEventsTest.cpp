@@ -416,3 +416,28 @@ TEST_F(ASASecurityEventsTest, ClassifiedScriptsAnswerTheirClasses) {
     EXPECT_EQ(statement->GetObjectClass(), c.Class) << Definition(c.Object).toStdString();
   }
 }
+
+// The class manager answers the module's security classes, and the database lists its events,
+// login mappings, remote servers and proxy tables.
+TEST_F(ASASecurityEventsTest, ClassManagerAndDatabaseLists) {
+  const auto* kind = Manager->ClassMethods();
+  EXPECT_EQ(kind->GetUserClass(), TASAUser::ClassRef());
+  EXPECT_EQ(kind->GetGroupClass(), TASAGroup::ClassRef());
+  EXPECT_EQ(kind->GetGrantClass(), TASAGrant::ClassRef());
+  EXPECT_EQ(kind->GetPermissionsClass(), TASAAuthorities::ClassRef());
+  EXPECT_EQ(kind->GetPermissionClass(), TASAAuthority::ClassRef());
+  EXPECT_EQ(kind->GetAvailablePermissionsClass(), TASAAvailableAuthoruties::ClassRef());
+  TASAAvailableAuthoruties offered;
+  ASSERT_EQ(offered.GetCount(), 5);
+  EXPECT_EQ(offered.GetInfo(0)->GetOptions()->Caption, "Database admin");
+  EXPECT_EQ(offered.GetInfo(4)->GetOptions()->PrivilegeName, "GROUP");
+
+  EXPECT_EQ(Database->GetEvents()->GetItemClass(), TASAEvent::ClassRef());
+  EXPECT_EQ(Database->GetLoginMappings()->GetItemClass(), TASALoginMapping::ClassRef());
+  EXPECT_EQ(Database->GetRemoteServers()->GetItemClass(), TASARemoteServer::ClassRef());
+  EXPECT_EQ(Database->GetRemoteTables()->GetItemClass(), TASARemoteTable::ClassRef());
+  EXPECT_EQ(dynamic_cast<TASAUser*>(Database->GetUsers()->AddNew()) != nullptr, true);
+  EXPECT_FALSE(Database->ClassHasOID(TASASchedule::ClassRef(), false));
+  EXPECT_FALSE(Database->ClassHasOID(TASARemoteLogin::ClassRef(), false));
+  EXPECT_TRUE(Database->ClassHasOID(TASAEvent::ClassRef(), false));
+}
