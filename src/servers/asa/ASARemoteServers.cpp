@@ -73,7 +73,7 @@ void TASARemoteServer::TClassMethods::GetChildClasses(TVGClassList& classes, int
 
 TASARemoteServer::TASARemoteServer(TVGObject* parent)
     : TMetaObject(parent),
-      FServerType(static_cast<TASARemoteServerType*>(TASARemoteServerType::ClassRef()->Create(this))) {
+      FServerType(MakeOwned<TASARemoteServerType>(this)) {
   FServerType->SetStateByIndex(8);
   TASARemoteServer::CreateChildLists();
 }

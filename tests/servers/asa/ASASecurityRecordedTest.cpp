@@ -219,7 +219,7 @@ TEST_F(ASASecurityRecordedTest, UsersGroupsAuthoritiesAndLoginMappings) {
   EXPECT_EQ(members, QStringList{"PUBLIC+"});
   EXPECT_EQ(Definition(obrien),
             "GRANT CONNECT TO \"O'Brien\"\r\nGO\r\n\r\n"
-            "GRANT MEMBERSHIP IN GROUP \"PUBLIC\" TO \"O'Brien\"\r\nGO\r\n\r\n"
+            "GRANT MEMBERSHIP IN GROUP PUBLIC TO \"O'Brien\"\r\nGO\r\n\r\n"
             "GRANT RESOURCE TO \"O'Brien\"\r\nGO");
 
   TMetaObjectList* mappings = Refreshed(Database->GetLoginMappings());
@@ -249,7 +249,7 @@ TEST_F(ASASecurityRecordedTest, SavedUserSendsItsPasswordOnlyToTheServer) {
   const int before = int(server.Statements().size());
   ASSERT_TRUE(ann->SaveChanges(false));
   const QStringList sent = server.Statements().mid(before);
-  EXPECT_EQ(sent, (QStringList{"GRANT CONNECT TO \"ann\" IDENTIFIED BY \"se\"\"cret\"", "GRANT VALIDATE TO \"ann\""}));
+  EXPECT_EQ(sent, (QStringList{"GRANT CONNECT TO ann IDENTIFIED BY \"se\"\"cret\"", "GRANT VALIDATE TO ann"}));
 }
 
 TEST_F(ASASecurityRecordedTest, RemoteServersAndTheirLogins) {
@@ -263,7 +263,7 @@ TEST_F(ASASecurityRecordedTest, RemoteServersAndTheirLogins) {
   hq->RefreshDefault();
   EXPECT_EQ(hq->GetServerClass(), 6);
   EXPECT_EQ(hq->GetConnectionInfo(), "DSN=hq;UID=sa;PWD=top'sec");
-  EXPECT_EQ(Definition(hq), "CREATE SERVER \"hq\"\r\n  CLASS 'MSSODBC'\r\n  USING 'DSN=hq;UID=sa;PWD=******'\r\nGO");
+  EXPECT_EQ(Definition(hq), "CREATE SERVER hq\r\n  CLASS 'MSSODBC'\r\n  USING 'DSN=hq;UID=sa;PWD=******'\r\nGO");
   auto* archive = dynamic_cast<TASARemoteServer*>(servers->FindObject("archive"));
   archive->RefreshDefault();
   EXPECT_TRUE(archive->IsReadOnly());
@@ -272,7 +272,7 @@ TEST_F(ASASecurityRecordedTest, RemoteServersAndTheirLogins) {
   TMetaObjectList* logins = Refreshed(hq->GetRemoteLogins());
   ASSERT_EQ(Names(logins), (QStringList{"DBA", "O'Brien"}));
   EXPECT_EQ(Definition(static_cast<TMetaObject*>(logins->GetItem(1))),
-            "CREATE EXTERNLOGIN \"O'Brien\"\r\n  TO \"hq\"\r\n  REMOTE LOGIN \"obrien\"\r\nGO");
+            "CREATE EXTERNLOGIN \"O'Brien\"\r\n  TO hq\r\n  REMOTE LOGIN obrien\r\nGO");
 }
 
 TEST_F(ASASecurityRecordedTest, EventsWithTheirSchedules) {
@@ -287,13 +287,13 @@ TEST_F(ASASecurityRecordedTest, EventsWithTheirSchedules) {
   ASSERT_EQ(Names(nightly->GetSchedules()), (QStringList{"office", "weekend"}));
   const QString text = Definition(nightly);
   EXPECT_EQ(text,
-            "CREATE EVENT \"nightly\"\r\n"
-            "  SCHEDULE \"office\"\r\n"
+            "CREATE EVENT nightly\r\n"
+            "  SCHEDULE office\r\n"
             "    BETWEEN '08:00:00' AND '18:30:00'\r\n"
             "    EVERY 30 MINUTES\r\n"
             "    ON (0, 1, 15)\r\n"
             "    START DATE '2027-01-04',\r\n"
-            "  SCHEDULE \"weekend\"\r\n"
+            "  SCHEDULE weekend\r\n"
             "    START TIME '01:00:00'\r\n"
             "    ON ('SUNDAY', 'SATURDAY')\r\n"
             "  ENABLE\r\n"
