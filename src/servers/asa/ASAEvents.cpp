@@ -240,9 +240,10 @@ void TASAEvent::GetDefinition(QString& text) {
   text = QStringLiteral("CREATE EVENT ") + Quoted(this, GetName()) + QStringLiteral("\r\n") +
          IndentBlock(parts.join(QStringLiteral("\r\n")), 1) + QStringLiteral("\r\nHANDLER\r\n") + FBody;
   text = Terminated(this, text);
+  // A created event has no type or condition to take away: only those it has are written.
   QStringList clauses;
-  for (const QString& clause : {TypeClause(), WhereClause()})
-    if (!clause.isEmpty()) clauses << clause;
+  if (TypeClause().startsWith(QLatin1String("TYPE "))) clauses << TypeClause();
+  if (!FCondition.trimmed().isEmpty()) clauses << WhereClause();
   if (clauses.isEmpty()) return;
   text += QStringLiteral("\r\n\r\n") +
           Terminated(this, QStringLiteral("ALTER EVENT ") + Quoted(this, GetName()) + QStringLiteral("\r\n") +

@@ -190,7 +190,11 @@ void TASARemoteLogin::SetPassword(const QString& value) {
 }
 
 TASARemoteServer* TASARemoteLogin::GetRemoteServer() const {
-  return dynamic_cast<TASARemoteServer*>(const_cast<TASARemoteLogin*>(this)->GetParentObject());
+  // The login list's owner.
+  for (TVGObject* parent = const_cast<TASARemoteLogin*>(this)->GetDirectParent(); parent;
+       parent = parent->GetDirectParent())
+    if (auto* server = dynamic_cast<TASARemoteServer*>(parent)) return server;
+  return nullptr;
 }
 
 void TASARemoteLogin::LoadFromQuery(TEngQuery* query, int flags) {
@@ -215,7 +219,7 @@ void TASARemoteLogin::GetDropScript(QString& text, bool) {
   TASARemoteServer* server = GetRemoteServer();
   text = Terminated(this, QStringLiteral("DROP EXTERNLOGIN %1 TO %2")
                               .arg(Quoted(this, GetLoadedName()),
-                                   Quoted(this, server ? server->GetLoadedName() : QString())));
+                                   Quoted(this, server ? server->GetName() : QString())));
 }
 
 void TASARemoteLogin::ApplyChanges() {

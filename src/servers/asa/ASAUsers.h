@@ -117,6 +117,9 @@ class TASAMemberOf : public TCustomMember {
   // one; nothing when the membership did not change.
   void GetAlterScript(QString& text) override;
   TMetaObject* GetUser() { return GetParentObject(); }
+  // Matched by the group's name: group names are unique, and the entries made from the user list
+  // and the rows of the catalog meet on it.
+  bool HasOID() override { return false; }
 };
 
 // The candidates are the database's users that are groups, the owning user left out.

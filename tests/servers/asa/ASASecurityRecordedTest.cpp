@@ -38,19 +38,39 @@ QString Literal(const QString& text) {
   return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
 }
 
+// The values the server computes rather than reads from a column (a system flag, an empty
+// comment): an item "=value" in Items() selects the carrier column under the alias, and Answer()
+// then puts the value in its place.
 // The SQLite items of the aliases the module's statement selects ("... AS alias").
-QString Items(const QString& sql, std::initializer_list<std::pair<const char*, const char*>> items) {
+QString Items(const QString& sql, std::initializer_list<std::pair<const char*, const char*>> items,
+              const QString& carrier, QStringList* constants) {
   QStringList chosen;
   for (const auto& [expression, alias] : items) {
     const QRegularExpression named(QStringLiteral(" AS %1(,| FROM)").arg(QLatin1String(alias)));
-    if (named.match(sql).hasMatch()) chosen << QStringLiteral("%1 AS %2").arg(QLatin1String(expression), QLatin1String(alias));
+    if (!named.match(sql).hasMatch()) continue;
+    QString item = QString::fromLatin1(expression);
+    if (item.startsWith(u'=')) {
+      *constants << QLatin1String(alias) + item;
+      item = carrier;
+    }
+    chosen << QStringLiteral("%1 AS %2").arg(item, QLatin1String(alias));
   }
   return chosen.join(QStringLiteral(", "));
 }
 
-TRecordedAnswer Answer(const QString& sqlite) {
+TRecordedAnswer Answer(const QString& sqlite, const QStringList& constants = {}) {
+  TRecordedResult result = TRecordedFixture::Get(kFixture).Select(sqlite);
+  for (const QString& constant : constants) {
+    const QString alias = constant.section(u'=', 0, 0);
+    const QString value = constant.section(u'=', 1);
+    for (size_t i = 0; i < result.Columns.size(); ++i) {
+      if (result.Columns[i].Name != alias) continue;
+      result.Columns[i] = RecordedColumn(alias, QStringLiteral("integer"));
+      for (auto& row : result.Rows) row[i] = value == u"NULL" ? QVariant() : QVariant(value.toLongLong());
+    }
+  }
   TRecordedAnswer answer;
-  answer.Results.push_back(TRecordedFixture::Get(kFixture).Select(sqlite));
+  answer.Results.push_back(std::move(result));
   return answer;
 }
 
@@ -62,17 +82,30 @@ void ScriptSecurityCatalog(TRecordedServer& server) {
                               "FROM SYS\\.SYSUSER USR .*"))
       .Answers([](const QString& sql, const std::vector<QVariant>&) {
         const QString one = NameIn(sql, "USR.user_name");
-        return Answer(
+        QStringList constants;
+        TRecordedAnswer answer = Answer(
             QStringLiteral("SELECT %1 FROM SYSUSER USR LEFT JOIN SYSREMARK CMT ON USR.object_id = CMT.object_id "
-                           "WHERE USR.user_name NOT LIKE 'SYS_%'%2 ORDER BY USR.user_name")
+                           "WHERE USR.user_name NOT LIKE 'SYS_%'%2 ORDER BY USR.user_name COLLATE NOCASE")
                 .arg(Items(sql, {{"USR.user_name", "name"},
                                  {"USR.object_id", "oid"},
                                  {"CMT.remarks", "description"},
-                                 {"0", "is_system_object"},
-                                 {"(SELECT COUNT(*) FROM SYSUSERAUTHORITY AUTH WHERE AUTH.user_id = USR.user_id AND "
-                                  "AUTH.auth = 'GROUP')",
-                                  "is_group"}}),
-                     one.isEmpty() ? QString() : QStringLiteral(" AND USR.user_name = ") + Literal(one)));
+                                 {"=0", "is_system_object"},
+                                 {"USR.user_id", "is_group"}}, QStringLiteral("USR.user_id"), &constants),
+                     one.isEmpty() ? QString() : QStringLiteral(" AND USR.user_name = ") + Literal(one)),
+            constants);
+        // is_group: the user's count of GROUP authorities.
+        const TRecordedResult groups = TRecordedFixture::Get(kFixture).Select(
+            QStringLiteral("SELECT user_id FROM SYSUSERAUTHORITY WHERE auth = 'GROUP'"));
+        TRecordedResult& users = answer.Results.front();
+        for (size_t i = 0; i < users.Columns.size(); ++i) {
+          if (users.Columns[i].Name != u"is_group") continue;
+          for (auto& row : users.Rows) {
+            qint64 count = 0;
+            for (const auto& group : groups.Rows) count += group[0].toLongLong() == row[i].toLongLong() ? 1 : 0;
+            row[i] = count;
+          }
+        }
+        return answer;
       });
   // The groups of a user and its authorities, by the user's object ID.
   server
@@ -92,14 +125,17 @@ void ScriptSecurityCatalog(TRecordedServer& server) {
   // Login mappings.
   server.OnMatch(QStringLiteral("SELECT LM\\.login_id AS name, .* FROM SYS\\.SYSLOGINMAP LM .*"))
       .Answers([](const QString& sql, const std::vector<QVariant>&) {
+        QStringList constants;
         return Answer(QStringLiteral("SELECT %1 FROM SYSLOGINMAP LM JOIN SYSUSER USR ON LM.database_uid = "
-                                     "USR.user_id ORDER BY LM.login_id")
+                                     "USR.user_id LEFT JOIN SYSREMARK CMT ON LM.object_id = CMT.object_id "
+                                     "ORDER BY LM.login_id")
                           .arg(Items(sql, {{"LM.login_id", "name"},
-                                           {"NULL", "oid"},
-                                           {"NULL", "description"},
-                                           {"0", "is_system_object"},
+                                           {"LM.object_id", "oid"},
+                                           {"CMT.remarks", "description"},
+                                           {"=0", "is_system_object"},
                                            {"USR.user_name", "user_name"},
-                                           {"LM.login_mode", "login_mode"}})));
+                                           {"LM.login_mode", "login_mode"}}, QStringLiteral("LM.login_mode"), &constants)),
+                      constants);
       });
   // Remote servers: the statement's own condition on the class decides what is listed.
   server.OnMatch(QStringLiteral("SELECT RMSRV\\.srvname AS name.* FROM SYS\\.SYSSERVER RMSRV .*"))
@@ -109,14 +145,16 @@ void ScriptSecurityCatalog(TRecordedServer& server) {
                             ? QStringLiteral(" WHERE RMSRV.srvclass <> 'DIRECTORY'")
                             : QStringLiteral(" WHERE 1 = 1");
         if (!one.isEmpty()) where += QStringLiteral(" AND RMSRV.srvname = ") + Literal(one);
+        QStringList constants;
         return Answer(QStringLiteral("SELECT %1 FROM SYSSERVER RMSRV%2 ORDER BY RMSRV.srvname")
                           .arg(Items(sql, {{"RMSRV.srvname", "name"},
-                                           {"0", "is_system_object"},
+                                           {"=0", "is_system_object"},
                                            {"RMSRV.srvid", "srvid"},
                                            {"RMSRV.srvclass", "srvclass"},
                                            {"RMSRV.srvinfo", "srvinfo"},
-                                           {"RMSRV.srvreadonly", "srvreadonly"}}),
-                               where));
+                                           {"RMSRV.srvreadonly", "srvreadonly"}}, QStringLiteral("RMSRV.srvid"), &constants),
+                               where),
+                      constants);
       });
   server.OnMatch(QStringLiteral("SELECT RMSRV\\.srvname AS contname, .* FROM SYS\\.SYSEXTERNLOGIN RMTLGN .*"))
       .Answers([](const QString& sql, const std::vector<QVariant>&) {
@@ -131,24 +169,27 @@ void ScriptSecurityCatalog(TRecordedServer& server) {
   server.OnMatch(QStringLiteral("SELECT EVT\\.event_name AS name, .* FROM SYS\\.SYSEVENT EVT .*"))
       .Answers([](const QString& sql, const std::vector<QVariant>&) {
         const QString one = NameIn(sql, "EVT.event_name");
+        QStringList constants;
         return Answer(QStringLiteral("SELECT %1 FROM SYSEVENT EVT LEFT JOIN SYSREMARK CMT ON EVT.object_id = "
                                      "CMT.object_id LEFT JOIN SYSEVENTTYPE EVTTP ON EVTTP.event_type_id = "
                                      "EVT.event_type_id WHERE EVT.creator NOT IN (0, 3, 4)%2 ORDER BY EVT.event_name")
                           .arg(Items(sql, {{"EVT.event_name", "name"},
                                            {"EVT.object_id", "oid"},
                                            {"CMT.remarks", "description"},
-                                           {"0", "is_system_object"},
+                                           {"=0", "is_system_object"},
                                            {"EVT.enabled", "enabled"},
                                            {"EVT.location", "location"},
                                            {"EVT.condition", "condition"},
                                            {"EVTTP.name", "event_type_name"},
-                                           {"EVT.source", "body"}}),
-                               one.isEmpty() ? QString() : QStringLiteral(" AND EVT.event_name = ") + Literal(one)));
+                                           {"EVT.source", "body"}}, QStringLiteral("EVT.event_id"), &constants),
+                               one.isEmpty() ? QString() : QStringLiteral(" AND EVT.event_name = ") + Literal(one)),
+                      constants);
       });
   server.OnMatch(QStringLiteral("SELECT EVT\\.object_id AS contoid, .* FROM SYS\\.SYSSCHEDULE SHL .*"))
       .Answers([](const QString& sql, const std::vector<QVariant>&) {
         const QString event = NameIn(sql, "event_name");
         const QString one = NameIn(sql, "sched_name");
+        QStringList constants;
         return Answer(QStringLiteral("SELECT %1 FROM SYSSCHEDULE SHL JOIN SYSEVENT EVT ON EVT.event_id = "
                                      "SHL.event_id WHERE EVT.event_name = %2%3 ORDER BY SHL.sched_name")
                           .arg(Items(sql, {{"EVT.object_id", "contoid"},
@@ -161,9 +202,10 @@ void ScriptSecurityCatalog(TRecordedServer& server) {
                                            {"SHL.days_of_week", "days_of_week"},
                                            {"SHL.days_of_month", "days_of_month"},
                                            {"SHL.interval_units", "interval_units"},
-                                           {"SHL.interval_amt", "interval_amt"}}),
+                                           {"SHL.interval_amt", "interval_amt"}}, QStringLiteral("SHL.recurring"), &constants),
                                Literal(event),
-                               one.isEmpty() ? QString() : QStringLiteral(" AND SHL.sched_name = ") + Literal(one)));
+                               one.isEmpty() ? QString() : QStringLiteral(" AND SHL.sched_name = ") + Literal(one)),
+                      constants);
       });
 }
 
@@ -247,9 +289,18 @@ TEST_F(ASASecurityRecordedTest, SavedUserSendsItsPasswordOnlyToTheServer) {
   ann->GetApplyScript(shown);
   EXPECT_FALSE(shown.contains("cret")) << shown.toStdString();
   const int before = int(server.Statements().size());
+  // The SQL monitor of the connection sees the statement with the password masked.
+  TASASQLMonitor monitor;
+  QStringList traced;
+  monitor.AddConnection(Database->GetHost()->GetConnection());
+  monitor.OnTrace = [&traced](QString& statement, QString&) { traced << statement; };
+  monitor.SetActive(true);
   ASSERT_TRUE(ann->SaveChanges(false));
+  monitor.SetActive(false);
+  EXPECT_FALSE(traced.join(u'|').contains("cret")) << traced.join(u'|').toStdString();
+  EXPECT_TRUE(traced.join(u'|').contains("GRANT CONNECT TO \"ann\" IDENTIFIED BY ***")) << traced.join(u'|').toStdString();
   const QStringList sent = server.Statements().mid(before);
-  EXPECT_EQ(sent, (QStringList{"GRANT CONNECT TO ann IDENTIFIED BY \"se\"\"cret\"", "GRANT VALIDATE TO ann"}));
+  EXPECT_EQ(sent, (QStringList{"GRANT CONNECT TO \"ann\" IDENTIFIED BY \"se\"\"cret\"", "GRANT VALIDATE TO \"ann\""}));
 }
 
 TEST_F(ASASecurityRecordedTest, RemoteServersAndTheirLogins) {
@@ -263,7 +314,7 @@ TEST_F(ASASecurityRecordedTest, RemoteServersAndTheirLogins) {
   hq->RefreshDefault();
   EXPECT_EQ(hq->GetServerClass(), 6);
   EXPECT_EQ(hq->GetConnectionInfo(), "DSN=hq;UID=sa;PWD=top'sec");
-  EXPECT_EQ(Definition(hq), "CREATE SERVER hq\r\n  CLASS 'MSSODBC'\r\n  USING 'DSN=hq;UID=sa;PWD=******'\r\nGO");
+  EXPECT_EQ(Definition(hq), "CREATE SERVER \"hq\"\r\n  CLASS 'MSSODBC'\r\n  USING 'DSN=hq;UID=sa;PWD=******'\r\nGO");
   auto* archive = dynamic_cast<TASARemoteServer*>(servers->FindObject("archive"));
   archive->RefreshDefault();
   EXPECT_TRUE(archive->IsReadOnly());
@@ -272,7 +323,7 @@ TEST_F(ASASecurityRecordedTest, RemoteServersAndTheirLogins) {
   TMetaObjectList* logins = Refreshed(hq->GetRemoteLogins());
   ASSERT_EQ(Names(logins), (QStringList{"DBA", "O'Brien"}));
   EXPECT_EQ(Definition(static_cast<TMetaObject*>(logins->GetItem(1))),
-            "CREATE EXTERNLOGIN \"O'Brien\"\r\n  TO hq\r\n  REMOTE LOGIN obrien\r\nGO");
+            "CREATE EXTERNLOGIN \"O'Brien\"\r\n  TO \"hq\"\r\n  REMOTE LOGIN \"obrien\"\r\nGO");
 }
 
 TEST_F(ASASecurityRecordedTest, EventsWithTheirSchedules) {
@@ -283,17 +334,17 @@ TEST_F(ASASecurityRecordedTest, EventsWithTheirSchedules) {
   ASSERT_EQ(Names(events), (QStringList{"low space", "nightly"}));
   auto* nightly = dynamic_cast<TASAEvent*>(events->FindObject("nightly"));
   nightly->RefreshDefault();
-  Refreshed(nightly->GetSchedules());
+  nightly->GetSchedules()->Refresh(rfList | rfRows, TMetadataFilter());
   ASSERT_EQ(Names(nightly->GetSchedules()), (QStringList{"office", "weekend"}));
   const QString text = Definition(nightly);
   EXPECT_EQ(text,
-            "CREATE EVENT nightly\r\n"
-            "  SCHEDULE office\r\n"
+            "CREATE EVENT \"nightly\"\r\n"
+            "  SCHEDULE \"office\"\r\n"
             "    BETWEEN '08:00:00' AND '18:30:00'\r\n"
             "    EVERY 30 MINUTES\r\n"
             "    ON (0, 1, 15)\r\n"
             "    START DATE '2027-01-04',\r\n"
-            "  SCHEDULE weekend\r\n"
+            "  SCHEDULE \"weekend\"\r\n"
             "    START TIME '01:00:00'\r\n"
             "    ON ('SUNDAY', 'SATURDAY')\r\n"
             "  ENABLE\r\n"
