@@ -251,6 +251,9 @@ TEST_F(ASASecurityRecordedTest, UsersGroupsAuthoritiesAndLoginMappings) {
   EXPECT_TRUE(pub->IsGroup());
   EXPECT_FALSE(obrien->IsGroup());
 
+  // After the first retrieval, as in the program once the tree is read: the membership and
+  // authority rows then meet the entries the lists already hold.
+  Database->RetrievalDone();
   Refreshed(obrien->GetMemberOf());
   Refreshed(obrien->GetPermissions());
   QStringList members;
