@@ -367,3 +367,35 @@ TEST_F(ASASecurityRecordedTest, EventsWithTheirSchedules) {
   EXPECT_TRUE(lowText.contains("  DISABLE\r\n  AT ALL\r\n")) << lowText.toStdString();
   EXPECT_EQ(Classified(lowText).size(), 2);
 }
+
+// Event types come from the server: Connect is written in double quotes, a caption picks its type
+// (any case), and an existing event whose type is taken away writes DELETE TYPE.
+TEST_F(ASASecurityRecordedTest, EventTypesFromTheServer) {
+  TRecordedServer server({kDriver});
+  ScriptSecurityCatalog(server);
+  server.On(kEventTypes)
+      .Returns({"event_type_id integer", "name varchar(128)", "description varchar(255)"},
+               {{0, "Connect", "Fires when a user connects"}, {4, "DBDiskSpace", "Checks the free disk space"}});
+  Connect();
+  TMetaObjectList* events = Refreshed(Database->GetEvents());
+  auto* fresh = dynamic_cast<TASAEvent*>(events->AddNew());
+  ASSERT_NE(fresh, nullptr);
+  fresh->SetObjectName("on_connect");
+  EXPECT_EQ(fresh->GetEventTypeCaptions(), (QStringList{"Fires when a user connects", "Checks the free disk space"}));
+  fresh->SetEventTypeByCaption("FIRES WHEN A USER CONNECTS");
+  EXPECT_EQ(fresh->GetEventType(), "Connect");
+  fresh->SetCondition("event_condition('IdleTime') > 10");
+  const QString text = Definition(fresh);
+  EXPECT_TRUE(text.endsWith("\r\nGO\r\n\r\nALTER EVENT \"on_connect\"\r\n  TYPE \"Connect\"\r\n"
+                            "  WHERE event_condition('IdleTime') > 10\r\nGO"))
+      << text.toStdString();
+
+  auto* low = dynamic_cast<TASAEvent*>(events->FindObject("low space"));
+  low->RefreshDefault();
+  low->ClearChanges();
+  low->SetEventTypeByCaption("no such type");
+  EXPECT_EQ(low->GetEventType(), "");
+  QString alter;
+  low->GetAlterScript(alter);
+  EXPECT_EQ(alter, "ALTER EVENT \"low space\"\r\n  DELETE TYPE\r\nGO");
+}
