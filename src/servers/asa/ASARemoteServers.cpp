@@ -29,15 +29,51 @@ QString StringLiteral(const QString& text) {
   return u'\'' + EscapeBackslashes(text).replace(u'\'', QStringLiteral("''")) + u'\'';
 }
 
-// The values of the password attributes of a connection text ("PWD=x", "Password=x") replaced by
-// the mask.
-QString MaskConnectionPasswords(const QString& text) {
+// The password attributes of a connection text ("PWD=x", "Password=x"); the value is the second
+// group.
+const QRegularExpression& ConnectionPasswordPattern() {
   static const QRegularExpression pattern(
       QStringLiteral(R"((\b(?:pwd|password|passwd|encryptedpassword|enp)\s*=\s*)(\{[^}]*\}|[^;]*))"),
       QRegularExpression::CaseInsensitiveOption);
+  return pattern;
+}
+
+// The connection text with its password values replaced by the mask.
+QString MaskConnectionPasswords(const QString& text) {
   QString masked = text;
-  masked.replace(pattern, QStringLiteral("\\1") + TMetaPassword::Mask);
+  masked.replace(ConnectionPasswordPattern(), QStringLiteral("\\1") + TMetaPassword::Mask);
   return masked;
+}
+
+// Each password value of the connection text as it stands in a statement's literal and as typed.
+QStringList ConnectionSecrets(const QString& text) {
+  QStringList secrets;
+  for (auto it = ConnectionPasswordPattern().globalMatch(text); it.hasNext();) {
+    const QString value = it.next().captured(2);
+    if (value.trimmed().isEmpty()) continue;
+    secrets << EscapeBackslashes(value).replace(u'\'', QStringLiteral("''")) << value;
+  }
+  return secrets;
+}
+
+// Runs the object's apply script statement by statement; one that carries a secret goes through the
+// password path, so the SQL monitor and an error show it masked.
+void ApplyWithSecrets(TMetaObject* object, const QStringList& secrets) {
+  QString script;
+  object->GetApplyScript(script);
+  const QString terminator = StatementTerminatorOf(object).trimmed();
+  for (QString statement : script.split(QStringLiteral("\r\n\r\n"), Qt::SkipEmptyParts)) {
+    statement = statement.trimmed();
+    if (statement.endsWith(terminator, Qt::CaseInsensitive)) statement.chop(terminator.size());
+    statement = statement.trimmed();
+    if (statement.isEmpty()) continue;
+    bool carries = false;
+    for (const QString& secret : secrets) carries = carries || statement.contains(secret);
+    if (carries)
+      SendPasswordChange(object, statement, secrets);
+    else if (THost* host = object->GetHost())
+      host->ExecuteSQL(statement, false);
+  }
 }
 
 const char* const kServerClasses[] = {"SAJDBC", "ASEJDBC", "SAODBC", "ASEODBC",
@@ -142,6 +178,15 @@ void TASARemoteServer::GetDropScript(QString& text, bool) {
   text = Terminated(this, QStringLiteral("DROP SERVER ") + Quoted(this, GetLoadedName()));
 }
 
+void TASARemoteServer::ApplyChanges() {
+  const QStringList secrets = ConnectionSecrets(FConnectionInfo);
+  if (secrets.isEmpty()) {
+    TMetaObject::ApplyChanges();
+    return;
+  }
+  ApplyWithSecrets(this, secrets);
+}
+
 void TASARemoteServer::Assign(TObject* source) {
   TMetaObject::Assign(source);
   auto* other = dynamic_cast<TASARemoteServer*>(source);
@@ -228,21 +273,7 @@ void TASARemoteLogin::ApplyChanges() {
     TMetaObject::ApplyChanges();
     return;
   }
-  QString script;
-  GetApplyScript(script);
-  const QString literal = StringLiteral(password);
-  const QStringList secrets{literal, password};
-  const QString terminator = StatementTerminatorOf(this).trimmed();
-  for (QString statement : script.split(QStringLiteral("\r\n\r\n"), Qt::SkipEmptyParts)) {
-    statement = statement.trimmed();
-    if (statement.endsWith(terminator, Qt::CaseInsensitive)) statement.chop(terminator.size());
-    statement = statement.trimmed();
-    if (statement.isEmpty()) continue;
-    if (statement.contains(literal))
-      SendPasswordChange(this, statement, secrets);
-    else if (THost* host = GetHost())
-      host->ExecuteSQL(statement, false);
-  }
+  ApplyWithSecrets(this, {StringLiteral(password), password});
   Properties()->Password->SetPassword(QString());
 }
 

@@ -84,6 +84,9 @@ class TASARemoteServer : public TMetaObject {
   void GetTypeKeyword(int, QString& text) override { text = QStringLiteral("SERVER"); }
   bool SupportsDependencies() override { return false; }
   bool HasOwner() override { return false; }
+  // A statement carrying a password of the connection text runs alone, masked in the monitor and
+  // in errors.
+  void ApplyChanges() override;
   void Assign(TObject* source) override;
 
  private:

@@ -399,3 +399,36 @@ TEST_F(ASASecurityRecordedTest, EventTypesFromTheServer) {
   low->GetAlterScript(alter);
   EXPECT_EQ(alter, "ALTER EVENT \"low space\"\r\n  DELETE TYPE\r\nGO");
 }
+
+// A new server's connection text reaches the server exact; the password it carries is masked in
+// the SQL monitor and in the error the server raises.
+TEST_F(ASASecurityRecordedTest, SavedServerMasksTheConnectionPassword) {
+  TRecordedServer server({kDriver});
+  ScriptSecurityCatalog(server);
+  server.OnMatch(QStringLiteral("CREATE SERVER .*"))
+      .Fails("42000", -660, "Server 'branch': [Microsoft][ODBC] Login failed, br'an\\ch rejected");
+  Connect();
+  TMetaObjectList* servers = Refreshed(Database->GetRemoteServers());
+  auto* branch = dynamic_cast<TASARemoteServer*>(servers->AddNew());
+  ASSERT_NE(branch, nullptr);
+  branch->SetObjectName("branch");
+  branch->SetServerClass(6);
+  branch->SetConnectionInfo("DSN=branch;PWD=br'an\\ch");
+  TASASQLMonitor monitor;
+  QStringList traced;
+  monitor.AddConnection(Database->GetHost()->GetConnection());
+  monitor.OnTrace = [&traced](QString& statement, QString&) { traced << statement; };
+  monitor.SetActive(true);
+  try {
+    branch->SaveChanges(false);
+    ADD_FAILURE() << "the failed save was reported as done";
+  } catch (const EDatabaseError& error) {
+    EXPECT_FALSE(error.Message().contains("an\\ch")) << error.Message().toStdString();
+    EXPECT_TRUE(error.Message().contains("Login failed")) << error.Message().toStdString();
+  }
+  monitor.SetActive(false);
+  EXPECT_FALSE(traced.join(u'|').contains("an\\")) << traced.join(u'|').toStdString();
+  EXPECT_TRUE(server.Statements().contains(
+      "CREATE SERVER \"branch\"\r\n  CLASS 'MSSODBC'\r\n  USING 'DSN=branch;PWD=br''an\\\\ch'"))
+      << server.Statements().join(u'|').toStdString();
+}
