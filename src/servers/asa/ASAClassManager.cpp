@@ -13,6 +13,7 @@
 #include "ASAQueryManager.h"
 #include "ASARoutines.h"
 #include "ASATriggers.h"
+#include "ASAUsers.h"
 #include "uStatementParser.h"
 
 #include <QHash>
@@ -186,6 +187,30 @@ TCustomObjectPropertiesClass M::GetParamScopeClass(TVGObjectClass) const {
 
 TExecuteBulkInsertCommandStrategyClass M::GetExecuteBulkInsertCommandStrategyClass() const {
   return TExecuteBulkInsertCommandStrategyClass::Of<TASAExecuteBulkInsertCommandStrategy>();
+}
+
+TVGObjectClass M::GetUserClass(TVGObjectClass) const {
+  return TASAUser::ClassRef();
+}
+
+TVGObjectClass M::GetGroupClass(TVGObjectClass) const {
+  return TASAGroup::ClassRef();
+}
+
+TVGObjectClass M::GetGrantClass() const {
+  return TASAGrant::ClassRef();
+}
+
+TVGObjectClass M::GetAvailablePermissionsClass() const {
+  return TASAAvailableAuthoruties::ClassRef();
+}
+
+TVGObjectClass M::GetPermissionsClass() const {
+  return TASAAuthorities::ClassRef();
+}
+
+TVGObjectClass M::GetPermissionClass() const {
+  return TASAAuthority::ClassRef();
 }
 
 TRefreshDependenciesStrategyClass M::GetRefreshDependenciesStrategyClass() const {

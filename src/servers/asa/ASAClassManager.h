@@ -63,6 +63,13 @@ class TASAClassManager : public TDBACoreClassManager {
     // LOAD TABLE ... USING CLIENT FILE (ASABulkInsert.h).
     bool SupportsBulkInsert() const override { return true; }
     TExecuteBulkInsertCommandStrategyClass GetExecuteBulkInsertCommandStrategyClass() const override;
+    // Users (a user is a group when it holds the GROUP authority), grants and authorities.
+    TVGObjectClass GetUserClass(TVGObjectClass ownerClass = {}) const override;
+    TVGObjectClass GetGroupClass(TVGObjectClass ownerClass = {}) const override;
+    TVGObjectClass GetGrantClass() const override;
+    TVGObjectClass GetAvailablePermissionsClass() const override;
+    TVGObjectClass GetPermissionsClass() const override;
+    TVGObjectClass GetPermissionClass() const override;
     TRefreshDependenciesStrategyClass GetRefreshDependenciesStrategyClass() const override;
     TForeignKeyCheckerClass GetForeignKeyCheckerClass() const override;
     TExtractImpClass GetExtractImpClass(TEngConnection* connection, bool flag) const override;

@@ -3,10 +3,13 @@
 #include "ASAConnection.h"
 #include "ASADatabase.h"
 #include "ASADomains.h"
+#include "ASAEvents.h"
 #include "ASAObjects.h"
 #include "ASAPublications.h"
+#include "ASARemoteServers.h"
 #include "ASARoutines.h"
 #include "ASATriggers.h"
+#include "ASAUsers.h"
 #include "MetaConstraints.h"
 #include "MetaForeignKey.h"
 #include "MetaIndex.h"
@@ -1045,23 +1048,60 @@ void M::BuildObjectListQuery(TVGObjectClass itemClass, TMetaObject* object, TMet
     GetUserMessagesQuery(object, database, flags, text);
     return;
   }
-  if (itemClass.InheritsFrom(TASAForeignKeyTrigger::StaticClass())) {
+  // The module's security, server and event kinds. The object is the refreshed item or the owner
+  // of its list.
+  const auto parentIf = [object](const TClass* cls) {
+    return object && object->InheritsFrom(cls) ? object->GetParentObject() : object;
+  };
+  const auto ownerOID = [](TMetaObject* owner) {
+    return owner && dynamic_cast<TASAUser*>(owner) ? owner->GetOID() : qint64(-1);
+  };
+  text.clear();
+  if (itemClass.InheritsFrom(TASAEvent::StaticClass())) {
+    GetEventsQuery(object, database, flags, text);
+  } else if (itemClass.InheritsFrom(TASALoginMapping::StaticClass())) {
+    GetLoginMappingsQuery(object, database, flags, text);
+  } else if (itemClass.InheritsFrom(TASAForeignKeyTrigger::StaticClass())) {
     GetForeignKeyTriggersQuery(object, database, flags, text);
-    return;
-  }
-  if (itemClass.InheritsFrom(TASAProcedureResultParameter::StaticClass())) {
-    text.clear();
+  } else if (itemClass.InheritsFrom(TASAProcedureResultParameter::StaticClass())) {
     if (IsASA(database)) GetResultColumnsQuery(object, database, text);
-    return;
-  }
-  if (itemClass.InheritsFrom(TASAPublication::StaticClass())) {
+  } else if (itemClass.InheritsFrom(TASAPublication::StaticClass())) {
     GetPublicationsQuery(object, database, flags, text);
-    return;
-  }
-  if (itemClass.InheritsFrom(TASAArticle::StaticClass())) {
+  } else if (itemClass.InheritsFrom(TASAArticle::StaticClass())) {
     GetArticlesQuery(object, database, flags, text);
-    return;
+  } else if (itemClass.InheritsFrom(TASASchedule::StaticClass())) {
+    if (!IsASA(database)) return;
+    if (auto* schedule = dynamic_cast<TASASchedule*>(object)) {
+      TMetaObject* event = schedule->GetEvent();
+      GetSchedulesQuery(schedule->GetName(), event ? event->GetName() : QString(), database, flags, text);
+    } else if (dynamic_cast<TASAEvent*>(object)) {
+      GetSchedulesQuery(QString(), object->GetName(), database, flags, text);
+    } else {
+      GetSchedulesQuery(QString(), QString(), database, flags, text);
+    }
+  } else if (itemClass.InheritsFrom(TASAMemberOf::StaticClass())) {
+    // The memberships of a loaded user: a new one has none to read.
+    const qint64 oid = ownerOID(parentIf(TASAMemberOf::StaticClass()));
+    if (oid > 0) GetMembershipsQuery(oid, text);
+  } else if (itemClass.InheritsFrom(TASAAuthority::StaticClass())) {
+    const qint64 oid = ownerOID(parentIf(TASAAuthority::StaticClass()));
+    if (oid > 0) GetAuthoritiesQuery(oid, text);
+  } else if (itemClass.InheritsFrom(TASARemoteServer::StaticClass())) {
+    GetRemoteServersQuery(object, database, flags, text);
+  } else if (itemClass.InheritsFrom(TASARemoteTable::StaticClass())) {
+    GetRemoteTablesQuery(object, database, flags, text);
+  } else if (itemClass.InheritsFrom(TASARemoteLogin::StaticClass())) {
+    if (!IsASA(database)) return;
+    if (auto* login = dynamic_cast<TASARemoteLogin*>(object)) {
+      TMetaObject* server = login->GetRemoteServer();
+      GetRemoteLoginsQuery(login->GetName(), server ? server->GetName() : QString(), database, text);
+    } else if (dynamic_cast<TASARemoteServer*>(object)) {
+      GetRemoteLoginsQuery(QString(), object->GetName(), database, text);
+    } else {
+      GetRemoteLoginsQuery(QString(), QString(), database, text);
+    }
+  } else {
+    TDBACoreQueryManager::TClassMethods::BuildObjectListQuery(itemClass, object, database, refreshedClass,
+                                                              flags, filter, text);
   }
-  TDBACoreQueryManager::TClassMethods::BuildObjectListQuery(itemClass, object, database, refreshedClass,
-                                                            flags, filter, text);
 }
