@@ -4,8 +4,12 @@
 // source is a SQL Anywhere database; from then on the framework obtains every SQL Anywhere class
 // from it: the engine (ASAConnection.h), the host and database (ASADatabase.h), the data
 // container and DML generator (ASAExtractImp.h), the statement parser and the dictionary, the
-// dialect's word lists, help topics and sample script. Object kinds whose SQL Anywhere classes are
-// not built yet (users and the module's own kinds) answer the framework's classes.
+// dialect's word lists, help topics and sample script, the object classes (tables and their
+// parts, views, sequences, domains, options, routines, users, groups, grants and authorities) and
+// the LOAD TABLE bulk insert. The module's own kinds (events and schedules, login mappings,
+// remote servers, external logins and proxy tables, publications, messages) are not asked of the
+// manager: the database's lists name their classes. A kind with no SQL Anywhere class answers the
+// framework's class.
 //
 //   auto manager = CreateClassManager(TASAClassManager::ClassRef());
 //   SetCurrentClassManager(manager.get());

@@ -25,6 +25,7 @@
 //
 // Threads: the metadata model's (one thread at a time). Secrets: none.
 
+#include "ASADisplayProperties.h"
 #include "DBACoreEngine.h"
 #include "MetaContainerInterfaces.h"
 
@@ -58,6 +59,9 @@ class TASASchedules;
 class TASAEvent : public TMetaObject, public IAllowable, public IBodyContainer {
  public:
   struct TClassMethods : TMetaObject::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
+      return TASAEventDisplayProperties::ClassRef();
+    }
     TVGObjectClass GetOwnerClass() const override;
     void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
     int GetRefreshFlags() const override { return 9; }
@@ -138,6 +142,9 @@ class TASAEvents : public TMetaObjectList {
 class TASASchedule : public TMetaObject {
  public:
   struct TClassMethods : TMetaObject::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
+      return TASAScheduleDisplayProperties::ClassRef();
+    }
     TVGObjectClass GetOwnerClass() const override;
     bool ClassSupportsComments() const override { return false; }
     bool ClassHasOwner() const override { return false; }
@@ -205,6 +212,12 @@ class TASASchedule : public TMetaObject {
 };
 
 class TASASchedules : public TMetaObjectList {
+ public:
+  struct TClassMethods : TMetaObjectList::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
+      return TASASchedulesDisplayProperties::ClassRef();
+    }
+  };
   VG_OBJECT(TASASchedules, TMetaObjectList)
  public:
   using TMetaObjectList::TMetaObjectList;

@@ -20,6 +20,7 @@
 // Threads: the metadata model's (one thread at a time). Secrets: an external login's password and
 // the connection text of a server, in memory.
 
+#include "ASADisplayProperties.h"
 #include "DBACoreEngine.h"
 #include "MetaEnum.h"
 #include "MetaPermissions.h"
@@ -43,6 +44,9 @@ class TASARemoteLogins;
 class TASARemoteServer : public TMetaObject {
  public:
   struct TClassMethods : TMetaObject::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
+      return TASARemoteServerDisplayProperties::ClassRef();
+    }
     TVGObjectClass GetOwnerClass() const override;
     void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
     bool ClassSupportsComments() const override { return false; }
@@ -118,6 +122,9 @@ class TASARemoteLoginProperties : public TCustomMetaObjectProperties {
 class TASARemoteLogin : public TMetaObject, public ISecureObject {
  public:
   struct TClassMethods : TMetaObject::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
+      return TASARemoteLoginDisplayProperties::ClassRef();
+    }
     TVGObjectClass GetPropertiesClass() const override { return TASARemoteLoginProperties::ClassRef(); }
     TVGObjectClass GetOwnerClass() const override;
     bool ClassSupportsComments() const override { return false; }
@@ -165,6 +172,12 @@ class TASARemoteLogin : public TMetaObject, public ISecureObject {
 };
 
 class TASARemoteLogins : public TMetaObjectList {
+ public:
+  struct TClassMethods : TMetaObjectList::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
+      return TASARemoteLoginsDisplayProperties::ClassRef();
+    }
+  };
   VG_OBJECT(TASARemoteLogins, TMetaObjectList)
  public:
   using TMetaObjectList::TMetaObjectList;
@@ -174,6 +187,9 @@ class TASARemoteLogins : public TMetaObjectList {
 class TASARemoteTable : public TMetaObject, public IDataContainer {
  public:
   struct TClassMethods : TMetaObject::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
+      return TASARemoteTableDisplayProperties::ClassRef();
+    }
     TVGObjectClass GetOwnerClass() const override;
   };
   VG_OBJECT(TASARemoteTable, TMetaObject)
@@ -217,6 +233,12 @@ class TASARemoteTable : public TMetaObject, public IDataContainer {
 };
 
 class TASARemoteTables : public TMetaObjectList {
+ public:
+  struct TClassMethods : TMetaObjectList::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
+      return TASARemoteTablesDisplayProperties::ClassRef();
+    }
+  };
   VG_OBJECT(TASARemoteTables, TMetaObjectList)
  public:
   using TMetaObjectList::TMetaObjectList;

@@ -20,6 +20,7 @@
 // Threads: the metadata model's (one thread at a time). Secrets: a new or changed password, in
 // memory until the save has run.
 
+#include "ASADisplayProperties.h"
 #include "DBACoreEngine.h"
 #include "MetaGrants.h"
 #include "MetaPermissions.h"
@@ -124,6 +125,12 @@ class TASAMemberOf : public TCustomMember {
 
 // The candidates are the database's users that are groups, the owning user left out.
 class TASAMemberOfList : public TCustomMemberList {
+ public:
+  struct TClassMethods : TCustomMemberList::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
+      return TMemberOfListDisplayProperties::ClassRef();
+    }
+  };
   VG_OBJECT(TASAMemberOfList, TCustomMemberList)
  public:
   using TCustomMemberList::TCustomMemberList;
@@ -133,6 +140,12 @@ class TASAMemberOfList : public TCustomMemberList {
 };
 
 class TASAAuthority : public TMetaPermission {
+ public:
+  struct TClassMethods : TMetaPermission::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
+      return TASAAuthorityOptionDisplayProperties::ClassRef();
+    }
+  };
   VG_OBJECT(TASAAuthority, TMetaPermission)
  public:
   using TMetaPermission::TMetaPermission;
@@ -170,6 +183,9 @@ class TASAGrant : public TMetaGrant {
 class TASALoginMapping : public TMetaObject {
  public:
   struct TClassMethods : TMetaObject::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
+      return TASALoginMappingDisplayProperties::ClassRef();
+    }
     TVGObjectClass GetOwnerClass() const override;
     bool ClassSupportsComments() const override { return false; }
     bool ClassHasOwner() const override { return false; }
@@ -210,6 +226,12 @@ class TASALoginMapping : public TMetaObject {
 };
 
 class TASALoginMappings : public TMetaObjectList {
+ public:
+  struct TClassMethods : TMetaObjectList::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
+      return TASALoginMappingsDisplayProperties::ClassRef();
+    }
+  };
   VG_OBJECT(TASALoginMappings, TMetaObjectList)
  public:
   using TMetaObjectList::TMetaObjectList;

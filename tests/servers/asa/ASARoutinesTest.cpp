@@ -7,12 +7,15 @@
 // for the module's statement, by the same conditions.
 
 #include "ASADisplayProperties.h"
+#include "ASAEvents.h"
 #include "ASAFixture.h"
 #include "ASAPublications.h"
 #include "ASAQueryManager.h"
 #include "ASARecorded.h"
+#include "ASARemoteServers.h"
 #include "ASARoutines.h"
 #include "ASATriggers.h"
+#include "ASAUsers.h"
 #include "MetaDataType.h"
 #include "QStringPrinter.h"
 
@@ -508,6 +511,37 @@ TEST(ASADisplayProperties, CaptionsAndImages) {
   }
   EXPECT_EQ(TMetaObject::MetaMethodsOf(TASAProcedure::ClassRef())->GetDisplayPropertiesClass(),
             TASAProcedureDisplayProperties::ClassRef());
+}
+
+// The security, server and event kinds show their own captions and images in the tree.
+TEST(ASADisplayProperties, ObjectKindsAnswerTheirCaptionsAndImages) {
+  struct Case {
+    TVGObjectClass cls;
+    const char* caption;
+    int image;  // the object's own image
+    bool container;
+  };
+  const Case cases[] = {
+      {TASAEvent::ClassRef(), "Event", 87, true},
+      {TASARemoteServer::ClassRef(), "Remote server", 648, true},
+      {TASALoginMapping::ClassRef(), "Login mapping", 620, false},
+      {TASALoginMappings::ClassRef(), "Login mappings", 67, false},
+      {TASASchedule::ClassRef(), "Schedule", 528, false},
+      {TASASchedules::ClassRef(), "Schedules", 52, false},
+      {TASAAuthority::ClassRef(), "Authority", 136, false},
+      {TASAMemberOfList::ClassRef(), "User Member of", 67, false},
+      {TASARemoteTable::ClassRef(), "Remote table", 280, false},
+      {TASARemoteTables::ClassRef(), "Remote tables", 281, false},
+      {TASARemoteLogin::ClassRef(), "Remote login", 616, false},
+      {TASARemoteLogins::ClassRef(), "Remote logins", 71, false},
+  };
+  for (const Case& c : cases) {
+    const std::string name = QString(c.cls.ClassName()).toStdString();
+    const TVGDisplayPropertiesClass shown = c.cls->GetDisplayPropertiesClass();
+    EXPECT_EQ(shown->GetTypeName(), c.caption) << name;
+    EXPECT_EQ(shown->GetImageIndex(ikObject), c.image) << name;
+    EXPECT_EQ(shown->IsContainer(), c.container) << name;
+  }
 }
 
 TEST(ASAClassManager, HandsOutTheRoutineClasses) {
