@@ -1,5 +1,6 @@
 #include "ASAClassManager.h"
 
+#include "ASABulkInsert.h"
 #include "ASAConnection.h"
 #include "ASAConstraints.h"
 #include "ASADataTypes.h"
@@ -10,7 +11,9 @@
 #include "ASAGrammar.h"
 #include "ASAObjects.h"
 #include "ASAQueryManager.h"
+#include "ASARoutines.h"
 #include "ASATriggers.h"
+#include "ASAUsers.h"
 #include "uStatementParser.h"
 
 #include <QHash>
@@ -160,6 +163,54 @@ TVGObjectClass M::GetDomainClass() const {
 
 TVGObjectClass M::GetVariableClass(TVGObjectClass) const {
   return TASAVariable::ClassRef();
+}
+
+TVGObjectClass M::GetProcedureClass() const {
+  return TASAProcedure::ClassRef();
+}
+
+TVGObjectClass M::GetFunctionClass() const {
+  return TASAFunction::ClassRef();
+}
+
+TVGObjectClass M::GetParameterClass(TVGObjectClass) const {
+  return TASAParameter::ClassRef();
+}
+
+TVGObjectClass M::GetParametersClass(TVGObjectClass) const {
+  return TASAParameters::ClassRef();
+}
+
+TCustomObjectPropertiesClass M::GetParamScopeClass(TVGObjectClass) const {
+  return TASAParamScope::ClassRef();
+}
+
+TExecuteBulkInsertCommandStrategyClass M::GetExecuteBulkInsertCommandStrategyClass() const {
+  return TExecuteBulkInsertCommandStrategyClass::Of<TASAExecuteBulkInsertCommandStrategy>();
+}
+
+TVGObjectClass M::GetUserClass(TVGObjectClass) const {
+  return TASAUser::ClassRef();
+}
+
+TVGObjectClass M::GetGroupClass(TVGObjectClass) const {
+  return TASAGroup::ClassRef();
+}
+
+TVGObjectClass M::GetGrantClass() const {
+  return TASAGrant::ClassRef();
+}
+
+TVGObjectClass M::GetAvailablePermissionsClass() const {
+  return TASAAvailableAuthoruties::ClassRef();
+}
+
+TVGObjectClass M::GetPermissionsClass() const {
+  return TASAAuthorities::ClassRef();
+}
+
+TVGObjectClass M::GetPermissionClass() const {
+  return TASAAuthority::ClassRef();
 }
 
 TRefreshDependenciesStrategyClass M::GetRefreshDependenciesStrategyClass() const {

@@ -4,8 +4,12 @@
 // source is a SQL Anywhere database; from then on the framework obtains every SQL Anywhere class
 // from it: the engine (ASAConnection.h), the host and database (ASADatabase.h), the data
 // container and DML generator (ASAExtractImp.h), the statement parser and the dictionary, the
-// dialect's word lists, help topics and sample script. Object kinds whose SQL Anywhere classes are
-// not built yet (routines, users and the module's own kinds) answer the framework's classes.
+// dialect's word lists, help topics and sample script, the object classes (tables and their
+// parts, views, sequences, domains, options, routines, users, groups, grants and authorities) and
+// the LOAD TABLE bulk insert. The module's own kinds (events and schedules, login mappings,
+// remote servers, external logins and proxy tables, publications, messages) are not asked of the
+// manager: the database's lists name their classes. A kind with no SQL Anywhere class answers the
+// framework's class.
 //
 //   auto manager = CreateClassManager(TASAClassManager::ClassRef());
 //   SetCurrentClassManager(manager.get());
@@ -54,6 +58,22 @@ class TASAClassManager : public TDBACoreClassManager {
     TVGObjectClass GetGeneratorsClass() const override;
     TVGObjectClass GetDomainClass() const override;
     TVGObjectClass GetVariableClass(TVGObjectClass ownerClass = {}) const override;
+    // Routines: TASAProcedure, TASAFunction, TASAParameter in TASAParameters, TASAParamScope.
+    TVGObjectClass GetProcedureClass() const override;
+    TVGObjectClass GetFunctionClass() const override;
+    TVGObjectClass GetParameterClass(TVGObjectClass ownerClass = {}) const override;
+    TVGObjectClass GetParametersClass(TVGObjectClass ownerClass = {}) const override;
+    TCustomObjectPropertiesClass GetParamScopeClass(TVGObjectClass parameterClass) const override;
+    // LOAD TABLE ... USING CLIENT FILE (ASABulkInsert.h).
+    bool SupportsBulkInsert() const override { return true; }
+    TExecuteBulkInsertCommandStrategyClass GetExecuteBulkInsertCommandStrategyClass() const override;
+    // Users (a user is a group when it holds the GROUP authority), grants and authorities.
+    TVGObjectClass GetUserClass(TVGObjectClass ownerClass = {}) const override;
+    TVGObjectClass GetGroupClass(TVGObjectClass ownerClass = {}) const override;
+    TVGObjectClass GetGrantClass() const override;
+    TVGObjectClass GetAvailablePermissionsClass() const override;
+    TVGObjectClass GetPermissionsClass() const override;
+    TVGObjectClass GetPermissionClass() const override;
     TRefreshDependenciesStrategyClass GetRefreshDependenciesStrategyClass() const override;
     TForeignKeyCheckerClass GetForeignKeyCheckerClass() const override;
     TExtractImpClass GetExtractImpClass(TEngConnection* connection, bool flag) const override;

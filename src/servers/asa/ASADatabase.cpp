@@ -3,8 +3,12 @@
 #include "ASACommon.h"
 #include "ASAConnection.h"
 #include "ASADomains.h"
+#include "ASAEvents.h"
 #include "ASAObjects.h"
+#include "ASAPublications.h"
 #include "ASAQueryManager.h"
+#include "ASARemoteServers.h"
+#include "ASAUsers.h"
 #include "MetaGrantLoading.h"
 #include "MetaGrants.h"
 #include "MetaProcedures.h"
@@ -292,11 +296,16 @@ void TASADatabase::TClassMethods::GetChildClasses(TVGClassList& classes, int ser
   classes.Add(TASADomain::ClassRef());
   classes.Add(TASAVariable::ClassRef());
   classes.Add(TASAMessage::ClassRef());
+  classes.Add(TASAPublication::ClassRef());
+  for (TVGObjectClass cls : {TASAUser::ClassRef(), TASAEvent::ClassRef(), TASALoginMapping::ClassRef(),
+                             TASARemoteServer::ClassRef()})
+    classes.Add(cls);
 }
 
 TASADatabase::~TASADatabase() {
   // The lists leave the child lists before they are freed, as the framework's lists do.
-  for (TOwned<TMetaObjectList>* list : {&FMessages, &FOptions, &FDomains})
+  for (TOwned<TMetaObjectList>* list : {&FRemoteTables, &FRemoteServers, &FLoginMappings, &FEvents,
+                                        &FPublications, &FMessages, &FOptions, &FDomains})
     SetupChildList(false, *list, -1, false, {}, {});
 }
 
@@ -305,6 +314,17 @@ void TASADatabase::CreateDatabaseLists() {
   SetupChildList(true, FDomains, -1, false, TMetaDomains::ClassRef(), TASADomain::ClassRef());
   SetupChildList(true, FOptions, -1, false, TMetaVariables::ClassRef(), TASAVariable::ClassRef());
   SetupChildList(true, FMessages, -1, false, TASAMessages::ClassRef(), TASAMessage::ClassRef());
+  SetupChildList(true, FPublications, -1, false, TASAPublications::ClassRef(), TASAPublication::ClassRef());
+  SetupChildList(true, FEvents, -1, false, TASAEvents::ClassRef(), TASAEvent::ClassRef());
+  SetupChildList(true, FLoginMappings, -1, false, TASALoginMappings::ClassRef(), TASALoginMapping::ClassRef());
+  // The server lists too, so a connected database has them whichever creation ran first.
+  TASADatabase::CreateChildLists();
+}
+
+void TASADatabase::CreateChildLists() {
+  TMetaDatabase::CreateChildLists();
+  SetupChildList(true, FRemoteServers, -1, false, TASARemoteServers::ClassRef(), TASARemoteServer::ClassRef());
+  SetupChildList(true, FRemoteTables, -1, false, TASARemoteTables::ClassRef(), TASARemoteTable::ClassRef());
 }
 
 void TASADatabase::GetUserTypeClasses(TVGClassList& classes) {

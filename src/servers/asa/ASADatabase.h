@@ -59,11 +59,21 @@ class TASADatabase : public TMetaDatabase {
   using TMetaDatabase::TMetaDatabase;
   ~TASADatabase() override;
 
-  // The framework's lists, then the domains, public options and user messages (as it connects).
+  // The framework's lists, then the domains, public options, user messages and publications (as it
+  // connects).
   void CreateDatabaseLists() override;
   TMetaObjectList* GetDomains() const { return FDomains.get(); }
   TMetaObjectList* GetOptions() const { return FOptions.get(); }
   TMetaObjectList* GetMessages() const { return FMessages.get(); }
+  // The replication publications (read-only), refreshed on demand.
+  TMetaObjectList* GetPublications() const { return FPublications.get(); }
+  // The events and login mappings (as it connects), the remote servers and proxy tables (with the
+  // child lists).
+  TMetaObjectList* GetEvents() const { return FEvents.get(); }
+  TMetaObjectList* GetLoginMappings() const { return FLoginMappings.get(); }
+  TMetaObjectList* GetRemoteServers() const { return FRemoteServers.get(); }
+  TMetaObjectList* GetRemoteTables() const { return FRemoteTables.get(); }
+  void CreateChildLists() override;
 
   // The properties of the catalog's database row (see the implementation for each column).
   void LoadFromQuery(TEngQuery* query, int flags) override;
@@ -135,6 +145,11 @@ class TASADatabase : public TMetaDatabase {
   TOwned<TMetaObjectList> FDomains;
   TOwned<TMetaObjectList> FOptions;
   TOwned<TMetaObjectList> FMessages;
+  TOwned<TMetaObjectList> FPublications;
+  TOwned<TMetaObjectList> FEvents;
+  TOwned<TMetaObjectList> FLoginMappings;
+  TOwned<TMetaObjectList> FRemoteServers;
+  TOwned<TMetaObjectList> FRemoteTables;
 };
 
 class TASAHost : public TADOHost {

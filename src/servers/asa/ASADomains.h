@@ -18,6 +18,7 @@
 // Threads: the metadata model's (one thread at a time). Secrets: none.
 
 #include "DBACoreEngine.h"
+#include "ASADisplayProperties.h"
 #include "MetaDisplayProperties.h"
 #include "MetaSequences.h"
 #include "MetaServer.h"
@@ -102,8 +103,6 @@ class TASAVariable : public TMetaVariable {
 };
 
 class TASAMessage;
-VG_META_DISPLAY_PLAIN(TASAMessageDisplayProperties, TMetaObjectDisplayProperties);
-VG_META_DISPLAY_PLAIN(TASAMessagesDisplayProperties, TMetaObjectListDisplayProperties);
 
 class TASAMessage : public TMetaObject {
  public:

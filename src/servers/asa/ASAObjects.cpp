@@ -4,6 +4,7 @@
 #include "ASAConstraints.h"
 #include "ASADatabase.h"
 #include "ASADomains.h"
+#include "ASATriggers.h"
 #include "DBACoreEngine.h"
 #include "MetaConstraints.h"
 #include "MetaForeignKey.h"
@@ -479,6 +480,16 @@ void TASATable::GetTypeKeyword(int purpose, QString& text) {
 
 bool TASATable::CanChangeOwner() {
   return ServerVersionOf(this) >= PackVersionNumber(16, 0, 0, 0);
+}
+
+TASATable::~TASATable() {
+  SetupChildList(false, FForeignKeyTriggers, -1, false, {}, {});
+}
+
+void TASATable::CreateChildLists() {
+  TMetaTable::CreateChildLists();
+  SetupChildList(true, FForeignKeyTriggers, -1, false, TASAForeignKeyTriggers::ClassRef(),
+                 TASAForeignKeyTrigger::ClassRef());
 }
 
 void TASATable::GetObjectPrivileges(TPrivilegeSet& privileges) {

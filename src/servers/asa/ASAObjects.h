@@ -215,6 +215,11 @@ class TASATable : public TMetaTable {
   VG_OBJECT(TASATable, TMetaTable)
  public:
   using TMetaTable::TMetaTable;
+  ~TASATable() override;
+  // The referential-action triggers the server made for foreign keys that refer to this table
+  // (TASAForeignKeyTrigger, read-only), refreshed on demand.
+  TMetaObjectList* GetForeignKeyTriggers() const { return FForeignKeyTriggers.get(); }
+  void CreateChildLists() override;
 
   int GetShareType() const { return FShareType; }        // 0..1: catalog values 4, 5
   int GetCommitAction() const { return FCommitAction; }  // 0..2: catalog values 0, 1, 3
@@ -242,6 +247,7 @@ class TASATable : public TMetaTable {
   int FCommitAction = 0;
   bool FEncrypted = false;
   QString FDbspace;
+  TOwned<TMetaObjectList> FForeignKeyTriggers;
 };
 
 class TASAView : public TMetaView, public IAllowable {

@@ -3,7 +3,13 @@
 #include "ASAConnection.h"
 #include "ASADatabase.h"
 #include "ASADomains.h"
+#include "ASAEvents.h"
 #include "ASAObjects.h"
+#include "ASAPublications.h"
+#include "ASARemoteServers.h"
+#include "ASARoutines.h"
+#include "ASATriggers.h"
+#include "ASAUsers.h"
 #include "MetaConstraints.h"
 #include "MetaForeignKey.h"
 #include "MetaIndex.h"
@@ -391,7 +397,9 @@ void RoutineQuery(TQuery& q, TMetaObject* object, TVGObjectClass cls, int flags,
   q.Join(jkLeftOuter, QStringLiteral("SYS.SYSPROCPARM PRM"),
          {QStringLiteral("PRM.proc_id = PRC.proc_id"), QStringLiteral("PRM.parm_type = 4")});
   if (!IsDetail(flags)) return;
-  q.Item(QStringLiteral("PRC.source"), QStringLiteral("body"));
+  // The text as written where the server kept it, else the server's own form of it (a database
+  // made with preserve_source_format off keeps no source).
+  q.Item(QStringLiteral("ISNULL(PRC.source, PRC.proc_defn)"), QStringLiteral("body"));
   if (function) DataTypeColumns(q, QStringLiteral("PRM"));
 }
 
@@ -618,7 +626,10 @@ void ParameterQuery(TQuery& q, TMetaObject* object, int kind) {
            {"USR.object_id", "contcontoid"}});
   q.B.SetFrom(QStringLiteral("SYS.SYSPROCPARM PRM"));
   DataTypeColumns(q, QStringLiteral("PRM"));
-  q.Items({{"PRM.parm_mode_in", "parm_mode_in"}, {"PRM.parm_mode_out", "parm_mode_out"}});
+  // The default too: an ALTER rewrites the whole routine, and one left out would be dropped.
+  q.Items({{"PRM.parm_mode_in", "parm_mode_in"},
+           {"PRM.parm_mode_out", "parm_mode_out"},
+           {"PRM.\"default\"", "parm_default"}});
   q.Join(jkInner, QStringLiteral("SYS.SYSPROCEDURE PRC"), {QStringLiteral("PRC.proc_id = PRM.proc_id")});
   q.Join(jkInner, QStringLiteral("SYS.SYSUSER USR"), {QStringLiteral("PRC.creator = USR.user_id")});
   q.Where(QStringLiteral("PRM.parm_type IN (%1)").arg(kind));
@@ -819,6 +830,30 @@ void M::GetPublicationsQuery(TMetaObject* object, TMetaDatabase* database, int, 
   text = q.Text();
 }
 
+void M::GetArticlesQuery(TMetaObject* object, TMetaDatabase* database, int, QString& text) const {
+  text.clear();
+  if (!IsASA(database)) return;
+  ASA_QUERY(database);
+  auto* article = dynamic_cast<TASAArticle*>(object);
+  TMetaObject* publication = article ? article->GetParentObject() : object;
+  if (!publication) return;
+  q.Items({{"TBL.table_name", "name"},
+           {"PBL.publication_name", "contname"},
+           {"PBL.object_id", "contoid"},
+           {"USR.user_name", "table_owner"}});
+  q.B.SetFrom(QStringLiteral("SYS.SYSARTICLE ART"));
+  q.Join(jkInner, QStringLiteral("SYS.SYSPUBLICATION PBL"),
+         {QStringLiteral("PBL.publication_id = ART.publication_id")});
+  q.Join(jkInner, QStringLiteral("SYS.SYSTAB TBL"), {QStringLiteral("TBL.table_id = ART.table_id")});
+  q.Join(jkInner, QStringLiteral("SYS.SYSUSER USR"), {QStringLiteral("USR.user_id = TBL.creator")});
+  q.Equal(QStringLiteral("PBL.publication_name"), publication->GetName());
+  if (article)
+    q.Equal(QStringLiteral("TBL.table_name"), article->GetName());
+  else
+    q.Order(QStringLiteral("TBL.table_name"));
+  text = q.Text();
+}
+
 void M::GetSchedulesQuery(const QString& schedule, const QString& event, TMetaDatabase* database, int flags,
                           QString& text) const {
   ASA_QUERY(database);
@@ -1013,6 +1048,60 @@ void M::BuildObjectListQuery(TVGObjectClass itemClass, TMetaObject* object, TMet
     GetUserMessagesQuery(object, database, flags, text);
     return;
   }
-  TDBACoreQueryManager::TClassMethods::BuildObjectListQuery(itemClass, object, database, refreshedClass,
-                                                            flags, filter, text);
+  // The module's security, server and event kinds. The object is the refreshed item or the owner
+  // of its list.
+  const auto parentIf = [object](const TClass* cls) {
+    return object && object->InheritsFrom(cls) ? object->GetParentObject() : object;
+  };
+  const auto ownerOID = [](TMetaObject* owner) {
+    return owner && dynamic_cast<TASAUser*>(owner) ? owner->GetOID() : qint64(-1);
+  };
+  text.clear();
+  if (itemClass.InheritsFrom(TASAEvent::StaticClass())) {
+    GetEventsQuery(object, database, flags, text);
+  } else if (itemClass.InheritsFrom(TASALoginMapping::StaticClass())) {
+    GetLoginMappingsQuery(object, database, flags, text);
+  } else if (itemClass.InheritsFrom(TASAForeignKeyTrigger::StaticClass())) {
+    GetForeignKeyTriggersQuery(object, database, flags, text);
+  } else if (itemClass.InheritsFrom(TASAProcedureResultParameter::StaticClass())) {
+    if (IsASA(database)) GetResultColumnsQuery(object, database, text);
+  } else if (itemClass.InheritsFrom(TASAPublication::StaticClass())) {
+    GetPublicationsQuery(object, database, flags, text);
+  } else if (itemClass.InheritsFrom(TASAArticle::StaticClass())) {
+    GetArticlesQuery(object, database, flags, text);
+  } else if (itemClass.InheritsFrom(TASASchedule::StaticClass())) {
+    if (!IsASA(database)) return;
+    if (auto* schedule = dynamic_cast<TASASchedule*>(object)) {
+      TMetaObject* event = schedule->GetEvent();
+      GetSchedulesQuery(schedule->GetName(), event ? event->GetName() : QString(), database, flags, text);
+    } else if (dynamic_cast<TASAEvent*>(object)) {
+      GetSchedulesQuery(QString(), object->GetName(), database, flags, text);
+    } else {
+      GetSchedulesQuery(QString(), QString(), database, flags, text);
+    }
+  } else if (itemClass.InheritsFrom(TASAMemberOf::StaticClass())) {
+    // The memberships of a loaded user: a new one has none to read.
+    const qint64 oid = ownerOID(parentIf(TASAMemberOf::StaticClass()));
+    if (oid > 0) GetMembershipsQuery(oid, text);
+  } else if (itemClass.InheritsFrom(TASAAuthority::StaticClass())) {
+    const qint64 oid = ownerOID(parentIf(TASAAuthority::StaticClass()));
+    if (oid > 0) GetAuthoritiesQuery(oid, text);
+  } else if (itemClass.InheritsFrom(TASARemoteServer::StaticClass())) {
+    GetRemoteServersQuery(object, database, flags, text);
+  } else if (itemClass.InheritsFrom(TASARemoteTable::StaticClass())) {
+    GetRemoteTablesQuery(object, database, flags, text);
+  } else if (itemClass.InheritsFrom(TASARemoteLogin::StaticClass())) {
+    if (!IsASA(database)) return;
+    if (auto* login = dynamic_cast<TASARemoteLogin*>(object)) {
+      TMetaObject* server = login->GetRemoteServer();
+      GetRemoteLoginsQuery(login->GetName(), server ? server->GetName() : QString(), database, text);
+    } else if (dynamic_cast<TASARemoteServer*>(object)) {
+      GetRemoteLoginsQuery(QString(), object->GetName(), database, text);
+    } else {
+      GetRemoteLoginsQuery(QString(), QString(), database, text);
+    }
+  } else {
+    TDBACoreQueryManager::TClassMethods::BuildObjectListQuery(itemClass, object, database, refreshedClass,
+                                                              flags, filter, text);
+  }
 }

@@ -115,6 +115,10 @@ class TASAQueryManager : public TDBACoreQueryManager {
                                        QString& text) const;
     virtual void GetPublicationsQuery(TMetaObject* object, TMetaDatabase* database, int flags,
                                       QString& text) const;
+    // The articles of a publication (the object, or the article refreshed): one per published
+    // table, named by the table.
+    virtual void GetArticlesQuery(TMetaObject* object, TMetaDatabase* database, int flags,
+                                  QString& text) const;
     // Schedules of one event (schedule, event), of an event (event) or of all events (null, null).
     virtual void GetSchedulesQuery(const QString& schedule, const QString& event, TMetaDatabase* database,
                                    int flags, QString& text) const;

@@ -109,3 +109,11 @@ class TASAForeignKeyTrigger : public TASACustomTrigger {
   bool IsPredefined() override { return false; }
   bool UsesOwnScriptGenerator() override { return false; }
 };
+
+// The foreign-key triggers of a table: shown, never created from here.
+class TASAForeignKeyTriggers : public TMetaObjectList {
+  VG_OBJECT(TASAForeignKeyTriggers, TMetaObjectList)
+ public:
+  using TMetaObjectList::TMetaObjectList;
+  bool CanAcceptItems() override { return false; }
+};
