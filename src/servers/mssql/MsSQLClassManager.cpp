@@ -91,6 +91,14 @@ TVGObjectClass M::GetIndexClass() const {
   return TMsIndex::ClassRef();
 }
 
+TVGObjectClass M::GetIndexPartClass() const {
+  return TMsIndexPart::ClassRef();
+}
+
+TVGObjectClass M::GetIndexesClass() const {
+  return TMsIndexes::ClassRef();
+}
+
 TVGObjectClass M::GetTableClass() const {
   return TMsTable::ClassRef();
 }

@@ -5,6 +5,7 @@
 #include "MsSQLColumns.h"
 #include "MsSQLCommon.h"
 #include "MsSQLConstraints.h"
+#include "MsSQLDataTypes.h"
 #include "MsSQLDatabase.h"
 #include "MsSQLDependencies.h"
 #include "uLocalizer.h"
@@ -34,6 +35,20 @@ QString NoCheckStatement(TMetaObject* constraint) {
   MsAppendStatement(text, QStringLiteral("ALTER TABLE %1\r\n  NOCHECK CONSTRAINT %2")
                               .arg(tableName.Quoted(), MsQuoteName(constraint->GetName())));
   return text;
+}
+
+// Some column keeps its values apart from the row, where TEXTIMAGE_ON puts them: text, ntext,
+// image, xml and the (max) types.
+bool HasLargeValueColumn(TMetaTable* table) {
+  TMetaObjectList* fields = table->GetFields();
+  for (int i = 0; fields && i < fields->GetCount(); ++i) {
+    auto* field = dynamic_cast<TMetaField*>(fields->GetItem(i));
+    auto* type = field ? dynamic_cast<TMsDataType*>(field->GetDataType()) : nullptr;
+    if (!type) continue;
+    if (type->NameIsOneOf({"TEXT", "NTEXT", "IMAGE", "XML"})) return true;
+    if (type->SupportsMaxSize() && type->GetMaxSizeFlag()) return true;
+  }
+  return false;
 }
 
 quint8 RuleOfAction(int action) {
@@ -84,12 +99,39 @@ void TMsTable::GetTypeKeyword(int purpose, QString& text) {
 
 void TMsTable::GetTableOptionsClause(QString& text) {
   text.clear();
-  if (!FFileGroup.isEmpty()) {
+  if (!FFileGroup.isEmpty() && FFileGroup.compare(QStringLiteral("PRIMARY"), Qt::CaseInsensitive) != 0) {
     text += QStringLiteral(" ON ") + MsQuoteName(FFileGroup);
     if (!FPartitionColumn.isEmpty()) text += u'(' + MsQuoteName(FPartitionColumn) + u')';
   }
-  if (!FTextImageFileGroup.isEmpty())
-    text += QStringLiteral(" TEXTIMAGE_ON ") + MsQuoteName(FTextImageFileGroup);
+  if (!FTextImageFileGroup.isEmpty() && HasLargeValueColumn(this))
+    text += QStringLiteral("\r\nTEXTIMAGE_ON ") + MsQuoteName(FTextImageFileGroup);
+}
+
+void TMsTable::GetChildObjectsScript(bool withIndexes, bool withForeignKeys, QString& text, bool withChecks) {
+  QString disabled;
+  const auto addDisabled = [&disabled](TMetaObjectList* list) {
+    for (int i = 0; list && i < list->GetCount(); ++i) {
+      auto* object = dynamic_cast<TMetaObject*>(list->GetItem(i));
+      if (!object || object->IsDeleted()) continue;
+      // Inline only: a constraint written on its own carries its NOCHECK statement itself.
+      QString inlineText;
+      object->GetInlineDefinition(inlineText);
+      if (inlineText.isEmpty()) continue;
+      QString statement;
+      if (auto* key = dynamic_cast<TMsForeignKey*>(object))
+        statement = key->GetDisableStatement();
+      else if (auto* check = dynamic_cast<TMsCheck*>(object); check && !check->IsEnabled())
+        statement = NoCheckStatement(check);
+      if (statement.isEmpty()) continue;
+      if (!disabled.isEmpty()) disabled += QStringLiteral("\r\n\r\n");
+      disabled += statement;
+    }
+  };
+  if (withForeignKeys) addDisabled(GetForeignKeys());
+  if (withChecks) addDisabled(GetChecks());
+  TMetaTable::GetChildObjectsScript(withIndexes, withForeignKeys, text, withChecks);
+  if (disabled.isEmpty()) return;
+  text = text.isEmpty() ? disabled : disabled + QStringLiteral("\r\n\r\n") + text;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -159,6 +201,13 @@ void TMsView::GetDefinitionClause(int position, QString& text) {
   text = words.isEmpty()
              ? QString()
              : QStringLiteral("WITH ") + words.join(QStringLiteral(", ")) + QStringLiteral("\r\n");
+}
+
+void TMsView::SetSchemaBound(bool value) {
+  if (value == FSchemaBound) return;
+  FSchemaBound = value;
+  PropertyChanged(8);
+  CreateChildLists();
 }
 
 bool TMsView::SupportsTriggers() {
@@ -233,6 +282,7 @@ void TMsCheck::GetDefinition(QString& text) {
 
 void MsRegisterTableClasses() {
   for (TVGObjectClass cls :
-       {TMsTable::ClassRef(), TMsView::ClassRef(), TMsForeignKey::ClassRef(), TMsCheck::ClassRef()})
+       {TMsTable::ClassRef(), TMsView::ClassRef(), TMsForeignKey::ClassRef(), TMsCheck::ClassRef(),
+        TMsIndexPart::ClassRef(), TMsIndexes::ClassRef()})
     MsRegisterObjectClass(cls);
 }

@@ -40,8 +40,12 @@ class TMsTable : public TMetaTable {
   bool SupportsForeignKeys() override { return true; }
   bool SupportsChecks() override { return true; }
   bool SupportsTriggers() override { return true; }
-  // " ON [fg]" (with "([column])" for a partition scheme) and " TEXTIMAGE_ON [fg]", names bracketed.
+  // " ON [fg]" (with "([column])" for a partition scheme) unless the filegroup is PRIMARY, and
+  // "\r\nTEXTIMAGE_ON [fg]" when the table has a large-object column; names bracketed.
   void GetTableOptionsClause(QString& text) override;
+  // The NOCHECK statements of disabled foreign keys and checks (which CREATE TABLE writes inline,
+  // so enabled), then the framework's child objects.
+  void GetChildObjectsScript(bool withIndexes, bool withForeignKeys, QString& text, bool withChecks) override;
 
  private:
   QString FFileGroup;
@@ -56,6 +60,9 @@ class TMsView : public TMetaView {
 
   bool IsEncrypted() const { return FEncrypted; }
   bool IsSchemaBound() const { return FSchemaBound; }
+  // A different value records detail 8 and makes the child lists again: only a schema-bound view
+  // has indexes.
+  void SetSchemaBound(bool value);
   bool HasViewMetadata() const { return FViewMetadata; }
 
   void LoadFromQuery(TEngQuery* query, int flags) override;

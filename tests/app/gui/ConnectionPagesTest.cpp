@@ -238,10 +238,10 @@ TEST_F(ConnectionPagesTest, ADB2SourceCopiesAndSwitchesWithTheTarget) {
 }
 
 TEST_F(ConnectionPagesTest, AKindWithoutAModuleHereSaysSoAndBuildsNoFrame) {
-  Page->SetSourceServerName(QStringLiteral("MS SQL Server"));
-  EXPECT_EQ(Page->GetSourceServerName(), "MS SQL Server");
+  Page->SetSourceServerName(QStringLiteral("Oracle"));
+  EXPECT_EQ(Page->GetSourceServerName(), "Oracle");
   EXPECT_EQ(SourceFrame(), nullptr);
-  EXPECT_TRUE(Page->GetSourceSection()->GetMessage().contains("MS SQL Server"))
+  EXPECT_TRUE(Page->GetSourceSection()->GetMessage().contains("Oracle"))
       << Page->GetSourceSection()->GetMessage().toStdString();
   EXPECT_FALSE(Page->IsValid());
   EXPECT_EQ(GetCurrentClassManager(), ProgramClassManager());
