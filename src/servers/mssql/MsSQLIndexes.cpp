@@ -266,9 +266,9 @@ void TMsIndex::GetDropIndexScript(bool, QString& text) {
   TMetaObject* owner = GetParentObject();
   const QString ownerName = owner ? owner->GetDisplayName(1) : QString();
   if (MajorVersion() >= 9)
-    text = QStringLiteral("DROP INDEX %1 ON %2").arg(MsQuoteName(GetName()), ownerName);
+    text = QStringLiteral("DROP INDEX %1 ON %2").arg(GetDisplayName(0), ownerName);
   else
-    text = QStringLiteral("DROP INDEX %1.%2").arg(ownerName, MsQuoteName(GetName()));
+    text = QStringLiteral("DROP INDEX %1.%2").arg(ownerName, GetDisplayName(0));
   if (!text.endsWith(sMsStatementTerminator)) text += sMsStatementTerminator;
 }
 

@@ -15,6 +15,7 @@
 #include "MetaConstraints.h"
 #include "MetaForeignKey.h"
 #include "MetaTable.h"
+#include "MsSQLConstraints.h"
 
 class TMsDataBase;
 
@@ -112,11 +113,17 @@ class TMsForeignKey : public TMetaForeignKey {
 };
 
 // A check constraint: its condition with every pair of parentheses around the whole text removed.
-class TMsCheck : public TMetaCheck {
+class TMsCheck : public TMetaCheck, public INotForReplicationCheck {
   VG_OBJECT(TMsCheck, TMetaCheck)
  public:
   using TMetaCheck::TMetaCheck;
-  bool IsNotForReplication() const { return FNotForReplication; }
+  // Written "CHECK NOT FOR REPLICATION (...)" through the constraint's prefix.
+  bool IsNotForReplication() override { return FNotForReplication; }
+  void SetNotForReplication(bool value) {
+    if (value == FNotForReplication) return;
+    FNotForReplication = value;
+    Changed();
+  }
   void LoadFromQuery(TEngQuery* query, int flags) override;
   void Assign(TObject* source) override;
   bool IsEnabled() override;

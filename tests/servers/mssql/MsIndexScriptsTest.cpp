@@ -263,10 +263,12 @@ TEST_F(MsIndexScripts, CreateTableFollowedByTheNoCheckOfDisabledKeys) {
   auto* check = dynamic_cast<TMsCheck*>(Add(Table, Manager->ClassMethods()->GetCheckClass(), "CK_id"));
   ASSERT_NE(check, nullptr);
   check->SetCondition(QStringLiteral("[id]>(0)"));
+  check->SetNotForReplication(true);
   dynamic_cast<TMsConstraint*>(check->GetConstraint())->SetDisabled(true);
   const QString script = Definition(Table);
   EXPECT_TRUE(script.contains(u"CONSTRAINT PK_orders\r\n    PRIMARY KEY NONCLUSTERED (id),")) << script.toStdString();
   EXPECT_TRUE(script.contains(u"CONSTRAINT UQ_orders\r\n    UNIQUE CLUSTERED (customer_id),")) << script.toStdString();
+  EXPECT_TRUE(script.contains(u"CONSTRAINT CK_id\r\n    CHECK NOT FOR REPLICATION ([id]>(0)),")) << script.toStdString();
   EXPECT_TRUE(script.endsWith(
       u"\r\nGO\r\n\r\nALTER TABLE [dbo].[orders]\r\n  NOCHECK CONSTRAINT [FK_c]]]\r\nGO\r\n\r\nALTER TABLE "
       u"[dbo].[orders]\r\n  NOCHECK CONSTRAINT [CK_id]\r\nGO"))

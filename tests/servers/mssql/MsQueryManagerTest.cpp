@@ -659,7 +659,8 @@ TEST_F(MsQueries, TableStorageClausesBracketTheirNames) {
   table->SetFileGroup(QStringLiteral("data]1"));
   table->SetTextImageFileGroup(QStringLiteral("LOB"));
   table->GetTableOptionsClause(text);
-  EXPECT_EQ(text, " ON [data]]1] TEXTIMAGE_ON [LOB]");
+  // Without a large-value column there is nothing for TEXTIMAGE_ON to place.
+  EXPECT_EQ(text, " ON [data]]1]");
   table->GetTypeKeyword(kpGrant, text);
   EXPECT_EQ(text, "");
   table->GetTypeKeyword(kpDrop, text);
