@@ -79,7 +79,8 @@ TConnectInfoClass M::GetConnectInfoClass() const {
   return TConnectInfoClass::Of<TMsConnectInfo>();
 }
 
-TVGObjectClass M::GetFieldClass(TVGObjectClass) const {
+TVGObjectClass M::GetFieldClass(TVGObjectClass ownerClass) const {
+  if (ownerClass && ownerClass.InheritsFrom(TMetaView::StaticClass())) return TMsViewField::ClassRef();
   return TMsField::ClassRef();
 }
 

@@ -283,6 +283,6 @@ void TMsCheck::GetDefinition(QString& text) {
 void MsRegisterTableClasses() {
   for (TVGObjectClass cls :
        {TMsTable::ClassRef(), TMsView::ClassRef(), TMsForeignKey::ClassRef(), TMsCheck::ClassRef(),
-        TMsIndexPart::ClassRef(), TMsIndexes::ClassRef()})
+        TMsIndexPart::ClassRef(), TMsIndexes::ClassRef(), TMsViewField::ClassRef()})
     MsRegisterObjectClass(cls);
 }

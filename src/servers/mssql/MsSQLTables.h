@@ -15,6 +15,7 @@
 #include "MetaConstraints.h"
 #include "MetaForeignKey.h"
 #include "MetaTable.h"
+#include "MsSQLColumns.h"
 #include "MsSQLConstraints.h"
 
 class TMsDataBase;
@@ -78,6 +79,16 @@ class TMsView : public TMetaView {
   bool FEncrypted = false;
   bool FSchemaBound = false;
   bool FViewMetadata = false;
+};
+
+// A column of a view: never edited or scripted on its own (the view's query defines it).
+class TMsViewField : public TMsField {
+  VG_OBJECT(TMsViewField, TMsField)
+ public:
+  using TMsField::TMsField;
+  bool CanEdit() override { return false; }
+  void GetDefinition(QString& text) override { text.clear(); }
+  bool UsesOwnScriptGenerator() override { return false; }
 };
 
 // The query of a stored view definition: what follows the first whole-word AS outside comments and

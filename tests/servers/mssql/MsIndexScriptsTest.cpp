@@ -280,3 +280,20 @@ TEST_F(MsIndexScripts, CreateTableFollowedByTheNoCheckOfDisabledKeys) {
   unique->SetClustered(true);
   EXPECT_TRUE(Definition(unique).startsWith(u"CREATE UNIQUE CLUSTERED INDEX UQ_orders")) << Definition(unique).toStdString();
 }
+
+// The columns of a view are of their own class, which never scripts itself; index columns and
+// lists are the module's.
+TEST_F(MsIndexScripts, TheClassManagerNamesTheModulesClasses) {
+  const auto* kind = Manager->ClassMethods();
+  EXPECT_EQ(kind->GetFieldClass(), TMsField::ClassRef());
+  EXPECT_EQ(kind->GetFieldClass(TMsTable::ClassRef()), TMsField::ClassRef());
+  EXPECT_EQ(kind->GetFieldClass(TMsView::ClassRef()), TMsViewField::ClassRef());
+  EXPECT_EQ(kind->GetIndexPartClass(), TMsIndexPart::ClassRef());
+  EXPECT_EQ(kind->GetIndexesClass(), TMsIndexes::ClassRef());
+  TMsViewField field;
+  field.SetObjectName(QStringLiteral("id"));
+  QString text = QStringLiteral("stale");
+  field.GetDefinition(text);
+  EXPECT_EQ(text, "");
+  EXPECT_FALSE(field.CanEdit());
+}
