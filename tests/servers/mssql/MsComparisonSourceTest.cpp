@@ -434,3 +434,69 @@ TEST_F(MsComparisonSource, KeysOutOfTheComparersOrderFailThePair) {
   ASSERT_EQ(errors.size(), 1);
   EXPECT_TRUE(errors[0].contains(u"not in key order")) << errors[0].toStdString();
 }
+
+// The table's key, foreign key and check from their catalog views: the key backs a clustered index,
+// the foreign key cascades deletes and is disabled (its NOCHECK statement follows), and the check's
+// condition loses the parentheses the server put around it.
+TEST_F(MsComparisonSource, KeysAndTheCheckLoadFromTheCatalog) {
+  TMsTable* orders = OpenSource(QStringLiteral("orders"));
+  ASSERT_NE(orders, nullptr);
+  const QString child = QStringLiteral(
+      "SELECT %1 AS oid, x.name AS name, t.object_id AS contoid, t.name AS contname, s.schema_id AS "
+      "contcontoid, s.name AS contcontname, t.is_ms_shipped AS is_system_object, %2 FROM %3 x JOIN "
+      "all_objects t ON t.object_id = x.%4 JOIN schemas s ON s.schema_id = t.schema_id %5 WHERE t.name = "
+      "'orders' ORDER BY x.name");
+  // is_clustered is the server's CASE over index_id: index 1 is the clustered one.
+  TRecordedResult indexes = TRecordedFixture::Get(kFixture).Select(
+      child.arg(QStringLiteral("kc.object_id"),
+                QStringLiteral("x.is_primary_key AS is_primary_key, kc.is_system_named AS is_system_named, "
+                               "x.index_id AS is_clustered"),
+                QStringLiteral("indexes"), QStringLiteral("object_id"),
+                QStringLiteral("JOIN key_constraints kc ON kc.parent_object_id = t.object_id AND "
+                               "kc.unique_index_id = x.index_id")));
+  indexes.Columns.back() = RecordedColumn(QStringLiteral("is_clustered"), QStringLiteral("bit"), false);
+  for (auto& row : indexes.Rows) row.back() = qint64(row.back().toLongLong() == 1 ? 1 : 0);
+  Server->OnMatch(QStringLiteral("SELECT .* FROM sys\\.indexes INDEXES .*N'orders'.*"))
+      .Returns(indexes.Columns, indexes.Rows);
+  Server->OnMatch(QStringLiteral("SELECT .* FROM sys\\.foreign_keys FOREIGN_KEYS .*N'orders'.*"))
+      .ReturnsFixture(child.arg(
+          QStringLiteral("x.object_id"),
+          QStringLiteral("r.name AS reference_table, rs.name AS reference_table_schema, x.is_system_named AS "
+                         "is_system_named, x.is_disabled AS is_disabled, x.delete_referential_action AS "
+                         "delete_action, x.update_referential_action AS update_action, x.is_not_for_replication "
+                         "AS is_not_for_replication"),
+          QStringLiteral("foreign_keys"), QStringLiteral("parent_object_id"),
+          QStringLiteral("JOIN all_objects r ON r.object_id = x.referenced_object_id JOIN schemas rs ON "
+                         "rs.schema_id = r.schema_id")));
+  Server->OnMatch(QStringLiteral("SELECT .* FROM sys\\.check_constraints CHECKS .*N'orders'.*"))
+      .ReturnsFixture(child.arg(
+          QStringLiteral("x.object_id"),
+          QStringLiteral("x.is_system_named AS is_system_named, x.is_disabled AS is_disabled, "
+                         "x.is_not_for_replication AS is_not_for_replication, x.is_not_trusted AS is_not_trusted, "
+                         "x.definition AS definition"),
+          QStringLiteral("check_constraints"), QStringLiteral("parent_object_id"), QString()));
+  TCurrent kind(MsKind.get());
+  const auto list = [orders](TVGObjectClass cls) {
+    TMetaObjectList* objects = orders->FindChildMetaList(cls);
+    EXPECT_NE(objects, nullptr) << cls.ClassName().toStdString();
+    if (objects) objects->Refresh(rfList | rfRows, TMetadataFilter());
+    EXPECT_TRUE(objects && objects->GetCount() == 1) << cls.ClassName().toStdString();
+    return objects && objects->GetCount() == 1 ? objects->GetItem(0) : nullptr;
+  };
+  auto* key = dynamic_cast<TMsIndex*>(list(MsKind->ClassMethods()->GetIndexClass()));
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->GetName(), "PK_orders");
+  EXPECT_TRUE(key->IsPrimary());
+  EXPECT_TRUE(key->IsClustered());
+  auto* foreign = dynamic_cast<TMsForeignKey*>(list(MsKind->ClassMethods()->GetForeignKeyClass()));
+  ASSERT_NE(foreign, nullptr);
+  EXPECT_EQ(foreign->GetForeignTableName(), "dbo.customers");
+  EXPECT_EQ(foreign->GetDeleteRule(), frCascade);
+  EXPECT_EQ(foreign->GetUpdateRule(), frNoAction);
+  EXPECT_EQ(foreign->GetDisableStatement(),
+            "ALTER TABLE [dbo].[orders]\r\n  NOCHECK CONSTRAINT [FK_orders_customers]\r\nGO");
+  auto* check = dynamic_cast<TMsCheck*>(list(MsKind->ClassMethods()->GetCheckClass()));
+  ASSERT_NE(check, nullptr);
+  EXPECT_EQ(check->GetCondition(), "[amount]>=(0)");
+  EXPECT_TRUE(check->IsEnabled());
+}
