@@ -500,3 +500,47 @@ TEST_F(MsComparisonSource, KeysAndTheCheckLoadFromTheCatalog) {
   EXPECT_EQ(check->GetCondition(), "[amount]>=(0)");
   EXPECT_TRUE(check->IsEnabled());
 }
+
+// A seventh fraction digit that a TIMESTAMP(6) target cannot hold fails its row by name; it is never
+// cut on the way.
+TEST_F(MsComparisonSource, ASeventhDigitATimestampOfSixCannotHoldFailsItsRow) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TMetaFieldContainer* target = OpenTarget(
+      {QStringLiteral("CREATE TABLE \"STAMPS\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"PLACED\" TIMESTAMP(6))")},
+      QStringLiteral("STAMPS"));
+  ASSERT_NE(target, nullptr);
+  TMsTable* source = OpenSource(QStringLiteral("orders"));
+  ASSERT_NE(source, nullptr);
+  TDataComparisonPair pair(source, target, Over(source), Over(target));
+  Map(pair, source, {{"ID", "id"}, {"PLACED", "placed"}});
+  QString sql;
+  {
+    TCurrent kind(MsKind.get());
+    pair.GetSourceSelectSQL(sql);
+  }
+  EXPECT_EQ(sql, "SELECT id, CONVERT(nvarchar(40), placed, 121) AS placed FROM dbo.orders ORDER BY id ASC");
+  TRecordedResult rows = TRecordedFixture::Get(kFixture).Select(
+      QStringLiteral("SELECT id, placed FROM orders WHERE id = 1"));
+  rows.Columns[1] = RecordedColumn(QStringLiteral("placed"), QStringLiteral("nvarchar(40)"), true);
+  Server->On(sql).Returns(rows.Columns, rows.Rows);
+  TMemTableBasedDifferencesStorageFactory factory;
+  QStringList errors;
+  TOwned<TDifferencesStorage> first = Compare(&pair, factory, errors);
+  ASSERT_TRUE(first) << errors.join(u'\n').toStdString();
+  TPairToDifferencesStorageMap map;
+  map.SetStorage(&pair, first.get());
+  QBuffer log;
+  log.open(QIODevice::WriteOnly);
+  TCurrent kind(DB2Kind.get());
+  TTransferDifferenceOperation sync({&pair}, QStringLiteral("Product 1.0"), &log,
+                                    Target->GetHost()->GetConnection(), QString(), true, false,
+                                    TExtractImpClass::Of<TDB2ExtractImp>(), &map);
+  sync.Execute();
+  EXPECT_FALSE(sync.Succeeded());
+  // The row's error names the column and the value whole.
+  const QString text = QString::fromUtf8(log.data());
+  EXPECT_TRUE(text.contains(u"column \"PLACED\": The target column would cut the fraction digits of a second "
+                            u"beyond 6 from '2024-02-29 13:14:15.1234567'"))
+      << text.toStdString();
+  EXPECT_EQ(TargetRows(QStringLiteral("SELECT count(*) FROM \"MS_PAIR\".\"STAMPS\"")), QStringList{"0"});
+}
