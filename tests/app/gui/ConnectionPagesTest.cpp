@@ -10,9 +10,11 @@
 #include "fruDataComparerConnectionOptions.h"
 #include "fruIbFbConnectionOptions.h"
 #include "fruMaxConnectionOptions.h"
+#include "fruMsConnectionOptions.h"
 #include "fruServerConnectionOptions.h"
 #include "fruSlConnectionOptions.h"
 #include "uIbFbConnectionOptions.h"
+#include "uMsSQLConnectionOptions.h"
 
 #include <QCheckBox>
 
@@ -190,6 +192,29 @@ TEST_F(ConnectionPagesTest, AMaxDBSourceEmbedsTheMaxDBFrameWithItsDriver) {
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(stored->GetDriverName(), "SAP MaxDB");
   EXPECT_EQ(stored->GetDatabase(), "MAXDB1");
+}
+
+// MS SQL Server is a source kind of its own: its frame, with the ODBC driver, saves its options.
+TEST_F(ConnectionPagesTest, AnMsSQLSourceEmbedsItsFrameWithItsDriver) {
+  DB2StandInConfigDir();
+  FillTarget();
+  Page->SetSourceServerName(QStringLiteral("MS SQL Server"));
+  auto* ms = qobject_cast<TfrmMsConnectionOptions*>(SourceFrame());
+  ASSERT_NE(ms, nullptr) << (SourceFrame() ? SourceFrame()->metaObject()->className() : "no frame");
+  EXPECT_EQ(Page->GetSourceSection()->GetMessage(), "");
+  ms->cbHost->setEditText(QStringLiteral("mssql.example.org"));
+  ms->edUserName->setText(QStringLiteral("sa"));
+  ms->cbProvider->setEditText(QStringLiteral("FreeTDS"));
+  Environments->ActivateSource();
+  auto sourceOptions = Environments->GetSourceClassManager()->CreateConnectionOptions();
+  Environments->ActivateTarget();
+  auto targetOptions = Environments->GetTargetClassManager()->CreateConnectionOptions();
+  Page->SaveToOptions(sourceOptions.get(), targetOptions.get());
+  auto* stored = dynamic_cast<TMsConnectionOptions*>(sourceOptions.get());
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->GetHost(), "mssql.example.org");
+  EXPECT_EQ(stored->GetLogin(), "sa");
+  EXPECT_EQ(stored->GetProviderType(), "FreeTDS");
 }
 
 TEST_F(ConnectionPagesTest, AChangeOfKindStartsFromThatKindsDefaults) {
