@@ -51,6 +51,17 @@ bool HasLargeValueColumn(TMetaTable* table) {
   return false;
 }
 
+// The privileges a table or view grants (the framework's numbers: 1 Select, 2 Insert, 3 Update,
+// 4 Delete, 12 Alter, 20 References, 30 View definition, 31 Control, 32 Take ownership).
+TMetaObject::TPrivilegeSet ContainerPrivileges(TMetaObject* object) {
+  static const QList<int> catalogViewKinds = {1, 2, 3, 4, 12, 20, 30, 31, 32};
+  static const QList<int> olderKinds = {1, 2, 3, 4, 20};
+  TMetaObject::TPrivilegeSet result = 0;
+  for (int kind : MajorVersionOf(object) >= 9 ? catalogViewKinds : olderKinds)
+    result |= TMetaObject::TPrivilegeSet(1) << kind;
+  return result;
+}
+
 quint8 RuleOfAction(int action) {
   switch (action) {
     case 1:
@@ -95,6 +106,14 @@ void TMsTable::GetTypeKeyword(int purpose, QString& text) {
     text.clear();
   else
     TMetaTable::GetTypeKeyword(purpose, text);
+}
+
+void TMsTable::GetObjectPrivileges(TPrivilegeSet& privileges) {
+  privileges = ContainerPrivileges(this);
+}
+
+bool TMsTable::SupportsGrantOption(TMetaObject*) {
+  return MajorVersionOf(this) >= 9;
 }
 
 void TMsTable::GetTableOptionsClause(QString& text) {
@@ -201,6 +220,14 @@ void TMsView::GetDefinitionClause(int position, QString& text) {
   text = words.isEmpty()
              ? QString()
              : QStringLiteral("WITH ") + words.join(QStringLiteral(", ")) + QStringLiteral("\r\n");
+}
+
+void TMsView::GetObjectPrivileges(TPrivilegeSet& privileges) {
+  privileges = ContainerPrivileges(this);
+}
+
+bool TMsView::SupportsGrantOption(TMetaObject*) {
+  return MajorVersionOf(this) >= 9;
 }
 
 void TMsView::SetSchemaBound(bool value) {

@@ -38,6 +38,10 @@ class TMsTable : public TMetaTable {
   // A GRANT names the table without a class word.
   void GetTypeKeyword(int purpose, QString& text) override;
   bool CanChangeOwner() override { return true; }
+  // From 2005 Select, Insert, Update, Delete, Alter, References, View definition, Control and Take
+  // ownership, grantable; before, Select, Insert, Update, Delete and References, not grantable.
+  void GetObjectPrivileges(TPrivilegeSet& privileges) override;
+  bool SupportsGrantOption(TMetaObject* grantee) override;
   bool CheckConnectionOnEmpty() override { return true; }
   bool SupportsForeignKeys() override { return true; }
   bool SupportsChecks() override { return true; }
@@ -69,6 +73,9 @@ class TMsView : public TMetaView {
 
   void LoadFromQuery(TEngQuery* query, int flags) override;
   void Assign(TObject* source) override;
+  // As a table's.
+  void GetObjectPrivileges(TPrivilegeSet& privileges) override;
+  bool SupportsGrantOption(TMetaObject* grantee) override;
   // "WITH SCHEMABINDING, VIEW_METADATA, ENCRYPTION\r\n" (what applies) between the name and AS.
   void GetDefinitionClause(int position, QString& text) override;
   // Only a schema-bound view can carry indexes; INSTEAD OF triggers need 2000 and no check option.

@@ -297,3 +297,25 @@ TEST_F(MsIndexScripts, TheClassManagerNamesTheModulesClasses) {
   EXPECT_EQ(text, "");
   EXPECT_FALSE(field.CanEdit());
 }
+
+// The privileges a table or a view grants, and whether WITH GRANT OPTION is offered.
+TEST_F(MsIndexScripts, TablesAndViewsGrantByGeneration) {
+  auto* view = dynamic_cast<TMsView*>(Add(Schema, Manager->ClassMethods()->GetViewClass(), "v"));
+  ASSERT_NE(view, nullptr);
+  const auto kinds = [](TMetaObject* object) {
+    TMetaObject::TPrivilegeSet set = 0;
+    object->GetObjectPrivileges(set);
+    QList<int> list;
+    for (int kind = 0; kind < 64; ++kind)
+      if (set & (TMetaObject::TPrivilegeSet(1) << kind)) list << kind;
+    return list;
+  };
+  for (TMetaObject* object : {static_cast<TMetaObject*>(Table), static_cast<TMetaObject*>(view)}) {
+    Version(9);
+    EXPECT_EQ(kinds(object), (QList<int>{1, 2, 3, 4, 12, 20, 30, 31, 32}));
+    EXPECT_TRUE(object->SupportsGrantOption(nullptr));
+    Version(8);
+    EXPECT_EQ(kinds(object), (QList<int>{1, 2, 3, 4, 20}));
+    EXPECT_FALSE(object->SupportsGrantOption(nullptr));
+  }
+}
