@@ -429,6 +429,9 @@ class TMsIndex : public TMetaIndex {
   bool NeedsRecreate() override;
   // A key whose name the server made is made again under its new name.
   bool RecreateOnRename() override;
+  // While a rename is pending, the key is made again as named by the user: the system-named mark
+  // is let go of for the script and put back afterwards.
+  void GetRecreateScript(QString& text) override;
 
  private:
   int MajorVersion();

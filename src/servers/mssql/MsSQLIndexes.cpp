@@ -309,6 +309,23 @@ bool TMsIndex::RecreateOnRename() {
   return GetConstraint()->IsSystemNamed();
 }
 
+void TMsIndex::GetRecreateScript(QString& text) {
+  TCommonConstraint* constraint = GetConstraint();
+  const bool systemNamed = constraint->IsSystemNamed();
+  if (!IsRenamed() || !systemNamed) {
+    TMetaIndex::GetRecreateScript(text);
+    return;
+  }
+  constraint->SetSystemNamed(false);
+  try {
+    TMetaIndex::GetRecreateScript(text);
+  } catch (...) {
+    constraint->SetSystemNamed(true);
+    throw;
+  }
+  constraint->SetSystemNamed(true);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // TMsIndexPart, TMsIndexes
 

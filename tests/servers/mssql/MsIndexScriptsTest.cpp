@@ -319,3 +319,23 @@ TEST_F(MsIndexScripts, TablesAndViewsGrantByGeneration) {
     EXPECT_FALSE(object->SupportsGrantOption(nullptr));
   }
 }
+
+// A key whose name the server made is renamed by making it again, under the new name.
+TEST_F(MsIndexScripts, ASystemNamedKeyRenamedIsMadeAgainUnderItsNewName) {
+  Column(Table, "id", "int");
+  TMsIndex* key = Index(Table, "PK__orders__3213E83F", {"id"});
+  key->SetPrimary(true);
+  key->SetClustered(true);
+  key->GetConstraint()->SetSystemNamed(true);
+  key->ClearChanges();
+  key->StoreOriginalState();
+  EXPECT_TRUE(key->RecreateOnRename());
+  key->SetObjectName(QStringLiteral("PK_orders"));
+  ASSERT_TRUE(key->IsRenamed());
+  QString text;
+  key->GetRecreateScript(text);
+  EXPECT_EQ(text,
+            "ALTER TABLE dbo.orders\r\n  DROP CONSTRAINT PK__orders__3213E83F\r\nGO\r\n\r\nALTER TABLE "
+            "dbo.orders\r\n  ADD CONSTRAINT PK_orders\r\n  PRIMARY KEY (id)\r\nGO");
+  EXPECT_TRUE(key->GetConstraint()->IsSystemNamed());
+}
