@@ -5,6 +5,7 @@
 #include "DBAADOClassManager.h"
 #include "IbFbClassManager.h"
 #include "MaxDBClassManager.h"
+#include "MsSQLClassManager.h"
 #include "MySQLClassManager.h"
 #include "PgSQLClassManager.h"
 #include "SQLiteClassManager.h"
@@ -23,7 +24,7 @@ const std::vector<TServerKind>& ServerKinds() {
       {QStringLiteral("MySQL"), TMySQLClassManager::ClassRef()},
       {QStringLiteral("PostgreSQL"), TPgClassManager::ClassRef()},
       {QStringLiteral("Firebird"), TIbFbClassManager::ClassRef()},
-      {QStringLiteral("MS SQL Server"), {}},
+      {QStringLiteral("MS SQL Server"), TMsClassManager::ClassRef()},
       {QStringLiteral("SQLite"), TSQLiteClassManager::ClassRef()},
       {QStringLiteral("Oracle"), {}},
       {QStringLiteral("MaxDB"), TMaxDBClassManager::ClassRef()},

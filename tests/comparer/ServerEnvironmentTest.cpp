@@ -10,6 +10,7 @@
 #include "MaxDBClassManager.h"
 #include "MetaForeignKey.h"
 #include "MetaTable.h"
+#include "MsSQLClassManager.h"
 #include "MySQLClassManager.h"
 #include "PgConstraints.h"
 #include "PgSQLClassManager.h"
@@ -104,6 +105,7 @@ TEST(ServerKinds, NamesSelectTheirClassManagersWhateverTheLetterCase) {
       {"db2", TDB2ClassManager::ClassRef(), "DB2"},
       {"maxdb", TMaxDBClassManager::ClassRef(), "MaxDB"},
       {"SQL Anywhere", TASAClassManager::ClassRef(), "SQL Anywhere"},
+      {"ms sql server", TMsClassManager::ClassRef(), "MS SQL Server"},
   };
   for (const Case& c : cases) {
     std::unique_ptr<TServerEnvironmentSetup> setup = GetServerEnvironmentSetup(c.name);
@@ -122,7 +124,6 @@ TEST(ServerKinds, NamesSelectTheirClassManagersWhateverTheLetterCase) {
 
 TEST(ServerKinds, KindsWithoutAModuleRaiseAnErrorNamingTheKind) {
   const std::pair<const char*, const char*> cases[] = {
-      {"MS SQL Server", "\"MS SQL Server\""},
       {"oracle", "\"Oracle\""},
       {"", "\"\""},
   };

@@ -3,6 +3,7 @@
 #include "fruConnectionOptions.h"
 #include "fruIbFbConnectionOptions.h"
 #include "fruMaxConnectionOptions.h"
+#include "fruMsConnectionOptions.h"
 #include "fruSlConnectionOptions.h"
 #include "uException.h"
 #include "vgDialogs.h"
@@ -18,6 +19,7 @@ TfrmServerConnectionOptions::TfrmServerConnectionOptions(QWidget* owner, TDataba
   RegisterSQLiteConnectionFrames();
   RegisterIbFbConnectionOptionsFrame();
   RegisterMaxConnectionOptionsFrame();
+  RegisterMsConnectionOptionsFrame();
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);

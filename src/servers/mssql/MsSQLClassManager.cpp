@@ -84,7 +84,8 @@ TConnectInfoClass M::GetConnectInfoClass() const {
   return TConnectInfoClass::Of<TMsConnectInfo>();
 }
 
-TVGObjectClass M::GetFieldClass(TVGObjectClass) const {
+TVGObjectClass M::GetFieldClass(TVGObjectClass ownerClass) const {
+  if (ownerClass && ownerClass.InheritsFrom(TMetaView::StaticClass())) return TMsViewField::ClassRef();
   return TMsField::ClassRef();
 }
 
@@ -94,6 +95,14 @@ TVGObjectClass M::GetFieldsClass() const {
 
 TVGObjectClass M::GetIndexClass() const {
   return TMsIndex::ClassRef();
+}
+
+TVGObjectClass M::GetIndexPartClass() const {
+  return TMsIndexPart::ClassRef();
+}
+
+TVGObjectClass M::GetIndexesClass() const {
+  return TMsIndexes::ClassRef();
 }
 
 TVGObjectClass M::GetTableClass() const {

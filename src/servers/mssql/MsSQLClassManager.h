@@ -37,6 +37,8 @@ class TMsClassManager : public TDBACoreClassManager {
     TVGObjectClass GetFieldClass(TVGObjectClass ownerClass = {}) const override;
     TVGObjectClass GetFieldsClass() const override;
     TVGObjectClass GetIndexClass() const override;
+    TVGObjectClass GetIndexPartClass() const override;
+    TVGObjectClass GetIndexesClass() const override;
     // TMsTable and TMsView (MsSQLTables.h).
     TVGObjectClass GetTableClass() const override;
     TVGObjectClass GetViewClass() const override;

@@ -860,14 +860,6 @@ bool TMsFields::HasLargeObjectColumn() {
 }
 
 // ---------------------------------------------------------------------------------------------------
-// TMsIndex
-
-void TMsIndex::LoadFromQuery(TEngQuery* query, int flags) {
-  TMetaIndex::LoadFromQuery(query, flags);
-  FClustered = MsRowBool(query, QStringLiteral("is_clustered"));
-}
-
-// ---------------------------------------------------------------------------------------------------
 // TMsDefault, TMsRule
 
 namespace {

@@ -345,20 +345,140 @@ class TMsFields : public TMetaFields {
 };
 
 // ---------------------------------------------------------------------------------------------------
-// Indexes (what the column scripts ask; the index kind itself is completed with the tables)
+// Indexes and key constraints (MsSQLIndexes.cpp)
 
+// Kinds of a secondary XML index.
+enum TMsXmlIndexType : quint8 { xitPath = 0, xitValue = 1, xitProperty = 2 };
+
+// An index of a table or view, and the primary key or unique constraint it backs: CLUSTERED and
+// XML indexes, the WITH options in the 2000 form (bare words) and the 2005 form ("NAME = value"
+// inside parentheses), the filegroup of an index apart from its table's, the SET statements an
+// index of a view needs, and DROP INDEX in both forms.
+//
+//   CREATE UNIQUE CLUSTERED INDEX [ix]
+//     ON [dbo].[t]
+//     ([a], [b] DESC)
+//     WITH (
+//       FILLFACTOR = 80
+//     )
+//   GO
+//
+// A secondary XML index names the primary XML index of its column (USING XML INDEX ... FOR PATH,
+// VALUE or PROPERTY); one whose primary is not among the table's indexes cannot be written.
 class TMsIndex : public TMetaIndex {
   VG_OBJECT(TMsIndex, TMetaIndex)
  public:
   using TMetaIndex::TMetaIndex;
   bool IsClustered() const { return FClustered; }
-  void SetClustered(bool value) { FClustered = value; }
-  // The framework's fields, then "is_clustered".
+  void SetClustered(bool value);
+  int GetFillFactor() const { return FFillFactor; }
+  void SetFillFactor(int value);
+  bool GetPadIndex() const { return FPadIndex; }
+  void SetPadIndex(bool value);
+  bool GetIgnoreDupKey() const { return FIgnoreDupKey; }
+  void SetIgnoreDupKey(bool value);
+  bool GetStatisticsNoRecompute() const { return FNoRecompute; }
+  void SetStatisticsNoRecompute(bool value);
+  // Effective from 2000 on only.
+  bool GetSortInTempDb();
+  void SetSortInTempDb(bool value);
+  bool GetAllowRowLocks() const { return FAllowRowLocks; }
+  void SetAllowRowLocks(bool value);
+  bool GetAllowPageLocks() const { return FAllowPageLocks; }
+  void SetAllowPageLocks(bool value);
+  int GetMaxDop() const { return FMaxDop; }
+  void SetMaxDop(int value);
+  bool IsXmlIndex() const { return FXml; }
+  void SetXmlIndex(bool value) { FXml = value; }
+  // Marks the primary XML index of a column.
+  bool GetXmlFlag() const { return FXmlFlag; }
+  void SetXmlFlag(bool value) { FXmlFlag = value; }
+  TMsXmlIndexType GetXmlIndexType() const { return FXmlIndexType; }
+  void SetXmlIndexType(TMsXmlIndexType value);
+  // The filegroup (or partition scheme) of the index; empty for the server's default.
+  const QString& GetFileGroup() const { return FFileGroup; }
+  void SetFileGroup(const QString& value);
+  // Some column of the index is of type xml (2005 and later).
+  bool HasXmlColumn();
+  // This XML index is written as the PRIMARY XML index of its column.
+  bool IsPrimaryXml();
+  // The primary XML index this secondary one builds on: another index of the owner with the XML
+  // flag and the same first column; null when there is none.
+  TMsIndex* FindPrimaryXmlIndex();
+  // The WITH items joined by ",\r\n" (see the class comment); empty when none applies.
+  QString GetOptionsText();
+  // "WITH (\r\n  items\r\n)" from 2005, "WITH\r\n  items" before; empty without items.
+  QString GetWithClause();
+
+  void Assign(TObject* source) override;
+  // The framework's fields, then the clustered and XML flags; with details the options.
   void LoadFromQuery(TEngQuery* query, int flags) override;
+  void GetIndexTypeKeyword(QString& text) override;
+  // INCLUDE, the XML USING clause, WITH and the filegroup's ON, each on a line of its own.
+  void GetIndexOptionsClause(QString& text) override;
+  // An index of a view is preceded by the SET statements such an index needs.
+  void GetDefinition(QString& text) override;
+  void GetDropIndexScript(bool cascade, QString& text) override;
+  void GetTypeKeyword(int purpose, QString& text) override;
+  bool IsEnabled() override;
+  void SetEnabled(bool value) override;
+  bool ReadIsUniqueFromQuery(TEngQuery* query) override;
+  bool SupportsDescendingColumns() override;
+  bool SupportsIncludedColumns() override;
+  // Only a change of the comment alone keeps the index.
+  bool NeedsRecreate() override;
+  // A key whose name the server made is made again under its new name.
+  bool RecreateOnRename() override;
+  // While a rename is pending, the key is made again as named by the user: the system-named mark
+  // is let go of for the script and put back afterwards.
+  void GetRecreateScript(QString& text) override;
 
  private:
+  int MajorVersion();
+  // Records a property change when the value differs.
+  template <typename T>
+  void Store(T& field, T value) {
+    if (field == value) return;
+    field = value;
+    Changed();
+  }
+
   bool FClustered = false;
+  int FFillFactor = 0;
+  bool FPadIndex = false;
+  bool FIgnoreDupKey = false;
+  bool FNoRecompute = false;
+  bool FSortInTempDb = false;
+  bool FAllowRowLocks = true;
+  bool FAllowPageLocks = true;
+  int FMaxDop = 0;
+  bool FXml = false;
+  bool FXmlFlag = false;
+  TMsXmlIndexType FXmlIndexType = xitPath;
+  QString FFileGroup;
+  bool FLoadedClustered = false;
+  bool FLoadedPrimary = false;
+  bool FLoadedXml = false;
 };
+
+// A column of an MS SQL index: descending order from 2000 on ("is_descending_key").
+class TMsIndexPart : public TMetaIndexPart {
+  VG_OBJECT(TMsIndexPart, TMetaIndexPart)
+ public:
+  using TMetaIndexPart::TMetaIndexPart;
+  bool SupportsSortOrder() override;
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+};
+
+// The indexes of a table or view.
+class TMsIndexes : public TMetaIndexes {
+  VG_OBJECT(TMsIndexes, TMetaIndexes)
+ public:
+  using TMetaIndexes::TMetaIndexes;
+};
+
+// Some index of the list is clustered.
+bool MsHasClusteredIndex(TMetaObjectList* indexes);
 
 // ---------------------------------------------------------------------------------------------------
 // Default and rule objects of a schema, default constraints of a table

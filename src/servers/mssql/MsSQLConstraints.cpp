@@ -31,6 +31,11 @@ void TMsConstraint::GetKindClause(QString& text) {
   }
 }
 
+void TMsConstraint::GetClausePrefix(QString& text) {
+  GetKindClause(text);
+  if (!text.isEmpty()) text += u' ';
+}
+
 void TMsConstraint::Assign(TObject* source) {
   TCommonConstraint::Assign(source);
   if (auto* other = dynamic_cast<TMsConstraint*>(source)) FDisabled = other->FDisabled;

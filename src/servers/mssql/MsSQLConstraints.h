@@ -23,6 +23,9 @@ class TMsConstraint : public TCommonConstraint {
   // For an index: CLUSTERED for a clustered index that is no primary key, NONCLUSTERED for a
   // primary key that is not clustered; for a check marked so: NOT FOR REPLICATION.
   void GetKindClause(QString& text) override;
+  // The kind clause followed by a blank, written before the column list or the condition:
+  // "PRIMARY KEY NONCLUSTERED (a)", "CHECK NOT FOR REPLICATION (a > 0)".
+  void GetClausePrefix(QString& text) override;
   void Assign(TObject* source) override;
 
  private:

@@ -5,6 +5,7 @@
 #include "MsSQLColumns.h"
 #include "MsSQLCommon.h"
 #include "MsSQLConstraints.h"
+#include "MsSQLDataTypes.h"
 #include "MsSQLDatabase.h"
 #include "MsSQLDependencies.h"
 #include "uLocalizer.h"
@@ -34,6 +35,31 @@ QString NoCheckStatement(TMetaObject* constraint) {
   MsAppendStatement(text, QStringLiteral("ALTER TABLE %1\r\n  NOCHECK CONSTRAINT %2")
                               .arg(tableName.Quoted(), MsQuoteName(constraint->GetName())));
   return text;
+}
+
+// Some column keeps its values apart from the row, where TEXTIMAGE_ON puts them: text, ntext,
+// image, xml and the (max) types.
+bool HasLargeValueColumn(TMetaTable* table) {
+  TMetaObjectList* fields = table->GetFields();
+  for (int i = 0; fields && i < fields->GetCount(); ++i) {
+    auto* field = dynamic_cast<TMetaField*>(fields->GetItem(i));
+    auto* type = field ? dynamic_cast<TMsDataType*>(field->GetDataType()) : nullptr;
+    if (!type) continue;
+    if (type->NameIsOneOf({"TEXT", "NTEXT", "IMAGE", "XML"})) return true;
+    if (type->SupportsMaxSize() && type->GetMaxSizeFlag()) return true;
+  }
+  return false;
+}
+
+// The privileges a table or view grants (the framework's numbers: 1 Select, 2 Insert, 3 Update,
+// 4 Delete, 12 Alter, 20 References, 30 View definition, 31 Control, 32 Take ownership).
+TMetaObject::TPrivilegeSet ContainerPrivileges(TMetaObject* object) {
+  static const QList<int> catalogViewKinds = {1, 2, 3, 4, 12, 20, 30, 31, 32};
+  static const QList<int> olderKinds = {1, 2, 3, 4, 20};
+  TMetaObject::TPrivilegeSet result = 0;
+  for (int kind : MajorVersionOf(object) >= 9 ? catalogViewKinds : olderKinds)
+    result |= TMetaObject::TPrivilegeSet(1) << kind;
+  return result;
 }
 
 quint8 RuleOfAction(int action) {
@@ -82,14 +108,49 @@ void TMsTable::GetTypeKeyword(int purpose, QString& text) {
     TMetaTable::GetTypeKeyword(purpose, text);
 }
 
+void TMsTable::GetObjectPrivileges(TPrivilegeSet& privileges) {
+  privileges = ContainerPrivileges(this);
+}
+
+bool TMsTable::SupportsGrantOption(TMetaObject*) {
+  return MajorVersionOf(this) >= 9;
+}
+
 void TMsTable::GetTableOptionsClause(QString& text) {
   text.clear();
-  if (!FFileGroup.isEmpty()) {
+  if (!FFileGroup.isEmpty() && FFileGroup.compare(QStringLiteral("PRIMARY"), Qt::CaseInsensitive) != 0) {
     text += QStringLiteral(" ON ") + MsQuoteName(FFileGroup);
     if (!FPartitionColumn.isEmpty()) text += u'(' + MsQuoteName(FPartitionColumn) + u')';
   }
-  if (!FTextImageFileGroup.isEmpty())
-    text += QStringLiteral(" TEXTIMAGE_ON ") + MsQuoteName(FTextImageFileGroup);
+  if (!FTextImageFileGroup.isEmpty() && HasLargeValueColumn(this))
+    text += QStringLiteral("\r\nTEXTIMAGE_ON ") + MsQuoteName(FTextImageFileGroup);
+}
+
+void TMsTable::GetChildObjectsScript(bool withIndexes, bool withForeignKeys, QString& text, bool withChecks) {
+  QString disabled;
+  const auto addDisabled = [&disabled](TMetaObjectList* list) {
+    for (int i = 0; list && i < list->GetCount(); ++i) {
+      auto* object = dynamic_cast<TMetaObject*>(list->GetItem(i));
+      if (!object || object->IsDeleted()) continue;
+      // Inline only: a constraint written on its own carries its NOCHECK statement itself.
+      QString inlineText;
+      object->GetInlineDefinition(inlineText);
+      if (inlineText.isEmpty()) continue;
+      QString statement;
+      if (auto* key = dynamic_cast<TMsForeignKey*>(object))
+        statement = key->GetDisableStatement();
+      else if (auto* check = dynamic_cast<TMsCheck*>(object); check && !check->IsEnabled())
+        statement = NoCheckStatement(check);
+      if (statement.isEmpty()) continue;
+      if (!disabled.isEmpty()) disabled += QStringLiteral("\r\n\r\n");
+      disabled += statement;
+    }
+  };
+  if (withForeignKeys) addDisabled(GetForeignKeys());
+  if (withChecks) addDisabled(GetChecks());
+  TMetaTable::GetChildObjectsScript(withIndexes, withForeignKeys, text, withChecks);
+  if (disabled.isEmpty()) return;
+  text = text.isEmpty() ? disabled : disabled + QStringLiteral("\r\n\r\n") + text;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -159,6 +220,21 @@ void TMsView::GetDefinitionClause(int position, QString& text) {
   text = words.isEmpty()
              ? QString()
              : QStringLiteral("WITH ") + words.join(QStringLiteral(", ")) + QStringLiteral("\r\n");
+}
+
+void TMsView::GetObjectPrivileges(TPrivilegeSet& privileges) {
+  privileges = ContainerPrivileges(this);
+}
+
+bool TMsView::SupportsGrantOption(TMetaObject*) {
+  return MajorVersionOf(this) >= 9;
+}
+
+void TMsView::SetSchemaBound(bool value) {
+  if (value == FSchemaBound) return;
+  FSchemaBound = value;
+  PropertyChanged(8);
+  CreateChildLists();
 }
 
 bool TMsView::SupportsTriggers() {
@@ -233,6 +309,7 @@ void TMsCheck::GetDefinition(QString& text) {
 
 void MsRegisterTableClasses() {
   for (TVGObjectClass cls :
-       {TMsTable::ClassRef(), TMsView::ClassRef(), TMsForeignKey::ClassRef(), TMsCheck::ClassRef()})
+       {TMsTable::ClassRef(), TMsView::ClassRef(), TMsForeignKey::ClassRef(), TMsCheck::ClassRef(),
+        TMsIndexPart::ClassRef(), TMsIndexes::ClassRef(), TMsViewField::ClassRef()})
     MsRegisterObjectClass(cls);
 }

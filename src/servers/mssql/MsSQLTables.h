@@ -15,6 +15,8 @@
 #include "MetaConstraints.h"
 #include "MetaForeignKey.h"
 #include "MetaTable.h"
+#include "MsSQLColumns.h"
+#include "MsSQLConstraints.h"
 
 class TMsDataBase;
 
@@ -36,12 +38,20 @@ class TMsTable : public TMetaTable {
   // A GRANT names the table without a class word.
   void GetTypeKeyword(int purpose, QString& text) override;
   bool CanChangeOwner() override { return true; }
+  // From 2005 Select, Insert, Update, Delete, Alter, References, View definition, Control and Take
+  // ownership, grantable; before, Select, Insert, Update, Delete and References, not grantable.
+  void GetObjectPrivileges(TPrivilegeSet& privileges) override;
+  bool SupportsGrantOption(TMetaObject* grantee) override;
   bool CheckConnectionOnEmpty() override { return true; }
   bool SupportsForeignKeys() override { return true; }
   bool SupportsChecks() override { return true; }
   bool SupportsTriggers() override { return true; }
-  // " ON [fg]" (with "([column])" for a partition scheme) and " TEXTIMAGE_ON [fg]", names bracketed.
+  // " ON [fg]" (with "([column])" for a partition scheme) unless the filegroup is PRIMARY, and
+  // "\r\nTEXTIMAGE_ON [fg]" when the table has a large-object column; names bracketed.
   void GetTableOptionsClause(QString& text) override;
+  // The NOCHECK statements of disabled foreign keys and checks (which CREATE TABLE writes inline,
+  // so enabled), then the framework's child objects.
+  void GetChildObjectsScript(bool withIndexes, bool withForeignKeys, QString& text, bool withChecks) override;
 
  private:
   QString FFileGroup;
@@ -56,10 +66,16 @@ class TMsView : public TMetaView {
 
   bool IsEncrypted() const { return FEncrypted; }
   bool IsSchemaBound() const { return FSchemaBound; }
+  // A different value records detail 8 and makes the child lists again: only a schema-bound view
+  // has indexes.
+  void SetSchemaBound(bool value);
   bool HasViewMetadata() const { return FViewMetadata; }
 
   void LoadFromQuery(TEngQuery* query, int flags) override;
   void Assign(TObject* source) override;
+  // As a table's.
+  void GetObjectPrivileges(TPrivilegeSet& privileges) override;
+  bool SupportsGrantOption(TMetaObject* grantee) override;
   // "WITH SCHEMABINDING, VIEW_METADATA, ENCRYPTION\r\n" (what applies) between the name and AS.
   void GetDefinitionClause(int position, QString& text) override;
   // Only a schema-bound view can carry indexes; INSTEAD OF triggers need 2000 and no check option.
@@ -70,6 +86,16 @@ class TMsView : public TMetaView {
   bool FEncrypted = false;
   bool FSchemaBound = false;
   bool FViewMetadata = false;
+};
+
+// A column of a view: never edited or scripted on its own (the view's query defines it).
+class TMsViewField : public TMsField {
+  VG_OBJECT(TMsViewField, TMsField)
+ public:
+  using TMsField::TMsField;
+  bool CanEdit() override { return false; }
+  void GetDefinition(QString& text) override { text.clear(); }
+  bool UsesOwnScriptGenerator() override { return false; }
 };
 
 // The query of a stored view definition: what follows the first whole-word AS outside comments and
@@ -105,11 +131,17 @@ class TMsForeignKey : public TMetaForeignKey {
 };
 
 // A check constraint: its condition with every pair of parentheses around the whole text removed.
-class TMsCheck : public TMetaCheck {
+class TMsCheck : public TMetaCheck, public INotForReplicationCheck {
   VG_OBJECT(TMsCheck, TMetaCheck)
  public:
   using TMetaCheck::TMetaCheck;
-  bool IsNotForReplication() const { return FNotForReplication; }
+  // Written "CHECK NOT FOR REPLICATION (...)" through the constraint's prefix.
+  bool IsNotForReplication() override { return FNotForReplication; }
+  void SetNotForReplication(bool value) {
+    if (value == FNotForReplication) return;
+    FNotForReplication = value;
+    Changed();
+  }
   void LoadFromQuery(TEngQuery* query, int flags) override;
   void Assign(TObject* source) override;
   bool IsEnabled() override;

@@ -10,9 +10,11 @@
 #include "fruDataComparerConnectionOptions.h"
 #include "fruIbFbConnectionOptions.h"
 #include "fruMaxConnectionOptions.h"
+#include "fruMsConnectionOptions.h"
 #include "fruServerConnectionOptions.h"
 #include "fruSlConnectionOptions.h"
 #include "uIbFbConnectionOptions.h"
+#include "uMsSQLConnectionOptions.h"
 
 #include <QCheckBox>
 
@@ -192,6 +194,29 @@ TEST_F(ConnectionPagesTest, AMaxDBSourceEmbedsTheMaxDBFrameWithItsDriver) {
   EXPECT_EQ(stored->GetDatabase(), "MAXDB1");
 }
 
+// MS SQL Server is a source kind of its own: its frame, with the ODBC driver, saves its options.
+TEST_F(ConnectionPagesTest, AnMsSQLSourceEmbedsItsFrameWithItsDriver) {
+  DB2StandInConfigDir();
+  FillTarget();
+  Page->SetSourceServerName(QStringLiteral("MS SQL Server"));
+  auto* ms = qobject_cast<TfrmMsConnectionOptions*>(SourceFrame());
+  ASSERT_NE(ms, nullptr) << (SourceFrame() ? SourceFrame()->metaObject()->className() : "no frame");
+  EXPECT_EQ(Page->GetSourceSection()->GetMessage(), "");
+  ms->cbHost->setEditText(QStringLiteral("mssql.example.org"));
+  ms->edUserName->setText(QStringLiteral("sa"));
+  ms->cbProvider->setEditText(QStringLiteral("FreeTDS"));
+  Environments->ActivateSource();
+  auto sourceOptions = Environments->GetSourceClassManager()->CreateConnectionOptions();
+  Environments->ActivateTarget();
+  auto targetOptions = Environments->GetTargetClassManager()->CreateConnectionOptions();
+  Page->SaveToOptions(sourceOptions.get(), targetOptions.get());
+  auto* stored = dynamic_cast<TMsConnectionOptions*>(sourceOptions.get());
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->GetHost(), "mssql.example.org");
+  EXPECT_EQ(stored->GetLogin(), "sa");
+  EXPECT_EQ(stored->GetProviderType(), "FreeTDS");
+}
+
 TEST_F(ConnectionPagesTest, AChangeOfKindStartsFromThatKindsDefaults) {
   Page->SetSourceServerName(QStringLiteral("MySQL"));
   ASSERT_NE(SourceFrame(), nullptr);
@@ -238,10 +263,10 @@ TEST_F(ConnectionPagesTest, ADB2SourceCopiesAndSwitchesWithTheTarget) {
 }
 
 TEST_F(ConnectionPagesTest, AKindWithoutAModuleHereSaysSoAndBuildsNoFrame) {
-  Page->SetSourceServerName(QStringLiteral("MS SQL Server"));
-  EXPECT_EQ(Page->GetSourceServerName(), "MS SQL Server");
+  Page->SetSourceServerName(QStringLiteral("Oracle"));
+  EXPECT_EQ(Page->GetSourceServerName(), "Oracle");
   EXPECT_EQ(SourceFrame(), nullptr);
-  EXPECT_TRUE(Page->GetSourceSection()->GetMessage().contains("MS SQL Server"))
+  EXPECT_TRUE(Page->GetSourceSection()->GetMessage().contains("Oracle"))
       << Page->GetSourceSection()->GetMessage().toStdString();
   EXPECT_FALSE(Page->IsValid());
   EXPECT_EQ(GetCurrentClassManager(), ProgramClassManager());

@@ -302,7 +302,7 @@ TEST_F(MsColumns, AlterScripts) {
   const QString script = Alter(b);
   const QStringList parts = script.split(QStringLiteral("\r\nGO"), Qt::SkipEmptyParts);
   EXPECT_EQ(script,
-            Go({"DROP INDEX dbo.orders.IX_b1", "DROP INDEX dbo.orders.IX_b2",
+            Go({"DROP INDEX IX_b1 ON dbo.orders", "DROP INDEX IX_b2 ON dbo.orders",
                 "ALTER TABLE dbo.orders\r\n  ALTER COLUMN [b] varchar(20) COLLATE Latin1_General_BIN2",
                 "CREATE INDEX IX_b2\r\n  ON dbo.orders\r\n  (x, b)",
                 "CREATE INDEX IX_b1\r\n  ON dbo.orders\r\n  (b)"}));

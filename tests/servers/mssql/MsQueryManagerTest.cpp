@@ -661,7 +661,8 @@ TEST_F(MsQueries, TableStorageClausesBracketTheirNames) {
   table->SetFileGroup(QStringLiteral("data]1"));
   table->SetTextImageFileGroup(QStringLiteral("LOB"));
   table->GetTableOptionsClause(text);
-  EXPECT_EQ(text, " ON [data]]1] TEXTIMAGE_ON [LOB]");
+  // Without a large-value column there is nothing for TEXTIMAGE_ON to place.
+  EXPECT_EQ(text, " ON [data]]1]");
   table->GetTypeKeyword(kpGrant, text);
   EXPECT_EQ(text, "");
   table->GetTypeKeyword(kpDrop, text);
@@ -1107,4 +1108,47 @@ TEST_F(MsQueryBlocks, LayeredQueriesByName) {
 TEST_F(MsQueries, OwnersComeFromUsersOrLogins) {
   EXPECT_EQ(Db->GetObjectOwnedList(Table), Db->GetUsers());
   EXPECT_EQ(Db->GetObjectOwnedList(Db), nullptr);
+}
+
+// Index rows: the kind flags, the options of a full load and the secondary XML index's kind; a
+// NULL lock flag keeps the server's default.
+TEST_F(MsCatalogLoad, IndexRowsGiveTheirKindAndOptions) {
+  Server->On(QStringLiteral("SELECT index rows"))
+      .Returns({"name sysname", "is_primary_key bit", "IS_UNIQUE_CONSTRAINT bit", "IS_UNIQUE bit", "is_xml bit",
+                "using_xml_index_id bit", "is_clustered bit", "is_system_named bit", "ignore_dup_key bit",
+                "is_padded bit", "no_recompute bit", "allow_row_locks bit", "allow_page_locks bit",
+                "fill_factor tinyint", "secondary_type char(1)"},
+               {{"ix_total", false, false, true, false, false, true, false, true, true, false, false, QVariant(),
+                 80, QVariant()},
+                {"sx_doc", false, false, false, true, false, false, false, false, false, false, QVariant(),
+                 QVariant(), 0, "V"}})
+      .NotASelect();
+  TOwned<TEngQuery> query = Db->GetCatalogConnection()->CreateQuery();
+  query->SetSQL(QStringLiteral("SELECT index rows"));
+  query->Open();
+  TMetaObjectList* indexes = Table->FindChildMetaList(TMetaIndex::ClassRef());
+  ASSERT_NE(indexes, nullptr);
+  const auto load = [&](const char* name) {
+    auto* index = dynamic_cast<TMsIndex*>(static_cast<TVGObject*>(indexes->AddNew()));
+    EXPECT_NE(index, nullptr);
+    index->SetObjectName(QString::fromLatin1(name));
+    index->LoadFromQuery(query.get(), rfRows);
+    query->Next();
+    return index;
+  };
+  TMsIndex* total = load("ix_total");
+  ASSERT_NE(total, nullptr);
+  EXPECT_TRUE(total->IsUnique());
+  EXPECT_TRUE(total->IsClustered());
+  EXPECT_EQ(total->GetFillFactor(), 80);
+  EXPECT_TRUE(total->GetIgnoreDupKey());
+  EXPECT_TRUE(total->GetPadIndex());
+  EXPECT_FALSE(total->GetAllowRowLocks());
+  EXPECT_TRUE(total->GetAllowPageLocks());
+  TMsIndex* doc = load("sx_doc");
+  ASSERT_NE(doc, nullptr);
+  EXPECT_TRUE(doc->IsXmlIndex());
+  EXPECT_FALSE(doc->GetXmlFlag());
+  EXPECT_EQ(doc->GetXmlIndexType(), xitValue);
+  EXPECT_TRUE(doc->GetAllowRowLocks());
 }
