@@ -1087,6 +1087,24 @@ void M::BuildObjectListQuery(TVGObjectClass itemClass, TMetaObject* object, TMet
   TMsDataBase* db = AsMsDatabase(database); \
   if (!db) return
 
+void M::GetNameSpacesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass, int,
+                           TMetadataFilter& filter, QString& text) const {
+  MS_BEGIN_QUERY(database);
+  if (db->GetMajorVersion() < 9) return;
+  TMsQueryBuilder q(db);
+  auto& b = q.Builder();
+  b.AddField(QStringLiteral("ns.schema_id"), QStringLiteral("oid"));
+  b.AddField(QStringLiteral("ns.name"), QStringLiteral("name"));
+  b.SetFrom(QStringLiteral("sys.schemas ns"));
+  if (dynamic_cast<TMsNameSpace*>(object)) {
+    b.AddComparison(QStringLiteral("ns.name"), object->GetName(), coEqual, true);
+  } else {
+    b.AddInList(QStringLiteral("ns.name"), ObjectIdentifiersToNames(filter.NameSpaces), true);
+    b.SetOrderBy(QStringLiteral("ns.name"));
+  }
+  text = q.GetSQL();
+}
+
 void M::GetTablesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass, int flags,
                        TMetadataFilter& filter, QString& text) const {
   MS_BEGIN_QUERY(database);

@@ -363,6 +363,10 @@ class TMsQueryManager : public TDBACoreQueryManager {
                               TVGObjectClass refreshedClass, int flags, TMetadataFilter& filter,
                               QString& text) const override;
 
+    // The schemas of a 2005 or later database (sys.schemas: "oid", "name"), or the one schema the
+    // object is. Before 2005 a schema is a user, whose list is still to come: empty.
+    void GetNameSpacesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                            int flags, TMetadataFilter& filter, QString& text) const override;
     void GetTablesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
                         int flags, TMetadataFilter& filter, QString& text) const override;
     void GetViewsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass, int flags,

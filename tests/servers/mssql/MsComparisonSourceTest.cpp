@@ -22,7 +22,10 @@
 #include "RecordedEngine.h"
 #include "SQLGrammarTestUtils.h"
 #include "uCompareDataOperation.h"
+#include "StringProcs.h"
+#include "uDataComparerCommandLineOptions.h"
 #include "uDataComparerOptions.h"
+#include "uDataComparerRunner.h"
 #include "uDataComparisonPair.h"
 #include "uDatasetDataComparer.h"
 #include "uDifferencesStorage.h"
@@ -30,11 +33,14 @@
 #include "uMsSQLConnectionOptions.h"
 #include "uPairToDifferencesStorageMap.h"
 #include "uParser.h"
+#include "uProgramSettings.h"
 #include "uServerEnvironmentSetup.h"
 #include "uTransferDifferenceOperation.h"
+#include "uXMLStorage.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -304,6 +310,46 @@ const std::map<QString, QString> kOrdersMap = {
     {"NOTE", "note"},   {"PAYLOAD", "payload"},         {"GUID", "guid"},         {"SHIPPED", "shipped"},
     {"CODE_LEN", "code_len"}, {"UNIT ]PRICE", "unit ]price"}};
 
+// The target's rows once it holds the source's: every digit, fraction and character.
+const QStringList kOrdersConverged = {
+    QString::fromUtf8("1|7|123456789012345678901.0123456789|922337203685477.5807|0.5|2024-02-29 "
+                      "13:14:15.1234567|2024-02-29 12:14:15.123456|ab        |注文 😀 Grüße|00ff|"
+                      "6F9619FF-8B86-D011-B42D-00C04FC964FF|1|2|19.99"),
+    QStringLiteral("2|7|-0.0000000001|-1.5000|-2.25|1999-12-31 23:59:59.9999999|2000-01-01 "
+                   "08:00:00.000001|x y       |||0|3"),
+    QStringLiteral("3|8|0")};
+
+// The script the console run writes for the orders pair (its header line aside).
+const char* const kOrdersScript =
+    "\r\n"
+    "-- ---------------------------------------------\r\n"
+    "-- Synchronization script for dbo.orders and MS_PAIR.ORDERS\r\n"
+    "-- ---------------------------------------------\r\n"
+    "\r\n"
+    "-- Deleting target only rows\r\n"
+    "DELETE FROM MS_PAIR.ORDERS WHERE (\"ID\" = 9)@\r\n"
+    "COMMIT@\r\n"
+    "-- Updating target rows\r\n"
+    "UPDATE MS_PAIR.ORDERS SET\r\n"
+    "  \"AMOUNT\" = 123456789012345678901.0123456789,\r\n"
+    "  \"FEE\" = 922337203685477.5807,\r\n"
+    "  \"RATIO\" = 0.5,\r\n"
+    "  \"PLACED\" = '2024-02-29 13:14:15.1234567',\r\n"
+    "  \"PLACED_AT\" = '2024-02-29 12:14:15.123456',\r\n"
+    "  \"CODE\" = 'ab        ',\r\n"
+    "  \"NOTE\" = '注文 😀 Grüße',\r\n"
+    "  \"PAYLOAD\" = CAST(X'00FF' AS BLOB),\r\n"
+    "  \"GUID\" = '6F9619FF-8B86-D011-B42D-00C04FC964FF',\r\n"
+    "  \"CODE_LEN\" = 2,\r\n"
+    "  \"UNIT ]PRICE\" = 19.99\r\n"
+    "WHERE\r\n"
+    "  (\"ID\" = 1)@\r\n"
+    "COMMIT@\r\n"
+    "-- Inserting source only rows\r\n"
+    "INSERT INTO MS_PAIR.ORDERS (\"ID\", \"CUSTOMER_ID\", \"AMOUNT\", \"FEE\", \"RATIO\", \"PLACED\", \"PLACED_AT\", \"CODE\", \"NOTE\", \"PAYLOAD\", \"GUID\", \"SHIPPED\", \"CODE_LEN\", \"UNIT ]PRICE\") VALUES (2, 7, -0.0000000001, -1.5000, -2.25, '1999-12-31 23:59:59.9999999', '2000-01-01 08:00:00.000001', 'x y       ', '', CAST(X'' AS BLOB), NULL, 0, 3, NULL)@\r\n"
+    "INSERT INTO MS_PAIR.ORDERS (\"ID\", \"CUSTOMER_ID\", \"AMOUNT\", \"FEE\", \"RATIO\", \"PLACED\", \"PLACED_AT\", \"CODE\", \"NOTE\", \"PAYLOAD\", \"GUID\", \"SHIPPED\", \"CODE_LEN\", \"UNIT ]PRICE\") VALUES (3, 8, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL, NULL)@\r\n"
+    "COMMIT@\r\n";
+
 }  // namespace
 
 // The class manager the environment gives for the kind loads the table: identity and computed
@@ -401,6 +447,140 @@ TEST_F(MsComparisonSource, OrdersConvergeOnTheStandInWithEveryDigitAndCharacter)
   TOwned<TDifferencesStorage> second = Compare(&pair, factory, errors);
   ASSERT_TRUE(second) << errors.join(u'\n').toStdString();
   EXPECT_EQ(Counts(second.get()), (QList<int>{0, 0, 0}));
+}
+
+// The program's unattended run on a saved project whose source is the recorded server: the
+// script it writes holds every value exactly; after a run that writes into the target, a third
+// run finds nothing to synchronize. The run happens in this process, where the recorded driver's
+// backend lives.
+TEST_F(MsComparisonSource, TheConsoleRunWritesTheExactScriptAndASecondRunFindsNothing) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TMetaFieldContainer* target = OpenTarget(kOrdersTarget, QStringLiteral("ORDERS"));
+  ASSERT_NE(target, nullptr);
+  TMsTable* source = OpenSource(QStringLiteral("orders"));
+  ASSERT_NE(source, nullptr);
+  QTemporaryDir dir;
+  const QString project = dir.filePath(QStringLiteral("orders.db2pcp"));
+  {
+    TDataComparisonPair pair(source, target, Over(source), Over(target));
+    Map(pair, source, kOrdersMap);
+    TStorageItem root(QStringLiteral("pellacor_project"));
+    TStorageItem* connections = root.AddChild(QStringLiteral("connection_options"));
+    connections->GetProperties()->Add(QStringLiteral("source_server_name"), QStringLiteral("MS SQL Server"));
+    TStorageItem* sourceNode = connections->AddChild(QStringLiteral("source_connection_options"));
+    {
+      TCurrent kind(MsKind.get());
+      Source->GetConnectionOptions()->SaveToStorage(sourceNode);
+    }
+    TStorageItem* targetNode = connections->AddChild(QStringLiteral("target_connection_options"));
+    targetNode->GetProperties()->Add(QStringLiteral("login"), qEnvironmentVariable("DB2PCP_TEST_PG_USER"));
+    targetNode->GetProperties()->Add(QStringLiteral("password"),
+                                     ScrambleText(qEnvironmentVariable("DB2PCP_TEST_PG_PASSWORD")));
+    targetNode->GetProperties()->Add(QStringLiteral("database"), QStringLiteral("DB2SAMPLE"));
+    pair.SaveToStorage(root.AddChild(QStringLiteral("data_comparison_pairs"))->AddChild(QStringLiteral("pair")));
+    TXMLStorer(project).Store(&root);
+  }
+  // The runner lists the schemas (sys.schemas) and loads the tables and columns as above.
+  Server->OnMatch(QStringLiteral("^SELECT ns\\.schema_id AS oid, ns\\.name AS name FROM sys\\.schemas ns ORDER BY ns\\.name$"))
+      .ReturnsFixture(QStringLiteral("SELECT schema_id AS oid, name FROM schemas ORDER BY name"));
+  // The tables and views of every schema with their details. The owner is the schema's principal,
+  // dbo (sys.database_principals, principal_id 1); no description. Tables: on the PRIMARY
+  // filegroup (sys.data_spaces, type FG), no text filegroup, no partition column. The view
+  // (sys.sql_modules): schema-bound, not encrypted, no check option.
+  using TDetail = std::pair<TRecordedColumn, QVariant>;
+  const auto objects = [](const char* type, const std::vector<TDetail>& own) {
+    TRecordedResult result = TRecordedFixture::Get(kFixture).Select(
+        QStringLiteral("SELECT o.object_id AS oid, o.name AS name, o.type AS type, s.schema_id AS contoid, s.name "
+                       "AS contname, o.is_ms_shipped AS is_system FROM all_objects o JOIN schemas s ON "
+                       "s.schema_id = o.schema_id WHERE o.type = '%1' AND o.object_id > 0 ORDER BY "
+                       "o.is_ms_shipped, s.name, o.name")
+            .arg(QLatin1String(type)));
+    std::vector<TDetail> details = {
+        {RecordedColumn(QStringLiteral("status"), QStringLiteral("int"), false), qint64(0)},
+        {RecordedColumn(QStringLiteral("owner"), QStringLiteral("sysname"), false), QStringLiteral("dbo")},
+        {RecordedColumn(QStringLiteral("create_date"), QStringLiteral("datetime"), true), QVariant()},
+        {RecordedColumn(QStringLiteral("modify_date"), QStringLiteral("datetime"), true), QVariant()},
+        {RecordedColumn(QStringLiteral("comment"), QStringLiteral("nvarchar(4000)"), true), QVariant()}};
+    details.insert(details.end(), own.begin(), own.end());
+    for (const auto& [column, value] : details) {
+      result.Columns.push_back(column);
+      for (auto& row : result.Rows) row.push_back(value);
+    }
+    return result;
+  };
+  const TRecordedResult tables = objects(
+      "U ", {{RecordedColumn(QStringLiteral("textgroup"), QStringLiteral("sysname"), true), QVariant()},
+             {RecordedColumn(QStringLiteral("groupname"), QStringLiteral("sysname"), true), QStringLiteral("PRIMARY")},
+             {RecordedColumn(QStringLiteral("dataspacetype"), QStringLiteral("char(2)"), true), QStringLiteral("FG")},
+             {RecordedColumn(QStringLiteral("partition_column"), QStringLiteral("sysname"), true), QVariant()}});
+  Server->OnMatch(QStringLiteral("^SELECT o\\.object_id AS oid, .* FROM sys\\.all_objects o .*\\(o\\.type IN \\('U'\\)\\) ORDER BY is_system, ns\\.name, o\\.name$"))
+      .Returns(tables.Columns, tables.Rows);
+  const TRecordedResult views = objects(
+      "V ", {{RecordedColumn(QStringLiteral("encrypted"), QStringLiteral("bit"), true), qint64(0)},
+             {RecordedColumn(QStringLiteral("with_check_option"), QStringLiteral("bit"), true), qint64(0)},
+             {RecordedColumn(QStringLiteral("has_opaque_metadata"), QStringLiteral("bit"), false), qint64(0)},
+             {RecordedColumn(QStringLiteral("is_schema_bound"), QStringLiteral("bit"), true), qint64(1)},
+             {RecordedColumn(QStringLiteral("definition"), QStringLiteral("nvarchar(max)"), true),
+              QStringLiteral("CREATE VIEW dbo.v_totals WITH SCHEMABINDING AS SELECT id AS customer_id, code_len AS "
+                             "orders FROM dbo.orders")},
+             {RecordedColumn(QStringLiteral("is_recompiled"), QStringLiteral("bit"), true), qint64(0)},
+             {RecordedColumn(QStringLiteral("execute_as_principal_id"), QStringLiteral("int"), true), QVariant()}});
+  Server->OnMatch(QStringLiteral("^SELECT o\\.object_id AS oid, .* FROM sys\\.all_views o .*\\(o\\.type IN \\('V'\\)\\) ORDER BY is_system, ns\\.name, o\\.name$"))
+      .Returns(views.Columns, views.Rows);
+  // The foreign keys of every user table (sys.foreign_keys).
+  Server->OnMatch(QStringLiteral("(?s)^SELECT FOREIGN_KEYS\\.object_id AS oid, .*FROM sys\\.foreign_keys FOREIGN_KEYS (?:(?!N'orders').)*$"))
+      .ReturnsFixture(QStringLiteral(
+          "SELECT x.object_id AS oid, x.name AS name, t.object_id AS contoid, t.name AS contname, s.schema_id AS "
+          "contcontoid, s.name AS contcontname, t.is_ms_shipped AS is_system_object, r.name AS reference_table, "
+          "rs.name AS reference_table_schema, x.is_system_named AS is_system_named, x.is_disabled AS is_disabled, "
+          "x.delete_referential_action AS delete_action, x.update_referential_action AS update_action, "
+          "x.is_not_for_replication AS is_not_for_replication FROM foreign_keys x JOIN all_objects t ON "
+          "t.object_id = x.parent_object_id JOIN schemas s ON s.schema_id = t.schema_id JOIN all_objects r ON "
+          "r.object_id = x.referenced_object_id JOIN schemas rs ON rs.schema_id = r.schema_id WHERE "
+          "t.is_ms_shipped = 0 ORDER BY s.name, t.name, x.name"));
+  // The runner's own SELECT is the one the comparer writes for this pair.
+  const TRecordedResult answer = OrdersAnswer();
+  Server->On(kOrdersSelect).Returns(answer.Columns, answer.Rows);
+  const auto run = [&](const QStringList& arguments) {
+    TDataComparerCommandLineOptions options;
+    options.ReadFrom(QStringList{project, QStringLiteral("-console")} + arguments);
+    TProgramEnvironment environment(TDB2ClassManager::ClassRef());
+    TProgramSettingsScope settings;
+    return RunConsole(options, TFieldValuesComparerClass());
+  };
+  const auto read = [](const QString& name) {
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  };
+  const QString orders = QStringLiteral(
+      "SELECT concat_ws('|', \"ID\", \"CUSTOMER_ID\", \"AMOUNT\", \"FEE\", \"RATIO\", \"PLACED\", "
+      "\"PLACED_AT\", \"CODE\", \"NOTE\", encode(\"PAYLOAD\", 'hex'), \"GUID\", \"SHIPPED\", \"CODE_LEN\", "
+      "\"UNIT ]PRICE\") FROM \"MS_PAIR\".\"ORDERS\" ORDER BY \"ID\"");
+  const QStringList before = TargetRows(orders);
+
+  // The script only: the target is untouched.
+  const QString scriptName = dir.filePath(QStringLiteral("sync.sql"));
+  ASSERT_EQ(run({QStringLiteral("-sync_script"), scriptName}), cExitSuccess);
+  QString script = read(scriptName);
+  // The header names the program's version and date, which change from build to build.
+  script.remove(QRegularExpression(QStringLiteral("^-- Generated by [^\r\n]*\r?\n")));
+  EXPECT_EQ(script.toStdString(), std::string(kOrdersScript));
+  EXPECT_EQ(TargetRows(orders), before);
+
+  // Into the target, then once more: nothing is left to do.
+  const QString logName = dir.filePath(QStringLiteral("run.log"));
+  ASSERT_EQ(run({QStringLiteral("-sync_db"), QStringLiteral("-log"), logName}), cExitSuccess) << read(logName).toStdString();
+  EXPECT_TRUE(read(logName).contains(QStringLiteral("Synchronization between"))) << read(logName).toStdString();
+  EXPECT_EQ(TargetRows(orders), kOrdersConverged);
+  ASSERT_EQ(run({QStringLiteral("-sync_db"), QStringLiteral("-sync_script"), scriptName, QStringLiteral("-log"),
+                 logName}),
+            cExitSuccess)
+      << read(logName).toStdString();
+  EXPECT_FALSE(read(logName).contains(QStringLiteral("Synchronization between"))) << read(logName).toStdString();
+  const QString second = read(scriptName);
+  for (const char* statement : {"INSERT INTO", "UPDATE ", "DELETE FROM"})
+    EXPECT_FALSE(second.contains(QLatin1String(statement))) << second.toStdString();
+  EXPECT_EQ(TargetRows(orders), kOrdersConverged);
 }
 
 // A text key above the basic plane: the server's binary collation orders UTF-16 units, the comparer

@@ -162,7 +162,7 @@ TEST(MsDatabaseScripts, CreateAndDrop) {
 // Every script of every generation cuts into the statements it wrote, each classified; a database
 // named a]b'c stays one name in each of them.
 TEST(MsDatabaseScripts, SplitAtGoAndClassified) {
-  for (const QString name : {QStringLiteral("sales"), QStringLiteral("a]b'c")}) {
+  for (const QString& name : {QStringLiteral("sales"), QStringLiteral("a]b'c")}) {
     for (int major : {7, 8, 9, 10, 15}) {
       SCOPED_TRACE(name.toStdString() + " on " + std::to_string(major));
       TMsDatabaseSettings settings;
