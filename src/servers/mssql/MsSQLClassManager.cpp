@@ -5,6 +5,7 @@
 #include "MetaDataType.h"
 #include "MetaForeignKey.h"
 #include "MetaRoutines.h"
+#include "MsSQLAssemblyReflector.h"
 #include "MsSQLColumns.h"
 #include "MsSQLConstraints.h"
 #include "MsSQLDatabase.h"
@@ -174,4 +175,9 @@ void M::GetDataTypeNames(QString& text) const {
 
 void M::GetFunctionNames(QString& text) const {
   text = MsFunctionNamesText();
+}
+
+IMsAssemblyReflector* M::GetAssemblyReflector() const {
+  static TMsNullAssemblyReflector reflector;
+  return &reflector;
 }

@@ -14,6 +14,8 @@
 
 #include "DBACoreClassManager.h"
 
+class IMsAssemblyReflector;
+
 class TMsClassManager : public TDBACoreClassManager {
  public:
   struct TClassMethods : TDBACoreClassManager::TClassMethods {
@@ -66,6 +68,9 @@ class TMsClassManager : public TDBACoreClassManager {
     void GetReservedWords(QString& text) const override;
     void GetDataTypeNames(QString& text) const override;
     void GetFunctionNames(QString& text) const override;
+    // The CLR assembly inspector (MsSQLAssemblyReflector.h): the null one, which never loads code
+    // read from a server.
+    virtual IMsAssemblyReflector* GetAssemblyReflector() const;
   };
   VG_CLASS_MANAGER(TMsClassManager, TDBACoreClassManager)
 };

@@ -1,6 +1,8 @@
 // The MS SQL module's shared routines and tables: the keyword search, sizes, quoting helpers, the
 // EXECUTE AS clause, object-type codes, routine headers, event captions and the word lists.
 
+#include "MsSQLAssemblyReflector.h"
+#include "MsSQLClassManager.h"
 #include "MsSQLCommon.h"
 #include "MsSQLKeywords.h"
 
@@ -177,3 +179,30 @@ TEST(MsKeywords, ListsHoldEachWordOnce) {
 }
 
 }  // namespace
+
+// The CLR assembly inspector of the kind is the null one: an assembly handed to it is never
+// loaded, so it is never ready and lists nothing (lists given to it are emptied). Without the
+// kind current the routines do nothing.
+TEST(MsAssemblyReflector, TheKindsInspectorNeverLoadsAnAssembly) {
+  const std::unique_ptr<TDBACoreClassManager> manager = CreateClassManager(TMsClassManager::ClassRef());
+  const auto check = [](bool ensured) {
+    EXPECT_EQ(MsEnsureReflector(), ensured);
+    // "MZ" and the start of a PE header, as the catalog's assembly image would begin.
+    MsReflectorLoadAssembly(QStringLiteral("TVqQAAMAAAAEAAAA//8AALgAAAAAAAAAQAAAAAAAAAA="));
+    EXPECT_FALSE(MsReflectorIsReady());
+    QStringList list = {QStringLiteral("stale")};
+    MsReflectorGetClasses(list);
+    EXPECT_TRUE(list.isEmpty());
+    list = {QStringLiteral("stale")};
+    MsReflectorGetMethods(list, QStringLiteral("Sales.Procedures"), true);
+    EXPECT_TRUE(list.isEmpty());
+  };
+  SetCurrentClassManager(manager.get());
+  ASSERT_NE(MsCurrentReflector(), nullptr);
+  EXPECT_NE(dynamic_cast<TMsNullAssemblyReflector*>(MsCurrentReflector()), nullptr);
+  check(true);
+  EXPECT_FALSE(MsCurrentReflector()->IsLoaded());
+  SetCurrentClassManager(nullptr);
+  EXPECT_EQ(MsCurrentReflector(), nullptr);
+  check(false);
+}
