@@ -2,6 +2,8 @@
 
 #include "uODBC.h"
 
+#include <algorithm>
+
 namespace {
 
 // SQLSTATE class 40 (a deadlock, a lock timeout, a serialization failure): the server rolled back
@@ -23,6 +25,12 @@ bool LostTheConnection(const EDatabaseError& error) {
 
 QString StatementErrorText(const QString& message, const QString& statement) {
   return QStringLiteral("%1\r\nStatement:\r\n%2").arg(message, statement);
+}
+
+// A batch's statement as a message shows it: its beginning, where it carries thousands of rows.
+QString BatchText(const QString& statement) {
+  constexpr qsizetype kShown = 1000;
+  return statement.size() <= kShown ? statement : statement.left(kShown) + QStringLiteral(" ...");
 }
 
 }  // namespace
@@ -64,11 +72,16 @@ void TDataLoader::HandleOutput(const QString& text) {
   if (FController->NeedsCommit(FCounter)) Commit();
 }
 
-void TDataLoader::ExecuteBound(const QString& statement, const TParams& params) {
-  if (FController->NeedsBegin(FCounter)) {
+void TDataLoader::BeginIfDue() {
+  // A batch that was undone leaves its block open with no statement counted yet.
+  if (FController->NeedsBegin(FCounter) && !FTransactionOpen) {
     FConnection->StartTransaction();
     FTransactionOpen = true;
   }
+}
+
+void TDataLoader::ExecuteBound(const QString& statement, const TParams& params) {
+  BeginIfDue();
   Execute(statement, &params);
   ++FCounter;
   if (FController->NeedsCommit(FCounter)) Commit();
@@ -108,6 +121,78 @@ void TDataLoader::Execute(const QString& statement, const TParams* params) {
     return;
   }
   if (OnExecuted) OnExecuted(this, statement, rows);
+}
+
+int TDataLoader::RoomInBlock(int limit) const {
+  for (int room = 1; room < limit; ++room)
+    if (FController->NeedsCommit(FCounter + room)) return room;
+  return std::max(limit, 1);
+}
+
+void TDataLoader::CommitOpenBlock() {
+  if (FTransactionOpen && FCounter > 0) Commit();
+}
+
+void TDataLoader::ExecuteOwn(const QString& statement) {
+  try {
+    FConnection->ExecSQL(statement);
+  } catch (const EQueryCancel&) {
+    throw;
+  } catch (const EDatabaseError& error) {
+    if (!LostTheConnection(error)) throw;
+    FCounter = 0;
+    throw ELostConnection(StatementErrorText(
+        QStringLiteral("The connection to the target was lost: ") + error.Message(), statement));
+  }
+}
+
+bool TDataLoader::ExecuteBatch(const QString& statement, const TParams& params, int rows, qint64 expectedRows) {
+  const bool guarded = expectedRows >= 0;
+  VG_ASSERT(!guarded || !FSavepoint.isEmpty(), "A guarded batch needs the savepoint statements");
+  BeginIfDue();
+  if (guarded) ExecuteOwn(FSavepoint);
+  qint64 touched = -1;
+  try {
+    TOwned<TEngQuery> query = FConnection->CreateQuery();
+    query->SetSQL(statement);
+    query->Params().Assign(params);
+    touched = query->Execute();
+  } catch (const EQueryCancel&) {
+    throw;
+  } catch (const EDatabaseError& error) {
+    if (LostTheConnection(error)) {
+      ++FErrorCount;
+      FLastError = error.Message();
+      FCounter = 0;
+      throw ELostConnection(StatementErrorText(
+          QStringLiteral("The connection to the target was lost: ") + error.Message(), BatchText(statement)));
+    }
+    if (FTransactionOpen && RolledBackTheTransaction(error)) {
+      // The rows of the block before the batch are gone with it: no row may be reported written.
+      ++FErrorCount;
+      FLastError = error.Message();
+      FCounter = 0;
+      throw EDataLoaderError(StatementErrorText(
+          error.Message() + QStringLiteral("\r\nThe server rolled back the transaction: the statements of "
+                                           "this block before it were not stored."),
+          BatchText(statement)));
+    }
+    // The server undid the refused statement alone; its rows are tried one by one.
+    if (guarded) {
+      ExecuteOwn(FRollbackToSavepoint);
+      ExecuteOwn(FReleaseSavepoint);
+    }
+    return false;
+  }
+  if (guarded) {
+    // A row found twice, or not at all: the batch is undone, and each row's own count says which.
+    if (touched != expectedRows) ExecuteOwn(FRollbackToSavepoint);
+    ExecuteOwn(FReleaseSavepoint);
+    if (touched != expectedRows) return false;
+  }
+  FCounter += rows;
+  if (FController->NeedsCommit(FCounter)) Commit();
+  return true;
 }
 
 void TDataLoader::StatementFailed(const QString& statement, const QString& message, bool transactionLost) {
