@@ -5,7 +5,8 @@
 //     TIMESTAMP(6) and a 16-byte BLOB) compared with the empty target table into the disk
 //     differences storage and inserted by the transfer's direct road in batches; the same rows
 //     loaded by psql's \copy from a CSV file into the same empty table; and the direct road row by
-//     row (one INSERT and one round trip a row) over the same rows;
+//     row (one INSERT and one round trip a row) over the first 100,000 of the rows, its rate set
+//     beside the batched transfer's;
 //   - 100,000 DELETEs (rows only in the target) and 100,000 UPDATEs of one column, the transfer
 //     alone timed in batches and row by row;
 //   - the growth of the peak resident memory during the batched 1,000,000-row run, and after its
@@ -14,7 +15,7 @@
 // transfer) over the \copy. The load average is printed beside the figures: other processes on
 // the machine change them. The benchmark starts nothing itself (StandInBenchSupport.h); its table
 // lives in the schema PF3BENCH of the stand-in database, made anew on each run. Each batched time
-// is the faster of two rounds; the row-by-row times run once (they take minutes).
+// is the faster of two rounds; the row-by-row times run once.
 
 #include "BenchMemory.h"
 #include "BenchRounds.h"
@@ -266,7 +267,6 @@ void BM_DirectSynchronization(benchmark::State& state) {
     state.SkipWithError(qPrintable(sides.Error));
     return;
   }
-  const bool skipRowByRow = qEnvironmentVariableIsSet("DB2PCP_BENCH_NO_ROW_BY_ROW");
   for (auto _ : state) {
     try {
       auto source = ConnectSQLiteSource(sides.Source);
@@ -293,8 +293,8 @@ void BM_DirectSynchronization(benchmark::State& state) {
           transfer = transferSeconds;
         }
       }
-      double rowSync = 0, rowTransfer = 0;
-      if (!skipRowByRow) rowSync = DirectSync(source.get(), target.get(), 0, kRows, 1, rowTransfer);
+      double rowTransfer = 0;
+      DirectSync(source.get(), target.get(), 0, kChanges, 1, rowTransfer);
 
       double deletes = 1e9, updates = 1e9;
       for (int round = 0; round < 2; ++round) {
@@ -308,14 +308,14 @@ void BM_DirectSynchronization(benchmark::State& state) {
       std::printf("load average before: %s, after: %s\n", loadBefore.c_str(), loadAfter.c_str());
       std::printf("1,000,000 source-only rows: direct sync %.2f s (transfer %.2f s, %.0f rows/s), \\copy %.2f s",
                   sync, transfer, kRows / transfer, copy);
-      if (!skipRowByRow)
-        std::printf(", row by row %.2f s (transfer %.2f s, %.0f rows/s)", rowSync, rowTransfer, kRows / rowTransfer);
+      std::printf("; row by row, the first 100,000 rows: transfer %.2f s, %.0f rows/s", rowTransfer,
+                  kChanges / rowTransfer);
       std::printf("\npeak memory growth: %.1f MB after 100,000 rows, %.1f MB after 1,000,000\n", peakSmall, peakFull);
       std::printf("100,000 DELETEs: batched %.2f s, row by row %.2f s (%.1fx); 100,000 UPDATEs of one column: "
                   "batched %.2f s, row by row %.2f s (%.1fx)\n",
                   deletes, rowDeletes, rowDeletes / deletes, updates, rowUpdates, rowUpdates / updates);
       std::printf("summary: direct sync/copy %.2f", sync / copy);
-      if (!skipRowByRow) std::printf(", row by row/direct sync %.1f", rowSync / sync);
+      std::printf(", INSERT rows/s batched/row by row %.1f", (kRows / transfer) / (kChanges / rowTransfer));
       std::printf(", DELETE row by row/batched %.1f, UPDATE row by row/batched %.1f\n", rowDeletes / deletes,
                   rowUpdates / updates);
       std::fflush(stdout);

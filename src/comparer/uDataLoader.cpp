@@ -27,6 +27,8 @@ QString StatementErrorText(const QString& message, const QString& statement) {
   return QStringLiteral("%1\r\nStatement:\r\n%2").arg(message, statement);
 }
 
+const QString kLostPrefix = QStringLiteral("The connection to the target was lost: ");
+
 // A batch's statement as a message shows it: its beginning, where it carries thousands of rows.
 QString BatchText(const QString& statement) {
   constexpr qsizetype kShown = 1000;
@@ -147,6 +149,20 @@ void TDataLoader::ExecuteOwn(const QString& statement) {
 }
 
 bool TDataLoader::ExecuteBatch(const QString& statement, const TParams& params, int rows, qint64 expectedRows) {
+  try {
+    return RunBatch(statement, params, rows, expectedRows);
+  } catch (const ELostConnection& lost) {
+    // Found dead before the batch (its transaction or savepoint could not begin): the run's
+    // message says so as for a statement that failed on the lost link.
+    if (lost.Message().startsWith(kLostPrefix)) throw;
+    ++FErrorCount;
+    FLastError = lost.Message();
+    FCounter = 0;
+    throw ELostConnection(StatementErrorText(kLostPrefix + lost.Message(), BatchText(statement)));
+  }
+}
+
+bool TDataLoader::RunBatch(const QString& statement, const TParams& params, int rows, qint64 expectedRows) {
   const bool guarded = expectedRows >= 0;
   VG_ASSERT(!guarded || !FSavepoint.isEmpty(), "A guarded batch needs the savepoint statements");
   BeginIfDue();
@@ -160,12 +176,13 @@ bool TDataLoader::ExecuteBatch(const QString& statement, const TParams& params, 
   } catch (const EQueryCancel&) {
     throw;
   } catch (const EDatabaseError& error) {
-    if (LostTheConnection(error)) {
+    // The driver may word a broken link as another error; it knows the link is dead by then, and
+    // running the rows alone would only find the same.
+    if (LostTheConnection(error) || !FConnection->Ping()) {
       ++FErrorCount;
       FLastError = error.Message();
       FCounter = 0;
-      throw ELostConnection(StatementErrorText(
-          QStringLiteral("The connection to the target was lost: ") + error.Message(), BatchText(statement)));
+      throw ELostConnection(StatementErrorText(kLostPrefix + error.Message(), BatchText(statement)));
     }
     if (FTransactionOpen && RolledBackTheTransaction(error)) {
       // The rows of the block before the batch are gone with it: no row may be reported written.

@@ -127,6 +127,7 @@ class TDataLoader : public TDataDumperDecorator, public IDataLoader {
  private:
   void Execute(const QString& statement, const TParams* params = nullptr);
   void BeginIfDue();
+  bool RunBatch(const QString& statement, const TParams& params, int rows, qint64 expectedRows);
   // A statement of the loader's own (a savepoint's); a lost connection raises ELostConnection.
   void ExecuteOwn(const QString& statement);
   // transactionLost: the server rolled back the whole open transaction, so no answer may go on.
