@@ -163,8 +163,11 @@ bool TDataLoader::ExecuteBatch(const QString& statement, const TParams& params, 
 }
 
 bool TDataLoader::RunBatch(const QString& statement, const TParams& params, int rows, qint64 expectedRows) {
-  const bool guarded = expectedRows >= 0;
-  VG_ASSERT(!guarded || !FSavepoint.isEmpty(), "A guarded batch needs the savepoint statements");
+  // The savepoint also finds a link that died since the last batch with a plain statement, before
+  // a prepared one meets it.
+  const bool guarded = !FSavepoint.isEmpty();
+  const bool counted = expectedRows >= 0;
+  VG_ASSERT(guarded || !counted, "A counted batch needs the savepoint statements");
   BeginIfDue();
   if (guarded) ExecuteOwn(FSavepoint);
   qint64 touched = -1;
@@ -203,9 +206,10 @@ bool TDataLoader::RunBatch(const QString& statement, const TParams& params, int 
   }
   if (guarded) {
     // A row found twice, or not at all: the batch is undone, and each row's own count says which.
-    if (touched != expectedRows) ExecuteOwn(FRollbackToSavepoint);
+    const bool miscounted = counted && touched != expectedRows;
+    if (miscounted) ExecuteOwn(FRollbackToSavepoint);
     ExecuteOwn(FReleaseSavepoint);
-    if (touched != expectedRows) return false;
+    if (miscounted) return false;
   }
   FCounter += rows;
   if (FController->NeedsCommit(FCounter)) Commit();
