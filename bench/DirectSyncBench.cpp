@@ -103,16 +103,16 @@ TSides& Sides() {
 }
 
 TColumnDefs& Columns() {
-  static TColumnDefs columns = [] {
-    TColumnDefs c;
-    c.Add(QStringLiteral("ID"), ftInteger, QStringLiteral("\"ID\""), true);
-    c.Add(QStringLiteral("NAME"), ftWideString, QStringLiteral("\"NAME\""), false, 40);
-    c.Add(QStringLiteral("AMOUNT"), ftFMTBcd, QStringLiteral("\"AMOUNT\""), false, 31);
-    c.Add(QStringLiteral("STAMP"), ftTimeStamp, QStringLiteral("\"STAMP\""), false);
-    c.Add(QStringLiteral("PAYLOAD"), ftBlob, QStringLiteral("\"PAYLOAD\""), false);
+  static TColumnDefs* columns = [] {
+    auto* c = new TColumnDefs;
+    c->Add(QStringLiteral("ID"), ftInteger, QStringLiteral("\"ID\""), true);
+    c->Add(QStringLiteral("NAME"), ftWideString, QStringLiteral("\"NAME\""), false, 40);
+    c->Add(QStringLiteral("AMOUNT"), ftFMTBcd, QStringLiteral("\"AMOUNT\""), false, 31);
+    c->Add(QStringLiteral("STAMP"), ftTimeStamp, QStringLiteral("\"STAMP\""), false);
+    c->Add(QStringLiteral("PAYLOAD"), ftBlob, QStringLiteral("\"PAYLOAD\""), false);
     return c;
   }();
-  return columns;
+  return *columns;
 }
 
 // The two SELECTs of the pair: the source's ids in (first, last], the target's whole table.

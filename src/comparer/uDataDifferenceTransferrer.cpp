@@ -355,7 +355,7 @@ constexpr int kBatchParams = 30000;
 // square of its rows: smaller batches.
 constexpr int kUpdateBatchRows = 200;
 
-// The savepoint a batch is undone to when the target refuses it or it touches other than one row a row.
+// The savepoint a DELETE or UPDATE batch is undone to when it touches other than one row a row.
 const QString kBatchSavepoint = QStringLiteral("VG_SYNC_BATCH");
 
 // One row of a batch, as its literals and conditions (parameter markers among them).
@@ -828,7 +828,7 @@ void TDataDifferenceTransferrer::TransferKindBatched(
     const bool sent =
         batch.size() > 1 &&
         loader.ExecuteBatch(statements.Batch(batch, batchColumns), params, int(batch.size()),
-                            qint64(batch.size()));
+                            kind == dtkInsert ? -1 : qint64(batch.size()));
     if (sent) {
       askStop();
     } else {

@@ -170,6 +170,11 @@ bool TDataLoader::RunBatch(const QString& statement, const TParams& params, int 
   VG_ASSERT(guarded || !counted, "A counted batch needs the savepoint statements");
   BeginIfDue();
   if (guarded) ExecuteOwn(FSavepoint);
+  // A batch that needs no count is undone by the server when refused; a savepoint held across it
+  // would meet drivers that emulate that undoing with savepoints of their own. It is set and let
+  // go at once, only to meet a dead link.
+  if (guarded && !counted) ExecuteOwn(FReleaseSavepoint);
+  const bool held = guarded && counted;
   qint64 touched = -1;
   try {
     TOwned<TEngQuery> query = FConnection->CreateQuery();
@@ -197,16 +202,17 @@ bool TDataLoader::RunBatch(const QString& statement, const TParams& params, int 
                                            "this block before it were not stored."),
           BatchText(statement)));
     }
-    // The server undid the refused statement alone; its rows are tried one by one.
-    if (guarded) {
+    // The server undid the refused statement alone (DB2 undoes a failed statement whole); its rows
+    // are tried one by one.
+    if (held) {
       ExecuteOwn(FRollbackToSavepoint);
       ExecuteOwn(FReleaseSavepoint);
     }
     return false;
   }
-  if (guarded) {
+  if (held) {
     // A row found twice, or not at all: the batch is undone, and each row's own count says which.
-    const bool miscounted = counted && touched != expectedRows;
+    const bool miscounted = touched != expectedRows;
     if (miscounted) ExecuteOwn(FRollbackToSavepoint);
     ExecuteOwn(FReleaseSavepoint);
     if (miscounted) return false;
