@@ -218,15 +218,15 @@ double CopyIn(TEngConnection* target) {
   return seconds;
 }
 
-// The target holds the source's first 100,000 rows (its NAME changed when changed) and, with
-// extra, 100,000 rows beyond the source's ids.
-void FillTarget(TEngConnection* target, bool changed, bool extra) {
-  target->ExecSQL(QStringLiteral("TRUNCATE TABLE %1").arg(kTable));
-  target->ExecSQL(QStringLiteral("INSERT INTO %1 SELECT i, 'name ' || i%2, (i * 7) || '.' || lpad(i::text, 8, '0'), "
-                                 "timestamp '2024-02-29 23:59:59' + (i % 1000000) * interval '1 microsecond', "
-                                 "convert_to(lpad(to_hex(i::bigint * 2654435761), 16, '0'), 'UTF8') FROM generate_series(1, %3) AS g(i)")
-                      .arg(kTable, changed ? QStringLiteral(" || ' changed'") : QString())
-                      .arg(kChanges));
+double DirectSync(TEngConnection* source, TEngConnection* target, int first, int last, int batchRows,
+                  double& transferSeconds);
+
+// The target holds the source's first 100,000 rows (synchronized in batches; its NAME changed
+// after when changed) and, with extra, 100,000 rows beyond the source's ids.
+void FillTarget(TEngConnection* source, TEngConnection* target, bool changed, bool extra) {
+  double transfer = 0;
+  DirectSync(source, target, 0, kChanges, 1000, transfer);
+  if (changed) target->ExecSQL(QStringLiteral("UPDATE %1 SET \"NAME\" = \"NAME\" || ' changed'").arg(kTable));
   if (extra)
     target->ExecSQL(QStringLiteral("INSERT INTO %1 (\"ID\", \"NAME\") SELECT i, 'gone' FROM generate_series(%2, %3) AS g(i)")
                         .arg(kTable)
@@ -239,7 +239,7 @@ void FillTarget(TEngConnection* target, bool changed, bool extra) {
 // target finds (all of one kind), batched or row by row.
 double TransferChanges(TEngConnection* source, TEngConnection* target, bool changed, bool extra, int batchRows,
                        const char* kind) {
-  FillTarget(target, changed, extra);
+  FillTarget(source, target, changed, extra);
   TSQLiteTableBasedDifferencesStorageFactory factory(TDifferencesStorageFile::Create(Sides().Dir.path()));
   TOwned<TDifferencesStorage> storage = Compare(source, target, 0, kChanges, factory);
   const int differences =
@@ -295,6 +295,10 @@ void BM_DirectSynchronization(benchmark::State& state) {
       }
       double rowTransfer = 0;
       DirectSync(source.get(), target.get(), 0, kChanges, 1, rowTransfer);
+      std::printf("load average: %s; 1,000,000 rows: direct sync %.2f s (transfer %.2f s), \\copy %.2f s, "
+                  "direct sync/copy %.2f; row by row 100,000 rows transfer %.2f s\n",
+                  LoadAverage().c_str(), sync, transfer, copy, sync / copy, rowTransfer);
+      std::fflush(stdout);
 
       double deletes = 1e9, updates = 1e9;
       for (int round = 0; round < 2; ++round) {
