@@ -14,7 +14,7 @@
 // The summary line holds "direct sync/copy R": the whole direct synchronization (comparison and
 // transfer) over the \copy. The load average is printed beside the figures: other processes on
 // the machine change them. The benchmark starts nothing itself (StandInBenchSupport.h); its table
-// lives in the schema PF3BENCH of the stand-in database, made anew on each run. Each batched time
+// lives in the schema SYNCBENCH of the stand-in database, made anew on each run. Each batched time
 // is the faster of two rounds; the row-by-row times run once.
 
 #include "BenchMemory.h"
@@ -42,7 +42,7 @@ constexpr int kRows = 1000000;
 constexpr int kChanges = 100000;
 
 const QString kDataSource = QStringLiteral("DB2SYNCBENCH");
-const QString kTable = QStringLiteral("\"PF3BENCH\".\"T\"");
+const QString kTable = QStringLiteral("\"SYNCBENCH\".\"T\"");
 
 TOwned<TDB2Connection> ConnectTarget() {
   return ConnectStandIn(kDataSource);
@@ -89,8 +89,8 @@ void MakeSides(TSides& sides) {
   source->Disconnect();
 
   auto target = ConnectTarget();
-  target->ExecSQL(QStringLiteral("DROP SCHEMA IF EXISTS \"PF3BENCH\" CASCADE"));
-  target->ExecSQL(QStringLiteral("CREATE SCHEMA \"PF3BENCH\""));
+  target->ExecSQL(QStringLiteral("DROP SCHEMA IF EXISTS \"SYNCBENCH\" CASCADE"));
+  target->ExecSQL(QStringLiteral("CREATE SCHEMA \"SYNCBENCH\""));
   target->ExecSQL(QStringLiteral("CREATE TABLE %1 (\"ID\" INTEGER NOT NULL PRIMARY KEY, "
                                  "\"NAME\" VARCHAR(40), \"AMOUNT\" DECIMAL(31,8), \"STAMP\" TIMESTAMP(6), "
                                  "\"PAYLOAD\" public.BLOB)")
@@ -129,7 +129,7 @@ QString TargetSelect() {
 // A comparison of the source's ids in (first, last] with the target into a disk storage in the folder.
 TOwned<TDifferencesStorage> Compare(TEngConnection* source, TEngConnection* target, int first, int last,
                                     TDifferencesStorageFactory& factory) {
-  TOwned<TDifferencesStorage> storage = factory.CreateStorage(QStringLiteral("PF3BENCH.T"), &Columns());
+  TOwned<TDifferencesStorage> storage = factory.CreateStorage(QStringLiteral("SYNCBENCH.T"), &Columns());
   auto sourceRows = OpenSide(source, SourceSelect(first, last));
   auto targetRows = OpenSide(target, TargetSelect());
   TDatasetDataComparer comparer(sourceRows->GetNativeDataset(), targetRows->GetNativeDataset());
@@ -137,7 +137,7 @@ TOwned<TDifferencesStorage> Compare(TEngConnection* source, TEngConnection* targ
   const char* targetNames[] = {"ID", "NAME", "AMOUNT", "STAMP", "PAYLOAD"};
   for (int i = 0; i < 5; ++i)
     comparer.AddMapping(QLatin1String(sourceNames[i]), QLatin1String(targetNames[i]), i == 0);
-  comparer.SetPairName(QStringLiteral("main.t -> PF3BENCH.T"));
+  comparer.SetPairName(QStringLiteral("main.t -> SYNCBENCH.T"));
   storage->BeginBatch(1000);
   comparer.CompareInto(storage.get());
   storage->EndBatch();
@@ -325,7 +325,7 @@ void BM_DirectSynchronization(benchmark::State& state) {
       std::fflush(stdout);
       state.counters["sync_s"] = sync;
       state.counters["copy_s"] = copy;
-      target->ExecSQL(QStringLiteral("DROP SCHEMA IF EXISTS \"PF3BENCH\" CASCADE"));
+      target->ExecSQL(QStringLiteral("DROP SCHEMA IF EXISTS \"SYNCBENCH\" CASCADE"));
     } catch (const Exception& error) {
       std::fprintf(stderr, "Direct sync benchmark: %s\n", qPrintable(error.Message()));
       state.SkipWithError(qPrintable(error.Message()));
