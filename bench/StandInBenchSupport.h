@@ -95,12 +95,17 @@ TSides& StandInSidesOnce(const QString& dataSource, TMake make) {
   return *sides;
 }
 
-// The stand-in is PostgreSQL: the DB2-only clauses of read-only SELECTs are dropped.
+// The stand-in is PostgreSQL: the DB2-only clauses of read-only SELECTs and of a savepoint are
+// dropped.
 inline QString StandInFilter(const QString& sql) {
   static const QRegularExpression tail(
       QStringLiteral("(\\s+FOR\\s+(FETCH|READ)\\s+ONLY)?(\\s+WITH\\s+UR)?\\s*$"),
       QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression savepoint(
+      QStringLiteral("^(\\s*SAVEPOINT\\s+\\w+)\\s+ON\\s+ROLLBACK\\s+RETAIN\\s+CURSORS\\s*$"),
+      QRegularExpression::CaseInsensitiveOption);
   QString text = sql;
+  text.replace(savepoint, QStringLiteral("\\1"));
   return text.remove(tail);
 }
 

@@ -1,9 +1,11 @@
 #include "uDataDifferenceTransferrer.h"
 
 #include "DB2DataTypes.h"
+#include "DB2ExtractImp.h"
 #include "DB2Fields.h"
 #include "ExtractImp.h"
 #include "uDataDumper.h"
+#include "uDataFields.h"
 #include "uDifferencesStorage.h"
 #include "uFieldValuesComparer.h"
 #include "uTableMapping.h"
@@ -343,6 +345,147 @@ QString QuoteColumnName(TExtractImp* imp, const QString& name) {
   return imp->GetOpenQuoteChar() + QString(name).replace(close, QString(2, close)) + close;
 }
 
+
+// A batch ends at whichever comes first: its rows, this much statement text, this many bytes of
+// bound values, this many parameters.
+constexpr qsizetype kBatchTextChars = 512 * 1024;
+constexpr qint64 kBatchBoundBytes = 1024 * 1024;
+constexpr int kBatchParams = 30000;
+// An UPDATE batch chooses each row's values among its rows, so the server's work grows with the
+// square of its rows: smaller batches.
+constexpr int kUpdateBatchRows = 200;
+
+// The savepoint a DELETE or UPDATE batch is undone to when it touches other than one row a row.
+const QString kBatchSavepoint = QStringLiteral("VG_SYNC_BATCH");
+
+// One row of a batch, as its literals and conditions (parameter markers among them).
+struct TBatchRow {
+  // INSERT: every column's literal; UPDATE: the literals of the columns it sets.
+  QStringList Values;
+  // The key columns' literals ("NULL" for a NULL key part), in column order.
+  QStringList KeyValues;
+  bool NullKey = false;
+  // The row's parameters among the batch's.
+  int FirstParam = 0;
+  int ParamCount = 0;
+  // The row's key, its values as literals, for messages.
+  QString KeyText;
+};
+
+qint64 BoundBytes(const TParam* param) {
+  const QVariant value = param->Value();
+  if (value.typeId() == QMetaType::QByteArray) return value.toByteArray().size();
+  if (value.typeId() == QMetaType::QString) return 2 * qint64(value.toString().size());
+  return 16;
+}
+
+// A copy of parameters [first, first + count) of the list.
+void CopyParams(const TParams& from, int first, int count, TParams& to) {
+  for (int i = first; i < first + count; ++i) {
+    const TParam* param = from.Items(i);
+    TParam* copy = to.CreateParam(param->Name(), param->ParamType());
+    copy->SetDataType(param->DataType());
+    copy->SetValue(param->Value());
+  }
+}
+
+// The list cut back to its first count parameters.
+void TruncateParams(TParams& params, int count) {
+  if (params.Count() <= count) return;
+  TParams kept;
+  CopyParams(params, 0, count, kept);
+  params.Assign(kept);
+}
+
+// The statements of a batch and of its rows alone, in the forms the row-by-row road writes.
+class TBatchStatements {
+ public:
+  TBatchStatements(int kind, const QString& objectName, QStringList columnNames, QStringList keyNames)
+      : FKind(kind), FObject(objectName), FColumns(std::move(columnNames)), FKeys(std::move(keyNames)) {}
+
+  // The row's key conditions: "(name = literal)" or "(name IS NULL)" joined by separator.
+  QString Condition(const TBatchRow& row, const QString& separator = QStringLiteral(" AND ")) const {
+    QString text;
+    for (qsizetype i = 0; i < FKeys.size(); ++i) {
+      if (i > 0) text += separator;
+      const QString& value = row.KeyValues.at(i);
+      text += u'(' + FKeys.at(i) + (value == u"NULL" ? QStringLiteral(" IS ") : QStringLiteral(" = ")) + value +
+              u')';
+    }
+    return text;
+  }
+
+  // setColumns: for an UPDATE, the names of the columns the rows set.
+  QString Single(const TBatchRow& row, const QStringList& setColumns) const {
+    switch (FKind) {
+      case dtkInsert:
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(FObject, FColumns.join(QStringLiteral(", ")), row.Values.join(QStringLiteral(", ")));
+      case dtkDelete:
+        return QStringLiteral("DELETE FROM %1 WHERE %2").arg(FObject, Condition(row));
+      default: {
+        QStringList assignments;
+        for (qsizetype i = 0; i < setColumns.size(); ++i)
+          assignments << setColumns.at(i) + QStringLiteral(" = ") + row.Values.at(i);
+        return QStringLiteral("UPDATE %1 SET\r\n  %2\r\nWHERE\r\n  %3")
+            .arg(FObject, assignments.join(QStringLiteral(",\r\n  ")), Condition(row, QStringLiteral(" AND\r\n  ")));
+      }
+    }
+  }
+
+  QString Batch(const std::vector<TBatchRow>& rows, const QStringList& setColumns) const {
+    QString text;
+    if (FKind == dtkInsert) {
+      text = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(FObject, FColumns.join(QStringLiteral(", ")));
+      for (size_t r = 0; r < rows.size(); ++r) {
+        if (r > 0) text += QStringLiteral(", ");
+        text += u'(' + rows[r].Values.join(QStringLiteral(", ")) + u')';
+      }
+      return text;
+    }
+    if (FKind == dtkDelete) {
+      text = QStringLiteral("DELETE FROM %1 WHERE ").arg(FObject);
+    } else {
+      // Each column takes the value of the row whose key the target row has; the ELSE, never
+      // reached, gives the choice the column's type.
+      text = QStringLiteral("UPDATE %1 SET ").arg(FObject);
+      for (qsizetype c = 0; c < setColumns.size(); ++c) {
+        if (c > 0) text += QStringLiteral(", ");
+        text += setColumns.at(c) + QStringLiteral(" = CASE");
+        for (const TBatchRow& row : rows)
+          text += QStringLiteral(" WHEN ") + Condition(row) + QStringLiteral(" THEN ") + row.Values.at(c);
+        text += QStringLiteral(" ELSE ") + setColumns.at(c) + QStringLiteral(" END");
+      }
+      text += QStringLiteral(" WHERE ");
+    }
+    return text + Where(rows);
+  }
+
+ private:
+  QString Where(const std::vector<TBatchRow>& rows) const {
+    const bool anyNull = std::any_of(rows.begin(), rows.end(), [](const TBatchRow& row) { return row.NullKey; });
+    QString text;
+    if (FKeys.size() == 1 && !anyNull) {
+      text = FKeys.front() + QStringLiteral(" IN (");
+      for (size_t r = 0; r < rows.size(); ++r) {
+        if (r > 0) text += QStringLiteral(", ");
+        text += rows[r].KeyValues.front();
+      }
+      return text + u')';
+    }
+    for (size_t r = 0; r < rows.size(); ++r) {
+      if (r > 0) text += QStringLiteral(" OR ");
+      text += u'(' + Condition(rows[r]) + u')';
+    }
+    return text;
+  }
+
+  int FKind;
+  QString FObject;
+  QStringList FColumns;
+  QStringList FKeys;
+};
+
 }  // namespace
 
 TDataDifferenceTransferrer::TDataDifferenceTransferrer(TExtractImp* extractImp) : FExtractImp(extractImp) {
@@ -594,6 +737,17 @@ void TDataDifferenceTransferrer::TransferKind(int kind, const TColumnDefs* colum
       kind == dtkDelete ? OnBeforeDelete : (kind == dtkUpdate ? OnBeforeUpdate : OnBeforeInsert);
   if (before) before(this);
   if (kind == dtkInsert && OnWarning) WarnOfInsertedValues(columnDefs, objectName);
+  // Batches lean on DB2's statement-level atomicity: a refused statement leaves the block's earlier
+  // rows in place. Other targets (tools and tests) keep the row-by-row road.
+  if (connection && !stream && FBatchRows > 1 && dynamic_cast<TDB2ExtractImp*>(FExtractImp) != nullptr) {
+    TransferKindBatched(
+        kind, &source, objectName, connection,
+        [&](int recordNo, int recordCount, bool& skip) {
+          dumper->OnSkipRecord(dumper.get(), recordNo, recordCount, skip);
+        },
+        kind == dtkUpdate ? static_cast<TUpdateDataDumper*>(dumper.get())->OnColumnFilter : nullptr);
+    return;
+  }
   try {
     transferrer.Transfer(connection, stream, objectName, &source);
   } catch (...) {
@@ -602,6 +756,181 @@ void TDataDifferenceTransferrer::TransferKind(int kind, const TColumnDefs* colum
   }
   FErrorCount += transferrer.GetErrorCount();
   if (transferrer.GetAborted()) FStopped = true;
+}
+
+void TDataDifferenceTransferrer::TransferKindBatched(
+    int kind, TExtractSource* source, const QString& objectName, TEngConnection* connection,
+    const std::function<void(int recordNo, int recordCount, bool& skip)>& skipRecord,
+    const std::function<void(TExtractSource*, int, bool&)>& columnFilter) {
+  QStringList columnNames;
+  QStringList keyNames;
+  QList<int> keyIndexes;
+  for (int i = 0; i < source->GetColumnCount(); ++i) {
+    const TExtractColumnDef* def = source->GetColumnDef(i);
+    columnNames << def->SQLName;
+    if (def->IsKey) {
+      keyNames << def->SQLName;
+      keyIndexes << i;
+    }
+  }
+  const TBatchStatements statements(kind, objectName, columnNames, keyNames);
+
+  // The loader runs no dumper of its own here: it begins, counts and commits the blocks of the
+  // statements given to it, and reports their errors.
+  TInsertDataDumper idle(FExtractImp);
+  TBlockTransactionController controller(1000);
+  TDataLoader loader(&idle, &controller, connection);
+  loader.SetSavepointStatements(QStringLiteral("SAVEPOINT %1 ON ROLLBACK RETAIN CURSORS").arg(kBatchSavepoint),
+                                QStringLiteral("ROLLBACK TO SAVEPOINT %1").arg(kBatchSavepoint),
+                                QStringLiteral("RELEASE SAVEPOINT %1").arg(kBatchSavepoint));
+  // The key of the row running alone, for its messages.
+  QString currentKey;
+  if (OnError)
+    loader.SetOnError([&](TDataLoader* sender, const QString& statement, bool& abort, const QString& message) {
+      OnError(sender, statement, abort,
+              message + QStringLiteral("\r\n") + RowMessage(kind, objectName, currentKey, false));
+      if (abort) FStopped = true;
+    });
+  if (kind != dtkInsert)
+    loader.OnExecuted = [&](TDataLoader*, const QString& statement, qint64 rowsAffected) {
+      if (rowsAffected == 0 && kind == dtkUpdate) {
+        ++FRowErrorCount;
+        if (OnRowError)
+          OnRowError(this, RowMessage(kind, objectName, currentKey, false) +
+                               QStringLiteral(": the target has no such row any more (it changed after the "
+                                              "comparison)"));
+      } else if (rowsAffected == 0 && OnWarning) {
+        OnWarning(this, NoRowWarning(objectName, statement));
+      }
+      if (rowsAffected > 1) throw EDataTransferError(ManyRowsError(objectName, statement, rowsAffected));
+    };
+
+  const int batchLimit = kind == dtkUpdate ? std::min(FBatchRows, kUpdateBatchRows) : FBatchRows;
+  std::vector<TBatchRow> batch;
+  TParams params;
+  QStringList batchColumns;
+  qsizetype textChars = 0;
+  qint64 boundBytes = 0;
+  bool stop = false;
+  const auto askStop = [&] {
+    if (loader.GetAbort()) stop = true;
+    if (!stop && OnQueryStop) OnQueryStop(this, stop);
+  };
+  const auto runAlone = [&](const TBatchRow& row) {
+    TParams own;
+    CopyParams(params, row.FirstParam, row.ParamCount, own);
+    currentKey = row.KeyText;
+    loader.ExecuteBound(statements.Single(row, batchColumns), own);
+    askStop();
+  };
+  const auto flush = [&] {
+    if (batch.empty()) return;
+    const bool sent =
+        batch.size() > 1 &&
+        loader.ExecuteBatch(statements.Batch(batch, batchColumns), params, int(batch.size()),
+                            kind == dtkInsert ? -1 : qint64(batch.size()));
+    if (sent) {
+      askStop();
+    } else {
+      // A refused batch left nothing behind: its rows run alone, each with its own answer.
+      for (const TBatchRow& row : batch) {
+        runAlone(row);
+        if (stop) break;
+      }
+    }
+    batch.clear();
+    params.Clear();
+    textChars = 0;
+    boundBytes = 0;
+  };
+  const auto isRowError = [](const Exception& error) {
+    return dynamic_cast<const ELiteralTooLongError*>(&error) != nullptr ||
+           dynamic_cast<const EStatementTooLongError*>(&error) != nullptr ||
+           dynamic_cast<const EConvertError*>(&error) != nullptr ||
+           dynamic_cast<const EDMLGenerationError*>(&error) != nullptr;
+  };
+
+  TExtractScope scope(source);
+  try {
+    while (!stop && !source->GetEof()) {
+      bool skip = false;
+      skipRecord(source->GetRecNo(), source->GetRecordCount(), skip);
+      if (skip) {
+        source->Next();
+        continue;
+      }
+      // The columns an UPDATE sets: a batch holds rows that set the same ones.
+      QList<int> setIndexes;
+      QStringList setColumns;
+      if (kind == dtkUpdate) {
+        for (int i = 0; i < source->GetColumnCount(); ++i) {
+          if (source->GetColumnDef(i)->IsKey) continue;
+          bool include = true;
+          if (columnFilter) columnFilter(source, i, include);
+          if (!include) continue;
+          setIndexes << i;
+          setColumns << columnNames.at(i);
+        }
+        // Nothing to change: no statement, as on the row-by-row road.
+        if (setIndexes.isEmpty()) {
+          source->Next();
+          continue;
+        }
+        if (!batch.empty() && setColumns != batchColumns) flush();
+        if (stop) break;
+        batchColumns = setColumns;
+      }
+      TBatchRow row;
+      row.FirstParam = params.Count();
+      QString failure;
+      bool failed = false;
+      {
+        FExtractImp->SetBoundValues(&params, -1, true);
+        const auto unbind = qScopeGuard([this] { FExtractImp->SetBoundValues(nullptr); });
+        try {
+          if (kind == dtkInsert)
+            for (int i = 0; i < source->GetColumnCount(); ++i) row.Values << FExtractImp->GetValueLiteral(source, i);
+          else
+            for (int i : std::as_const(setIndexes)) row.Values << FExtractImp->GetValueLiteral(source, i);
+          for (int i : std::as_const(keyIndexes)) {
+            row.NullKey = row.NullKey || source->GetIsNull(i);
+            row.KeyValues << FExtractImp->GetValueLiteral(source, i);
+          }
+        } catch (const Exception& error) {
+          if (!isRowError(error)) throw;
+          failed = true;
+          failure = error.Message();
+        }
+      }
+      if (failed) {
+        TruncateParams(params, row.FirstParam);
+        // The row goes its own way after the rows before it.
+        flush();
+        if (stop) break;
+        RowFailed(kind, source, objectName, failure, nullptr, false);
+        source->Next();
+        continue;
+      }
+      row.ParamCount = params.Count() - row.FirstParam;
+      row.KeyText = RowKeyText(source);
+      for (const QString& value : std::as_const(row.Values)) textChars += value.size() + 2;
+      for (const QString& value : std::as_const(row.KeyValues)) textChars += value.size() + 8;
+      for (int i = row.FirstParam; i < params.Count(); ++i) boundBytes += BoundBytes(params.Items(i));
+      batch.push_back(std::move(row));
+      if (int(batch.size()) >= loader.RoomInBlock(batchLimit) || textChars >= kBatchTextChars ||
+          boundBytes >= kBatchBoundBytes || params.Count() >= kBatchParams)
+        flush();
+      source->Next();
+    }
+    if (!stop) flush();
+    loader.CommitOpenBlock();
+  } catch (...) {
+    loader.RollbackOpenBlock();
+    FErrorCount += loader.GetErrorCount();
+    throw;
+  }
+  FErrorCount += loader.GetErrorCount();
+  if (loader.GetAbort()) FStopped = true;
 }
 
 void TDataDifferenceTransferrer::WarnOfInsertedValues(const TColumnDefs* columnDefs,

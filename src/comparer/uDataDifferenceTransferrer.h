@@ -3,7 +3,9 @@
 // the target become DELETE statements, rows that differ UPDATE statements, rows only in the source
 // INSERT statements, in that order, each kind written through the target's extract implementation
 // (quoted names, exact literals, its terminator) to a script, executed on the target connection,
-// or both (TDataTransferrer, a commit every 1000 statements per kind).
+// or both (TDataTransferrer, a commit every 1000 statements per kind). On the target alone (no
+// script) the rows of a kind go in batches inside the same blocks (SetBatchRows); every rule below
+// holds for each row of a batch as for a row sent alone.
 //
 // Contract:
 //   - Only rows whose inclusion column ("SQL_VELMORA_INCLUDED") is true produce statements: every
@@ -70,6 +72,7 @@
 #include <QSet>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 
 class TColumnDefs;
@@ -223,6 +226,18 @@ class TDataDifferenceTransferrer {
   void Transfer(const TColumnDefs* columnDefs, TDifferencesStorage* storage, const QString& objectName,
                 QIODevice* stream, TEngConnection* connection);
 
+  // Rows the direct road (a connection and no script) sends in one statement: the INSERTs of a
+  // pair as one multi-row INSERT, the DELETEs as one DELETE of their keys, the UPDATEs that set
+  // the same columns as one UPDATE choosing each row's values by its key; never past the block of
+  // 1000 statements they belong to, and ending early at a budget of statement text and bound
+  // bytes. Every value goes as a literal made from its parsed value or bound (texts and bytes).
+  // A batch the target refuses, or whose DELETE or UPDATE touches other than one row per row, is
+  // undone and its rows run one by one in the same block, each as its own statement, so every
+  // row's error, warning and count is what it is without batches. 1 sends every row alone.
+  // The script road, and a target of another kind than DB2, always take one statement per row.
+  int GetBatchRows() const { return FBatchRows; }
+  void SetBatchRows(int value) { FBatchRows = std::max(1, value); }
+
   // An error answer of the last Transfer was abort.
   bool GetStopped() const { return FStopped; }
   // Statements the target rejected during the last Transfer.
@@ -237,6 +252,12 @@ class TDataDifferenceTransferrer {
  private:
   void TransferKind(int kind, const TColumnDefs* columnDefs, TDifferencesStorage* storage,
                     const QString& objectName, QIODevice* stream, TEngConnection* connection);
+  // The direct road in batches (see SetBatchRows). skipRecord asks whether a row is left out (as
+  // the dumper's OnSkipRecord); columnFilter chooses an UPDATE's columns.
+  void TransferKindBatched(int kind, TExtractSource* source, const QString& objectName,
+                           TEngConnection* connection,
+                           const std::function<void(int recordNo, int recordCount, bool& skip)>& skipRecord,
+                           const std::function<void(TExtractSource*, int, bool&)>& columnFilter);
   // The key conditions of the source's current row ("name = literal", joined by ", "; "none"
   // without key); column gets the first column whose literal fails (left as it is when none does).
   QString RowKeyText(TExtractSource* source, QString* column = nullptr) const;
@@ -250,6 +271,7 @@ class TDataDifferenceTransferrer {
 
   TExtractImp* FExtractImp;
   int FStatementKinds = dtkAll;
+  int FBatchRows = 1000;
   QSet<QString> FGeneratedColumns;
   QSet<QString> FServerValuedColumns;
   QSet<QString> FByDefaultIdentityColumns;

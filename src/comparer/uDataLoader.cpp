@@ -2,6 +2,8 @@
 
 #include "uODBC.h"
 
+#include <algorithm>
+
 namespace {
 
 // SQLSTATE class 40 (a deadlock, a lock timeout, a serialization failure): the server rolled back
@@ -23,6 +25,14 @@ bool LostTheConnection(const EDatabaseError& error) {
 
 QString StatementErrorText(const QString& message, const QString& statement) {
   return QStringLiteral("%1\r\nStatement:\r\n%2").arg(message, statement);
+}
+
+const QString kLostPrefix = QStringLiteral("The connection to the target was lost: ");
+
+// A batch's statement as a message shows it: its beginning, where it carries thousands of rows.
+QString BatchText(const QString& statement) {
+  constexpr qsizetype kShown = 1000;
+  return statement.size() <= kShown ? statement : statement.left(kShown) + QStringLiteral(" ...");
 }
 
 }  // namespace
@@ -64,11 +74,16 @@ void TDataLoader::HandleOutput(const QString& text) {
   if (FController->NeedsCommit(FCounter)) Commit();
 }
 
-void TDataLoader::ExecuteBound(const QString& statement, const TParams& params) {
-  if (FController->NeedsBegin(FCounter)) {
+void TDataLoader::BeginIfDue() {
+  // A batch that was undone leaves its block open with no statement counted yet.
+  if (FController->NeedsBegin(FCounter) && !FTransactionOpen) {
     FConnection->StartTransaction();
     FTransactionOpen = true;
   }
+}
+
+void TDataLoader::ExecuteBound(const QString& statement, const TParams& params) {
+  BeginIfDue();
   Execute(statement, &params);
   ++FCounter;
   if (FController->NeedsCommit(FCounter)) Commit();
@@ -108,6 +123,103 @@ void TDataLoader::Execute(const QString& statement, const TParams* params) {
     return;
   }
   if (OnExecuted) OnExecuted(this, statement, rows);
+}
+
+int TDataLoader::RoomInBlock(int limit) const {
+  for (int room = 1; room < limit; ++room)
+    if (FController->NeedsCommit(FCounter + room)) return room;
+  return std::max(limit, 1);
+}
+
+void TDataLoader::CommitOpenBlock() {
+  if (FTransactionOpen && FCounter > 0) Commit();
+}
+
+void TDataLoader::ExecuteOwn(const QString& statement) {
+  try {
+    FConnection->ExecSQL(statement);
+  } catch (const EQueryCancel&) {
+    throw;
+  } catch (const EDatabaseError& error) {
+    if (!LostTheConnection(error)) throw;
+    FCounter = 0;
+    throw ELostConnection(StatementErrorText(
+        QStringLiteral("The connection to the target was lost: ") + error.Message(), statement));
+  }
+}
+
+bool TDataLoader::ExecuteBatch(const QString& statement, const TParams& params, int rows, qint64 expectedRows) {
+  try {
+    return RunBatch(statement, params, rows, expectedRows);
+  } catch (const ELostConnection& lost) {
+    // Found dead before the batch (its transaction or savepoint could not begin): the run's
+    // message says so as for a statement that failed on the lost link.
+    if (lost.Message().startsWith(kLostPrefix)) throw;
+    ++FErrorCount;
+    FLastError = lost.Message();
+    FCounter = 0;
+    throw ELostConnection(StatementErrorText(kLostPrefix + lost.Message(), BatchText(statement)));
+  }
+}
+
+bool TDataLoader::RunBatch(const QString& statement, const TParams& params, int rows, qint64 expectedRows) {
+  // The savepoint also finds a link that died since the last batch with a plain statement, before
+  // a prepared one meets it.
+  const bool guarded = !FSavepoint.isEmpty();
+  const bool counted = expectedRows >= 0;
+  VG_ASSERT(guarded || !counted, "A counted batch needs the savepoint statements");
+  BeginIfDue();
+  if (guarded) ExecuteOwn(FSavepoint);
+  // A batch that needs no count is undone by the server when refused; a savepoint held across it
+  // would meet drivers that emulate that undoing with savepoints of their own. It is set and let
+  // go at once, only to meet a dead link.
+  if (guarded && !counted) ExecuteOwn(FReleaseSavepoint);
+  const bool held = guarded && counted;
+  qint64 touched = -1;
+  try {
+    TOwned<TEngQuery> query = FConnection->CreateQuery();
+    query->SetSQL(statement);
+    query->Params().Assign(params);
+    touched = query->Execute();
+  } catch (const EQueryCancel&) {
+    throw;
+  } catch (const EDatabaseError& error) {
+    // The driver may word a broken link as another error; it knows the link is dead by then, and
+    // running the rows alone would only find the same.
+    if (LostTheConnection(error) || !FConnection->Ping()) {
+      ++FErrorCount;
+      FLastError = error.Message();
+      FCounter = 0;
+      throw ELostConnection(StatementErrorText(kLostPrefix + error.Message(), BatchText(statement)));
+    }
+    if (FTransactionOpen && RolledBackTheTransaction(error)) {
+      // The rows of the block before the batch are gone with it: no row may be reported written.
+      ++FErrorCount;
+      FLastError = error.Message();
+      FCounter = 0;
+      throw EDataLoaderError(StatementErrorText(
+          error.Message() + QStringLiteral("\r\nThe server rolled back the transaction: the statements of "
+                                           "this block before it were not stored."),
+          BatchText(statement)));
+    }
+    // The server undid the refused statement alone (DB2 undoes a failed statement whole); its rows
+    // are tried one by one.
+    if (held) {
+      ExecuteOwn(FRollbackToSavepoint);
+      ExecuteOwn(FReleaseSavepoint);
+    }
+    return false;
+  }
+  if (held) {
+    // A row found twice, or not at all: the batch is undone, and each row's own count says which.
+    const bool miscounted = touched != expectedRows;
+    if (miscounted) ExecuteOwn(FRollbackToSavepoint);
+    ExecuteOwn(FReleaseSavepoint);
+    if (miscounted) return false;
+  }
+  FCounter += rows;
+  if (FController->NeedsCommit(FCounter)) Commit();
+  return true;
 }
 
 void TDataLoader::StatementFailed(const QString& statement, const QString& message, bool transactionLost) {

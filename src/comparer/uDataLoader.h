@@ -87,6 +87,32 @@ class TDataLoader : public TDataDumperDecorator, public IDataLoader {
   // statement of the inner dumper is executed: in the current block, its error to OnError. It
   // does not reach a wrapped script writer.
   void ExecuteBound(const QString& statement, const TParams& params);
+  // Executes one statement that carries the work of `rows` statements of the current block (a
+  // multi-row statement), its parameters bound, as those statements would run: the block begins
+  // before it, counts all of them, and commits after it when they end it. The caller keeps a
+  // batch inside the block (RoomInBlock). With expectedRows 0 or more a savepoint
+  // (SetSavepointStatements) is held across the statement, which must touch exactly that many
+  // rows; without, one is set and released first, only to meet a dead link.
+  // Answers true when the server took the batch. Answers false, with nothing of the batch left
+  // in the block and no error counted, when the server refused it or it touched another number
+  // of rows: the caller then runs its rows one by one (ExecuteBound), so each row's own error or
+  // count reaches OnError and OnExecuted. A lost connection raises ELostConnection, a
+  // transaction the server rolled back EDataLoaderError, as for one statement; a cancelled
+  // batch raises EQueryCancel.
+  bool ExecuteBatch(const QString& statement, const TParams& params, int rows, qint64 expectedRows = -1);
+  // The statements the current block takes before its commit is due (at most limit).
+  int RoomInBlock(int limit) const;
+  // The statements that set, roll back to and release the savepoint of a guarded batch, in the
+  // target's dialect.
+  void SetSavepointStatements(const QString& set, const QString& rollbackTo, const QString& release) {
+    FSavepoint = set;
+    FRollbackToSavepoint = rollbackTo;
+    FReleaseSavepoint = release;
+  }
+  // For a caller that runs its statements by ExecuteBound and ExecuteBatch instead of Dump: commits
+  // a block left open, and rolls back a transaction of the loader on the way out of an error.
+  void CommitOpenBlock();
+  void RollbackOpenBlock() { RollbackOwnTransaction(); }
   // Set by an error handler; stops the dump before the next record.
   bool GetAbort() const { return FAbort; }
   // Statements executed since the last transaction start (failed ones included).
@@ -101,6 +127,10 @@ class TDataLoader : public TDataDumperDecorator, public IDataLoader {
 
  private:
   void Execute(const QString& statement, const TParams* params = nullptr);
+  void BeginIfDue();
+  bool RunBatch(const QString& statement, const TParams& params, int rows, qint64 expectedRows);
+  // A statement of the loader's own (a savepoint's); a lost connection raises ELostConnection.
+  void ExecuteOwn(const QString& statement);
   // transactionLost: the server rolled back the whole open transaction, so no answer may go on.
   void StatementFailed(const QString& statement, const QString& message, bool transactionLost);
   void Commit();
@@ -115,4 +145,7 @@ class TDataLoader : public TDataDumperDecorator, public IDataLoader {
   int FErrorCount = 0;
   QString FLastError;
   TDataLoaderErrorEvent FOnError;
+  QString FSavepoint;
+  QString FRollbackToSavepoint;
+  QString FReleaseSavepoint;
 };

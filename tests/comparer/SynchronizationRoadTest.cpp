@@ -96,7 +96,7 @@ class SynchronizationRoadTest : public ComparerSidesTest {
     QStringList Asked;
   };
 
-  // Synchronizes the compared pairs on the road, answering rejected statements with skip row; the
+  // Synchronizes the compared pairs on the road, answering rejected statements with Answer; the
   // handler sees every row before its statement.
   TRun Synchronize(const std::vector<TDataComparisonPair*>& pairs, TRoad road, TEngConnection* connection,
                    const std::function<void(int row)>& onRow = nullptr) {
@@ -111,7 +111,7 @@ class SynchronizationRoadTest : public ComparerSidesTest {
                                     road != TRoad::Direct, TExtractImpClass::Of<TDB2ExtractImp>(), &Map);
     op.SetOnTransferError([&](auto*, const QString& message, bool& skipTable, bool& abort) {
       run.Asked << message;
-      AnswerTransferError(TBehaviourOnTransferError::boteSkipRow, skipTable, abort);
+      AnswerTransferError(Answer, skipTable, abort);
     });
     if (onRow)
       op.SetOnRecordTransferred([&](auto*, TDataComparisonPair*, int processed, int) { onRow(processed); });
@@ -158,6 +158,8 @@ class SynchronizationRoadTest : public ComparerSidesTest {
   TPairToDifferencesStorageMap Map;
   std::vector<TOwned<TDifferencesStorage>> Storages;
   QTemporaryDir FDir;
+  // How Synchronize answers a rejected statement.
+  TBehaviourOnTransferError Answer = TBehaviourOnTransferError::boteSkipRow;
 };
 
 int Count(const QString& text, const QString& part) {
@@ -863,6 +865,157 @@ TEST_F(SynchronizationRoadTest, AwkwardTableAndColumnNamesAreSynchronizedAsOneId
                                                    QStringLiteral("2|u2|q\"2|\u00e42|it's|n2")}));
     Storages.clear();
   }
+}
+
+// Direct runs send their rows in batches: a batch the target refuses is run again row by row in
+// its block, so one row of 2,500 whose NAME a check of the target refuses is the one row refused,
+// named by its key. Under skip-row every other row is committed, and once the check is gone a second
+// run converges; under abort the block keeps the rows before it and nothing
+// after it, and the next table is not reached; under skip-table the table's remaining rows are left
+// and the next table runs.
+TEST_F(SynchronizationRoadTest, ARowRefusedInABatchIsNamedAndEachAnswerKeepsExactlyItsRows) {
+  DB2_REQUIRE_STANDIN_ENV();
+  QString script = QStringLiteral(
+      "CREATE TABLE T (ID INTEGER PRIMARY KEY, NAME TEXT); CREATE TABLE U (ID INTEGER PRIMARY KEY, NAME TEXT);");
+  for (int id = 1; id <= 2500; ++id) script += QStringLiteral("INSERT INTO T VALUES (%1, 'n%1');").arg(id);
+  for (int id = 1; id <= 5; ++id) script += QStringLiteral("INSERT INTO U VALUES (%1, 'u%1');").arg(id);
+  TMetaFieldContainer* sourceT = OpenSQLiteSource(script, QStringLiteral("T"));
+  ASSERT_TRUE(sourceT);
+  TMetaFieldContainer* sourceU = SQLiteObject(QStringLiteral("U"));
+  const QString columns = QStringLiteral(
+      "(\"ID\" INTEGER NOT NULL PRIMARY KEY, \"NAME\" VARCHAR(20) CONSTRAINT \"NOT_1500\" CHECK (\"NAME\" <> "
+      "'n1500'))");
+  const QString countT =
+      QStringLiteral("SELECT count(*) || '|' || coalesce(max(\"ID\"), 0) FROM \"CMP_PAIRS\".\"T\"");
+  const QString countU = QStringLiteral("SELECT count(*) FROM \"CMP_PAIRS\".\"U\"");
+  const struct {
+    TBehaviourOnTransferError answer;
+    // Rows of T (count|highest source id) and of U after the run.
+    QString t, u;
+  } cases[] = {
+      {TBehaviourOnTransferError::boteSkipRow, QStringLiteral("2499|2500"), QStringLiteral("5")},
+      {TBehaviourOnTransferError::boteAbort, QStringLiteral("1499|1499"), QStringLiteral("0")},
+      {TBehaviourOnTransferError::boteSkipTable, QStringLiteral("1499|1499"), QStringLiteral("5")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.answer));
+    ASSERT_TRUE(OpenDB2Target(
+        {QStringLiteral("CREATE TABLE \"T\" ") + columns, QStringLiteral("CREATE TABLE \"U\" ") + columns},
+        QStringLiteral("T")));
+    TOwned<TDataComparisonPair> pairT = MakePair(sourceT, DB2Object(QStringLiteral("T")));
+    TOwned<TDataComparisonPair> pairU = MakePair(sourceU, DB2Object(QStringLiteral("U")));
+    TMemTableBasedDifferencesStorageFactory memory;
+    Compare({pairT.get(), pairU.get()}, memory);
+    Answer = c.answer;
+    const TRun run = Synchronize({pairT.get(), pairU.get()}, TRoad::Direct,
+                                 DB2Object(QStringLiteral("T"))->GetHost()->GetConnection());
+    EXPECT_FALSE(run.Succeeded);
+    EXPECT_TRUE(run.Error.isEmpty()) << run.Error.toStdString();
+    ASSERT_EQ(run.Asked.size(), 1) << run.Asked.join(u'\n').toStdString();
+    EXPECT_TRUE(run.Asked[0].contains(QStringLiteral("NOT_1500"))) << run.Asked[0].toStdString();
+    EXPECT_TRUE(run.Asked[0].contains(QStringLiteral("with key (\"ID\" = 1500) was not inserted")))
+        << run.Asked[0].toStdString();
+    EXPECT_EQ(TargetRows(countT), QStringList{c.t});
+    EXPECT_EQ(TargetRows(countU), QStringList{c.u});
+    EXPECT_FALSE(DB2Object(QStringLiteral("T"))->GetHost()->GetConnection()->InTransaction());
+    if (c.answer == TBehaviourOnTransferError::boteSkipRow) {
+      TargetExec(QStringLiteral("ALTER TABLE \"CMP_PAIRS\".\"T\" DROP CONSTRAINT \"NOT_1500\""));
+      EXPECT_EQ(DifferencesAgain(pairT.get()), (QStringList{QStringLiteral("1500"), QString(), QString()}));
+      Compare({pairT.get()}, memory);
+      Answer = TBehaviourOnTransferError::boteAbort;
+      const TRun second =
+          Synchronize({pairT.get()}, TRoad::Direct, DB2Object(QStringLiteral("T"))->GetHost()->GetConnection());
+      EXPECT_TRUE(second.Succeeded) << second.Log.toStdString();
+      EXPECT_EQ(DifferencesAgain(pairT.get()), (QStringList{QString(), QString(), QString()}));
+    }
+    Storages.clear();
+  }
+}
+
+// DELETE and UPDATE batches whose rows changed on the target after the comparison: the batch is
+// undone and its rows run alone, so the DELETE of the row already gone is the one warning, the
+// UPDATE of the row gone the one failed row, each named, and every other row is deleted or updated.
+// Rows 401 to 600 set a second column too, in batches of their own.
+TEST_F(SynchronizationRoadTest, DeleteAndUpdateBatchesNameEachRowTheTargetNoLongerHas) {
+  DB2_REQUIRE_STANDIN_ENV();
+  QString script = QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, NAME TEXT, N INTEGER);");
+  for (int id = 1; id <= 600; ++id)
+    script += QStringLiteral("INSERT INTO T VALUES (%1, 'new%1', %2);").arg(id).arg(id > 400 ? id : 0);
+  TMetaFieldContainer* source = OpenSQLiteSource(script, QStringLiteral("T"));
+  ASSERT_TRUE(source);
+  ASSERT_TRUE(OpenDB2Target(
+      {QStringLiteral("CREATE TABLE \"T\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"NAME\" VARCHAR(20), \"N\" INTEGER)"),
+       QStringLiteral("INSERT INTO \"T\" SELECT i, 'old' || i, 0 FROM generate_series(1, 1200) AS i")},
+      QStringLiteral("T")));
+  TOwned<TDataComparisonPair> pair = MakePair(source, DB2Object(QStringLiteral("T")));
+  for (bool disk : {false, true}) {
+    SCOPED_TRACE(disk ? "disk" : "memory");
+    TargetExec(QStringLiteral("DELETE FROM \"CMP_PAIRS\".\"T\""));
+    TargetExec(QStringLiteral(
+        "INSERT INTO \"CMP_PAIRS\".\"T\" SELECT i, 'old' || i, 0 FROM generate_series(1, 1200) AS i"));
+    CompareInto(pair.get(), disk);
+    // The target changes after the comparison.
+    TargetExec(QStringLiteral("DELETE FROM \"CMP_PAIRS\".\"T\" WHERE \"ID\" IN (300, 900)"));
+    const TRun run = Synchronize({pair.get()}, TRoad::Direct, DB2Object(QStringLiteral("T"))->GetHost()->GetConnection());
+    EXPECT_FALSE(run.Succeeded);
+    EXPECT_TRUE(run.Asked.isEmpty()) << run.Asked.join(u'\n').toStdString();
+    EXPECT_EQ(Count(run.Log, QStringLiteral("changed no row")), 1) << run.Log.toStdString();
+    EXPECT_EQ(Count(run.Log, QStringLiteral("(\"ID\" = 900)")), 1) << run.Log.toStdString();
+    EXPECT_EQ(Count(run.Log, QStringLiteral("no such row any more")), 1) << run.Log.toStdString();
+    EXPECT_TRUE(run.Log.contains(QStringLiteral("with key (\"ID\" = 300) was not updated"))) << run.Log.toStdString();
+    EXPECT_EQ(TargetRows(QStringLiteral(
+                  "SELECT count(*) || '|' || count(*) FILTER (WHERE \"NAME\" = 'new' || \"ID\" AND \"N\" = "
+                  "CASE WHEN \"ID\" > 400 THEN \"ID\" ELSE 0 END) || '|' || max(\"ID\") FROM \"CMP_PAIRS\".\"T\"")),
+              QStringList{QStringLiteral("599|599|600")});
+    Storages.clear();
+  }
+}
+
+// The target's session is ended in the middle of a direct run of 2,500 rows, while the second
+// block's rows are read: the run ends at once, asks nothing, and the target keeps the first block
+// whole and nothing of the second. An interrupt there leaves the same.
+TEST_F(SynchronizationRoadTest, AConnectionKilledOrARunInterruptedMidBatchLeavesWholeBlocksOnly) {
+  DB2_REQUIRE_STANDIN_ENV();
+  PG_REQUIRE_SERVER();
+  QString script = QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, NAME TEXT);");
+  for (int id = 1; id <= 2500; ++id) script += QStringLiteral("INSERT INTO T VALUES (%1, 'n%1');").arg(id);
+  TMetaFieldContainer* source = OpenSQLiteSource(script, QStringLiteral("T"));
+  TMetaFieldContainer* target = OpenDB2Target(
+      {QStringLiteral("CREATE TABLE \"T\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"NAME\" VARCHAR(20))")},
+      QStringLiteral("T"));
+  ASSERT_TRUE(source && target);
+  TOwned<TDataComparisonPair> pair = MakePair(source, target);
+  TMemTableBasedDifferencesStorageFactory memory;
+  Compare({pair.get()}, memory);
+  THost* host = target->GetHost();
+  const QString pid = TargetRows(QStringLiteral("SELECT pg_backend_pid()")).value(0);
+  TOwned<TZeosConnection> killer = ConnectPostgreSQL();
+  ASSERT_TRUE(killer);
+  const TRun run = Synchronize({pair.get()}, TRoad::Direct, host->GetConnection(), [&](int row) {
+    if (row == 1500) killer->ExecSQL(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(pid));
+  });
+  EXPECT_FALSE(run.Succeeded);
+  EXPECT_TRUE(run.Asked.isEmpty()) << run.Asked.size() << " rows were asked about";
+  EXPECT_TRUE(run.Error.startsWith(QStringLiteral("The connection to the target was lost: ")))
+      << run.Error.toStdString();
+  host->SetConnected(false);
+  host->SetConnected(true);
+  dynamic_cast<TDB2Connection*>(host->GetConnection())->SetStatementFilter(DB2StandInFilter);
+  EXPECT_EQ(TargetRows(QStringLiteral("SELECT count(*) || '|' || max(\"ID\") FROM \"CMP_PAIRS\".\"T\"")),
+            QStringList{QStringLiteral("1000|1000")});
+
+  // An interrupt at the same row (the console's signal raises from the row handler) rolls the open
+  // block back the same way.
+  TargetExec(QStringLiteral("DELETE FROM \"CMP_PAIRS\".\"T\""));
+  Storages.clear();
+  Compare({pair.get()}, memory);
+  const TRun interrupted = Synchronize({pair.get()}, TRoad::Direct, host->GetConnection(), [&](int row) {
+    if (row == 1500) throw Exception(QStringLiteral("interrupted"));
+  });
+  EXPECT_EQ(interrupted.Error, QStringLiteral("interrupted"));
+  EXPECT_FALSE(host->GetConnection()->InTransaction());
+  EXPECT_EQ(TargetRows(QStringLiteral("SELECT count(*) || '|' || max(\"ID\") FROM \"CMP_PAIRS\".\"T\"")),
+            QStringList{QStringLiteral("1000|1000")});
 }
 
 }  // namespace

@@ -359,12 +359,16 @@ QString TExtractImp::BoundValueMarker(TExtractSource* source, int index) {
     return u':' + name;
   }
   const QVariant value = source->GetAsVariant(index);
-  if (value.typeId() == QMetaType::QByteArray) {
+  const TFieldType type = source->GetColumnDef(index)->DataType;
+  // A text column's bytes (an SQLite TEXT holding a BLOB) go as the text they are, or fail as their
+  // literal would: bound as bytes they would reach a text column as another value, or not at all.
+  const bool textColumn = type != ftUnknown && type != ftVariant && IsTextValueType(type);
+  if (value.typeId() == QMetaType::QByteArray && !textColumn) {
     param->SetDataType(ftBlob);
     param->SetValue(value);
   } else {
     param->SetDataType(ftWideMemo);
-    param->SetValue(source->GetAsWideString(index));
+    param->SetValue(textColumn ? TextOf(source, index, true) : source->GetAsWideString(index));
   }
   return u':' + name;
 }

@@ -447,4 +447,16 @@ TEST(ExtractImp, BoundTextsLeaveNoOutsideTextInTheStatement) {
   EXPECT_EQ(params.Items(1)->Value().toByteArray(), QByteArray("\x00\x01", 2));
   EXPECT_TRUE(IsTextValueType(ftMemo));
   EXPECT_FALSE(IsTextValueType(ftDate));
+
+  // A text column's bytes (an SQLite TEXT holding a BLOB) are bound as the text they are; bytes
+  // that are no UTF-8 fail as their literal does, never bound as bytes into a text column.
+  const TExtractRecord bytes{{QStringLiteral("T"), ftWideString, QByteArray("caf\xC3\xA9")},
+                             {QStringLiteral("U"), ftWideString, QByteArray("\xFF\x00", 2)}};
+  TParams bound;
+  imp.SetBoundValues(&bound, -1, true);
+  EXPECT_EQ(imp.GetValueLiteral(bytes.Source(), 0), QStringLiteral(":VG_BOUND_1"));
+  EXPECT_THROW(imp.GetValueLiteral(bytes.Source(), 1), EConvertError);
+  imp.SetBoundValues(nullptr);
+  EXPECT_EQ(bound.Items(0)->DataType(), ftWideMemo);
+  EXPECT_EQ(bound.Items(0)->Value().toString(), QString::fromUtf8("caf\xC3\xA9"));
 }

@@ -65,7 +65,12 @@ QString DB2StandInFilter(const QString& sql) {
   static const QRegularExpression tableFunction(
       QStringLiteral("\\bTABLE\\s*\\(\\s*([\\w.]+\\s*\\([^()]*\\))\\s*\\)"),
       QRegularExpression::CaseInsensitiveOption);
+  // DB2 wants a savepoint to say what becomes of open cursors; PostgreSQL has no such clause.
+  static const QRegularExpression savepoint(
+      QStringLiteral("^(\\s*SAVEPOINT\\s+\\w+)\\s+ON\\s+ROLLBACK\\s+RETAIN\\s+CURSORS\\s*$"),
+      QRegularExpression::CaseInsensitiveOption);
   QString text = sql;
+  text.replace(savepoint, QStringLiteral("\\1"));
   text.replace(tableFunction, QStringLiteral("\\1"));
   return text.remove(tail);
 }

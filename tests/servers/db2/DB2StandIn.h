@@ -18,7 +18,7 @@ class TMetaDatabase;
 const QString& DB2StandInConfigDir();
 
 // A connection to the stand-in with the test statement filter installed (it drops the DB2-only
-// clauses FOR FETCH ONLY, FOR READ ONLY and WITH UR, which the stand-in cannot parse, and reads
+// clauses FOR FETCH ONLY, FOR READ ONLY, WITH UR and a savepoint's ON ROLLBACK RETAIN CURSORS, which the stand-in cannot parse, and reads
 // TABLE(f(...)) as f(...)); null when
 // the environment names no stand-in (the caller skips; under CI that is a failure).
 TOwned<TDB2Connection> ConnectDB2StandIn();
