@@ -1,8 +1,9 @@
 // A library the tests and the demo preload (LD_PRELOAD) into the unchanged db2pcp executable when
 // it talks to the DB2 stand-in: it drops the DB2-only tails FOR FETCH ONLY, FOR READ ONLY and
-// WITH UR from every statement handed to the ODBC driver manager, as the statement filter of the
-// in-process tests does (DB2StandIn.h). The stand-in is PostgreSQL and cannot parse them; a real
-// DB2 needs nothing of this, and the program itself has no switch for it.
+// WITH UR from every statement, and ON ROLLBACK RETAIN CURSORS from a SAVEPOINT, handed to the
+// ODBC driver manager, as the statement filter of the in-process tests does (DB2StandIn.h). The
+// stand-in is PostgreSQL and cannot parse them; a real DB2 needs nothing of this, and the program
+// itself has no switch for it.
 //
 // Only the wide-character entry points the program's ODBC layer calls are wrapped; each hands the
 // statement on to the driver manager's own function.
@@ -57,6 +58,7 @@ std::u16string Filtered(SQLWCHAR* sql, SQLINTEGER length) {
     text.assign(reinterpret_cast<const char16_t*>(sql), size_t(length));
   }
   CutTail(text, {u"WITH", u"UR"});
+  CutTail(text, {u"ON", u"ROLLBACK", u"RETAIN", u"CURSORS"});
   if (!CutTail(text, {u"FOR", u"FETCH", u"ONLY"})) CutTail(text, {u"FOR", u"READ", u"ONLY"});
   return text;
 }

@@ -257,8 +257,8 @@ void TMsForeignKey::LoadFromQuery(TEngQuery* query, int flags) {
   FNotForReplication = MsRowBool(query, QStringLiteral("is_not_for_replication"));
   // Before 2000 the server knows no referential actions.
   const bool rules = MajorVersionOf(this) >= 8;
-  SetDeleteRule(rules ? RuleOfAction(MsRowInt(query, QStringLiteral("delete_action"), 0)) : frNoAction);
-  SetUpdateRule(rules ? RuleOfAction(MsRowInt(query, QStringLiteral("update_action"), 0)) : frNoAction);
+  SetDeleteRule(rules ? RuleOfAction(MsRowInt(query, QStringLiteral("delete_action"), 0)) : static_cast<quint8>(frNoAction));
+  SetUpdateRule(rules ? RuleOfAction(MsRowInt(query, QStringLiteral("update_action"), 0)) : static_cast<quint8>(frNoAction));
 }
 
 void TMsForeignKey::Assign(TObject* source) {
