@@ -310,7 +310,10 @@ TEST_F(ConsoleFaultsTest, ATargetDroppedInTheMiddleOfASynchronizationKeepsWholeB
       << log.toStdString();
   EXPECT_TRUE(log.contains(Arg("Synchronization error:\r\n    The connection to the target was lost: ")))
       << log.toStdString();
-  EXPECT_TRUE(log.contains(Arg("Statement:\r\n    INSERT INTO "))) << log.toStdString();
+  // Rows go in batches, each opened by a savepoint: the dead link is met by either statement.
+  EXPECT_TRUE(log.contains(Arg("Statement:\r\n    INSERT INTO ")) ||
+              log.contains(Arg("Statement:\r\n    SAVEPOINT ")))
+      << log.toStdString();
 
   proxy.Heal();
   const TProgramRun again = RunProgram(arguments);
