@@ -107,7 +107,9 @@ void TDataLoader::Execute(const QString& statement, const TParams* params) {
     // A cancelled statement stops the run: it is no rejected row to skip.
     throw;
   } catch (const EDatabaseError& error) {
-    if (LostTheConnection(error)) {
+    // A driver may word a broken link as another error (a bound statement's prepare says "no
+    // connection to the server" under HY000); it knows the link is dead by then.
+    if (LostTheConnection(error) || !FConnection->Ping()) {
       ++FErrorCount;
       FLastError = error.Message();
       FCounter = 0;
