@@ -434,6 +434,13 @@ TfrmConnectionDatabase* TfrmConnectionOptions::CreateDatabaseFrameInstance(QWidg
   return new TfrmConnectionDatabase(owner, strategy);
 }
 
+void TfrmConnectionOptions::RecreateDatabaseFrame() {
+  if (!FDatabaseFrame) return;
+  delete FDatabaseNameFrame;
+  FDatabaseNameFrame = nullptr;
+  CreateDatabaseFrame();
+}
+
 void TfrmConnectionOptions::CreateDatabaseFrame() {
   FStrategy = std::make_unique<TConnectedSelectDatabaseStrategy>(
       dynamic_cast<TDBAFormManager*>(GetFormManager()), this);
