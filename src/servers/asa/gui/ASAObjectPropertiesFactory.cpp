@@ -136,5 +136,6 @@ void TASAScheduleCreator::AfterCreate(TMetaObject* object) {
 void RegisterASAFrames() {
   RegisterASAConnectionOptionsFrame();
   RegisterASAPropertyFrames();
+  RegisterASAAddScheduleDialog();
   RegisterListControllerClass<TASAVariablesController>(QStringLiteral("TASAVariablesController"));
 }
