@@ -15,6 +15,7 @@
 #include "MetaServer.h"
 #include "MetaTable.h"
 #include "cxMetaObjectTreeList.h"
+#include "fruMetaObjectTreeList.h"
 #include "cxTypeTreeList.h"
 #include "ucxStyles.h"
 #include "uLocalizer.h"
@@ -44,15 +45,24 @@ bool RowInteger(const TfrmGridObjectProperties* frame, TcxEditorRow* row, qint64
   return ok && value >= low && value <= high;
 }
 
-// A drop-down tree of the database's dbspaces under the row; choosing one writes its name.
-TcxMetaObjectTreeList* CreateDbspaceTree(TfrmObjectProperties* frame, TcxEditorRow* row) {
+// A drop-down tree of the database's objects of the class under the row, with the "Refresh" link
+// that reads the lists again; choosing an object of the kind writes its name into the row (folders
+// are not chosen).
+TfrmMetaObjectTreeList* CreateObjectPicker(TfrmObjectProperties* frame, TcxEditorRow* row, TVGObjectClass cls) {
   row->Properties()->ReadOnlyText = true;
-  return frame->CreateObjectTreeList(row, TMetaTableSpace::ClassRef(),
-                                     [frame, row](TcxMetaObjectTreeList*, TVGObject* object) {
-                                       if (!dynamic_cast<TMetaTableSpace*>(object)) return;
-                                       frame->SetRowObjectName(object, row, 0);
-                                       frame->DoModified();
-                                     });
+  row->Properties()->PopupWidth = 300;
+  row->Properties()->PopupHeight = 320;
+  auto* picker = new TfrmMetaObjectTreeList(frame, true);
+  picker->hide();
+  picker->AddObjectClass(cls);
+  picker->SetEnvironmentInfo(frame->GetEnvironmentInfo());
+  picker->SetOnObjectChosen([frame, row, cls](TcxMetaObjectTreeList*, TVGObject* object) {
+    if (!object || !object->GetObjectClass().InheritsFrom(cls)) return;
+    frame->Grid()->CommitValue(row, object->GetObjectName());
+  });
+  picker->SetOnCancel([frame] { frame->PostEditor(); });
+  frame->SetRowPopupControl(row, picker);
+  return picker;
 }
 
 }  // namespace
@@ -66,7 +76,7 @@ QString ASAFrameText(const char* key, const char* text) {
 TfrmASATableProperties::TfrmASATableProperties(QWidget* owner) : TfrmObjectProperties(owner) {
   setObjectName(QStringLiteral("frmASATableProperties"));
   vrTableSpace = AddRow(vgProperties, vcAdditional, "langTablespace", "Tablespace", TcxEditorKind::Popup);
-  FDbspaces = CreateDbspaceTree(this, vrTableSpace);
+  FDbspaces = CreateObjectPicker(this, vrTableSpace, TMetaTableSpace::ClassRef());
   BindRowChanges();
 }
 
@@ -110,7 +120,7 @@ TfrmASAIndexProperties::TfrmASAIndexProperties(QWidget* owner) : TfrmIndexProper
   }
   vrClustered = AddRow(vgProperties, vcAdditional, "langClustered", "Clustered", TcxEditorKind::Check);
   vrTablespace = AddRow(vgProperties, vcAdditional, "langTablespace", "Tablespace", TcxEditorKind::Popup);
-  FDbspaces = CreateDbspaceTree(this, vrTablespace);
+  FDbspaces = CreateObjectPicker(this, vrTablespace, TMetaTableSpace::ClassRef());
   BindRowChanges();
 }
 
@@ -386,16 +396,10 @@ TfrmASALoginMappingProperties::TfrmASALoginMappingProperties(QWidget* owner) : T
   setObjectName(QStringLiteral("frmASALoginMappingProperties"));
   vrMappedToUserName =
       AddRow(vgProperties, vcAdditional, "langMappedToUserName", "Mapped to user name", TcxEditorKind::Popup);
-  vrMappedToUserName->Properties()->ReadOnlyText = true;
   vrLoginMappingType =
       AddRow(vgProperties, vcAdditional, "langLoginMappingType", "Login mapping type", TcxEditorKind::Combo);
   vrLoginMappingType->Properties()->DropDownListStyle = true;
-  FUsers = CreateObjectTreeList(vrMappedToUserName, TMetaUser::ClassRef(),
-                                [this](TcxMetaObjectTreeList*, TVGObject* object) {
-                                  if (!dynamic_cast<TMetaUser*>(object)) return;
-                                  SetRowObjectName(object, vrMappedToUserName, 0);
-                                  DoModified();
-                                });
+  FUsers = CreateObjectPicker(this, vrMappedToUserName, TMetaUser::ClassRef());
   BindRowChanges();
 }
 

@@ -35,6 +35,7 @@ class TASATablespace;
 class TASAVariable;
 class TASAView;
 class TcxMetaObjectTreeList;
+class TfrmMetaObjectTreeList;
 class TcxTypeTreeList;
 
 // A caption of a SQL Anywhere frame in the user's language: the localized text of the key, else
@@ -52,10 +53,10 @@ class TfrmASATableProperties : public TfrmObjectProperties {
   void UpdateEditableRows() override;
   // A new table only: its dbspace.
   void SaveProperties() override;
-  TcxMetaObjectTreeList* GetDbspaceTree() const { return FDbspaces; }
+  TfrmMetaObjectTreeList* GetDbspacePicker() const { return FDbspaces; }
 
  private:
-  TcxMetaObjectTreeList* FDbspaces;
+  TfrmMetaObjectTreeList* FDbspaces;
 };
 
 class TfrmASAIndexProperties : public TfrmIndexProperties {
@@ -75,7 +76,7 @@ class TfrmASAIndexProperties : public TfrmIndexProperties {
   void SaveProperties() override;
 
  private:
-  TcxMetaObjectTreeList* FDbspaces;
+  TfrmMetaObjectTreeList* FDbspaces;
 };
 
 class TfrmASAFunctionProperties : public TfrmObjectProperties {
@@ -163,10 +164,10 @@ class TfrmASALoginMappingProperties : public TfrmObjectProperties {
   // The base rule, and a user to map to.
   bool IsInputValid() override;
   void SaveProperties() override;
-  TcxMetaObjectTreeList* GetUserTree() const { return FUsers; }
+  TfrmMetaObjectTreeList* GetUserPicker() const { return FUsers; }
 
  private:
-  TcxMetaObjectTreeList* FUsers;
+  TfrmMetaObjectTreeList* FUsers;
 };
 
 class TfrmASAMessageProperties : public TfrmObjectProperties {

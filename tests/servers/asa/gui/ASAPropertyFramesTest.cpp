@@ -12,6 +12,7 @@
 #include "ASAUsers.h"
 #include "ASAObjectPropertiesFactory.h"
 #include "fruASAObjectProperties.h"
+#include "fruMetaObjectTreeList.h"
 
 #include <QDir>
 
@@ -58,7 +59,12 @@ TEST_F(ASAPropertyFramesTest, ADbspaceIsChosenOnlyForANewTable) {
     auto frame = Frame<TfrmASATableProperties>(table);
     EXPECT_EQ(frame->GetRowText(frame->vrTableSpace), "main_space");
     EXPECT_EQ(frame->vrTableSpace->GetEditing(), !existing);
-    Commit(frame.get(), frame->vrTableSpace, QStringLiteral("archive_space"));
+    // Picked in the dbspace tree; a folder or another kind is not taken.
+    TcxMetaObjectTreeList* tree = frame->GetDbspacePicker()->GetTreeList();
+    tree->OnObjectChosen(tree, Schema);
+    EXPECT_EQ(frame->GetRowText(frame->vrTableSpace), "main_space");
+    tree->OnObjectChosen(tree, Make<TASATablespace>(Database.get(), QStringLiteral("archive_space")));
+    EXPECT_EQ(frame->GetRowText(frame->vrTableSpace), "archive_space");
     frame->SaveProperties();
     EXPECT_EQ(table->GetDbspace(), existing ? "main_space" : "archive_space");
     if (!existing) SavePicture(frame.get(), "table-frame");
@@ -138,7 +144,9 @@ TEST_F(ASAPropertyFramesTest, ALoginMappingNeedsItsUser) {
   auto frame = Frame<TfrmASALoginMappingProperties>(mapping);
   EXPECT_TRUE(frame->vrLoginMappingType->GetEditing()) << "the mode is chosen before the mapping exists";
   EXPECT_FALSE(frame->CanApply());
-  Commit(frame.get(), frame->vrMappedToUserName, QStringLiteral("clerk"));
+  TcxMetaObjectTreeList* users = frame->GetUserPicker()->GetTreeList();
+  users->OnObjectChosen(users, Make<TASAUser>(Database.get(), QStringLiteral("clerk")));
+  EXPECT_EQ(frame->GetRowText(frame->vrMappedToUserName), "clerk");
   EXPECT_TRUE(frame->CanApply());
   Commit(frame.get(), frame->vrLoginMappingType, QStringLiteral("Kerberos login"));
   frame->SaveProperties();
