@@ -8,6 +8,8 @@
 
 #include "ASAConstraints.h"
 #include "ASADomains.h"
+#include "ASAEvents.h"
+#include "ASARoutines.h"
 #include "ASARemoteServers.h"
 #include "ASAUsers.h"
 #include "ASAObjectPropertiesFactory.h"
@@ -184,5 +186,69 @@ TEST_F(ASAPropertyFramesTest, RowsTheServerCannotAlterAreReadOnly) {
     frame->SaveProperties();
     EXPECT_EQ(server->GetConnectionInfo(), existing ? "DSN=hq" : "DSN=hq2");
     EXPECT_EQ(server->IsReadOnly(), !existing);
+  }
+}
+
+// What each of these frames writes back: the event's location and switch, a foreign key's match
+// type and NOT NULL (shown as the negation of its nulls-allowed flag), a materialized view's
+// optimizer switch (its refresh time only shown); a new function's return type with its size.
+TEST_F(ASAPropertyFramesTest, FramesWriteTheirRowsBack) {
+  auto* event = Make<TASAEvent>(Database.get(), QStringLiteral("nightly"));
+  {
+    auto frame = Frame<TfrmASAEventProperties>(event);
+    EXPECT_EQ(frame->GetRowText(frame->vrEventLocation), "Consolidated");
+    EXPECT_TRUE(frame->GetRowBool(frame->vrEnabled));
+    frame->SaveProperties();
+    EXPECT_FALSE(event->IsModified()) << "rows left alone change nothing";
+    Commit(frame.get(), frame->vrEventLocation, QStringLiteral("Remote"));
+    Commit(frame.get(), frame->vrEnabled, false);
+    frame->SaveProperties();
+    EXPECT_EQ(event->GetLocation(), 1);
+    EXPECT_FALSE(event->IsEnabled());
+  }
+
+  auto* table = Make<TASATable>(Schema, QStringLiteral("lines"), false);
+  table->CreateChildLists();
+  auto* key = Make<TASAForeignKey>(table, QStringLiteral("fk_lines_orders"), false);
+  key->SetNullsAllowed(true);
+  {
+    auto frame = Frame<TfrmASAForeignKeyProperties>(key);
+    EXPECT_FALSE(frame->GetRowBool(frame->vrNotNull));
+    EXPECT_EQ(frame->GetRowText(frame->vrMatchType), "Default");
+    Commit(frame.get(), frame->vrNotNull, true);
+    Commit(frame.get(), frame->vrMatchType, QStringLiteral("Unique full"));
+    Commit(frame.get(), frame->vrCheckOnCommit, true);
+    frame->SaveProperties();
+    EXPECT_FALSE(key->GetNullsAllowed());
+    EXPECT_EQ(key->GetMatchType()->GetValue(), 130);
+    EXPECT_TRUE(key->GetCheckOnCommit());
+  }
+
+  auto* view = Make<TASAMView>(Schema, QStringLiteral("line_totals"));
+  {
+    auto frame = Frame<TfrmASAMViewProperties>(view);
+    EXPECT_TRUE(frame->vrLastTimeRefreshed->IsVisible());
+    EXPECT_FALSE(frame->vrLastTimeRefreshed->GetEditing());
+    Commit(frame.get(), frame->vrUseInOptimiztion, false);
+    frame->SaveProperties();
+    EXPECT_FALSE(view->GetUseInOptimization());
+  }
+  EXPECT_FALSE(Frame<TfrmASAMViewProperties>(Make<TASAMView>(Schema, QStringLiteral("fresh"), false))
+                   ->vrLastTimeRefreshed->IsVisible());
+
+  auto* function = Make<TASAFunction>(Schema, QStringLiteral("total"), false);
+  function->SetReturnTypeName(QStringLiteral("numeric"));
+  function->GetReturnType()->SetSize(10);
+  function->GetReturnType()->SetPrecision(2);
+  {
+    auto frame = Frame<TfrmASAFunctionProperties>(function);
+    EXPECT_EQ(frame->GetRowText(frame->vrReturnDataType), "numeric");
+    EXPECT_EQ(frame->GetRowText(frame->vrReturnDataTypeSize), "10");
+    EXPECT_EQ(frame->GetRowText(frame->vrReturnDataTypePrecision), "2");
+    Commit(frame.get(), frame->vrReturnDataTypeSize, 18);
+    frame->SaveProperties();
+    EXPECT_EQ(function->GetReturnType()->GetSize(), 18);
+    EXPECT_EQ(function->GetReturnType()->GetPrecision(), 2);
+    SavePicture(frame.get(), "function-frame");
   }
 }
