@@ -6,6 +6,7 @@
 // behaviour manager as changed.
 
 #include "../ASAFixture.h"
+#include "../ASARecorded.h"
 
 #include "ASADomains.h"
 #include "ASAEvents.h"
@@ -188,4 +189,38 @@ TEST_F(ASAFactoryTest, AScheduleIsAddedInItsDialogAndTheEventIsAltered) {
       << applied[0].toStdString();
   EXPECT_TRUE(applied[0].contains(QStringLiteral("ON (1, 15)"))) << applied[0].toStdString();
   EXPECT_TRUE(applied[1].startsWith(QStringLiteral("TASAEvent:"))) << applied[1].toStdString();
+}
+
+// The same with the program's own behaviour on a connected database (a recorded SQL Anywhere 12
+// server): the one statement the server gets is the new schedule's ALTER EVENT.
+TEST_F(ASAFactoryTest, InImmediateModeTheNewScheduleReachesTheServer) {
+  TRecordedServer server({kDriver});
+  ScriptServer(server);
+  server.OnMatch(QStringLiteral("ALTER EVENT \"nightly\"\\s+ADD SCHEDULE \"monthly\".*")).NoResultSet();
+  MakeDatabase(0);
+  THost* host = Database->GetHost();
+  host->GetConnectionOptions()->SetHost(QStringLiteral("db1"));
+  host->SetDatabaseName(QStringLiteral("sales"));
+  host->SetLogin(QStringLiteral("DBA"));
+  host->SetPassword(QStringLiteral("secret"));
+  ASSERT_TRUE(Database->Connect());
+  const int connectSteps = int(server.Statements().size());
+  auto* event = Make<TASAEvent>(Database.get(), QStringLiteral("nightly"));
+  event->CreateChildLists();
+  TDBAFormManager manager(Manager.get(), nullptr, [] { return std::make_unique<TASAObjectPropertiesFactory>(); });
+  WhenShown<TfmASAAddSchedule>([](TfmASAAddSchedule* dialog) {
+    dialog->edName->setText(QStringLiteral("monthly"));
+    dialog->cbTriggersOn->setChecked(true);
+    dialog->cbeTriggersOn->setCurrentIndex(1);
+    dialog->MonthDayBoxes().at(0)->setChecked(true);
+    dialog->MonthDayBoxes().at(14)->setChecked(true);
+    dialog->GetButtonsFrame()->GetOKButton()->click();
+  });
+  bool openEditor = false;
+  ASSERT_NE(manager.CreateObject(event, TASASchedule::ClassRef(), nullptr, openEditor), nullptr);
+  const QStringList sent = server.Statements().mid(connectSteps);
+  ASSERT_EQ(sent.size(), 1) << sent.join('\n').toStdString();
+  EXPECT_EQ(sent[0].trimmed(), QStringLiteral("ALTER EVENT \"nightly\" ADD SCHEDULE \"monthly\"\r\n  START TIME '00:00:00'\r\n"
+                                    "  ON (1, 15)"))
+      << sent[0].toStdString();
 }
