@@ -234,6 +234,9 @@ QString TASADatabase::GetCreateScript(bool withPassword) {
   clause(QStringLiteral("CHECKSUM ") + (CheckSum ? QStringLiteral("ON") : QStringLiteral("OFF")));
   if (!Collation.isEmpty()) {
     clause(QStringLiteral("COLLATION ") + StringLiteral(Collation));
+    // The encoding belongs to the UCA collation only; any other collation implies its own.
+    if (!Encoding.isEmpty() && Collation.compare(QLatin1String("UCA"), Qt::CaseInsensitive) == 0)
+      clause(QStringLiteral("ENCODING ") + StringLiteral(Encoding));
     if (!NCharCollation.isEmpty()) clause(QStringLiteral("NCHAR COLLATION ") + StringLiteral(NCharCollation));
   }
   clause(QStringLiteral("PAGE SIZE ") + PageSizes().value(PageSize, PageSizes().at(0)));
@@ -246,6 +249,20 @@ QString TASADatabase::GetCreateScript(bool withPassword) {
     if (!DBAPassword.isEmpty())
       clause(QStringLiteral("DBA PASSWORD ") +
              StringLiteral(withPassword ? DBAPassword : QStringLiteral("******")));
+  }
+  if (EncryptionType == 1 || EncryptionType == 2) {
+    QString encrypted = EncryptionScope == 0 ? QStringLiteral("ENCRYPTED TABLE ON") : QStringLiteral("ENCRYPTED ON");
+    if (EncryptionType == 1) {
+      encrypted += QStringLiteral(" ALGORITHM 'SIMPLE'");
+    } else {
+      // Without its key the server would not encrypt the way the user chose: never run it so.
+      if (withPassword && EncryptionKey.isEmpty())
+        throw EDatabaseError(QStringLiteral("Strong encryption needs an encryption key."));
+      encrypted += QStringLiteral(" KEY ") + StringLiteral(withPassword ? EncryptionKey : QStringLiteral("******")) +
+                   QStringLiteral(" ALGORITHM ") +
+                   (EncryptionAlgorithm == 1 ? QStringLiteral("'AES_FIPS'") : QStringLiteral("'AES'"));
+    }
+    clause(encrypted);
   }
   if (!TransactionLog.isEmpty()) clause(QStringLiteral("TRANSACTION LOG ") + PathLiteral(TransactionLog));
   if (!LogMirror.isEmpty()) clause(QStringLiteral("MIRROR ") + PathLiteral(LogMirror));
