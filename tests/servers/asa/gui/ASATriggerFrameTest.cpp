@@ -7,6 +7,8 @@
 #include "QStringPrinter.h"
 #include "fruASATriggerProperties.h"
 
+#include <QListWidget>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -192,4 +194,35 @@ TEST_F(ASATriggerFrameTest, SavingWritesTheEditedClauses) {
   frame->GetMediator()->SetUpdateColumns({"a,b"});
   frame->SaveProperties();
   EXPECT_EQ(trigger->UpdateColumns(), QStringList{"a,b"});
+}
+
+// The events drop down as a check list: ticking "Update Fields" there sets the event and opens the
+// column list at once; the row shows the ticked events and applying is allowed once there is a
+// column.
+TEST_F(ASATriggerFrameTest, EventsAreTickedInTheirDropDown) {
+  TASATrigger* trigger = NewTrigger(Items, "t_new");
+  auto frame = Frame(trigger);
+  frame->resize(440, 320);
+  frame->show();
+  TcxVerticalGrid* grid = frame->Grid();
+  grid->SetFocusedRow(frame->vrEvents);
+  grid->ShowEdit();
+  auto* edit = qobject_cast<TcxPopupEdit*>(grid->GetInplaceEditor());
+  ASSERT_NE(edit, nullptr);
+  edit->ClickButton();
+  ASSERT_TRUE(edit->IsPopupOpen());
+  auto* list = edit->GetPopup()->findChild<QListWidget*>("lbEvents");
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->count(), 4);
+  EXPECT_FALSE(frame->CanApply()) << "no event yet";
+  list->item(3)->setCheckState(Qt::Checked);
+  EXPECT_EQ(edit->text(), "Update Fields");
+  EXPECT_EQ(frame->GetMediator()->GetEventFlags(), aefUpdateOf);
+  EXPECT_TRUE(Editable(frame->vrUpdateOfFields));
+  EXPECT_TRUE(frame->IsModified());
+  edit->ClosePopup(true, edit->text());
+  grid->PostEditor();
+  EXPECT_EQ(frame->GetRowText(frame->vrEvents), "Update Fields");
+  Commit(frame.get(), frame->vrUpdateOfFields, "qty");
+  EXPECT_TRUE(frame->CanApply());
 }
