@@ -264,8 +264,11 @@ QString TASADatabase::GetCreateScript(bool withPassword) {
     }
     clause(encrypted);
   }
-  if (!TransactionLog.isEmpty()) clause(QStringLiteral("TRANSACTION LOG ") + PathLiteral(TransactionLog));
-  if (!LogMirror.isEmpty()) clause(QStringLiteral("MIRROR ") + PathLiteral(LogMirror));
+  // The server takes a log file only after LOG ON, and a mirror only beside a transaction log.
+  if (!TransactionLog.isEmpty()) {
+    clause(QStringLiteral("TRANSACTION LOG ON ") + PathLiteral(TransactionLog));
+    if (!LogMirror.isEmpty()) clause(QStringLiteral("MIRROR ") + PathLiteral(LogMirror));
+  }
   QString text = lines.join(QStringLiteral("\r\n"));
   const QString terminator = QStringLiteral("\r\nGO");
   if (!text.endsWith(terminator, Qt::CaseInsensitive)) text += terminator;

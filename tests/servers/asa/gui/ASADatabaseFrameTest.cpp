@@ -191,3 +191,17 @@ TEST_F(ASADatabaseFrameTest, SettingsReachTheCreateScript) {
   Database->EncryptionKey.clear();
   EXPECT_THROW(Database->GetCreateScript(true), EDatabaseError);
 }
+
+// The transaction log is written LOG ON with its file, and the mirror beside it; a mirror alone
+// is no clause the server takes and is left out.
+TEST_F(ASADatabaseFrameTest, TransactionLogAndMirrorClauses) {
+  auto frame = ReadyNewFrame();
+  Commit(frame.get(), frame->vrTransactionLog, "C:\\logs\\new.log");
+  Commit(frame.get(), frame->vrMirrorTransactionLog, "D:\\m\\new.mlg");
+  frame->SaveProperties();
+  const QString run = Database->GetCreateScript(true);
+  EXPECT_TRUE(run.contains("\r\n  TRANSACTION LOG ON 'C:\\\\logs\\\\new.log'\r\n  MIRROR 'D:\\\\m\\\\new.mlg'\r\nGO"))
+      << run.toStdString();
+  Database->TransactionLog.clear();
+  EXPECT_FALSE(Database->GetCreateScript(true).contains("MIRROR"));
+}
