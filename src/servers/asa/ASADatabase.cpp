@@ -251,16 +251,17 @@ QString TASADatabase::GetCreateScript(bool withPassword) {
              StringLiteral(withPassword ? DBAPassword : QStringLiteral("******")));
   }
   if (EncryptionType == 1 || EncryptionType == 2) {
-    QString encrypted = EncryptionScope == 0 ? QStringLiteral("ENCRYPTED TABLE ON") : QStringLiteral("ENCRYPTED ON");
+    QString encrypted = QStringLiteral("ENCRYPTED ON");
+    if (EncryptionScope == 0) encrypted = QStringLiteral("ENCRYPTED TABLE ON");
     if (EncryptionType == 1) {
       encrypted += QStringLiteral(" ALGORITHM 'SIMPLE'");
     } else {
       // Without its key the server would not encrypt the way the user chose: never run it so.
       if (withPassword && EncryptionKey.isEmpty())
         throw EDatabaseError(QStringLiteral("Strong encryption needs an encryption key."));
-      encrypted += QStringLiteral(" KEY ") + StringLiteral(withPassword ? EncryptionKey : QStringLiteral("******")) +
-                   QStringLiteral(" ALGORITHM ") +
-                   (EncryptionAlgorithm == 1 ? QStringLiteral("'AES_FIPS'") : QStringLiteral("'AES'"));
+      const QString key = StringLiteral(withPassword ? EncryptionKey : QStringLiteral("******"));
+      const char* algorithm = EncryptionAlgorithm == 1 ? "'AES_FIPS'" : "'AES'";
+      encrypted += QStringLiteral(" KEY ") + key + QStringLiteral(" ALGORITHM ") + QLatin1String(algorithm);
     }
     clause(encrypted);
   }

@@ -214,29 +214,37 @@ TfrmASADatabaseProperties::TfrmASADatabaseProperties(QWidget* owner)
   setObjectName(QStringLiteral("frmASADatabaseProperties"));
   TcxVerticalGrid* grid = vgProperties;
   vrDatabaseFile = AddRow(grid, vcAdditional, "langDatabaseFile", "Database file", TcxEditorKind::Text);
-  vcTransactionLogFiles = grid->AddCategory(Localized("langTransactionLogFiles", "Transaction log files"), vcAdditional);
+  vcTransactionLogFiles =
+      grid->AddCategory(Localized("langTransactionLogFiles", "Transaction log files"), vcAdditional);
   vrTransactionLog =
       AddRow(grid, vcTransactionLogFiles, "langTransactionLog", "Transaction log", TcxEditorKind::Text);
   vrMirrorTransactionLog = AddRow(grid, vcTransactionLogFiles, "langMirrorTransactionLog",
                                   "Mirror transaction log", TcxEditorKind::Text);
   vcEncryption = grid->AddCategory(Localized("langEncryption", "Encryption"), vcAdditional);
-  vrEncryptionType = AddRow(grid, vcEncryption, "langEncryptionType", "Encryption type", TcxEditorKind::Combo);
+  vrEncryptionType =
+      AddRow(grid, vcEncryption, "langEncryptionType", "Encryption type", TcxEditorKind::Combo);
   vrEncAlgorithm = AddRow(grid, vcEncryption, "langAlgorithm", "Algorithm", TcxEditorKind::Combo);
   vrEncKey = AddSecretRow(grid, vcEncryption, "langKey", "Key");
   vrEncKeyConfirm = AddSecretRow(grid, vcEncryption, "langKeyAgain", "Key (again)");
-  vrEncriptionTarget = AddRow(grid, vcEncryption, "langEncryptionTarget", "Encryption target", TcxEditorKind::Combo);
-  vrBlankPadding = AddRow(grid, vcAdditional, "langIgnoreTrailingBlanks", "Ignore trailing blanks", TcxEditorKind::Check);
+  vrEncriptionTarget =
+      AddRow(grid, vcEncryption, "langEncryptionTarget", "Encryption target", TcxEditorKind::Combo);
+  vrBlankPadding =
+      AddRow(grid, vcAdditional, "langIgnoreTrailingBlanks", "Ignore trailing blanks", TcxEditorKind::Check);
   vrCaseSensitive = AddRow(grid, vcAdditional, "langCaseSensitive", "Case sensitive", TcxEditorKind::Check);
   vrASECompatible = AddRow(grid, vcAdditional, "langCreateSysIndexesViews",
                            "Create SYSINDEXES and SYSCOLUMNS system views", TcxEditorKind::Check);
-  vrChecksumEnabled = AddRow(grid, vcAdditional, "langChecksumEnabled", "Checksum enabled", TcxEditorKind::Check);
+  vrChecksumEnabled =
+      AddRow(grid, vcAdditional, "langChecksumEnabled", "Checksum enabled", TcxEditorKind::Check);
   vrPageSize = AddRow(grid, vcAdditional, "langPageSize", "Page size", TcxEditorKind::Combo);
-  vrPreallocationSize = AddRow(grid, vcAdditional, "langPreallocationSize", "Preallocation size", TcxEditorKind::Spin);
+  vrPreallocationSize =
+      AddRow(grid, vcAdditional, "langPreallocationSize", "Preallocation size", TcxEditorKind::Spin);
   vrPreallocationSize->Properties()->MinValue = 0;
-  vrPreallocationUnit = AddRow(grid, vcAdditional, "langPreallocationUnit", "Preallocation unit", TcxEditorKind::Combo);
+  vrPreallocationUnit =
+      AddRow(grid, vcAdditional, "langPreallocationUnit", "Preallocation unit", TcxEditorKind::Combo);
   vcCollations = grid->AddCategory(Localized("langCollations", "Collations"), vcAdditional);
   vrCharCollation = AddRow(grid, vcCollations, "langCollation", "Collation", TcxEditorKind::Combo);
-  vrNCharCollation = AddRow(grid, vcCollations, "langNCharCollation", "NCHAR data Collation", TcxEditorKind::Combo);
+  vrNCharCollation =
+      AddRow(grid, vcCollations, "langNCharCollation", "NCHAR data Collation", TcxEditorKind::Combo);
   vrEncoding = AddRow(grid, vcCollations, "langEncodingForUnicode", "Encoding for unicode varchar data",
                       TcxEditorKind::Text);
   vcDBAUser = grid->AddCategory(Localized("langDBAUser", "DBA User"), vcAdditional);
@@ -276,8 +284,8 @@ void TfrmASADatabaseProperties::SetupRows() {
   FMediator->OnChange = onChange;
   // The settings only a database being created has.
   const bool isNew = IsNewObject();
-  for (TcxCustomRow* row : std::initializer_list<TcxCustomRow*>{vcDBAUser, vrPreallocationSize, vrPreallocationUnit,
-                                                                vrEncKey, vrEncKeyConfirm, vrASECompatible})
+  for (TcxCustomRow* row : std::initializer_list<TcxCustomRow*>{
+           vcDBAUser, vrPreallocationSize, vrPreallocationUnit, vrEncKey, vrEncKeyConfirm, vrASECompatible})
     row->SetVisible(isNew);
 }
 
@@ -316,16 +324,17 @@ void TfrmASADatabaseProperties::UpdateEditableRows() {
   const bool isNew = IsNewObject();
   const TASADatabaseMediator& m = *FMediator;
   SetEditorRowEditable(vrDatabaseFile, false);
-  for (TcxEditorRow* row : {vrDBAUserName, vrTransactionLog, vrEncryptionType, vrBlankPadding, vrCaseSensitive,
-                            vrASECompatible, vrChecksumEnabled, vrPageSize, vrCharCollation, vrNCharCollation,
-                            vrPreallocationSize, vrPreallocationUnit})
+  for (TcxEditorRow* row : {vrDBAUserName, vrTransactionLog, vrEncryptionType, vrBlankPadding,
+                            vrCaseSensitive, vrASECompatible, vrChecksumEnabled, vrPageSize, vrCharCollation,
+                            vrNCharCollation, vrPreallocationSize, vrPreallocationUnit})
     SetEditorRowEditable(row, isNew);
   const bool dbaUser = !m.DBAUser.trimmed().isEmpty();
   SetEditorRowEditable(vrDBAPassword, isNew && dbaUser);
   SetEditorRowEditable(vrDBAPasswordConfirm, isNew && dbaUser);
   SetEditorRowEditable(vrMirrorTransactionLog, isNew && !m.TransactionLog.trimmed().isEmpty());
   const bool strong = m.EncryptionType == 2;
-  for (TcxEditorRow* row : {vrEncAlgorithm, vrEncKey, vrEncKeyConfirm}) SetEditorRowEditable(row, isNew && strong);
+  for (TcxEditorRow* row : {vrEncAlgorithm, vrEncKey, vrEncKeyConfirm})
+    SetEditorRowEditable(row, isNew && strong);
   SetEditorRowEditable(vrEncriptionTarget, isNew && m.EncryptionType != 0);
   SetEditorRowEditable(vrEncoding, isNew && m.IsUCACollation());
 }
@@ -406,7 +415,8 @@ bool TfrmASADatabaseProperties::CanApply() {
   const TASADatabaseMediator& m = *FMediator;
   if (m.DBAUser.trimmed().isEmpty() || m.DBAPassword.isEmpty()) return false;
   if (GetRowValue(vrDBAPasswordConfirm).toString() != m.DBAPassword) return false;
-  if (m.EncryptionType == 2 && (m.Key.isEmpty() || GetRowValue(vrEncKeyConfirm).toString() != m.Key)) return false;
+  if (m.EncryptionType == 2 && (m.Key.isEmpty() || GetRowValue(vrEncKeyConfirm).toString() != m.Key))
+    return false;
   return true;
 }
 

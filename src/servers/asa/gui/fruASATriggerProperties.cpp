@@ -149,7 +149,8 @@ TfrmASATriggerProperties::TfrmASATriggerProperties(QWidget* owner) : TfrmObjectP
   vrSubject = AddRow(vgProperties, vcAdditional, "langSubject", "Subject", TcxEditorKind::Combo);
   vrType = AddRow(vgProperties, vcAdditional, "langType", "Type", TcxEditorKind::Combo);
   vrEvents = AddRow(vgProperties, vcAdditional, "langEvents", "Events", TcxEditorKind::Popup);
-  vrUpdateOfFields = AddRow(vgProperties, vcAdditional, "langFieldList", "Field list", TcxEditorKind::ButtonEdit);
+  vrUpdateOfFields =
+      AddRow(vgProperties, vcAdditional, "langFieldList", "Field list", TcxEditorKind::ButtonEdit);
   vrOrder = AddRow(vgProperties, vcAdditional, "langOrder", "Order", TcxEditorKind::Spin);
   vrNewName = AddRow(vgProperties, vcAdditional, "langNewName", "New name", TcxEditorKind::Text);
   vrOldName = AddRow(vgProperties, vcAdditional, "langOldName", "Old name", TcxEditorKind::Text);
@@ -161,7 +162,9 @@ TfrmASATriggerProperties::TfrmASATriggerProperties(QWidget* owner) : TfrmObjectP
   TcxEditProperties* events = vrEvents->Properties();
   events->ReadOnlyText = true;
   events->PopupMinWidth = 160;
-  events->PopupControl = [this](QWidget* parent, TcxPopupEdit* edit) { return MakeEventsPopup(parent, edit); };
+  events->PopupControl = [this](QWidget* parent, TcxPopupEdit* edit) {
+    return MakeEventsPopup(parent, edit);
+  };
   vrUpdateOfFields->Properties()->OnButtonClick = [this](TcxEditorRow*) { FieldListButtonClick(); };
   vrWhenExpression->Properties()->OnButtonClick = [this](TcxEditorRow*) { WhenExpressionButtonClick(); };
   BindRowChanges();
@@ -341,8 +344,8 @@ void TfrmASATriggerProperties::FieldListButtonClick() {
     if (auto* field = dynamic_cast<TMetaObject*>(fields->GetItem(i))) choices << field->GetName();
   QStringList selection = FMediator->GetUpdateColumns();
   if (!manager->ExecuteSelectItems(false, Localized("langFieldListForUpdateOf", "Field list for update of"),
-                                   Localized("langSelected", "Selected"), Localized("langFields", "Fields"), 7,
-                                   nullptr, choices, selection))
+                                   Localized("langSelected", "Selected"), Localized("langFields", "Fields"),
+                                   7, nullptr, choices, selection))
     return;
   FMediator->SetUpdateColumns(selection);
   SetRowValue(vrUpdateOfFields, selection.join(QStringLiteral(", ")));
@@ -364,7 +367,8 @@ bool TfrmASATriggerProperties::CanApply() {
   PostEditor();
   const quint8 flags = FMediator->GetEventFlags();
   if (flags == 0) return false;
-  if ((flags & aefUpdateOf) && (flags != aefUpdateOf || FMediator->GetUpdateColumns().isEmpty())) return false;
+  if ((flags & aefUpdateOf) && (flags != aefUpdateOf || FMediator->GetUpdateColumns().isEmpty()))
+    return false;
   for (const QString& name : {FMediator->GetNewName(), FMediator->GetOldName(), FMediator->GetRemoteName()})
     if (!IsReferencingName(name)) return false;
   return true;

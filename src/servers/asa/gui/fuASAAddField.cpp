@@ -61,7 +61,8 @@ void TfmASAAddField::CreateControls() {
   // Autoincrement among the field flags.
   cbAutoincrement = new QCheckBox(Localized("langAutoincrementCheck", "&Autoincrement"), gbFlags);
   cbAutoincrement->setObjectName(QStringLiteral("cbAutoincrement"));
-  if (auto* flags = qobject_cast<QVBoxLayout*>(gbFlags->layout())) flags->insertWidget(flags->count() - 1, cbAutoincrement);
+  if (auto* flags = qobject_cast<QVBoxLayout*>(gbFlags->layout()))
+    flags->insertWidget(flags->count() - 1, cbAutoincrement);
 
   // The default kind takes the default label; the default text gets a label of its own, then the
   // formula and the comment.

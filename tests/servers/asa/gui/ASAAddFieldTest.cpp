@@ -4,8 +4,8 @@
 // become computed.
 
 #include "ASAConstraints.h"
-#include "MetaForeignKey.h"
 #include "ASAFrameTestObjects.h"
+#include "MetaForeignKey.h"
 #include "QStringPrinter.h"
 #include "fuASAAddField.h"
 #include "ucxGUIUtils.h"
@@ -38,7 +38,8 @@ class ASAAddFieldTest : public ASAFrameTestObjects {
   }
   static QStringList Kinds(const TfmASAAddField& dialog) {
     QStringList items;
-    for (int i = 0; i < dialog.cbDefaultValueKind->count(); ++i) items << dialog.cbDefaultValueKind->itemText(i);
+    for (int i = 0; i < dialog.cbDefaultValueKind->count(); ++i)
+      items << dialog.cbDefaultValueKind->itemText(i);
     return items;
   }
 };

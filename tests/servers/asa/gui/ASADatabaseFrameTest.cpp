@@ -46,15 +46,16 @@ TEST_F(ASADatabaseFrameTest, AnExistingDatabaseIsReadOnly) {
   EXPECT_EQ(frame->GetRowText(frame->vrCharCollation), "Code Page 1252, Windows Latin 1, Western");
   EXPECT_EQ(frame->GetRowText(frame->vrEncryptionType), "Strong");
   EXPECT_EQ(frame->GetRowText(frame->vrEncAlgorithm), "AES");
-  for (TcxCustomRow* row : std::initializer_list<TcxCustomRow*>{frame->vcDBAUser, frame->vrPreallocationSize,
-                                                                frame->vrPreallocationUnit, frame->vrEncKey,
-                                                                frame->vrEncKeyConfirm, frame->vrASECompatible})
+  for (TcxCustomRow* row : std::initializer_list<TcxCustomRow*>{
+           frame->vcDBAUser, frame->vrPreallocationSize, frame->vrPreallocationUnit, frame->vrEncKey,
+           frame->vrEncKeyConfirm, frame->vrASECompatible})
     EXPECT_FALSE(row->IsVisible()) << row->GetCaption().toStdString();
-  const QList<TcxEditorRow*> rows{frame->vrDatabaseFile,    frame->vrTransactionLog,  frame->vrMirrorTransactionLog,
-                                  frame->vrEncryptionType,  frame->vrEncAlgorithm,    frame->vrEncriptionTarget,
-                                  frame->vrBlankPadding,    frame->vrCaseSensitive,   frame->vrChecksumEnabled,
-                                  frame->vrPageSize,        frame->vrCharCollation,   frame->vrNCharCollation,
-                                  frame->vrEncoding};
+  const QList<TcxEditorRow*> rows{
+      frame->vrDatabaseFile,   frame->vrTransactionLog, frame->vrMirrorTransactionLog,
+      frame->vrEncryptionType, frame->vrEncAlgorithm,   frame->vrEncriptionTarget,
+      frame->vrBlankPadding,   frame->vrCaseSensitive,  frame->vrChecksumEnabled,
+      frame->vrPageSize,       frame->vrCharCollation,  frame->vrNCharCollation,
+      frame->vrEncoding};
   for (TcxEditorRow* row : rows) EXPECT_FALSE(Editable(row)) << row->GetCaption().toStdString();
   EXPECT_TRUE(frame->CanApply());
   // Saving writes nothing back into an existing database.
@@ -173,7 +174,8 @@ TEST_F(ASADatabaseFrameTest, SettingsReachTheCreateScript) {
   EXPECT_TRUE(run.contains("\r\n  COLLATION 'UCA'\r\n  ENCODING 'UTF-8'\r\n")) << run.toStdString();
   EXPECT_TRUE(run.contains("\r\n  PAGE SIZE 8192\r\n  DATABASE SIZE 10 MB\r\n")) << run.toStdString();
   EXPECT_TRUE(run.contains("\r\n  DBA PASSWORD 'pw''1'\r\n")) << run.toStdString();
-  EXPECT_TRUE(run.contains("\r\n  ENCRYPTED ON KEY 'k''e\\\\y' ALGORITHM 'AES_FIPS'\r\n")) << run.toStdString();
+  EXPECT_TRUE(run.contains("\r\n  ENCRYPTED ON KEY 'k''e\\\\y' ALGORITHM 'AES_FIPS'\r\n"))
+      << run.toStdString();
   EXPECT_FALSE(run.contains("MIRROR")) << run.toStdString();
   const QString traced = MaskSecrets(run);
   EXPECT_FALSE(traced.contains("k''e") || traced.contains("e\\\\y")) << traced.toStdString();
@@ -200,7 +202,8 @@ TEST_F(ASADatabaseFrameTest, TransactionLogAndMirrorClauses) {
   Commit(frame.get(), frame->vrMirrorTransactionLog, "D:\\m\\new.mlg");
   frame->SaveProperties();
   const QString run = Database->GetCreateScript(true);
-  EXPECT_TRUE(run.contains("\r\n  TRANSACTION LOG ON 'C:\\\\logs\\\\new.log'\r\n  MIRROR 'D:\\\\m\\\\new.mlg'\r\nGO"))
+  EXPECT_TRUE(
+      run.contains("\r\n  TRANSACTION LOG ON 'C:\\\\logs\\\\new.log'\r\n  MIRROR 'D:\\\\m\\\\new.mlg'\r\nGO"))
       << run.toStdString();
   Database->TransactionLog.clear();
   EXPECT_FALSE(Database->GetCreateScript(true).contains("MIRROR"));

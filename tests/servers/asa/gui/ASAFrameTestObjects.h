@@ -35,11 +35,12 @@ class ASAFrameTestObjects : public ASAFixture {
   // module's loader (the columns named as its trigger query names them).
   template <class T = TASATrigger>
   T* CatalogTrigger(TMetaObjectList* list, int triggerId) {
-    const TRecordedResult row = TRecordedFixture::Get(QStringLiteral("asa/catalog.sql"))
-                                    .Select(QStringLiteral("SELECT trigger_name, trigger_defn, source, event, "
-                                                           "trigger_time, trigger_order FROM SYSTRIGGER "
-                                                           "WHERE trigger_id = %1")
-                                                .arg(triggerId));
+    const TRecordedResult row =
+        TRecordedFixture::Get(QStringLiteral("asa/catalog.sql"))
+            .Select(QStringLiteral("SELECT trigger_name, trigger_defn, source, event, "
+                                   "trigger_time, trigger_order FROM SYSTRIGGER "
+                                   "WHERE trigger_id = %1")
+                        .arg(triggerId));
     EXPECT_EQ(row.Rows.size(), 1u);
     if (row.Rows.size() != 1) return nullptr;
     const std::vector<QVariant>& v = row.Rows[0];
@@ -50,11 +51,11 @@ class ASAFrameTestObjects : public ASAFixture {
     if (!trigger) return nullptr;
     trigger->SetObjectName(v[0].toString());
     trigger->SetNew(false);
-    TOwned<TEngQuery> query =
-        Rows.Row(QStringLiteral("%1 AS name, %2 AS body, %3 AS trigger_defn, %4 AS trigger_event, "
-                                "%5 AS trigger_time, %6 AS trigger_order")
-                     .arg(Literal(v[0].toString()), Literal(body), Literal(defn), Literal(v[3].toString()),
-                          Literal(v[4].toString()), v[5].isNull() ? QStringLiteral("NULL") : v[5].toString()));
+    TOwned<TEngQuery> query = Rows.Row(
+        QStringLiteral("%1 AS name, %2 AS body, %3 AS trigger_defn, %4 AS trigger_event, "
+                       "%5 AS trigger_time, %6 AS trigger_order")
+            .arg(Literal(v[0].toString()), Literal(body), Literal(defn), Literal(v[3].toString()),
+                 Literal(v[4].toString()), v[5].isNull() ? QStringLiteral("NULL") : v[5].toString()));
     trigger->LoadFromQuery(query.get(), 1);
     trigger->ClearChanges();
     return trigger;

@@ -48,7 +48,8 @@ TEST_F(ASATriggerFrameTest, ACatalogTriggerShowsItsClauses) {
   EXPECT_EQ(frame->GetRowText(frame->vrRemoteName), "");
   EXPECT_EQ(frame->GetRowText(frame->vrWhenExpression), "n.qty > o.qty");
   EXPECT_EQ(frame->vrType->Properties()->Items, (QStringList{"Before", "After", "Instead of", "Resolve"}));
-  EXPECT_EQ(frame->vrEvents->Properties()->Items, (QStringList{"Insert", "Update", "Delete", "Update Fields"}));
+  EXPECT_EQ(frame->vrEvents->Properties()->Items,
+            (QStringList{"Insert", "Update", "Delete", "Update Fields"}));
   for (TcxEditorRow* row : {frame->vrSubject, frame->vrType, frame->vrEvents, frame->vrUpdateOfFields,
                             frame->vrOrder, frame->vrNewName, frame->vrOldName, frame->vrWhenExpression})
     EXPECT_TRUE(Editable(row)) << row->GetCaption().toStdString();
@@ -159,9 +160,9 @@ TEST_F(ASATriggerFrameTest, ForeignKeyTriggerIsReadOnly) {
   ASSERT_NE(trigger, nullptr);
   auto frame = Frame(trigger);
   EXPECT_EQ(frame->GetRowText(frame->vrEvents), "Delete");
-  for (TcxEditorRow* row : {frame->vrSubject, frame->vrType, frame->vrEvents, frame->vrUpdateOfFields,
-                            frame->vrOrder, frame->vrNewName, frame->vrOldName, frame->vrRemoteName,
-                            frame->vrWhenExpression})
+  for (TcxEditorRow* row :
+       {frame->vrSubject, frame->vrType, frame->vrEvents, frame->vrUpdateOfFields, frame->vrOrder,
+        frame->vrNewName, frame->vrOldName, frame->vrRemoteName, frame->vrWhenExpression})
     EXPECT_FALSE(Editable(row)) << row->GetCaption().toStdString();
   frame->SaveProperties();
   EXPECT_FALSE(trigger->IsModified());
@@ -187,7 +188,8 @@ TEST_F(ASATriggerFrameTest, SavingWritesTheEditedClauses) {
   EXPECT_EQ(trigger->GetCondition(), "nn.qty > 0");
   QString alter;
   trigger->GetAlterScript(alter);
-  EXPECT_TRUE(alter.startsWith("ALTER TRIGGER \"items_qty\"\r\n  BEFORE UPDATE OF \"qty\", \"id\"\r\n  ORDER 3\r\n"))
+  EXPECT_TRUE(
+      alter.startsWith("ALTER TRIGGER \"items_qty\"\r\n  BEFORE UPDATE OF \"qty\", \"id\"\r\n  ORDER 3\r\n"))
       << alter.toStdString();
   EXPECT_TRUE(alter.contains("NEW AS nn\r\n")) << alter.toStdString();
 
