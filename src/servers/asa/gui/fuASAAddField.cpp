@@ -163,11 +163,6 @@ void TfmASAAddField::UpdateControls() {
   cbAutoincrement->setEnabled(autoincrement);
   if (!autoincrement && cbAutoincrement->isChecked()) {
     cbAutoincrement->setChecked(false);
-    // The column keeps no AUTOINCREMENT default its type cannot have.
-    if (field->GetDefaultKind() == kAutoIncrement) {
-      field->SetDefaultKind(0);
-      field->SetAutoIncrement(false);
-    }
     FillKindCombo();
   }
 
@@ -178,6 +173,17 @@ void TfmASAAddField::UpdateControls() {
   const bool userDefault = !computed && kinds && GetChosenKind() == kUserDefined;
   edDefaultString->setEnabled(userDefault);
   laUserDefualtValue->setEnabled(userDefault);
+}
+
+void TfmASAAddField::SetDataTypeName(const QString& name, TVGObject* typeObject) {
+  TfmAddField::SetDataTypeName(name, typeObject);
+  // A type the user picks that has no autoincrement takes the column's AUTOINCREMENT default with
+  // it (a column opened as it is loaded keeps what the server has).
+  TASAField* field = GetASAField();
+  if (field && field->GetDefaultKind() == kAutoIncrement && !HasKind(TypeKinds(), kAutoIncrement)) {
+    field->SetDefaultKind(0);
+    field->SetAutoIncrement(false);
+  }
 }
 
 void TfmASAAddField::AutoincrementChanged() {

@@ -36,6 +36,8 @@ class TfmASAAddField : public TfmAddField {
 
   void LoadFromObject() override;
   void UpdateControls() override;
+  // The type's name; a type without autoincrement also ends an AUTOINCREMENT default.
+  void SetDataTypeName(const QString& name, TVGObject* typeObject) override;
 
   // The handlers of the controls (also what a user's click runs).
   void AutoincrementChanged();

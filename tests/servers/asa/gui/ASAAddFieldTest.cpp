@@ -7,6 +7,7 @@
 #include "ASAFrameTestObjects.h"
 #include "MetaForeignKey.h"
 #include "QStringPrinter.h"
+#include "VGTypeTreeListPopupEdit.h"
 #include "fuASAAddField.h"
 #include "ucxGUIUtils.h"
 
@@ -165,4 +166,24 @@ TEST_F(ASAAddFieldTest, ExistingAutoincrementColumnAndComment) {
   EXPECT_FALSE(dialog->edFormula->isEnabled()) << "a key column";
   dialog->meComment->setPlainText("the item's number");
   EXPECT_EQ(field->GetComment(), "the item's number");
+}
+
+// Another type picked for an autoincrement column: a string type has no autoincrement, so the
+// column loses its AUTOINCREMENT default with the check; an existing column keeps what it has
+// until the user changes it.
+TEST_F(ASAAddFieldTest, ATypeWithoutAutoincrementEndsIt) {
+  TASAField* field = NewField("n", "INTEGER");
+  auto dialog = Dialog(field, false);
+  dialog->cbAutoincrement->click();
+  ASSERT_EQ(field->GetDefaultKind(), 2);
+  dialog->peFieldDataType->Edit()->setText("VARCHAR");
+  EXPECT_EQ(field->GetDataType()->GetTypeName(), "VARCHAR");
+  EXPECT_EQ(field->GetDefaultKind(), 0);
+  EXPECT_FALSE(field->IsAutoIncrement());
+  EXPECT_FALSE(dialog->cbAutoincrement->isEnabled());
+  EXPECT_FALSE(dialog->cbAutoincrement->isChecked());
+  EXPECT_EQ(dialog->cbDefaultValueKind->currentText(), "None");
+  QString definition;
+  field->GetColumnDefinition(definition);
+  EXPECT_FALSE(definition.contains("AUTOINCREMENT")) << definition.toStdString();
 }
