@@ -153,13 +153,15 @@ TEST_F(ASAAddFieldTest, KeyColumnsCannotBecomeComputed) {
   }
 }
 
-// An existing autoincrement column opens checked with the kinds locked; a comment goes straight
-// into the column.
+// An existing autoincrement column opens checked with the kinds locked, and unchanged; a comment
+// goes straight into the column.
 TEST_F(ASAAddFieldTest, ExistingAutoincrementColumnAndComment) {
   TASAField* field = Column("id");
   field->GetDataType()->SetObjectName("INTEGER");
   field->MakeAutoIncrementKey();
+  field->ClearChanges();
   auto dialog = Dialog(field, true);
+  EXPECT_FALSE(field->IsModified()) << "opening the dialog changes nothing";
   EXPECT_TRUE(dialog->cbAutoincrement->isChecked());
   EXPECT_FALSE(dialog->cbDefaultValueKind->isEnabled());
   EXPECT_EQ(dialog->cbDefaultValueKind->currentText(), "AutoIncrement");
