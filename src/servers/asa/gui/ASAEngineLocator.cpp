@@ -39,7 +39,8 @@ QList<TEngineInfo> ParseDblocateOutput(const QString& output) {
     TEngineInfo engine;
     engine.EngineName = parts[0];
     engine.Address = match.captured(1);
-    if (engine.Address.startsWith(QLatin1Char('['))) engine.Address = engine.Address.mid(1, engine.Address.size() - 2);
+    if (engine.Address.startsWith(QLatin1Char('[')))
+      engine.Address = engine.Address.mid(1, engine.Address.size() - 2);
     if (match.captured(2).isEmpty()) {
       engine.Port = kASADefaultEnginePort;
     } else {

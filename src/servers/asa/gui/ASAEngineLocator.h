@@ -6,7 +6,8 @@
 //
 // dblocate prints a banner, a header with a dashed line under it and then one engine a line: its
 // name and its address, "host:port" or "host" alone (the default port 2638 then); a blank line
-// after them ends the list. Lines that are not of that form are left out, never guessed at. GUI thread (the search waits for the tool).
+// after them ends the list. Lines that are not of that form are left out, never guessed at. GUI thread (the
+// search waits for the tool).
 
 #include <QList>
 #include <QString>

@@ -13,7 +13,10 @@
 #include "MetaRoutines.h"
 #include "MetaSequences.h"
 #include "fruASAConnectionOptions.h"
+#include "fruASADatabaseProperties.h"
 #include "fruASAObjectProperties.h"
+#include "fruASATriggerProperties.h"
+#include "fuASAAddField.h"
 #include "fuASAAddSchedule.h"
 #include "uDataSet.h"
 #include "uLocalizer.h"
@@ -74,7 +77,8 @@ QString TASAObjectPropertiesFactory::GetAddFieldDialogClassName(TVGObject* objec
                             TDBAObjectPropertiesFactory::GetAddFieldDialogClassName(object));
 }
 
-QString TASAObjectPropertiesFactory::GetMetaListControllerClassName(TVGObject* owner, TVGObjectClass itemClass) {
+QString TASAObjectPropertiesFactory::GetMetaListControllerClassName(TVGObject* owner,
+                                                                    TVGObjectClass itemClass) {
   if (itemClass.InheritsFrom(C<TMetaVariable>())) return QStringLiteral("TASAVariablesController");
   return TDBAObjectPropertiesFactory::GetMetaListControllerClassName(owner, itemClass);
 }
@@ -94,8 +98,8 @@ bool TASAObjectPropertiesFactory::CreatesInEditor(TVGObjectClass objectClass) {
   return TDBAObjectPropertiesFactory::CreatesInEditor(objectClass);
 }
 
-std::unique_ptr<TVGObjectCreator> TASAObjectPropertiesFactory::GetObjectCreator(TVGObjectClass objectClass,
-                                                                             TDBAFormManager* formManager) {
+std::unique_ptr<TVGObjectCreator> TASAObjectPropertiesFactory::GetObjectCreator(
+    TVGObjectClass objectClass, TDBAFormManager* formManager) {
   if (objectClass.InheritsFrom(C<TASASchedule>())) return std::make_unique<TASAScheduleCreator>(formManager);
   return TDBAObjectPropertiesFactory::GetObjectCreator(objectClass, formManager);
 }
@@ -130,12 +134,16 @@ void TASAScheduleCreator::AfterCreate(TMetaObject* object) {
   auto* schedule = dynamic_cast<TASASchedule*>(object);
   auto* event = schedule ? dynamic_cast<TASAEvent*>(schedule->GetEvent()) : nullptr;
   if (!event) return;
-  if (TBehaviourManager* behaviour = GetFormManager()->GetBehaviourManager(event)) behaviour->ObjectChanged(event);
+  if (TBehaviourManager* behaviour = GetFormManager()->GetBehaviourManager(event))
+    behaviour->ObjectChanged(event);
 }
 
 void RegisterASAFrames() {
   RegisterASAConnectionOptionsFrame();
   RegisterASAPropertyFrames();
+  RegisterASATriggerPropertiesFrame();
+  RegisterASADatabasePropertiesFrame();
+  RegisterASAAddFieldDialog();
   RegisterASAAddScheduleDialog();
   RegisterListControllerClass<TASAVariablesController>(QStringLiteral("TASAVariablesController"));
 }

@@ -6,7 +6,8 @@
 // object never goes without an editor.
 //
 //   RegisterASAFrames();   // once, before a SQL Anywhere profile or object is edited
-//   TDBAFormManager manager(classManager, owner, [] { return std::make_unique<TASAObjectPropertiesFactory>(); });
+//   TDBAFormManager manager(classManager, owner, [] { return std::make_unique<TASAObjectPropertiesFactory>();
+//   });
 //
 // GUI thread only.
 

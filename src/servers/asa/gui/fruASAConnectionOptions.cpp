@@ -69,8 +69,9 @@ void TfrmASAConnectionDatabase::AfterSave(TConnectionOptions* options) {
 
 // ---- connection options ----
 
-TfrmASAConnectionOptions::TfrmASAConnectionOptions(QWidget* owner, bool databaseFrame, TConnectionTunnels tunnels,
-                                                   bool serverOptions, bool clientEncoding, int usage)
+TfrmASAConnectionOptions::TfrmASAConnectionOptions(QWidget* owner, bool databaseFrame,
+                                                   TConnectionTunnels tunnels, bool serverOptions,
+                                                   bool clientEncoding, int usage)
     : TfrmConnectionOptions(owner, databaseFrame, tunnels, serverOptions, clientEncoding, usage),
       ExecuteEngineDialog([](TfmSelectSingleItem* dialog) { return dialog->Execute(); }),
       LocateEngines([] { return LocateASAEngines(); }) {
@@ -105,8 +106,8 @@ TfrmASAConnectionOptions::TfrmASAConnectionOptions(QWidget* owner, bool database
   resize(width(), GetContentHeight());
 }
 
-TfrmConnectionDatabase* TfrmASAConnectionOptions::CreateDatabaseFrameInstance(QWidget* owner,
-                                                                            TSelectDatabaseStrategy* strategy) {
+TfrmConnectionDatabase* TfrmASAConnectionOptions::CreateDatabaseFrameInstance(
+    QWidget* owner, TSelectDatabaseStrategy* strategy) {
   return new TfrmASAConnectionDatabase(owner, strategy);
 }
 
@@ -115,7 +116,8 @@ bool TfrmASAConnectionOptions::IsDatabaseRequired() {
 }
 
 bool TfrmASAConnectionOptions::CanListDatabases() {
-  return edEngineName && !edEngineName->text().trimmed().isEmpty() && TfrmConnectionOptions::CanListDatabases();
+  return edEngineName && !edEngineName->text().trimmed().isEmpty() &&
+         TfrmConnectionOptions::CanListDatabases();
 }
 
 void TfrmASAConnectionOptions::LoadFromOptions(TConnectionOptions* options) {

@@ -73,7 +73,8 @@ class TfrmASAConnectionOptions : public TfrmConnectionOptions {
   QToolButton* buEngineName = nullptr;
 
  protected:
-  TfrmConnectionDatabase* CreateDatabaseFrameInstance(QWidget* owner, TSelectDatabaseStrategy* strategy) override;
+  TfrmConnectionDatabase* CreateDatabaseFrameInstance(QWidget* owner,
+                                                      TSelectDatabaseStrategy* strategy) override;
 };
 
 // Under its class name (the factory names it) and as the frame of the SQL Anywhere kind.

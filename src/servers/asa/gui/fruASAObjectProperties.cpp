@@ -9,16 +9,16 @@
 #include "ASAUsers.h"
 #include "DBACoreFormManager.h"
 #include "DBAWindowRegistry.h"
-#include "MetaDatabase.h"
 #include "MetaDataType.h"
+#include "MetaDatabase.h"
 #include "MetaEnum.h"
 #include "MetaServer.h"
 #include "MetaTable.h"
 #include "cxMetaObjectTreeList.h"
-#include "fruMetaObjectTreeList.h"
 #include "cxTypeTreeList.h"
-#include "ucxStyles.h"
+#include "fruMetaObjectTreeList.h"
 #include "uLocalizer.h"
+#include "ucxStyles.h"
 
 #include <QLocale>
 
@@ -39,7 +39,8 @@ TcxEditorRow* AddRow(TcxVerticalGrid* grid, TcxCategoryRow* category, const char
 }
 
 // The row's text as a whole number within the bounds; false for an empty row or any other text.
-bool RowInteger(const TfrmGridObjectProperties* frame, TcxEditorRow* row, qint64 low, qint64 high, qint64& value) {
+bool RowInteger(const TfrmGridObjectProperties* frame, TcxEditorRow* row, qint64 low, qint64 high,
+                qint64& value) {
   bool ok = false;
   value = frame->GetRowText(row).trimmed().toLongLong(&ok);
   return ok && value >= low && value <= high;
@@ -48,7 +49,8 @@ bool RowInteger(const TfrmGridObjectProperties* frame, TcxEditorRow* row, qint64
 // A drop-down tree of the database's objects of the class under the row, with the "Refresh" link
 // that reads the lists again; choosing an object of the kind writes its name into the row (folders
 // are not chosen).
-TfrmMetaObjectTreeList* CreateObjectPicker(TfrmObjectProperties* frame, TcxEditorRow* row, TVGObjectClass cls) {
+TfrmMetaObjectTreeList* CreateObjectPicker(TfrmObjectProperties* frame, TcxEditorRow* row,
+                                           TVGObjectClass cls) {
   row->Properties()->ReadOnlyText = true;
   row->Properties()->PopupWidth = 300;
   row->Properties()->PopupHeight = 320;
@@ -110,8 +112,8 @@ void TfrmASATableProperties::SaveProperties() {
 
 TfrmASAIndexProperties::TfrmASAIndexProperties(QWidget* owner) : TfrmIndexProperties(owner) {
   setObjectName(QStringLiteral("frmASAIndexProperties"));
-  vrNullsNotDistinct = AddRow(vgProperties, vcAdditional, "langWithNullsNotDistinct", "with nulls not distinct",
-                              TcxEditorKind::Check);
+  vrNullsNotDistinct = AddRow(vgProperties, vcAdditional, "langWithNullsNotDistinct",
+                              "with nulls not distinct", TcxEditorKind::Check);
   // Shown under the Unique row it qualifies.
   if (QTreeWidgetItem* parent = vrNullsNotDistinct->parent()) {
     parent->removeChild(vrNullsNotDistinct);
@@ -238,7 +240,8 @@ void TfrmASAFunctionProperties::SaveProperties() {
   const QString name = GetRowText(vrReturnDataType).trimmed();
   if (!name.isEmpty()) type->SetObjectName(name);
   qint64 value = 0;
-  if (type->CanEditSize() && RowInteger(this, vrReturnDataTypeSize, 0, std::numeric_limits<qint32>::max(), value))
+  if (type->CanEditSize() &&
+      RowInteger(this, vrReturnDataTypeSize, 0, std::numeric_limits<qint32>::max(), value))
     type->SetSize(qint32(value));
   if (type->CanEditPrecision() &&
       RowInteger(this, vrReturnDataTypePrecision, 0, std::numeric_limits<qint32>::max(), value))
@@ -300,7 +303,8 @@ void TfrmASAMViewProperties::LoadProperties() {
   if (!view) return;
   SetRowBool(vrUseInOptimiztion, view->GetUseInOptimization());
   const QDateTime& refreshed = view->GetLastRefreshed();
-  SetRowText(vrLastTimeRefreshed, refreshed.isValid() ? QLocale().toString(refreshed, QLocale::ShortFormat) : QString());
+  SetRowText(vrLastTimeRefreshed,
+             refreshed.isValid() ? QLocale().toString(refreshed, QLocale::ShortFormat) : QString());
 }
 
 void TfrmASAMViewProperties::UpdateEditableRows() {
@@ -317,7 +321,8 @@ void TfrmASAMViewProperties::SaveProperties() {
 
 TfrmASAEventProperties::TfrmASAEventProperties(QWidget* owner) : TfrmObjectProperties(owner) {
   setObjectName(QStringLiteral("frmASAEventProperties"));
-  vrEventLocation = AddRow(vgProperties, vcAdditional, "langEventLocation", "Event location", TcxEditorKind::Combo);
+  vrEventLocation =
+      AddRow(vgProperties, vcAdditional, "langEventLocation", "Event location", TcxEditorKind::Combo);
   vrEventLocation->Properties()->DropDownListStyle = true;
   vrEventType = AddRow(vgProperties, vcAdditional, "langEventType", "Event type", TcxEditorKind::Combo);
   vrEventType->Properties()->DropDownListStyle = true;
@@ -332,7 +337,8 @@ TASAEvent* TfrmASAEventProperties::GetEvent() const {
 void TfrmASAEventProperties::SetupRows() {
   TfrmObjectProperties::SetupRows();
   vrEventLocation->Properties()->ClearItems();
-  for (const QString& caption : ASAEventValues::LocationCaptions()) vrEventLocation->Properties()->AddItem(caption);
+  for (const QString& caption : ASAEventValues::LocationCaptions())
+    vrEventLocation->Properties()->AddItem(caption);
   vrEventType->Properties()->ClearItems();
   // A scheduled event has no type: the empty item stands for none.
   vrEventType->Properties()->AddItem(QString());
@@ -358,7 +364,8 @@ void TfrmASAEventProperties::SaveProperties() {
   if (!event) return;
   event->SetLocationByCaption(GetRowText(vrEventLocation));
   // Unchanged, the type stays as loaded (also one the database does not list by caption).
-  if (GetRowText(vrEventType) != event->GetEventTypeCaption()) event->SetEventTypeByCaption(GetRowText(vrEventType));
+  if (GetRowText(vrEventType) != event->GetEventTypeCaption())
+    event->SetEventTypeByCaption(GetRowText(vrEventType));
   static_cast<IAllowable*>(event)->AllowableSetEnabled(GetRowBool(vrEnabled));
 }
 
@@ -494,7 +501,8 @@ void TfrmASADomainProperties::LoadProperties() {
 
 void TfrmASADomainProperties::SaveProperties() {
   TfrmDomainProperties::SaveProperties();
-  if (TASADomain* domain = GetASADomain()) domain->SetCheckExpression(GetRowText(vrCheckExpression).trimmed());
+  if (TASADomain* domain = GetASADomain())
+    domain->SetCheckExpression(GetRowText(vrCheckExpression).trimmed());
 }
 
 // ---- remote servers ----
@@ -561,7 +569,8 @@ TfrmASAForeignKeyProperties::TfrmASAForeignKeyProperties(QWidget* owner) : TfrmF
   vrMatchType = AddRow(vgProperties, vcAdditional, "langMatchType", "Match type", TcxEditorKind::Combo);
   vrMatchType->Properties()->DropDownListStyle = true;
   vrNotNull = AddRow(vgProperties, vcAdditional, "langNotNull", "Not null", TcxEditorKind::Check);
-  vrCheckOnCommit = AddRow(vgProperties, vcAdditional, "langCheckOnCommit", "Check on commit", TcxEditorKind::Check);
+  vrCheckOnCommit =
+      AddRow(vgProperties, vcAdditional, "langCheckOnCommit", "Check on commit", TcxEditorKind::Check);
   BindRowChanges();
 }
 

@@ -146,8 +146,8 @@ void TfmASAAddSchedule::CreateControls() {
 
   const auto refresh = [this] { RefreshControls(); };
   connect(edName, &QLineEdit::textChanged, this, refresh);
-  for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{rbAt, rbBetween, cbStartDate,
-                                                                          cbRepeatEvery, cbTriggersOn})
+  for (QAbstractButton* button :
+       std::initializer_list<QAbstractButton*>{rbAt, rbBetween, cbStartDate, cbRepeatEvery, cbTriggersOn})
     connect(button, &QAbstractButton::toggled, this, refresh);
   connect(cbeTriggersOn, &QComboBox::currentIndexChanged, this, refresh);
   connect(seRepeatTimes, &QSpinBox::valueChanged, this, refresh);

@@ -11,9 +11,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-TfmSelectSingleItem::TfmSelectSingleItem(QWidget* owner, TSearchCallback search, bool autoSearch, int imageIndex,
-                                         const QList<QIcon>* images, const QString& caption)
-    : TfmOKDialog(owner), FSearch(std::move(search)), FAutoSearch(autoSearch), FImageIndex(imageIndex),
+TfmSelectSingleItem::TfmSelectSingleItem(QWidget* owner, TSearchCallback search, bool autoSearch,
+                                         int imageIndex, const QList<QIcon>* images, const QString& caption)
+    : TfmOKDialog(owner),
+      FSearch(std::move(search)),
+      FAutoSearch(autoSearch),
+      FImageIndex(imageIndex),
       FImages(images) {
   setObjectName(QStringLiteral("fmSelectSingleItem"));
   setWindowTitle(caption);
@@ -21,7 +24,8 @@ TfmSelectSingleItem::TfmSelectSingleItem(QWidget* owner, TSearchCallback search,
   tlItems = new QTreeWidget(client);
   tlItems->setObjectName(QStringLiteral("tlItems"));
   tlItems->setColumnCount(3);
-  tlItems->setHeaderLabels({QStringLiteral("Engine name"), QStringLiteral("Address"), QStringLiteral("Port")});
+  tlItems->setHeaderLabels(
+      {QStringLiteral("Engine name"), QStringLiteral("Address"), QStringLiteral("Port")});
   tlItems->setRootIsDecorated(false);
   tlItems->setSelectionMode(QAbstractItemView::SingleSelection);
   tlItems->header()->setStretchLastSection(true);
@@ -97,7 +101,8 @@ void TfmSelectSingleItem::AddEngine(const TEngineInfo& engine) {
   item->setText(0, engine.EngineName);
   item->setText(1, engine.Address);
   item->setText(2, QString::number(engine.Port));
-  if (FImages && FImageIndex >= 0 && FImageIndex < FImages->size()) item->setIcon(0, FImages->at(FImageIndex));
+  if (FImages && FImageIndex >= 0 && FImageIndex < FImages->size())
+    item->setIcon(0, FImages->at(FImageIndex));
 }
 
 bool TfmSelectSingleItem::HasSelection() const {

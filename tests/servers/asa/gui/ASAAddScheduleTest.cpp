@@ -92,7 +92,8 @@ TEST_F(ASAAddScheduleTest, DaysOfTheMonthAreMaskBitsAndTheLastDayIsKept) {
   EXPECT_TRUE(fresh->HasDaysOfMonth());
   EXPECT_FALSE(fresh->HasDaysOfWeek());
   EXPECT_EQ(fresh->GetDaysOfMonth(), 0x00004001u);
-  EXPECT_TRUE(fresh->ScheduleClause().contains(QStringLiteral("ON (1, 15)"))) << fresh->ScheduleClause().toStdString();
+  EXPECT_TRUE(fresh->ScheduleClause().contains(QStringLiteral("ON (1, 15)")))
+      << fresh->ScheduleClause().toStdString();
 
   TASASchedule* loaded = AddSchedule(QStringLiteral("month_end"));
   loaded->SetDaysOfMonth(true, 0x80000000u | (1u << 9));

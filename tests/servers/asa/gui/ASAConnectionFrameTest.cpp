@@ -203,7 +203,8 @@ TEST(ASAEngineLocator, ReadsTheEnginesDblocatePrints) {
   EXPECT_EQ(engines, expected);
   // Nothing before the header's dashes counts, nor a port that is no port.
   EXPECT_TRUE(ParseDblocateOutput(QStringLiteral("sales_srv 10.0.4.17:2638\n")).isEmpty());
-  EXPECT_TRUE(ParseDblocateOutput(QStringLiteral("Name Address\n---- ----\nx host:99999\ny host:12ab\n")).isEmpty());
+  EXPECT_TRUE(
+      ParseDblocateOutput(QStringLiteral("Name Address\n---- ----\nx host:99999\ny host:12ab\n")).isEmpty());
   EXPECT_TRUE(ParseDblocateOutput(QString()).isEmpty());
 }
 
@@ -217,12 +218,13 @@ TEST(ASAEngineLocator, RunsTheToolDirectlyAndGivesNothingWhenItFails) {
   {
     QFile script(tool);
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\n"
-                 "case \"$1\" in\n"
-                 "  fail) echo 'no network' >&2; exit 3 ;;\n"
-                 "  hang) sleep 30 ;;\n"
-                 "esac\n"
-                 "printf 'Server Name  Address\\n-----------  -------\\n%s  10.0.0.9:2640\\n' \"$1\"\n");
+    script.write(
+        "#!/bin/sh\n"
+        "case \"$1\" in\n"
+        "  fail) echo 'no network' >&2; exit 3 ;;\n"
+        "  hang) sleep 30 ;;\n"
+        "esac\n"
+        "printf 'Server Name  Address\\n-----------  -------\\n%s  10.0.0.9:2640\\n' \"$1\"\n");
     script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   }
   const QString hostile = QStringLiteral("x;touch%1").arg(marker);

@@ -10,16 +10,16 @@
 
 #include "ASADomains.h"
 #include "ASAEvents.h"
+#include "ASAObjectPropertiesFactory.h"
 #include "ASARoutines.h"
 #include "ASATriggers.h"
 #include "ASAUsers.h"
-#include "ASAObjectPropertiesFactory.h"
 #include "DBABehaviourManager.h"
 #include "DBAWindowRegistry.h"
 #include "ShownList.h"
+#include "fruObjectProperties.h"
 #include "fruOkCancel.h"
 #include "fuASAAddSchedule.h"
-#include "fruObjectProperties.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -110,23 +110,24 @@ TEST_F(ASAFactoryTest, EachKindGetsItsFrameAndKindsWithoutOneTheFrameworks) {
       {Make<TASATablespace>(Database.get(), QStringLiteral("SYSTEM")), "TfrmASATablespaceProperties"},
   };
   for (const Case& c : own) {
-    EXPECT_EQ(Factory.GetPropertiesFrameClassName(c.object), c.frame) << c.object->GetObjectName().toStdString();
+    EXPECT_EQ(Factory.GetPropertiesFrameClassName(c.object), c.frame)
+        << c.object->GetObjectName().toStdString();
     EXPECT_TRUE(Factory.GetPropertiesFrameClass(c.object)) << c.frame;
   }
   for (TMetaObject* object : std::initializer_list<TMetaObject*>{
-           Make<TASAProcedure>(Schema, QStringLiteral("refresh_totals")), Make<TASAUser>(Database.get(), "clerk"),
-           Make<TASAGroup>(Database.get(), "readers"), Schema}) {
+           Make<TASAProcedure>(Schema, QStringLiteral("refresh_totals")),
+           Make<TASAUser>(Database.get(), "clerk"), Make<TASAGroup>(Database.get(), "readers"), Schema}) {
     EXPECT_TRUE(TASAObjectPropertiesFactory::ASAPropertiesFrameClassName(object).isEmpty());
     EXPECT_EQ(Factory.GetPropertiesFrameClassName(object), Framework.GetPropertiesFrameClassName(object))
         << object->GetObjectName().toStdString();
   }
-  // A trigger of any kind is named for the trigger frame; while that frame is not registered the
-  // framework's frame edits it.
-  auto* trigger = Make<TASATrigger>(Make<TASATable>(Schema, QStringLiteral("lines")), QStringLiteral("audit"));
-  EXPECT_EQ(TASAObjectPropertiesFactory::ASAPropertiesFrameClassName(trigger), "TfrmASATriggerProperties");
-  if (!IsWindowRegistered(QStringLiteral("TfrmASATriggerProperties"))) {
-    EXPECT_EQ(Factory.GetPropertiesFrameClassName(trigger), Framework.GetPropertiesFrameClassName(trigger));
-  }
+  // A trigger of any kind gets the trigger frame, the database its frame, a column the module's
+  // dialog.
+  auto* lines = Make<TASATable>(Schema, QStringLiteral("lines"));
+  auto* trigger = Make<TASATrigger>(lines, QStringLiteral("audit"));
+  EXPECT_EQ(Factory.GetPropertiesFrameClassName(trigger), "TfrmASATriggerProperties");
+  EXPECT_EQ(Factory.GetPropertiesFrameClassName(Database.get()), "TfrmASADatabaseProperties");
+  EXPECT_EQ(Factory.GetAddFieldDialogClassName(lines), "TfmASAAddField");
   EXPECT_TRUE(IsWindowRegistered(Factory.GetConnectionOptionsFrameClassName()));
   EXPECT_EQ(Factory.GetConnectionOptionsFrameClassName(), "TfrmASAConnectionOptions");
 }
@@ -156,7 +157,8 @@ TEST_F(ASAFactoryTest, OnlyParameterAndDomainTypesMayBeTyped) {
   table->CreateChildLists();
   auto* field = static_cast<TMetaField*>(static_cast<TVGObject*>(table->GetFields()->AddNew()));
   function->CreateChildLists();
-  auto* parameter = dynamic_cast<TMetaParameter*>(static_cast<TVGObject*>(function->GetParameters()->AddNew()));
+  auto* parameter =
+      dynamic_cast<TMetaParameter*>(static_cast<TVGObject*>(function->GetParameters()->AddNew()));
   EXPECT_TRUE(Factory.IsDataTypeNameEditable(parameter->GetDataType()));
   EXPECT_TRUE(Factory.IsDataTypeNameEditable(domain->GetDomainDataType()));
   EXPECT_FALSE(Factory.IsDataTypeNameEditable(field->GetDataType()));
@@ -185,7 +187,8 @@ TEST_F(ASAFactoryTest, AScheduleIsAddedInItsDialogAndTheEventIsAltered) {
   ASSERT_NE(schedule, nullptr);
   EXPECT_EQ(schedule->GetDaysOfMonth(), (1u << 0) | (1u << 14));
   ASSERT_EQ(applied.size(), 2) << applied.join('\n').toStdString();
-  EXPECT_TRUE(applied[0].startsWith(QStringLiteral("TASASchedule: ALTER EVENT \"nightly\" ADD SCHEDULE \"monthly\"")))
+  EXPECT_TRUE(
+      applied[0].startsWith(QStringLiteral("TASASchedule: ALTER EVENT \"nightly\" ADD SCHEDULE \"monthly\"")))
       << applied[0].toStdString();
   EXPECT_TRUE(applied[0].contains(QStringLiteral("ON (1, 15)"))) << applied[0].toStdString();
   EXPECT_TRUE(applied[1].startsWith(QStringLiteral("TASAEvent:"))) << applied[1].toStdString();
@@ -207,7 +210,8 @@ TEST_F(ASAFactoryTest, InImmediateModeTheNewScheduleReachesTheServer) {
   const int connectSteps = int(server.Statements().size());
   auto* event = Make<TASAEvent>(Database.get(), QStringLiteral("nightly"));
   event->CreateChildLists();
-  TDBAFormManager manager(Manager.get(), nullptr, [] { return std::make_unique<TASAObjectPropertiesFactory>(); });
+  TDBAFormManager manager(Manager.get(), nullptr,
+                          [] { return std::make_unique<TASAObjectPropertiesFactory>(); });
   WhenShown<TfmASAAddSchedule>([](TfmASAAddSchedule* dialog) {
     dialog->edName->setText(QStringLiteral("monthly"));
     dialog->cbTriggersOn->setChecked(true);
@@ -220,7 +224,8 @@ TEST_F(ASAFactoryTest, InImmediateModeTheNewScheduleReachesTheServer) {
   ASSERT_NE(manager.CreateObject(event, TASASchedule::ClassRef(), nullptr, openEditor), nullptr);
   const QStringList sent = server.Statements().mid(connectSteps);
   ASSERT_EQ(sent.size(), 1) << sent.join('\n').toStdString();
-  EXPECT_EQ(sent[0].trimmed(), QStringLiteral("ALTER EVENT \"nightly\" ADD SCHEDULE \"monthly\"\r\n  START TIME '00:00:00'\r\n"
-                                    "  ON (1, 15)"))
+  EXPECT_EQ(sent[0].trimmed(),
+            QStringLiteral("ALTER EVENT \"nightly\" ADD SCHEDULE \"monthly\"\r\n  START TIME '00:00:00'\r\n"
+                           "  ON (1, 15)"))
       << sent[0].toStdString();
 }

@@ -9,10 +9,10 @@
 #include "ASAConstraints.h"
 #include "ASADomains.h"
 #include "ASAEvents.h"
-#include "ASARoutines.h"
-#include "ASARemoteServers.h"
-#include "ASAUsers.h"
 #include "ASAObjectPropertiesFactory.h"
+#include "ASARemoteServers.h"
+#include "ASARoutines.h"
+#include "ASAUsers.h"
 #include "fruASAObjectProperties.h"
 #include "fruMetaObjectTreeList.h"
 
