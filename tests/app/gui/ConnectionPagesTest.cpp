@@ -215,6 +215,8 @@ TEST_F(ConnectionPagesTest, ASQLAnywhereSourceEmbedsItsFrameWithTheEngineName) {
   ASSERT_NE(database, nullptr);
   database->cbAutoStopDatabase->setChecked(true);
   SaveGrab(QStringLiteral("connection-page-sql-anywhere"));
+  // The start and stop switches under the database name get their room on the page.
+  EXPECT_GE(database->height(), database->sizeHint().height());
   Environments->ActivateSource();
   auto sourceOptions = Environments->GetSourceClassManager()->CreateConnectionOptions();
   Environments->ActivateTarget();
