@@ -365,10 +365,23 @@ enum TMsXmlIndexType : quint8 { xitPath = 0, xitValue = 1, xitProperty = 2 };
 //
 // A secondary XML index names the primary XML index of its column (USING XML INDEX ... FOR PATH,
 // VALUE or PROPERTY); one whose primary is not among the table's indexes cannot be written.
-class TMsIndex : public TMetaIndex {
+class TMsIndexProperties;
+
+class TMsIndex : public TMetaIndex, public IExtendedPropertiesContainer {
+ public:
+  struct TClassMethods : TMetaIndex::TClassMethods {
+    // TMsIndexProperties: the data space (MsSQLStorage.h).
+    TVGObjectClass GetPropertiesClass() const override;
+    // The framework's, and extended properties from 2000.
+    void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
+  };
   VG_OBJECT(TMsIndex, TMetaIndex)
  public:
-  using TMetaIndex::TMetaIndex;
+  explicit TMsIndex(TVGObject* parent = nullptr);
+  ~TMsIndex() override;
+  TMsIndexProperties* GetIndexProperties();
+  // The extended properties of the index (schema, table or view, index), MS_Description aside.
+  TExtendedPropertiesContainer* GetExtendedPropertiesContainer() override { return FExtendedProperties.get(); }
   bool IsClustered() const { return FClustered; }
   void SetClustered(bool value);
   int GetFillFactor() const { return FFillFactor; }
@@ -395,8 +408,9 @@ class TMsIndex : public TMetaIndex {
   void SetXmlFlag(bool value) { FXmlFlag = value; }
   TMsXmlIndexType GetXmlIndexType() const { return FXmlIndexType; }
   void SetXmlIndexType(TMsXmlIndexType value);
-  // The filegroup (or partition scheme) of the index; empty for the server's default.
-  const QString& GetFileGroup() const { return FFileGroup; }
+  // The filegroup (or partition scheme) of the index, its property set's data space; empty for the
+  // server's default. A different name records a property change.
+  QString GetFileGroup();
   void SetFileGroup(const QString& value);
   // Some column of the index is of type xml (2005 and later).
   bool HasXmlColumn();
@@ -432,6 +446,8 @@ class TMsIndex : public TMetaIndex {
   // While a rename is pending, the key is made again as named by the user: the system-named mark
   // is let go of for the script and put back afterwards.
   void GetRecreateScript(QString& text) override;
+  // The framework's lines, then one line per extended property.
+  void GetInfoText(QString& text) override;
 
  private:
   int MajorVersion();
@@ -455,10 +471,10 @@ class TMsIndex : public TMetaIndex {
   bool FXml = false;
   bool FXmlFlag = false;
   TMsXmlIndexType FXmlIndexType = xitPath;
-  QString FFileGroup;
   bool FLoadedClustered = false;
   bool FLoadedPrimary = false;
   bool FLoadedXml = false;
+  std::unique_ptr<TExtendedPropertiesContainer> FExtendedProperties;
 };
 
 // A column of an MS SQL index: descending order from 2000 on ("is_descending_key").
@@ -553,6 +569,13 @@ class TMsRule : public TMsSchemaTextObject {
     return MsRuleConditionOfDefinition(definition);
   }
   QString ValueClause() const override { return QStringLiteral("\r\nAS\r\n  ") + GetValue(); }
+};
+
+// The rule objects of a schema.
+class TMsRules : public TMetaObjectList {
+  VG_OBJECT(TMsRules, TMetaObjectList)
+ public:
+  using TMetaObjectList::TMetaObjectList;
 };
 
 // A default constraint of a table: its value, its column and whether the server named it.

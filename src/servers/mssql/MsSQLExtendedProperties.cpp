@@ -135,6 +135,19 @@ QString TMsExtendedProperty::Statement(TMsExtendedPropertyKind kind) {
   return MsExtendedPropertyStatement(kind, name, GetValue(), levels);
 }
 
+void TMsExtendedProperty::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaExtendedProperty::LoadFromQuery(query, flags);
+  if (!query->FieldExists(QStringLiteral("value_bytes")) || query->FieldIsNullByName(QStringLiteral("value_bytes")))
+    return;
+  const QString type = query->GetString(QStringLiteral("value_type")).trimmed().toLower();
+  const bool eightBit = type == u"varchar" || type == u"char";
+  if (eightBit && query->GetInt64(QStringLiteral("value_bytes")) > 4000 && GetValue().size() >= 4000)
+    throw EDatabaseError(
+        QStringLiteral("The extended property %1 holds a text longer than 4000 characters, which cannot be read "
+                       "whole from this server")
+            .arg(MsUnicodeLiteral(GetName())));
+}
+
 void TMsExtendedProperty::GetDefinition(QString& text) {
   text = Statement(TMsExtendedPropertyKind::Add);
 }

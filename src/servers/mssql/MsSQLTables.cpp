@@ -8,6 +8,8 @@
 #include "MsSQLDataTypes.h"
 #include "MsSQLDatabase.h"
 #include "MsSQLDependencies.h"
+#include "MsSQLStorage.h"
+#include "StringProcs.h"
 #include "uLocalizer.h"
 
 namespace {
@@ -80,25 +82,43 @@ quint8 RuleOfAction(int action) {
 // ---------------------------------------------------------------------------------------------------
 // TMsTable
 
+TVGObjectClass TMsTable::TClassMethods::GetPropertiesClass() const {
+  return TMsTableProperties::ClassRef();
+}
+
+TMsTableProperties* TMsTable::GetTableProperties() {
+  return static_cast<TMsTableProperties*>(GetProperties());
+}
+
+QString TMsTable::GetFileGroup() {
+  return GetTableProperties()->GetFileGroup();
+}
+
+void TMsTable::SetFileGroup(const QString& value) {
+  GetTableProperties()->SetFileGroup(value);
+}
+
+QString TMsTable::GetPartitionColumn() {
+  return GetTableProperties()->GetPartitionColumn();
+}
+
+void TMsTable::SetPartitionColumn(const QString& value) {
+  GetTableProperties()->SetPartitionColumn(value);
+}
+
 void TMsTable::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaTable::LoadFromQuery(query, flags);
   // 2000 marks its own tables by a negative status; 2005 answers 0 and is_ms_shipped says it.
   if (MsRowInt(query, QStringLiteral("status"), 0) < 0) SetSystem(true);
+  // The data space loads with the property set.
   if (!(flags & rfRows)) return;
-  FFileGroup = MsTrimRight(MsRowString(query, QStringLiteral("groupname")));
-  FPartitionColumn = MsRowString(query, QStringLiteral("dataspacetype")).trimmed() == u"PS"
-                         ? MsRowString(query, QStringLiteral("partition_column"))
-                         : QString();
   FTextImageFileGroup = MsTrimRight(MsRowString(query, QStringLiteral("textgroup")));
 }
 
 void TMsTable::Assign(TObject* source) {
   TMetaTable::Assign(source);
-  if (auto* other = dynamic_cast<TMsTable*>(source); other && other != this) {
-    FFileGroup = other->FFileGroup;
-    FPartitionColumn = other->FPartitionColumn;
+  if (auto* other = dynamic_cast<TMsTable*>(source); other && other != this)
     FTextImageFileGroup = other->FTextImageFileGroup;
-  }
 }
 
 void TMsTable::GetTypeKeyword(int purpose, QString& text) {
@@ -118,9 +138,10 @@ bool TMsTable::SupportsGrantOption(TMetaObject*) {
 
 void TMsTable::GetTableOptionsClause(QString& text) {
   text.clear();
-  if (!FFileGroup.isEmpty() && FFileGroup.compare(QStringLiteral("PRIMARY"), Qt::CaseInsensitive) != 0) {
-    text += QStringLiteral(" ON ") + MsQuoteName(FFileGroup);
-    if (!FPartitionColumn.isEmpty()) text += u'(' + MsQuoteName(FPartitionColumn) + u')';
+  TMsDataspaceProperty* space = GetTableProperties()->GetDataSpace();
+  if (space->GetDataSpaceName().compare(QStringLiteral("PRIMARY"), Qt::CaseInsensitive) != 0) {
+    const QString clause = space->GetClause();
+    if (!clause.isEmpty()) text += u' ' + clause;
   }
   if (!FTextImageFileGroup.isEmpty() && HasLargeValueColumn(this))
     text += QStringLiteral("\r\nTEXTIMAGE_ON ") + MsQuoteName(FTextImageFileGroup);
@@ -149,8 +170,17 @@ void TMsTable::GetChildObjectsScript(bool withIndexes, bool withForeignKeys, QSt
   if (withForeignKeys) addDisabled(GetForeignKeys());
   if (withChecks) addDisabled(GetChecks());
   TMetaTable::GetChildObjectsScript(withIndexes, withForeignKeys, text, withChecks);
-  if (disabled.isEmpty()) return;
-  text = text.isEmpty() ? disabled : disabled + QStringLiteral("\r\n\r\n") + text;
+  if (!disabled.isEmpty()) text = text.isEmpty() ? disabled : disabled + QStringLiteral("\r\n\r\n") + text;
+  // A key written inside CREATE TABLE brings its extended properties here; an index written on its
+  // own brings them with its definition.
+  TMetaObjectList* indexes = withIndexes ? GetIndexes() : nullptr;
+  for (int i = 0; indexes && i < indexes->GetCount(); ++i) {
+    auto* index = dynamic_cast<TMsIndex*>(indexes->GetItem(i));
+    if (!index || index->IsDeleted()) continue;
+    QString inlineText;
+    index->GetInlineDefinition(inlineText);
+    if (!inlineText.isEmpty()) AppendParagraph(text, index->GetExtendedPropertiesContainer()->GetDefinitionScript());
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -19,17 +19,27 @@
 #include "MsSQLConstraints.h"
 
 class TMsDataBase;
+class TMsTableProperties;
 
 class TMsTable : public TMetaTable {
+ public:
+  struct TClassMethods : TMetaTable::TClassMethods {
+    // TMsTableProperties: the data space (MsSQLStorage.h).
+    TVGObjectClass GetPropertiesClass() const override;
+  };
   VG_OBJECT(TMsTable, TMetaTable)
  public:
   using TMetaTable::TMetaTable;
 
-  // The filegroup or partition scheme of the table's rows; empty when the server's default.
-  const QString& GetFileGroup() const { return FFileGroup; }
-  void SetFileGroup(const QString& value) { FFileGroup = value; }
-  // The partitioning column when the data space is a partition scheme.
-  const QString& GetPartitionColumn() const { return FPartitionColumn; }
+  TMsTableProperties* GetTableProperties();
+  // The filegroup or partition scheme of the table's rows (its property set's data space); empty
+  // when the server's default. A different name marks the property set modified.
+  QString GetFileGroup();
+  void SetFileGroup(const QString& value);
+  // The partitioning column when the data space is a partition scheme; ignored where the database
+  // cannot partition.
+  QString GetPartitionColumn();
+  void SetPartitionColumn(const QString& value);
   const QString& GetTextImageFileGroup() const { return FTextImageFileGroup; }
   void SetTextImageFileGroup(const QString& value) { FTextImageFileGroup = value; }
 
@@ -54,8 +64,6 @@ class TMsTable : public TMetaTable {
   void GetChildObjectsScript(bool withIndexes, bool withForeignKeys, QString& text, bool withChecks) override;
 
  private:
-  QString FFileGroup;
-  QString FPartitionColumn;
   QString FTextImageFileGroup;
 };
 

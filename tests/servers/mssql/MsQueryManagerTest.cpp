@@ -703,7 +703,7 @@ TEST_F(MsCatalogLoad, ForeignKeyAndCheckRows) {
     EXPECT_EQ(key->GetDisableStatement(),
               "ALTER TABLE [dbo].[orders]\r\n  NOCHECK CONSTRAINT [FK_a]]b]\r\nGO");
   }
-  auto* check = dynamic_cast<TMsCheck*>(AddChild(Table, Manager->ClassMethods()->GetCheckClass(), "c"));
+  auto* check = dynamic_cast<TMsCheck*>(AddChild(Table, Manager->ClassMethods()->GetCheckClass(TMsTable::ClassRef()), "c"));
   ASSERT_NE(check, nullptr);
   check->LoadFromQuery(rows("SELECT check rows").get(), rfRows);
   EXPECT_EQ(check->GetCondition(), "[total]>(0)");
