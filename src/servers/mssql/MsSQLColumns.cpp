@@ -1,4 +1,5 @@
 #include "MsSQLColumns.h"
+#include "MsSQLTables.h"
 
 #include "DBACoreHost.h"
 #include "MetaProcedures.h"
@@ -605,6 +606,16 @@ void TMsCustomField::GetInfoText(QString& text) {
 void TMsCustomField::ClearModifications(bool keep) {
   TMetaField::ClearModifications(keep);
   if (keep) return;
+  // The table's default constraint is the column's default: once the column's changes are applied
+  // or dropped, the constraint has none pending either. By the name as loaded and as it is now.
+  auto* table = dynamic_cast<TMsTable*>(GetParentObject());
+  TMsDefaultConstraints* constraints = table ? table->GetDefaultConstraints() : nullptr;
+  if (constraints) {
+    auto* property = dynamic_cast<TDefaultValueProperty*>(FDefault.get());
+    for (const QString& name : {property ? property->GetSavedConstraintName() : QString(), FDefault->GetConstraintName()})
+      if (!name.isEmpty())
+        if (TMsDefaultConstraint* constraint = constraints->FindConstraint(name)) constraint->ResetChangeState();
+  }
   FDefault->SaveOriginalValues();
   FDefault->ClearModified(false);
   FRule->ClearModified(false);
@@ -976,4 +987,18 @@ void TMsDefaultConstraint::GetTypeKeyword(int purpose, QString& text) {
     text = QStringLiteral("CONSTRAINT");
   else
     TMetaObject::GetTypeKeyword(purpose, text);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TMsDefaultConstraints
+
+TMsDefaultConstraints::TMsDefaultConstraints(TVGObject* parent) : TMetaObjectList(parent) {
+  SetItemClass(TMsDefaultConstraint::ClassRef());
+}
+
+TMsDefaultConstraint* TMsDefaultConstraints::FindConstraint(const QString& name) {
+  for (int i = 0; i < GetCount(); ++i)
+    if (auto* constraint = dynamic_cast<TMsDefaultConstraint*>(GetItem(i)); constraint && constraint->GetName() == name)
+      return constraint;
+  return nullptr;
 }

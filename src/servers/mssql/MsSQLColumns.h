@@ -130,6 +130,8 @@ class TDefaultValueProperty : public TAbstractDefaultValueProperty {
   QString GetBindScript() override;
   QString GetValueText() override { return FValue; }
   QString GetConstraintName() override { return FConstraintName; }
+  // The constraint name at the last load or save.
+  const QString& GetSavedConstraintName() const { return FSavedConstraintName; }
   QString GetBoundDefaultName() override { return FBoundDefault.Qualified(); }
   // Accepts only a bound default, only a value, a constraint name with a value, or nothing; any
   // other combination fails an assertion. A bare value keeps the current constraint name.
@@ -609,4 +611,13 @@ class TMsDefaultConstraint : public TMetaObject {
   QString FFieldName;
   bool FSystemNamed = false;
   bool FDisabled = false;
+};
+
+// The default constraints of a table.
+class TMsDefaultConstraints : public TMetaObjectList {
+  VG_OBJECT(TMsDefaultConstraints, TMetaObjectList)
+ public:
+  explicit TMsDefaultConstraints(TVGObject* parent = nullptr);
+  // The constraint of that name (as the catalog spells it); null when there is none.
+  TMsDefaultConstraint* FindConstraint(const QString& name);
 };

@@ -121,6 +121,23 @@ void TMsTable::Assign(TObject* source) {
     FTextImageFileGroup = other->FTextImageFileGroup;
 }
 
+TMsTable::~TMsTable() {
+  if (FDefaultConstraints && HasChildList(FDefaultConstraints.get())) RemoveChildList(FDefaultConstraints.get());
+}
+
+void TMsTable::CreateChildLists() {
+  TMetaTable::CreateChildLists();
+  if (!FDefaultConstraints) FDefaultConstraints = MakeOwned<TMsDefaultConstraints>(this);
+  if (HasChildList(FDefaultConstraints.get())) RemoveChildList(FDefaultConstraints.get());
+  TVGObjectList* after = GetIndexes() && HasChildList(GetIndexes()) ? GetIndexes() : GetFields();
+  const int position = after && HasChildList(after) ? IndexOfChildList(after) + 1 : int(GetChildLists().size());
+  InsertChildList(position, FDefaultConstraints.get());
+}
+
+bool TMsTable::IsScriptableChildList(TVGObjectList* list) {
+  return list != FDefaultConstraints.get() && TMetaTable::IsScriptableChildList(list);
+}
+
 void TMsTable::GetTypeKeyword(int purpose, QString& text) {
   if (purpose == kpGrant)
     text.clear();

@@ -30,6 +30,7 @@ class TMsTable : public TMetaTable {
   VG_OBJECT(TMsTable, TMetaTable)
  public:
   using TMetaTable::TMetaTable;
+  ~TMsTable() override;
 
   TMsTableProperties* GetTableProperties();
   // The filegroup or partition scheme of the table's rows (its property set's data space); empty
@@ -52,6 +53,14 @@ class TMsTable : public TMetaTable {
   // ownership, grantable; before, Select, Insert, Update, Delete and References, not grantable.
   void GetObjectPrivileges(TPrivilegeSet& privileges) override;
   bool SupportsGrantOption(TMetaObject* grantee) override;
+  // The table's default constraints, a child list right after the indexes; null before the child
+  // lists are made.
+  TMsDefaultConstraints* GetDefaultConstraints() const { return FDefaultConstraints.get(); }
+  // The framework's lists, then the default constraints after the indexes.
+  void CreateChildLists() override;
+  // Not the default constraints: each column writes its own default (inline in CREATE TABLE, ADD and
+  // DROP in its ALTER statements), so the list written again would add every default twice.
+  bool IsScriptableChildList(TVGObjectList* list) override;
   bool CheckConnectionOnEmpty() override { return true; }
   bool SupportsForeignKeys() override { return true; }
   bool SupportsChecks() override { return true; }
@@ -65,6 +74,7 @@ class TMsTable : public TMetaTable {
 
  private:
   QString FTextImageFileGroup;
+  TOwned<TMsDefaultConstraints> FDefaultConstraints;
 };
 
 class TMsView : public TMetaView {

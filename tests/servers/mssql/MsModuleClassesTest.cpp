@@ -391,3 +391,51 @@ TEST_F(MsModuleClasses, ExtendedPropertyTooLongFor2000IsRefused) {
   EXPECT_THROW(tooLong->LoadRow(query.get(), rfRows), EDatabaseError);
   connection->Disconnect();
 }
+
+// A column's default is the table's default constraint: the constraint list follows the indexes,
+// is not written a second time after CREATE TABLE, and has no change pending once the column's
+// changes are applied, under the constraint's old name and its new one.
+TEST_F(MsModuleClasses, DefaultConstraintsFollowTheirColumns) {
+  TMsIndex* index = Index("ix_status", "id");
+  ASSERT_NE(index, nullptr);
+  TMsDefaultConstraints* constraints = Table->GetDefaultConstraints();
+  ASSERT_NE(constraints, nullptr);
+  EXPECT_EQ(Table->IndexOfChildList(constraints), Table->IndexOfChildList(Table->GetIndexes()) + 1);
+
+  auto* column = dynamic_cast<TMsField*>(static_cast<TVGObject*>(Table->GetFields()->AddNew()));
+  column->SetObjectName(QStringLiteral("status"));
+  column->SetDataTypeName(QStringLiteral("varchar"));
+  column->SetSize(10);
+  column->SetDefault(QString(), QStringLiteral("DF_status"), QStringLiteral("'new'"));
+  column->SetNew(false);
+  column->ClearModifications(false);
+  const auto constraint = [constraints](const char* name) {
+    auto* item = dynamic_cast<TMsDefaultConstraint*>(static_cast<TVGObject*>(constraints->AddNew()));
+    item->SetObjectName(QString::fromLatin1(name));
+    item->SetFieldName(QStringLiteral("status"));
+    item->SetValue(QStringLiteral("'new'"));
+    item->SetNew(false);
+    item->ClearChanges();
+    return item;
+  };
+  TMsDefaultConstraint* loaded = constraint("DF_status");
+  TMsDefaultConstraint* other = constraint("DF_other");
+
+  const QString table = Definition(Table);
+  EXPECT_EQ(table.count(QStringLiteral("DEFAULT 'new'")), 1) << table.toStdString();
+
+  // The default moves to another name; the old constraint and the new one were edited with it.
+  column->SetDefault(QString(), QStringLiteral("DF_status2"), QStringLiteral("'old'"));
+  loaded->SetValue(QStringLiteral("'old'"));
+  TMsDefaultConstraint* renamed = constraint("DF_status2");
+  renamed->SetValue(QStringLiteral("'older'"));
+  other->SetValue(QStringLiteral("'x'"));
+  ASSERT_TRUE(loaded->IsModified());
+  ASSERT_TRUE(renamed->IsModified());
+  column->ClearModifications(true);
+  EXPECT_TRUE(loaded->IsModified()) << "kept changes stay";
+  column->ClearModifications(false);
+  EXPECT_FALSE(loaded->IsModified());
+  EXPECT_FALSE(renamed->IsModified());
+  EXPECT_TRUE(other->IsModified()) << "another column's constraint";
+}
