@@ -227,9 +227,18 @@ bool TMsCommentProperty::OwnerSupportsComments() {
 }
 
 QString TMsCommentProperty::GetStatement(TMsExtendedPropertyKind kind) {
-  // The levels: the column's schema, its table (or type) and the column, as the types name them.
+  // The levels: the column's schema, its table (or type) and the column, as the types name them;
+  // without types given, those of the column's own extended properties (the schema as SCHEMA or
+  // USER, the table or view by its keyword, the column), never none, which would address the
+  // database itself.
   TMsPropertyLevels levels;
-  if (FLevelTypes.size() == 3) {
+  if (FLevelTypes.size() != 3) {
+    TMetaObject* column = GetOwnerObject();
+    TMsDataBase* database = MsDatabaseOf(column);
+    if (!database || !column)
+      throw EDatabaseError(QStringLiteral("The comment cannot be written: its column belongs to no database"));
+    levels = database->GetExtendedPropertyLevels(column);
+  } else {
     TMetaObject* column = GetOwnerObject();
     TMetaObject* container = column ? column->GetParentObject() : nullptr;
     TMetaObject* schema = container ? container->GetNameSpace() : nullptr;

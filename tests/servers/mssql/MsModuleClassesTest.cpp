@@ -439,3 +439,25 @@ TEST_F(MsModuleClasses, DefaultConstraintsFollowTheirColumns) {
   EXPECT_FALSE(renamed->IsModified());
   EXPECT_TRUE(other->IsModified()) << "another column's constraint";
 }
+
+// A column's comment is addressed at the column (schema or, before 2005, user; its table or view;
+// the column), never at the database.
+TEST_F(MsModuleClasses, CommentsOfColumnsNameTheirColumn) {
+  const auto comment = [](TMetaFieldContainer* owner, const char* name) {
+    auto* column = dynamic_cast<TMsCustomField*>(static_cast<TVGObject*>(owner->GetFields()->AddNew()));
+    EXPECT_NE(column, nullptr);
+    column->SetObjectName(QString::fromUtf8(name));
+    column->SetNew(false);
+    column->SetComment(QStringLiteral("it's"));
+    QString text;
+    column->GetCommentScript(text);
+    return text;
+  };
+  EXPECT_EQ(comment(Table, "a]b'c"),
+            "EXEC sp_addextendedproperty\r\n  N'MS_Description', N'it''s',\r\n  N'SCHEMA', N'dbo',\r\n"
+            "  N'TABLE', N'orders',\r\n  N'COLUMN', N'a]b''c'\r\nGO");
+  auto* view = dynamic_cast<TMsView*>(Add(Table->GetNameSpace(), TMsView::ClassRef(), "v"));
+  EXPECT_TRUE(comment(view, "c").contains(QStringLiteral("N'VIEW', N'v',\r\n  N'COLUMN', N'c'")));
+  NewDatabase(8);
+  EXPECT_TRUE(comment(Table, "c").contains(QStringLiteral("N'USER', N'dbo',\r\n  N'TABLE', N'orders'")));
+}
