@@ -186,6 +186,33 @@ class TMsRuleReference : public TCustomObjectProperties {
 // ---------------------------------------------------------------------------------------------------
 // Columns
 
+// The property set of a column: its bound rule, its comment and its default, made in this order.
+// A column of a table or table type defaults to nothing here (TEmptyDefaultValueProperty).
+class TMsCustomFieldProperties : public TCustomMetaObjectProperties {
+  VG_OBJECT(TMsCustomFieldProperties, TCustomMetaObjectProperties)
+ public:
+  explicit TMsCustomFieldProperties(TVGObject* parent = nullptr);
+  TMsRuleReference* GetRule() const { return FRule; }
+  TMsCommentProperty* GetComment() const { return FComment; }
+  TAbstractDefaultValueProperty* GetDefault() const { return FDefault; }
+
+ protected:
+  TMsCustomFieldProperties(TVGObject* parent, TVGObjectClass defaultClass);
+
+ private:
+  TMsRuleReference* FRule = nullptr;
+  TMsCommentProperty* FComment = nullptr;
+  TAbstractDefaultValueProperty* FDefault = nullptr;
+};
+
+// The property set of a table's column: its default is a default constraint or a bound default
+// object (TDefaultValueProperty); a column of another kind of owner (a view) has none.
+class TMsTableFieldProperties : public TMsCustomFieldProperties {
+  VG_OBJECT(TMsTableFieldProperties, TMsCustomFieldProperties)
+ public:
+  explicit TMsTableFieldProperties(TVGObject* parent = nullptr);
+};
+
 class TMsCustomField : public TMetaField, public IExtendedPropertiesContainer {
  public:
   struct TClassMethods : TMetaField::TClassMethods {
@@ -194,6 +221,8 @@ class TMsCustomField : public TMetaField, public IExtendedPropertiesContainer {
     void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
     // TMsFieldKeeper.
     TVGObjectKeeperClass GetKeeperClass() const override;
+    // TMsCustomFieldProperties: the rule, the comment and the default.
+    TVGObjectClass GetPropertiesClass() const override;
   };
   VG_OBJECT(TMsCustomField, TMetaField)
  public:
@@ -214,11 +243,13 @@ class TMsCustomField : public TMetaField, public IExtendedPropertiesContainer {
   void SetIdentityIncrement(int value) { FIdentityIncrement = value; }
   bool GetNotForReplication() const { return FNotForReplication; }
   void SetNotForReplication(bool value) { FNotForReplication = value; }
-  QString GetRuleName() const { return FRule->GetRule().Qualified(); }
-  void SetRuleName(const QString& qualified) { FRule->SetRuleName(qualified); }
-  TMsRuleReference* GetRuleReference() const { return FRule.get(); }
-  TAbstractDefaultValueProperty* GetDefaultProperty() const { return FDefault.get(); }
-  TMsCommentProperty* GetCommentProperty() const { return FComment.get(); }
+  QString GetRuleName() { return GetRuleReference()->GetRule().Qualified(); }
+  void SetRuleName(const QString& qualified) { GetRuleReference()->SetRuleName(qualified); }
+  // The sub-properties of the column's property set.
+  TMsCustomFieldProperties* GetFieldProperties();
+  TMsRuleReference* GetRuleReference() { return GetFieldProperties()->GetRule(); }
+  TAbstractDefaultValueProperty* GetDefaultProperty() { return GetFieldProperties()->GetDefault(); }
+  TMsCommentProperty* GetCommentProperty() { return GetFieldProperties()->GetComment(); }
   // (bound default "schema.name", constraint name, value), through the default property.
   void SetDefault(const QString& boundDefault, const QString& constraintName, const QString& value);
   // The statements after CREATE TABLE and ADD: the bound default's and the rule's bindings.
@@ -238,10 +269,10 @@ class TMsCustomField : public TMetaField, public IExtendedPropertiesContainer {
   }
   bool IsComputed() override { return FIsComputedFlag || !FFormula.trimmed().isEmpty(); }
   void GetColumnDefinition(QString& text) override;
-  void GetDefaultClause(QString& text) override { text = FDefault->GetInlineClause(); }
+  void GetDefaultClause(QString& text) override { text = GetDefaultProperty()->GetInlineClause(); }
   // NOT NULL for a column that is not null and not part of the primary key.
   void GetNullClause(QString& text) override;
-  void GetDefaultValue(QString& text) override { text = FDefault->GetDisplayText(); }
+  void GetDefaultValue(QString& text) override { text = GetDefaultProperty()->GetDisplayText(); }
   // A default object's name binds it; other text is a value under the current constraint name;
   // empty text means no default.
   void SetDefaultValue(const QString& text) override;
@@ -256,7 +287,7 @@ class TMsCustomField : public TMetaField, public IExtendedPropertiesContainer {
   bool RecreateOnRename() override { return false; }
   QString GetComment();
   void SetComment(const QString& value) override;
-  void GetCommentScript(QString& text) override { text = FComment->GetCreateScript(); }
+  void GetCommentScript(QString& text) override { text = GetCommentProperty()->GetCreateScript(); }
   void LoadFromQuery(TEngQuery* query, int flags) override;
   void Assign(TObject* source) override;
   void GetInfoText(QString& text) override;
@@ -267,9 +298,6 @@ class TMsCustomField : public TMetaField, public IExtendedPropertiesContainer {
   bool IsAlwaysGenerated() const override { return FIsComputedFlag || !FFormula.trimmed().isEmpty(); }
 
  protected:
-  // The default property this kind of column uses.
-  virtual TOwned<TAbstractDefaultValueProperty> MakeDefaultProperty();
-  void ReplaceDefaultProperty(TOwned<TAbstractDefaultValueProperty> property);
   int MajorVersion();
   // The column belongs to a function (a table-valued function's result).
   bool OwnedByFunction();
@@ -283,9 +311,6 @@ class TMsCustomField : public TMetaField, public IExtendedPropertiesContainer {
   int FIdentitySeed = 1;
   int FIdentityIncrement = 1;
   std::unique_ptr<TExtendedPropertiesContainer> FExtendedProperties;
-  TOwned<TMsCommentProperty> FComment;
-  TOwned<TMsRuleReference> FRule;
-  TOwned<TAbstractDefaultValueProperty> FDefault;
 };
 
 // A column kept for a revert: its formula, identity, ROWGUIDCOL, rule and default besides the
@@ -308,9 +333,14 @@ class TMsFieldKeeper : public TMetaFieldKeeper {
 
 // The column of a table: the one that writes ADD, DROP and ALTER COLUMN statements.
 class TMsField : public TMsCustomField {
+ public:
+  struct TClassMethods : TMsCustomField::TClassMethods {
+    // TMsTableFieldProperties: the default of a table's column.
+    TVGObjectClass GetPropertiesClass() const override;
+  };
   VG_OBJECT(TMsField, TMsCustomField)
  public:
-  explicit TMsField(TVGObject* parent = nullptr);
+  using TMsCustomField::TMsCustomField;
 
   bool SupportsNotForReplication() override { return true; }
   bool CanBePersisted() override;
@@ -323,9 +353,6 @@ class TMsField : public TMsCustomField {
   void GetAlterCommentScript(QString& text) override { text = FCommentAlter(); }
   void SaveToTransferInfo(TVGFieldSerializationInfo& info) override;
   void LoadFromTransferInfo(const TVGFieldSerializationInfo& info) override;
-
- protected:
-  TOwned<TAbstractDefaultValueProperty> MakeDefaultProperty() override;
 
  private:
   QString FCommentAlter() { return GetCommentProperty()->GetAlterScript(); }

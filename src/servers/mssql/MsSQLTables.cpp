@@ -186,8 +186,19 @@ void TMsTable::GetChildObjectsScript(bool withIndexes, bool withForeignKeys, QSt
   };
   if (withForeignKeys) addDisabled(GetForeignKeys());
   if (withChecks) addDisabled(GetChecks());
+  // What CREATE TABLE cannot say of a column: the bound default and rule, then the extended
+  // properties of every column.
+  QString columns;
+  TMetaObjectList* fields = GetFields();
+  for (int i = 0; fields && i < fields->GetCount(); ++i)
+    if (auto* field = dynamic_cast<TMsCustomField*>(fields->GetItem(i)); field && !field->IsDeleted())
+      AppendParagraph(columns, field->GetPostCreateScript());
+  for (int i = 0; fields && i < fields->GetCount(); ++i)
+    if (auto* field = dynamic_cast<TMsCustomField*>(fields->GetItem(i)); field && !field->IsDeleted())
+      AppendParagraph(columns, field->GetExtendedPropertiesContainer()->GetDefinitionScript());
   TMetaTable::GetChildObjectsScript(withIndexes, withForeignKeys, text, withChecks);
   if (!disabled.isEmpty()) text = text.isEmpty() ? disabled : disabled + QStringLiteral("\r\n\r\n") + text;
+  if (!columns.isEmpty()) text = text.isEmpty() ? columns : columns + QStringLiteral("\r\n\r\n") + text;
   // A key written inside CREATE TABLE brings its extended properties here; an index written on its
   // own brings them with its definition.
   TMetaObjectList* indexes = withIndexes ? GetIndexes() : nullptr;

@@ -461,3 +461,74 @@ TEST_F(MsModuleClasses, CommentsOfColumnsNameTheirColumn) {
   NewDatabase(8);
   EXPECT_TRUE(comment(Table, "c").contains(QStringLiteral("N'USER', N'dbo',\r\n  N'TABLE', N'orders'")));
 }
+
+// A column's rule, comment and default are its property set's, in that order; a table's column
+// defaults through the table, a view's column has no default; a change of any of them is a change
+// of the column, and a copy takes all three.
+TEST_F(MsModuleClasses, ColumnPropertySets) {
+  auto* column = dynamic_cast<TMsField*>(static_cast<TVGObject*>(Table->GetFields()->AddNew()));
+  column->SetObjectName(QStringLiteral("qty"));
+  column->SetDataTypeName(QStringLiteral("int"));
+  auto* properties = dynamic_cast<TMsTableFieldProperties*>(column->GetProperties());
+  ASSERT_NE(properties, nullptr);
+  ASSERT_EQ(properties->GetPropertyCount(), 3);
+  EXPECT_EQ(properties->GetProperty(0), column->GetRuleReference());
+  EXPECT_EQ(properties->GetProperty(1), column->GetCommentProperty());
+  EXPECT_EQ(properties->GetProperty(2), column->GetDefaultProperty());
+  EXPECT_EQ(column->GetDefaultProperty()->GetObjectClass(), TDefaultValueProperty::ClassRef());
+  EXPECT_EQ(column->GetDefaultProperty()->GetOwnerObject(), column);
+
+  column->SetNew(false);
+  column->ClearChanges();
+  ASSERT_FALSE(column->IsModified());
+  column->SetDefaultValue(QStringLiteral("0"));
+  EXPECT_TRUE(column->IsModified());
+  EXPECT_EQ(Definition(column).toStdString(), "ALTER TABLE dbo.orders\r\n  ADD [qty] int DEFAULT 0\r\nGO");
+  column->SetRuleName(QStringLiteral("dbo.positive"));
+  column->SetComment(QStringLiteral("count"));
+
+  auto* copy = dynamic_cast<TMsField*>(static_cast<TVGObject*>(Table->GetFields()->AddNew()));
+  copy->Assign(column);
+  EXPECT_EQ(copy->GetRuleName(), "dbo.positive");
+  EXPECT_EQ(copy->GetComment(), "count");
+  QString value;
+  copy->GetDefaultValue(value);
+  EXPECT_EQ(value, "0");
+  column->ClearChanges();
+  EXPECT_FALSE(column->IsModified());
+
+  auto* view = dynamic_cast<TMsView*>(Add(Table->GetNameSpace(), TMsView::ClassRef(), "v"));
+  auto* viewColumn = dynamic_cast<TMsViewField*>(static_cast<TVGObject*>(view->GetFields()->AddNew()));
+  ASSERT_NE(viewColumn, nullptr);
+  EXPECT_EQ(viewColumn->GetDefaultProperty()->GetObjectClass(), TEmptyDefaultValueProperty::ClassRef());
+  viewColumn->SetDefaultValue(QStringLiteral("1"));
+  viewColumn->GetDefaultValue(value);
+  EXPECT_EQ(value, "");
+}
+
+// CREATE TABLE is followed by what it cannot say of a column: the bound default and rule of each,
+// then every column's extended properties, before the constraints' NOCHECK statements.
+TEST_F(MsModuleClasses, TableScriptCarriesColumnBindingsAndProperties) {
+  const auto column = [this](const char* name) {
+    auto* field = dynamic_cast<TMsField*>(static_cast<TVGObject*>(Table->GetFields()->AddNew()));
+    field->SetObjectName(QString::fromUtf8(name));
+    field->SetDataTypeName(QStringLiteral("int"));
+    return field;
+  };
+  TMsField* qty = column("qty");
+  qty->SetDefault(QStringLiteral("dbo.zero"), QString(), QString());
+  qty->SetRuleName(QStringLiteral("dbo.positive"));
+  TMsField* odd = column("a]b'c");
+  TMsExtendedProperties* list = odd->GetExtendedPropertiesContainer()->GetExtendedProperties();
+  auto* property = dynamic_cast<TMsExtendedProperty*>(static_cast<TVGObject*>(list->AddNew()));
+  property->SetObjectName(QStringLiteral("unit"));
+  property->SetValue(QStringLiteral("pcs'"));
+  const QString script = Definition(Table);
+  EXPECT_EQ(script.toStdString(),
+            "CREATE TABLE dbo.orders (\r\n  qty       int,\r\n  [a]]b'c]  int\r\n)\r\nGO\r\n\r\n"
+            "EXEC sp_bindefault N'[dbo].[zero]', N'[dbo].[orders].[qty]'\r\nGO\r\n\r\n"
+            "EXEC sp_bindrule N'[dbo].[positive]', N'[dbo].[orders].[qty]'\r\nGO\r\n\r\n"
+            "EXEC sp_addextendedproperty\r\n  N'unit', N'pcs''',\r\n  N'SCHEMA', N'dbo',\r\n  N'TABLE', "
+            "N'orders',\r\n  N'COLUMN', N'a]b''c'\r\nGO");
+  EXPECT_EQ(Classified(script), QStringList({"Create", "Exec", "Exec", "Exec"}));
+}
