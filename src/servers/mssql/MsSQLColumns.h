@@ -411,6 +411,10 @@ class TMsIndex : public TMetaIndex, public IExtendedPropertiesContainer {
   TMsIndexProperties* GetIndexProperties();
   // The extended properties of the index (schema, table or view, index), MS_Description aside.
   TExtendedPropertiesContainer* GetExtendedPropertiesContainer() override { return FExtendedProperties.get(); }
+  // With its parents: "schema.table.index"; else the framework's.
+  QString GetFullName(int mode, bool includeParents) override;
+  // An index of a table, or a new one: the server renames no index of a view.
+  bool CanRename() override;
   bool IsClustered() const { return FClustered; }
   void SetClustered(bool value);
   int GetFillFactor() const { return FFillFactor; }

@@ -57,6 +57,17 @@ TMsIndex::TMsIndex(TVGObject* parent)
 
 TMsIndex::~TMsIndex() = default;
 
+QString TMsIndex::GetFullName(int mode, bool includeParents) {
+  TMetaObject* owner = GetParentObject();
+  if (!includeParents || !owner) return TMetaIndex::GetFullName(mode, includeParents);
+  TMetaObject* schema = owner->GetNameSpace();
+  return (schema ? schema->GetName() + u'.' : QString()) + owner->GetName() + u'.' + GetName();
+}
+
+bool TMsIndex::CanRename() {
+  return TMetaIndex::CanRename() && (IsNew() || dynamic_cast<TMetaTable*>(GetParentObject()));
+}
+
 TMsIndexProperties* TMsIndex::GetIndexProperties() {
   return static_cast<TMsIndexProperties*>(GetProperties());
 }

@@ -9,6 +9,7 @@
 #include "MsSQLDatabase.h"
 #include "MsSQLDependencies.h"
 #include "MsSQLStorage.h"
+#include "uVersion.h"
 #include "StringProcs.h"
 #include "uLocalizer.h"
 
@@ -117,8 +118,24 @@ void TMsTable::LoadFromQuery(TEngQuery* query, int flags) {
 
 void TMsTable::Assign(TObject* source) {
   TMetaTable::Assign(source);
-  if (auto* other = dynamic_cast<TMsTable*>(source); other && other != this)
+  if (auto* other = dynamic_cast<TMsTable*>(source); other && other != this) {
     FTextImageFileGroup = other->FTextImageFileGroup;
+    FExtendedProperties->Assign(*other->FExtendedProperties);
+  }
+}
+
+TMsTable::TMsTable(TVGObject* parent)
+    : TMetaTable(parent),
+      FExtendedProperties(std::make_unique<TExtendedPropertiesContainer>(this, TMsSQLObjectLevel2Information::Make)) {}
+
+void TMsTable::TClassMethods::GetChildClasses(TVGClassList& classes, int serverVersion) const {
+  TMetaTable::TClassMethods::GetChildClasses(classes, serverVersion);
+  if (serverVersion >= PackServerVersion(8, 0, 0, 0)) classes.Add(TMsExtendedProperty::ClassRef());
+}
+
+void TMsTable::GetInfoText(QString& text) {
+  TMetaTable::GetInfoText(text);
+  AppendExtendedPropertiesInfo(text, FExtendedProperties.get());
 }
 
 TMsTable::~TMsTable() {
@@ -188,6 +205,7 @@ void TMsTable::GetChildObjectsScript(bool withIndexes, bool withForeignKeys, QSt
   if (withChecks) addDisabled(GetChecks());
   // What CREATE TABLE cannot say of a column: the bound default and rule, then the extended
   // properties of every column.
+  // The table's own extended properties are a child list of it and come with the framework's part.
   QString columns;
   TMetaObjectList* fields = GetFields();
   for (int i = 0; fields && i < fields->GetCount(); ++i)

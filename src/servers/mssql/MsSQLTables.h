@@ -21,16 +21,22 @@
 class TMsDataBase;
 class TMsTableProperties;
 
-class TMsTable : public TMetaTable {
+class TMsTable : public TMetaTable, public IExtendedPropertiesContainer {
  public:
   struct TClassMethods : TMetaTable::TClassMethods {
     // TMsTableProperties: the data space (MsSQLStorage.h).
     TVGObjectClass GetPropertiesClass() const override;
+    // The framework's, and extended properties from 2000.
+    void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
   };
   VG_OBJECT(TMsTable, TMetaTable)
  public:
-  using TMetaTable::TMetaTable;
+  explicit TMsTable(TVGObject* parent = nullptr);
   ~TMsTable() override;
+  // The table's extended properties (schema, table), MS_Description aside.
+  TExtendedPropertiesContainer* GetExtendedPropertiesContainer() override { return FExtendedProperties.get(); }
+  // The framework's lines, then one line per extended property.
+  void GetInfoText(QString& text) override;
 
   TMsTableProperties* GetTableProperties();
   // The filegroup or partition scheme of the table's rows (its property set's data space); empty
@@ -68,13 +74,15 @@ class TMsTable : public TMetaTable {
   // " ON [fg]" (with "([column])" for a partition scheme) unless the filegroup is PRIMARY, and
   // "\r\nTEXTIMAGE_ON [fg]" when the table has a large-object column; names bracketed.
   void GetTableOptionsClause(QString& text) override;
-  // The NOCHECK statements of disabled foreign keys and checks (which CREATE TABLE writes inline,
+  // The table's and its columns' extended properties and the columns' bound defaults and rules,
+  // the NOCHECK statements of disabled foreign keys and checks (which CREATE TABLE writes inline,
   // so enabled), then the framework's child objects.
   void GetChildObjectsScript(bool withIndexes, bool withForeignKeys, QString& text, bool withChecks) override;
 
  private:
   QString FTextImageFileGroup;
   TOwned<TMsDefaultConstraints> FDefaultConstraints;
+  std::unique_ptr<TExtendedPropertiesContainer> FExtendedProperties;
 };
 
 class TMsView : public TMetaView {

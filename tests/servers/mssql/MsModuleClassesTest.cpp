@@ -293,6 +293,8 @@ TEST_F(MsModuleClasses, ExtendedPropertiesOfAnIndexAreScripted) {
   const QString definition = Definition(index);
   EXPECT_TRUE(definition.endsWith(QStringLiteral("\r\nGO\r\n\r\n") + add)) << definition.toStdString();
   EXPECT_EQ(Classified(definition), QStringList({"Create", "Exec"}));
+  EXPECT_EQ(index->GetFullName(0, true), "dbo.orders.ix a]b'c");
+  EXPECT_TRUE(index->CanRename());
   QString info;
   index->GetInfoText(info);
   EXPECT_TRUE(info.contains(QStringLiteral("owner's note: it's ] 😀"))) << info.toStdString();
@@ -507,7 +509,8 @@ TEST_F(MsModuleClasses, ColumnPropertySets) {
 }
 
 // CREATE TABLE is followed by what it cannot say of a column: the bound default and rule of each,
-// then every column's extended properties, before the constraints' NOCHECK statements.
+// then every column's extended properties, before the constraints' NOCHECK statements; the table's
+// own extended properties come once, with its other child objects.
 TEST_F(MsModuleClasses, TableScriptCarriesColumnBindingsAndProperties) {
   const auto column = [this](const char* name) {
     auto* field = dynamic_cast<TMsField*>(static_cast<TVGObject*>(Table->GetFields()->AddNew()));
@@ -523,12 +526,21 @@ TEST_F(MsModuleClasses, TableScriptCarriesColumnBindingsAndProperties) {
   auto* property = dynamic_cast<TMsExtendedProperty*>(static_cast<TVGObject*>(list->AddNew()));
   property->SetObjectName(QStringLiteral("unit"));
   property->SetValue(QStringLiteral("pcs'"));
+  TMsExtendedProperties* own = Table->GetExtendedPropertiesContainer()->GetExtendedProperties();
+  auto* owner = dynamic_cast<TMsExtendedProperty*>(static_cast<TVGObject*>(own->AddNew()));
+  owner->SetObjectName(QStringLiteral("owner"));
+  owner->SetValue(QStringLiteral("sales"));
   const QString script = Definition(Table);
   EXPECT_EQ(script.toStdString(),
             "CREATE TABLE dbo.orders (\r\n  qty       int,\r\n  [a]]b'c]  int\r\n)\r\nGO\r\n\r\n"
             "EXEC sp_bindefault N'[dbo].[zero]', N'[dbo].[orders].[qty]'\r\nGO\r\n\r\n"
             "EXEC sp_bindrule N'[dbo].[positive]', N'[dbo].[orders].[qty]'\r\nGO\r\n\r\n"
             "EXEC sp_addextendedproperty\r\n  N'unit', N'pcs''',\r\n  N'SCHEMA', N'dbo',\r\n  N'TABLE', "
-            "N'orders',\r\n  N'COLUMN', N'a]b''c'\r\nGO");
-  EXPECT_EQ(Classified(script), QStringList({"Create", "Exec", "Exec", "Exec"}));
+            "N'orders',\r\n  N'COLUMN', N'a]b''c'\r\nGO\r\n\r\n"
+            "EXEC sp_addextendedproperty\r\n  N'owner', N'sales',\r\n  N'SCHEMA', N'dbo',\r\n  N'TABLE', "
+            "N'orders'\r\nGO");
+  EXPECT_EQ(Classified(script), QStringList({"Create", "Exec", "Exec", "Exec", "Exec"}));
+  QString info;
+  Table->GetInfoText(info);
+  EXPECT_TRUE(info.contains(QStringLiteral("owner: sales"))) << info.toStdString();
 }
