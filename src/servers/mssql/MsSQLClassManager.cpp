@@ -20,6 +20,7 @@
 #include "MsSQLTables.h"
 #include "uMSSQLFormatterEngine.h"
 #include "uMsSQLConnectionOptions.h"
+#include "XSLTScriptBuilders.h"
 #include "uStatementParser.h"
 
 using M = TMsClassManager::TClassMethods;
@@ -137,6 +138,14 @@ TVGObjectKeeperClass M::GetKeeperClass(TObject* object) const {
   if (object && object->InheritsFrom(TMsDataType::StaticClass()))
     return TVGObjectKeeperClass::Of<TMsDataTypeKeeper>();
   return TDBACoreClassManager::TClassMethods::GetKeeperClass(object);
+}
+
+std::unique_ptr<TDMLProcedureXSLTBuilder> M::CreateDMLProcedureXSLTBuilder() const {
+  return CreateMsSQLDMLProcedureXSLTBuilder();
+}
+
+std::unique_ptr<TUpdatableViewXSLTBuilder> M::CreateUpdatableViewXSLTBuilder() const {
+  return CreateMsSQLUpdatableViewXSLTBuilder();
 }
 
 TExtractImpClass M::GetExtractImpClass(TEngConnection*, bool) const {

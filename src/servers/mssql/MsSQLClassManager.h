@@ -53,6 +53,9 @@ class TMsClassManager : public TDBACoreClassManager {
     TVGObjectClass GetRulesClass() const override;
     // TMsFieldKeeper for columns, TMsDataTypeKeeper for data types, else the framework's.
     TVGObjectKeeperClass GetKeeperClass(TObject* object) const override;
+    // The Transact-SQL templates of generated procedures and updatable views (XSLTScriptBuilders.h).
+    std::unique_ptr<TDMLProcedureXSLTBuilder> CreateDMLProcedureXSLTBuilder() const override;
+    std::unique_ptr<TUpdatableViewXSLTBuilder> CreateUpdatableViewXSLTBuilder() const override;
     // TMsExtractImp: Transact-SQL literals.
     TExtractImpClass GetExtractImpClass(TEngConnection* connection, bool flag) const override;
     // The T-SQL reference: "tsqlref.chm" before 2005; the older online library from 2005 to 2012

@@ -19,6 +19,8 @@
 #include "MsSQLStorage.h"
 #include "MsSQLTables.h"
 #include "QStringPrinter.h"
+#include "XSLTScriptBuilders.h"
+#include "uCoreExceptions.h"
 #include "uException.h"
 #include "uMsSQLConnectionOptions.h"
 #include "uVersion.h"
@@ -543,4 +545,59 @@ TEST_F(MsModuleClasses, TableScriptCarriesColumnBindingsAndProperties) {
   QString info;
   Table->GetInfoText(info);
   EXPECT_TRUE(info.contains(QStringLiteral("owner: sales"))) << info.toStdString();
+}
+
+// The Transact-SQL templates of the class manager: a view with INSTEAD OF triggers over a table
+// with an identity key, a bracketed name holding "]" and a computed column; procedures whose
+// parameters are named by position. Each script is cut at GO and classified.
+TEST_F(MsModuleClasses, UpdatableViewAndProcedureTemplates) {
+  TXSLTTableInfo table;
+  table.Name = QStringLiteral("orders");
+  table.Schema = QStringLiteral("dbo");
+  table.Fields = {{QStringLiteral("id"), QStringLiteral("int"), true, false, true},
+                  {QStringLiteral("note]x"), QStringLiteral("nvarchar(20)"), false, false, false},
+                  {QStringLiteral("total"), QStringLiteral("decimal(9,2)"), false, true, false}};
+  TXSLTQuoting quoting;
+  quoting.Left = u'[';
+  quoting.Right = u']';
+  auto view = Manager->ClassMethods()->CreateUpdatableViewXSLTBuilder();
+  ASSERT_NE(view, nullptr);
+  TUpdatableViewOptions options;
+  options.Delete = false;
+  const QString script = GenerateUpdatableViewScript(*view, options, table, quoting);
+  EXPECT_EQ(script.toStdString(),
+            "CREATE VIEW [dbo].[v_orders] AS SELECT [id], [note]]x], [total]\r\n  FROM [dbo].[orders]\r\nGO\r\n"
+            "CREATE TRIGGER [dbo].[tr_bi_orders] ON [dbo].[v_orders]\r\nINSTEAD OF INSERT\r\nAS\r\nBEGIN\r\n"
+            "  SET NOCOUNT ON;\r\n  INSERT INTO [dbo].[orders] ([note]]x])\r\n  SELECT [note]]x] FROM inserted;\r\n"
+            "END\r\nGO\r\n"
+            "CREATE TRIGGER [dbo].[tr_bu_orders] ON [dbo].[v_orders]\r\nINSTEAD OF UPDATE\r\nAS\r\nBEGIN\r\n"
+            "  SET NOCOUNT ON;\r\n  IF UPDATE([id])\r\n  BEGIN\r\n    RAISERROR(N'The key of the table cannot be "
+            "changed through the view', 16, 1);\r\n    RETURN;\r\n  END;\r\n  UPDATE t SET [note]]x] = i.[note]]x]\r\n"
+            "  FROM [dbo].[orders] AS t INNER JOIN inserted AS i ON (t.[id] = i.[id]);\r\nEND\r\nGO\r\n"
+            "CREATE TRIGGER [dbo].[tr_bd_orders] ON [dbo].[v_orders]\r\nINSTEAD OF DELETE\r\nAS\r\nBEGIN\r\n"
+            "  SET NOCOUNT ON;\r\n  RAISERROR(N'DELETE operation is not permitted', 16, 1);\r\nEND\r\nGO\r\n");
+  EXPECT_EQ(Classified(script), QStringList({"Create", "Create", "Create", "Create"}));
+
+  auto procedures = Manager->ClassMethods()->CreateDMLProcedureXSLTBuilder();
+  ASSERT_NE(procedures, nullptr);
+  const auto apply = [&](TDMLProcedureXSLTBuilder::TProcedure kind, const char* name) {
+    TDMLProcedureTransformation* t = procedures->GetTransformation(kind);
+    return ApplyXSLTTemplate(t->GetTemplate(), t->GetTemplateName(), {QString::fromLatin1(name)}, table, quoting)
+        .toStdString();
+  };
+  EXPECT_EQ(apply(TDMLProcedureXSLTBuilder::dpAdd, "add_order"),
+            "CREATE PROCEDURE [dbo].[add_order]\r\n  @IN_2 nvarchar(20)\r\nAS\r\n  SET NOCOUNT ON;\r\n"
+            "  INSERT INTO [dbo].[orders] ([note]]x])\r\n  VALUES (@IN_2);\r\nGO\r\n");
+  EXPECT_EQ(apply(TDMLProcedureXSLTBuilder::dpUpdate, "set_order"),
+            "CREATE PROCEDURE [dbo].[set_order]\r\n  @IN_1 int, @IN_2 nvarchar(20)\r\nAS\r\n  SET NOCOUNT ON;\r\n"
+            "  UPDATE [dbo].[orders] SET [note]]x] = @IN_2\r\n  WHERE ([id] = @IN_1);\r\nGO\r\n");
+  EXPECT_EQ(apply(TDMLProcedureXSLTBuilder::dpDelete, "drop_order"),
+            "CREATE PROCEDURE [dbo].[drop_order]\r\n  @IN_1 int\r\nAS\r\n  SET NOCOUNT ON;\r\n"
+            "  DELETE FROM [dbo].[orders] WHERE ([id] = @IN_1);\r\nGO\r\n");
+  EXPECT_EQ(apply(TDMLProcedureXSLTBuilder::dpSelect, "all_orders"),
+            "CREATE PROCEDURE [dbo].[all_orders]\r\nAS\r\n  SET NOCOUNT ON;\r\n"
+            "  SELECT [id], [note]]x], [total] FROM [dbo].[orders];\r\nGO\r\n");
+  // Without a key, what finds its row by the key is refused.
+  table.Fields[0].Primary = false;
+  EXPECT_THROW(apply(TDMLProcedureXSLTBuilder::dpDelete, "d"), EInvalidArgument);
 }
