@@ -151,6 +151,13 @@ void TMsTable::CreateChildLists() {
   InsertChildList(position, FDefaultConstraints.get());
 }
 
+void TMsTable::GetPrimaryKeyClause(QString& text) {
+  if (IsNew())
+    TMetaTable::GetPrimaryKeyClause(text);
+  else
+    text.clear();
+}
+
 bool TMsTable::IsScriptableChildList(TVGObjectList* list) {
   return list != FDefaultConstraints.get() && TMetaTable::IsScriptableChildList(list);
 }

@@ -68,6 +68,8 @@ class TMsTable : public TMetaTable, public IExtendedPropertiesContainer {
   // DROP in its ALTER statements), so the list written again would add every default twice.
   bool IsScriptableChildList(TVGObjectList* list) override;
   bool CheckConnectionOnEmpty() override { return true; }
+  // The framework's clause for a new table; an existing one has its key as an index already.
+  void GetPrimaryKeyClause(QString& text) override;
   bool SupportsForeignKeys() override { return true; }
   bool SupportsChecks() override { return true; }
   bool SupportsTriggers() override { return true; }

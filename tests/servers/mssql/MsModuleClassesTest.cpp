@@ -601,3 +601,21 @@ TEST_F(MsModuleClasses, UpdatableViewAndProcedureTemplates) {
   table.Fields[0].Primary = false;
   EXPECT_THROW(apply(TDMLProcedureXSLTBuilder::dpDelete, "d"), EInvalidArgument);
 }
+
+// A composite key from the columns is written into a new table only: a loaded table has it as an
+// index of its own.
+TEST_F(MsModuleClasses, PrimaryKeyClauseOnlyForANewTable) {
+  for (const char* name : {"a", "b"}) {
+    auto* field = dynamic_cast<TMsField*>(static_cast<TVGObject*>(Table->GetFields()->AddNew()));
+    field->SetObjectName(QString::fromLatin1(name));
+    field->SetDataTypeName(QStringLiteral("int"));
+    field->SetPrimaryKey(true);
+  }
+  QString clause;
+  Table->SetNew(true);
+  Table->GetPrimaryKeyClause(clause);
+  EXPECT_EQ(clause, "PRIMARY KEY (a, b)");
+  Table->SetNew(false);
+  Table->GetPrimaryKeyClause(clause);
+  EXPECT_EQ(clause, "");
+}
