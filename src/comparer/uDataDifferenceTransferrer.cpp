@@ -807,6 +807,7 @@ void TDataDifferenceTransferrer::TransferKindBatched(
 
   const int batchLimit = kind == dtkUpdate ? std::min(FBatchRows, kUpdateBatchRows) : FBatchRows;
   std::vector<TBatchRow> batch;
+  int batchRoom = 1;
   TParams params;
   QStringList batchColumns;
   qsizetype textChars = 0;
@@ -916,8 +917,10 @@ void TDataDifferenceTransferrer::TransferKindBatched(
       for (const QString& value : std::as_const(row.Values)) textChars += value.size() + 2;
       for (const QString& value : std::as_const(row.KeyValues)) textChars += value.size() + 8;
       for (int i = row.FirstParam; i < params.Count(); ++i) boundBytes += BoundBytes(params.Items(i));
+      // The block's room is asked once a batch: the controller answers statement by statement.
+      if (batch.empty()) batchRoom = loader.RoomInBlock(batchLimit);
       batch.push_back(std::move(row));
-      if (int(batch.size()) >= loader.RoomInBlock(batchLimit) || textChars >= kBatchTextChars ||
+      if (int(batch.size()) >= batchRoom || textChars >= kBatchTextChars ||
           boundBytes >= kBatchBoundBytes || params.Count() >= kBatchParams)
         flush();
       source->Next();
