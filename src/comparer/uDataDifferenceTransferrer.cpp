@@ -349,8 +349,8 @@ QString QuoteColumnName(TExtractImp* imp, const QString& name) {
 // A batch ends at whichever comes first: its rows, this many values, this much statement text,
 // this many bytes of bound values, this many parameters. The server's memory for a statement grows
 // with its values: past a few hundred, a server whose allocator hands that memory back to the
-// system after each statement faults it in again for the next, and a statement of 1000 rows of
-// five values cost the stand-in's server twice the time a row that ten of 100 rows did.
+// system after each statement faults it in again for the next (on PostgreSQL, 1000 rows of five
+// values to a statement took the server twice the time a row that 100 rows did).
 constexpr int kBatchValues = 512;
 constexpr qsizetype kBatchTextChars = 512 * 1024;
 constexpr qint64 kBatchBoundBytes = 1024 * 1024;
