@@ -572,10 +572,11 @@ void TMsQueryBuilder::AddFileGroupColumns() {
     b.AddField(QStringLiteral("tg.name"), QStringLiteral("textgroup"));
     b.AddJoin(jkLeftOuter, QStringLiteral("sys.indexes i"),
               QStringLiteral("o.object_id = i.object_id AND i.index_id < 2"));
-    b.AddJoin(jkLeftOuter, QStringLiteral("sys.indexes ti"),
-              QStringLiteral("o.object_id = ti.object_id AND ti.index_id = 255"));
+    // From 2005 the catalog keeps no index row 255 for text and image data: the table row names
+    // the filegroup of its large values (lob_data_space_id, 0 when it has none).
+    b.AddJoin(jkLeftOuter, QStringLiteral("sys.tables ti"), QStringLiteral("o.object_id = ti.object_id"));
     b.AddJoin(jkLeftOuter, QStringLiteral("sys.filegroups tg"),
-              QStringLiteral("tg.data_space_id = ti.data_space_id"));
+              QStringLiteral("tg.data_space_id = ti.lob_data_space_id"));
   } else {
     b.AddField(QStringLiteral("g.groupname"));
     b.AddField(QStringLiteral("tg.groupname"), QStringLiteral("textgroup"));
@@ -1090,7 +1091,13 @@ void M::BuildObjectListQuery(TVGObjectClass itemClass, TMetaObject* object, TMet
 void M::GetNameSpacesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass, int,
                            TMetadataFilter& filter, QString& text) const {
   MS_BEGIN_QUERY(database);
-  if (db->GetMajorVersion() < 9) return;
+  if (db->GetMajorVersion() < 9) {
+    // Before 2005 a schema is a user (or role) that owns objects: every one but public.
+    TMsQueryBuilder q(db);
+    q.AddSchemaColumns(dynamic_cast<TMsNameSpace*>(object), filter);
+    text = q.GetSQL();
+    return;
+  }
   TMsQueryBuilder q(db);
   auto& b = q.Builder();
   b.AddField(QStringLiteral("ns.schema_id"), QStringLiteral("oid"));

@@ -364,7 +364,8 @@ class TMsQueryManager : public TDBACoreQueryManager {
                               QString& text) const override;
 
     // The schemas of a 2005 or later database (sys.schemas: "oid", "name"), or the one schema the
-    // object is. Before 2005 a schema is a user, whose list is still to come: empty.
+    // object is. Before 2005 a schema is a user or role of sysusers (public aside): "oid" (uid),
+    // "name", "owner".
     void GetNameSpacesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
                             int flags, TMetadataFilter& filter, QString& text) const override;
     void GetTablesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
