@@ -118,6 +118,10 @@ TVGObjectClass M::GetForeignKeyClass() const {
   return TMsForeignKey::ClassRef();
 }
 
+TVGObjectClass M::GetForeignKeyPartClass() const {
+  return TMsForeignKeyPart::ClassRef();
+}
+
 TVGObjectClass M::GetCheckClass(TVGObjectClass) const {
   return TMsCheck::ClassRef();
 }

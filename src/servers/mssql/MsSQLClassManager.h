@@ -45,6 +45,7 @@ class TMsClassManager : public TDBACoreClassManager {
     TVGObjectClass GetTableClass() const override;
     TVGObjectClass GetViewClass() const override;
     TVGObjectClass GetForeignKeyClass() const override;
+    TVGObjectClass GetForeignKeyPartClass() const override;
     TVGObjectClass GetCheckClass(TVGObjectClass ownerClass = {}) const override;
     TForeignKeyCheckerClass GetForeignKeyCheckerClass() const override;
     // TMsDatasetMetadata: money columns are currency.

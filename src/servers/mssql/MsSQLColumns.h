@@ -366,6 +366,11 @@ enum TMsXmlIndexType : quint8 { xitPath = 0, xitValue = 1, xitProperty = 2 };
 // A secondary XML index names the primary XML index of its column (USING XML INDEX ... FOR PATH,
 // VALUE or PROPERTY); one whose primary is not among the table's indexes cannot be written.
 class TMsIndex : public TMetaIndex {
+ public:
+  struct TClassMethods : TMetaIndex::TClassMethods {
+    // The key columns; from 2005 the included columns, which a whole table's refresh loads too.
+    void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
+  };
   VG_OBJECT(TMsIndex, TMetaIndex)
  public:
   using TMetaIndex::TMetaIndex;

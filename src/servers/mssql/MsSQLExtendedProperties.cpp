@@ -3,6 +3,9 @@
 #include "DBACoreEngine.h"
 #include "MsSQLCommon.h"
 #include "StringProcs.h"
+#include "uDataFields.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -216,8 +219,8 @@ bool TMsCommentProperty::OwnerSupportsComments() {
 QString TMsCommentProperty::GetStatement(TMsExtendedPropertyKind kind) {
   // The levels: the column's schema, its table (or type) and the column, as the types name them.
   TMsPropertyLevels levels;
+  TMetaObject* column = GetOwnerObject();
   if (FLevelTypes.size() == 3) {
-    TMetaObject* column = GetOwnerObject();
     TMetaObject* container = column ? column->GetParentObject() : nullptr;
     TMetaObject* schema = container ? container->GetNameSpace() : nullptr;
     const QString names[3] = {schema ? schema->GetName() : QString(),
@@ -225,7 +228,18 @@ QString TMsCommentProperty::GetStatement(TMsExtendedPropertyKind kind) {
                               column ? column->GetName() : QString()};
     for (int i = 0; i < 3; ++i)
       if (!names[i].isEmpty()) levels.emplace_back(FLevelTypes.at(i), names[i]);
+  } else if (TMsDataBase* database = MsDatabaseOf(column)) {
+    // Without types of its own the column is addressed as the database addresses it: schema (or
+    // user), its table or view, the column.
+    levels = database->GetExtendedPropertyLevels(column);
   }
+  // Fewer levels would name another object (with none, the database itself): never written.
+  if (levels.size() != 3 || std::any_of(levels.begin(), levels.end(), [](const auto& level) {
+        return level.first.isEmpty() || level.second.isEmpty();
+      }))
+    throw EDatabaseError(QStringLiteral("The comment of the column %1 cannot be written: its schema and table "
+                                        "are not known")
+                             .arg(column ? column->GetName() : QString()));
   return MsExtendedPropertyStatement(kind, sMsDescription, GetComment(), levels);
 }
 

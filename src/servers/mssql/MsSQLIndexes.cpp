@@ -1,3 +1,4 @@
+#include "DBACoreClassManager.h"
 #include "DBACoreEngine.h"
 #include "MetaField.h"
 #include "MetaIndex.h"
@@ -343,4 +344,13 @@ bool MsHasClusteredIndex(TMetaObjectList* indexes) {
   for (int i = 0; indexes && i < indexes->GetCount(); ++i)
     if (auto* index = dynamic_cast<TMsIndex*>(indexes->GetItem(i)); index && index->IsClustered()) return true;
   return false;
+}
+
+void TMsIndex::TClassMethods::GetChildClasses(TVGClassList& classes, int serverVersion) const {
+  TMetaIndex::TClassMethods::GetChildClasses(classes, serverVersion);
+  if (serverVersion >= PackServerVersion(9, 0, 0, 0)) {
+    TDBACoreClassManager* manager = GetClassManager();
+    classes.Add(manager ? manager->ClassMethods()->GetIncludedIndexColumnClass()
+                        : TMetaIncludedIndexColumn::ClassRef());
+  }
 }

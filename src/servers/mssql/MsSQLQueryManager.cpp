@@ -1091,24 +1091,10 @@ void M::BuildObjectListQuery(TVGObjectClass itemClass, TMetaObject* object, TMet
 void M::GetNameSpacesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass, int,
                            TMetadataFilter& filter, QString& text) const {
   MS_BEGIN_QUERY(database);
-  if (db->GetMajorVersion() < 9) {
-    // Before 2005 a schema is a user (or role) that owns objects: every one but public.
-    TMsQueryBuilder q(db);
-    q.AddSchemaColumns(dynamic_cast<TMsNameSpace*>(object), filter);
-    text = q.GetSQL();
-    return;
-  }
+  // From 2005 the schemas of sys.schemas with the principal that owns each; before, a schema is a
+  // user (or role) of sysusers that owns objects: every one but public.
   TMsQueryBuilder q(db);
-  auto& b = q.Builder();
-  b.AddField(QStringLiteral("ns.schema_id"), QStringLiteral("oid"));
-  b.AddField(QStringLiteral("ns.name"), QStringLiteral("name"));
-  b.SetFrom(QStringLiteral("sys.schemas ns"));
-  if (dynamic_cast<TMsNameSpace*>(object)) {
-    b.AddComparison(QStringLiteral("ns.name"), object->GetName(), coEqual, true);
-  } else {
-    b.AddInList(QStringLiteral("ns.name"), ObjectIdentifiersToNames(filter.NameSpaces), true);
-    b.SetOrderBy(QStringLiteral("ns.name"));
-  }
+  q.AddSchemaColumns(dynamic_cast<TMsNameSpace*>(object), filter);
   text = q.GetSQL();
 }
 

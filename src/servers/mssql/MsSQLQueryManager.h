@@ -363,9 +363,9 @@ class TMsQueryManager : public TDBACoreQueryManager {
                               TVGObjectClass refreshedClass, int flags, TMetadataFilter& filter,
                               QString& text) const override;
 
-    // The schemas of a 2005 or later database (sys.schemas: "oid", "name"), or the one schema the
-    // object is. Before 2005 a schema is a user or role of sysusers (public aside): "oid" (uid),
-    // "name", "owner".
+    // The schemas of the database, or the one schema the object is: "oid", "name", "owner" (and
+    // "comment" where the database reads comments). From 2005 sys.schemas; before, a schema is a
+    // user or role of sysusers (public aside).
     void GetNameSpacesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
                             int flags, TMetadataFilter& filter, QString& text) const override;
     void GetTablesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,

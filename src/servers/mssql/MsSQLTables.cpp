@@ -281,6 +281,11 @@ QString TMsForeignKey::GetDisableStatement() {
   return IsConstraintDisabled(GetConstraint()) ? NoCheckStatement(this) : QString();
 }
 
+void TMsForeignKeyPart::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaForeignKeyPart::LoadFromQuery(query, flags);
+  SetReferencedFieldName(MsRowString(query, QStringLiteral("referenced_column")));
+}
+
 // ---------------------------------------------------------------------------------------------------
 // TMsCheck
 
@@ -309,7 +314,8 @@ void TMsCheck::GetDefinition(QString& text) {
 
 void MsRegisterTableClasses() {
   for (TVGObjectClass cls :
-       {TMsTable::ClassRef(), TMsView::ClassRef(), TMsForeignKey::ClassRef(), TMsCheck::ClassRef(),
+       {TMsTable::ClassRef(), TMsView::ClassRef(), TMsForeignKey::ClassRef(), TMsForeignKeyPart::ClassRef(),
+        TMsCheck::ClassRef(),
         TMsIndexPart::ClassRef(), TMsIndexes::ClassRef(), TMsViewField::ClassRef()})
     MsRegisterObjectClass(cls);
 }

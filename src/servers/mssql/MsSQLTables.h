@@ -130,6 +130,14 @@ class TMsForeignKey : public TMetaForeignKey {
   bool FNotForReplication = false;
 };
 
+// A column of a foreign key: the referenced column's name from the row's "referenced_column".
+class TMsForeignKeyPart : public TMetaForeignKeyPart {
+  VG_OBJECT(TMsForeignKeyPart, TMetaForeignKeyPart)
+ public:
+  using TMetaForeignKeyPart::TMetaForeignKeyPart;
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+};
+
 // A check constraint: its condition with every pair of parentheses around the whole text removed.
 class TMsCheck : public TMetaCheck, public INotForReplicationCheck {
   VG_OBJECT(TMsCheck, TMetaCheck)

@@ -18,7 +18,11 @@
 #include "RecordedEngine.h"
 #include "uMsSQLConnectionOptions.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -44,6 +48,85 @@ TRecordedResult Rows(const QString& select, const std::map<QString, QString>& ty
       column = RecordedColumn(column.Name, it->second, true);
   return result;
 }
+
+// The same value in every row under a new column of the type, as a constant of the server's
+// select gives it.
+void AddConstant(TRecordedResult& result, const char* name, const char* type, const QVariant& value) {
+  result.Columns.push_back(RecordedColumn(QString::fromLatin1(name), QString::fromLatin1(type), true));
+  for (auto& row : result.Rows) row.push_back(value);
+}
+
+// dbo.orders as a script: the key, check and foreign key inline, the disabled key's NOCHECK
+// after, the second index with its included column and options, the owner, and the comments of
+// the table and of a column (three levels, never none).
+const char* const kOrdersScript =
+    "CREATE TABLE dbo.orders (\r\n"
+    "  id              int IDENTITY(1, 1),\r\n"
+    "  customer_id     int NOT NULL,\r\n"
+    "  amount          decimal(38,10),\r\n"
+    "  fee             money,\r\n"
+    "  ratio           real,\r\n"
+    "  placed          datetime2,\r\n"
+    "  placed_at       datetimeoffset,\r\n"
+    "  code            nchar(10),\r\n"
+    "  note            nvarchar(max),\r\n"
+    "  payload         varbinary(max),\r\n"
+    "  guid            uniqueidentifier,\r\n"
+    "  shipped         bit NOT NULL CONSTRAINT [DF_orders_shipped] DEFAULT 0,\r\n"
+    "  ver             timestamp NOT NULL,\r\n"
+    "  code_len        AS len([code]),\r\n"
+    "  [unit ]]price]  decimal(10,2),\r\n"
+    "  CONSTRAINT PK_orders\r\n"
+    "    PRIMARY KEY (id),\r\n"
+    "  CONSTRAINT CK_orders_amount\r\n"
+    "    CHECK ([amount]>=(0)),\r\n"
+    "  CONSTRAINT FK_orders_customers\r\n"
+    "    FOREIGN KEY (customer_id)\r\n"
+    "    REFERENCES dbo.customers(id)\r\n"
+    "    ON DELETE CASCADE\r\n"
+    ")\r\n"
+    "TEXTIMAGE_ON [LOB]]1]\r\n"
+    "GO\r\n"
+    "\r\n"
+    "ALTER TABLE [dbo].[orders]\r\n"
+    "  NOCHECK CONSTRAINT [FK_orders_customers]\r\n"
+    "GO\r\n"
+    "\r\n"
+    "CREATE INDEX [ix_orders ]]customer]\r\n"
+    "  ON dbo.orders\r\n"
+    "  (customer_id, placed DESC)\r\n"
+    "  INCLUDE (fee)\r\n"
+    "  WITH (\r\n"
+    "    PAD_INDEX = ON,\r\n"
+    "    STATISTICS_NORECOMPUTE = ON,\r\n"
+    "    ALLOW_PAGE_LOCKS = OFF,\r\n"
+    "    FILLFACTOR = 80\r\n"
+    "  )\r\n"
+    "GO\r\n"
+    "\r\n"
+    "ALTER AUTHORIZATION\r\n"
+    "  ON OBJECT :: dbo.orders\r\n"
+    "  TO [dbo]\r\n"
+    "GO\r\n"
+    "\r\n"
+    "IF EXISTS (SELECT * FROM ::fn_listextendedproperty(N'MS_Description', N'SCHEMA', N'dbo', N'TABLE', N'orders', NULL, NULL))\r\n"
+    "  EXEC sp_updateextendedproperty\r\n"
+    "    N'MS_Description', N'Orders of the shop''s customers',\r\n"
+    "    N'SCHEMA', N'dbo',\r\n"
+    "    N'TABLE', N'orders'\r\n"
+    "ELSE\r\n"
+    "  EXEC sp_addextendedproperty\r\n"
+    "    N'MS_Description', N'Orders of the shop''s customers',\r\n"
+    "    N'SCHEMA', N'dbo',\r\n"
+    "    N'TABLE', N'orders'\r\n"
+    "GO\r\n"
+    "\r\n"
+    "EXEC sp_addextendedproperty\r\n"
+    "  N'MS_Description', N'Gross amount, 注文',\r\n"
+    "  N'SCHEMA', N'dbo',\r\n"
+    "  N'TABLE', N'orders',\r\n"
+    "  N'COLUMN', N'amount'\r\n"
+    "GO";
 
 class MsOrdersCatalog : public ::testing::Test {
  protected:
@@ -76,6 +159,224 @@ class MsOrdersCatalog : public ::testing::Test {
     return database;
   }
 
+  // dbo.orders of a 2008 R2 server, listed with its details; every catalog query its loading and
+  // scripting sends is answered from the fixture.
+  TMsTable* LoadOrders() {
+    TMsDataBase* database = Connect("Microsoft SQL Server 2008 R2 (SP2) - 10.50.4000.0 (X64)", "10.50.4000.0", 3);
+    if (!database) return nullptr;
+    database->SetHasExtendedProperties(true);
+    // The schemas with their owners (sys.schemas, sys.database_principals); no comment.
+    {
+      TRecordedResult schemas = Rows(
+          QStringLiteral("SELECT s.schema_id AS oid, s.name AS name, u.name AS owner, p.value AS comment FROM schemas "
+                         "s JOIN database_principals u ON u.principal_id = s.principal_id LEFT JOIN "
+                         "extended_properties p ON p.class = 3 AND p.major_id = s.schema_id AND p.name = "
+                         "'MS_Description' ORDER BY s.schema_id"),
+          {{"comment", "nvarchar(4000)"}});
+      Server
+          ->OnMatch(QStringLiteral("^SELECT ns\\.schema_id AS oid, ns\\.name AS name, u\\.name AS owner, .* FROM "
+                                   "sys\\.schemas ns .*ORDER BY ns\\.schema_id$"))
+          .Returns(schemas.Columns, schemas.Rows);
+    }
+    TMetaObjectList* schemas = database->GetNameSpaces();
+    schemas->Refresh(rfList, TMetadataFilter());
+    TMetaObject* dbo = schemas->FindObject(QStringLiteral("dbo"));
+    EXPECT_NE(dbo, nullptr);
+    if (!dbo) return nullptr;
+    EXPECT_EQ(dbo->GetOwner(), "dbo");
+    // The tables of dbo with their details: owner dbo (sys.database_principals), no dates recorded.
+    {
+      const auto tables = [](const QString& where) {
+        TRecordedResult rows = Rows(
+            QStringLiteral(
+                "SELECT o.object_id AS oid, o.name AS name, o.type AS type, s.schema_id AS contoid, s.name AS "
+                "contname, o.is_ms_shipped AS is_system, p.value AS comment, tg.name AS textgroup, g.name AS "
+                "groupname, g.type AS dataspacetype FROM all_objects o JOIN schemas s ON s.schema_id = o.schema_id "
+                "LEFT JOIN extended_properties p ON p.class = 1 AND p.major_id = o.object_id AND p.minor_id = 0 AND "
+                "p.name = 'MS_Description' LEFT JOIN indexes i ON i.object_id = o.object_id AND i.index_id < 2 "
+                "LEFT JOIN tables ti ON ti.object_id = o.object_id LEFT JOIN data_spaces tg ON tg.data_space_id = "
+                "ti.lob_data_space_id LEFT JOIN data_spaces g ON g.data_space_id = i.data_space_id WHERE s.name = "
+                "'dbo' AND o.type = 'U ' %1 ORDER BY o.is_ms_shipped, o.name")
+                .arg(where),
+            {{"comment", "nvarchar(4000)"}});
+        AddConstant(rows, "status", "int", 0);
+        AddConstant(rows, "owner", "sysname", QStringLiteral("dbo"));
+        AddConstant(rows, "create_date", "datetime", QVariant());
+        AddConstant(rows, "modify_date", "datetime", QVariant());
+        AddConstant(rows, "partition_column", "sysname", QVariant());
+        return rows;
+      };
+      const TRecordedResult all = tables(QString());
+      Server->OnMatch(QStringLiteral("SELECT o\\.object_id AS oid, .* FROM sys\\.all_objects o .*\\(ns\\.name = "
+                                     "N'dbo'\\) AND \\(o\\.type IN \\('U'\\)\\) ORDER BY is_system, o\\.name"))
+          .Returns(all.Columns, all.Rows);
+      const TRecordedResult one = tables(QStringLiteral("AND o.name = 'orders'"));
+      Server->OnMatch(QStringLiteral("SELECT o\\.object_id AS oid, .* FROM sys\\.all_objects o .*\\(ns\\.name = "
+                                     "N'dbo'\\) AND \\(o\\.name = N'orders'\\) AND \\(o\\.type IN \\('U'\\)\\)"))
+          .Returns(one.Columns, one.Rows);
+    }
+    // The columns of dbo.orders with their details: no rules, XML collections or replication; the
+    // identity's seed and increment are 1 (IDENT_SEED, IDENT_INCR); is_ansi_padded as the server sets
+    // it for the character and binary columns of a table made with ANSI_PADDING ON.
+    {
+      TRecordedResult columns = Rows(
+          QStringLiteral(
+              "SELECT c.object_id AS oid, c.name AS name, t.object_id AS contoid, t.name AS contname, s.schema_id "
+              "AS contcontoid, s.name AS contcontname, t.is_ms_shipped AS is_system_object, k.index_id AS "
+              "is_primary_key, c.is_identity AS is_identity, c.is_computed AS is_computed, ut.name AS typename, "
+              "st.name AS system_type_name, c.precision AS size, c.scale AS prec, c.max_length AS length, "
+              "c.is_nullable AS is_nullable, c.collation_name AS collation_name, p.value AS comment, d.name AS "
+              "default_name, ds.name AS default_schema, d.parent_object_id AS default_parent_object_id, "
+              "dc.definition AS default_value, dc.is_system_named AS is_system_named, cc.definition AS "
+              "column_formula, cc.is_persisted AS is_persisted FROM all_columns c JOIN all_objects t ON "
+              "t.object_id = c.object_id JOIN schemas s ON s.schema_id = t.schema_id JOIN types ut ON "
+              "ut.user_type_id = c.user_type_id LEFT JOIN types st ON st.user_type_id = c.system_type_id LEFT JOIN "
+              "extended_properties p ON p.class = 1 AND p.major_id = c.object_id AND p.minor_id = c.column_id AND "
+              "p.name = 'MS_Description' LEFT JOIN all_objects d ON d.object_id = c.default_object_id LEFT JOIN "
+              "schemas ds ON ds.schema_id = d.schema_id LEFT JOIN default_constraints dc ON dc.object_id = "
+              "c.default_object_id AND dc.parent_column_id = c.column_id LEFT JOIN computed_columns cc ON "
+              "cc.object_id = c.object_id AND cc.column_id = c.column_id LEFT JOIN (SELECT ic.object_id, "
+              "ic.index_id, ic.column_id FROM index_columns ic JOIN indexes i ON i.object_id = ic.object_id AND "
+              "i.index_id = ic.index_id WHERE i.is_primary_key = 1) k ON k.object_id = c.object_id AND "
+              "k.column_id = c.column_id WHERE t.name = 'orders' ORDER BY c.column_id"),
+          {{"comment", "nvarchar(4000)"}});
+      MsEvaluateColumnFlags(columns);
+      AddConstant(columns, "is_replicated", "bit", 0);
+      AddConstant(columns, "is_rowguidcol", "bit", 0);
+      AddConstant(columns, "rule_name", "sysname", QVariant());
+      AddConstant(columns, "rule_schema", "sysname", QVariant());
+      AddConstant(columns, "is_xml_document", "bit", 0);
+      AddConstant(columns, "xml_collection_name", "nvarchar(257)", QVariant());
+      AddConstant(columns, "ident_incr", "numeric(38,0)", 1);
+      AddConstant(columns, "ident_seed", "numeric(38,0)", 1);
+      AddConstant(columns, "is_ansi_padded", "bit", 0);
+      for (auto& row : columns.Rows) {
+        const QString type = row[10].toString();
+        row.back() = qint64(type == u"nchar" || type == u"nvarchar" || type == u"varbinary" ? 1 : 0);
+      }
+      Server->OnMatch(QStringLiteral("SELECT COLUMNS\\.object_id AS oid, .*FROM sys\\.all_columns COLUMNS .*"
+                                     "\\(TABLES\\.\\[name\\] = N'orders'\\) ORDER BY COLUMNS\\.column_id"))
+          .Returns(columns.Columns, columns.Rows);
+    }
+    // The indexes of dbo.orders (sys.indexes with sys.key_constraints and sys.stats): the CASE items
+    // of the server's select (the key constraint's id as the oid of a key, index 1 clustered, type 3
+    // XML) evaluated as the server does; no XML index and no index comment.
+    {
+      TRecordedResult indexes = Rows(QStringLiteral(
+          "SELECT kc.object_id AS oid, x.name AS name, t.object_id AS contoid, t.name AS contname, s.schema_id AS "
+          "contcontoid, s.name AS contcontname, t.is_ms_shipped AS is_system_object, x.is_primary_key AS "
+          "is_primary_key, x.is_unique_constraint AS IS_UNIQUE_CONSTRAINT, x.is_unique AS IS_UNIQUE, x.type AS "
+          "is_xml, kc.is_system_named AS is_system_named, x.index_id AS is_clustered, x.ignore_dup_key AS "
+          "ignore_dup_key, x.is_padded AS is_padded, st.no_recompute AS no_recompute, x.allow_row_locks AS "
+          "allow_row_locks, x.allow_page_locks AS allow_page_locks, x.fill_factor AS fill_factor FROM indexes x "
+          "JOIN all_objects t ON t.object_id = x.object_id JOIN schemas s ON s.schema_id = t.schema_id LEFT JOIN "
+          "key_constraints kc ON kc.parent_object_id = t.object_id AND kc.unique_index_id = x.index_id LEFT JOIN "
+          "stats st ON st.object_id = x.object_id AND st.stats_id = x.index_id WHERE t.name = 'orders' AND "
+          "x.index_id > 0 ORDER BY x.index_id"));
+      for (const char* bit : {"is_xml", "is_clustered"})
+        for (TRecordedColumn& column : indexes.Columns)
+          if (column.Name == QLatin1String(bit)) column = RecordedColumn(column.Name, QStringLiteral("bit"), false);
+      for (auto& row : indexes.Rows) {
+        if (row[0].isNull()) row[0] = row[2];
+        row[10] = qint64(row[10].toLongLong() == 3 ? 1 : 0);
+        row[12] = qint64(row[12].toLongLong() == 1 ? 1 : 0);
+      }
+      AddConstant(indexes, "using_xml_index_id", "bit", 0);
+      AddConstant(indexes, "comment", "nvarchar(4000)", QVariant());
+      AddConstant(indexes, "is_system_index", "bit", 0);
+      AddConstant(indexes, "secondary_type", "char(1)", QVariant());
+      Server->OnMatch(QStringLiteral("SELECT .* FROM sys\\.indexes INDEXES .*\\(TABLES\\.\\[name\\] = N'orders'\\) "
+                                     "ORDER BY INDEXES\\.index_id"))
+          .Returns(indexes.Columns, indexes.Rows);
+    }
+    // The foreign key and the check of dbo.orders (sys.foreign_keys, sys.check_constraints); no
+    // dates recorded, no comments.
+    {
+      const QString child = QStringLiteral(
+          "SELECT x.object_id AS oid, x.name AS name, t.object_id AS contoid, t.name AS contname, s.schema_id AS "
+          "contcontoid, s.name AS contcontname, t.is_ms_shipped AS is_system_object, %1 FROM %2 x JOIN "
+          "all_objects t ON t.object_id = x.parent_object_id JOIN schemas s ON s.schema_id = t.schema_id %3 "
+          "WHERE t.name = 'orders' ORDER BY x.name");
+      TRecordedResult keys = Rows(child.arg(
+          QStringLiteral("r.name AS reference_table, rs.name AS reference_table_schema, x.is_system_named AS "
+                         "is_system_named, x.is_disabled AS is_disabled, x.delete_referential_action AS "
+                         "delete_action, x.update_referential_action AS update_action, x.is_not_for_replication "
+                         "AS is_not_for_replication"),
+          QStringLiteral("foreign_keys"),
+          QStringLiteral("JOIN all_objects r ON r.object_id = x.referenced_object_id JOIN schemas rs ON "
+                         "rs.schema_id = r.schema_id")));
+      TRecordedResult checks = Rows(child.arg(
+          QStringLiteral("x.is_system_named AS is_system_named, x.is_disabled AS is_disabled, "
+                         "x.is_not_for_replication AS is_not_for_replication, x.is_not_trusted AS is_not_trusted, "
+                         "x.definition AS definition"),
+          QStringLiteral("check_constraints"), QString()));
+      AddConstant(keys, "create_date", "datetime", QVariant());
+      AddConstant(keys, "modify_date", "datetime", QVariant());
+      AddConstant(keys, "comment", "nvarchar(4000)", QVariant());
+      Server->OnMatch(QStringLiteral("SELECT .* FROM sys\\.foreign_keys FOREIGN_KEYS .*N'orders'.*"))
+          .Returns(keys.Columns, keys.Rows);
+      Server->OnMatch(QStringLiteral("SELECT .* FROM sys\\.check_constraints CHECKS .*N'orders'.*"))
+          .Returns(checks.Columns, checks.Rows);
+    }
+    // The key and included columns of the table's indexes (sys.index_columns, by index name in the
+    // database's case-insensitive collation, then in key order).
+    for (const bool included : {false, true}) {
+      const TRecordedResult parts = Rows(
+          QStringLiteral("SELECT s.schema_id AS contcontcontoid, s.name AS contcontcontname, t.object_id AS "
+                         "contcontoid, t.name AS contcontname, i.name AS contname, c.name AS name, "
+                         "o.is_descending_key AS is_descending_key FROM index_columns o JOIN all_objects t ON "
+                         "t.object_id = o.object_id JOIN schemas s ON s.schema_id = t.schema_id JOIN indexes i ON "
+                         "i.object_id = o.object_id AND i.index_id = o.index_id JOIN all_columns c ON c.object_id "
+                         "= o.object_id AND c.column_id = o.column_id WHERE t.name = 'orders' AND "
+                         "o.is_included_column = %1 ORDER BY i.name COLLATE NOCASE, o.index_column_id")
+              .arg(included ? u"1"_s : u"0"_s));
+      Server
+          ->OnMatch(QStringLiteral("SELECT .* FROM sys\\.index_columns o .*\\(t\\.object_id = 245575913\\).*"
+                                   "\\(o\\.is_included_column = %1\\) ORDER BY i\\.name, o\\.index_column_id")
+                        .arg(included ? u"1"_s : u"0"_s))
+          .Returns(parts.Columns, parts.Rows);
+      // One index's columns, as an index read without them asks for them.
+      for (const char* index : {"PK_orders", "ix_orders ]customer"}) {
+        const QString name = QString::fromUtf8(index);
+        const TRecordedResult own = Rows(
+            QStringLiteral("SELECT s.schema_id AS contcontcontoid, s.name AS contcontcontname, t.object_id AS "
+                           "contcontoid, t.name AS contcontname, i.name AS contname, c.name AS name, "
+                           "o.is_descending_key AS is_descending_key FROM index_columns o JOIN all_objects t ON "
+                           "t.object_id = o.object_id JOIN schemas s ON s.schema_id = t.schema_id JOIN indexes i "
+                           "ON i.object_id = o.object_id AND i.index_id = o.index_id JOIN all_columns c ON "
+                           "c.object_id = o.object_id AND c.column_id = o.column_id WHERE i.name = '%1' AND "
+                           "o.is_included_column = %2 ORDER BY o.index_column_id")
+                .arg(name, included ? u"1"_s : u"0"_s));
+        Server
+            ->OnMatch(QStringLiteral("SELECT .* FROM sys\\.index_columns o .*\\(i\\.name = N'%1'\\) AND "
+                                     "\\(i\\.object_id = 245575913\\).*\\(o\\.is_included_column = %2\\) "
+                                     "ORDER BY o\\.index_column_id")
+                          .arg(QRegularExpression::escape(name), included ? u"1"_s : u"0"_s))
+            .Returns(own.Columns, own.Rows);
+      }
+    }
+    // The columns of the table's foreign keys and the columns they reference (sys.foreign_key_columns).
+    {
+      const TRecordedResult parts = Rows(QStringLiteral(
+          "SELECT c.name AS name, k.object_id AS contoid, k.name AS contname, t.object_id AS contcontoid, t.name AS "
+          "contcontname, s.schema_id AS contcontcontoid, s.name AS contcontcontname, t.is_ms_shipped AS "
+          "is_system_object, rc.name AS referenced_column FROM foreign_key_columns x JOIN all_objects k ON "
+          "k.object_id = x.constraint_object_id JOIN all_objects t ON t.object_id = k.parent_object_id JOIN schemas "
+          "s ON s.schema_id = t.schema_id JOIN all_columns c ON c.object_id = x.parent_object_id AND c.column_id = "
+          "x.parent_column_id JOIN all_columns rc ON rc.object_id = x.referenced_object_id AND rc.column_id = "
+          "x.referenced_column_id WHERE t.name = 'orders' ORDER BY k.name, c.name"));
+      Server->OnMatch(QStringLiteral("SELECT .* FROM sys\\.foreign_key_columns FOREIGN_KEY_PARTS .*N'orders'.*"))
+          .Returns(parts.Columns, parts.Rows);
+    }
+    TMetaObjectList* tables = dbo->FindChildMetaList(Manager->ClassMethods()->GetTableClass());
+    EXPECT_NE(tables, nullptr);
+    if (!tables) return nullptr;
+    tables->Refresh(rfList | rfRows, TMetadataFilter());
+    auto* orders = dynamic_cast<TMsTable*>(tables->FindObject(QStringLiteral("orders")));
+    EXPECT_NE(orders, nullptr);
+    return orders;
+  }
+
   std::unique_ptr<TDBACoreClassManager> Manager = CreateClassManager(TMsClassManager::ClassRef());
   std::unique_ptr<TRecordedServer> Server;
   TOwned<TMetaDatabase> Database;
@@ -101,4 +402,31 @@ TEST_F(MsOrdersCatalog, A2000ServerListsItsUsersAsSchemas) {
   EXPECT_EQ(names, (QStringList{"dbo", "guest", "O'Brien", "db_owner"}));
   EXPECT_TRUE(schemas->FindObject(QStringLiteral("db_owner"))->IsSystem());
   EXPECT_FALSE(schemas->FindObject(QStringLiteral("O'Brien"))->IsSystem());
+}
+
+// The CREATE script of dbo.orders as the catalog describes it.
+TEST_F(MsOrdersCatalog, TheOrdersTableScriptsAsItsGoldenText) {
+  TMsTable* orders = LoadOrders();
+  ASSERT_NE(orders, nullptr);
+  orders->RefreshFully();
+  QString script;
+  orders->GetCreateScript(script);
+  EXPECT_EQ(script.toStdString(), std::string(kOrdersScript));
+  // Six statements at GO; the module's parser has no operation for ALTER AUTHORIZATION and for the
+  // IF EXISTS ... EXEC of the table comment, which stay unclassified.
+  EXPECT_EQ(Classified(script), (QStringList{"Create", "Alter", "Create", "", "", "Exec"}));
+}
+
+// Columns and indexes read without the indexes' columns (as a list refresh leaves them): the key
+// column is still known to be in the key index, so the key is written once, by the index.
+TEST_F(MsOrdersCatalog, AKeyIndexReadWithoutItsColumnsWritesTheKeyOnce) {
+  TMsTable* orders = LoadOrders();
+  ASSERT_NE(orders, nullptr);
+  for (TVGObjectClass cls : {Manager->ClassMethods()->GetFieldClass(), Manager->ClassMethods()->GetIndexClass()})
+    orders->FindChildMetaList(cls)->Refresh(rfList | rfRows, TMetadataFilter());
+  QString script;
+  orders->GetDefinition(script);
+  EXPECT_EQ(script.count(u"PRIMARY KEY"_s), 1) << script.toStdString();
+  EXPECT_TRUE(script.contains(u"  id              int IDENTITY(1, 1),\r\n"_s)) << script.toStdString();
+  EXPECT_TRUE(script.contains(u"  CONSTRAINT PK_orders\r\n    PRIMARY KEY (id)"_s)) << script.toStdString();
 }
