@@ -8,6 +8,7 @@
 #include "MsSQLDataTypes.h"
 #include "MsSQLDatabase.h"
 #include "MsSQLDependencies.h"
+#include "StringProcs.h"
 #include "uLocalizer.h"
 
 namespace {
@@ -167,6 +168,29 @@ QString MsViewQueryText(const QString& definition) {
 }
 
 void TMsView::LoadFromQuery(TEngQuery* query, int flags) {
+  const bool wasSchemaBound = FSchemaBound;
+  LoadViewRow(query, flags);
+  // Only a schema-bound view has an index list: the lists follow what the row says.
+  if (FSchemaBound != wasSchemaBound) CreateChildLists();
+}
+
+void TMsView::GetDefinition(QString& text) {
+  TMetaView::GetDefinition(text);
+  if (IsSavingExisting()) return;
+  const auto appendList = [&text](TMetaObjectList* list) {
+    for (int i = 0; list && i < list->GetCount(); ++i) {
+      TMetaObject* object = list->GetMetaItem(i);
+      if (!object || object->IsDeleted()) continue;
+      QString part;
+      object->GetDefinition(part);
+      AppendParagraph(text, part);
+    }
+  };
+  if (SupportsTriggers()) appendList(GetTriggers());
+  if (SupportsIndexes()) appendList(GetIndexes());
+}
+
+void TMsView::LoadViewRow(TEngQuery* query, int flags) {
   if (MajorVersionOf(this) >= 9) {
     FSchemaBound = MsRowBool(query, QStringLiteral("is_schema_bound"));
     FViewMetadata = MsRowBool(query, QStringLiteral("has_opaque_metadata"));

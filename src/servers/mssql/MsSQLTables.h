@@ -78,11 +78,15 @@ class TMsView : public TMetaView {
   bool SupportsGrantOption(TMetaObject* grantee) override;
   // "WITH SCHEMABINDING, VIEW_METADATA, ENCRYPTION\r\n" (what applies) between the name and AS.
   void GetDefinitionClause(int position, QString& text) override;
+  // CREATE (or ALTER) VIEW; unless an existing view is being saved, then its triggers and indexes
+  // (each index with the SET statements an index of a view needs), each a paragraph.
+  void GetDefinition(QString& text) override;
   // Only a schema-bound view can carry indexes; INSTEAD OF triggers need 2000 and no check option.
   bool SupportsIndexes() override { return FSchemaBound; }
   bool SupportsTriggers() override;
 
  private:
+  void LoadViewRow(TEngQuery* query, int flags);
   bool FEncrypted = false;
   bool FSchemaBound = false;
   bool FViewMetadata = false;

@@ -159,6 +159,157 @@ class MsOrdersCatalog : public ::testing::Test {
     return database;
   }
 
+  void ScriptColumns(const QString& name) {
+    // The columns of a table or view of dbo with their details: no rules, XML collections or replication; the
+    // identity's seed and increment are 1 (IDENT_SEED, IDENT_INCR); is_ansi_padded as the server sets
+    // it for the character and binary columns of a table made with ANSI_PADDING ON.
+    {
+      TRecordedResult columns = Rows(
+          QStringLiteral(
+              "SELECT c.object_id AS oid, c.name AS name, t.object_id AS contoid, t.name AS contname, s.schema_id "
+              "AS contcontoid, s.name AS contcontname, t.is_ms_shipped AS is_system_object, k.index_id AS "
+              "is_primary_key, c.is_identity AS is_identity, c.is_computed AS is_computed, ut.name AS typename, "
+              "st.name AS system_type_name, c.precision AS size, c.scale AS prec, c.max_length AS length, "
+              "c.is_nullable AS is_nullable, c.collation_name AS collation_name, p.value AS comment, d.name AS "
+              "default_name, ds.name AS default_schema, d.parent_object_id AS default_parent_object_id, "
+              "dc.definition AS default_value, dc.is_system_named AS is_system_named, cc.definition AS "
+              "column_formula, cc.is_persisted AS is_persisted FROM all_columns c JOIN all_objects t ON "
+              "t.object_id = c.object_id JOIN schemas s ON s.schema_id = t.schema_id JOIN types ut ON "
+              "ut.user_type_id = c.user_type_id LEFT JOIN types st ON st.user_type_id = c.system_type_id LEFT JOIN "
+              "extended_properties p ON p.class = 1 AND p.major_id = c.object_id AND p.minor_id = c.column_id AND "
+              "p.name = 'MS_Description' LEFT JOIN all_objects d ON d.object_id = c.default_object_id LEFT JOIN "
+              "schemas ds ON ds.schema_id = d.schema_id LEFT JOIN default_constraints dc ON dc.object_id = "
+              "c.default_object_id AND dc.parent_column_id = c.column_id LEFT JOIN computed_columns cc ON "
+              "cc.object_id = c.object_id AND cc.column_id = c.column_id LEFT JOIN (SELECT ic.object_id, "
+              "ic.index_id, ic.column_id FROM index_columns ic JOIN indexes i ON i.object_id = ic.object_id AND "
+              "i.index_id = ic.index_id WHERE i.is_primary_key = 1) k ON k.object_id = c.object_id AND "
+              "k.column_id = c.column_id WHERE t.name = '%1' ORDER BY c.column_id").arg(name),
+          {{"comment", "nvarchar(4000)"}});
+      MsEvaluateColumnFlags(columns);
+      AddConstant(columns, "is_replicated", "bit", 0);
+      AddConstant(columns, "is_rowguidcol", "bit", 0);
+      AddConstant(columns, "rule_name", "sysname", QVariant());
+      AddConstant(columns, "rule_schema", "sysname", QVariant());
+      AddConstant(columns, "is_xml_document", "bit", 0);
+      AddConstant(columns, "xml_collection_name", "nvarchar(257)", QVariant());
+      AddConstant(columns, "ident_incr", "numeric(38,0)", 1);
+      AddConstant(columns, "ident_seed", "numeric(38,0)", 1);
+      AddConstant(columns, "is_ansi_padded", "bit", 0);
+      for (auto& row : columns.Rows) {
+        const QString type = row[10].toString();
+        row.back() = qint64(type == u"nchar" || type == u"nvarchar" || type == u"varbinary" ? 1 : 0);
+      }
+      Server->OnMatch(QStringLiteral("SELECT COLUMNS\\.object_id AS oid, .*FROM sys\\.all_columns COLUMNS .*"
+                                     "\\(TABLES\\.\\[name\\] = N'%1'\\) ORDER BY COLUMNS\\.column_id").arg(name))
+          .Returns(columns.Columns, columns.Rows);
+    }
+  }
+
+  // The indexes of the table or view of that name and id and the key and included columns of each
+  // ("@name" and "@id" in the fixture selects and the patterns stand for them).
+  void ScriptIndexes(const QString& name, qint64 objectId, std::initializer_list<const char*> indexNames) {
+    const auto Sub = [&](const QString& text) {
+      return QString(text).replace(u"@name"_s, name).replace(u"@id"_s, QString::number(objectId));
+    };
+    // The indexes of the table or view (sys.indexes with sys.key_constraints and sys.stats): the CASE items
+    // of the server's select (the key constraint's id as the oid of a key, index 1 clustered, type 3
+    // XML) evaluated as the server does; no XML index and no index comment.
+    {
+      TRecordedResult indexes = Rows(Sub(QStringLiteral(
+          "SELECT kc.object_id AS oid, x.name AS name, t.object_id AS contoid, t.name AS contname, s.schema_id AS "
+          "contcontoid, s.name AS contcontname, t.is_ms_shipped AS is_system_object, x.is_primary_key AS "
+          "is_primary_key, x.is_unique_constraint AS IS_UNIQUE_CONSTRAINT, x.is_unique AS IS_UNIQUE, x.type AS "
+          "is_xml, kc.is_system_named AS is_system_named, x.index_id AS is_clustered, x.ignore_dup_key AS "
+          "ignore_dup_key, x.is_padded AS is_padded, st.no_recompute AS no_recompute, x.allow_row_locks AS "
+          "allow_row_locks, x.allow_page_locks AS allow_page_locks, x.fill_factor AS fill_factor FROM indexes x "
+          "JOIN all_objects t ON t.object_id = x.object_id JOIN schemas s ON s.schema_id = t.schema_id LEFT JOIN "
+          "key_constraints kc ON kc.parent_object_id = t.object_id AND kc.unique_index_id = x.index_id LEFT JOIN "
+          "stats st ON st.object_id = x.object_id AND st.stats_id = x.index_id WHERE t.name = '@name' AND "
+          "x.index_id > 0 ORDER BY x.index_id")));
+      for (const char* bit : {"is_xml", "is_clustered"})
+        for (TRecordedColumn& column : indexes.Columns)
+          if (column.Name == QLatin1String(bit)) column = RecordedColumn(column.Name, QStringLiteral("bit"), false);
+      for (auto& row : indexes.Rows) {
+        if (row[0].isNull()) row[0] = row[2];
+        row[10] = qint64(row[10].toLongLong() == 3 ? 1 : 0);
+        row[12] = qint64(row[12].toLongLong() == 1 ? 1 : 0);
+      }
+      AddConstant(indexes, "using_xml_index_id", "bit", 0);
+      AddConstant(indexes, "comment", "nvarchar(4000)", QVariant());
+      AddConstant(indexes, "is_system_index", "bit", 0);
+      AddConstant(indexes, "secondary_type", "char(1)", QVariant());
+      Server->OnMatch(Sub(QStringLiteral("SELECT .* FROM sys\\.indexes INDEXES .*\\(TABLES\\.\\[name\\] = N'@name'\\) "
+                                     "ORDER BY INDEXES\\.index_id")))
+          .Returns(indexes.Columns, indexes.Rows);
+    }
+    // The foreign key and the check of dbo.orders (sys.foreign_keys, sys.check_constraints); no
+    // dates recorded, no comments.
+    {
+      const QString child = QStringLiteral(
+          "SELECT x.object_id AS oid, x.name AS name, t.object_id AS contoid, t.name AS contname, s.schema_id AS "
+          "contcontoid, s.name AS contcontname, t.is_ms_shipped AS is_system_object, %1 FROM %2 x JOIN "
+          "all_objects t ON t.object_id = x.parent_object_id JOIN schemas s ON s.schema_id = t.schema_id %3 "
+          "WHERE t.name = '@name' ORDER BY x.name").replace(u"@name"_s, name);
+      TRecordedResult keys = Rows(child.arg(
+          QStringLiteral("r.name AS reference_table, rs.name AS reference_table_schema, x.is_system_named AS "
+                         "is_system_named, x.is_disabled AS is_disabled, x.delete_referential_action AS "
+                         "delete_action, x.update_referential_action AS update_action, x.is_not_for_replication "
+                         "AS is_not_for_replication"),
+          QStringLiteral("foreign_keys"),
+          QStringLiteral("JOIN all_objects r ON r.object_id = x.referenced_object_id JOIN schemas rs ON "
+                         "rs.schema_id = r.schema_id")));
+      TRecordedResult checks = Rows(child.arg(
+          QStringLiteral("x.is_system_named AS is_system_named, x.is_disabled AS is_disabled, "
+                         "x.is_not_for_replication AS is_not_for_replication, x.is_not_trusted AS is_not_trusted, "
+                         "x.definition AS definition"),
+          QStringLiteral("check_constraints"), QString()));
+      AddConstant(keys, "create_date", "datetime", QVariant());
+      AddConstant(keys, "modify_date", "datetime", QVariant());
+      AddConstant(keys, "comment", "nvarchar(4000)", QVariant());
+      Server->OnMatch(Sub(QStringLiteral("SELECT .* FROM sys\\.foreign_keys FOREIGN_KEYS .*N'@name'.*")))
+          .Returns(keys.Columns, keys.Rows);
+      Server->OnMatch(Sub(QStringLiteral("SELECT .* FROM sys\\.check_constraints CHECKS .*N'@name'.*")))
+          .Returns(checks.Columns, checks.Rows);
+    }
+    // The key and included columns of the table's indexes (sys.index_columns, by index name in the
+    // database's case-insensitive collation, then in key order).
+    for (const bool included : {false, true}) {
+      const TRecordedResult parts = Rows(
+          QStringLiteral("SELECT s.schema_id AS contcontcontoid, s.name AS contcontcontname, t.object_id AS "
+                         "contcontoid, t.name AS contcontname, i.name AS contname, c.name AS name, "
+                         "o.is_descending_key AS is_descending_key FROM index_columns o JOIN all_objects t ON "
+                         "t.object_id = o.object_id JOIN schemas s ON s.schema_id = t.schema_id JOIN indexes i ON "
+                         "i.object_id = o.object_id AND i.index_id = o.index_id JOIN all_columns c ON c.object_id "
+                         "= o.object_id AND c.column_id = o.column_id WHERE t.name = '@name' AND "
+                         "o.is_included_column = %1 ORDER BY i.name COLLATE NOCASE, o.index_column_id")
+              .arg(included ? u"1"_s : u"0"_s).replace(u"@name"_s, name));
+      Server
+          ->OnMatch(Sub(QStringLiteral("SELECT .* FROM sys\\.index_columns o .*\\(t\\.object_id = @id\\).*"
+                                   "\\(o\\.is_included_column = %1\\) ORDER BY i\\.name, o\\.index_column_id")
+                        .arg(included ? u"1"_s : u"0"_s)))
+          .Returns(parts.Columns, parts.Rows);
+      // One index's columns, as an index read without them asks for them.
+      for (const char* index : indexNames) {
+        const QString indexName = QString::fromUtf8(index);
+        const TRecordedResult own = Rows(
+            QStringLiteral("SELECT s.schema_id AS contcontcontoid, s.name AS contcontcontname, t.object_id AS "
+                           "contcontoid, t.name AS contcontname, i.name AS contname, c.name AS name, "
+                           "o.is_descending_key AS is_descending_key FROM index_columns o JOIN all_objects t ON "
+                           "t.object_id = o.object_id JOIN schemas s ON s.schema_id = t.schema_id JOIN indexes i "
+                           "ON i.object_id = o.object_id AND i.index_id = o.index_id JOIN all_columns c ON "
+                           "c.object_id = o.object_id AND c.column_id = o.column_id WHERE i.name = '%1' AND "
+                           "o.is_included_column = %2 ORDER BY o.index_column_id")
+                .arg(indexName, included ? u"1"_s : u"0"_s));
+        Server
+            ->OnMatch(Sub(QStringLiteral("SELECT .* FROM sys\\.index_columns o .*\\(i\\.name = N'%1'\\) AND "
+                                     "\\(i\\.object_id = @id\\).*\\(o\\.is_included_column = %2\\) "
+                                     "ORDER BY o\\.index_column_id")
+                          .arg(QRegularExpression::escape(indexName), included ? u"1"_s : u"0"_s)))
+            .Returns(own.Columns, own.Rows);
+      }
+    }
+  }
+
   // dbo.orders of a 2008 R2 server, listed with its details; every catalog query its loading and
   // scripting sends is answered from the fixture.
   TMsTable* LoadOrders() {
@@ -215,146 +366,8 @@ class MsOrdersCatalog : public ::testing::Test {
                                      "N'dbo'\\) AND \\(o\\.name = N'orders'\\) AND \\(o\\.type IN \\('U'\\)\\)"))
           .Returns(one.Columns, one.Rows);
     }
-    // The columns of dbo.orders with their details: no rules, XML collections or replication; the
-    // identity's seed and increment are 1 (IDENT_SEED, IDENT_INCR); is_ansi_padded as the server sets
-    // it for the character and binary columns of a table made with ANSI_PADDING ON.
-    {
-      TRecordedResult columns = Rows(
-          QStringLiteral(
-              "SELECT c.object_id AS oid, c.name AS name, t.object_id AS contoid, t.name AS contname, s.schema_id "
-              "AS contcontoid, s.name AS contcontname, t.is_ms_shipped AS is_system_object, k.index_id AS "
-              "is_primary_key, c.is_identity AS is_identity, c.is_computed AS is_computed, ut.name AS typename, "
-              "st.name AS system_type_name, c.precision AS size, c.scale AS prec, c.max_length AS length, "
-              "c.is_nullable AS is_nullable, c.collation_name AS collation_name, p.value AS comment, d.name AS "
-              "default_name, ds.name AS default_schema, d.parent_object_id AS default_parent_object_id, "
-              "dc.definition AS default_value, dc.is_system_named AS is_system_named, cc.definition AS "
-              "column_formula, cc.is_persisted AS is_persisted FROM all_columns c JOIN all_objects t ON "
-              "t.object_id = c.object_id JOIN schemas s ON s.schema_id = t.schema_id JOIN types ut ON "
-              "ut.user_type_id = c.user_type_id LEFT JOIN types st ON st.user_type_id = c.system_type_id LEFT JOIN "
-              "extended_properties p ON p.class = 1 AND p.major_id = c.object_id AND p.minor_id = c.column_id AND "
-              "p.name = 'MS_Description' LEFT JOIN all_objects d ON d.object_id = c.default_object_id LEFT JOIN "
-              "schemas ds ON ds.schema_id = d.schema_id LEFT JOIN default_constraints dc ON dc.object_id = "
-              "c.default_object_id AND dc.parent_column_id = c.column_id LEFT JOIN computed_columns cc ON "
-              "cc.object_id = c.object_id AND cc.column_id = c.column_id LEFT JOIN (SELECT ic.object_id, "
-              "ic.index_id, ic.column_id FROM index_columns ic JOIN indexes i ON i.object_id = ic.object_id AND "
-              "i.index_id = ic.index_id WHERE i.is_primary_key = 1) k ON k.object_id = c.object_id AND "
-              "k.column_id = c.column_id WHERE t.name = 'orders' ORDER BY c.column_id"),
-          {{"comment", "nvarchar(4000)"}});
-      MsEvaluateColumnFlags(columns);
-      AddConstant(columns, "is_replicated", "bit", 0);
-      AddConstant(columns, "is_rowguidcol", "bit", 0);
-      AddConstant(columns, "rule_name", "sysname", QVariant());
-      AddConstant(columns, "rule_schema", "sysname", QVariant());
-      AddConstant(columns, "is_xml_document", "bit", 0);
-      AddConstant(columns, "xml_collection_name", "nvarchar(257)", QVariant());
-      AddConstant(columns, "ident_incr", "numeric(38,0)", 1);
-      AddConstant(columns, "ident_seed", "numeric(38,0)", 1);
-      AddConstant(columns, "is_ansi_padded", "bit", 0);
-      for (auto& row : columns.Rows) {
-        const QString type = row[10].toString();
-        row.back() = qint64(type == u"nchar" || type == u"nvarchar" || type == u"varbinary" ? 1 : 0);
-      }
-      Server->OnMatch(QStringLiteral("SELECT COLUMNS\\.object_id AS oid, .*FROM sys\\.all_columns COLUMNS .*"
-                                     "\\(TABLES\\.\\[name\\] = N'orders'\\) ORDER BY COLUMNS\\.column_id"))
-          .Returns(columns.Columns, columns.Rows);
-    }
-    // The indexes of dbo.orders (sys.indexes with sys.key_constraints and sys.stats): the CASE items
-    // of the server's select (the key constraint's id as the oid of a key, index 1 clustered, type 3
-    // XML) evaluated as the server does; no XML index and no index comment.
-    {
-      TRecordedResult indexes = Rows(QStringLiteral(
-          "SELECT kc.object_id AS oid, x.name AS name, t.object_id AS contoid, t.name AS contname, s.schema_id AS "
-          "contcontoid, s.name AS contcontname, t.is_ms_shipped AS is_system_object, x.is_primary_key AS "
-          "is_primary_key, x.is_unique_constraint AS IS_UNIQUE_CONSTRAINT, x.is_unique AS IS_UNIQUE, x.type AS "
-          "is_xml, kc.is_system_named AS is_system_named, x.index_id AS is_clustered, x.ignore_dup_key AS "
-          "ignore_dup_key, x.is_padded AS is_padded, st.no_recompute AS no_recompute, x.allow_row_locks AS "
-          "allow_row_locks, x.allow_page_locks AS allow_page_locks, x.fill_factor AS fill_factor FROM indexes x "
-          "JOIN all_objects t ON t.object_id = x.object_id JOIN schemas s ON s.schema_id = t.schema_id LEFT JOIN "
-          "key_constraints kc ON kc.parent_object_id = t.object_id AND kc.unique_index_id = x.index_id LEFT JOIN "
-          "stats st ON st.object_id = x.object_id AND st.stats_id = x.index_id WHERE t.name = 'orders' AND "
-          "x.index_id > 0 ORDER BY x.index_id"));
-      for (const char* bit : {"is_xml", "is_clustered"})
-        for (TRecordedColumn& column : indexes.Columns)
-          if (column.Name == QLatin1String(bit)) column = RecordedColumn(column.Name, QStringLiteral("bit"), false);
-      for (auto& row : indexes.Rows) {
-        if (row[0].isNull()) row[0] = row[2];
-        row[10] = qint64(row[10].toLongLong() == 3 ? 1 : 0);
-        row[12] = qint64(row[12].toLongLong() == 1 ? 1 : 0);
-      }
-      AddConstant(indexes, "using_xml_index_id", "bit", 0);
-      AddConstant(indexes, "comment", "nvarchar(4000)", QVariant());
-      AddConstant(indexes, "is_system_index", "bit", 0);
-      AddConstant(indexes, "secondary_type", "char(1)", QVariant());
-      Server->OnMatch(QStringLiteral("SELECT .* FROM sys\\.indexes INDEXES .*\\(TABLES\\.\\[name\\] = N'orders'\\) "
-                                     "ORDER BY INDEXES\\.index_id"))
-          .Returns(indexes.Columns, indexes.Rows);
-    }
-    // The foreign key and the check of dbo.orders (sys.foreign_keys, sys.check_constraints); no
-    // dates recorded, no comments.
-    {
-      const QString child = QStringLiteral(
-          "SELECT x.object_id AS oid, x.name AS name, t.object_id AS contoid, t.name AS contname, s.schema_id AS "
-          "contcontoid, s.name AS contcontname, t.is_ms_shipped AS is_system_object, %1 FROM %2 x JOIN "
-          "all_objects t ON t.object_id = x.parent_object_id JOIN schemas s ON s.schema_id = t.schema_id %3 "
-          "WHERE t.name = 'orders' ORDER BY x.name");
-      TRecordedResult keys = Rows(child.arg(
-          QStringLiteral("r.name AS reference_table, rs.name AS reference_table_schema, x.is_system_named AS "
-                         "is_system_named, x.is_disabled AS is_disabled, x.delete_referential_action AS "
-                         "delete_action, x.update_referential_action AS update_action, x.is_not_for_replication "
-                         "AS is_not_for_replication"),
-          QStringLiteral("foreign_keys"),
-          QStringLiteral("JOIN all_objects r ON r.object_id = x.referenced_object_id JOIN schemas rs ON "
-                         "rs.schema_id = r.schema_id")));
-      TRecordedResult checks = Rows(child.arg(
-          QStringLiteral("x.is_system_named AS is_system_named, x.is_disabled AS is_disabled, "
-                         "x.is_not_for_replication AS is_not_for_replication, x.is_not_trusted AS is_not_trusted, "
-                         "x.definition AS definition"),
-          QStringLiteral("check_constraints"), QString()));
-      AddConstant(keys, "create_date", "datetime", QVariant());
-      AddConstant(keys, "modify_date", "datetime", QVariant());
-      AddConstant(keys, "comment", "nvarchar(4000)", QVariant());
-      Server->OnMatch(QStringLiteral("SELECT .* FROM sys\\.foreign_keys FOREIGN_KEYS .*N'orders'.*"))
-          .Returns(keys.Columns, keys.Rows);
-      Server->OnMatch(QStringLiteral("SELECT .* FROM sys\\.check_constraints CHECKS .*N'orders'.*"))
-          .Returns(checks.Columns, checks.Rows);
-    }
-    // The key and included columns of the table's indexes (sys.index_columns, by index name in the
-    // database's case-insensitive collation, then in key order).
-    for (const bool included : {false, true}) {
-      const TRecordedResult parts = Rows(
-          QStringLiteral("SELECT s.schema_id AS contcontcontoid, s.name AS contcontcontname, t.object_id AS "
-                         "contcontoid, t.name AS contcontname, i.name AS contname, c.name AS name, "
-                         "o.is_descending_key AS is_descending_key FROM index_columns o JOIN all_objects t ON "
-                         "t.object_id = o.object_id JOIN schemas s ON s.schema_id = t.schema_id JOIN indexes i ON "
-                         "i.object_id = o.object_id AND i.index_id = o.index_id JOIN all_columns c ON c.object_id "
-                         "= o.object_id AND c.column_id = o.column_id WHERE t.name = 'orders' AND "
-                         "o.is_included_column = %1 ORDER BY i.name COLLATE NOCASE, o.index_column_id")
-              .arg(included ? u"1"_s : u"0"_s));
-      Server
-          ->OnMatch(QStringLiteral("SELECT .* FROM sys\\.index_columns o .*\\(t\\.object_id = 245575913\\).*"
-                                   "\\(o\\.is_included_column = %1\\) ORDER BY i\\.name, o\\.index_column_id")
-                        .arg(included ? u"1"_s : u"0"_s))
-          .Returns(parts.Columns, parts.Rows);
-      // One index's columns, as an index read without them asks for them.
-      for (const char* index : {"PK_orders", "ix_orders ]customer"}) {
-        const QString name = QString::fromUtf8(index);
-        const TRecordedResult own = Rows(
-            QStringLiteral("SELECT s.schema_id AS contcontcontoid, s.name AS contcontcontname, t.object_id AS "
-                           "contcontoid, t.name AS contcontname, i.name AS contname, c.name AS name, "
-                           "o.is_descending_key AS is_descending_key FROM index_columns o JOIN all_objects t ON "
-                           "t.object_id = o.object_id JOIN schemas s ON s.schema_id = t.schema_id JOIN indexes i "
-                           "ON i.object_id = o.object_id AND i.index_id = o.index_id JOIN all_columns c ON "
-                           "c.object_id = o.object_id AND c.column_id = o.column_id WHERE i.name = '%1' AND "
-                           "o.is_included_column = %2 ORDER BY o.index_column_id")
-                .arg(name, included ? u"1"_s : u"0"_s));
-        Server
-            ->OnMatch(QStringLiteral("SELECT .* FROM sys\\.index_columns o .*\\(i\\.name = N'%1'\\) AND "
-                                     "\\(i\\.object_id = 245575913\\).*\\(o\\.is_included_column = %2\\) "
-                                     "ORDER BY o\\.index_column_id")
-                          .arg(QRegularExpression::escape(name), included ? u"1"_s : u"0"_s))
-            .Returns(own.Columns, own.Rows);
-      }
-    }
+    ScriptColumns(QStringLiteral("orders"));
+    ScriptIndexes(QStringLiteral("orders"), 245575913, {"PK_orders", "ix_orders ]customer"});
     // The columns of the table's foreign keys and the columns they reference (sys.foreign_key_columns).
     {
       const TRecordedResult parts = Rows(QStringLiteral(
@@ -429,4 +442,76 @@ TEST_F(MsOrdersCatalog, AKeyIndexReadWithoutItsColumnsWritesTheKeyOnce) {
   EXPECT_EQ(script.count(u"PRIMARY KEY"_s), 1) << script.toStdString();
   EXPECT_TRUE(script.contains(u"  id              int IDENTITY(1, 1),\r\n"_s)) << script.toStdString();
   EXPECT_TRUE(script.contains(u"  CONSTRAINT PK_orders\r\n    PRIMARY KEY (id)"_s)) << script.toStdString();
+}
+
+// The indexed view of the recorded catalog: schema-bound, its query cut after the first AS outside
+// the comment, its clustered index after the seven SET statements an index of a view needs.
+TEST_F(MsOrdersCatalog, TheIndexedViewLoadsAndScripts) {
+  TMsTable* orders = LoadOrders();
+  ASSERT_NE(orders, nullptr);
+  TMetaObject* dbo = orders->GetNameSpace();
+  // The views of dbo (sys.all_views with sys.sql_modules): encrypted is the server's CASE over a
+  // definition it cannot read; owner dbo, no dates, no comment.
+  const auto viewRows = [](const QString& where) {
+    TRecordedResult rows = Rows(
+        QStringLiteral("SELECT o.object_id AS oid, o.name AS name, o.type AS type, s.schema_id AS contoid, s.name AS "
+                       "contname, o.is_ms_shipped AS is_system, p.value AS comment, m.definition AS encrypted, "
+                       "v.with_check_option AS with_check_option, v.has_opaque_metadata AS has_opaque_metadata, "
+                       "m.is_schema_bound AS is_schema_bound, m.definition AS definition, m.is_recompiled AS "
+                       "is_recompiled, m.execute_as_principal_id AS execute_as_principal_id FROM all_objects o "
+                       "JOIN schemas s ON s.schema_id = o.schema_id JOIN all_views v ON v.object_id = o.object_id "
+                       "LEFT JOIN sql_modules m ON m.object_id = o.object_id LEFT JOIN extended_properties p ON "
+                       "p.class = 1 AND p.major_id = o.object_id AND p.minor_id = 0 AND p.name = 'MS_Description' "
+                       "WHERE s.name = 'dbo' %1 ORDER BY o.is_ms_shipped, o.name")
+            .arg(where),
+        {{"comment", "nvarchar(4000)"}, {"definition", "nvarchar(max)"}});
+    rows.Columns[7] = RecordedColumn(QStringLiteral("encrypted"), QStringLiteral("bit"), true);
+    for (auto& row : rows.Rows) row[7] = qint64(row[7].isNull() ? 1 : 0);
+    AddConstant(rows, "status", "int", 0);
+    AddConstant(rows, "owner", "sysname", QStringLiteral("dbo"));
+    AddConstant(rows, "create_date", "datetime", QVariant());
+    AddConstant(rows, "modify_date", "datetime", QVariant());
+    return rows;
+  };
+  const TRecordedResult allViews = viewRows(QString());
+  Server->OnMatch(QStringLiteral("SELECT o\\.object_id AS oid, .* FROM sys\\.all_views o .*\\(ns\\.name = N'dbo'\\) "
+                                 "AND \\(o\\.type IN \\('V'\\)\\) ORDER BY is_system, o\\.name"))
+      .Returns(allViews.Columns, allViews.Rows);
+  const TRecordedResult oneView = viewRows(QStringLiteral("AND o.name = 'v_totals'"));
+  Server->OnMatch(QStringLiteral("SELECT o\\.object_id AS oid, .* FROM sys\\.all_views o .*\\(ns\\.name = N'dbo'\\) "
+                                 "AND \\(o\\.name = N'v_totals'\\) AND \\(o\\.type IN \\('V'\\)\\)"))
+      .Returns(oneView.Columns, oneView.Rows);
+  TMetaObjectList* views = dbo->FindChildMetaList(Manager->ClassMethods()->GetViewClass());
+  ASSERT_NE(views, nullptr);
+  views->Refresh(rfList | rfRows, TMetadataFilter());
+  auto* view = dynamic_cast<TMsView*>(views->FindObject(QStringLiteral("v_totals")));
+  ASSERT_NE(view, nullptr);
+  ScriptColumns(QStringLiteral("v_totals"));
+  ScriptIndexes(QStringLiteral("v_totals"), 405576483, {"cx_v_totals"});
+  view->RefreshFully();
+  EXPECT_TRUE(view->IsSchemaBound());
+  EXPECT_FALSE(view->IsEncrypted());
+  EXPECT_TRUE(view->SupportsIndexes());
+  QString query;
+  view->GetQueryText(query);
+  EXPECT_EQ(query, "SELECT customer_id AS customer_id, COUNT_BIG(*) AS orders\nFROM dbo.orders GROUP BY customer_id");
+  ASSERT_NE(view->GetIndexes(), nullptr);
+  ASSERT_EQ(view->GetIndexes()->GetCount(), 1);
+  auto* index = dynamic_cast<TMsIndex*>(view->GetIndexes()->GetMetaItem(0));
+  ASSERT_NE(index, nullptr);
+  EXPECT_TRUE(index->IsClustered());
+  QString script;
+  view->GetCreateScript(script);
+  QString sets;
+  for (const char* option : {"ARITHABORT ON", "CONCAT_NULL_YIELDS_NULL ON", "QUOTED_IDENTIFIER ON", "ANSI_NULLS ON",
+                             "ANSI_PADDING ON", "ANSI_WARNINGS ON", "NUMERIC_ROUNDABORT OFF"})
+    sets += QStringLiteral("SET %1\r\nGO\r\n\r\n").arg(QLatin1String(option));
+  EXPECT_EQ(script, QStringLiteral("CREATE VIEW dbo.v_totals\r\n(\r\n  customer_id,\r\n  orders\r\n)\r\nWITH "
+                                   "SCHEMABINDING\r\nAS\r\nSELECT customer_id AS customer_id, COUNT_BIG(*) AS "
+                                   "orders\nFROM dbo.orders GROUP BY customer_id\r\nGO\r\n\r\n") +
+                        sets +
+                        QStringLiteral("CREATE UNIQUE CLUSTERED INDEX cx_v_totals\r\n  ON dbo.v_totals\r\n  "
+                                       "(customer_id)\r\nGO"))
+      << script.toStdString();
+  EXPECT_EQ(Classified(script), (QStringList{"Create", "Set", "Set", "Set", "Set", "Set", "Set", "Set", "Create"}));
 }
