@@ -1,5 +1,7 @@
 #include "MsSQLQueryManager.h"
 
+#include "MsSQLClrTriggers.h"
+
 #include "MetaConstraints.h"
 #include "MetaField.h"
 #include "MetaFieldContainer.h"
@@ -8,6 +10,7 @@
 #include "MetaProcedures.h"
 #include "MetaRoutines.h"
 #include "MetaTable.h"
+#include "MsSQLClrTriggers.h"
 #include "MsSQLColumns.h"
 #include "MsSQLCommon.h"
 #include "MsSQLDatabase.h"
@@ -1077,6 +1080,10 @@ void M::BuildObjectListQuery(TVGObjectClass itemClass, TMetaObject* object, TMet
     GetDefaultConstraintsQuery(object, database, flags, text);
     return;
   }
+  if (itemClass.InheritsFrom(TMsCLRTrigger::StaticClass())) {
+    GetClrTriggersQuery(object, database, refreshedClass, flags, text);
+    return;
+  }
   // Bound defaults and the other module kinds get their queries later: nothing to load yet.
   if (itemClass.InheritsFrom(TMsDefault::StaticClass())) return;
   TDBACoreQueryManager::TClassMethods::BuildObjectListQuery(itemClass, object, database, refreshedClass,
@@ -1087,6 +1094,24 @@ void M::BuildObjectListQuery(TVGObjectClass itemClass, TMetaObject* object, TMet
   text.clear();                             \
   TMsDataBase* db = AsMsDatabase(database); \
   if (!db) return
+
+void M::GetClrTriggersQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                            int flags, QString& text) const {
+  MS_BEGIN_QUERY(database);
+  if (db->GetMajorVersion() < 9) return;
+  // The kind of the triggers' parents: the container asked for, else the refreshed list's.
+  TVGObjectClass parentClass = refreshedClass;
+  if (dynamic_cast<TMetaView*>(object))
+    parentClass = TMetaView::ClassRef();
+  else if (dynamic_cast<TMetaTable*>(object))
+    parentClass = TMetaTable::ClassRef();
+  TMsQueryBuilder q(db);
+  q.AddTriggerColumns();
+  if (IsDetail(flags)) q.AddClrTriggerColumns();
+  q.Builder().AddWhere(QStringLiteral("o.type = 'TA'"));
+  q.AddColumnListFilter(object, parentClass, true, false);
+  text = q.GetSQL();
+}
 
 void M::GetNameSpacesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass, int,
                            TMetadataFilter& filter, QString& text) const {

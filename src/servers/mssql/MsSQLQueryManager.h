@@ -387,6 +387,11 @@ class TMsQueryManager : public TDBACoreQueryManager {
                              int flags, QString& text) const override;
     void GetChecksQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
                         int flags, QString& text) const override;
+    // The CLR triggers (2005 and later; empty before) of a table or view, of the tables or views of a
+    // schema or database (the refreshed class names the kind), or one trigger: the trigger columns,
+    // with details the assembly method and the events.
+    virtual void GetClrTriggersQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                                     int flags, QString& text) const;
     // Default constraints: "column_name", "default_value", "is_system_named".
     virtual void GetDefaultConstraintsQuery(TMetaObject* object, TMetaDatabase* database, int flags,
                                             QString& text) const;

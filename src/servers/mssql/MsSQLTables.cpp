@@ -2,6 +2,7 @@
 
 #include "DBACoreEngine.h"
 #include "ModifyList.h"
+#include "MsSQLClrTriggers.h"
 #include "MsSQLColumns.h"
 #include "MsSQLCommon.h"
 #include "MsSQLConstraints.h"
@@ -80,6 +81,25 @@ quint8 RuleOfAction(int action) {
 
 // ---------------------------------------------------------------------------------------------------
 // TMsTable
+
+void TMsTable::TClassMethods::GetChildClasses(TVGClassList& classes, int serverVersion) const {
+  TMetaTable::TClassMethods::GetChildClasses(classes, serverVersion);
+  if (serverVersion >= PackServerVersion(9, 0, 0, 0)) classes.Add(TMsCLRTrigger::ClassRef());
+}
+
+TMsTable::~TMsTable() {
+  SetupChildList(false, FCLRTriggers, -1, false, {}, {});
+}
+
+void TMsTable::CreateChildLists() {
+  TMetaTable::CreateChildLists();
+  SetupChildList(MajorVersionOf(this) >= 9, FCLRTriggers, -1, false, TMsCLRTriggers::ClassRef(),
+                 TMsCLRTrigger::ClassRef());
+}
+
+TMetaObjectList* TMsTable::GetCLRTriggers() const {
+  return FCLRTriggers.get();
+}
 
 void TMsTable::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaTable::LoadFromQuery(query, flags);
@@ -167,11 +187,34 @@ QString MsViewQueryText(const QString& definition) {
   return definition.mid(position - 1 + 2 + 1).trimmed();
 }
 
+void TMsView::TClassMethods::GetChildClasses(TVGClassList& classes, int serverVersion) const {
+  TMetaView::TClassMethods::GetChildClasses(classes, serverVersion);
+  if (serverVersion >= PackServerVersion(9, 0, 0, 0)) classes.Add(TMsCLRTrigger::ClassRef());
+}
+
+TMsView::~TMsView() {
+  SetupChildList(false, FCLRTriggers, -1, false, {}, {});
+}
+
+bool TMsView::HasCLRTriggers() {
+  return MsDatabaseOf(this) && MajorVersionOf(this) >= 9 && !GetCheckOption();
+}
+
+void TMsView::CreateChildLists() {
+  TMetaView::CreateChildLists();
+  SetupChildList(HasCLRTriggers(), FCLRTriggers, -1, false, TMsCLRTriggers::ClassRef(), TMsCLRTrigger::ClassRef());
+}
+
+TMetaObjectList* TMsView::GetCLRTriggers() const {
+  return FCLRTriggers.get();
+}
+
 void TMsView::LoadFromQuery(TEngQuery* query, int flags) {
-  const bool wasSchemaBound = FSchemaBound;
+  const bool wasSchemaBound = FSchemaBound, hadCheckOption = GetCheckOption();
   LoadViewRow(query, flags);
-  // Only a schema-bound view has an index list: the lists follow what the row says.
-  if (FSchemaBound != wasSchemaBound) CreateChildLists();
+  // Indexes exist only for a schema-bound view, triggers only without a check option: the lists
+  // follow what the row says.
+  if (FSchemaBound != wasSchemaBound || GetCheckOption() != hadCheckOption) CreateChildLists();
 }
 
 void TMsView::GetDefinition(QString& text) {
@@ -187,6 +230,7 @@ void TMsView::GetDefinition(QString& text) {
     }
   };
   if (SupportsTriggers()) appendList(GetTriggers());
+  if (HasCLRTriggers()) appendList(FCLRTriggers.get());
   if (SupportsIndexes()) appendList(GetIndexes());
 }
 
@@ -337,6 +381,7 @@ void TMsCheck::GetDefinition(QString& text) {
 }
 
 void MsRegisterTableClasses() {
+  MsRegisterClrTriggerClasses();
   for (TVGObjectClass cls :
        {TMsTable::ClassRef(), TMsView::ClassRef(), TMsForeignKey::ClassRef(), TMsForeignKeyPart::ClassRef(),
         TMsCheck::ClassRef(),

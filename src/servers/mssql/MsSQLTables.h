@@ -18,12 +18,23 @@
 #include "MsSQLColumns.h"
 #include "MsSQLConstraints.h"
 
+class TMsCLRTriggers;
+
 class TMsDataBase;
 
 class TMsTable : public TMetaTable {
+ public:
+  struct TClassMethods : TMetaTable::TClassMethods {
+    // The framework's kinds, then the CLR triggers from 2005.
+    void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
+  };
   VG_OBJECT(TMsTable, TMetaTable)
  public:
   using TMetaTable::TMetaTable;
+  ~TMsTable() override;
+  // The framework's lists, then the CLR triggers from 2005.
+  void CreateChildLists() override;
+  TMetaObjectList* GetCLRTriggers() const;
 
   // The filegroup or partition scheme of the table's rows; empty when the server's default.
   const QString& GetFileGroup() const { return FFileGroup; }
@@ -57,12 +68,25 @@ class TMsTable : public TMetaTable {
   QString FFileGroup;
   QString FPartitionColumn;
   QString FTextImageFileGroup;
+  TOwned<TMetaObjectList> FCLRTriggers;
 };
 
 class TMsView : public TMetaView {
+ public:
+  struct TClassMethods : TMetaView::TClassMethods {
+    // The framework's kinds, then the CLR triggers from 2005.
+    void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
+  };
   VG_OBJECT(TMsView, TMetaView)
  public:
   using TMetaView::TMetaView;
+  ~TMsView() override;
+  // The framework's lists (indexes only for a schema-bound view), then the CLR triggers when
+  // HasCLRTriggers.
+  void CreateChildLists() override;
+  // From 2005, on a view without a check option.
+  bool HasCLRTriggers();
+  TMetaObjectList* GetCLRTriggers() const;
 
   bool IsEncrypted() const { return FEncrypted; }
   bool IsSchemaBound() const { return FSchemaBound; }
@@ -87,6 +111,7 @@ class TMsView : public TMetaView {
 
  private:
   void LoadViewRow(TEngQuery* query, int flags);
+  TOwned<TMetaObjectList> FCLRTriggers;
   bool FEncrypted = false;
   bool FSchemaBound = false;
   bool FViewMetadata = false;

@@ -10,12 +10,17 @@
 #include "MetaTable.h"
 #include "MsRecordedSupport.h"
 #include "MsSQLClassManager.h"
+#include "MsSQLClrTriggers.h"
 #include "MsSQLColumns.h"
 #include "MsSQLDatabase.h"
 #include "MsSQLDialect.h"
+#include "MsSQLQueryManager.h"
 #include "MsSQLTables.h"
 #include "QStringPrinter.h"
 #include "RecordedEngine.h"
+#include "SQLGrammarTestUtils.h"
+#include "uMSSql.h"
+#include "uParser.h"
 #include "uMsSQLConnectionOptions.h"
 
 #include <QRegularExpression>
@@ -102,6 +107,16 @@ const char* const kOrdersScript =
     "    ALLOW_PAGE_LOCKS = OFF,\r\n"
     "    FILLFACTOR = 80\r\n"
     "  )\r\n"
+    "GO\r\n"
+    "\r\n"
+    "CREATE TRIGGER [dbo].[trg_orders ]]audit] ON [dbo].[orders]\r\n"
+    "AFTER INSERT, UPDATE\r\n"
+    "AS\r\n"
+    "  EXTERNAL NAME [Audit]]Lib].[Shop.Audit].[OnChange]\r\n"
+    "GO\r\n"
+    "\r\n"
+    "DISABLE TRIGGER [dbo].[trg_orders ]]audit]\r\n"
+    "  ON [dbo].[orders]\r\n"
     "GO\r\n"
     "\r\n"
     "ALTER AUTHORIZATION\r\n"
@@ -310,6 +325,44 @@ class MsOrdersCatalog : public ::testing::Test {
     }
   }
 
+  // The CLR triggers of the table or view (sys.triggers of type TA with sys.assembly_modules): the
+  // OBJECTPROPERTY event flags as sys.trigger_events gives them; no dates, comment or definition.
+  void ScriptClrTriggers(const QString& name) {
+    TRecordedResult rows = Rows(
+        QStringLiteral("SELECT o.object_id AS oid, o.name AS name, s.schema_id AS contcontoid, s.name AS "
+                       "contcontname, t.object_id AS contoid, t.name AS contname, t.type AS type, o.is_disabled AS "
+                       "is_disabled, a.name AS assembly_name, am.assembly_class AS assembly_class, "
+                       "am.assembly_method AS assembly_method, am.null_on_null_input AS null_on_null_input, "
+                       "am.execute_as_principal_id AS execute_as_principal_id, o.is_not_for_replication AS "
+                       "is_not_for_replication, o.is_instead_of_trigger AS is_instead_of_trigger FROM triggers o "
+                       "JOIN all_objects t ON t.object_id = o.parent_id JOIN schemas s ON s.schema_id = t.schema_id "
+                       "LEFT JOIN assembly_modules am ON am.object_id = o.object_id LEFT JOIN assemblies a ON "
+                       "a.assembly_id = am.assembly_id WHERE o.type = 'TA' AND t.name = '%1' ORDER BY o.name")
+            .arg(name));
+    AddConstant(rows, "tblstatus", "int", 0);
+    AddConstant(rows, "status", "int", 0);
+    AddConstant(rows, "create_date", "datetime", QVariant());
+    AddConstant(rows, "modify_date", "datetime", QVariant());
+    AddConstant(rows, "comment", "nvarchar(4000)", QVariant());
+    AddConstant(rows, "definition", "nvarchar(max)", QVariant());
+    AddConstant(rows, "is_recompiled", "bit", QVariant());
+    for (const char* event : {"is_insert", "is_update", "is_delete"}) AddConstant(rows, event, "int", 0);
+    const qsizetype first = rows.Columns.size() - 3;
+    for (auto& row : rows.Rows) {
+      const TRecordedResult events = Rows(
+          QStringLiteral("SELECT type FROM trigger_events WHERE object_id = %1").arg(row[0].toLongLong()));
+      for (const auto& event : events.Rows) {
+        const qint64 type = event[0].toLongLong();
+        row[first + (type == 1 ? 0 : type == 2 ? 1 : 2)] = 1;
+      }
+    }
+    Server
+        ->OnMatch(QStringLiteral("SELECT o\\.object_id AS oid, .* FROM sys\\.triggers o .*\\(o\\.type = 'TA'\\) AND "
+                                 "\\(ns\\.name = N'dbo'\\) AND \\(t\\.name = N'%1'\\) ORDER BY o\\.name")
+                      .arg(QRegularExpression::escape(name)))
+        .Returns(rows.Columns, rows.Rows);
+  }
+
   // dbo.orders of a 2008 R2 server, listed with its details; every catalog query its loading and
   // scripting sends is answered from the fixture.
   TMsTable* LoadOrders() {
@@ -367,6 +420,7 @@ class MsOrdersCatalog : public ::testing::Test {
           .Returns(one.Columns, one.Rows);
     }
     ScriptColumns(QStringLiteral("orders"));
+    ScriptClrTriggers(QStringLiteral("orders"));
     ScriptIndexes(QStringLiteral("orders"), 245575913, {"PK_orders", "ix_orders ]customer"});
     // The columns of the table's foreign keys and the columns they reference (sys.foreign_key_columns).
     {
@@ -415,6 +469,10 @@ TEST_F(MsOrdersCatalog, A2000ServerListsItsUsersAsSchemas) {
   EXPECT_EQ(names, (QStringList{"dbo", "guest", "O'Brien", "db_owner"}));
   EXPECT_TRUE(schemas->FindObject(QStringLiteral("db_owner"))->IsSystem());
   EXPECT_FALSE(schemas->FindObject(QStringLiteral("O'Brien"))->IsSystem());
+  // 2000 has no CLR triggers: their list query is empty.
+  QString clr;
+  GetMsQueryManager()->GetClrTriggersQuery(database, database, TMetaTable::ClassRef(), 1, clr);
+  EXPECT_TRUE(clr.isEmpty()) << clr.toStdString();
 }
 
 // The CREATE script of dbo.orders as the catalog describes it.
@@ -425,9 +483,26 @@ TEST_F(MsOrdersCatalog, TheOrdersTableScriptsAsItsGoldenText) {
   QString script;
   orders->GetCreateScript(script);
   EXPECT_EQ(script.toStdString(), std::string(kOrdersScript));
-  // Six statements at GO; the module's parser has no operation for ALTER AUTHORIZATION and for the
-  // IF EXISTS ... EXEC of the table comment, which stay unclassified.
-  EXPECT_EQ(Classified(script), (QStringList{"Create", "Alter", "Create", "", "", "Exec"}));
+  // Eight statements at GO; the module's parser has no operation for DISABLE TRIGGER, ALTER
+  // AUTHORIZATION and the IF EXISTS ... EXEC of the table comment, which stay unclassified.
+  EXPECT_EQ(Classified(script), (QStringList{"Create", "Alter", "Create", "Create", "", "", "", "Exec"}));
+  // The CLR trigger as loaded: disabled, after insert and update, its method.
+  ASSERT_NE(orders->GetCLRTriggers(), nullptr);
+  ASSERT_EQ(orders->GetCLRTriggers()->GetCount(), 1);
+  auto* trigger = dynamic_cast<TMsCLRTrigger*>(orders->GetCLRTriggers()->GetMetaItem(0));
+  ASSERT_NE(trigger, nullptr);
+  EXPECT_FALSE(trigger->IsActive());
+  EXPECT_EQ(trigger->GetEvents(), TTriggerEvents((1u << teInsert) | (1u << teUpdate)));
+  EXPECT_EQ(trigger->GetClassName(), "Shop.Audit");
+  // Every catalog query the load sent is one the T-SQL grammar reads.
+  TSQLParse<TMSSQLGrammar> parse;
+  int catalogQueries = 0;
+  for (const QString& statement : Server->Statements())
+    if (statement.contains(u" FROM sys."_s)) {
+      ++catalogQueries;
+      EXPECT_TRUE(parse.Parse(statement)) << statement.toStdString();
+    }
+  EXPECT_GE(catalogQueries, 8);
 }
 
 // Columns and indexes read without the indexes' columns (as a list refresh leaves them): the key
@@ -487,6 +562,7 @@ TEST_F(MsOrdersCatalog, TheIndexedViewLoadsAndScripts) {
   auto* view = dynamic_cast<TMsView*>(views->FindObject(QStringLiteral("v_totals")));
   ASSERT_NE(view, nullptr);
   ScriptColumns(QStringLiteral("v_totals"));
+  ScriptClrTriggers(QStringLiteral("v_totals"));
   ScriptIndexes(QStringLiteral("v_totals"), 405576483, {"cx_v_totals"});
   view->RefreshFully();
   EXPECT_TRUE(view->IsSchemaBound());
