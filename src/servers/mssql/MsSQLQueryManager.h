@@ -392,6 +392,19 @@ class TMsQueryManager : public TDBACoreQueryManager {
     // with details the assembly method and the events.
     virtual void GetClrTriggersQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
                                      int flags, QString& text) const;
+    // The users of the database ("oid", "name", "loginname"; from 2005 "type", "sid"): SQL,
+    // Windows (and Windows group), certificate and key users, no roles; or the one user the object
+    // is. The server's logins come with the server object: empty for them.
+    void GetUsersQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass, int flags,
+                       QString& text) const override;
+    // The database and application roles ("oid", "name", "role_description"), or the one role the
+    // object is; empty for the server's roles.
+    void GetGroupsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass, int flags,
+                        QString& text) const override;
+    // Who holds which permission on the object itself (never on one of its columns): from 2005
+    // "grantee", "grantor", "type", "state" of sys.database_permissions; before, "action",
+    // "protecttype" and "columns" of sysprotects. Empty for an object that grants nothing.
+    void GetObjectGrantsQuery(TMetaObject* object, QString& text) const override;
     // Default constraints: "column_name", "default_value", "is_system_named".
     virtual void GetDefaultConstraintsQuery(TMetaObject* object, TMetaDatabase* database, int flags,
                                             QString& text) const;

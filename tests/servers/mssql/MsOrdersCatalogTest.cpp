@@ -6,7 +6,9 @@
 
 #include "MetaConstraints.h"
 #include "MetaForeignKey.h"
+#include "MetaGrants.h"
 #include "MetaIndex.h"
+#include "MetaServer.h"
 #include "MetaTable.h"
 #include "MsRecordedSupport.h"
 #include "MsSQLClassManager.h"
@@ -20,6 +22,7 @@
 #include "RecordedEngine.h"
 #include "SQLGrammarTestUtils.h"
 #include "uMSSql.h"
+#include "uException.h"
 #include "uParser.h"
 #include "uMsSQLConnectionOptions.h"
 
@@ -590,4 +593,71 @@ TEST_F(MsOrdersCatalog, TheIndexedViewLoadsAndScripts) {
                                        "(customer_id)\r\nGO"))
       << script.toStdString();
   EXPECT_EQ(Classified(script), (QStringList{"Create", "Set", "Set", "Set", "Set", "Set", "Set", "Set", "Create"}));
+}
+
+// The grants on dbo.orders (sys.database_permissions of class 1 and minor id 0): one grant per
+// grantee, found by name among the database's roles and users (a role and a user whose name holds
+// a blank and "]"), with the grant option and the denial kept apart. The column grant to guest is
+// no grant on the table; VIEW CHANGE TRACKING has no privilege of the program and is left out.
+TEST_F(MsOrdersCatalog, TheTableGrantsLoadPerGrantee) {
+  TMsTable* orders = LoadOrders();
+  ASSERT_NE(orders, nullptr);
+  const auto principals = [this](const char* types, const char* pattern) {
+    TRecordedResult rows = Rows(QStringLiteral("SELECT principal_id AS oid, name AS name, type AS type FROM "
+                                               "database_principals WHERE type IN (%1) ORDER BY name")
+                                    .arg(QLatin1String(types)));
+    Server->OnMatch(QLatin1String(pattern)).Returns(rows.Columns, rows.Rows);
+  };
+  principals("'S', 'U', 'G', 'C', 'K'", "SELECT USR\\.principal_id AS oid, .* FROM sys\\.database_principals USR .*");
+  principals("'A', 'R'", "SELECT o\\.principal_id AS oid, .* FROM sys\\.database_principals o .*");
+  const QString grants = QStringLiteral(
+      "SELECT u1.name AS grantee, u2.name AS grantor, p.type AS type, p.state AS state FROM database_permissions p "
+      "JOIN database_principals u1 ON u1.principal_id = p.grantee_principal_id JOIN database_principals u2 ON "
+      "u2.principal_id = p.grantor_principal_id WHERE p.major_id = 245575913 AND p.class = 1 AND p.minor_id = 0 "
+      "ORDER BY p.grantee_principal_id");
+  const QString sent = QStringLiteral(
+      "SELECT u1.name AS grantee, u2.name AS grantor, p.type, p.state FROM sys.database_permissions p  INNER JOIN "
+      "sys.database_principals u1 ON u1.principal_id = p.grantee_principal_id INNER JOIN sys.database_principals "
+      "u2 ON u2.principal_id = p.grantor_principal_id WHERE (p.major_id = 245575913) AND (p.class = 1) AND "
+      "(p.minor_id = 0) ORDER BY p.grantee_principal_id");
+  QString sql;
+  GetMsQueryManager()->GetObjectGrantsQuery(orders, sql);
+  EXPECT_EQ(sql, sent);
+  TSQLParse<TMSSQLGrammar> parse;
+  EXPECT_TRUE(parse.Parse(sql)) << sql.toStdString();
+  Server->On(sent).ReturnsFixture(grants);
+  TMetaObjectList* list = orders->GetObjectGrants();
+  ASSERT_NE(list, nullptr);
+  orders->LoadObjectGrants(list);
+  std::map<QString, std::tuple<TMetaGrant::TPrivilegeSet, TMetaGrant::TPrivilegeSet, TMetaGrant::TPrivilegeSet>> by;
+  for (int i = 0; i < list->GetCount(); ++i) {
+    auto* grant = dynamic_cast<TMetaGrant*>(list->GetItem(i));
+    ASSERT_NE(grant, nullptr);
+    ASSERT_NE(grant->GetGrantee(), nullptr);
+    EXPECT_EQ(grant->GetGrantObject(), orders);
+    by[grant->GetGrantee()->GetName()] = {grant->GetPrivileges(), grant->GetGrantOptions(), grant->GetDenied()};
+  }
+  const auto bits = [](std::initializer_list<int> kinds) {
+    TMetaGrant::TPrivilegeSet set = 0;
+    for (int kind : kinds) set |= TMetaGrant::Bit(kind);
+    return set;
+  };
+  using T = std::tuple<TMetaGrant::TPrivilegeSet, TMetaGrant::TPrivilegeSet, TMetaGrant::TPrivilegeSet>;
+  EXPECT_EQ(by.size(), 3u);
+  EXPECT_EQ(by[QStringLiteral("public")], (T{bits({1}), 0, 0}));
+  EXPECT_EQ(by[QStringLiteral("sales ]clerk")], (T{bits({1, 2, 3}), bits({1}), 0}));
+  EXPECT_EQ(by[QStringLiteral("reporting")], (T{0, 0, bits({4})}));
+  EXPECT_EQ(by.count(QStringLiteral("guest")), 0u);
+  EXPECT_TRUE(dynamic_cast<TMetaGroup*>(
+      dynamic_cast<TMetaGrant*>(list->GetItem(0))->GetGrantee()));
+
+  // A grantee the database does not list is an error naming it, never a grant left out.
+  Server->On(sent).Returns({"grantee sysname", "grantor sysname", "type char(4)", "state char(1)"},
+                           {{"ghost", "dbo", "SL  ", "G"}});
+  try {
+    orders->LoadObjectGrants(list);
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& error) {
+    EXPECT_TRUE(error.Message().contains(u"Unknown grantee \"ghost\""_s)) << error.Message().toStdString();
+  }
 }
