@@ -661,3 +661,59 @@ TEST_F(MsOrdersCatalog, TheTableGrantsLoadPerGrantee) {
     EXPECT_TRUE(error.Message().contains(u"Unknown grantee \"ghost\""_s)) << error.Message().toStdString();
   }
 }
+
+// On 2000 the grants are rows of sysprotects: a row whose column map lacks bit 0 grants columns,
+// not the table, and is no grant on it; 204 is granted with grant option, 206 denied.
+TEST_F(MsOrdersCatalog, A2000TableGrantsComeFromSysprotects) {
+  TMsDataBase* database = Connect("Microsoft SQL Server  2000 - 8.00.2039 (Intel X86)", "8.00.2039", 3);
+  ASSERT_NE(database, nullptr);
+  Server->OnMatch(QStringLiteral("SELECT u\\.uid AS oid, u\\.name AS name, u\\.name AS owner FROM sysusers u .*"))
+      .Returns({"oid smallint", "name sysname", "owner sysname"}, {{1, "dbo", "dbo"}});
+  // sysusers: the users (uid below 16384, public aside) and the roles (issqlrole, isapprole).
+  Server->OnMatch(QStringLiteral("SELECT o\\.uid AS oid, o\\.name AS name, lo\\.loginname.*"))
+      .Returns({"oid smallint", "name sysname", "loginname sysname"}, {{1, "dbo", "sa"}, {5, "clerk's", "clerk"}});
+  Server->OnMatch(QStringLiteral("SELECT o\\.uid AS oid, o\\.name AS name, o\\.isapprole, .*"))
+      .Returns({"oid smallint", "name sysname", "isapprole int", "role_description nvarchar(35)"},
+               {{0, "public", 0, QVariant()}, {16390, "reporting", 0, QVariant()}});
+  TMetaObjectList* schemas = database->GetNameSpaces();
+  schemas->Refresh(rfList, TMetadataFilter());
+  TMetaObject* dbo = schemas->FindObject(QStringLiteral("dbo"));
+  ASSERT_NE(dbo, nullptr);
+  auto* orders = static_cast<TMetaObject*>(
+      static_cast<TVGObject*>(dbo->FindChildMetaList(Manager->ClassMethods()->GetTableClass())->AddNew()));
+  orders->SetObjectName(QStringLiteral("orders"));
+  orders->CreateChildLists();
+  orders->SetNew(false);
+  QString sql;
+  GetMsQueryManager()->GetObjectGrantsQuery(orders, sql);
+  EXPECT_EQ(sql, "SELECT u1.name AS grantee, u2.name AS grantor, p.action, p.protecttype, p.columns FROM sysprotects p  "
+                 "INNER JOIN sysusers u1 ON u1.uid = p.uid INNER JOIN sysusers u2 ON u2.uid = p.grantor INNER JOIN "
+                 "sysobjects o ON o.id = p.id INNER JOIN sysusers u ON u.uid = o.uid WHERE (o.name = N'orders') AND "
+                 "(u.name = N'dbo') ORDER BY p.uid");
+  TSQLParse<TMSSQLGrammar> parse;
+  EXPECT_TRUE(parse.Parse(sql)) << sql.toStdString();
+  // sysprotects: action 193 SELECT, 195 INSERT, 196 DELETE, 197 UPDATE; columns varbinary, bit 0
+  // the whole object.
+  Server->On(sql).Returns(
+      {"grantee sysname", "grantor sysname", "action tinyint", "protecttype tinyint", "columns varbinary(4000)"},
+      {{"public", "dbo", 193, 205, QByteArray::fromHex("01")},
+       {"clerk's", "dbo", 193, 204, QByteArray::fromHex("01")},
+       {"clerk's", "dbo", 195, 205, QVariant()},
+       {"clerk's", "dbo", 197, 205, QByteArray::fromHex("04")},
+       {"reporting", "dbo", 196, 206, QByteArray::fromHex("01")}});
+  TMetaObjectList* list = orders->GetObjectGrants();
+  ASSERT_NE(list, nullptr);
+  orders->LoadObjectGrants(list);
+  QStringList seen;
+  for (int i = 0; i < list->GetCount(); ++i) {
+    auto* grant = dynamic_cast<TMetaGrant*>(list->GetItem(i));
+    ASSERT_NE(grant, nullptr);
+    seen << QStringLiteral("%1 %2/%3/%4")
+                .arg(grant->GetGrantee()->GetName())
+                .arg(grant->GetPrivileges())
+                .arg(grant->GetGrantOptions())
+                .arg(grant->GetDenied());
+  }
+  // Select is bit 1, Insert 2, Delete 4; the column UPDATE is not the table's.
+  EXPECT_EQ(seen, (QStringList{"public 2/0/0", "clerk's 6/2/0", "reporting 0/0/16"}));
+}
