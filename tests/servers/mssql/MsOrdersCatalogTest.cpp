@@ -650,6 +650,17 @@ TEST_F(MsOrdersCatalog, TheTableGrantsLoadPerGrantee) {
   EXPECT_EQ(by.count(QStringLiteral("guest")), 0u);
   EXPECT_TRUE(dynamic_cast<TMetaGroup*>(
       dynamic_cast<TMetaGrant*>(list->GetItem(0))->GetGrantee()));
+  // The user and role lists were read to find the grantees; their queries parse. The grammar has
+  // no XML method calls: the one such item (the sid as hexadecimal text) is read as the bare column.
+  const QString sidAsText = u"CAST('' as xml).value('xs:hexBinary(sql:column(\"USR.sid\"))', 'varchar(max)')"_s;
+  int principalQueries = 0;
+  for (QString statement : Server->Statements())
+    if (statement.contains(u"FROM sys.database_principals"_s)) {
+      ++principalQueries;
+      statement.replace(sidAsText, u"USR.sid"_s);
+      EXPECT_TRUE(parse.Parse(statement)) << statement.toStdString();
+    }
+  EXPECT_GE(principalQueries, 2);
 
   // A grantee the database does not list is an error naming it, never a grant left out.
   Server->On(sent).Returns({"grantee sysname", "grantor sysname", "type char(4)", "state char(1)"},
@@ -716,4 +727,8 @@ TEST_F(MsOrdersCatalog, A2000TableGrantsComeFromSysprotects) {
   }
   // Select is bit 1, Insert 2, Delete 4; the column UPDATE is not the table's.
   EXPECT_EQ(seen, (QStringList{"public 2/0/0", "clerk's 6/2/0", "reporting 0/0/16"}));
+  for (const QString& statement : Server->Statements())
+    if (statement.contains(u"FROM sysusers"_s)) {
+      EXPECT_TRUE(parse.Parse(statement)) << statement.toStdString();
+    }
 }
