@@ -138,6 +138,19 @@ QString TMsExtendedProperty::Statement(TMsExtendedPropertyKind kind) {
   return MsExtendedPropertyStatement(kind, name, GetValue(), levels);
 }
 
+void TMsExtendedProperty::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaExtendedProperty::LoadFromQuery(query, flags);
+  if (!query->FieldExists(QStringLiteral("value_bytes")) || query->FieldIsNullByName(QStringLiteral("value_bytes")))
+    return;
+  const QString type = query->GetString(QStringLiteral("value_type")).trimmed().toLower();
+  const bool eightBit = type == u"varchar" || type == u"char";
+  if (eightBit && query->GetInt64(QStringLiteral("value_bytes")) > 4000 && GetValue().size() >= 4000)
+    throw EDatabaseError(
+        QStringLiteral("The extended property %1 holds a text longer than 4000 characters, which cannot be read "
+                       "whole from this server")
+            .arg(MsUnicodeLiteral(GetName())));
+}
+
 void TMsExtendedProperty::GetDefinition(QString& text) {
   text = Statement(TMsExtendedPropertyKind::Add);
 }
@@ -217,10 +230,18 @@ bool TMsCommentProperty::OwnerSupportsComments() {
 }
 
 QString TMsCommentProperty::GetStatement(TMsExtendedPropertyKind kind) {
-  // The levels: the column's schema, its table (or type) and the column, as the types name them.
+  // The levels: the column's schema, its table (or type) and the column, as the types name them;
+  // without types given, those of the column's own extended properties (the schema as SCHEMA or
+  // USER, the table or view by its keyword, the column), never none, which would address the
+  // database itself.
   TMsPropertyLevels levels;
   TMetaObject* column = GetOwnerObject();
-  if (FLevelTypes.size() == 3) {
+  if (FLevelTypes.size() != 3) {
+    TMsDataBase* database = MsDatabaseOf(column);
+    if (!database || !column)
+      throw EDatabaseError(QStringLiteral("The comment cannot be written: its column belongs to no database"));
+    levels = database->GetExtendedPropertyLevels(column);
+  } else {
     TMetaObject* container = column ? column->GetParentObject() : nullptr;
     TMetaObject* schema = container ? container->GetNameSpace() : nullptr;
     const QString names[3] = {schema ? schema->GetName() : QString(),
@@ -228,10 +249,6 @@ QString TMsCommentProperty::GetStatement(TMsExtendedPropertyKind kind) {
                               column ? column->GetName() : QString()};
     for (int i = 0; i < 3; ++i)
       if (!names[i].isEmpty()) levels.emplace_back(FLevelTypes.at(i), names[i]);
-  } else if (TMsDataBase* database = MsDatabaseOf(column)) {
-    // Without types of its own the column is addressed as the database addresses it: schema (or
-    // user), its table or view, the column.
-    levels = database->GetExtendedPropertyLevels(column);
   }
   // Fewer levels would name another object (with none, the database itself): never written.
   if (levels.size() != 3 || std::any_of(levels.begin(), levels.end(), [](const auto& level) {

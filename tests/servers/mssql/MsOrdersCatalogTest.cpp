@@ -165,6 +165,11 @@ class MsOrdersCatalog : public ::testing::Test {
     // 2000 names the table function with its old prefix.
     Server->On(QStringLiteral("SELECT name FROM ::fn_helpcollations()"))
         .Returns({"name nvarchar(128)"}, {{"Latin1_General_BIN"}, {"SQL_Latin1_General_CP1_CI_AS"}});
+    // fn_listextendedproperty: the indexes and keys of the fixture carry no extended properties.
+    Server->OnMatch(QStringLiteral("SELECT name, CAST\\(value AS nvarchar\\(max\\)\\) AS value FROM "
+                                   "::fn_listextendedproperty\\(.*"))
+        .Returns({RecordedColumn(u"name"_s, u"sysname"_s, false), RecordedColumn(u"value"_s, u"nvarchar(max)"_s, true)},
+                 std::vector<std::vector<QVariant>>{});
     Database = Manager->ClassMethods()->CreateDatabase();
     auto* database = dynamic_cast<TMsDataBase*>(Database.get());
     TConnectionOptions* options = Database->GetHost()->GetConnectionOptions();
@@ -366,6 +371,27 @@ class MsOrdersCatalog : public ::testing::Test {
         .Returns(rows.Columns, rows.Rows);
   }
 
+  // The default constraints of the table (sys.default_constraints with its column); no dates or
+  // comments.
+  void ScriptDefaultConstraints(const QString& name) {
+    TRecordedResult rows = Rows(
+        QStringLiteral("SELECT d.object_id AS oid, d.name AS name, t.object_id AS contoid, t.name AS contname, "
+                       "s.schema_id AS contcontoid, s.name AS contcontname, t.is_ms_shipped AS is_system_object, "
+                       "c.name AS column_name, d.definition AS default_value, d.is_system_named AS is_system_named "
+                       "FROM default_constraints d JOIN all_objects t ON t.object_id = d.parent_object_id JOIN "
+                       "schemas s ON s.schema_id = t.schema_id JOIN all_columns c ON c.object_id = "
+                       "d.parent_object_id AND c.column_id = d.parent_column_id WHERE t.name = '%1' ORDER BY d.name")
+            .arg(name));
+    AddConstant(rows, "create_date", "datetime", QVariant());
+    AddConstant(rows, "modify_date", "datetime", QVariant());
+    AddConstant(rows, "comment", "nvarchar(4000)", QVariant());
+    Server
+        ->OnMatch(QStringLiteral("SELECT DEFAULT_CONSTRS\\.object_id AS oid, .* FROM sys\\.default_constraints "
+                                 "DEFAULT_CONSTRS .*N'%1'.*")
+                      .arg(QRegularExpression::escape(name)))
+        .Returns(rows.Columns, rows.Rows);
+  }
+
   // dbo.orders of a 2008 R2 server, listed with its details; every catalog query its loading and
   // scripting sends is answered from the fixture.
   TMsTable* LoadOrders() {
@@ -424,6 +450,7 @@ class MsOrdersCatalog : public ::testing::Test {
     }
     ScriptColumns(QStringLiteral("orders"));
     ScriptClrTriggers(QStringLiteral("orders"));
+    ScriptDefaultConstraints(QStringLiteral("orders"));
     ScriptIndexes(QStringLiteral("orders"), 245575913, {"PK_orders", "ix_orders ]customer"});
     // The columns of the table's foreign keys and the columns they reference (sys.foreign_key_columns).
     {
