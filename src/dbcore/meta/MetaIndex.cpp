@@ -214,12 +214,6 @@ TMetaIndexParts* TMetaIndex::GetColumns() {
 
 int TMetaIndex::IndexOfColumn(const QString& name) {
   TMetaIndexParts* parts = GetColumns();
-  // As for the column list: a stored index read without its columns reads them now, so that a
-  // key column is never taken for one outside the key (and written a second PRIMARY KEY).
-  if (parts && parts->GetCount() == 0 && !IsNew() && parts->GetRowsStamp() == 0 && !parts->IsRefreshing()) {
-    RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
-    parts = GetColumns();
-  }
   for (int i = 0; parts && i < parts->GetCount(); ++i)
     if (parts->CompareNames(parts->GetItem(i)->GetName(), name) == 0) return i;
   return -1;

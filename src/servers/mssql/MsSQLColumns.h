@@ -272,6 +272,9 @@ class TMsCustomField : public TMetaField, public IExtendedPropertiesContainer {
   void GetDefaultClause(QString& text) override { text = GetDefaultProperty()->GetInlineClause(); }
   // NOT NULL for a column that is not null and not part of the primary key.
   void GetNullClause(QString& text) override;
+  // Nothing where the table has a primary-key index: the index writes the key (its columns may not
+  // be read yet, so the column could not tell that it is one of them); else the framework's.
+  void GetPrimaryKeyClause(QString& text) override;
   void GetDefaultValue(QString& text) override { text = GetDefaultProperty()->GetDisplayText(); }
   // A default object's name binds it; other text is a value under the current constraint name;
   // empty text means no default.
