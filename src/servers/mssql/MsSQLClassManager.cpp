@@ -120,6 +120,10 @@ TVGObjectClass M::GetForeignKeyClass() const {
   return TMsForeignKey::ClassRef();
 }
 
+TVGObjectClass M::GetForeignKeyPartClass() const {
+  return TMsForeignKeyPart::ClassRef();
+}
+
 TVGObjectClass M::GetCheckClass(TVGObjectClass ownerClass) const {
   if (ownerClass && ownerClass.InheritsFrom(TMsTable::StaticClass())) return TMsCheck::ClassRef();
   return {};

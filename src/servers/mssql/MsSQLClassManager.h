@@ -45,6 +45,7 @@ class TMsClassManager : public TDBACoreClassManager {
     TVGObjectClass GetTableClass() const override;
     TVGObjectClass GetViewClass() const override;
     TVGObjectClass GetForeignKeyClass() const override;
+    TVGObjectClass GetForeignKeyPartClass() const override;
     // TMsCheck for tables; none for any other owner.
     TVGObjectClass GetCheckClass(TVGObjectClass ownerClass = {}) const override;
     // TMsRule, the schema's rule objects, in a list of their own (TMsRules): they are no table

@@ -494,6 +494,13 @@ void TMsCustomField::GetNullClause(QString& text) {
   text = !IsPrimaryKey() && IsNotNull() ? QStringLiteral("NOT NULL") : QString();
 }
 
+void TMsCustomField::GetPrimaryKeyClause(QString& text) {
+  text.clear();
+  TMetaTable* table = GetOwnerTable();
+  if (table && FindPrimaryKeyIndex(table)) return;
+  TMetaField::GetPrimaryKeyClause(text);
+}
+
 void TMsCustomField::GetColumnDefinition(QString& text) {
   if (IsComputed()) {
     text = QStringLiteral("AS ") + FFormula;

@@ -272,6 +272,9 @@ class TMsCustomField : public TMetaField, public IExtendedPropertiesContainer {
   void GetDefaultClause(QString& text) override { text = GetDefaultProperty()->GetInlineClause(); }
   // NOT NULL for a column that is not null and not part of the primary key.
   void GetNullClause(QString& text) override;
+  // Nothing where the table has a primary-key index: the index writes the key (its columns may not
+  // be read yet, so the column could not tell that it is one of them); else the framework's.
+  void GetPrimaryKeyClause(QString& text) override;
   void GetDefaultValue(QString& text) override { text = GetDefaultProperty()->GetDisplayText(); }
   // A default object's name binds it; other text is a value under the current constraint name;
   // empty text means no default.
@@ -401,7 +404,8 @@ class TMsIndex : public TMetaIndex, public IExtendedPropertiesContainer {
   struct TClassMethods : TMetaIndex::TClassMethods {
     // TMsIndexProperties: the data space (MsSQLStorage.h).
     TVGObjectClass GetPropertiesClass() const override;
-    // The framework's, and extended properties from 2000.
+    // The framework's, the included columns from 2005 (a whole table's refresh loads them with the
+    // key columns), and extended properties from 2000.
     void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
   };
   VG_OBJECT(TMsIndex, TMetaIndex)

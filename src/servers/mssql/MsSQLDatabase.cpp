@@ -1,9 +1,11 @@
 #include "MsSQLDatabase.h"
 
+
 #include "DBACoreClassManager.h"
 #include "DBACoreHost.h"
 #include "Host.h"
 #include "MetaField.h"
+#include "MetaGrantLoading.h"
 #include "MetaIndex.h"
 #include "ModifyList.h"
 #include "MsSQLColumns.h"
@@ -11,9 +13,11 @@
 #include "MsSQLExtendedProperties.h"
 #include "MsSQLHost.h"
 #include "MsSQLKeywords.h"
+#include "MsSQLQueryManager.h"
 #include "MsSQLTables.h"
 #include "StringProcs.h"
 #include "uCharSet.h"
+#include "uDataFields.h"
 #include "uLocalizer.h"
 #include "uUnicode.h"
 
@@ -353,9 +357,65 @@ TMsDataBase::TMsDataBase(TVGObject* parent) : TMetaDatabase(parent) {
   MsRegisterTableClasses();
   FExtendedProperties =
       std::make_unique<TExtendedPropertiesContainer>(this, TMsSQLObjectLevelInformation::Make);
+  // The framework's database lists as this kind has them (users, roles, filegroups ...): the base
+  // constructor asked the base's answers.
+  CreateDatabaseLists();
 }
 
 TMsDataBase::~TMsDataBase() = default;
+
+void TMsDataBase::GetGranteeLists(int kind, std::vector<TMetaObjectList*>& lists) {
+  TMetaDatabase::GetGranteeLists(kind, lists);
+  if (GetGroups()) lists.push_back(GetGroups());
+  if (GetUsers()) lists.push_back(GetUsers());
+}
+
+void TMsDataBase::FetchObjectGrants(TMetaObject* object, TMetaObjectList* list) {
+  TMetaDatabase::FetchObjectGrants(object, list);
+  if (!object || !list || !GetHost()) return;
+  QString sql;
+  GetMsQueryManager()->GetObjectGrantsQuery(object, sql);
+  if (sql.isEmpty()) return;
+  const bool is2005 = GetMajorVersion() >= 9;
+  struct TRow {
+    QString Grantee;
+    TMsPrivilege Privilege;
+  };
+  // The rows first: finding a grantee may refresh the user and role lists, a query of its own.
+  std::vector<TRow> rows;
+  GetHost()->QueryForEach(sql, 0, [&](TEngQuery* query, int) {
+    TRow row{query->GetString(QStringLiteral("grantee")), {}};
+    if (is2005) {
+      row.Privilege = MsPrivilegeOf2005Row(query->GetString(QStringLiteral("type")),
+                                           query->GetString(QStringLiteral("state")), false);
+    } else {
+      // Bit 0 of the column map marks the whole object; a map without it holds column permissions.
+      const QVariant map = query->GetFieldValue(query->GetFieldIndex(QStringLiteral("columns")));
+      const QByteArray columns = map.toByteArray();
+      if (!map.isNull() && !columns.isEmpty() && !(columns.at(0) & 1)) return;
+      row.Privilege = MsPrivilegeOf2000Row(query->GetInteger(QStringLiteral("action")),
+                                           query->GetInteger(QStringLiteral("protecttype")));
+    }
+    rows.push_back(row);
+  });
+  QStringList names;
+  for (const TRow& row : rows) names << row.Grantee;
+  const std::vector<TMetaObject*> grantees = FindGrantees(this, names);
+  const QString objectName = object->GetFullName(0, true);
+  WithinUpdateOf(*list, [&] {
+    list->Clear();
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const TRow& row = rows[i];
+      if (!grantees[i])
+        throw EDatabaseError(
+            QStringLiteral("Unknown grantee \"%1\" in the privileges of %2").arg(row.Grantee, objectName));
+      if (row.Privilege.Privilege <= 0 || row.Privilege.Kind < 0) continue;
+      AddLoadedPrivilege(list, object, grantees[i], row.Privilege.Privilege, row.Privilege.Kind == 1,
+                         row.Privilege.Kind == 2);
+    }
+  });
+  FinishGrantsLoading(list);
+}
 
 void TMsDataBase::TClassMethods::GetChildClasses(TVGClassList& classes, int serverVersion) const {
   TMetaDatabase::TClassMethods::GetChildClasses(classes, serverVersion);

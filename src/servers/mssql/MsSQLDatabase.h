@@ -206,6 +206,12 @@ class TMsDataBase : public TMetaDatabase {
   // The framework's classes, then the module's securable classes that are built (schemas first from
   // 2005; extended procedures only in master).
   void GetGrantableClasses(int kind, TVGClassList& classes) override;
+  // A database grants to its roles and users.
+  void GetGranteeLists(int kind, std::vector<TMetaObjectList*>& lists) override;
+  // The grants on the object from its permission rows, one grant per grantee; a grantee the
+  // database does not list raises (naming it), a permission the program has no number for is left
+  // out. Column permissions are no permissions on the object.
+  void FetchObjectGrants(TMetaObject* object, TMetaObjectList* list) override;
 
   // --- Property grid: value lists (cleared, then the captions; empty entries skipped) and setters
   // (a different value records detail 6, the collation 112, the compatibility level 1).

@@ -3,6 +3,9 @@
 #include "DBACoreEngine.h"
 #include "MsSQLCommon.h"
 #include "StringProcs.h"
+#include "uDataFields.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -232,14 +235,13 @@ QString TMsCommentProperty::GetStatement(TMsExtendedPropertyKind kind) {
   // USER, the table or view by its keyword, the column), never none, which would address the
   // database itself.
   TMsPropertyLevels levels;
+  TMetaObject* column = GetOwnerObject();
   if (FLevelTypes.size() != 3) {
-    TMetaObject* column = GetOwnerObject();
     TMsDataBase* database = MsDatabaseOf(column);
     if (!database || !column)
       throw EDatabaseError(QStringLiteral("The comment cannot be written: its column belongs to no database"));
     levels = database->GetExtendedPropertyLevels(column);
   } else {
-    TMetaObject* column = GetOwnerObject();
     TMetaObject* container = column ? column->GetParentObject() : nullptr;
     TMetaObject* schema = container ? container->GetNameSpace() : nullptr;
     const QString names[3] = {schema ? schema->GetName() : QString(),
@@ -248,6 +250,13 @@ QString TMsCommentProperty::GetStatement(TMsExtendedPropertyKind kind) {
     for (int i = 0; i < 3; ++i)
       if (!names[i].isEmpty()) levels.emplace_back(FLevelTypes.at(i), names[i]);
   }
+  // Fewer levels would name another object (with none, the database itself): never written.
+  if (levels.size() != 3 || std::any_of(levels.begin(), levels.end(), [](const auto& level) {
+        return level.first.isEmpty() || level.second.isEmpty();
+      }))
+    throw EDatabaseError(QStringLiteral("The comment of the column %1 cannot be written: its schema and table "
+                                        "are not known")
+                             .arg(column ? column->GetName() : QString()));
   return MsExtendedPropertyStatement(kind, sMsDescription, GetComment(), levels);
 }
 

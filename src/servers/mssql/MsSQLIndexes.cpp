@@ -1,3 +1,4 @@
+#include "DBACoreClassManager.h"
 #include "DBACoreEngine.h"
 #include "MetaField.h"
 #include "MetaIndex.h"
@@ -48,6 +49,12 @@ TVGObjectClass TMsIndex::TClassMethods::GetPropertiesClass() const {
 
 void TMsIndex::TClassMethods::GetChildClasses(TVGClassList& classes, int serverVersion) const {
   TMetaIndex::TClassMethods::GetChildClasses(classes, serverVersion);
+  // The included columns (2005 and later), which a whole table's refresh loads with the key columns.
+  if (serverVersion >= PackServerVersion(9, 0, 0, 0)) {
+    TDBACoreClassManager* manager = GetClassManager();
+    classes.Add(manager ? manager->ClassMethods()->GetIncludedIndexColumnClass()
+                        : TMetaIncludedIndexColumn::ClassRef());
+  }
   if (serverVersion >= PackServerVersion(8, 0, 0, 0)) classes.Add(TMsExtendedProperty::ClassRef());
 }
 

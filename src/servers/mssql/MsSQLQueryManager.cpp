@@ -1,5 +1,7 @@
 #include "MsSQLQueryManager.h"
 
+#include "MsSQLClrTriggers.h"
+
 #include "MetaConstraints.h"
 #include "MetaField.h"
 #include "MetaFieldContainer.h"
@@ -7,7 +9,9 @@
 #include "MetaIndex.h"
 #include "MetaProcedures.h"
 #include "MetaRoutines.h"
+#include "MetaServer.h"
 #include "MetaTable.h"
+#include "MsSQLClrTriggers.h"
 #include "MsSQLColumns.h"
 #include "MsSQLCommon.h"
 #include "MsSQLDatabase.h"
@@ -572,10 +576,11 @@ void TMsQueryBuilder::AddFileGroupColumns() {
     b.AddField(QStringLiteral("tg.name"), QStringLiteral("textgroup"));
     b.AddJoin(jkLeftOuter, QStringLiteral("sys.indexes i"),
               QStringLiteral("o.object_id = i.object_id AND i.index_id < 2"));
-    b.AddJoin(jkLeftOuter, QStringLiteral("sys.indexes ti"),
-              QStringLiteral("o.object_id = ti.object_id AND ti.index_id = 255"));
+    // From 2005 the catalog keeps no index row 255 for text and image data: the table row names
+    // the filegroup of its large values (lob_data_space_id, 0 when it has none).
+    b.AddJoin(jkLeftOuter, QStringLiteral("sys.tables ti"), QStringLiteral("o.object_id = ti.object_id"));
     b.AddJoin(jkLeftOuter, QStringLiteral("sys.filegroups tg"),
-              QStringLiteral("tg.data_space_id = ti.data_space_id"));
+              QStringLiteral("tg.data_space_id = ti.lob_data_space_id"));
   } else {
     b.AddField(QStringLiteral("g.groupname"));
     b.AddField(QStringLiteral("tg.groupname"), QStringLiteral("textgroup"));
@@ -1076,6 +1081,10 @@ void M::BuildObjectListQuery(TVGObjectClass itemClass, TMetaObject* object, TMet
     GetDefaultConstraintsQuery(object, database, flags, text);
     return;
   }
+  if (itemClass.InheritsFrom(TMsCLRTrigger::StaticClass())) {
+    GetClrTriggersQuery(object, database, refreshedClass, flags, text);
+    return;
+  }
   if (itemClass.InheritsFrom(TMsExtendedProperty::StaticClass())) {
     GetExtendedPropertiesQuery(object, database, flags, text);
     return;
@@ -1090,6 +1099,185 @@ void M::BuildObjectListQuery(TVGObjectClass itemClass, TMetaObject* object, TMet
   text.clear();                             \
   TMsDataBase* db = AsMsDatabase(database); \
   if (!db) return
+
+void M::GetClrTriggersQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                            int flags, QString& text) const {
+  MS_BEGIN_QUERY(database);
+  if (db->GetMajorVersion() < 9) return;
+  // The kind of the triggers' parents: the container asked for, else the refreshed list's.
+  TVGObjectClass parentClass = refreshedClass;
+  if (dynamic_cast<TMetaView*>(object))
+    parentClass = TMetaView::ClassRef();
+  else if (dynamic_cast<TMetaTable*>(object))
+    parentClass = TMetaTable::ClassRef();
+  TMsQueryBuilder q(db);
+  q.AddTriggerColumns();
+  if (IsDetail(flags)) q.AddClrTriggerColumns();
+  q.Builder().AddWhere(QStringLiteral("o.type = 'TA'"));
+  q.AddColumnListFilter(object, parentClass, true, false);
+  text = q.GetSQL();
+}
+
+void M::GetUsersQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass, int flags,
+                      QString& text) const {
+  MS_BEGIN_QUERY(database);
+  if (dynamic_cast<TMetaServer*>(object)) return;
+  const auto* user = dynamic_cast<TMetaUser*>(object);
+  if (object && !user && object != db && !dynamic_cast<TMsNameSpace*>(object)) return;
+  TMsQueryBuilder q(db);
+  auto& b = q.Builder();
+  if (q.Is2005()) {
+    b.AddField(QStringLiteral("USR.principal_id"), QStringLiteral("oid"));
+    b.AddField(QStringLiteral("USR.[name]"), QStringLiteral("name"));
+    b.AddField(QStringLiteral("USR.[type]"));
+    q.AddSidColumn(QStringLiteral("USR"));
+    b.SetFrom(QStringLiteral("sys.database_principals USR"));
+    q.AddCommentColumn(QString(), QStringLiteral("4"), QStringLiteral("USR.principal_id"));
+    if (db->IsAzure()) {
+      b.AddField(QStringLiteral("NULL"), QStringLiteral("loginname"));
+    } else {
+      b.AddField(QStringLiteral("SRV_LOGIN.[name]"), QStringLiteral("loginname"));
+      b.AddJoin(jkLeftOuter, QStringLiteral("sys.server_principals SRV_LOGIN"),
+                QStringLiteral("(SRV_LOGIN.sid = USR.sid)"));
+    }
+    if (IsDetail(flags)) {
+      q.AddPrincipalDates(QStringLiteral("USR"));
+      b.AddField(QStringLiteral("USR.default_schema_name"));
+      q.AddCertificateNameColumn(QStringLiteral("USR"));
+      q.AddAsymmetricKeyNameColumn(QStringLiteral("USR"));
+    }
+    // A Windows group is a user of the database too (type G): grants name it like any user.
+    b.AddWhere(QStringLiteral("USR.[type] IN ('S', 'U', 'G', 'C', 'K')"));
+    if (user)
+      b.AddComparison(QStringLiteral("USR.[name]"), user->GetName(), coEqual, true);
+    else
+      b.SetOrderBy(QStringLiteral("USR.[name]"));
+  } else {
+    b.AddField(QStringLiteral("o.uid"), QStringLiteral("oid"));
+    b.AddField(QStringLiteral("o.name"), QStringLiteral("name"));
+    b.AddField(QStringLiteral("lo.loginname"));
+    b.SetFrom(QStringLiteral("sysusers o"));
+    b.AddJoin(jkLeftOuter, QStringLiteral("master..syslogins lo"), QStringLiteral("o.sid = lo.sid"));
+    if (db->GetMajorVersion() == 8 && db->HasExtendedProperties()) {
+      b.AddField(QStringLiteral("CAST (p.value AS nvarchar(4000))"), QStringLiteral("comment"));
+      b.AddJoin(jkLeftOuter, QStringLiteral("sysproperties p"),
+                QStringLiteral("p.id = 0 AND p.smallid = o.uid AND p.type = 2 AND p.name = 'MS_Description'"));
+    }
+    if (IsDetail(flags)) {
+      b.AddField(QStringLiteral("o.createdate"), QStringLiteral("create_date"));
+      b.AddField(QStringLiteral("o.updatedate"), QStringLiteral("modify_date"));
+      for (const char* column : {"isntgroup", "isntuser", "issqluser", "isaliased", "issqlrole", "isapprole"})
+        b.AddField(u"o."_s + QLatin1String(column));
+    }
+    // Roles have ids from 16384; public is everyone's role.
+    b.AddWhere(QStringLiteral("o.uid < 16384"));
+    b.AddComparison(QStringLiteral("o.name"), QStringLiteral("public"), coNotEqual, true);
+    if (user)
+      b.AddComparison(QStringLiteral("o.name"), user->GetName(), coEqual, true);
+    else
+      b.SetOrderBy(QStringLiteral("o.name"));
+  }
+  text = q.GetSQL();
+}
+
+void M::GetGroupsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass, int flags,
+                       QString& text) const {
+  MS_BEGIN_QUERY(database);
+  if (dynamic_cast<TMetaServer*>(object)) return;
+  const auto* role = dynamic_cast<TMetaGroup*>(object);
+  if (object && !role && object != db && !dynamic_cast<TMsNameSpace*>(object)) return;
+  TMsQueryBuilder q(db);
+  auto& b = q.Builder();
+  const bool is2005 = q.Is2005();
+  b.AddField(is2005 ? u"o.principal_id"_s : u"o.uid"_s, QStringLiteral("oid"));
+  b.AddField(QStringLiteral("o.name"), QStringLiteral("name"));
+  b.SetFrom(is2005 ? u"sys.database_principals o"_s : u"sysusers o"_s);
+  if (is2005) {
+    b.AddField(QStringLiteral("o.type"));
+    b.AddField(QStringLiteral("o.is_fixed_role"));
+    b.AddField(QStringLiteral("own.name"), QStringLiteral("owner"));
+    b.AddJoin(jkLeftOuter, QStringLiteral("sys.database_principals own"),
+              QStringLiteral("own.principal_id = o.owning_principal_id"));
+    q.AddCommentColumn(QString(), QStringLiteral("4"), QStringLiteral("o.principal_id"));
+  } else {
+    b.AddField(QStringLiteral("o.isapprole"));
+  }
+  if (db->IsAzure()) {
+    b.AddField(QStringLiteral("NULL"), QStringLiteral("role_description"));
+  } else {
+    // The built-in description of a fixed database role.
+    b.AddField(QStringLiteral("spv.name"), QStringLiteral("role_description"));
+    b.AddJoin(jkLeftOuter, QStringLiteral("master.dbo.spt_values spv"),
+              is2005 ? u"spv.number = o.principal_id AND spv.type = 'DBR' AND spv.low = -1"_s
+                     : u"o.uid = spv.number AND spv.type = 'DBR' AND spv.low = -1"_s);
+  }
+  if (IsDetail(flags)) {
+    b.AddField(is2005 ? u"o.create_date"_s : u"o.createdate"_s, QStringLiteral("create_date"));
+    b.AddField(is2005 ? u"o.modify_date"_s : u"o.updatedate"_s, QStringLiteral("modify_date"));
+    if (is2005) b.AddField(QStringLiteral("o.default_schema_name"));
+  }
+  b.AddWhere(is2005 ? u"o.type IN ('A', 'R')"_s : u"(o.issqlrole = 1 OR o.isapprole = 1)"_s);
+  if (role)
+    b.AddComparison(QStringLiteral("o.name"), role->GetName(), coEqual, true);
+  else
+    b.SetOrderBy(QStringLiteral("o.name"));
+  text = q.GetSQL();
+}
+
+void M::GetObjectGrantsQuery(TMetaObject* object, QString& text) const {
+  text.clear();
+  TMsDataBase* db = object ? dynamic_cast<TMsDataBase*>(object->GetDatabase()) : nullptr;
+  if (!db) return;
+  TMetaObject::TPrivilegeSet privileges = 0;
+  object->GetObjectPrivileges(privileges);
+  if (privileges == 0) return;
+  TMsQueryBuilder q(db);
+  auto& b = q.Builder();
+  TMetaObject* schema = object == db ? nullptr : object->GetNameSpace();
+  if (q.Is2005()) {
+    b.AddField(QStringLiteral("u1.name"), QStringLiteral("grantee"));
+    b.AddField(QStringLiteral("u2.name"), QStringLiteral("grantor"));
+    b.AddField(QStringLiteral("p.type"));
+    b.AddField(QStringLiteral("p.state"));
+    b.SetFrom(QStringLiteral("sys.database_permissions p"));
+    b.AddJoin(jkInner, QStringLiteral("sys.database_principals u1"),
+              QStringLiteral("u1.principal_id = p.grantee_principal_id"));
+    b.AddJoin(jkInner, QStringLiteral("sys.database_principals u2"),
+              QStringLiteral("u2.principal_id = p.grantor_principal_id"));
+    const QString classCode = GetSecurableClassCode(object);
+    if (object == db) {
+      b.AddWhere(QStringLiteral("p.major_id = 0"));
+    } else if (object->HasKnownOID()) {
+      b.AddWhere(QStringLiteral("p.major_id = %1").arg(object->GetOID()));
+    } else {
+      // By name within its schema: a name alone could be another schema's object.
+      b.AddJoin(jkInner, QStringLiteral("sys.all_objects o"), QStringLiteral("o.object_id = p.major_id"));
+      b.AddComparison(QStringLiteral("o.name"), object->GetName(), coEqual, true);
+      b.AddComparison(QStringLiteral("SCHEMA_NAME(o.schema_id)"), schema ? schema->GetName() : QString(), coEqual,
+                      true);
+    }
+    b.AddWhere(QStringLiteral("p.class = %1").arg(classCode));
+    // Class 1 rows with a minor id are the grants on one column, not on the object.
+    if (classCode == u"1") b.AddWhere(QStringLiteral("p.minor_id = 0"));
+    b.SetOrderBy(QStringLiteral("p.grantee_principal_id"));
+  } else {
+    if (object == db || !schema) return;
+    b.AddField(QStringLiteral("u1.name"), QStringLiteral("grantee"));
+    b.AddField(QStringLiteral("u2.name"), QStringLiteral("grantor"));
+    b.AddField(QStringLiteral("p.action"));
+    b.AddField(QStringLiteral("p.protecttype"));
+    b.AddField(QStringLiteral("p.columns"));
+    b.SetFrom(QStringLiteral("sysprotects p"));
+    b.AddJoin(jkInner, QStringLiteral("sysusers u1"), QStringLiteral("u1.uid = p.uid"));
+    b.AddJoin(jkInner, QStringLiteral("sysusers u2"), QStringLiteral("u2.uid = p.grantor"));
+    b.AddJoin(jkInner, QStringLiteral("sysobjects o"), QStringLiteral("o.id = p.id"));
+    b.AddJoin(jkInner, QStringLiteral("sysusers u"), QStringLiteral("u.uid = o.uid"));
+    b.AddComparison(QStringLiteral("o.name"), object->GetName(), coEqual, true);
+    b.AddComparison(QStringLiteral("u.name"), schema->GetName(), coEqual, true);
+    b.SetOrderBy(QStringLiteral("p.uid"));
+  }
+  text = q.GetSQL();
+}
 
 void M::GetExtendedPropertiesQuery(TMetaObject* object, TMetaDatabase* database, int flags, QString& text) const {
   MS_BEGIN_QUERY(database);
@@ -1117,18 +1305,10 @@ void M::GetExtendedPropertiesQuery(TMetaObject* object, TMetaDatabase* database,
 void M::GetNameSpacesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass, int,
                            TMetadataFilter& filter, QString& text) const {
   MS_BEGIN_QUERY(database);
-  if (db->GetMajorVersion() < 9) return;
+  // From 2005 the schemas of sys.schemas with the principal that owns each; before, a schema is a
+  // user (or role) of sysusers that owns objects: every one but public.
   TMsQueryBuilder q(db);
-  auto& b = q.Builder();
-  b.AddField(QStringLiteral("ns.schema_id"), QStringLiteral("oid"));
-  b.AddField(QStringLiteral("ns.name"), QStringLiteral("name"));
-  b.SetFrom(QStringLiteral("sys.schemas ns"));
-  if (dynamic_cast<TMsNameSpace*>(object)) {
-    b.AddComparison(QStringLiteral("ns.name"), object->GetName(), coEqual, true);
-  } else {
-    b.AddInList(QStringLiteral("ns.name"), ObjectIdentifiersToNames(filter.NameSpaces), true);
-    b.SetOrderBy(QStringLiteral("ns.name"));
-  }
+  q.AddSchemaColumns(dynamic_cast<TMsNameSpace*>(object), filter);
   text = q.GetSQL();
 }
 

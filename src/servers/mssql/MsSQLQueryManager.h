@@ -363,8 +363,9 @@ class TMsQueryManager : public TDBACoreQueryManager {
                               TVGObjectClass refreshedClass, int flags, TMetadataFilter& filter,
                               QString& text) const override;
 
-    // The schemas of a 2005 or later database (sys.schemas: "oid", "name"), or the one schema the
-    // object is. Before 2005 a schema is a user, whose list is still to come: empty.
+    // The schemas of the database, or the one schema the object is: "oid", "name", "owner" (and
+    // "comment" where the database reads comments). From 2005 sys.schemas; before, a schema is a
+    // user or role of sysusers (public aside).
     void GetNameSpacesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
                             int flags, TMetadataFilter& filter, QString& text) const override;
     void GetTablesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
@@ -386,6 +387,24 @@ class TMsQueryManager : public TDBACoreQueryManager {
                              int flags, QString& text) const override;
     void GetChecksQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
                         int flags, QString& text) const override;
+    // The CLR triggers (2005 and later; empty before) of a table or view, of the tables or views of a
+    // schema or database (the refreshed class names the kind), or one trigger: the trigger columns,
+    // with details the assembly method and the events.
+    virtual void GetClrTriggersQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                                     int flags, QString& text) const;
+    // The users of the database ("oid", "name", "loginname"; from 2005 "type", "sid"): SQL,
+    // Windows (and Windows group), certificate and key users, no roles; or the one user the object
+    // is. The server's logins come with the server object: empty for them.
+    void GetUsersQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass, int flags,
+                       QString& text) const override;
+    // The database and application roles ("oid", "name", "role_description"), or the one role the
+    // object is; empty for the server's roles.
+    void GetGroupsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass, int flags,
+                        QString& text) const override;
+    // Who holds which permission on the object itself (never on one of its columns): from 2005
+    // "grantee", "grantor", "type", "state" of sys.database_permissions; before, "action",
+    // "protecttype" and "columns" of sysprotects. Empty for an object that grants nothing.
+    void GetObjectGrantsQuery(TMetaObject* object, QString& text) const override;
     // Default constraints: "column_name", "default_value", "is_system_named".
     virtual void GetDefaultConstraintsQuery(TMetaObject* object, TMetaDatabase* database, int flags,
                                             QString& text) const;

@@ -2,6 +2,7 @@
 
 #include "DBACoreEngine.h"
 #include "ModifyList.h"
+#include "MsSQLClrTriggers.h"
 #include "MsSQLColumns.h"
 #include "MsSQLCommon.h"
 #include "MsSQLConstraints.h"
@@ -131,6 +132,7 @@ TMsTable::TMsTable(TVGObject* parent)
 void TMsTable::TClassMethods::GetChildClasses(TVGClassList& classes, int serverVersion) const {
   TMetaTable::TClassMethods::GetChildClasses(classes, serverVersion);
   if (serverVersion >= PackServerVersion(8, 0, 0, 0)) classes.Add(TMsExtendedProperty::ClassRef());
+  if (serverVersion >= PackServerVersion(9, 0, 0, 0)) classes.Add(TMsCLRTrigger::ClassRef());
 }
 
 void TMsTable::GetInfoText(QString& text) {
@@ -140,6 +142,7 @@ void TMsTable::GetInfoText(QString& text) {
 
 TMsTable::~TMsTable() {
   if (FDefaultConstraints && HasChildList(FDefaultConstraints.get())) RemoveChildList(FDefaultConstraints.get());
+  SetupChildList(false, FCLRTriggers, -1, false, {}, {});
 }
 
 void TMsTable::CreateChildLists() {
@@ -149,6 +152,12 @@ void TMsTable::CreateChildLists() {
   TVGObjectList* after = GetIndexes() && HasChildList(GetIndexes()) ? GetIndexes() : GetFields();
   const int position = after && HasChildList(after) ? IndexOfChildList(after) + 1 : int(GetChildLists().size());
   InsertChildList(position, FDefaultConstraints.get());
+  SetupChildList(MajorVersionOf(this) >= 9, FCLRTriggers, -1, false, TMsCLRTriggers::ClassRef(),
+                 TMsCLRTrigger::ClassRef());
+}
+
+TMetaObjectList* TMsTable::GetCLRTriggers() const {
+  return FCLRTriggers.get();
 }
 
 void TMsTable::GetPrimaryKeyClause(QString& text) {
@@ -249,7 +258,54 @@ QString MsViewQueryText(const QString& definition) {
   return definition.mid(position - 1 + 2 + 1).trimmed();
 }
 
+void TMsView::TClassMethods::GetChildClasses(TVGClassList& classes, int serverVersion) const {
+  TMetaView::TClassMethods::GetChildClasses(classes, serverVersion);
+  if (serverVersion >= PackServerVersion(9, 0, 0, 0)) classes.Add(TMsCLRTrigger::ClassRef());
+}
+
+TMsView::~TMsView() {
+  SetupChildList(false, FCLRTriggers, -1, false, {}, {});
+}
+
+bool TMsView::HasCLRTriggers() {
+  return MsDatabaseOf(this) && MajorVersionOf(this) >= 9 && !GetCheckOption();
+}
+
+void TMsView::CreateChildLists() {
+  TMetaView::CreateChildLists();
+  SetupChildList(HasCLRTriggers(), FCLRTriggers, -1, false, TMsCLRTriggers::ClassRef(), TMsCLRTrigger::ClassRef());
+}
+
+TMetaObjectList* TMsView::GetCLRTriggers() const {
+  return FCLRTriggers.get();
+}
+
 void TMsView::LoadFromQuery(TEngQuery* query, int flags) {
+  const bool wasSchemaBound = FSchemaBound, hadCheckOption = GetCheckOption();
+  LoadViewRow(query, flags);
+  // Indexes exist only for a schema-bound view, triggers only without a check option: the lists
+  // follow what the row says.
+  if (FSchemaBound != wasSchemaBound || GetCheckOption() != hadCheckOption) CreateChildLists();
+}
+
+void TMsView::GetDefinition(QString& text) {
+  TMetaView::GetDefinition(text);
+  if (IsSavingExisting()) return;
+  const auto appendList = [&text](TMetaObjectList* list) {
+    for (int i = 0; list && i < list->GetCount(); ++i) {
+      TMetaObject* object = list->GetMetaItem(i);
+      if (!object || object->IsDeleted()) continue;
+      QString part;
+      object->GetDefinition(part);
+      AppendParagraph(text, part);
+    }
+  };
+  if (SupportsTriggers()) appendList(GetTriggers());
+  if (HasCLRTriggers()) appendList(FCLRTriggers.get());
+  if (SupportsIndexes()) appendList(GetIndexes());
+}
+
+void TMsView::LoadViewRow(TEngQuery* query, int flags) {
   if (MajorVersionOf(this) >= 9) {
     FSchemaBound = MsRowBool(query, QStringLiteral("is_schema_bound"));
     FViewMetadata = MsRowBool(query, QStringLiteral("has_opaque_metadata"));
@@ -364,6 +420,11 @@ QString TMsForeignKey::GetDisableStatement() {
   return IsConstraintDisabled(GetConstraint()) ? NoCheckStatement(this) : QString();
 }
 
+void TMsForeignKeyPart::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaForeignKeyPart::LoadFromQuery(query, flags);
+  SetReferencedFieldName(MsRowString(query, QStringLiteral("referenced_column")));
+}
+
 // ---------------------------------------------------------------------------------------------------
 // TMsCheck
 
@@ -391,8 +452,10 @@ void TMsCheck::GetDefinition(QString& text) {
 }
 
 void MsRegisterTableClasses() {
+  MsRegisterClrTriggerClasses();
   for (TVGObjectClass cls :
-       {TMsTable::ClassRef(), TMsView::ClassRef(), TMsForeignKey::ClassRef(), TMsCheck::ClassRef(),
+       {TMsTable::ClassRef(), TMsView::ClassRef(), TMsForeignKey::ClassRef(), TMsForeignKeyPart::ClassRef(),
+        TMsCheck::ClassRef(),
         TMsIndexPart::ClassRef(), TMsIndexes::ClassRef(), TMsViewField::ClassRef()})
     MsRegisterObjectClass(cls);
 }

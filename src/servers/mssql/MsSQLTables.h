@@ -18,6 +18,8 @@
 #include "MsSQLColumns.h"
 #include "MsSQLConstraints.h"
 
+class TMsCLRTriggers;
+
 class TMsDataBase;
 class TMsTableProperties;
 
@@ -26,7 +28,7 @@ class TMsTable : public TMetaTable, public IExtendedPropertiesContainer {
   struct TClassMethods : TMetaTable::TClassMethods {
     // TMsTableProperties: the data space (MsSQLStorage.h).
     TVGObjectClass GetPropertiesClass() const override;
-    // The framework's, and extended properties from 2000.
+    // The framework's, extended properties from 2000 and the CLR triggers from 2005.
     void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
   };
   VG_OBJECT(TMsTable, TMetaTable)
@@ -37,6 +39,8 @@ class TMsTable : public TMetaTable, public IExtendedPropertiesContainer {
   TExtendedPropertiesContainer* GetExtendedPropertiesContainer() override { return FExtendedProperties.get(); }
   // The framework's lines, then one line per extended property.
   void GetInfoText(QString& text) override;
+  // The CLR triggers (2005 and later); null before.
+  TMetaObjectList* GetCLRTriggers() const;
 
   TMsTableProperties* GetTableProperties();
   // The filegroup or partition scheme of the table's rows (its property set's data space); empty
@@ -62,7 +66,8 @@ class TMsTable : public TMetaTable, public IExtendedPropertiesContainer {
   // The table's default constraints, a child list right after the indexes; null before the child
   // lists are made.
   TMsDefaultConstraints* GetDefaultConstraints() const { return FDefaultConstraints.get(); }
-  // The framework's lists, then the default constraints after the indexes.
+  // The framework's lists, then the default constraints after the indexes and, from 2005, the CLR
+  // triggers.
   void CreateChildLists() override;
   // Not the default constraints: each column writes its own default (inline in CREATE TABLE, ADD and
   // DROP in its ALTER statements), so the list written again would add every default twice.
@@ -85,12 +90,25 @@ class TMsTable : public TMetaTable, public IExtendedPropertiesContainer {
   QString FTextImageFileGroup;
   TOwned<TMsDefaultConstraints> FDefaultConstraints;
   std::unique_ptr<TExtendedPropertiesContainer> FExtendedProperties;
+  TOwned<TMetaObjectList> FCLRTriggers;
 };
 
 class TMsView : public TMetaView {
+ public:
+  struct TClassMethods : TMetaView::TClassMethods {
+    // The framework's kinds, then the CLR triggers from 2005.
+    void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
+  };
   VG_OBJECT(TMsView, TMetaView)
  public:
   using TMetaView::TMetaView;
+  ~TMsView() override;
+  // The framework's lists (indexes only for a schema-bound view), then the CLR triggers when
+  // HasCLRTriggers.
+  void CreateChildLists() override;
+  // From 2005, on a view without a check option.
+  bool HasCLRTriggers();
+  TMetaObjectList* GetCLRTriggers() const;
 
   bool IsEncrypted() const { return FEncrypted; }
   bool IsSchemaBound() const { return FSchemaBound; }
@@ -106,11 +124,16 @@ class TMsView : public TMetaView {
   bool SupportsGrantOption(TMetaObject* grantee) override;
   // "WITH SCHEMABINDING, VIEW_METADATA, ENCRYPTION\r\n" (what applies) between the name and AS.
   void GetDefinitionClause(int position, QString& text) override;
+  // CREATE (or ALTER) VIEW; unless an existing view is being saved, then its triggers and indexes
+  // (each index with the SET statements an index of a view needs), each a paragraph.
+  void GetDefinition(QString& text) override;
   // Only a schema-bound view can carry indexes; INSTEAD OF triggers need 2000 and no check option.
   bool SupportsIndexes() override { return FSchemaBound; }
   bool SupportsTriggers() override;
 
  private:
+  void LoadViewRow(TEngQuery* query, int flags);
+  TOwned<TMetaObjectList> FCLRTriggers;
   bool FEncrypted = false;
   bool FSchemaBound = false;
   bool FViewMetadata = false;
@@ -156,6 +179,14 @@ class TMsForeignKey : public TMetaForeignKey {
 
  private:
   bool FNotForReplication = false;
+};
+
+// A column of a foreign key: the referenced column's name from the row's "referenced_column".
+class TMsForeignKeyPart : public TMetaForeignKeyPart {
+  VG_OBJECT(TMsForeignKeyPart, TMetaForeignKeyPart)
+ public:
+  using TMetaForeignKeyPart::TMetaForeignKeyPart;
+  void LoadFromQuery(TEngQuery* query, int flags) override;
 };
 
 // A check constraint: its condition with every pair of parentheses around the whole text removed.

@@ -481,8 +481,17 @@ TEST_F(MsComparisonSource, TheConsoleRunWritesTheExactScriptAndASecondRunFindsNo
     TXMLStorer(project).Store(&root);
   }
   // The runner lists the schemas (sys.schemas) and loads the tables and columns as above.
-  Server->OnMatch(QStringLiteral("^SELECT ns\\.schema_id AS oid, ns\\.name AS name FROM sys\\.schemas ns ORDER BY ns\\.name$"))
-      .ReturnsFixture(QStringLiteral("SELECT schema_id AS oid, name FROM schemas ORDER BY name"));
+  {
+    TRecordedResult schemas = TRecordedFixture::Get(kFixture).Select(QStringLiteral(
+        "SELECT s.schema_id AS oid, s.name AS name, u.name AS owner, p.value AS comment FROM schemas s JOIN "
+        "database_principals u ON u.principal_id = s.principal_id LEFT JOIN extended_properties p ON p.class = 3 "
+        "AND p.major_id = s.schema_id AND p.name = 'MS_Description' ORDER BY s.schema_id"));
+    schemas.Columns.back() = RecordedColumn(QStringLiteral("comment"), QStringLiteral("nvarchar(4000)"), true);
+    Server
+        ->OnMatch(QStringLiteral("^SELECT ns\\.schema_id AS oid, ns\\.name AS name, u\\.name AS owner, .* FROM "
+                                 "sys\\.schemas ns .*ORDER BY ns\\.schema_id$"))
+        .Returns(schemas.Columns, schemas.Rows);
+  }
   // The tables and views of every schema with their details. The owner is the schema's principal,
   // dbo (sys.database_principals, principal_id 1); no description. Tables: on the PRIMARY
   // filegroup (sys.data_spaces, type FG), no text filegroup, no partition column. The view
