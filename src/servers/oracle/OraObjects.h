@@ -186,22 +186,9 @@ extern const QStringList OracleBuiltInTypeNames;
     TOraDependentObjectsHolderImp(this, IsCode).GetRecompileScript(debug, text); \
   }
 
-class TOraTable : public TMetaTable, public IDependentObjectsHolder {
-  VG_OBJECT(TOraTable, TMetaTable)
- public:
-  explicit TOraTable(TVGObject* parent = nullptr);
-  VG_ORA_DEPENDENTS(false)
-  bool SupportsChecks() override { return true; }
-  void GetSelectRowRangeSQL(int count, int offset, QString& text) override;
-};
-class TOraView : public TMetaView, public IOraCompileErrors, public IDependentObjectsHolder {
-  VG_OBJECT(TOraView, TMetaView)
- public:
-  using TMetaView::TMetaView;
-  VG_ORA_DEPENDENTS(true)
-  void GetTypeKeyword(int, QString& text) override { text = QStringLiteral("VIEW"); }
-  void GetSelectRowRangeSQL(int count, int offset, QString& text) override;
-};
+// Tables and views: OraTables.h and OraViews.h (included at the end of this header).
+class TOraTable;
+class TOraView;
 class TOraMaterializedView : public TMetaMView {
   VG_OBJECT(TOraMaterializedView, TMetaMView)
  public:
@@ -493,3 +480,7 @@ class TOraNameSpace : public TMetaNameSpace {
   static constexpr int kOwnListCount = 13;
   TOwned<TMetaObjectList> FLists[kOwnListCount];
 };
+
+// The table and view classes build on the kinds above.
+#include "OraTables.h"
+#include "OraViews.h"
