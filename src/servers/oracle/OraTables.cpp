@@ -262,9 +262,10 @@ void TOraTable::LoadFromKeeper(TVGObjectKeeper* keeper) {
 
 bool TOraTable::CanRename() {
   if (IsNew()) return true;
-  TMetaObject* schema = GetNameSpace();
   TMetaDatabase* database = GetDatabase();
-  return schema && database && schema->GetName() == database->GetUserName();
+  TMetaObject* schema = GetNameSpace();
+  const QString owner = !GetOwner().isEmpty() ? GetOwner() : schema ? schema->GetName() : QString();
+  return database && !owner.isEmpty() && owner == database->GetUserName();
 }
 
 void TOraTable::GetCreateScript(QString& text) {

@@ -1,0 +1,473 @@
+// Oracle tables and views: SCOTT's tables and view loaded through the framework's loader from the
+// recorded 11.2 catalog (tests/fixtures/oracle/catalog.sql) with their columns, keys and physical
+// options; the comparer's ordered SELECT of a table keyed by an NVARCHAR2 and a NUMBER; and the
+// table and view scripts, compared with the golden files under tests/fixtures/oracle/scripts and
+// cut into their statements by the Oracle splitter.
+//
+// The catalog answers are SQLite SELECTs over the fixture with the aliases of the module's
+// statements; only the columns a statement selects are answered.
+
+#include "OraDDLOptions.h"
+#include "OraFields.h"
+#include "OraRecordedScene.h"
+#include "OraTables.h"
+#include "OraTestScene.h"
+#include "OraViews.h"
+#include "QStringPrinter.h"
+#include "uDataComparisonPair.h"
+#include "uTableMapping.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+const QString kFixture = QStringLiteral("oracle/catalog.sql");
+
+QString Captured(const QString& sql, const QString& pattern) {
+  const QRegularExpressionMatch match = QRegularExpression(pattern).match(sql);
+  return match.hasMatch() ? match.captured(1).replace(QStringLiteral("''"), QStringLiteral("'")) : QString();
+}
+
+QString Literal(const QString& text) {
+  return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
+// The result's columns that the statement selects, in the result's order.
+TRecordedResult Selected(const QString& sql, const TRecordedResult& all) {
+  const TRecordedSelectList selected = RecordedSelectList(sql);
+  TRecordedResult rows;
+  std::vector<size_t> kept;
+  for (size_t i = 0; i < all.Columns.size(); ++i)
+    if (selected.Contains(all.Columns[i].Name)) {
+      kept.push_back(i);
+      rows.Columns.push_back(all.Columns[i]);
+    }
+  for (const auto& row : all.Rows) {
+    std::vector<QVariant> values;
+    for (size_t i : kept) values.push_back(row[i]);
+    rows.Rows.push_back(values);
+  }
+  return rows;
+}
+
+TRecordedAnswer Answer(const TRecordedResult& result) {
+  TRecordedAnswer answer;
+  answer.Results.push_back(result);
+  return answer;
+}
+
+const char* const kTableSelect =
+    "SELECT AT.OWNER AS owner, AT.TABLE_NAME AS name, AT.OWNER AS contName, AT.CLUSTER_OWNER AS "
+    "TBL_CLUSTER_OWNER, AT.CLUSTER_NAME AS TBL_CLUSTER_NAME, AT.IOT_TYPE AS TBL_IOT_TYPE, AT.TABLE_TYPE_OWNER AS "
+    "TBL_TABLE_TYPE_OWNER, AT.TABLE_TYPE AS TBL_TABLE_TYPE, OBJ.OBJECT_ID AS oid, OBJ.CREATED AS CP_CREATED, "
+    "OBJ.LAST_DDL_TIME AS CP_LAST_DDL_TIME, OBJ.STATUS AS CP_STATUS, OBJ.TEMPORARY AS CP_TEMPORARY, TC.COMMENTS "
+    "AS description, AT.LOGGING AS TBL_LOGGING, AT.BACKED_UP AS TBL_BACKED_UP, AT.NUM_ROWS AS TBL_NUM_ROWS, "
+    "AT.BLOCKS AS TBL_BLOCKS, AT.EMPTY_BLOCKS AS TBL_EMPTY_BLOCKS, AT.AVG_SPACE AS TBL_AVG_SPACE, AT.CHAIN_CNT AS "
+    "TBL_CHAIN_CNT, AT.AVG_ROW_LEN AS TBL_AVG_ROW_LEN, AT.AVG_SPACE_FREELIST_BLOCKS AS "
+    "TBL_AVG_SPACE_FREELIST_BLOCKS, AT.NUM_FREELIST_BLOCKS AS TBL_NUM_FREELIST_BLOCKS, AT.CACHE AS TBL_CACHE, "
+    "AT.TABLE_LOCK AS TBL_TABLE_LOCK, AT.SAMPLE_SIZE AS TBL_SAMPLE_SIZE, AT.LAST_ANALYZED AS TBL_LAST_ANALYZED, "
+    "AT.PARTITIONED AS TBL_PARTITIONED, AT.SECONDARY AS TBL_SECONDARY, AT.NESTED AS TBL_NESTED, AT.ROW_MOVEMENT "
+    "AS TBL_ROW_MOVEMENT, AT.GLOBAL_STATS AS TBL_GLOBAL_STATS, AT.USER_STATS AS TBL_USER_STATS, AT.SKIP_CORRUPT "
+    "AS TBL_SKIP_CORRUPT, AT.MONITORING AS TBL_MONITORING, AT.DURATION AS TBL_DURATION, AT.IOT_NAME AS "
+    "TBL_IOT_NAME, AT.OBJECT_ID_TYPE AS TBL_OBJECT_ID_TYPE, AT.DEPENDENCIES AS TBL_DEPENDENCIES, AT.DEGREE AS "
+    "PP_DEGREE, AT.INSTANCES AS PP_INSTANCES, AT.COMPRESSION AS TBL_COMPRESSION, AT.TABLESPACE_NAME AS "
+    "ST_TABLESPACE_NAME, AT.PCT_INCREASE AS ST_PCT_INCREASE, AT.INITIAL_EXTENT AS ST_INITIAL_EXTENT, "
+    "AT.MIN_EXTENTS AS ST_MIN_EXTENTS, AT.MAX_EXTENTS AS ST_MAX_EXTENTS, AT.NEXT_EXTENT AS ST_NEXT_EXTENT, "
+    "AT.FREELISTS AS ST_FREELISTS, AT.FREELIST_GROUPS AS ST_FREELIST_GROUPS, AT.BUFFER_POOL AS ST_BUFFER_POOL, "
+    "AT.PCT_USED AS ST_PCT_USED, AT.PCT_FREE AS ST_PCT_FREE, AT.INI_TRANS AS ST_INI_TRANS, AT.MAX_TRANS AS "
+    "ST_MAX_TRANS "
+    "FROM ALL_ALL_TABLES AT JOIN ALL_OBJECTS OBJ ON AT.OWNER = OBJ.OWNER AND AT.TABLE_NAME = OBJ.OBJECT_NAME "
+    "LEFT JOIN ALL_TAB_COMMENTS TC ON OBJ.OWNER = TC.OWNER AND OBJ.OBJECT_NAME = TC.TABLE_NAME AND "
+    "TC.TABLE_TYPE = 'TABLE' "
+    "WHERE AT.OWNER = %1 AND AT.DROPPED = 'NO' AND OBJ.OBJECT_TYPE = 'TABLE' ORDER BY owner, name";
+
+const char* const kViewSelect =
+    "SELECT OBJ.OWNER AS owner, OBJ.OBJECT_NAME AS name, OBJ.OBJECT_ID AS oid, OBJ.CREATED AS CP_CREATED, "
+    "OBJ.LAST_DDL_TIME AS CP_LAST_DDL_TIME, OBJ.STATUS AS CP_STATUS, OBJ.TEMPORARY AS CP_TEMPORARY, OBJ.OWNER AS "
+    "contName, TC.COMMENTS AS description, V.TEXT AS body, V.TEXT_LENGTH AS VIEW_TEXT_LENGTH, V.TYPE_TEXT_LENGTH "
+    "AS VIEW_TYPE_TEXT_LENGTH, V.TYPE_TEXT AS VIEW_TYPE_TEXT, V.OID_TEXT_LENGTH AS VIEW_OID_TEXT_LENGTH, "
+    "V.OID_TEXT AS VIEW_OID_TEXT, V.VIEW_TYPE_OWNER AS VIEW_VIEW_TYPE_OWNER, V.VIEW_TYPE AS VIEW_VIEW_TYPE, "
+    "V.SUPERVIEW_NAME AS VIEW_SUPERVIEW_NAME "
+    "FROM ALL_OBJECTS OBJ JOIN ALL_VIEWS V ON OBJ.OWNER = V.OWNER AND OBJ.OBJECT_NAME = V.VIEW_NAME "
+    "LEFT JOIN ALL_TAB_COMMENTS TC ON OBJ.OWNER = TC.OWNER AND OBJ.OBJECT_NAME = TC.TABLE_NAME AND "
+    "TC.TABLE_TYPE = 'VIEW' "
+    "WHERE OBJ.OBJECT_TYPE = 'VIEW' AND OBJ.OWNER = %1 ORDER BY owner, name";
+
+const char* const kColumnSelect =
+    "SELECT TCOL.OWNER AS owner, TCOL.COLUMN_NAME AS name, TCOL.TABLE_NAME AS contname, TCOL.OWNER AS "
+    "contcontname, TCOL.NULLABLE AS TC_NULLABLE, TCOL.DATA_TYPE AS TC_DATA_TYPE, TCOL.DATA_TYPE_OWNER AS "
+    "TC_DATA_TYPE_OWNER, TCOL.DATA_LENGTH AS TC_DATA_LENGTH, TCOL.DATA_PRECISION AS TC_DATA_PRECISION, "
+    "TCOL.DATA_SCALE AS TC_DATA_SCALE, TCOL.CHAR_LENGTH AS TC_CHAR_LENGTH, TCOL.CHAR_USED AS TC_CHAR_USED, "
+    "TCOL.DATA_TYPE_MOD AS TC_DATA_TYPE_MOD, TCOL.DEFAULT_LENGTH AS TC_DEFAULT_LENGTH, TCOL.DATA_DEFAULT AS "
+    "TC_DATA_DEFAULT, TCOL.VIRTUAL_COLUMN AS IS_COMPUTED, CCOM.COMMENTS AS description, "
+    "TCOL.CHARACTER_SET_NAME AS TC_CHARACTER_SET_NAME, TCOL.CHAR_COL_DECL_LENGTH AS TC_CHAR_COL_DECL_LENGTH, "
+    "PK.CONSTRAINT_TYPE AS TC_IS_PRIMARY "
+    "FROM ALL_TAB_COLS TCOL "
+    "LEFT JOIN ALL_COL_COMMENTS CCOM ON TCOL.OWNER = CCOM.OWNER AND TCOL.TABLE_NAME = CCOM.TABLE_NAME AND "
+    "TCOL.COLUMN_NAME = CCOM.COLUMN_NAME "
+    "LEFT JOIN (SELECT CC.OWNER, CC.TABLE_NAME, CC.COLUMN_NAME, CONSTR.CONSTRAINT_TYPE FROM ALL_CONS_COLUMNS CC "
+    "JOIN ALL_CONSTRAINTS CONSTR ON CC.CONSTRAINT_NAME = CONSTR.CONSTRAINT_NAME AND CC.OWNER = CONSTR.OWNER "
+    "WHERE CONSTR.CONSTRAINT_TYPE = 'P') PK ON TCOL.OWNER = PK.OWNER AND TCOL.TABLE_NAME = PK.TABLE_NAME AND "
+    "TCOL.COLUMN_NAME = PK.COLUMN_NAME "
+    "WHERE TCOL.OWNER = %1 AND TCOL.TABLE_NAME = %2 AND TCOL.HIDDEN_COLUMN = 'NO' ORDER BY TCOL.COLUMN_ID";
+
+// The answers of an 11.2 server with the catalog of the fixture: SCOTT's tables, views and their
+// columns.
+void ScriptScott(TRecordedServer& server) {
+  server.UseFixture(kFixture);
+  ScriptOraConnect(
+      server, QStringLiteral("11.2.0.0.0"),
+      QStringLiteral("Oracle Database 11g Enterprise Edition Release 11.2.0.1.0 - 64bit Production"));
+  server.OnMatch(QStringLiteral("SELECT AT\\.OWNER AS owner, AT\\.TABLE_NAME AS name, .* FROM ALL_ALL_TABLES AT .*"))
+      .Answers([](const QString& sql, const std::vector<QVariant>&) {
+        const QString owner = Captured(sql, QStringLiteral("\\(AT\\.OWNER = '((?:[^']|'')*)'\\)"));
+        return Answer(Selected(
+            sql, TRecordedFixture::Get(kFixture).Select(QString::fromLatin1(kTableSelect).arg(Literal(owner)))));
+      });
+  server.OnMatch(QStringLiteral("SELECT OBJ\\.OWNER AS owner, OBJ\\.OBJECT_NAME AS name, .* ALL_VIEWS V .*"))
+      .Answers([](const QString& sql, const std::vector<QVariant>&) {
+        const QString owner = Captured(sql, QStringLiteral("\\(OBJ\\.OWNER = '((?:[^']|'')*)'\\)"));
+        TRecordedResult all =
+            TRecordedFixture::Get(kFixture).Select(QString::fromLatin1(kViewSelect).arg(Literal(owner)));
+        // The statement's constant "1 AS VIEW_UPDATABLE".
+        all.Columns.push_back(RecordedColumn(QStringLiteral("VIEW_UPDATABLE"), QStringLiteral("NUMBER")));
+        for (auto& row : all.Rows) row.push_back(qint64(1));
+        return Answer(Selected(sql, all));
+      });
+  server.OnMatch(QStringLiteral("SELECT TCOL\\.OWNER AS owner, .* FROM ALL_TAB_(COLS|COLUMNS) TCOL.*"))
+      .Answers([](const QString& sql, const std::vector<QVariant>&) {
+        const QString owner = Captured(sql, QStringLiteral("WHERE \\(TCOL\\.OWNER = '((?:[^']|'')*)'\\)"));
+        const QString table = Captured(sql, QStringLiteral("\\(TCOL\\.TABLE_NAME = '((?:[^']|'')*)'\\)"));
+        TRecordedResult all = TRecordedFixture::Get(kFixture).Select(
+            QString::fromLatin1(kColumnSelect).arg(Literal(owner), Literal(table)));
+        // nvl(pkcols.is_pk, 'N'): "Y" for a column of the primary key.
+        for (size_t i = 0; i < all.Columns.size(); ++i)
+          if (all.Columns[i].Name == QLatin1String("TC_IS_PRIMARY"))
+            for (auto& row : all.Rows) row[i] = row[i].isNull() ? QStringLiteral("N") : QStringLiteral("Y");
+        return Answer(Selected(sql, all));
+      });
+}
+
+QString ScriptFile(const QString& name) {
+  QFile file(QStringLiteral(TEST_FIXTURES_DIR "/oracle/scripts/") + name + QStringLiteral(".sql"));
+  if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("<missing %1>").arg(file.fileName());
+  return QString::fromUtf8(file.readAll());
+}
+
+class OraTables : public OraSceneTest {
+ protected:
+  TOraNameSpace* Schema(const QString& name) {
+    auto* schema = static_cast<TOraNameSpace*>(TOraNameSpace::ClassRef()->Create(Db));
+    schema->SetObjectName(name);
+    Db->SetNew(false);
+    schema->SetNew(false);
+    Db->GetNameSpaces()->Add(schema);
+    return schema;
+  }
+  template <typename T>
+  T* Loaded(TOraNameSpace* schema, const QString& name) {
+    TMetaObjectList* list = schema->FindChildMetaList(T::ClassRef());
+    if (!list) return nullptr;
+    if (list->GetCount() == 0) list->Refresh(rfList | rfRows, TMetadataFilter());
+    auto* object = dynamic_cast<T*>(list->FindObject(name));
+    if (object) object->GetFields()->Refresh(rfRows | rfList, TMetadataFilter());
+    return object;
+  }
+  static QStringList Names(TMetaObjectList* list) {
+    QStringList names;
+    for (int i = 0; list && i < list->GetCount(); ++i) names << list->GetItem(i)->GetName();
+    return names;
+  }
+  static QStringList Keys(TMetaFieldContainer* container) {
+    QStringList keys;
+    container->GetPrimaryKeyFieldNames(keys);
+    return keys;
+  }
+};
+
+}  // namespace
+
+TEST(OraDDLOptions, EachPairIsIndexedByItsBoolean) {
+  EXPECT_EQ(OraTableCacheWords[false], "NOCACHE");
+  EXPECT_EQ(OraTableCacheWords[true], "CACHE");
+  EXPECT_EQ(OraTableRowMovementWords[true], "ENABLE ROW MOVEMENT");
+  EXPECT_EQ(OraLobStorageInRowWords[false], "DISABLE STORAGE IN ROW");
+  // The two pairs that are no plain negation.
+  EXPECT_EQ(OraConstraintInitiallyWords[false], "INITIALLY IMMEDIATE");
+  EXPECT_EQ(OraConstraintInitiallyWords[true], "INITIALLY DEFERRED");
+  EXPECT_EQ(OraAccountLockWords[true], "LOCK");
+  EXPECT_EQ(OraAccountLockWords[false], "UNLOCK");
+}
+
+// Through the real loader: SCOTT's tables (the recycle bin's left out) and view with their
+// columns and keys, and the physical options the catalog row gives.
+TEST_F(OraTables, ScottsTablesAndViewLoadWithColumnsKeysAndOptions) {
+  TRecordedServer server({kOraDriver});
+  ScriptScott(server);
+  ConnectHost();
+  TOraNameSpace* scott = Schema(QStringLiteral("SCOTT"));
+  TOraTable* emp = Loaded<TOraTable>(scott, QStringLiteral("EMP"));
+  ASSERT_NE(emp, nullptr);
+  EXPECT_EQ(Names(scott->FindChildMetaList(TOraTable::ClassRef())),
+            QStringList({"BONUS", "DEPT", "EMP", "Pay Slips", "SALES"}));
+  EXPECT_EQ(Names(emp->GetFields()),
+            QStringList({"EMPNO", "ENAME", "JOB", "MGR", "HIREDATE", "SAL", "COMM", "DEPTNO"}));
+  EXPECT_EQ(Keys(emp), QStringList{"EMPNO"});
+  EXPECT_EQ(emp->GetComment(), "Employees");
+  EXPECT_TRUE(emp->GetCache());
+  EXPECT_TRUE(emp->GetLogging());
+  EXPECT_TRUE(emp->GetMonitoring());
+  EXPECT_FALSE(emp->GetPartitioned());
+  EXPECT_EQ(emp->GetTableType(), ottStandard);
+  EXPECT_EQ(emp->GetStorage()->GetValues().TablespaceName, "USERS");
+  EXPECT_EQ(emp->GetStatistic()->GetNumRows(), 14);
+  EXPECT_EQ(emp->GetStatistic()->GetBlocks(), 5);
+  EXPECT_EQ(emp->GetStatistic()->GetAvgRowLength(), 38);
+  EXPECT_EQ(emp->GetStatistic()->GetEmptyBlocks(), 0);
+  EXPECT_EQ(emp->GetParallel()->GetDegree(), 1);
+  TOraTable* dept = Loaded<TOraTable>(scott, QStringLiteral("DEPT"));
+  ASSERT_NE(dept, nullptr);
+  EXPECT_EQ(Names(dept->GetFields()), QStringList({"DEPTNO", "DNAME", "LOC"}));
+  EXPECT_EQ(Keys(dept), QStringList{"DEPTNO"});
+  EXPECT_FALSE(dept->GetCache());
+  EXPECT_EQ(dept->GetStatistic()->GetBlocks(), -1);
+  // The partitioned table: no logging word of its own (NULL), its partition lists ready.
+  TOraTable* sales = Loaded<TOraTable>(scott, QStringLiteral("SALES"));
+  ASSERT_NE(sales, nullptr);
+  EXPECT_TRUE(sales->GetPartitioned());
+  EXPECT_FALSE(sales->GetLogging());
+  EXPECT_NE(sales->GetPartitions(), nullptr);
+  TOraTable* slips = Loaded<TOraTable>(scott, QStringLiteral("Pay Slips"));
+  ASSERT_NE(slips, nullptr);
+  EXPECT_EQ(Keys(slips), QStringList({"Emp Code", "SEQ"})) << Keys(slips).join(u'|').toStdString();
+
+  TOraView* view = Loaded<TOraView>(scott, QStringLiteral("V_EMP"));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(Names(view->GetFields()), QStringList({"EMPNO", "ENAME", "DNAME"}));
+  EXPECT_EQ(view->GetComment(), "Employees by department");
+  QString query;
+  view->GetQueryText(query);
+  EXPECT_EQ(query, "SELECT e.empno, e.ename, d.dname\r\nFROM emp e JOIN dept d ON d.deptno = e.deptno");
+  EXPECT_EQ(view->GetTextLength(), 78);
+  EXPECT_TRUE(view->GetUpdatable());
+  EXPECT_FALSE(view->GetForce());
+  QString definition;
+  view->GetDefinition(definition);
+  EXPECT_EQ(definition, ScriptFile(QStringLiteral("view.loaded"))) << definition.toStdString();
+  EXPECT_EQ(OracleStatements(definition).size(), 1);
+  QString comment;
+  view->GetCommentScript(comment);
+  EXPECT_TRUE(comment.startsWith("COMMENT ON TABLE SCOTT.V_EMP")) << comment.toStdString();
+  Db->GetHost()->SetConnected(false);
+}
+
+// The comparer's SELECT of "Pay Slips": names quoted, text keys by their UTF-8 bytes, NULL first,
+// NUMBER, DATE and TIMESTAMP(9) as exact text, RAW and CLOB as they come.
+TEST_F(OraTables, TheComparisonSelectReadsEveryValueExactlyInTheComparersOrder) {
+  TRecordedServer server({kOraDriver});
+  ScriptScott(server);
+  ConnectHost();
+  TOraTable* slips = Loaded<TOraTable>(Schema(QStringLiteral("SCOTT")), QStringLiteral("Pay Slips"));
+  ASSERT_NE(slips, nullptr);
+  const auto same = [slips](TMetaObjectReference*, TMetaObject*& found) { found = slips; };
+  TDataComparisonPair pair(slips, slips, same, same);
+  TComparisonFieldMappings* mappings = pair.GetMappings();
+  for (int i = 0; i < mappings->GetCount(); ++i) {
+    QString name;
+    mappings->GetItem(i)->GetTargetColumnName(name);
+    mappings->GetItem(i)->SetSourceColumn(dynamic_cast<TMetaField*>(slips->FindField(name)));
+  }
+  ASSERT_TRUE(pair.HasComparisonKey());
+  QString sql;
+  pair.GetSourceSelectSQL(sql);
+  EXPECT_EQ(sql, ScriptFile(QStringLiteral("comparison.select")).trimmed()) << sql.toStdString();
+  Db->GetHost()->SetConnected(false);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Scripts of tables built in memory
+
+namespace {
+
+class OraTableScripts : public OraTables {
+ protected:
+  void SetUp() override {
+    OraTables::SetUp();
+    Server(11);
+    Scott = Schema(QStringLiteral("SCOTT"));
+  }
+  // A table of SCOTT as loaded: two columns, the key on ID, in USERS.
+  TOraTable* Table(const QString& name, bool loaded = true) {
+    TMetaObjectList* tables = Scott->FindChildMetaList(TOraTable::ClassRef());
+    auto* table = static_cast<TOraTable*>(TOraTable::ClassRef()->Create(tables));
+    table->SetObjectName(name);
+    table->SetOwner(QStringLiteral("SCOTT"));
+    tables->Add(table);
+    for (const char* column : {"ID", "NAME"}) {
+      auto* field = static_cast<TOraField*>(TOraField::ClassRef()->Create(table));
+      field->SetObjectName(QLatin1String(column));
+      field->SetDataTypeName(column == std::string_view("ID") ? QStringLiteral("NUMBER")
+                                                              : QStringLiteral("VARCHAR2"));
+      if (column == std::string_view("NAME")) field->SetSize(20);
+      table->GetFields()->Add(field);
+    }
+    table->GetStorage()->SetTablespaceName(QStringLiteral("USERS"));
+    table->SetMonitoring(table->GetDefaultMonitoring());
+    if (loaded) {
+      table->SetNew(false);
+      table->ClearModifications(false);
+      table->StoreOriginalState();
+    }
+    return table;
+  }
+  static QString Create(TOraTable* table) {
+    QString text;
+    table->GetCreateScript(text);
+    return text;
+  }
+  static QString Alter(TOraTable* table) {
+    QString text;
+    table->GetAlterScript(text);
+    return text;
+  }
+  TOraNameSpace* Scott = nullptr;
+};
+
+}  // namespace
+
+TEST_F(OraTableScripts, GoldenScriptsOfEachKindOfChange) {
+  struct Case {
+    const char* file;
+    std::function<QString()> script;
+    int statements;
+  };
+  const std::vector<Case> cases = {
+      // A new table on 11: monitoring is the default and written nowhere; NOLOGGING and CACHE are.
+      {"table.created",
+       [&] {
+         TOraTable* table = Table(QStringLiteral("T_NEW"), false);
+         table->SetLogging(false);
+         table->SetCache(true);
+         return Create(table);
+       },
+       1},
+      // Version 10 and later write NOMONITORING for a table with monitoring off.
+      {"table.nomonitoring",
+       [&] {
+         TOraTable* table = Table(QStringLiteral("T_QUIET"), false);
+         table->SetMonitoring(false);
+         return Create(table);
+       },
+       1},
+      {"table.cached",
+       [&] {
+         TOraTable* table = Table(QStringLiteral("EMP"));
+         table->SetCache(true);
+         return Alter(table);
+       },
+       1},
+      // The tablespace is written quoted.
+      {"table.moved",
+       [&] {
+         TOraTable* table = Table(QStringLiteral("EMP"));
+         table->GetStorage()->SetTablespaceName(QStringLiteral("DATA 2\"x"));
+         return Alter(table);
+       },
+       1},
+      {"table.options",
+       [&] {
+         TOraTable* table = Table(QStringLiteral("EMP"));
+         table->SetLogging(false);
+         table->SetCompression(true);
+         table->SetRowMovement(true);
+         table->SetMonitoring(false);
+         return Alter(table);
+       },
+       4},
+      {"table.renamed",
+       [&] {
+         TOraTable* table = Table(QStringLiteral("EMP"));
+         table->SetObjectName(QStringLiteral("Staff List"));
+         QString text;
+         table->GetRenameScript(text);
+         return text;
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const QString script = c.script();
+    EXPECT_EQ(script, ScriptFile(QString::fromLatin1(c.file))) << script.toStdString();
+    EXPECT_EQ(OracleStatements(script).size(), size_t(c.statements)) << script.toStdString();
+  }
+}
+
+TEST_F(OraTableScripts, MonitoringOnVersion9AndTheTypeThatRecreates) {
+  Server(9);
+  TOraTable* old = Table(QStringLiteral("T9"), false);
+  old->SetMonitoring(false);
+  QString options;
+  old->GetTableOptionsClause(options);
+  EXPECT_FALSE(options.contains("MONITORING")) << options.toStdString();
+  old->SetMonitoring(true);
+  old->GetTableOptionsClause(options);
+  EXPECT_TRUE(options.endsWith("\r\nMONITORING")) << options.toStdString();
+
+  Server(11);
+  TOraTable* table = Table(QStringLiteral("EMP"));
+  EXPECT_FALSE(table->NeedsRecreate());
+  table->SetTableType(ottIndexOrganized);
+  EXPECT_TRUE(table->NeedsRecreate());
+  table->GetTableOptionsClause(options);
+  EXPECT_TRUE(options.contains("\r\nORGANIZATION INDEX")) << options.toStdString();
+  // A cluster wins over an IOT type and names the cluster quoted.
+  table->SetTableType(ottCluster);
+  table->SetClusterName(QStringLiteral("SCOTT"), QStringLiteral("Emp Cluster"));
+  table->GetTableOptionsClause(options);
+  EXPECT_TRUE(options.contains("CLUSTER SCOTT.\"Emp Cluster\" ()")) << options.toStdString();
+}
+
+TEST_F(OraTableScripts, OnlyTheSessionUsersTablesRenameAndExpressHasNoPartitions) {
+  TOraTable* own = Table(QStringLiteral("EMP"));
+  Host()->SetCurrentUser(QStringLiteral("SCOTT"));
+  EXPECT_TRUE(own->CanRename());
+  Host()->SetCurrentUser(QStringLiteral("HR"));
+  EXPECT_FALSE(own->CanRename());
+  EXPECT_TRUE(Table(QStringLiteral("NEW_ONE"), false)->CanRename());
+  EXPECT_NE(own->GetPartitions(), nullptr);
+  // Express edition: no partition lists.
+  Server(10, false, 2);
+  ASSERT_TRUE(Db->IsExpressEdition());
+  TOraTable* express = Table(QStringLiteral("XE_TABLE"));
+  EXPECT_EQ(express->GetPartitions(), nullptr);
+  EXPECT_EQ(express->GetPartKeyColumns(), nullptr);
+  EXPECT_EQ(express->FindChildMetaList(TOraTablePartition::ClassRef()), nullptr);
+}
+
+TEST_F(OraTables, ViewKeywordsAndRecreateOnRename) {
+  Server(11);
+  TOraNameSpace* scott = Schema(QStringLiteral("SCOTT"));
+  TMetaObjectList* views = scott->FindChildMetaList(TOraView::ClassRef());
+  auto* view = static_cast<TOraView*>(TOraView::ClassRef()->Create(views));
+  view->SetObjectName(QStringLiteral("V_NEW"));
+  views->Add(view);
+  view->SetQueryText(QStringLiteral("SELECT 1 AS ONE FROM dual"));
+  QString text;
+  view->GetCreateKeyword(text);
+  // A new view never replaces another of its name.
+  EXPECT_EQ(text, "CREATE");
+  view->SetNew(false);
+  view->GetCreateKeyword(text);
+  EXPECT_EQ(text, "CREATE OR REPLACE");
+  view->SetForce(true);
+  view->GetCreateKeyword(text);
+  EXPECT_EQ(text, "CREATE OR REPLACE FORCE");
+  EXPECT_TRUE(view->RecreateOnRename());
+  view->GetTypeKeyword(kpComment, text);
+  EXPECT_EQ(text, "TABLE");
+  view->GetTypeKeyword(kpGrant, text);
+  EXPECT_EQ(text, "");
+  view->GetTypeKeyword(kpDrop, text);
+  EXPECT_EQ(text, "VIEW");
+}
