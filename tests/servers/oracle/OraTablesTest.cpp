@@ -7,6 +7,10 @@
 // The catalog answers are SQLite SELECTs over the fixture with the aliases of the module's
 // statements; only the columns a statement selects are answered.
 
+#include "DB2ClassManager.h"
+#include "DB2Database.h"
+#include "DB2StandIn.h"
+#include "DB2Tables.h"
 #include "OraDDLOptions.h"
 #include "OraFields.h"
 #include "OraRecordedScene.h"
@@ -21,6 +25,9 @@
 #include <QRegularExpression>
 
 namespace {
+
+// The stand-in's folder is the ODBC configuration of this process, before any ODBC call.
+const bool kConfigFolderFirst = (DB2StandInConfigDir(), true);
 
 const QString kFixture = QStringLiteral("oracle/catalog.sql");
 
@@ -470,4 +477,90 @@ TEST_F(OraTables, ViewKeywordsAndRecreateOnRename) {
   EXPECT_EQ(text, "");
   view->GetTypeKeyword(kpDrop, text);
   EXPECT_EQ(text, "VIEW");
+}
+
+// ---------------------------------------------------------------------------------------------------
+// A pair of SCOTT.EMP and a table of the DB2 stand-in
+
+namespace {
+
+// Makes a class manager current while it lives and puts the previous one back.
+class TCurrent {
+ public:
+  explicit TCurrent(TDBACoreClassManager* manager) : FPrevious(GetCurrentClassManager()) {
+    SetCurrentClassManager(manager);
+  }
+  ~TCurrent() { SetCurrentClassManager(FPrevious); }
+
+ private:
+  TCommonClassManager* FPrevious;
+};
+
+const char* const kTargetSchema = "ORA_PAIR";
+
+}  // namespace
+
+// The comparer's pair over SCOTT.EMP, loaded through the Oracle kind from the recorded catalog,
+// and the stand-in's ORA_PAIR.EMP: the key EMPNO resolves on both sides and the source is read in
+// its order.
+TEST_F(OraTables, APairOfScottsEmpAndAStandInTableResolvesTheKeyEmpno) {
+  DB2_REQUIRE_STANDIN_ENV();
+  std::unique_ptr<TDBACoreClassManager> db2Kind = CreateClassManager(TDB2ClassManager::ClassRef());
+  TOwned<TMetaDatabase> target;
+  const QString schema = QLatin1String(kTargetSchema);
+  const auto exec = [&target](const QString& sql) { target->GetHost()->GetConnection()->ExecSQL(sql); };
+  TMetaFieldContainer* targetEmp = nullptr;
+  {
+    TCurrent kind(db2Kind.get());
+    target.reset(static_cast<TMetaDatabase*>(TDB2Database::ClassRef()->Create(nullptr)));
+    ConnectDatabaseToDB2StandIn(target.get());
+    exec(QStringLiteral("DROP SCHEMA IF EXISTS \"%1\" CASCADE").arg(schema));
+    exec(QStringLiteral("CREATE SCHEMA \"%1\"").arg(schema));
+    exec(QStringLiteral("CREATE TABLE \"%1\".\"EMP\" (\"EMPNO\" SMALLINT NOT NULL PRIMARY KEY, \"ENAME\" "
+                        "VARCHAR(10), \"SAL\" DECIMAL(7,2), \"HIREDATE\" TIMESTAMP(0))")
+             .arg(schema));
+    TMetaObjectList* schemas = target->GetNameSpaces();
+    schemas->Refresh(rfList, TMetadataFilter());
+    TMetaObject* found = schemas->FindObject(schema);
+    ASSERT_NE(found, nullptr);
+    TMetaObjectList* tables = found->FindChildMetaList(TDB2Table::ClassRef());
+    tables->Refresh(rfList, TMetadataFilter());
+    targetEmp = dynamic_cast<TMetaFieldContainer*>(tables->FindObject(QStringLiteral("EMP")));
+    ASSERT_NE(targetEmp, nullptr);
+    targetEmp->RefreshDefault();
+  }
+  TRecordedServer server({kOraDriver});
+  ScriptScott(server);
+  ConnectHost();
+  TOraTable* emp = Loaded<TOraTable>(Schema(QStringLiteral("SCOTT")), QStringLiteral("EMP"));
+  ASSERT_NE(emp, nullptr);
+  const auto over = [](TMetaFieldContainer* object) {
+    return [object](TMetaObjectReference*, TMetaObject*& found) { found = object; };
+  };
+  {
+    TDataComparisonPair pair(emp, targetEmp, over(emp), over(targetEmp));
+    TComparisonFieldMappings* mappings = pair.GetMappings();
+    QStringList keys;
+    for (int i = 0; i < mappings->GetCount(); ++i) {
+      QString name;
+      mappings->GetItem(i)->GetTargetColumnName(name);
+      mappings->GetItem(i)->SetSourceColumn(dynamic_cast<TMetaField*>(emp->FindField(name)));
+      ASSERT_NE(mappings->GetItem(i)->GetSourceColumn(), nullptr) << name.toStdString();
+      if (mappings->GetItem(i)->GetIsComparisonKey()) keys << name;
+    }
+    EXPECT_EQ(keys, QStringList{"EMPNO"});
+    ASSERT_TRUE(pair.HasComparisonKey());
+    QString sql;
+    pair.GetSourceSelectSQL(sql);
+    EXPECT_EQ(sql,
+              "SELECT TO_CHAR(EMPNO, 'TM9', 'NLS_NUMERIC_CHARACTERS=''.,''') AS EMPNO, ENAME, TO_CHAR(SAL, 'TM9', "
+              "'NLS_NUMERIC_CHARACTERS=''.,''') AS SAL, TO_CHAR(HIREDATE, 'YYYY-MM-DD HH24:MI:SS') AS HIREDATE "
+              "FROM SCOTT.EMP ORDER BY SCOTT.EMP.EMPNO ASC NULLS FIRST")
+        << sql.toStdString();
+  }
+  Db->GetHost()->SetConnected(false);
+  TCurrent kind(db2Kind.get());
+  exec(QStringLiteral("DROP SCHEMA IF EXISTS \"%1\" CASCADE").arg(schema));
+  target->GetHost()->SetConnected(false);
+  target.reset();
 }
