@@ -20,6 +20,7 @@
 #include "MetaDatabase.h"
 #include "MetaForeignKey.h"
 #include "MetaServer.h"
+#include "OraDisplayProperties.h"
 #include "OraErrors.h"
 #include "OraFields.h"
 #include "OraRecompile.h"
@@ -174,6 +175,21 @@ extern const QStringList OracleBuiltInTypeNames;
 
 #define VG_ORA_LIST_CLASS(Name) VG_ORA_CLASS(Name, TMetaObjectList)
 
+// A kind shown with its own display properties (OraDisplayProperties.h).
+#define VG_ORA_SHOWN_CLASS(Name, Base, Display)                                    \
+  class Name : public Base {                                                       \
+   public:                                                                         \
+    struct TClassMethods : Base::TClassMethods {                                   \
+      TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {       \
+        return Display::ClassRef();                                                \
+      }                                                                            \
+    };                                                                             \
+    VG_OBJECT(Name, Base)                                                          \
+   public:                                                                         \
+    using Base::Base;                                                              \
+  }
+#define VG_ORA_SHOWN_LIST_CLASS(Name, Display) VG_ORA_SHOWN_CLASS(Name, TMetaObjectList, Display)
+
 // Tables, views and their parts
 // A table keeps its check constraints (a named NOT NULL check among them).
 //
@@ -206,7 +222,7 @@ class TOraMaterializedView : public TMetaMView {
 // and unknown columns cannot be named: those containers read all their rows (GetSelectAllSQL).
 void GetOraPageSelect(TMetaFieldContainer* container, int count, int offset, QString& text);
 // A column of a cluster key (the table and view columns are in OraFields.h).
-VG_ORA_CLASS(TOraClusterField, TOraField);
+VG_ORA_SHOWN_CLASS(TOraClusterField, TOraField, TOraClusterFieldDisplayProperties);
 VG_ORA_CLASS(TOraIndex, TMetaIndex);
 VG_ORA_CLASS(TOraIndexPart, TMetaIndexPart);
 // A column of a foreign key: the referenced column is FK_FIELD_NAME.
@@ -366,22 +382,22 @@ class TOraObjField : public TOraField {
   using TOraField::TOraField;
   void LoadFromQuery(TEngQuery* query, int flags) override { TMetaField::LoadFromQuery(query, flags); }
 };
-VG_ORA_CLASS(TOraLibrary, TMetaObject);
+VG_ORA_SHOWN_CLASS(TOraLibrary, TMetaObject, TOraLibraryDisplayProperties);
 VG_ORA_CODE_CLASS(TOraSystemTrigger, TMetaSystemTrigger, "TRIGGER");
-VG_ORA_CLASS(TOraSchemaTrigger, TOraSystemTrigger);
-VG_ORA_CLASS(TOraDatabaseTrigger, TOraSystemTrigger);
+VG_ORA_SHOWN_CLASS(TOraSchemaTrigger, TOraSystemTrigger, TOraSchemaTriggerDisplayProperties);
+VG_ORA_SHOWN_CLASS(TOraDatabaseTrigger, TOraSystemTrigger, TOraDatabaseTriggerDisplayProperties);
 
 // Other schema objects
-VG_ORA_CLASS(TOraGenerator, TMetaGenerator);
+VG_ORA_SHOWN_CLASS(TOraGenerator, TMetaGenerator, TOraGeneratorDisplayProperties);
 // The synonyms, private and public, are in OraSynonyms.h.
-VG_ORA_CLASS(TOraDatabaseLink, TMetaObject);
-VG_ORA_CLASS(TOraPublicDatabaseLink, TOraDatabaseLink);
-VG_ORA_CLASS(TOraDirectory, TMetaObject);
-VG_ORA_CLASS(TOraRole, TMetaObject);
-VG_ORA_CLASS(TOraJob, TMetaObject);
-VG_ORA_CLASS(TOraQueue, TMetaObject);
-VG_ORA_CLASS(TOraQueueTable, TMetaObject);
-VG_ORA_CLASS(TOraCluster, TMetaObject);
+VG_ORA_SHOWN_CLASS(TOraDatabaseLink, TMetaObject, TOraDatabaseLinkDisplayProperties);
+VG_ORA_SHOWN_CLASS(TOraPublicDatabaseLink, TOraDatabaseLink, TOraPublicDatabaseLinkDisplayProperties);
+VG_ORA_SHOWN_CLASS(TOraDirectory, TMetaObject, TOraDirectoryDisplayProperties);
+VG_ORA_SHOWN_CLASS(TOraRole, TMetaObject, TOraRoleDisplayProperties);
+VG_ORA_SHOWN_CLASS(TOraJob, TMetaObject, TOraJobDisplayProperties);
+VG_ORA_SHOWN_CLASS(TOraQueue, TMetaObject, TOraQueueDisplayProperties);
+VG_ORA_SHOWN_CLASS(TOraQueueTable, TMetaObject, TOraQueueTableDisplayProperties);
+VG_ORA_SHOWN_CLASS(TOraCluster, TMetaObject, TOraClusterDisplayProperties);
 VG_ORA_CLASS(TOraClusterIndex, TOraIndex);
 
 // Partitions and storage
@@ -393,27 +409,29 @@ VG_ORA_CLASS(TOraPartKeyColumn, TMetaObject);
 VG_ORA_CLASS(TOraSubpartKeyColumn, TMetaObject);
 
 // The schema's own lists
-VG_ORA_LIST_CLASS(TOraDatabaseLinks);
+VG_ORA_SHOWN_LIST_CLASS(TOraDatabaseLinks, TOraDatabaseLinksDisplayProperties);
 VG_ORA_LIST_CLASS(TOraPackages);
 VG_ORA_LIST_CLASS(TOraPackageBodies);
-VG_ORA_LIST_CLASS(TOraObjTypes);
-VG_ORA_LIST_CLASS(TOraObjTypeBodies);
-VG_ORA_LIST_CLASS(TOraCollections);
-VG_ORA_LIST_CLASS(TOraJavaSources);
-VG_ORA_LIST_CLASS(TOraJobs);
-VG_ORA_LIST_CLASS(TOraQueues);
-VG_ORA_LIST_CLASS(TOraQueueTables);
-VG_ORA_LIST_CLASS(TOraClusters);
-VG_ORA_LIST_CLASS(TOraLibraries);
-VG_ORA_LIST_CLASS(TOraDatabaseTriggers);
-VG_ORA_LIST_CLASS(TOraDirectories);
+VG_ORA_SHOWN_LIST_CLASS(TOraObjTypes, TOraObjTypesDisplayProperties);
+VG_ORA_SHOWN_LIST_CLASS(TOraObjTypeBodies, TOraObjTypeBodiesDisplayProperties);
+VG_ORA_SHOWN_LIST_CLASS(TOraCollections, TOraCollectionsDisplayProperties);
+VG_ORA_SHOWN_LIST_CLASS(TOraJavaSources, TOraJavaSourcesDisplayProperties);
+VG_ORA_SHOWN_LIST_CLASS(TOraJobs, TOraJobsDisplayProperties);
+VG_ORA_SHOWN_LIST_CLASS(TOraQueues, TOraQueuesDisplayProperties);
+VG_ORA_SHOWN_LIST_CLASS(TOraQueueTables, TOraQueueTablesDisplayProperties);
+VG_ORA_SHOWN_LIST_CLASS(TOraClusters, TOraClustersDisplayProperties);
+VG_ORA_SHOWN_LIST_CLASS(TOraLibraries, TOraLibrariesDisplayProperties);
+VG_ORA_SHOWN_LIST_CLASS(TOraDatabaseTriggers, TOraDatabaseTriggersDisplayProperties);
+VG_ORA_SHOWN_LIST_CLASS(TOraDirectories, TOraDirectoriesDisplayProperties);
 VG_ORA_LIST_CLASS(TOraRoles);
-VG_ORA_LIST_CLASS(TOraPublicDatabaseLinks);
+VG_ORA_SHOWN_LIST_CLASS(TOraPublicDatabaseLinks, TOraPublicDatabaseLinksDisplayProperties);
 
 #undef VG_ORA_CLASS
 #undef VG_ORA_CODE_CLASS
 #undef VG_ORA_ROUTINE_CLASS
 #undef VG_ORA_LIST_CLASS
+#undef VG_ORA_SHOWN_CLASS
+#undef VG_ORA_SHOWN_LIST_CLASS
 
 // ---------------------------------------------------------------------------------------------------
 // Schema
