@@ -1,5 +1,6 @@
 #include "OraDataContainer.h"
 
+#include "MetaDatabase.h"
 #include "MetaField.h"
 #include "MetaFieldContainer.h"
 #include "OraDataTypes.h"
@@ -74,6 +75,14 @@ bool IsNamed(const TOraDataType* type, std::initializer_list<const char*> names)
   return false;
 }
 
+// A server known to be older than version 10: by the engine connection's version, else by the
+// version the column's database holds.
+bool IsBefore10(const TVGVersion* version, const TMetaField* field) {
+  if (version && version->GetValue() != 0) return !version->IsAtLeast(10, 0, 0, 0);
+  TMetaDatabase* database = field ? const_cast<TMetaField*>(field)->GetDatabase() : nullptr;
+  return database && database->IsServerVersion(1, 0, 0, 0) && !database->IsServerVersion(10, 0, 0, 0);
+}
+
 }  // namespace
 
 TOrderString TOracleDataContainerImp::GetComparisonOrderTerm(const QString& quotedColumn,
@@ -87,8 +96,7 @@ TOrderString TOracleDataContainerImp::GetComparisonOrderTerm(const QString& quot
   if (type && IsNamed(type, {"CHAR", "NCHAR", "VARCHAR2", "NVARCHAR2", "VARCHAR"})) {
     // RAW values compare byte by byte, whatever NLS_SORT says. UTL_I18N came with version 10;
     // before it the binary sort of the column's own character set is the nearest the server has.
-    const TVGVersion* version = GetServerVersion();
-    if (version && version->GetValue() != 0 && !version->IsAtLeast(10, 0, 0, 0))
+    if (IsBefore10(GetServerVersion(), field))
       key = QStringLiteral("NLSSORT(%1, 'NLS_SORT=BINARY')").arg(key);
     else
       key = QStringLiteral("UTL_I18N.STRING_TO_RAW(%1, 'AL32UTF8')").arg(key);

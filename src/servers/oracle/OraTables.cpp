@@ -419,6 +419,10 @@ void TOraTable::GetTableOptionsClause(QString& text) {
       TMetaObjectList* clusterFields = container ? container->GetFields() : nullptr;
       for (int i = 0; clusterFields && i < clusterFields->GetCount(); ++i)
         columns << clusterFields->GetItem(i)->GetDisplayName(0);
+      // Without the cluster's key columns the clause would be no SQL: the script stops instead.
+      if (columns.isEmpty())
+        throw EDatabaseError(QStringLiteral("The table %1 cannot be written: the key columns of its cluster %2 are not known")
+                                    .arg(GetDisplayName(1), QualifiedClusterName()));
       add(QStringLiteral("CLUSTER %1 (%2)").arg(QualifiedClusterName(), columns.join(QStringLiteral(", "))));
       break;
     }

@@ -428,11 +428,35 @@ TEST_F(OraTableScripts, MonitoringOnVersion9AndTheTypeThatRecreates) {
   EXPECT_TRUE(table->NeedsRecreate());
   table->GetTableOptionsClause(options);
   EXPECT_TRUE(options.contains("\r\nORGANIZATION INDEX")) << options.toStdString();
-  // A cluster wins over an IOT type and names the cluster quoted.
+  // A clustered table whose cluster's key columns are not known stops the script rather than
+  // write a CLUSTER clause without columns.
   table->SetTableType(ottCluster);
   table->SetClusterName(QStringLiteral("SCOTT"), QStringLiteral("Emp Cluster"));
-  table->GetTableOptionsClause(options);
-  EXPECT_TRUE(options.contains("CLUSTER SCOTT.\"Emp Cluster\" ()")) << options.toStdString();
+  try {
+    table->GetTableOptionsClause(options);
+    ADD_FAILURE() << options.toStdString();
+  } catch (const EDatabaseError& error) {
+    EXPECT_TRUE(error.Message().contains("SCOTT.\"Emp Cluster\"")) << error.Message().toStdString();
+  }
+}
+
+// Text keys by UTF-8 bytes from version 10; before it, the binary sort of the column's own set.
+TEST_F(OraTableScripts, TextKeysOrderByTheirBytes) {
+  TOraTable* table = Table(QStringLiteral("EMP"));
+  auto* name = dynamic_cast<TMetaField*>(table->FindField(QStringLiteral("NAME")));
+  auto* id = dynamic_cast<TMetaField*>(table->FindField(QStringLiteral("ID")));
+  ASSERT_TRUE(name && id);
+  const auto order = [&](TMetaField* field) {
+    return table->GetDataContainer()->GetComparisonOrderTerm(field->GetDisplayName(0), field).Field;
+  };
+  EXPECT_EQ(order(name), "UTL_I18N.STRING_TO_RAW(EMP.\"NAME\", 'AL32UTF8') ASC NULLS FIRST");
+  EXPECT_EQ(order(id), "EMP.ID ASC NULLS FIRST");
+  Server(9);
+  TOraTable* old = Table(QStringLiteral("OLD_EMP"));
+  auto* oldName = dynamic_cast<TMetaField*>(old->FindField(QStringLiteral("NAME")));
+  ASSERT_NE(oldName, nullptr);
+  EXPECT_EQ(old->GetDataContainer()->GetComparisonOrderTerm(oldName->GetDisplayName(0), oldName).Field,
+            "NLSSORT(OLD_EMP.\"NAME\", 'NLS_SORT=BINARY') ASC NULLS FIRST");
 }
 
 TEST_F(OraTableScripts, OnlyTheSessionUsersTablesRenameAndExpressHasNoPartitions) {
