@@ -228,6 +228,8 @@ TVGObjectKeeperClass M::GetKeeperClass(TObject* object) const {
     return TVGObjectKeeperClass::Of<TOraParallelPropertiesKeeper>();
   if (object && object->InheritsFrom(TOraField::StaticClass()))
     return TVGObjectKeeperClass::Of<TOraFieldKeeper>();
+  if (object && object->InheritsFrom(TOraTable::StaticClass()))
+    return TVGObjectKeeperClass::Of<TOraTableKeeper>();
   return TDBACoreClassManager::TClassMethods::GetKeeperClass(object);
 }
 

@@ -77,7 +77,7 @@ class TOracleClassManager : public TDBACoreClassManager {
     TStatementParserClass GetStatementParserClass(TEngConnection* connection) const override;
     // Databases are connect aliases: they are listed without a connection.
     bool IsConnectionNeededForDatabaseList() const override { return false; }
-    // The Oracle keepers (a column's, the PARALLEL setting's), else the framework's choice.
+    // The Oracle keepers (a column's, a table's, the PARALLEL setting's), else the framework's choice.
     TVGObjectKeeperClass GetKeeperClass(TObject* object) const override;
     // Tables, columns, views, queues and queue tables.
     bool CanHaveComment(TVGObjectClass objectClass) const override;

@@ -410,6 +410,30 @@ TEST_F(OraTableScripts, GoldenScriptsOfEachKindOfChange) {
   }
 }
 
+// Against the state kept when editing began: only what changed is written, and a revert puts the
+// options back.
+TEST_F(OraTableScripts, ChangesAreWrittenAgainstTheKeptStateAndRevert) {
+  TOraTable* table = Table(QStringLiteral("EMP"));
+  table->GetStorage()->SetPctFree(10);
+  table->GetStorage()->SetInitialExtent(65536);
+  table->ClearModifications(false);
+  table->StoreOriginalState();
+  ASSERT_NE(dynamic_cast<TOraTableKeeper*>(table->GetKeptState()), nullptr);
+  table->GetStorage()->SetPctFree(25);
+  EXPECT_EQ(Alter(table), "ALTER TABLE EMP PCTFREE 25;");
+  table->SetCache(true);
+  table->SetRowMovement(true);
+  table->LoadFromKeeper(table->GetKeptState());
+  EXPECT_FALSE(table->GetCache());
+  EXPECT_FALSE(table->GetRowMovement());
+  EXPECT_EQ(table->GetStorage()->GetValues().PctFree, 10);
+  // Moving back to the kept tablespace writes no MOVE.
+  table->ClearModifications(false);
+  table->GetStorage()->SetTablespaceName(QStringLiteral("DATA"));
+  table->GetStorage()->SetTablespaceName(QStringLiteral("USERS"));
+  EXPECT_EQ(Alter(table), "");
+}
+
 TEST_F(OraTableScripts, MonitoringOnVersion9AndTheTypeThatRecreates) {
   Server(9);
   TOraTable* old = Table(QStringLiteral("T9"), false);
@@ -428,6 +452,10 @@ TEST_F(OraTableScripts, MonitoringOnVersion9AndTheTypeThatRecreates) {
   EXPECT_TRUE(table->NeedsRecreate());
   table->GetTableOptionsClause(options);
   EXPECT_TRUE(options.contains("\r\nORGANIZATION INDEX")) << options.toStdString();
+  const QString recreate = Alter(table);
+  EXPECT_TRUE(recreate.contains("DROP TABLE EMP")) << recreate.toStdString();
+  EXPECT_TRUE(recreate.contains("CREATE TABLE EMP")) << recreate.toStdString();
+  EXPECT_FALSE(recreate.contains("ALTER TABLE")) << recreate.toStdString();
   // A clustered table whose cluster's key columns are not known stops the script rather than
   // write a CLUSTER clause without columns.
   table->SetTableType(ottCluster);
