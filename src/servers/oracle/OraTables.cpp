@@ -276,9 +276,15 @@ void TOraTable::GetCreateScript(QString& text) {
     auto* field = dynamic_cast<TOraField*>(fields->GetItem(i));
     if (!field || !field->IsAutoIncrement()) continue;
     // Only a new integer key column gets its sequence and trigger made with the table.
-    if (field->IsNew() && field->IsIntegerType() && field->CanBePrimaryKey())
-      AppendParagraph(text, TOraField::GetAutoIncrementScript(GetDatabase(), GetDisplayName(1),
-                                                              field->GetDisplayName(0), *field->GetPropertySuite()));
+    if (!field->IsNew() || !field->IsIntegerType() || !field->CanBePrimaryKey()) return;
+    const TPropertySuite& suite = *field->GetPropertySuite();
+    // A trigger without a name, or one reading a sequence without a name, would be no SQL.
+    if (suite.GetValue(QStringLiteral("AUTO_INC_TRIGGER_NAME")).trimmed().isEmpty() ||
+        suite.GetValue(QStringLiteral("AUTO_INC_GENERATOR_NAME")).trimmed().isEmpty())
+      throw EDatabaseError(QStringLiteral("The counter of %1.%2 cannot be written: its sequence or trigger has no name")
+                               .arg(GetDisplayName(1), field->GetDisplayName(0)));
+    AppendParagraph(text, TOraField::GetAutoIncrementScript(GetDatabase(), GetDisplayName(1),
+                                                            field->GetDisplayName(0), suite));
     return;
   }
 }

@@ -257,6 +257,8 @@ TEST_F(OraTables, ScottsTablesAndViewLoadWithColumnsKeysAndOptions) {
   view->GetQueryText(query);
   EXPECT_EQ(query, "SELECT e.empno, e.ename, d.dname\r\nFROM emp e JOIN dept d ON d.deptno = e.deptno");
   EXPECT_EQ(view->GetTextLength(), 78);
+  EXPECT_FALSE(view->IsModified());
+  EXPECT_FALSE(emp->IsModified());
   EXPECT_TRUE(view->GetUpdatable());
   EXPECT_FALSE(view->GetForce());
   QString definition;
@@ -432,6 +434,23 @@ TEST_F(OraTableScripts, ChangesAreWrittenAgainstTheKeptStateAndRevert) {
   table->GetStorage()->SetTablespaceName(QStringLiteral("DATA"));
   table->GetStorage()->SetTablespaceName(QStringLiteral("USERS"));
   EXPECT_EQ(Alter(table), "");
+}
+
+// A new table's counting key gets its sequence and trigger once, after the table.
+TEST_F(OraTableScripts, ANewTablesCountingKeyGetsItsSequenceAndTriggerOnce) {
+  TOraTable* table = Table(QStringLiteral("T_COUNTED"), false);
+  auto* id = dynamic_cast<TOraField*>(table->FindField(QStringLiteral("ID")));
+  ASSERT_NE(id, nullptr);
+  id->SetNew(true);
+  id->SetAutoIncrement(true);
+  ASSERT_TRUE(id->IsAutoIncrement());
+  // Without the names the editor gives them, the counter's objects cannot be written.
+  EXPECT_THROW(Create(table), EDatabaseError);
+  id->MakeAutoIncrementKey();
+  const QString script = Create(table);
+  EXPECT_EQ(script.count("CREATE SEQUENCE"), 1) << script.toStdString();
+  EXPECT_EQ(script.count("CREATE OR REPLACE TRIGGER"), 1) << script.toStdString();
+  EXPECT_LT(script.indexOf("CREATE TABLE"), script.indexOf("CREATE SEQUENCE")) << script.toStdString();
 }
 
 TEST_F(OraTableScripts, MonitoringOnVersion9AndTheTypeThatRecreates) {
