@@ -83,6 +83,14 @@ bool IsBefore10(const TVGVersion* version, const TMetaField* field) {
   return database && database->IsServerVersion(1, 0, 0, 0) && !database->IsServerVersion(10, 0, 0, 0);
 }
 
+// The value as text in the format, named by the alias. YYYY drops the sign of a year before
+// Christ, so such a value is written with it (SYYYY): the text then reads as no date the target
+// can hold, and the row fails instead of standing for a date 2000 years later.
+QString DateTimeText(const QString& value, const QString& alias, const QString& format) {
+  return QStringLiteral("CASE WHEN %1 < DATE '0001-01-01' THEN TO_CHAR(%1, 'S%3') ELSE TO_CHAR(%1, '%3') END AS %2")
+      .arg(value, alias, format);
+}
+
 }  // namespace
 
 TOrderString TOracleDataContainerImp::GetComparisonOrderTerm(const QString& quotedColumn,
@@ -112,17 +120,17 @@ QString TOracleDataContainerImp::GetComparisonSelectTerm(const QString& quotedCo
                      "DOUBLE PRECISION"}))
     return QStringLiteral("TO_CHAR(%1, 'TM9', 'NLS_NUMERIC_CHARACTERS=''.,''') AS %1").arg(quotedColumn);
   if (IsNamed(type, {"DATE"}))
-    return QStringLiteral("TO_CHAR(%1, 'YYYY-MM-DD HH24:MI:SS') AS %1").arg(quotedColumn);
+    return DateTimeText(quotedColumn, quotedColumn, QStringLiteral("YYYY-MM-DD HH24:MI:SS"));
   if (IsNamed(type, {"TIMESTAMP"})) {
     const qint32 digits = type->GetSize();
     const QString fraction = digits >= 1 && digits <= 9 ? QStringLiteral(".FF%1").arg(digits) : QStringLiteral(".FF9");
     if (type->GetWithLocalTimeZone())
       // The instant, in UTC: the session's time zone would otherwise decide the text.
-      return QStringLiteral("TO_CHAR(%1 AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI:SS%2 TZH:TZM') AS %1")
-          .arg(quotedColumn, fraction);
+      return DateTimeText(QStringLiteral("(%1 AT TIME ZONE 'UTC')").arg(quotedColumn), quotedColumn,
+                          QStringLiteral("YYYY-MM-DD HH24:MI:SS%1 TZH:TZM").arg(fraction));
     if (type->GetWithTimeZone())
-      return QStringLiteral("TO_CHAR(%1, 'YYYY-MM-DD HH24:MI:SS%2 TZH:TZM') AS %1").arg(quotedColumn, fraction);
-    return QStringLiteral("TO_CHAR(%1, 'YYYY-MM-DD HH24:MI:SS%2') AS %1").arg(quotedColumn, fraction);
+      return DateTimeText(quotedColumn, quotedColumn, QStringLiteral("YYYY-MM-DD HH24:MI:SS%1 TZH:TZM").arg(fraction));
+    return DateTimeText(quotedColumn, quotedColumn, QStringLiteral("YYYY-MM-DD HH24:MI:SS%1").arg(fraction));
   }
   return quotedColumn;
 }

@@ -625,8 +625,9 @@ TEST_F(OraTables, APairOfScottsEmpAndAStandInTableResolvesTheKeyEmpno) {
     pair.GetSourceSelectSQL(sql);
     EXPECT_EQ(sql,
               "SELECT TO_CHAR(EMPNO, 'TM9', 'NLS_NUMERIC_CHARACTERS=''.,''') AS EMPNO, ENAME, TO_CHAR(SAL, 'TM9', "
-              "'NLS_NUMERIC_CHARACTERS=''.,''') AS SAL, TO_CHAR(HIREDATE, 'YYYY-MM-DD HH24:MI:SS') AS HIREDATE "
-              "FROM SCOTT.EMP ORDER BY SCOTT.EMP.EMPNO ASC NULLS FIRST")
+              "'NLS_NUMERIC_CHARACTERS=''.,''') AS SAL, CASE WHEN HIREDATE < DATE '0001-01-01' THEN "
+              "TO_CHAR(HIREDATE, 'SYYYY-MM-DD HH24:MI:SS') ELSE TO_CHAR(HIREDATE, 'YYYY-MM-DD HH24:MI:SS') END AS "
+              "HIREDATE FROM SCOTT.EMP ORDER BY SCOTT.EMP.EMPNO ASC NULLS FIRST")
         << sql.toStdString();
   }
   Db->GetHost()->SetConnected(false);
