@@ -392,7 +392,10 @@ TfrmConnectionOptions::TfrmConnectionOptions(QWidget* owner, bool databaseFrame,
 }
 
 void TfrmConnectionOptions::UpdateMinimumHeight() {
-  // Parts shown or hidden while the frame itself is hidden leave the layouts' sizes stale.
+  // Parts shown, hidden or replaced while the frame itself is hidden leave the layouts' sizes
+  // stale: a layout keeps the size hint of each widget it holds until that widget says it changed
+  // (a kind's own database frame replacing the plain one would keep the plain one's height).
+  for (QWidget* child : findChildren<QWidget*>()) child->updateGeometry();
   for (QLayout* layout : findChildren<QLayout*>()) layout->invalidate();
   const int content = GetContentHeight();
   setMinimumHeight(content);
@@ -432,6 +435,13 @@ void TfrmConnectionOptions::CreateConnectionTypeFrame() {
 TfrmConnectionDatabase* TfrmConnectionOptions::CreateDatabaseFrameInstance(QWidget* owner,
                                                                          TSelectDatabaseStrategy* strategy) {
   return new TfrmConnectionDatabase(owner, strategy);
+}
+
+void TfrmConnectionOptions::RecreateDatabaseFrame() {
+  if (!FDatabaseFrame) return;
+  delete FDatabaseNameFrame;
+  FDatabaseNameFrame = nullptr;
+  CreateDatabaseFrame();
 }
 
 void TfrmConnectionOptions::CreateDatabaseFrame() {

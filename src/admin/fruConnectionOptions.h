@@ -213,6 +213,9 @@ class TfrmConnectionOptions : public TfrmDBALocalized, public IAfterLocalization
  protected:
   // The database-name frame's class (the frame is made through the returned maker).
   virtual TfrmConnectionDatabase* CreateDatabaseFrameInstance(QWidget* owner, TSelectDatabaseStrategy* strategy);
+  // The base constructor makes the base database frame (no override runs there): a subclass with
+  // its own database frame calls this from its constructor to make it again through its override.
+  void RecreateDatabaseFrame();
   void DoChange();
   // The HTTP tunnel's warning about a password sent over plain http, shown in the tunnel frame.
   void UpdatePasswordWarning();

@@ -17,3 +17,11 @@ inline const QString MyProcedureDelimiter = QStringLiteral("$$");
 // of its operation on the table. Triggers and procedures stand between SET TERM lines ("^").
 std::unique_ptr<TUpdatableViewXSLTBuilder> CreateFirebirdUpdatableViewXSLTBuilder();
 std::unique_ptr<TDMLProcedureXSLTBuilder> CreateFirebirdDMLProcedureXSLTBuilder();
+// MS SQL Server (Transact-SQL, each statement followed by a GO line; quote names with brackets):
+// the view in the table's schema and INSTEAD OF triggers that perform an operation on the table
+// (insert without identity and computed columns; update of the columns outside the key, refusing
+// a change of the key; delete by the key) or forbid it with RAISERROR; four procedures whose
+// parameters are named by the column's position (@IN_1, @IN_2 ...), so that no column name has to
+// become a parameter name. Names compare without case, as the server's default collation does.
+std::unique_ptr<TUpdatableViewXSLTBuilder> CreateMsSQLUpdatableViewXSLTBuilder();
+std::unique_ptr<TDMLProcedureXSLTBuilder> CreateMsSQLDMLProcedureXSLTBuilder();

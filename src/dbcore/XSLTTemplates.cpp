@@ -333,7 +333,118 @@ QString FbVariable() {
   return T(QStringLiteral(":")) + Parameter();
 }
 
+// ---------------------------------------------------------------------------------------------------
+// MS SQL Server
+
+const QString MsGo = QStringLiteral("\nGO\n");
+const QString MsSettable =
+    QStringLiteral("fields/field[not(@computed='true') and not(@primary='true') and not(@autoincrement='true')]");
+
+// A parameter named by the column's position among all columns: any column name is safe.
+QString MsParameter() {
+  return T(QStringLiteral("@IN_")) + QStringLiteral("<xsl:value-of select=\"count(preceding-sibling::field) + 1\"/>");
+}
+
+QString MsParameters(const QString& select) {
+  return QStringLiteral("<xsl:if test=\"%1\">").arg(select) + T(QStringLiteral("\n  ")) +
+         Each(select, MsParameter() + T(QStringLiteral(" ")) + DataType()) + QStringLiteral("</xsl:if>");
+}
+
+QString MsTrigger(const char* name, const char* operation, const QString& body) {
+  return Template(name, Vars({"view_name", "trigger_name"}) + T(QStringLiteral("CREATE TRIGGER ")) +
+                            InSchema(QStringLiteral("$trigger_name")) + T(QStringLiteral(" ON ")) +
+                            InSchema(QStringLiteral("$view_name")) +
+                            T(QStringLiteral("\nINSTEAD OF %1\nAS\nBEGIN\n  SET NOCOUNT ON;\n  ")
+                                  .arg(QLatin1String(operation))) +
+                            body + T(QStringLiteral(";\nEND") + MsGo));
+}
+
+QString MsDisableTrigger(const char* name, const char* operation) {
+  return MsTrigger(name, operation,
+                   T(QStringLiteral("RAISERROR(N'%1', 16, 1)").arg(Messages(operation))));
+}
+
+// (t.[k] = <alias>.[k]) AND ... over the key.
+QString MsKeyJoin(const char* alias, const QString& purpose) {
+  return RequireKey(purpose) + Each(Keys,
+                                    T(QStringLiteral("(t.")) + Column() +
+                                        T(QStringLiteral(" = %1.").arg(QLatin1String(alias))) + Column() +
+                                        T(QStringLiteral(")")),
+                                    QStringLiteral(" AND "));
+}
+
+QString MsProcedure(const char* name, const char* variable, const QString& parameters, const QString& body) {
+  return Template(name, Vars({variable}) + T(QStringLiteral("CREATE PROCEDURE ")) +
+                            InSchema(QStringLiteral("$") + QLatin1String(variable)) + parameters +
+                            T(QStringLiteral("\nAS\n  SET NOCOUNT ON;\n  ")) + body + T(QStringLiteral(";") + MsGo));
+}
+
+// (<column> = @IN_n) AND ... over the key.
+QString MsKeyParameterCondition(const QString& purpose) {
+  return RequireKey(purpose) + Each(Keys,
+                                    T(QStringLiteral("(")) + Column() + T(QStringLiteral(" = ")) +
+                                        MsParameter() + T(QStringLiteral(")")),
+                                    QStringLiteral(" AND "));
+}
+
 }  // namespace
+
+std::unique_ptr<TUpdatableViewXSLTBuilder> CreateMsSQLUpdatableViewXSLTBuilder() {
+  const QString view = ViewTemplate(InSchema(QStringLiteral("$view_name")), Table(), MsGo);
+  const QString insert = MsTrigger(
+      "vg_crud.insert_trigger", "INSERT",
+      RefuseIf(QStringLiteral("not(") + Addable + QStringLiteral(")"),
+               QStringLiteral("has no column an insert through the view could set.")) +
+          T(QStringLiteral("INSERT INTO ")) + Table() + T(QStringLiteral(" (")) + Each(Addable, Column()) +
+          T(QStringLiteral(")\n  SELECT ")) + Each(Addable, Column()) + T(QStringLiteral(" FROM inserted")));
+  // The rows are found by their key: a changed key would find none, so it is refused.
+  const QString update = MsTrigger(
+      "vg_crud.update_trigger", "UPDATE",
+      RefuseIf(QStringLiteral("not(") + MsSettable + QStringLiteral(")"),
+               QStringLiteral("has no column an update through the view could change besides its primary key.")) +
+          T(QStringLiteral("IF ")) + Each(Keys, T(QStringLiteral("UPDATE(")) + Column() + T(QStringLiteral(")")),
+                                           QStringLiteral(" OR ")) +
+          T(QStringLiteral("\n  BEGIN\n    RAISERROR(N'The key of the table cannot be changed through the view', "
+                           "16, 1);\n    RETURN;\n  END;\n  UPDATE t SET ")) +
+          Each(MsSettable, Column() + T(QStringLiteral(" = i.")) + Column()) + T(QStringLiteral("\n  FROM ")) +
+          Table() + T(QStringLiteral(" AS t INNER JOIN inserted AS i ON ")) +
+          MsKeyJoin("i", ViewNeedsKey("update", "Update")));
+  const QString remove =
+      MsTrigger("vg_crud.delete_trigger", "DELETE",
+                T(QStringLiteral("DELETE t FROM ")) + Table() + T(QStringLiteral(" AS t INNER JOIN deleted AS d ON ")) +
+                    MsKeyJoin("d", ViewNeedsKey("delete", "Delete")));
+  auto builder = std::make_unique<TUpdatableViewXSLTBuilder>(
+      view, insert, MsDisableTrigger("vg_crud.disable_insert_trigger", "INSERT"), update,
+      MsDisableTrigger("vg_crud.disable_update_trigger", "UPDATE"), remove,
+      MsDisableTrigger("vg_crud.disable_delete_trigger", "DELETE"), QString());
+  builder->SetNamesIgnoreCase(true);
+  return builder;
+}
+
+std::unique_ptr<TDMLProcedureXSLTBuilder> CreateMsSQLDMLProcedureXSLTBuilder() {
+  const QString select =
+      MsProcedure("vg_dml.select_procedure", "select_procedure_name", QString(),
+                  T(QStringLiteral("SELECT ")) + Each(All, Column()) + T(QStringLiteral(" FROM ")) + Table());
+  const QString add = MsProcedure(
+      "vg_dml.add_procedure", "add_procedure_name", MsParameters(Addable),
+      RefuseIf(QStringLiteral("not(") + Addable + QStringLiteral(")"),
+               QStringLiteral("has no column an add procedure could set.")) +
+          T(QStringLiteral("INSERT INTO ")) + Table() + T(QStringLiteral(" (")) + Each(Addable, Column()) +
+          T(QStringLiteral(")\n  VALUES (")) + Each(Addable, MsParameter()) + T(QStringLiteral(")")));
+  const QString update = MsProcedure(
+      "vg_dml.update_procedure", "update_procedure_name",
+      MsParameters(QStringLiteral("fields/field[not(@computed='true') and (@primary='true' or "
+                                  "not(@autoincrement='true'))]")),
+      RefuseIf(QStringLiteral("not(") + MsSettable + QStringLiteral(")"),
+               QStringLiteral("has no column an update procedure could change besides its primary key.")) +
+          T(QStringLiteral("UPDATE ")) + Table() + T(QStringLiteral(" SET ")) +
+          Each(MsSettable, Column() + T(QStringLiteral(" = ")) + MsParameter()) + T(QStringLiteral("\n  WHERE ")) +
+          MsKeyParameterCondition(ProcedureNeedsKey("update")));
+  const QString remove = MsProcedure("vg_dml.delete_procedure", "delete_procedure_name", MsParameters(Keys),
+                                     T(QStringLiteral("DELETE FROM ")) + Table() + T(QStringLiteral(" WHERE ")) +
+                                         MsKeyParameterCondition(ProcedureNeedsKey("delete")));
+  return std::make_unique<TDMLProcedureXSLTBuilder>(select, remove, add, update);
+}
 
 std::unique_ptr<TUpdatableViewXSLTBuilder> CreateSQLiteUpdatableViewXSLTBuilder() {
   const QString view = ViewTemplate(Quoted(QStringLiteral("$view_name")), Column(), QStringLiteral(";\n"));

@@ -1,5 +1,6 @@
 #include "fruServerConnectionOptions.h"
 
+#include "fruASAConnectionOptions.h"
 #include "fruConnectionOptions.h"
 #include "fruIbFbConnectionOptions.h"
 #include "fruMaxConnectionOptions.h"
@@ -20,6 +21,7 @@ TfrmServerConnectionOptions::TfrmServerConnectionOptions(QWidget* owner, TDataba
   RegisterIbFbConnectionOptionsFrame();
   RegisterMaxConnectionOptionsFrame();
   RegisterMsConnectionOptionsFrame();
+  RegisterASAConnectionOptionsFrame();
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);

@@ -234,6 +234,9 @@ QString TASADatabase::GetCreateScript(bool withPassword) {
   clause(QStringLiteral("CHECKSUM ") + (CheckSum ? QStringLiteral("ON") : QStringLiteral("OFF")));
   if (!Collation.isEmpty()) {
     clause(QStringLiteral("COLLATION ") + StringLiteral(Collation));
+    // The encoding belongs to the UCA collation only; any other collation implies its own.
+    if (!Encoding.isEmpty() && Collation.compare(QLatin1String("UCA"), Qt::CaseInsensitive) == 0)
+      clause(QStringLiteral("ENCODING ") + StringLiteral(Encoding));
     if (!NCharCollation.isEmpty()) clause(QStringLiteral("NCHAR COLLATION ") + StringLiteral(NCharCollation));
   }
   clause(QStringLiteral("PAGE SIZE ") + PageSizes().value(PageSize, PageSizes().at(0)));
@@ -247,8 +250,26 @@ QString TASADatabase::GetCreateScript(bool withPassword) {
       clause(QStringLiteral("DBA PASSWORD ") +
              StringLiteral(withPassword ? DBAPassword : QStringLiteral("******")));
   }
-  if (!TransactionLog.isEmpty()) clause(QStringLiteral("TRANSACTION LOG ") + PathLiteral(TransactionLog));
-  if (!LogMirror.isEmpty()) clause(QStringLiteral("MIRROR ") + PathLiteral(LogMirror));
+  if (EncryptionType == 1 || EncryptionType == 2) {
+    QString encrypted = QStringLiteral("ENCRYPTED ON");
+    if (EncryptionScope == 0) encrypted = QStringLiteral("ENCRYPTED TABLE ON");
+    if (EncryptionType == 1) {
+      encrypted += QStringLiteral(" ALGORITHM 'SIMPLE'");
+    } else {
+      // Without its key the server would not encrypt the way the user chose: never run it so.
+      if (withPassword && EncryptionKey.isEmpty())
+        throw EDatabaseError(QStringLiteral("Strong encryption needs an encryption key."));
+      const QString key = StringLiteral(withPassword ? EncryptionKey : QStringLiteral("******"));
+      const char* algorithm = EncryptionAlgorithm == 1 ? "'AES_FIPS'" : "'AES'";
+      encrypted += QStringLiteral(" KEY ") + key + QStringLiteral(" ALGORITHM ") + QLatin1String(algorithm);
+    }
+    clause(encrypted);
+  }
+  // The server takes a log file only after LOG ON, and a mirror only beside a transaction log.
+  if (!TransactionLog.isEmpty()) {
+    clause(QStringLiteral("TRANSACTION LOG ON ") + PathLiteral(TransactionLog));
+    if (!LogMirror.isEmpty()) clause(QStringLiteral("MIRROR ") + PathLiteral(LogMirror));
+  }
   QString text = lines.join(QStringLiteral("\r\n"));
   const QString terminator = QStringLiteral("\r\nGO");
   if (!text.endsWith(terminator, Qt::CaseInsensitive)) text += terminator;

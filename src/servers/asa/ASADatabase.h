@@ -7,12 +7,13 @@
 // (SQL Anywhere 10 and later), keeps the server's event types and lists the server's databases.
 //
 // The CREATE DATABASE script takes the paths and names as string literals (backslashes and quotes
-// doubled) and the DBA password as a string literal too; the script shown (GetDefinition) carries
-// the password masked, the one run (GetCreateScript with the password) the real one, and the SQL
-// monitor masks the PASSWORD clause of every statement it traces.
+// doubled) and the DBA password and the encryption key as string literals too; the script shown
+// (GetDefinition) carries both masked, the one run (GetCreateScript with the password) the real
+// ones, and the SQL monitor masks the PASSWORD and KEY clauses of every statement it traces. A
+// strong encryption without a key is never scripted for running: it raises instead.
 //
-// Threads: the metadata model's (one thread at a time). Secrets: the DBA password of a new
-// database, in memory only.
+// Threads: the metadata model's (one thread at a time). Secrets: the DBA password and the
+// encryption key of a new database, in memory only.
 
 #include "ADOConnection.h"
 #include "MetaDatabase.h"
@@ -82,7 +83,8 @@ class TASADatabase : public TMetaDatabase {
   void GetInfoText(QString& text) override;
   // The CREATE DATABASE script with the DBA password masked.
   void GetDefinition(QString& text) override;
-  // The CREATE DATABASE script; with the password for running it, masked otherwise.
+  // The CREATE DATABASE script; with the password and key for running it, masked otherwise.
+  // Strong encryption without a key raises EDatabaseError when the secrets are asked for.
   QString GetCreateScript(bool withPassword);
 
   // Dialect pieces.
@@ -140,6 +142,10 @@ class TASADatabase : public TMetaDatabase {
   bool ASECompatible = false;
   QString DBAUser;
   QString DBAPassword;
+  // A new database's strong-encryption key (written as KEY, masked like the password) and the
+  // encoding of its UCA character collation (ENCODING); neither is read from the catalog.
+  QString EncryptionKey;
+  QString Encoding;
 
  private:
   TOwned<TMetaObjectList> FDomains;

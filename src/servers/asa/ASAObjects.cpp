@@ -260,6 +260,10 @@ bool TASAField::IsViewColumn() {
   return dynamic_cast<TMetaView*>(GetParentObject()) != nullptr;
 }
 
+bool TASAField::CanBeComputed() {
+  return !IsPrimaryKey() && !IsForeignKeyColumn();
+}
+
 void TASAField::SetDefaultKind(int kind) {
   if (kind == FDefaultKind) return;
   PropertyChanged(mdDefault);

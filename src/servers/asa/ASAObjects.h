@@ -174,6 +174,9 @@ class TASAField : public TMetaField {
   void SetPrefixSize(int value) { FPrefixSize = value; }
   // A column of a view: neither renamed nor edited.
   bool IsViewColumn();
+  // Neither a primary-key column nor a column of one of the table's foreign keys: only such a
+  // column may become computed.
+  bool CanBeComputed();
 
   // The SQL text of the default kind: empty for 0, the default text for 1, the kind's words
   // otherwise ("GLOBAL AUTOINCREMENT ( n )" with a partition).

@@ -11,6 +11,7 @@
 #include "MsSQLDatabase.h"
 #include "MsSQLDatasetMetadata.h"
 #include "MsSQLDependencies.h"
+#include "MsExtractImp.h"
 #include "MsSQLDialect.h"
 #include "MsSQLForeignKeyChecker.h"
 #include "MsSQLHost.h"
@@ -19,6 +20,7 @@
 #include "MsSQLTables.h"
 #include "uMSSQLFormatterEngine.h"
 #include "uMsSQLConnectionOptions.h"
+#include "XSLTScriptBuilders.h"
 #include "uStatementParser.h"
 
 using M = TMsClassManager::TClassMethods;
@@ -118,8 +120,36 @@ TVGObjectClass M::GetForeignKeyClass() const {
   return TMsForeignKey::ClassRef();
 }
 
-TVGObjectClass M::GetCheckClass(TVGObjectClass) const {
-  return TMsCheck::ClassRef();
+TVGObjectClass M::GetCheckClass(TVGObjectClass ownerClass) const {
+  if (ownerClass && ownerClass.InheritsFrom(TMsTable::StaticClass())) return TMsCheck::ClassRef();
+  return {};
+}
+
+TVGObjectClass M::GetRuleClass() const {
+  return TMsRule::ClassRef();
+}
+
+TVGObjectClass M::GetRulesClass() const {
+  return TMsRules::ClassRef();
+}
+
+TVGObjectKeeperClass M::GetKeeperClass(TObject* object) const {
+  if (object && object->InheritsFrom(TMsCustomField::StaticClass())) return TVGObjectKeeperClass::Of<TMsFieldKeeper>();
+  if (object && object->InheritsFrom(TMsDataType::StaticClass()))
+    return TVGObjectKeeperClass::Of<TMsDataTypeKeeper>();
+  return TDBACoreClassManager::TClassMethods::GetKeeperClass(object);
+}
+
+std::unique_ptr<TDMLProcedureXSLTBuilder> M::CreateDMLProcedureXSLTBuilder() const {
+  return CreateMsSQLDMLProcedureXSLTBuilder();
+}
+
+std::unique_ptr<TUpdatableViewXSLTBuilder> M::CreateUpdatableViewXSLTBuilder() const {
+  return CreateMsSQLUpdatableViewXSLTBuilder();
+}
+
+TExtractImpClass M::GetExtractImpClass(TEngConnection*, bool) const {
+  return TExtractImpClass::Of<TMsExtractImp>();
 }
 
 TCustomObjectPropertiesClass M::GetConstraintClass(TVGObjectClass ownerClass) const {
@@ -134,7 +164,11 @@ TForeignKeyCheckerClass M::GetForeignKeyCheckerClass() const {
 }
 
 void M::GetDatabaseObjectClasses(TVGClassList& classes) const {
-  classes.Add(TMsNameSpace::ClassRef());
+  // Asked of the slots, so that a derived manager's answers count; the kinds still to come keep
+  // their places empty.
+  for (TVGObjectClass cls : {GetTableClass(), GetViewClass(), GetRuleClass(), TMsDefault::ClassRef(),
+                             TMsNameSpace::ClassRef()})
+    if (cls && classes.IndexOf(cls) < 0) classes.Add(cls);
 }
 
 TVGObjectClass M::GetDatabaseClass() const {

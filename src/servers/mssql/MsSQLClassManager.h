@@ -45,7 +45,25 @@ class TMsClassManager : public TDBACoreClassManager {
     TVGObjectClass GetTableClass() const override;
     TVGObjectClass GetViewClass() const override;
     TVGObjectClass GetForeignKeyClass() const override;
+    // TMsCheck for tables; none for any other owner.
     TVGObjectClass GetCheckClass(TVGObjectClass ownerClass = {}) const override;
+    // TMsRule, the schema's rule objects, in a list of their own (TMsRules): they are no table
+    // rules of the framework.
+    TVGObjectClass GetRuleClass() const override;
+    TVGObjectClass GetRulesClass() const override;
+    // TMsFieldKeeper for columns, TMsDataTypeKeeper for data types, else the framework's.
+    TVGObjectKeeperClass GetKeeperClass(TObject* object) const override;
+    // The Transact-SQL templates of generated procedures and updatable views (XSLTScriptBuilders.h).
+    std::unique_ptr<TDMLProcedureXSLTBuilder> CreateDMLProcedureXSLTBuilder() const override;
+    std::unique_ptr<TUpdatableViewXSLTBuilder> CreateUpdatableViewXSLTBuilder() const override;
+    // TMsExtractImp: Transact-SQL literals.
+    TExtractImpClass GetExtractImpClass(TEngConnection* connection, bool flag) const override;
+    // The T-SQL reference: "tsqlref.chm" before 2005; the older online library from 2005 to 2012
+    // (9.x to 11.x); the current online documentation from 2014 (12.0). GetHelpTopic gives the
+    // page of a topic code for the generation, or the generation's fallback (see MsSQLHelp.cpp).
+    void GetHelpFileName(int version, QString& fileName) const override;
+    void GetHelpLocation(int version, QString& location) const override;
+    void GetHelpTopic(int topicIndex, int version, QString& topic) const override;
     TForeignKeyCheckerClass GetForeignKeyCheckerClass() const override;
     // TMsDatasetMetadata: money columns are currency.
     TEngDatasetMetadataClass GetDatasetMetadataClass() const override;
@@ -53,7 +71,8 @@ class TMsClassManager : public TDBACoreClassManager {
     TRefreshDependenciesStrategyClass GetRefreshDependenciesStrategyClass() const override;
     // TMsWithCheckConstraint for foreign keys and checks, TMsConstraint for every other owner.
     TCustomObjectPropertiesClass GetConstraintClass(TVGObjectClass ownerClass) const override;
-    // The schema class.
+    // The object classes the module has, in the factory's order: tables, views, rules, defaults,
+    // schemas.
     void GetDatabaseObjectClasses(TVGClassList& classes) const override;
     TVGObjectClass GetDatabaseClass() const override;
     TVGObjectClass GetNameSpaceClass() const override;

@@ -1,4 +1,5 @@
 #include "MsSQLColumns.h"
+#include "MsSQLTables.h"
 
 #include "DBACoreHost.h"
 #include "MetaProcedures.h"
@@ -266,28 +267,51 @@ void TMsRuleReference::Assign(TObject* source) {
 // ---------------------------------------------------------------------------------------------------
 // TMsCustomField
 
+TMsCustomFieldProperties::TMsCustomFieldProperties(TVGObject* parent)
+    : TMsCustomFieldProperties(parent, TEmptyDefaultValueProperty::ClassRef()) {}
+
+TMsCustomFieldProperties::TMsCustomFieldProperties(TVGObject* parent, TVGObjectClass defaultClass)
+    : TCustomMetaObjectProperties(parent) {
+  FRule = static_cast<TMsRuleReference*>(AddProperty(TMsRuleReference::ClassRef()));
+  FComment = static_cast<TMsCommentProperty*>(AddProperty(TMsCommentProperty::ClassRef()));
+  FDefault = static_cast<TAbstractDefaultValueProperty*>(AddProperty(defaultClass));
+}
+
+namespace {
+
+// A table's column (or one not yet in any list) defaults through the table; a view's has none.
+TVGObjectClass TableColumnDefaultClass(TVGObject* columnObject) {
+  auto* column = dynamic_cast<TMetaObject*>(columnObject);
+  TMetaObject* owner = column ? column->GetParentObject() : nullptr;
+  return !owner || dynamic_cast<TMetaTable*>(owner) ? TDefaultValueProperty::ClassRef()
+                                                     : TEmptyDefaultValueProperty::ClassRef();
+}
+
+}  // namespace
+
+TMsTableFieldProperties::TMsTableFieldProperties(TVGObject* parent)
+    : TMsCustomFieldProperties(parent, TableColumnDefaultClass(parent)) {}
+
 TMsCustomField::TMsCustomField(TVGObject* parent)
     : TMetaField(parent),
       FExtendedProperties(
-          std::make_unique<TExtendedPropertiesContainer>(this, TMsSQLObjectLevel3Information::Make)),
-      FComment(MakeOwned<TMsCommentProperty>(this)),
-      FRule(MakeOwned<TMsRuleReference>(this)),
-      FDefault(MakeOwned<TEmptyDefaultValueProperty>(this)) {}
+          std::make_unique<TExtendedPropertiesContainer>(this, TMsSQLObjectLevel3Information::Make)) {}
 
 TMsCustomField::~TMsCustomField() = default;
+
+TVGObjectClass TMsCustomField::TClassMethods::GetPropertiesClass() const {
+  return TMsCustomFieldProperties::ClassRef();
+}
+
+TMsCustomFieldProperties* TMsCustomField::GetFieldProperties() {
+  return static_cast<TMsCustomFieldProperties*>(GetProperties());
+}
 
 int TMsCustomField::MajorVersion() {
   TMetaDatabase* database = GetDatabase();
   return database ? database->GetServerVersion() / 1000000 : 0;
 }
 
-TOwned<TAbstractDefaultValueProperty> TMsCustomField::MakeDefaultProperty() {
-  return MakeOwned<TEmptyDefaultValueProperty>(this);
-}
-
-void TMsCustomField::ReplaceDefaultProperty(TOwned<TAbstractDefaultValueProperty> property) {
-  FDefault = std::move(property);
-}
 
 void TMsCustomField::TClassMethods::GetTypeNameForFieldType(int fieldType, int, QString& text, int) const {
   switch (fieldType) {
@@ -362,9 +386,9 @@ void TMsCustomField::SaveToKeeper(TVGObjectKeeper* keeper) {
   kept->IdentityIncrement = FIdentityIncrement;
   kept->NotForReplication = FNotForReplication;
   kept->RuleName = GetRuleName();
-  kept->BoundDefault = FDefault->GetBoundDefaultName();
-  kept->ConstraintName = FDefault->GetConstraintName();
-  kept->DefaultValue = FDefault->GetValueText();
+  kept->BoundDefault = GetDefaultProperty()->GetBoundDefaultName();
+  kept->ConstraintName = GetDefaultProperty()->GetConstraintName();
+  kept->DefaultValue = GetDefaultProperty()->GetValueText();
 }
 
 void TMsCustomField::LoadFromKeeper(TVGObjectKeeper* keeper) {
@@ -380,11 +404,11 @@ void TMsCustomField::LoadFromKeeper(TVGObjectKeeper* keeper) {
   SetRuleName(kept->RuleName);
   // The framework's default text is not this column's default: the kept one is put back last.
   if (!kept->BoundDefault.isEmpty())
-    FDefault->SetDefault(kept->BoundDefault, {}, {});
+    GetDefaultProperty()->SetDefault(kept->BoundDefault, {}, {});
   else if (!kept->ConstraintName.isEmpty())
-    FDefault->SetDefault({}, kept->ConstraintName, kept->DefaultValue);
+    GetDefaultProperty()->SetDefault({}, kept->ConstraintName, kept->DefaultValue);
   else
-    FDefault->SetDefault({}, {}, kept->DefaultValue);
+    GetDefaultProperty()->SetDefault({}, {}, kept->DefaultValue);
 }
 
 void TMsCustomField::SetFormula(const QString& value) {
@@ -411,7 +435,7 @@ void TMsCustomField::SetRowGuidCol(bool value) {
 
 void TMsCustomField::SetDefault(const QString& boundDefault, const QString& constraintName,
                                 const QString& value) {
-  FDefault->SetDefault(boundDefault, constraintName, value);
+  GetDefaultProperty()->SetDefault(boundDefault, constraintName, value);
 }
 
 QString TMsCustomField::GetProcedureName() {
@@ -422,8 +446,8 @@ QString TMsCustomField::GetProcedureName() {
 }
 
 QString TMsCustomField::GetPostCreateScript() {
-  QString script = FDefault->GetBindScript();
-  AppendParagraph(script, FRule->GetBindScript(GetProcedureName()));
+  QString script = GetDefaultProperty()->GetBindScript();
+  AppendParagraph(script, GetRuleReference()->GetBindScript(GetProcedureName()));
   return script;
 }
 
@@ -494,7 +518,7 @@ void TMsCustomField::GetColumnDefinition(QString& text) {
 
 void TMsCustomField::SetDefaultValue(const QString& text) {
   if (text.isEmpty() || text == NoDefaultValue()) {
-    FDefault->SetDefault({}, {}, {});
+    GetDefaultProperty()->SetDefault({}, {}, {});
     return;
   }
   // A default object of the database binds it.
@@ -507,11 +531,11 @@ void TMsCustomField::SetDefaultValue(const QString& text) {
       const TMsObjectName name = TMsObjectName::Parse(text);
       if (list && (name.Schema.isEmpty() || name.Schema.compare(schema->GetName(), Qt::CaseInsensitive) == 0))
         if (TMetaObject* found = list->FindObject(name.Name)) {
-          FDefault->SetDefault(MsQualifyName(schema->GetName(), found->GetName()), {}, {});
+          GetDefaultProperty()->SetDefault(MsQualifyName(schema->GetName(), found->GetName()), {}, {});
           return;
         }
     }
-  FDefault->SetDefault({}, {}, text);
+  GetDefaultProperty()->SetDefault({}, {}, text);
 }
 
 bool TMsCustomField::CanHaveDefault() {
@@ -526,13 +550,13 @@ bool TMsCustomField::CanRename() {
 }
 
 QString TMsCustomField::GetComment() {
-  return FComment->GetComment();
+  return GetCommentProperty()->GetComment();
 }
 
 void TMsCustomField::SetComment(const QString& value) {
   const QString trimmed = value.trimmed();
-  if (trimmed == FComment->GetValue()) return;
-  FComment->SetValue(trimmed);
+  if (trimmed == GetCommentProperty()->GetValue()) return;
+  GetCommentProperty()->SetValue(trimmed);
   TMetaField::SetComment(trimmed);
 }
 
@@ -544,28 +568,28 @@ void TMsCustomField::LoadFromQuery(TEngQuery* query, int flags) {
   SetNullable(MsRowBool(query, QStringLiteral("is_nullable")));
   SetNotNull(!IsNullable());
   if (flags & rfRows) {
-    FComment->SetValue(MsRowString(query, QStringLiteral("comment")).trimmed());
-    FComment->SaveOriginalValues();
-    FComment->ClearModified(false);
+    GetCommentProperty()->SetValue(MsRowString(query, QStringLiteral("comment")).trimmed());
+    GetCommentProperty()->SaveOriginalValues();
+    GetCommentProperty()->ClearModified(false);
     FRowGuidCol = MsRowBool(query, QStringLiteral("is_rowguidcol"));
     FNotForReplication = MsRowBool(query, QStringLiteral("is_replicated"));
     if (query->FieldExists(QStringLiteral("rule_schema")))
-      FRule->LoadRuleName(MsQualifyName(MsRowString(query, QStringLiteral("rule_schema")),
+      GetRuleReference()->LoadRuleName(MsQualifyName(MsRowString(query, QStringLiteral("rule_schema")),
                                         MsRowString(query, QStringLiteral("rule_name"))));
     const QString defaultName = MsQualifyName(MsRowString(query, QStringLiteral("default_schema")),
                                               MsRowString(query, QStringLiteral("default_name")));
     if (MsRowBool(query, QStringLiteral("use_default_object")))
-      FDefault->SetDefault(defaultName, {}, {});
+      GetDefaultProperty()->SetDefault(defaultName, {}, {});
     else if (!defaultName.isEmpty())
       // A default constraint is addressed by its own name within its table.
-      FDefault->SetDefault({}, MsRowString(query, QStringLiteral("default_name")),
+      GetDefaultProperty()->SetDefault({}, MsRowString(query, QStringLiteral("default_name")),
                            MsTrimRight(MsRowString(query, QStringLiteral("default_value"))));
     else
-      FDefault->SetDefault({}, {}, {});
-    if (auto* table = dynamic_cast<TDefaultValueProperty*>(FDefault.get()))
+      GetDefaultProperty()->SetDefault({}, {}, {});
+    if (auto* table = dynamic_cast<TDefaultValueProperty*>(GetDefaultProperty()))
       table->SetSystemNamed(MsRowBool(query, QStringLiteral("is_system_named")));
-    FDefault->SaveOriginalValues();
-    FDefault->ClearModified(false);
+    GetDefaultProperty()->SaveOriginalValues();
+    GetDefaultProperty()->ClearModified(false);
     if (FIsComputedFlag) {
       FFormula = MsStripEnclosingParentheses(MsRowString(query, QStringLiteral("column_formula")));
       FPersisted = MsRowBool(query, QStringLiteral("is_persisted"));
@@ -591,9 +615,9 @@ void TMsCustomField::Assign(TObject* source) {
   FNotForReplication = other->FNotForReplication;
   FIdentitySeed = other->FIdentitySeed;
   FIdentityIncrement = other->FIdentityIncrement;
-  FComment->Assign(other->FComment.get());
-  FRule->Assign(other->FRule.get());
-  FDefault->Assign(other->FDefault.get());
+  GetCommentProperty()->Assign(other->GetCommentProperty());
+  GetRuleReference()->Assign(other->GetRuleReference());
+  GetDefaultProperty()->Assign(other->GetDefaultProperty());
   FExtendedProperties->Assign(*other->FExtendedProperties);
 }
 
@@ -605,22 +629,28 @@ void TMsCustomField::GetInfoText(QString& text) {
 void TMsCustomField::ClearModifications(bool keep) {
   TMetaField::ClearModifications(keep);
   if (keep) return;
-  FDefault->SaveOriginalValues();
-  FDefault->ClearModified(false);
-  FRule->ClearModified(false);
-  FComment->SaveOriginalValues();
-  FComment->ClearModified(false);
+  // The table's default constraint is the column's default: once the column's changes are applied
+  // or dropped, the constraint has none pending either. By the name as loaded and as it is now.
+  auto* table = dynamic_cast<TMsTable*>(GetParentObject());
+  TMsDefaultConstraints* constraints = table ? table->GetDefaultConstraints() : nullptr;
+  if (constraints) {
+    auto* property = dynamic_cast<TDefaultValueProperty*>(GetDefaultProperty());
+    for (const QString& name : {property ? property->GetSavedConstraintName() : QString(), GetDefaultProperty()->GetConstraintName()})
+      if (!name.isEmpty())
+        if (TMsDefaultConstraint* constraint = constraints->FindConstraint(name)) constraint->ResetChangeState();
+  }
+  GetDefaultProperty()->SaveOriginalValues();
+  GetDefaultProperty()->ClearModified(false);
+  GetRuleReference()->ClearModified(false);
+  GetCommentProperty()->SaveOriginalValues();
+  GetCommentProperty()->ClearModified(false);
 }
 
 // ---------------------------------------------------------------------------------------------------
 // TMsField
 
-TMsField::TMsField(TVGObject* parent) : TMsCustomField(parent) {
-  ReplaceDefaultProperty(MakeDefaultProperty());
-}
-
-TOwned<TAbstractDefaultValueProperty> TMsField::MakeDefaultProperty() {
-  return MakeOwned<TDefaultValueProperty>(this);
+TVGObjectClass TMsField::TClassMethods::GetPropertiesClass() const {
+  return TMsTableFieldProperties::ClassRef();
 }
 
 bool TMsField::CanBePersisted() {
@@ -976,4 +1006,18 @@ void TMsDefaultConstraint::GetTypeKeyword(int purpose, QString& text) {
     text = QStringLiteral("CONSTRAINT");
   else
     TMetaObject::GetTypeKeyword(purpose, text);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TMsDefaultConstraints
+
+TMsDefaultConstraints::TMsDefaultConstraints(TVGObject* parent) : TMetaObjectList(parent) {
+  SetItemClass(TMsDefaultConstraint::ClassRef());
+}
+
+TMsDefaultConstraint* TMsDefaultConstraints::FindConstraint(const QString& name) {
+  for (int i = 0; i < GetCount(); ++i)
+    if (auto* constraint = dynamic_cast<TMsDefaultConstraint*>(GetItem(i)); constraint && constraint->GetName() == name)
+      return constraint;
+  return nullptr;
 }

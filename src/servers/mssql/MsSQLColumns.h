@@ -130,6 +130,8 @@ class TDefaultValueProperty : public TAbstractDefaultValueProperty {
   QString GetBindScript() override;
   QString GetValueText() override { return FValue; }
   QString GetConstraintName() override { return FConstraintName; }
+  // The constraint name at the last load or save.
+  const QString& GetSavedConstraintName() const { return FSavedConstraintName; }
   QString GetBoundDefaultName() override { return FBoundDefault.Qualified(); }
   // Accepts only a bound default, only a value, a constraint name with a value, or nothing; any
   // other combination fails an assertion. A bare value keeps the current constraint name.
@@ -184,6 +186,33 @@ class TMsRuleReference : public TCustomObjectProperties {
 // ---------------------------------------------------------------------------------------------------
 // Columns
 
+// The property set of a column: its bound rule, its comment and its default, made in this order.
+// A column of a table or table type defaults to nothing here (TEmptyDefaultValueProperty).
+class TMsCustomFieldProperties : public TCustomMetaObjectProperties {
+  VG_OBJECT(TMsCustomFieldProperties, TCustomMetaObjectProperties)
+ public:
+  explicit TMsCustomFieldProperties(TVGObject* parent = nullptr);
+  TMsRuleReference* GetRule() const { return FRule; }
+  TMsCommentProperty* GetComment() const { return FComment; }
+  TAbstractDefaultValueProperty* GetDefault() const { return FDefault; }
+
+ protected:
+  TMsCustomFieldProperties(TVGObject* parent, TVGObjectClass defaultClass);
+
+ private:
+  TMsRuleReference* FRule = nullptr;
+  TMsCommentProperty* FComment = nullptr;
+  TAbstractDefaultValueProperty* FDefault = nullptr;
+};
+
+// The property set of a table's column: its default is a default constraint or a bound default
+// object (TDefaultValueProperty); a column of another kind of owner (a view) has none.
+class TMsTableFieldProperties : public TMsCustomFieldProperties {
+  VG_OBJECT(TMsTableFieldProperties, TMsCustomFieldProperties)
+ public:
+  explicit TMsTableFieldProperties(TVGObject* parent = nullptr);
+};
+
 class TMsCustomField : public TMetaField, public IExtendedPropertiesContainer {
  public:
   struct TClassMethods : TMetaField::TClassMethods {
@@ -192,6 +221,8 @@ class TMsCustomField : public TMetaField, public IExtendedPropertiesContainer {
     void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
     // TMsFieldKeeper.
     TVGObjectKeeperClass GetKeeperClass() const override;
+    // TMsCustomFieldProperties: the rule, the comment and the default.
+    TVGObjectClass GetPropertiesClass() const override;
   };
   VG_OBJECT(TMsCustomField, TMetaField)
  public:
@@ -212,11 +243,13 @@ class TMsCustomField : public TMetaField, public IExtendedPropertiesContainer {
   void SetIdentityIncrement(int value) { FIdentityIncrement = value; }
   bool GetNotForReplication() const { return FNotForReplication; }
   void SetNotForReplication(bool value) { FNotForReplication = value; }
-  QString GetRuleName() const { return FRule->GetRule().Qualified(); }
-  void SetRuleName(const QString& qualified) { FRule->SetRuleName(qualified); }
-  TMsRuleReference* GetRuleReference() const { return FRule.get(); }
-  TAbstractDefaultValueProperty* GetDefaultProperty() const { return FDefault.get(); }
-  TMsCommentProperty* GetCommentProperty() const { return FComment.get(); }
+  QString GetRuleName() { return GetRuleReference()->GetRule().Qualified(); }
+  void SetRuleName(const QString& qualified) { GetRuleReference()->SetRuleName(qualified); }
+  // The sub-properties of the column's property set.
+  TMsCustomFieldProperties* GetFieldProperties();
+  TMsRuleReference* GetRuleReference() { return GetFieldProperties()->GetRule(); }
+  TAbstractDefaultValueProperty* GetDefaultProperty() { return GetFieldProperties()->GetDefault(); }
+  TMsCommentProperty* GetCommentProperty() { return GetFieldProperties()->GetComment(); }
   // (bound default "schema.name", constraint name, value), through the default property.
   void SetDefault(const QString& boundDefault, const QString& constraintName, const QString& value);
   // The statements after CREATE TABLE and ADD: the bound default's and the rule's bindings.
@@ -236,10 +269,10 @@ class TMsCustomField : public TMetaField, public IExtendedPropertiesContainer {
   }
   bool IsComputed() override { return FIsComputedFlag || !FFormula.trimmed().isEmpty(); }
   void GetColumnDefinition(QString& text) override;
-  void GetDefaultClause(QString& text) override { text = FDefault->GetInlineClause(); }
+  void GetDefaultClause(QString& text) override { text = GetDefaultProperty()->GetInlineClause(); }
   // NOT NULL for a column that is not null and not part of the primary key.
   void GetNullClause(QString& text) override;
-  void GetDefaultValue(QString& text) override { text = FDefault->GetDisplayText(); }
+  void GetDefaultValue(QString& text) override { text = GetDefaultProperty()->GetDisplayText(); }
   // A default object's name binds it; other text is a value under the current constraint name;
   // empty text means no default.
   void SetDefaultValue(const QString& text) override;
@@ -254,7 +287,7 @@ class TMsCustomField : public TMetaField, public IExtendedPropertiesContainer {
   bool RecreateOnRename() override { return false; }
   QString GetComment();
   void SetComment(const QString& value) override;
-  void GetCommentScript(QString& text) override { text = FComment->GetCreateScript(); }
+  void GetCommentScript(QString& text) override { text = GetCommentProperty()->GetCreateScript(); }
   void LoadFromQuery(TEngQuery* query, int flags) override;
   void Assign(TObject* source) override;
   void GetInfoText(QString& text) override;
@@ -265,9 +298,6 @@ class TMsCustomField : public TMetaField, public IExtendedPropertiesContainer {
   bool IsAlwaysGenerated() const override { return FIsComputedFlag || !FFormula.trimmed().isEmpty(); }
 
  protected:
-  // The default property this kind of column uses.
-  virtual TOwned<TAbstractDefaultValueProperty> MakeDefaultProperty();
-  void ReplaceDefaultProperty(TOwned<TAbstractDefaultValueProperty> property);
   int MajorVersion();
   // The column belongs to a function (a table-valued function's result).
   bool OwnedByFunction();
@@ -281,9 +311,6 @@ class TMsCustomField : public TMetaField, public IExtendedPropertiesContainer {
   int FIdentitySeed = 1;
   int FIdentityIncrement = 1;
   std::unique_ptr<TExtendedPropertiesContainer> FExtendedProperties;
-  TOwned<TMsCommentProperty> FComment;
-  TOwned<TMsRuleReference> FRule;
-  TOwned<TAbstractDefaultValueProperty> FDefault;
 };
 
 // A column kept for a revert: its formula, identity, ROWGUIDCOL, rule and default besides the
@@ -306,9 +333,14 @@ class TMsFieldKeeper : public TMetaFieldKeeper {
 
 // The column of a table: the one that writes ADD, DROP and ALTER COLUMN statements.
 class TMsField : public TMsCustomField {
+ public:
+  struct TClassMethods : TMsCustomField::TClassMethods {
+    // TMsTableFieldProperties: the default of a table's column.
+    TVGObjectClass GetPropertiesClass() const override;
+  };
   VG_OBJECT(TMsField, TMsCustomField)
  public:
-  explicit TMsField(TVGObject* parent = nullptr);
+  using TMsCustomField::TMsCustomField;
 
   bool SupportsNotForReplication() override { return true; }
   bool CanBePersisted() override;
@@ -321,9 +353,6 @@ class TMsField : public TMsCustomField {
   void GetAlterCommentScript(QString& text) override { text = FCommentAlter(); }
   void SaveToTransferInfo(TVGFieldSerializationInfo& info) override;
   void LoadFromTransferInfo(const TVGFieldSerializationInfo& info) override;
-
- protected:
-  TOwned<TAbstractDefaultValueProperty> MakeDefaultProperty() override;
 
  private:
   QString FCommentAlter() { return GetCommentProperty()->GetAlterScript(); }
@@ -365,10 +394,27 @@ enum TMsXmlIndexType : quint8 { xitPath = 0, xitValue = 1, xitProperty = 2 };
 //
 // A secondary XML index names the primary XML index of its column (USING XML INDEX ... FOR PATH,
 // VALUE or PROPERTY); one whose primary is not among the table's indexes cannot be written.
-class TMsIndex : public TMetaIndex {
+class TMsIndexProperties;
+
+class TMsIndex : public TMetaIndex, public IExtendedPropertiesContainer {
+ public:
+  struct TClassMethods : TMetaIndex::TClassMethods {
+    // TMsIndexProperties: the data space (MsSQLStorage.h).
+    TVGObjectClass GetPropertiesClass() const override;
+    // The framework's, and extended properties from 2000.
+    void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
+  };
   VG_OBJECT(TMsIndex, TMetaIndex)
  public:
-  using TMetaIndex::TMetaIndex;
+  explicit TMsIndex(TVGObject* parent = nullptr);
+  ~TMsIndex() override;
+  TMsIndexProperties* GetIndexProperties();
+  // The extended properties of the index (schema, table or view, index), MS_Description aside.
+  TExtendedPropertiesContainer* GetExtendedPropertiesContainer() override { return FExtendedProperties.get(); }
+  // With its parents: "schema.table.index"; else the framework's.
+  QString GetFullName(int mode, bool includeParents) override;
+  // An index of a table, or a new one: the server renames no index of a view.
+  bool CanRename() override;
   bool IsClustered() const { return FClustered; }
   void SetClustered(bool value);
   int GetFillFactor() const { return FFillFactor; }
@@ -395,8 +441,9 @@ class TMsIndex : public TMetaIndex {
   void SetXmlFlag(bool value) { FXmlFlag = value; }
   TMsXmlIndexType GetXmlIndexType() const { return FXmlIndexType; }
   void SetXmlIndexType(TMsXmlIndexType value);
-  // The filegroup (or partition scheme) of the index; empty for the server's default.
-  const QString& GetFileGroup() const { return FFileGroup; }
+  // The filegroup (or partition scheme) of the index, its property set's data space; empty for the
+  // server's default. A different name records a property change.
+  QString GetFileGroup();
   void SetFileGroup(const QString& value);
   // Some column of the index is of type xml (2005 and later).
   bool HasXmlColumn();
@@ -432,6 +479,8 @@ class TMsIndex : public TMetaIndex {
   // While a rename is pending, the key is made again as named by the user: the system-named mark
   // is let go of for the script and put back afterwards.
   void GetRecreateScript(QString& text) override;
+  // The framework's lines, then one line per extended property.
+  void GetInfoText(QString& text) override;
 
  private:
   int MajorVersion();
@@ -455,10 +504,10 @@ class TMsIndex : public TMetaIndex {
   bool FXml = false;
   bool FXmlFlag = false;
   TMsXmlIndexType FXmlIndexType = xitPath;
-  QString FFileGroup;
   bool FLoadedClustered = false;
   bool FLoadedPrimary = false;
   bool FLoadedXml = false;
+  std::unique_ptr<TExtendedPropertiesContainer> FExtendedProperties;
 };
 
 // A column of an MS SQL index: descending order from 2000 on ("is_descending_key").
@@ -555,6 +604,13 @@ class TMsRule : public TMsSchemaTextObject {
   QString ValueClause() const override { return QStringLiteral("\r\nAS\r\n  ") + GetValue(); }
 };
 
+// The rule objects of a schema.
+class TMsRules : public TMetaObjectList {
+  VG_OBJECT(TMsRules, TMetaObjectList)
+ public:
+  using TMetaObjectList::TMetaObjectList;
+};
+
 // A default constraint of a table: its value, its column and whether the server named it.
 class TMsDefaultConstraint : public TMetaObject {
   VG_OBJECT(TMsDefaultConstraint, TMetaObject)
@@ -586,4 +642,13 @@ class TMsDefaultConstraint : public TMetaObject {
   QString FFieldName;
   bool FSystemNamed = false;
   bool FDisabled = false;
+};
+
+// The default constraints of a table.
+class TMsDefaultConstraints : public TMetaObjectList {
+  VG_OBJECT(TMsDefaultConstraints, TMetaObjectList)
+ public:
+  explicit TMsDefaultConstraints(TVGObject* parent = nullptr);
+  // The constraint of that name (as the catalog spells it); null when there is none.
+  TMsDefaultConstraint* FindConstraint(const QString& name);
 };

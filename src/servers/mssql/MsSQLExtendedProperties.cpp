@@ -135,6 +135,19 @@ QString TMsExtendedProperty::Statement(TMsExtendedPropertyKind kind) {
   return MsExtendedPropertyStatement(kind, name, GetValue(), levels);
 }
 
+void TMsExtendedProperty::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaExtendedProperty::LoadFromQuery(query, flags);
+  if (!query->FieldExists(QStringLiteral("value_bytes")) || query->FieldIsNullByName(QStringLiteral("value_bytes")))
+    return;
+  const QString type = query->GetString(QStringLiteral("value_type")).trimmed().toLower();
+  const bool eightBit = type == u"varchar" || type == u"char";
+  if (eightBit && query->GetInt64(QStringLiteral("value_bytes")) > 4000 && GetValue().size() >= 4000)
+    throw EDatabaseError(
+        QStringLiteral("The extended property %1 holds a text longer than 4000 characters, which cannot be read "
+                       "whole from this server")
+            .arg(MsUnicodeLiteral(GetName())));
+}
+
 void TMsExtendedProperty::GetDefinition(QString& text) {
   text = Statement(TMsExtendedPropertyKind::Add);
 }
@@ -214,9 +227,18 @@ bool TMsCommentProperty::OwnerSupportsComments() {
 }
 
 QString TMsCommentProperty::GetStatement(TMsExtendedPropertyKind kind) {
-  // The levels: the column's schema, its table (or type) and the column, as the types name them.
+  // The levels: the column's schema, its table (or type) and the column, as the types name them;
+  // without types given, those of the column's own extended properties (the schema as SCHEMA or
+  // USER, the table or view by its keyword, the column), never none, which would address the
+  // database itself.
   TMsPropertyLevels levels;
-  if (FLevelTypes.size() == 3) {
+  if (FLevelTypes.size() != 3) {
+    TMetaObject* column = GetOwnerObject();
+    TMsDataBase* database = MsDatabaseOf(column);
+    if (!database || !column)
+      throw EDatabaseError(QStringLiteral("The comment cannot be written: its column belongs to no database"));
+    levels = database->GetExtendedPropertyLevels(column);
+  } else {
     TMetaObject* column = GetOwnerObject();
     TMetaObject* container = column ? column->GetParentObject() : nullptr;
     TMetaObject* schema = container ? container->GetNameSpace() : nullptr;

@@ -138,6 +138,10 @@ class TMsExtendedProperty : public TMetaExtendedProperty {
   VG_OBJECT(TMsExtendedProperty, TMetaExtendedProperty)
  public:
   using TMetaExtendedProperty::TMetaExtendedProperty;
+  // The framework's fields and "value"; a row that says its 8-bit text was longer than the
+  // 4000 characters the 2000 query can carry ("value_type", "value_bytes") raises naming the
+  // property instead of keeping a cut value.
+  void LoadFromQuery(TEngQuery* query, int flags) override;
   void GetDefinition(QString& text) override;
   void GetAlterScript(QString& text) override;
   void GetDropScript(QString& text, bool cascade) override;

@@ -7,7 +7,9 @@
 #include "MsSQLCommon.h"
 #include "MsSQLConstraints.h"
 #include "MsSQLDatabase.h"
+#include "MsSQLStorage.h"
 #include "MsSQLTables.h"
+#include "StringProcs.h"
 
 namespace {
 
@@ -39,6 +41,36 @@ const char* const kXmlIndexTypeWords[] = {"PATH", "VALUE", "PROPERTY"};
 
 // ---------------------------------------------------------------------------------------------------
 // TMsIndex
+
+TVGObjectClass TMsIndex::TClassMethods::GetPropertiesClass() const {
+  return TMsIndexProperties::ClassRef();
+}
+
+void TMsIndex::TClassMethods::GetChildClasses(TVGClassList& classes, int serverVersion) const {
+  TMetaIndex::TClassMethods::GetChildClasses(classes, serverVersion);
+  if (serverVersion >= PackServerVersion(8, 0, 0, 0)) classes.Add(TMsExtendedProperty::ClassRef());
+}
+
+TMsIndex::TMsIndex(TVGObject* parent)
+    : TMetaIndex(parent),
+      FExtendedProperties(std::make_unique<TExtendedPropertiesContainer>(this, TMsSQLObjectLevel3Information::Make)) {}
+
+TMsIndex::~TMsIndex() = default;
+
+QString TMsIndex::GetFullName(int mode, bool includeParents) {
+  TMetaObject* owner = GetParentObject();
+  if (!includeParents || !owner) return TMetaIndex::GetFullName(mode, includeParents);
+  TMetaObject* schema = owner->GetNameSpace();
+  return (schema ? schema->GetName() + u'.' : QString()) + owner->GetName() + u'.' + GetName();
+}
+
+bool TMsIndex::CanRename() {
+  return TMetaIndex::CanRename() && (IsNew() || dynamic_cast<TMetaTable*>(GetParentObject()));
+}
+
+TMsIndexProperties* TMsIndex::GetIndexProperties() {
+  return static_cast<TMsIndexProperties*>(GetProperties());
+}
 
 int TMsIndex::MajorVersion() {
   auto* database = dynamic_cast<TMsDataBase*>(GetDatabase());
@@ -91,8 +123,14 @@ void TMsIndex::SetXmlIndexType(TMsXmlIndexType value) {
   Store(FXmlIndexType, value);
 }
 
+QString TMsIndex::GetFileGroup() {
+  return GetIndexProperties()->GetFileGroup();
+}
+
 void TMsIndex::SetFileGroup(const QString& value) {
-  Store(FFileGroup, value);
+  if (value == GetFileGroup()) return;
+  GetIndexProperties()->SetFileGroup(value);
+  Changed();
 }
 
 bool TMsIndex::HasXmlColumn() {
@@ -172,10 +210,15 @@ void TMsIndex::Assign(TObject* source) {
   FXml = other->FXml;
   FXmlFlag = other->FXmlFlag;
   FXmlIndexType = other->FXmlIndexType;
-  FFileGroup = other->FFileGroup;
   FLoadedClustered = other->FLoadedClustered;
   FLoadedPrimary = other->FLoadedPrimary;
   FLoadedXml = other->FLoadedXml;
+  FExtendedProperties->Assign(*other->FExtendedProperties);
+}
+
+void TMsIndex::GetInfoText(QString& text) {
+  TMetaIndex::GetInfoText(text);
+  AppendExtendedPropertiesInfo(text, FExtendedProperties.get());
 }
 
 void TMsIndex::LoadFromQuery(TEngQuery* query, int flags) {
@@ -202,7 +245,7 @@ void TMsIndex::LoadFromQuery(TEngQuery* query, int flags) {
     // NULL (a heap's or an XML index's row) leaves the server's default: locks allowed.
     FAllowRowLocks = LockAllowed(query, QStringLiteral("allow_row_locks"));
     FAllowPageLocks = LockAllowed(query, QStringLiteral("allow_page_locks"));
-    FFileGroup = MsTrimRight(MsRowString(query, QStringLiteral("group_name")));
+    // The filegroup loads with the property set.
   }
   FLoadedClustered = FClustered;
   FLoadedPrimary = IsPrimary();
@@ -238,12 +281,13 @@ void TMsIndex::GetIndexOptionsClause(QString& text) {
                .arg(MsQuoteName(primary->GetName()), QLatin1String(kXmlIndexTypeWords[FXmlIndexType])));
   }
   append(GetWithClause());
-  if (xml || FFileGroup.isEmpty()) return;
+  TMsDataspaceProperty* space = GetIndexProperties()->GetDataSpace();
+  if (xml || space->GetDataSpaceName().isEmpty()) return;
   TMetaObject* owner = GetParentObject();
   auto* table = dynamic_cast<TMsTable*>(owner);
   const bool ofView = owner && !table;
-  if (ofView || !table || table->GetFileGroup().compare(FFileGroup, Qt::CaseInsensitive) != 0)
-    append(QStringLiteral("ON ") + MsQuoteName(FFileGroup));
+  if (ofView || !table || !space->IsSameDataSpace(table->GetTableProperties()->GetDataSpace()))
+    append(space->GetClause());
 }
 
 void TMsIndex::GetDefinition(QString& text) {
@@ -260,6 +304,7 @@ void TMsIndex::GetDefinition(QString& text) {
     text += QStringLiteral("\r\n\r\n");
   }
   text += definition;
+  AppendParagraph(text, FExtendedProperties->GetDefinitionScript());
 }
 
 void TMsIndex::GetDropIndexScript(bool, QString& text) {

@@ -1076,6 +1076,10 @@ void M::BuildObjectListQuery(TVGObjectClass itemClass, TMetaObject* object, TMet
     GetDefaultConstraintsQuery(object, database, flags, text);
     return;
   }
+  if (itemClass.InheritsFrom(TMsExtendedProperty::StaticClass())) {
+    GetExtendedPropertiesQuery(object, database, flags, text);
+    return;
+  }
   // Bound defaults and the other module kinds get their queries later: nothing to load yet.
   if (itemClass.InheritsFrom(TMsDefault::StaticClass())) return;
   TDBACoreQueryManager::TClassMethods::BuildObjectListQuery(itemClass, object, database, refreshedClass,
@@ -1086,6 +1090,29 @@ void M::BuildObjectListQuery(TVGObjectClass itemClass, TMetaObject* object, TMet
   text.clear();                             \
   TMsDataBase* db = AsMsDatabase(database); \
   if (!db) return
+
+void M::GetExtendedPropertiesQuery(TMetaObject* object, TMetaDatabase* database, int flags, QString& text) const {
+  MS_BEGIN_QUERY(database);
+  if (!db->HasExtendedProperties() || !(flags & rfRows)) return;
+  auto* index = dynamic_cast<TMsIndex*>(object);
+  if (!index) return;
+  QStringList arguments{QStringLiteral("NULL")};
+  const TMsPropertyLevels levels = db->GetExtendedPropertyLevels(index);
+  for (size_t i = 0; i < 3; ++i) {
+    const QString type = i < levels.size() ? levels[i].first : QString();
+    const QString name = i < levels.size() ? levels[i].second : QString();
+    arguments << (type.isEmpty() ? QStringLiteral("NULL") : MsUnicodeLiteral(type))
+              << (name.isEmpty() ? QStringLiteral("NULL") : MsUnicodeLiteral(name));
+  }
+  const QString columns = Is2005(db) ? QStringLiteral("name, CAST(value AS nvarchar(max)) AS value")
+                                     : QStringLiteral(
+                                           "name, CAST(value AS nvarchar(4000)) AS value, "
+                                           "CAST(SQL_VARIANT_PROPERTY(value, 'BaseType') AS nvarchar(128)) AS "
+                                           "value_type, DATALENGTH(value) AS value_bytes");
+  text = QStringLiteral("SELECT %1 FROM ::fn_listextendedproperty(%2,\r\n  %3, %4,\r\n  %5, %6,\r\n  %7, %8)")
+             .arg(columns, arguments[0], arguments[1], arguments[2], arguments[3], arguments[4], arguments[5],
+                  arguments[6]);
+}
 
 void M::GetNameSpacesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass, int,
                            TMetadataFilter& filter, QString& text) const {

@@ -389,6 +389,14 @@ class TMsQueryManager : public TDBACoreQueryManager {
     // Default constraints: "column_name", "default_value", "is_system_named".
     virtual void GetDefaultConstraintsQuery(TMetaObject* object, TMetaDatabase* database, int flags,
                                             QString& text) const;
+    // The extended properties ("name", "value") of one index (schema, table or view, index) read
+    // through fn_listextendedproperty on every version, when the index itself is refreshed with
+    // details; the description (MS_Description) comes too and the list leaves it out. Other owners
+    // are still to come: empty. From 2005 the value is cast to nvarchar(max); on 2000 to
+    // nvarchar(4000), with its base type ("value_type") and size in bytes ("value_bytes") so that a
+    // longer 8-bit text is refused instead of read cut.
+    virtual void GetExtendedPropertiesQuery(TMetaObject* object, TMetaDatabase* database, int flags,
+                                            QString& text) const;
     // The pick-list queries of the host, for a server of the major version: the database names
     // (only those the login may open, unless the server is Azure, engine edition 5), the
     // languages ("alias", "name"), and the users of a named database ("name"; the current database

@@ -8,6 +8,9 @@
 #include "MsSQLDataTypes.h"
 #include "MsSQLDatabase.h"
 #include "MsSQLDependencies.h"
+#include "MsSQLStorage.h"
+#include "uVersion.h"
+#include "StringProcs.h"
 #include "uLocalizer.h"
 
 namespace {
@@ -80,25 +83,83 @@ quint8 RuleOfAction(int action) {
 // ---------------------------------------------------------------------------------------------------
 // TMsTable
 
+TVGObjectClass TMsTable::TClassMethods::GetPropertiesClass() const {
+  return TMsTableProperties::ClassRef();
+}
+
+TMsTableProperties* TMsTable::GetTableProperties() {
+  return static_cast<TMsTableProperties*>(GetProperties());
+}
+
+QString TMsTable::GetFileGroup() {
+  return GetTableProperties()->GetFileGroup();
+}
+
+void TMsTable::SetFileGroup(const QString& value) {
+  GetTableProperties()->SetFileGroup(value);
+}
+
+QString TMsTable::GetPartitionColumn() {
+  return GetTableProperties()->GetPartitionColumn();
+}
+
+void TMsTable::SetPartitionColumn(const QString& value) {
+  GetTableProperties()->SetPartitionColumn(value);
+}
+
 void TMsTable::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaTable::LoadFromQuery(query, flags);
   // 2000 marks its own tables by a negative status; 2005 answers 0 and is_ms_shipped says it.
   if (MsRowInt(query, QStringLiteral("status"), 0) < 0) SetSystem(true);
+  // The data space loads with the property set.
   if (!(flags & rfRows)) return;
-  FFileGroup = MsTrimRight(MsRowString(query, QStringLiteral("groupname")));
-  FPartitionColumn = MsRowString(query, QStringLiteral("dataspacetype")).trimmed() == u"PS"
-                         ? MsRowString(query, QStringLiteral("partition_column"))
-                         : QString();
   FTextImageFileGroup = MsTrimRight(MsRowString(query, QStringLiteral("textgroup")));
 }
 
 void TMsTable::Assign(TObject* source) {
   TMetaTable::Assign(source);
   if (auto* other = dynamic_cast<TMsTable*>(source); other && other != this) {
-    FFileGroup = other->FFileGroup;
-    FPartitionColumn = other->FPartitionColumn;
     FTextImageFileGroup = other->FTextImageFileGroup;
+    FExtendedProperties->Assign(*other->FExtendedProperties);
   }
+}
+
+TMsTable::TMsTable(TVGObject* parent)
+    : TMetaTable(parent),
+      FExtendedProperties(std::make_unique<TExtendedPropertiesContainer>(this, TMsSQLObjectLevel2Information::Make)) {}
+
+void TMsTable::TClassMethods::GetChildClasses(TVGClassList& classes, int serverVersion) const {
+  TMetaTable::TClassMethods::GetChildClasses(classes, serverVersion);
+  if (serverVersion >= PackServerVersion(8, 0, 0, 0)) classes.Add(TMsExtendedProperty::ClassRef());
+}
+
+void TMsTable::GetInfoText(QString& text) {
+  TMetaTable::GetInfoText(text);
+  AppendExtendedPropertiesInfo(text, FExtendedProperties.get());
+}
+
+TMsTable::~TMsTable() {
+  if (FDefaultConstraints && HasChildList(FDefaultConstraints.get())) RemoveChildList(FDefaultConstraints.get());
+}
+
+void TMsTable::CreateChildLists() {
+  TMetaTable::CreateChildLists();
+  if (!FDefaultConstraints) FDefaultConstraints = MakeOwned<TMsDefaultConstraints>(this);
+  if (HasChildList(FDefaultConstraints.get())) RemoveChildList(FDefaultConstraints.get());
+  TVGObjectList* after = GetIndexes() && HasChildList(GetIndexes()) ? GetIndexes() : GetFields();
+  const int position = after && HasChildList(after) ? IndexOfChildList(after) + 1 : int(GetChildLists().size());
+  InsertChildList(position, FDefaultConstraints.get());
+}
+
+void TMsTable::GetPrimaryKeyClause(QString& text) {
+  if (IsNew())
+    TMetaTable::GetPrimaryKeyClause(text);
+  else
+    text.clear();
+}
+
+bool TMsTable::IsScriptableChildList(TVGObjectList* list) {
+  return list != FDefaultConstraints.get() && TMetaTable::IsScriptableChildList(list);
 }
 
 void TMsTable::GetTypeKeyword(int purpose, QString& text) {
@@ -118,9 +179,10 @@ bool TMsTable::SupportsGrantOption(TMetaObject*) {
 
 void TMsTable::GetTableOptionsClause(QString& text) {
   text.clear();
-  if (!FFileGroup.isEmpty() && FFileGroup.compare(QStringLiteral("PRIMARY"), Qt::CaseInsensitive) != 0) {
-    text += QStringLiteral(" ON ") + MsQuoteName(FFileGroup);
-    if (!FPartitionColumn.isEmpty()) text += u'(' + MsQuoteName(FPartitionColumn) + u')';
+  TMsDataspaceProperty* space = GetTableProperties()->GetDataSpace();
+  if (space->GetDataSpaceName().compare(QStringLiteral("PRIMARY"), Qt::CaseInsensitive) != 0) {
+    const QString clause = space->GetClause();
+    if (!clause.isEmpty()) text += u' ' + clause;
   }
   if (!FTextImageFileGroup.isEmpty() && HasLargeValueColumn(this))
     text += QStringLiteral("\r\nTEXTIMAGE_ON ") + MsQuoteName(FTextImageFileGroup);
@@ -148,9 +210,30 @@ void TMsTable::GetChildObjectsScript(bool withIndexes, bool withForeignKeys, QSt
   };
   if (withForeignKeys) addDisabled(GetForeignKeys());
   if (withChecks) addDisabled(GetChecks());
+  // What CREATE TABLE cannot say of a column: the bound default and rule, then the extended
+  // properties of every column.
+  // The table's own extended properties are a child list of it and come with the framework's part.
+  QString columns;
+  TMetaObjectList* fields = GetFields();
+  for (int i = 0; fields && i < fields->GetCount(); ++i)
+    if (auto* field = dynamic_cast<TMsCustomField*>(fields->GetItem(i)); field && !field->IsDeleted())
+      AppendParagraph(columns, field->GetPostCreateScript());
+  for (int i = 0; fields && i < fields->GetCount(); ++i)
+    if (auto* field = dynamic_cast<TMsCustomField*>(fields->GetItem(i)); field && !field->IsDeleted())
+      AppendParagraph(columns, field->GetExtendedPropertiesContainer()->GetDefinitionScript());
   TMetaTable::GetChildObjectsScript(withIndexes, withForeignKeys, text, withChecks);
-  if (disabled.isEmpty()) return;
-  text = text.isEmpty() ? disabled : disabled + QStringLiteral("\r\n\r\n") + text;
+  if (!disabled.isEmpty()) text = text.isEmpty() ? disabled : disabled + QStringLiteral("\r\n\r\n") + text;
+  if (!columns.isEmpty()) text = text.isEmpty() ? columns : columns + QStringLiteral("\r\n\r\n") + text;
+  // A key written inside CREATE TABLE brings its extended properties here; an index written on its
+  // own brings them with its definition.
+  TMetaObjectList* indexes = withIndexes ? GetIndexes() : nullptr;
+  for (int i = 0; indexes && i < indexes->GetCount(); ++i) {
+    auto* index = dynamic_cast<TMsIndex*>(indexes->GetItem(i));
+    if (!index || index->IsDeleted()) continue;
+    QString inlineText;
+    index->GetInlineDefinition(inlineText);
+    if (!inlineText.isEmpty()) AppendParagraph(text, index->GetExtendedPropertiesContainer()->GetDefinitionScript());
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------

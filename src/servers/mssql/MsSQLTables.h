@@ -19,17 +19,34 @@
 #include "MsSQLConstraints.h"
 
 class TMsDataBase;
+class TMsTableProperties;
 
-class TMsTable : public TMetaTable {
+class TMsTable : public TMetaTable, public IExtendedPropertiesContainer {
+ public:
+  struct TClassMethods : TMetaTable::TClassMethods {
+    // TMsTableProperties: the data space (MsSQLStorage.h).
+    TVGObjectClass GetPropertiesClass() const override;
+    // The framework's, and extended properties from 2000.
+    void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
+  };
   VG_OBJECT(TMsTable, TMetaTable)
  public:
-  using TMetaTable::TMetaTable;
+  explicit TMsTable(TVGObject* parent = nullptr);
+  ~TMsTable() override;
+  // The table's extended properties (schema, table), MS_Description aside.
+  TExtendedPropertiesContainer* GetExtendedPropertiesContainer() override { return FExtendedProperties.get(); }
+  // The framework's lines, then one line per extended property.
+  void GetInfoText(QString& text) override;
 
-  // The filegroup or partition scheme of the table's rows; empty when the server's default.
-  const QString& GetFileGroup() const { return FFileGroup; }
-  void SetFileGroup(const QString& value) { FFileGroup = value; }
-  // The partitioning column when the data space is a partition scheme.
-  const QString& GetPartitionColumn() const { return FPartitionColumn; }
+  TMsTableProperties* GetTableProperties();
+  // The filegroup or partition scheme of the table's rows (its property set's data space); empty
+  // when the server's default. A different name marks the property set modified.
+  QString GetFileGroup();
+  void SetFileGroup(const QString& value);
+  // The partitioning column when the data space is a partition scheme; ignored where the database
+  // cannot partition.
+  QString GetPartitionColumn();
+  void SetPartitionColumn(const QString& value);
   const QString& GetTextImageFileGroup() const { return FTextImageFileGroup; }
   void SetTextImageFileGroup(const QString& value) { FTextImageFileGroup = value; }
 
@@ -42,21 +59,32 @@ class TMsTable : public TMetaTable {
   // ownership, grantable; before, Select, Insert, Update, Delete and References, not grantable.
   void GetObjectPrivileges(TPrivilegeSet& privileges) override;
   bool SupportsGrantOption(TMetaObject* grantee) override;
+  // The table's default constraints, a child list right after the indexes; null before the child
+  // lists are made.
+  TMsDefaultConstraints* GetDefaultConstraints() const { return FDefaultConstraints.get(); }
+  // The framework's lists, then the default constraints after the indexes.
+  void CreateChildLists() override;
+  // Not the default constraints: each column writes its own default (inline in CREATE TABLE, ADD and
+  // DROP in its ALTER statements), so the list written again would add every default twice.
+  bool IsScriptableChildList(TVGObjectList* list) override;
   bool CheckConnectionOnEmpty() override { return true; }
+  // The framework's clause for a new table; an existing one has its key as an index already.
+  void GetPrimaryKeyClause(QString& text) override;
   bool SupportsForeignKeys() override { return true; }
   bool SupportsChecks() override { return true; }
   bool SupportsTriggers() override { return true; }
   // " ON [fg]" (with "([column])" for a partition scheme) unless the filegroup is PRIMARY, and
   // "\r\nTEXTIMAGE_ON [fg]" when the table has a large-object column; names bracketed.
   void GetTableOptionsClause(QString& text) override;
-  // The NOCHECK statements of disabled foreign keys and checks (which CREATE TABLE writes inline,
+  // The table's and its columns' extended properties and the columns' bound defaults and rules,
+  // the NOCHECK statements of disabled foreign keys and checks (which CREATE TABLE writes inline,
   // so enabled), then the framework's child objects.
   void GetChildObjectsScript(bool withIndexes, bool withForeignKeys, QString& text, bool withChecks) override;
 
  private:
-  QString FFileGroup;
-  QString FPartitionColumn;
   QString FTextImageFileGroup;
+  TOwned<TMsDefaultConstraints> FDefaultConstraints;
+  std::unique_ptr<TExtendedPropertiesContainer> FExtendedProperties;
 };
 
 class TMsView : public TMetaView {

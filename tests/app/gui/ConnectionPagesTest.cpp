@@ -2,10 +2,12 @@
 // environments: the source kinds offered, the SQLite source frame and validity, the DB2 target,
 // a change of kind starting from that kind's defaults, the copy and switch actions, and a kind this
 // program has no module for.
+#include "ASAConnection.h"
 #include "ComparerEnvironments.h"
 #include "DB2StandIn.h"
 #include "MaxConnection.h"
 #include "SlConnectionOptions.h"
+#include "fruASAConnectionOptions.h"
 #include "fruConnectionOptions.h"
 #include "fruDataComparerConnectionOptions.h"
 #include "fruIbFbConnectionOptions.h"
@@ -192,6 +194,41 @@ TEST_F(ConnectionPagesTest, AMaxDBSourceEmbedsTheMaxDBFrameWithItsDriver) {
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(stored->GetDriverName(), "SAP MaxDB");
   EXPECT_EQ(stored->GetDatabase(), "MAXDB1");
+}
+
+// SQL Anywhere: the engine name makes the database optional; the start and stop switches and the
+// engine name reach the stored options.
+TEST_F(ConnectionPagesTest, ASQLAnywhereSourceEmbedsItsFrameWithTheEngineName) {
+  FillTarget();
+  Page->SetSourceServerName(QStringLiteral("SQL Anywhere"));
+  auto* asa = qobject_cast<TfrmASAConnectionOptions*>(SourceFrame());
+  ASSERT_NE(asa, nullptr) << (SourceFrame() ? SourceFrame()->metaObject()->className() : "no frame");
+  EXPECT_EQ(Page->GetSourceSection()->GetMessage(), "");
+  asa->cbHost->setEditText(QStringLiteral("asa.example.org"));
+  asa->edUserName->setText(QStringLiteral("DBA"));
+  asa->GetDatabaseFrame()->SetDatabaseName(QString());
+  asa->edEngineName->clear();
+  EXPECT_FALSE(Page->IsValid()) << "without an engine the database is required";
+  asa->edEngineName->setText(QStringLiteral("sales_srv"));
+  EXPECT_TRUE(Page->IsValid());
+  auto* database = qobject_cast<TfrmASAConnectionDatabase*>(asa->GetDatabaseFrame());
+  ASSERT_NE(database, nullptr);
+  database->cbAutoStopDatabase->setChecked(true);
+  SaveGrab(QStringLiteral("connection-page-sql-anywhere"));
+  // The start and stop switches under the database name get their room on the page.
+  EXPECT_GE(database->height(), database->sizeHint().height());
+  Environments->ActivateSource();
+  auto sourceOptions = Environments->GetSourceClassManager()->CreateConnectionOptions();
+  Environments->ActivateTarget();
+  auto targetOptions = Environments->GetTargetClassManager()->CreateConnectionOptions();
+  Page->SaveToOptions(sourceOptions.get(), targetOptions.get());
+  auto* stored = dynamic_cast<TASAConnectionOptions*>(sourceOptions.get());
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->GetEngineName(), "sales_srv");
+  EXPECT_EQ(stored->GetHost(), "asa.example.org");
+  EXPECT_TRUE(stored->GetDatabase().isEmpty());
+  EXPECT_FALSE(stored->GetAutoStartDatabase());
+  EXPECT_TRUE(stored->GetAutoStopDatabase());
 }
 
 // MS SQL Server is a source kind of its own: its frame, with the ODBC driver, saves its options.

@@ -675,7 +675,7 @@ TEST_F(MsComparisonSource, KeysAndTheCheckLoadFromTheCatalog) {
   EXPECT_EQ(foreign->GetUpdateRule(), frNoAction);
   EXPECT_EQ(foreign->GetDisableStatement(),
             "ALTER TABLE [dbo].[orders]\r\n  NOCHECK CONSTRAINT [FK_orders_customers]\r\nGO");
-  auto* check = dynamic_cast<TMsCheck*>(list(MsKind->ClassMethods()->GetCheckClass()));
+  auto* check = dynamic_cast<TMsCheck*>(list(MsKind->ClassMethods()->GetCheckClass(TMsTable::ClassRef())));
   ASSERT_NE(check, nullptr);
   EXPECT_EQ(check->GetCondition(), "[amount]>=(0)");
   EXPECT_TRUE(check->IsEnabled());

@@ -260,7 +260,7 @@ TEST_F(MsIndexScripts, CreateTableFollowedByTheNoCheckOfDisabledKeys) {
   foreign->SetReferencedTableName(QStringLiteral("dbo.customers"));
   foreign->AddPart(QStringLiteral("customer_id"), QStringLiteral("id"));
   dynamic_cast<TMsConstraint*>(foreign->GetConstraint())->SetDisabled(true);
-  auto* check = dynamic_cast<TMsCheck*>(Add(Table, Manager->ClassMethods()->GetCheckClass(), "CK_id"));
+  auto* check = dynamic_cast<TMsCheck*>(Add(Table, Manager->ClassMethods()->GetCheckClass(TMsTable::ClassRef()), "CK_id"));
   ASSERT_NE(check, nullptr);
   check->SetCondition(QStringLiteral("[id]>(0)"));
   check->SetNotForReplication(true);

@@ -703,7 +703,7 @@ TEST_F(MsCatalogLoad, ForeignKeyAndCheckRows) {
     EXPECT_EQ(key->GetDisableStatement(),
               "ALTER TABLE [dbo].[orders]\r\n  NOCHECK CONSTRAINT [FK_a]]b]\r\nGO");
   }
-  auto* check = dynamic_cast<TMsCheck*>(AddChild(Table, Manager->ClassMethods()->GetCheckClass(), "c"));
+  auto* check = dynamic_cast<TMsCheck*>(AddChild(Table, Manager->ClassMethods()->GetCheckClass(TMsTable::ClassRef()), "c"));
   ASSERT_NE(check, nullptr);
   check->LoadFromQuery(rows("SELECT check rows").get(), rfRows);
   EXPECT_EQ(check->GetCondition(), "[total]>(0)");
@@ -1151,4 +1151,27 @@ TEST_F(MsCatalogLoad, IndexRowsGiveTheirKindAndOptions) {
   EXPECT_FALSE(doc->GetXmlFlag());
   EXPECT_EQ(doc->GetXmlIndexType(), xitValue);
   EXPECT_TRUE(doc->GetAllowRowLocks());
+}
+
+// An index's extended properties refresh through their list: the loader sends the
+// fn_listextendedproperty text for the index and keeps every row but the description.
+TEST_F(MsCatalogLoad, ExtendedPropertiesOfAnIndexLoadThroughTheirList) {
+  Db->SetHasExtendedProperties(true);
+  auto* index = dynamic_cast<TMsIndex*>(AddChild(Table, Manager->ClassMethods()->GetIndexClass(), QStringLiteral("ix'1")));
+  ASSERT_NE(index, nullptr);
+  // The rows of fn_listextendedproperty (objtype, objname, name, value), as the query takes them.
+  Server
+      ->On(QStringLiteral("SELECT name, CAST(value AS nvarchar(max)) AS value FROM ::fn_listextendedproperty(NULL,\r\n"
+                          "  N'SCHEMA', N'dbo',\r\n  N'TABLE', N'orders',\r\n  N'INDEX', N'ix''1')"))
+      .Returns({RecordedColumn("name nvarchar(128)"), RecordedColumn("value nvarchar(max)")},
+               {{"MS_Description", "the index"}, {"owner's note", "it's 😀"}, {"empty", ""}});
+  TMsExtendedProperties* list = index->GetExtendedPropertiesContainer()->GetExtendedProperties();
+  list->Refresh(rfRows, TMetadataFilter());
+  QStringList loaded;
+  for (int i = 0; i < list->GetCount(); ++i) {
+    auto* property = dynamic_cast<TMsExtendedProperty*>(list->GetMetaItem(i));
+    loaded << property->GetName() + u'=' + property->GetValue();
+  }
+  EXPECT_EQ(loaded, (QStringList{QStringLiteral("owner's note=it's 😀"), QStringLiteral("empty=")}));
+  EXPECT_EQ(Sent(QStringLiteral("fn_listextendedproperty")), 1);
 }
