@@ -22,6 +22,8 @@
 #include "MetaServer.h"
 #include "OraErrors.h"
 #include "OraFields.h"
+#include "OraIndexes.h"
+#include "OraPartitions.h"
 #include "OraRecompile.h"
 
 #include <QString>
@@ -220,8 +222,7 @@ class TOraMaterializedView : public TMetaMView {
 void GetOraPageSelect(TMetaFieldContainer* container, int count, int offset, QString& text);
 // A column of a cluster key (the table and view columns are in OraFields.h).
 VG_ORA_CLASS(TOraClusterField, TOraField);
-VG_ORA_CLASS(TOraIndex, TMetaIndex);
-VG_ORA_CLASS(TOraIndexPart, TMetaIndexPart);
+// Indexes and their parts are in OraIndexes.h.
 // A column of a foreign key: the referenced column is FK_FIELD_NAME.
 class TOraForeignKeyPart : public TMetaForeignKeyPart {
   VG_OBJECT(TOraForeignKeyPart, TMetaForeignKeyPart)
@@ -334,10 +335,7 @@ class TOraForeignKey : public TMetaForeignKey {
   }
   bool RecreateOnRename() override { return false; }
 };
-VG_ORA_CODE_CLASS(TOraTrigger, TMetaTrigger, "TRIGGER");
-// An INSTEAD OF trigger of a view.
-VG_ORA_CLASS(TOraViewTrigger, TOraTrigger);
-VG_ORA_CLASS(TOraTriggerColumn, TMetaObject);
+// The table and view triggers are in OraTriggers.h.
 
 // Code objects
 // A routine's results come whole: running it again for a next page would show the same rows.
@@ -395,15 +393,8 @@ VG_ORA_CLASS(TOraJob, TMetaObject);
 VG_ORA_CLASS(TOraQueue, TMetaObject);
 VG_ORA_CLASS(TOraQueueTable, TMetaObject);
 VG_ORA_CLASS(TOraCluster, TMetaObject);
-VG_ORA_CLASS(TOraClusterIndex, TOraIndex);
 
-// Partitions and storage
-VG_ORA_CLASS(TOraTablePartition, TMetaObject);
-VG_ORA_CLASS(TOraTableSubpartition, TMetaObject);
-VG_ORA_CLASS(TOraIndexPartition, TMetaObject);
-VG_ORA_CLASS(TOraIndexSubpartition, TMetaObject);
-VG_ORA_CLASS(TOraPartKeyColumn, TMetaObject);
-VG_ORA_CLASS(TOraSubpartKeyColumn, TMetaObject);
+// Partitions are in OraPartitions.h.
 
 // The schema's own lists
 VG_ORA_LIST_CLASS(TOraDatabaseLinks);
@@ -493,3 +484,6 @@ class TOraNameSpace : public TMetaNameSpace {
   static constexpr int kOwnListCount = 13;
   TOwned<TMetaObjectList> FLists[kOwnListCount];
 };
+
+// The triggers need the schema objects above (compile errors, system triggers).
+#include "OraTriggers.h"

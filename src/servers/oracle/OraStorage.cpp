@@ -107,7 +107,8 @@ QString TOraStorageProperties::GetClauses(TVGObjectKeeper* keeper, int parts) {
   QStringList clauses;
   if ((parts & spTablespace) != 0 && !v.TablespaceName.isEmpty() &&
       (!kept || kept->TablespaceName != v.TablespaceName))
-    clauses << QStringLiteral("TABLESPACE %1").arg(v.TablespaceName);
+    clauses << QStringLiteral("TABLESPACE %1")
+                   .arg(GetDatabase() ? GetDatabase()->QuoteIdentifier(v.TablespaceName) : v.TablespaceName);
   if ((parts & spPhysical) != 0) {
     const qint32 iniTransDefault = dynamic_cast<TOraTable*>(GetOwnerObject()) ? 1 : 2;
     QStringList lines;
