@@ -5,6 +5,8 @@
 #include "StringProcs.h"
 #include "uException.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 const QString kCRLF = QStringLiteral("\r\n");
@@ -293,7 +295,7 @@ QString TOraIndex::GetPhysicalOptions() {
   if (!FAttributes->GetLogging()) lines << QStringLiteral("NOLOGGING");
   if (!UsesTableStorage()) {
     const QString storage = FStorage->GetClauses(nullptr, TOraStorageProperties::spAll);
-    if (!storage.isEmpty()) lines << Indented(storage, 2);
+    if (!storage.isEmpty()) lines << IndentLines(storage, QString(), true, false);
   }
   return lines.join(kCRLF);
 }
@@ -362,6 +364,18 @@ void TOraIndex::GetDefinition(QString& text) {
   }
   TMetaObject* owner = GetParentObject();
   VG_ASSERT(owner != nullptr, "OraIndexes: an index is defined on its table");
+  // The catalog names an expression of a function-based index by the hidden column the server made
+  // for it; that name would make another index.
+  if (FIndexType == oitFunctionBasedNormal || FIndexType == oitFunctionBasedBitmap)
+    if (TMetaIndexParts* parts = GetColumns())
+      for (int i = 0; i < parts->GetCount(); ++i) {
+        TMetaIndexPart* part = parts->GetPart(i);
+        if (!part->IsExpression() &&
+            QRegularExpression(QStringLiteral("^SYS_NC\\d+\\$$")).match(part->GetName()).hasMatch())
+          throw Exception(QStringLiteral("The function-based index %1 names the hidden column %2: its "
+                                         "expression is not known, so the index cannot be written.")
+                              .arg(GetDisplayName(1), part->GetName()));
+      }
   // The index is made in its own schema, which need not be the session's.
   QString typeKeyword, onTarget, columns, options;
   GetIndexTypeKeyword(typeKeyword);
@@ -420,6 +434,8 @@ void TOraIndex::GetAlterPropertyScript(TModifyItem* item, QString& text) {
       for (int detail : {9, 111, int(mdOraIndexComputeStatistic), int(mdOraIndexOnline), int(mdOraIndexReverse),
                          int(mdOraIndexCompression), int(mdOraIndexLogging), int(mdOraIndexParameters)})
         MarkChangesApplied(detail);
+      // The rebuild carries a changed PARALLEL setting too.
+      if (!FParallel->GetParallelClause(Kept() ? &Kept()->Parallel : nullptr).isEmpty()) MarkChangesApplied(119);
       break;
     case 119:
       clause = FParallel->GetParallelClause(Kept() ? &Kept()->Parallel : nullptr);
@@ -458,6 +474,8 @@ void TOraIndex::GetDropIndexScript(bool, QString& text) {
 
 void TOraIndex::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaIndex::LoadFromQuery(query, flags);
+  // A loaded index gets its lists after its row: the partitioning set must be there to read it.
+  if (!FPartitionProps) CreateChildLists();
   if (FPartitionProps) FPartitionProps->Load(query, flags);
   // A row of the short list form has none of these columns: the defaults stand then.
   if (Has(query, "PP_DEGREE")) FParallel->Load(query, flags);
@@ -500,6 +518,34 @@ void TOraIndex::LoadFromQuery(TEngQuery* query, int flags) {
         field->SetPrimaryKey(true);
         if (!wasModified && field->IsModified()) field->ClearChanges();
       }
+}
+
+namespace {
+
+// A flag column the catalog query computes as 1 or 0: a missing column, NULL or zero is not set; a
+// text that is no number raises.
+bool RowFlag(TEngQuery* query, const char* column) {
+  const QString text = Text(query, column);
+  if (text.isEmpty()) return false;
+  bool ok = false;
+  const double value = text.toDouble(&ok);
+  if (!ok)
+    throw EConvertError(QStringLiteral("'%1' is not a valid flag value (column %2)").arg(text, QLatin1String(column)));
+  return value != 0;
+}
+
+}  // namespace
+
+bool TOraIndex::ReadIsPrimaryFromQuery(TEngQuery* query) {
+  return RowFlag(query, "IS_PRIMARY_KEY");
+}
+
+bool TOraIndex::ReadIsUniqueConstraintFromQuery(TEngQuery* query) {
+  return RowFlag(query, "IS_UNIQUE_CONSTRAINT");
+}
+
+bool TOraIndex::ReadIsUniqueFromQuery(TEngQuery* query) {
+  return RowFlag(query, "IS_UNIQUE");
 }
 
 void TOraIndex::ClearModifications(bool keep) {

@@ -237,6 +237,11 @@ class TOraIndex : public TMetaIndex, public IStorable {
   void GetRenameScript(QString& text) override;
   void GetDropIndexScript(bool cascade, QString& text) override;
   void LoadFromQuery(TEngQuery* query, int flags) override;
+  // IS_PRIMARY_KEY, IS_UNIQUE_CONSTRAINT, IS_UNIQUE: the server computes them as NUMBER, which
+  // arrives as an exact decimal; any value other than zero (or NULL) is set.
+  bool ReadIsPrimaryFromQuery(TEngQuery* query) override;
+  bool ReadIsUniqueConstraintFromQuery(TEngQuery* query) override;
+  bool ReadIsUniqueFromQuery(TEngQuery* query) override;
   void Assign(TObject* source) override;
   void SaveToKeeper(TVGObjectKeeper* keeper) override;
   void LoadFromKeeper(TVGObjectKeeper* keeper) override;

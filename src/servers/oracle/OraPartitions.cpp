@@ -48,8 +48,8 @@ QString Indented(const QString& text, int blanks) {
 }
 
 // The storage clauses as CR LF lines (the storage set joins its own lines by LF).
-QString StorageText(TOraStorageProperties* storage) {
-  const QString clauses = storage ? storage->GetClauses(nullptr, TOraStorageProperties::spAll) : QString();
+QString StorageText(TOraStorageProperties* storage, int parts) {
+  const QString clauses = storage ? storage->GetClauses(nullptr, parts) : QString();
   return clauses.isEmpty() ? QString() : IndentLines(clauses, QString(), true, false);
 }
 
@@ -255,9 +255,14 @@ QString TOraCommonPartitionProps::PartitionText(TOraCommonPartition* partition, 
     if (FPartitioningType == QLatin1String("RANGE")) text += QStringLiteral(" LESS THAN");
     text += u'(' + partition->GetHighValue() + u')';
   }
-  if (partition->GetLogging()) text += kCRLF + QStringLiteral("LOGGING");
+  // A HASH partition takes its tablespace and compression only: logging and the physical
+  // attributes belong to the table there.
+  const bool hash = FPartitioningType == QLatin1String("HASH");
+  if (partition->GetLogging() && !hash) text += kCRLF + QStringLiteral("LOGGING");
   if (!partition->GetCompression()) text += kCRLF + QStringLiteral("NOCOMPRESS");
-  if (const QString storage = StorageText(partition->GetStorage()); !storage.isEmpty())
+  if (const QString storage =
+          StorageText(partition->GetStorage(), hash ? TOraStorageProperties::spTablespace : TOraStorageProperties::spAll);
+      !storage.isEmpty())
     text += kCRLF + storage;
   if (FSubpartitionCount > 0) {
     QString subpartitions;

@@ -35,10 +35,11 @@ bool ContainsWord(const QString& text, const char* word) {
       .hasMatch();
 }
 
-QString QuotedOwnerAndName(TMetaObject* object) {
+// The owner and the name quoted; the name the server knows while a rename is pending when asked.
+QString QuotedOwnerAndName(TMetaObject* object, bool loadedName = false) {
   TMetaDatabase* database = object->GetDatabase();
-  QString name;
-  object->GetOriginalName(name);
+  QString name = object->GetName();
+  if (loadedName) object->GetOriginalName(name);
   QString owner = object->GetOwner();
   if (owner.isEmpty()) object->GetSchemaName(owner);
   if (!database) return owner.isEmpty() ? name : owner + u'.' + name;
@@ -387,7 +388,7 @@ QString TOraTrigger::GetQualifiedName() {
 
 QString TOraTrigger::GetDisplayName(int mode) {
   if (mode == 0 || !GetDatabase()) return TMetaTrigger::GetDisplayName(0);
-  return QuotedOwnerAndName(this);
+  return QuotedOwnerAndName(this, true);
 }
 
 void TOraTrigger::GetDefinition(QString& text) {
@@ -403,7 +404,7 @@ void TOraTrigger::GetAlterPropertyScript(TModifyItem* item, QString& text) {
 void TOraTrigger::GetRenameScript(QString& text) {
   TMetaDatabase* database = GetDatabase();
   text = QStringLiteral("ALTER TRIGGER %1 RENAME TO %2;")
-             .arg(QuotedOwnerAndName(this), database ? database->QuoteIdentifier(GetName()) : GetName());
+             .arg(QuotedOwnerAndName(this, true), database ? database->QuoteIdentifier(GetName()) : GetName());
 }
 
 void TOraTrigger::LoadFromQuery(TEngQuery* query, int flags) {
@@ -413,7 +414,7 @@ void TOraTrigger::LoadFromQuery(TEngQuery* query, int flags) {
   p.Enabled = Text(query, "TRG_STATUS") == QLatin1String("ENABLED");
   p.Description = Text(query, "TRG_DESCRIPTION");
   p.Body = TrimmedBody(Text(query, "body", false));
-  auto* own = dynamic_cast<TMetaObjectProperties*>(GetProperties());
+  auto* own = dynamic_cast<TMetaObjectProperties*>(GetServerProperties());
   p.SetValid(!own || own->IsValid());
   if (p.IsValid()) {
     p.Events = Text(query, "TRG_TRIGGERING_EVENT");
