@@ -320,14 +320,15 @@ QString TOraIndex::DomainClause() {
 
 void TOraIndex::GetIndexOptionsClause(QString& text) {
   QStringList lines;
-  if (IsDomainIndex() && !IsConstraint()) {
+  if (IsDomainIndex() && !IsConstraint())
     lines << DomainClause();
-  } else {
-    if (IsConstraint() && !UsesTableStorage()) lines << QStringLiteral("USING INDEX");
+  else
     AddLine(lines, GetPhysicalOptions());
-  }
   if (FPartitionProps) AddLine(lines, FPartitionProps->GetPartitionClause());
   if (FInvisible && !IsConstraint() && IsOracle11()) lines << QStringLiteral("INVISIBLE");
+  // A key's index options follow USING INDEX, which a key may also name without options when its
+  // index keeps storage of its own.
+  if (IsConstraint() && (!lines.isEmpty() || !UsesTableStorage())) lines.prepend(QStringLiteral("USING INDEX"));
   text = lines.join(kCRLF);
 }
 

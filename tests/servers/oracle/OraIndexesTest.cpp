@@ -136,6 +136,9 @@ TEST_F(OraIndexes, ScriptsOfEachKindOfChange) {
       {"index.renamed", "EMP", "EMP_ENAME_IX",
        [](TOraIndex* index) { index->SetObjectName(QStringLiteral("Emp Name\"x")); },
        {"ALTER INDEX SCOTT.EMP_ENAME_IX\r\n  RENAME TO \"Emp Name\"\"x\""}},
+      // An invisible key: its constraint, then the visibility of its index.
+      {"index.key.invisible", "EMP", "PK_EMP", [](TOraIndex* index) { index->SetInvisible(true); },
+       {"ALTER TABLE SCOTT.EMP", "ALTER INDEX SCOTT.PK_EMP INVISIBLE"}},
       // LOCAL and GLOBAL partitioned indexes.
       {"index.local", "SALES", "SALES_AMOUNT_LX", [](TOraIndex*) {}, {"CREATE INDEX SCOTT.SALES_AMOUNT_LX"}},
       {"index.global", "SALES", "SALES_ID_GX", [](TOraIndex*) {}, {"CREATE INDEX SCOTT.SALES_ID_GX"}},
@@ -146,7 +149,8 @@ TEST_F(OraIndexes, ScriptsOfEachKindOfChange) {
     TOraIndex* index = Index(table, c.index);
     ASSERT_NE(index, nullptr);
     QString text;
-    if (c.statements.first().startsWith(u"CREATE")) {
+    if (c.statements.first().startsWith(u"CREATE") || QLatin1String(c.file) == QLatin1String("index.key.invisible")) {
+      c.change(index);
       index->GetDefinition(text);
     } else {
       c.change(index);
@@ -210,4 +214,27 @@ TEST_F(OraIndexes, NoPartitionsOnAnExpressEdition) {
   index->CreateChildLists();
   EXPECT_EQ(index->GetPartitionProps(), nullptr);
   EXPECT_EQ(index->GetPartitions(), nullptr);
+}
+
+TEST_F(OraIndexes, PhysicalOptionsOfTheTableAreNotRepeated) {
+  TTestOraTable* emp = Loaded(QStringLiteral("EMP"));
+  TOraIndex* ename = Index(emp, "EMP_ENAME_IX");
+  QString options;
+  ename->GetIndexOptionsClause(options);
+  EXPECT_TRUE(options.contains(u"TABLESPACE USERS")) << options.toStdString();
+  // A table that keeps the same storage: the index writes none of its own.
+  emp->Storage.reset(new TOraStorageProperties(emp));
+  emp->Storage->Assign(ename->GetStorage());
+  ename->GetIndexOptionsClause(options);
+  EXPECT_EQ(options, "COMPRESS 2\r\nNOLOGGING\r\nINVISIBLE");
+  // A key whose index keeps the table's storage and has no options needs no USING INDEX.
+  TOraIndex* key = Index(emp, "PK_EMP");
+  key->GetIndexOptionsClause(options);
+  EXPECT_EQ(options, "");
+  key->GetAttributes()->SetCompressedColumns(1);
+  key->GetIndexOptionsClause(options);
+  EXPECT_EQ(options, "USING INDEX\r\nCOMPRESS 1");
+  // The top index of an index-organized table has no physical options of its own.
+  key->SetIndexType(oitIOTTop);
+  EXPECT_EQ(key->GetPhysicalOptions(), "");
 }
