@@ -365,6 +365,9 @@ void TOraIndex::GetDefinition(QString& text) {
   }
   TMetaObject* owner = GetParentObject();
   VG_ASSERT(owner != nullptr, "OraIndexes: an index is defined on its table");
+  if (!FUnknownIndexType.isEmpty())
+    throw Exception(QStringLiteral("The index %1 is of the type %2, which cannot be written.")
+                        .arg(GetDisplayName(1), FUnknownIndexType));
   // The catalog names an expression of a function-based index by the hidden column the server made
   // for it; that name would make another index.
   if (FIndexType == oitFunctionBasedNormal || FIndexType == oitFunctionBasedBitmap)
@@ -485,7 +488,16 @@ void TOraIndex::LoadFromQuery(TEngQuery* query, int flags) {
   FAttributes->Load(query, flags);
   if (flags & 1) {
     auto* database = dynamic_cast<TOraDatabase*>(GetDatabase());
-    FIndexType = OraIndexTypeFromText(Text(query, "IND_INDEX_TYPE"));
+    // A reverse-key index is NORMAL/REV (FUNCTION-BASED NORMAL/REV); a domain index over an
+    // expression FUNCTION-BASED DOMAIN.
+    const QString typeText = Text(query, "IND_INDEX_TYPE").toUpper();
+    QString known = typeText;
+    const bool reversed = known.endsWith(QLatin1String("/REV"));
+    if (reversed) known.chop(4);
+    if (known == QLatin1String("FUNCTION-BASED DOMAIN")) known = OraIndexTypeText(oitDomain);
+    FIndexType = OraIndexTypeFromText(known);
+    FUnknownIndexType = !known.isEmpty() && OraIndexTypeText(FIndexType) != known ? typeText : QString();
+    FAttributes->FReverse = reversed;
     FBitmap = FIndexType == oitBitmap || FIndexType == oitFunctionBasedBitmap;
     FInvisible = Has(query, "IS_VISIBLE") && Text(query, "IS_VISIBLE") != QLatin1String("VISIBLE");
     FPctThreshold = Number(query, "IND_PCT_THRESHOLD", 0);
@@ -561,6 +573,7 @@ void TOraIndex::Assign(TObject* source) {
   auto* other = dynamic_cast<TOraIndex*>(source);
   if (!other || other == this) return;
   FIndexType = other->FIndexType;
+  FUnknownIndexType = other->FUnknownIndexType;
   FBitmap = other->FBitmap;
   FDomain = other->FDomain;
   FInvisible = other->FInvisible;

@@ -123,6 +123,8 @@ class TOraIndexAttributes : public TCustomObjectProperties {
   bool FNotSorted = false;
   bool FOnline = false;
   bool FReverse = false;
+  // A reverse-key index read from the catalog keeps its kind.
+  friend class TOraIndex;
 };
 
 // The statistics of an index (IND_ columns).
@@ -185,6 +187,9 @@ class TOraIndex : public TMetaIndex, public IStorable {
   void SetParameters(const QString& value);
   // A DOMAIN index or one marked a domain index.
   bool IsDomainIndex() const { return FDomain || FIndexType == oitDomain; }
+  // The catalog's type text when it is none of the known types (a LOB index ...): such an index is
+  // never written.
+  const QString& GetUnknownIndexType() const { return FUnknownIndexType; }
 
   qint32 GetPctThreshold() const { return FPctThreshold; }
   qint32 GetIncludeColumn() const { return FIncludeColumn; }
@@ -279,6 +284,7 @@ class TOraIndex : public TMetaIndex, public IStorable {
   QString DomainClause();
 
   int FIndexType = oitNormal;
+  QString FUnknownIndexType;
   bool FBitmap = false;
   bool FDomain = false;
   bool FInvisible = false;

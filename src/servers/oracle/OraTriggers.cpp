@@ -71,6 +71,7 @@ void TOraCommonTriggerProperties::Assign(TObject* source) {
   WhenClause = other->WhenClause;
   Enabled = other->Enabled;
   Body = other->Body;
+  Compound = other->Compound;
   SetValid(other->IsValid());
 }
 
@@ -145,7 +146,7 @@ QString TOraCommonTriggerDefinition::GetEnableStatement() {
 QString TOraCommonTriggerDefinition::GetCreateStatement() {
   TOraCommonTriggerProperties* properties = GetProperties();
   QString text = QStringLiteral("CREATE OR REPLACE TRIGGER");
-  if (properties->IsValid()) {
+  if (properties->IsValid() && !properties->Compound) {
     const auto add = [&text](const QString& separator, const QString& part) {
       if (!part.isEmpty()) text += separator + part;
     };
@@ -161,7 +162,8 @@ QString TOraCommonTriggerDefinition::GetCreateStatement() {
     FTrigger->GetBody(body);
     add(kCRLF, body);
   } else {
-    // The server's own text of the trigger as loaded: its description and its body.
+    // The server's own text of the trigger as loaded (invalid or compound): its description and
+    // its body.
     QString body;
     FTrigger->GetBody(body);
     text += u' ' + body;
@@ -416,14 +418,15 @@ void TOraTrigger::LoadFromQuery(TEngQuery* query, int flags) {
   p.Body = TrimmedBody(Text(query, "body", false));
   auto* own = dynamic_cast<TMetaObjectProperties*>(GetServerProperties());
   p.SetValid(!own || own->IsValid());
+  p.Compound = Text(query, "TRG_TRIGGER_TYPE").compare(QLatin1String("COMPOUND"), Qt::CaseInsensitive) == 0;
   if (p.IsValid()) {
     p.Events = Text(query, "TRG_TRIGGERING_EVENT");
     p.WhenClause = Text(query, "TRG_WHEN_CLAUSE");
   } else {
     p.Events.clear();
     p.WhenClause.clear();
-    p.Body = TrimmedBody(Text(query, "TRG_DESCRIPTION", false)) + kCRLF + p.Body;
   }
+  if (!p.IsValid() || p.Compound) p.Body = TrimmedBody(Text(query, "TRG_DESCRIPTION", false)) + kCRLF + p.Body;
   TTriggerEvents events = 0;
   if (ContainsWord(p.Events, "DELETE")) events |= TTriggerEvents(1u << teDelete);
   if (ContainsWord(p.Events, "INSERT")) events |= TTriggerEvents(1u << teInsert);

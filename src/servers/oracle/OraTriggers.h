@@ -74,6 +74,9 @@ class TOraCommonTriggerProperties : public TOraObjectProperties {
   QString WhenClause;
   bool Enabled = true;
   QString Body;
+  // A compound trigger (11g): its timing sections are in its body, so it is written as the server
+  // keeps it.
+  bool Compound = false;
   void Assign(TObject* source) override;
 };
 

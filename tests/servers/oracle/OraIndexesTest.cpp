@@ -50,7 +50,7 @@ TEST(OraIndexType, CatalogTexts) {
 
 TEST_F(OraIndexes, LoadedFromTheCatalog) {
   TTestOraTable* emp = Loaded(QStringLiteral("EMP"));
-  ASSERT_EQ(emp->GetIndexes()->GetCount(), 4);
+  ASSERT_EQ(emp->GetIndexes()->GetCount(), 6);
   const struct {
     const char* name;
     int type;
@@ -62,6 +62,7 @@ TEST_F(OraIndexes, LoadedFromTheCatalog) {
       {"EMP_ENAME_IX", oitNormal, false, false, false, true, false, 2, "ENAME, HIREDATE DESC"},
       {"EMP_JOB_FBX", oitFunctionBasedBitmap, true, false, false, false, true, -1, "\"SYS_NC00009$\""},
       {"EMP_ENAME_CTX", oitDomain, false, false, false, false, false, -1, "ENAME"},
+      {"EMP_MGR_RIX", oitNormal, false, false, false, false, true, -1, "MGR"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -86,6 +87,10 @@ TEST_F(OraIndexes, LoadedFromTheCatalog) {
   EXPECT_EQ(text->GetIndexTypeName(), "CONTEXT");
   EXPECT_EQ(text->GetParameters(), "lexer scott_lexer stoplist ctxsys.empty_stoplist");
   EXPECT_EQ(Index(emp, "PK_EMP")->GetStorage()->GetValues().NextExtent, 1048576);
+  // NORMAL/REV is a reverse-key index.
+  EXPECT_TRUE(Index(emp, "EMP_MGR_RIX")->GetAttributes()->GetReverse());
+  EXPECT_FALSE(Index(emp, "EMP_ENAME_IX")->GetAttributes()->GetReverse());
+  EXPECT_EQ(Index(emp, "SYS_IL0000073179C00009$$")->GetUnknownIndexType(), "LOB");
 }
 
 // Each change of a loaded index gives the script of its golden file.
@@ -173,6 +178,11 @@ TEST_F(OraIndexes, WhatIsNeverWritten) {
   } catch (const Exception& e) {
     EXPECT_TRUE(e.Message().contains(u"SYS_NC00009$")) << e.Message().toStdString();
   }
+  // Nor is an index of a type CREATE INDEX does not make.
+  EXPECT_THROW(Index(emp, "SYS_IL0000073179C00009$$")->GetDefinition(text), Exception);
+  // A reverse-key index keeps its REVERSE.
+  Index(emp, "EMP_MGR_RIX")->GetDefinition(text);
+  EXPECT_TRUE(text.contains(u"\r\n  REVERSE")) << text.toStdString();
   // A domain index without its index type is never written as a B-tree index.
   TOraIndex* domain = Index(emp, "EMP_ENAME_CTX");
   domain->SetIndexTypeName(QString());

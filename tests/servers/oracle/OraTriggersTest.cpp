@@ -48,7 +48,7 @@ TEST(OraTriggerAliases, FromTheReferencingText) {
 
 TEST_F(OraTriggers, LoadedFromTheCatalog) {
   TTestOraTable* emp = LoadedEmp();
-  ASSERT_EQ(emp->GetTriggers()->GetCount(), 3);
+  ASSERT_EQ(emp->GetTriggers()->GetCount(), 4);
   TOraTrigger* biu = Trigger(emp, "EMP_BIU");
   ASSERT_NE(biu, nullptr);
   EXPECT_TRUE(biu->GetTriggerType()->StateIs(TBeforeTriggerTypeState::ClassRef()));
@@ -79,6 +79,9 @@ TEST_F(OraTriggers, Scripts) {
   // An invalid trigger is written as the server describes it.
   Trigger(emp, "EMP_BAD")->GetDefinition(text);
   ExpectGoldenScript(text, "trigger.invalid", {"CREATE OR REPLACE TRIGGER emp_bad"});
+  // So is a compound trigger: its timing sections are in its body.
+  Trigger(emp, "EMP_CMP")->GetDefinition(text);
+  ExpectGoldenScript(text, "trigger.compound", {"CREATE OR REPLACE TRIGGER emp_cmp\r\nFOR UPDATE ON emp"});
 
   // The active flag alone: only ALTER TRIGGER.
   TOraTrigger* biu = Trigger(emp, "EMP_BIU");
