@@ -248,3 +248,20 @@ TEST_F(OraIndexes, PhysicalOptionsOfTheTableAreNotRepeated) {
   key->SetIndexType(oitIOTTop);
   EXPECT_EQ(key->GetPhysicalOptions(), "");
 }
+
+// Edits are undone from the kept state: the Oracle values, attributes, storage and PARALLEL setting.
+TEST_F(OraIndexes, KeptStateRestoresTheEdits) {
+  TOraIndex* ename = Index(Loaded(QStringLiteral("EMP")), "EMP_ENAME_IX");
+  std::unique_ptr<TVGObjectKeeper> kept = ename->CreateKeeper();
+  ename->SetInvisible(false);
+  ename->GetAttributes()->SetCompressedColumns(-1);
+  ename->GetAttributes()->SetLogging(true);
+  ename->GetStorage()->SetTablespaceName(QStringLiteral("IDX"));
+  ename->GetParallel()->SetDegree(8);
+  ename->LoadFromKeeper(kept.get());
+  EXPECT_TRUE(ename->GetInvisible());
+  EXPECT_EQ(ename->GetAttributes()->GetCompressedColumns(), 2);
+  EXPECT_FALSE(ename->GetAttributes()->GetLogging());
+  EXPECT_EQ(ename->GetStorage()->GetValues().TablespaceName, "USERS");
+  EXPECT_EQ(ename->GetParallel()->GetDegree(), 1);
+}

@@ -10,6 +10,14 @@
 
 namespace {
 
+// A view whose triggers are listed, as the Oracle view class will list them.
+class TTestOraView : public TOraView {
+  VG_OBJECT(TTestOraView, TOraView)
+ public:
+  using TOraView::TOraView;
+  bool SupportsTriggers() override { return true; }
+};
+
 class OraTriggers : public OraSchemaObjectsTest {
  protected:
   // EMP with its triggers and their columns loaded.
@@ -118,4 +126,21 @@ TEST_F(OraTriggers, TimingChoicesOfTableAndViewTriggers) {
   list.GetListCaption(caption);
   EXPECT_EQ(caption, "View triggers");
   EXPECT_EQ(table->GetCompileDebugScript(), "ALTER TRIGGER T COMPILE DEBUG;");
+}
+
+TEST_F(OraTriggers, InsteadOfTriggerOfAView) {
+  auto* view = static_cast<TTestOraView*>(TTestOraView::ClassRef()->Create(Scott));
+  view->SetObjectName(QStringLiteral("V_EMP"));
+  view->SetNew(false);
+  view->CreateChildLists();
+  Scott->FindChildMetaList(TOraView::ClassRef())->Add(view);
+  ASSERT_NE(view->GetTriggers(), nullptr);
+  view->GetTriggers()->Refresh(rfRows | rfList, TMetadataFilter());
+  ASSERT_EQ(view->GetTriggers()->GetCount(), 1);
+  auto* trigger = dynamic_cast<TOraViewTrigger*>(view->GetTriggers()->GetItem(0));
+  ASSERT_NE(trigger, nullptr);
+  EXPECT_TRUE(trigger->GetTriggerType()->StateIs(TInsteadOfTriggerTypeState::ClassRef()));
+  QString text;
+  trigger->GetDefinition(text);
+  ExpectGoldenScript(text, "trigger.view.insteadof", {"CREATE OR REPLACE TRIGGER SCOTT.V_EMP_IOI"});
 }
