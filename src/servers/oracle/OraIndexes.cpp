@@ -638,5 +638,11 @@ void TOraIndex::LoadFromKeeper(TVGObjectKeeper* keeper) {
 
 void TOraIndexPart::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaIndexPart::LoadFromQuery(query, flags);
-  if (flags & 1) SetSortOrder(Text(query, "INDC_DESCEND") == QLatin1String("ASC") ? soAscending : soDescending);
+  if (!(flags & 1)) return;
+  SetSortOrder(Text(query, "INDC_DESCEND") == QLatin1String("ASC") ? soAscending : soDescending);
+  // The part of a function-based index is its expression (as the server keeps it, never quoted).
+  if (const QString expression = Text(query, "INDC_COLUMN_EXPRESSION"); !expression.isEmpty()) {
+    SetObjectName(expression);
+    SetIsExpression(true);
+  }
 }

@@ -60,7 +60,7 @@ TEST_F(OraIndexes, LoadedFromTheCatalog) {
   } cases[] = {
       {"PK_EMP", oitNormal, false, true, false, false, true, -1, "EMPNO"},
       {"EMP_ENAME_IX", oitNormal, false, false, false, true, false, 2, "ENAME, HIREDATE DESC"},
-      {"EMP_JOB_FBX", oitFunctionBasedBitmap, true, false, false, false, true, -1, "\"SYS_NC00009$\""},
+      {"EMP_JOB_FBX", oitFunctionBasedBitmap, true, false, false, false, true, -1, "UPPER(\"JOB\")"},
       {"EMP_ENAME_CTX", oitDomain, false, false, false, false, false, -1, "ENAME"},
       {"EMP_MGR_RIX", oitNormal, false, false, false, false, true, -1, "MGR"},
   };
@@ -106,6 +106,8 @@ TEST_F(OraIndexes, ScriptsOfEachKindOfChange) {
       // A new index is written whole: compression, NOLOGGING, the storage that differs from the
       // server's defaults, and INVISIBLE on 11; its DESC column too.
       {"index.create", "EMP", "EMP_ENAME_IX", [](TOraIndex*) {}, {"CREATE INDEX SCOTT.EMP_ENAME_IX"}},
+      // A function-based index is made with its expression.
+      {"index.function", "EMP", "EMP_JOB_FBX", [](TOraIndex*) {}, {"CREATE BITMAP INDEX SCOTT.EMP_JOB_FBX"}},
       // Logging and online changed: one REBUILD with both.
       {"index.rebuild.logging", "EMP", "EMP_ENAME_IX",
        [](TOraIndex* index) {
@@ -170,13 +172,17 @@ TEST_F(OraIndexes, ScriptsOfEachKindOfChange) {
 
 TEST_F(OraIndexes, WhatIsNeverWritten) {
   TTestOraTable* emp = Loaded(QStringLiteral("EMP"));
-  // The catalog names the expression of a function-based index by its hidden column only.
+  // A function-based index whose expression is not known (only its hidden column is) is not
+  // written as an index of that column.
+  TOraIndex* function = Index(emp, "EMP_JOB_FBX");
+  function->GetColumns()->Clear();
+  function->GetColumns()->AddPart(QStringLiteral("SYS_NC00010$"));
   QString text;
   try {
-    Index(emp, "EMP_JOB_FBX")->GetDefinition(text);
+    function->GetDefinition(text);
     ADD_FAILURE() << text.toStdString();
   } catch (const Exception& e) {
-    EXPECT_TRUE(e.Message().contains(u"SYS_NC00009$")) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(u"SYS_NC00010$")) << e.Message().toStdString();
   }
   // Nor is an index of a type CREATE INDEX does not make.
   EXPECT_THROW(Index(emp, "SYS_IL0000073179C00009$$")->GetDefinition(text), Exception);
