@@ -4,6 +4,7 @@
 #include "ModifyList.h"
 #include "OraErrors.h"
 #include "StringProcs.h"
+#include "uException.h"
 #include "uLocalizer.h"
 
 #include <QRegularExpression>
@@ -223,10 +224,20 @@ QString TOraTriggerDefinition::GetTargetText() {
 
 QString TOraTriggerDefinition::GetReferencingText() {
   TOraTrigger* trigger = OraTrigger();
+  // A correlation name is written as the trigger's body uses it: a plain or a quoted identifier,
+  // nothing else.
+  static const QRegularExpression name(QStringLiteral("^(?:[A-Za-z][A-Za-z0-9_$#]*|\"[^\"]+\")$"));
   QStringList names;
-  if (!trigger->GetOldAlias().isEmpty()) names << QStringLiteral("OLD AS ") + trigger->GetOldAlias();
-  if (!trigger->GetNewAlias().isEmpty()) names << QStringLiteral("NEW AS ") + trigger->GetNewAlias();
-  if (!trigger->GetParentAlias().isEmpty()) names << QStringLiteral("PARENT AS ") + trigger->GetParentAlias();
+  const auto add = [&](const char* keyword, const QString& alias) {
+    if (alias.isEmpty()) return;
+    if (!name.match(alias).hasMatch())
+      throw Exception(QStringLiteral("The trigger %1 has the correlation name %2, which is no identifier.")
+                          .arg(GetTriggerName(), alias));
+    names << QLatin1String(keyword) + QStringLiteral(" AS ") + alias;
+  };
+  add("OLD", trigger->GetOldAlias());
+  add("NEW", trigger->GetNewAlias());
+  add("PARENT", trigger->GetParentAlias());
   return names.isEmpty() ? QString() : QStringLiteral("REFERENCING ") + names.join(u' ');
 }
 

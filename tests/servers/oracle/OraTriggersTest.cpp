@@ -7,6 +7,7 @@
 #include "OraSchemaObjectsScene.h"
 #include "OraTriggers.h"
 #include "QStringPrinter.h"
+#include "uException.h"
 
 namespace {
 
@@ -111,6 +112,9 @@ TEST_F(OraTriggers, Scripts) {
   ExpectGoldenScript(text, "trigger.changed",
                      {"ALTER TRIGGER SCOTT.EMP_AUD RENAME TO \"Emp Aud\"", "CREATE OR REPLACE TRIGGER",
                       "ALTER TRIGGER"});
+  // A correlation name that is no identifier is never written.
+  aud->SetNewAlias(QStringLiteral("N FOR EACH ROW BEGIN NULL; END; --"));
+  EXPECT_THROW(aud->GetDefinition(text), Exception);
 }
 
 TEST_F(OraTriggers, TimingChoicesOfTableAndViewTriggers) {
