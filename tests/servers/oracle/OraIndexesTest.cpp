@@ -271,3 +271,33 @@ TEST_F(OraIndexes, KeptStateRestoresTheEdits) {
   EXPECT_EQ(ename->GetStorage()->GetValues().TablespaceName, "USERS");
   EXPECT_EQ(ename->GetParallel()->GetDegree(), 1);
 }
+
+// A LOCAL index of a composite-partitioned table: its partitions, their subpartitions and both key
+// lists load; its clause is LOCAL alone.
+TEST_F(OraIndexes, SubpartitionsOfALocalCompositeIndex) {
+  TTestOraTable* sales = Loaded(QStringLiteral("SALES_RL"));
+  TOraIndex* index = Index(sales, "SALES_RL_LX");
+  ASSERT_NE(index, nullptr);
+  index->GetSubpartKeyColumns()->Refresh(rfRows | rfList, TMetadataFilter());
+  ASSERT_EQ(index->GetSubpartKeyColumns()->GetCount(), 1);
+  EXPECT_EQ(index->GetSubpartKeyColumns()->GetItem(0)->GetName(), "Region");
+  ASSERT_EQ(index->GetPartitions()->GetCount(), 2);
+  QStringList seen;
+  for (int i = 0; i < index->GetPartitions()->GetCount(); ++i) {
+    auto* partition = static_cast<TOraIndexPartition*>(index->GetPartitions()->GetItem(i));
+    EXPECT_TRUE(partition->GetIsComposite());
+    partition->GetSubpartitions()->Refresh(rfRows | rfList, TMetadataFilter());
+    for (int j = 0; j < partition->GetSubpartitions()->GetCount(); ++j) {
+      auto* sub = static_cast<TOraIndexSubpartition*>(partition->GetSubpartitions()->GetItem(j));
+      seen << QStringLiteral("%1/%2 %3 %4")
+                  .arg(partition->GetName(), sub->GetName(), sub->GetHighValue(),
+                       sub->GetUsable() ? QStringLiteral("usable") : QStringLiteral("unusable"));
+    }
+  }
+  EXPECT_EQ(seen, QStringList({"P1/P1_EAST 'EAST' usable", "P1/P1_WEST 'WEST', 'NORTH' usable",
+                               "P2/P2_ALL DEFAULT unusable"}));
+  EXPECT_EQ(index->GetPartitionProps()->GetSubpartitioningType(), "LIST");
+  QString options;
+  index->GetIndexOptionsClause(options);
+  EXPECT_EQ(options, "LOCAL");
+}

@@ -62,7 +62,7 @@ class OraSchemaObjectsTest : public OraSceneTest {
         QStringLiteral("Oracle Database 11g Enterprise Edition Release 11.2.0.1.0 - 64bit Production"));
     Server
         ->OnMatch(QStringLiteral("SELECT .* FROM ALL_(INDEXES|IND_COLUMNS|OBJECTS|TRIGGER_COLS|IND_PARTITIONS|"
-                                 "PART_KEY_COLUMNS|SUBPART_KEY_COLUMNS|TAB_PARTITIONS|TAB_SUBPARTITIONS|"
+                                 "IND_SUBPARTITIONS|PART_KEY_COLUMNS|SUBPART_KEY_COLUMNS|TAB_PARTITIONS|TAB_SUBPARTITIONS|"
                                  "PART_TABLES) .*"))
         .Answers([](const QString& sql, const std::vector<QVariant>&) {
           TRecordedAnswer answer;
