@@ -11,8 +11,8 @@ namespace {
 
 const QString kCRLF = QStringLiteral("\r\n");
 
-const char* const kIndexTypeTexts[] = {"NORMAL",   "BITMAP",    "FUNCTION-BASED NORMAL", "FUNCTION-BASED BITMAP",
-                                       "DOMAIN",   "IOT - TOP", "CLUSTER"};
+const char* const kIndexTypeTexts[] = {
+    "NORMAL", "BITMAP", "FUNCTION-BASED NORMAL", "FUNCTION-BASED BITMAP", "DOMAIN", "IOT - TOP", "CLUSTER"};
 
 bool Has(TEngQuery* query, const char* column) {
   return query->FieldExists(QLatin1String(column));
@@ -49,7 +49,8 @@ int OraIndexTypeFromText(const QString& text) {
 }
 
 QString OraIndexTypeText(int type) {
-  return type >= 0 && type < int(std::size(kIndexTypeTexts)) ? QLatin1String(kIndexTypeTexts[type]) : QString();
+  return type >= 0 && type < int(std::size(kIndexTypeTexts)) ? QLatin1String(kIndexTypeTexts[type])
+                                                             : QString();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -120,8 +121,8 @@ TVGObjectKeeperClass TOraIndex::TClassMethods::GetKeeperClass() const {
 
 void TOraIndex::TClassMethods::GetChildClasses(TVGClassList& classes, int serverVersion) const {
   TMetaIndex::TClassMethods::GetChildClasses(classes, serverVersion);
-  for (TVGObjectClass cls : {TOraIndexPartition::ClassRef(), TOraPartKeyColumn::ClassRef(),
-                             TOraSubpartKeyColumn::ClassRef()})
+  for (TVGObjectClass cls :
+       {TOraIndexPartition::ClassRef(), TOraPartKeyColumn::ClassRef(), TOraSubpartKeyColumn::ClassRef()})
     if (!classes.Contains(cls)) classes.Add(cls);
 }
 
@@ -305,11 +306,13 @@ QString TOraIndex::DomainClause() {
     throw Exception(QStringLiteral("The domain index %1 has no index type: it cannot be written without one.")
                         .arg(GetDisplayName(1)));
   TMetaDatabase* database = GetDatabase();
-  const auto quote = [database](const QString& name) { return database ? database->QuoteIdentifier(name) : name; };
+  const auto quote = [database](const QString& name) {
+    return database ? database->QuoteIdentifier(name) : name;
+  };
   QStringList lines;
-  lines << QStringLiteral("INDEXTYPE IS ") +
-               (FIndexTypeOwner.isEmpty() ? quote(FIndexTypeName)
-                                          : quote(FIndexTypeOwner) + u'.' + quote(FIndexTypeName));
+  lines << QStringLiteral("INDEXTYPE IS ") + (FIndexTypeOwner.isEmpty()
+                                                  ? quote(FIndexTypeName)
+                                                  : quote(FIndexTypeOwner) + u'.' + quote(FIndexTypeName));
   AddLine(lines, FParallel->GetParallelClause(nullptr));
   if (!FParameters.isEmpty())
     lines << QStringLiteral("PARAMETERS ('%1')")
@@ -328,7 +331,8 @@ void TOraIndex::GetIndexOptionsClause(QString& text) {
   if (FInvisible && !IsConstraint() && IsOracle11()) lines << QStringLiteral("INVISIBLE");
   // A key's index options follow USING INDEX, which a key may also name without options when its
   // index keeps storage of its own.
-  if (IsConstraint() && (!lines.isEmpty() || !UsesTableStorage())) lines.prepend(QStringLiteral("USING INDEX"));
+  if (IsConstraint() && (!lines.isEmpty() || !UsesTableStorage()))
+    lines.prepend(QStringLiteral("USING INDEX"));
   text = lines.join(kCRLF);
 }
 
@@ -347,8 +351,9 @@ void TOraIndex::GetOnTargetKeyword(QString& text) {
 
 QString TOraIndex::GetVisibilityStatement() {
   if (!IsOracle11()) return QString();
-  QString text = QStringLiteral("ALTER INDEX %1 %2").arg(GetDisplayName(1), FInvisible ? QStringLiteral("INVISIBLE")
-                                                                                       : QStringLiteral("VISIBLE"));
+  QString text =
+      QStringLiteral("ALTER INDEX %1 %2")
+          .arg(GetDisplayName(1), FInvisible ? QStringLiteral("INVISIBLE") : QStringLiteral("VISIBLE"));
   const QString terminator = StatementTerminatorOf(this);
   if (!text.endsWith(terminator)) text += terminator;
   return text;
@@ -400,7 +405,8 @@ QString TOraIndex::RebuildClause() {
   if (!kept || kept->Attributes.Reverse != FAttributes->GetReverse())
     parts << (FAttributes->GetReverse() ? QStringLiteral("REVERSE") : QStringLiteral("NOREVERSE"));
   AddLine(parts, FParallel->GetParallelClause(kept ? &kept->Parallel : nullptr));
-  if (const QString storage = FStorage->GetClauses(kept ? &kept->Storage : nullptr, TOraStorageProperties::spAll);
+  if (const QString storage =
+          FStorage->GetClauses(kept ? &kept->Storage : nullptr, TOraStorageProperties::spAll);
       !storage.isEmpty())
     parts << IndentLines(storage, QString(), true, false);
   if (!kept || kept->Parameters != FParameters) {
@@ -435,11 +441,13 @@ void TOraIndex::GetAlterPropertyScript(TModifyItem* item, QString& text) {
     case mdOraIndexLogging:
     case mdOraIndexParameters:
       clause = RebuildClause();
-      for (int detail : {9, 111, int(mdOraIndexComputeStatistic), int(mdOraIndexOnline), int(mdOraIndexReverse),
-                         int(mdOraIndexCompression), int(mdOraIndexLogging), int(mdOraIndexParameters)})
+      for (int detail :
+           {9, 111, int(mdOraIndexComputeStatistic), int(mdOraIndexOnline), int(mdOraIndexReverse),
+            int(mdOraIndexCompression), int(mdOraIndexLogging), int(mdOraIndexParameters)})
         MarkChangesApplied(detail);
       // The rebuild carries a changed PARALLEL setting too.
-      if (!FParallel->GetParallelClause(Kept() ? &Kept()->Parallel : nullptr).isEmpty()) MarkChangesApplied(119);
+      if (!FParallel->GetParallelClause(Kept() ? &Kept()->Parallel : nullptr).isEmpty())
+        MarkChangesApplied(119);
       break;
     case 119:
       clause = FParallel->GetParallelClause(Kept() ? &Kept()->Parallel : nullptr);
@@ -543,7 +551,8 @@ bool RowFlag(TEngQuery* query, const char* column) {
   bool ok = false;
   const double value = text.toDouble(&ok);
   if (!ok)
-    throw EConvertError(QStringLiteral("'%1' is not a valid flag value (column %2)").arg(text, QLatin1String(column)));
+    throw EConvertError(
+        QStringLiteral("'%1' is not a valid flag value (column %2)").arg(text, QLatin1String(column)));
   return value != 0;
 }
 

@@ -260,8 +260,8 @@ QString TOraCommonPartitionProps::PartitionText(TOraCommonPartition* partition, 
   const bool hash = FPartitioningType == QLatin1String("HASH");
   if (partition->GetLogging() && !hash) text += kCRLF + QStringLiteral("LOGGING");
   if (!partition->GetCompression()) text += kCRLF + QStringLiteral("NOCOMPRESS");
-  if (const QString storage =
-          StorageText(partition->GetStorage(), hash ? TOraStorageProperties::spTablespace : TOraStorageProperties::spAll);
+  if (const QString storage = StorageText(
+          partition->GetStorage(), hash ? TOraStorageProperties::spTablespace : TOraStorageProperties::spAll);
       !storage.isEmpty())
     text += kCRLF + storage;
   if (FSubpartitionCount > 0) {
@@ -293,9 +293,9 @@ QString TOraCommonPartitionProps::GetPartitionClause() {
     for (int i = 0; i < FPartitions->GetCount(); ++i)
       list += PartitionText(static_cast<TOraCommonPartition*>(FPartitions->GetItem(i)), i == 0);
   const QString subpartitionBy =
-      FSubpartitionCount > 0
-          ? kCRLF + QStringLiteral("  SUBPARTITION BY %1 (%2)").arg(FSubpartitioningType, KeyList(FSubpartitionKeyColumns))
-          : QString();
+      FSubpartitionCount > 0 ? kCRLF + QStringLiteral("  SUBPARTITION BY %1 (%2)")
+                                           .arg(FSubpartitioningType, KeyList(FSubpartitionKeyColumns))
+                             : QString();
   return QStringLiteral("%1PARTITION BY %2 (%3)%4\r\n  (%5\r\n  )")
       .arg(locality.isEmpty() ? QString() : locality + u' ', FPartitioningType, KeyList(FKeyColumns),
            subpartitionBy, Indented(list, 4));

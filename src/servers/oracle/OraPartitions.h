@@ -239,7 +239,8 @@ class TOraCommonPartitionProps : public TMetaObjectProperties {
                            TMetaObjectList* subpartitionKeyColumns);
   ~TOraCommonPartitionProps() override;
 
-  void SetLists(TMetaObjectList* partitions, TMetaObjectList* keyColumns, TMetaObjectList* subpartitionKeyColumns);
+  void SetLists(TMetaObjectList* partitions, TMetaObjectList* keyColumns,
+                TMetaObjectList* subpartitionKeyColumns);
   TOraStorageProperties* GetStorage() const { return FStorage.get(); }
   const QString& GetPartitioningType() const { return FPartitioningType; }
   const QString& GetSubpartitioningType() const { return FSubpartitioningType; }

@@ -56,7 +56,7 @@ QString QuotedOwnerAndName(TMetaObject* object, bool loadedName = false) {
 void TOraCommonTriggerType::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaTriggerType::LoadFromQuery(query, flags);
   const QString type = Text(query, "TRG_TRIGGER_TYPE").toUpper();
-  TVGObjectClass state = type.contains(QLatin1String("BEFORE")) ? GetBeforeStateClass()
+  TVGObjectClass state = type.contains(QLatin1String("BEFORE"))  ? GetBeforeStateClass()
                          : type.contains(QLatin1String("AFTER")) ? GetAfterStateClass()
                                                                  : GetInsteadOfStateClass();
   // A timing the kind does not offer is never taken: the kind's first choice stands.
@@ -264,10 +264,14 @@ QString TOraSchemaTriggerDefinition::GetTargetText() {
   return owner.isEmpty() ? QStringLiteral("SCHEMA") : Quote(owner) + QStringLiteral(".SCHEMA");
 }
 
-std::unique_ptr<TOraCommonTriggerDefinition> TOraTriggerDefinitionFactory::Create(TMetaCustomTrigger* trigger) {
-  if (auto* table = dynamic_cast<TOraTrigger*>(trigger)) return std::make_unique<TOraTriggerDefinition>(table);
-  if (dynamic_cast<TOraSchemaTrigger*>(trigger)) return std::make_unique<TOraSchemaTriggerDefinition>(trigger);
-  if (dynamic_cast<TOraDatabaseTrigger*>(trigger)) return std::make_unique<TOraDatabaseTriggerDefinition>(trigger);
+std::unique_ptr<TOraCommonTriggerDefinition> TOraTriggerDefinitionFactory::Create(
+    TMetaCustomTrigger* trigger) {
+  if (auto* table = dynamic_cast<TOraTrigger*>(trigger))
+    return std::make_unique<TOraTriggerDefinition>(table);
+  if (dynamic_cast<TOraSchemaTrigger*>(trigger))
+    return std::make_unique<TOraSchemaTriggerDefinition>(trigger);
+  if (dynamic_cast<TOraDatabaseTrigger*>(trigger))
+    return std::make_unique<TOraDatabaseTriggerDefinition>(trigger);
   VG_ASSERT(false, "DBAOracleTrigger: Assertion failure");
   return nullptr;
 }
@@ -361,7 +365,8 @@ void TOraTrigger::SetEvent(int event, bool value) {
 
 QString TOraTrigger::ExtractAlias(const QString& referencing, const QString& keyword) {
   const QRegularExpressionMatch match =
-      QRegularExpression(QStringLiteral("\\b%1\\s+AS\\s+(\\S+)").arg(keyword), QRegularExpression::CaseInsensitiveOption)
+      QRegularExpression(QStringLiteral("\\b%1\\s+AS\\s+(\\S+)").arg(keyword),
+                         QRegularExpression::CaseInsensitiveOption)
           .match(referencing);
   if (!match.hasMatch()) return QString();
   const QString alias = match.captured(1);
@@ -373,8 +378,8 @@ QString TOraTrigger::GetCompileDebugScript() {
 }
 
 void TOraTrigger::GetEnableScript(bool enable, QString& text) {
-  text = QStringLiteral("ALTER TRIGGER %1 %2").arg(QuotedOwnerAndName(this),
-                                                   enable ? QStringLiteral("ENABLE") : QStringLiteral("DISABLE"));
+  text = QStringLiteral("ALTER TRIGGER %1 %2")
+             .arg(QuotedOwnerAndName(this), enable ? QStringLiteral("ENABLE") : QStringLiteral("DISABLE"));
   const QString terminator = StatementTerminatorOf(this);
   if (!text.endsWith(terminator)) text += terminator;
 }
@@ -416,8 +421,9 @@ void TOraTrigger::GetAlterPropertyScript(TModifyItem* item, QString& text) {
 
 void TOraTrigger::GetRenameScript(QString& text) {
   TMetaDatabase* database = GetDatabase();
-  text = QStringLiteral("ALTER TRIGGER %1 RENAME TO %2;")
-             .arg(QuotedOwnerAndName(this, true), database ? database->QuoteIdentifier(GetName()) : GetName());
+  text =
+      QStringLiteral("ALTER TRIGGER %1 RENAME TO %2;")
+          .arg(QuotedOwnerAndName(this, true), database ? database->QuoteIdentifier(GetName()) : GetName());
 }
 
 void TOraTrigger::LoadFromQuery(TEngQuery* query, int flags) {
@@ -437,7 +443,8 @@ void TOraTrigger::LoadFromQuery(TEngQuery* query, int flags) {
     p.Events.clear();
     p.WhenClause.clear();
   }
-  if (!p.IsValid() || p.Compound) p.Body = TrimmedBody(Text(query, "TRG_DESCRIPTION", false)) + kCRLF + p.Body;
+  if (!p.IsValid() || p.Compound)
+    p.Body = TrimmedBody(Text(query, "TRG_DESCRIPTION", false)) + kCRLF + p.Body;
   TTriggerEvents events = 0;
   if (ContainsWord(p.Events, "DELETE")) events |= TTriggerEvents(1u << teDelete);
   if (ContainsWord(p.Events, "INSERT")) events |= TTriggerEvents(1u << teInsert);

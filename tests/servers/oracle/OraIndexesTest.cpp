@@ -109,42 +109,66 @@ TEST_F(OraIndexes, ScriptsOfEachKindOfChange) {
       // A function-based index is made with its expression.
       {"index.function", "EMP", "EMP_JOB_FBX", [](TOraIndex*) {}, {"CREATE BITMAP INDEX SCOTT.EMP_JOB_FBX"}},
       // Logging and online changed: one REBUILD with both.
-      {"index.rebuild.logging", "EMP", "EMP_ENAME_IX",
+      {"index.rebuild.logging",
+       "EMP",
+       "EMP_ENAME_IX",
        [](TOraIndex* index) {
          index->GetAttributes()->SetLogging(true);
          index->GetAttributes()->SetOnline(true);
        },
        {"ALTER INDEX SCOTT.EMP_ENAME_IX\r\n  REBUILD"}},
-      {"index.rebuild.nocompress", "EMP", "EMP_ENAME_IX",
+      {"index.rebuild.nocompress",
+       "EMP",
+       "EMP_ENAME_IX",
        [](TOraIndex* index) { index->GetAttributes()->SetCompressedColumns(-1); },
        {"ALTER INDEX SCOTT.EMP_ENAME_IX\r\n  REBUILD"}},
       // A tablespace move with a PARALLEL change is one REBUILD; PARALLEL alone is its own ALTER.
-      {"index.rebuild.tablespace", "EMP", "PK_EMP",
+      {"index.rebuild.tablespace",
+       "EMP",
+       "PK_EMP",
        [](TOraIndex* index) {
          index->GetStorage()->SetTablespaceName(QStringLiteral("Index Data"));
          index->GetParallel()->SetDegree(4);
        },
        {"ALTER INDEX SCOTT.PK_EMP\r\n  REBUILD"}},
-      {"index.parallel", "EMP", "PK_EMP", [](TOraIndex* index) { index->GetParallel()->SetDegree(4); },
+      {"index.parallel",
+       "EMP",
+       "PK_EMP",
+       [](TOraIndex* index) { index->GetParallel()->SetDegree(4); },
        {"ALTER INDEX SCOTT.PK_EMP\r\n  PARALLEL"}},
       // Bitmap cannot change in place: the index is dropped and made again.
-      {"index.bitmap.recreate", "EMP", "EMP_ENAME_IX", [](TOraIndex* index) { index->SetBitmap(true); },
+      {"index.bitmap.recreate",
+       "EMP",
+       "EMP_ENAME_IX",
+       [](TOraIndex* index) { index->SetBitmap(true); },
        {"DROP INDEX SCOTT.EMP_ENAME_IX", "CREATE BITMAP INDEX SCOTT.EMP_ENAME_IX"}},
       // A domain index made again keeps its index type and parameters; new parameters alone
       // rebuild it.
-      {"index.domain.recreate", "EMP", "EMP_ENAME_CTX",
+      {"index.domain.recreate",
+       "EMP",
+       "EMP_ENAME_CTX",
        [](TOraIndex* index) { index->GetColumns()->AddPart(QStringLiteral("JOB")); },
        {"DROP INDEX SCOTT.EMP_ENAME_CTX", "CREATE INDEX SCOTT.EMP_ENAME_CTX"}},
-      {"index.domain.parameters", "EMP", "EMP_ENAME_CTX",
+      {"index.domain.parameters",
+       "EMP",
+       "EMP_ENAME_CTX",
        [](TOraIndex* index) { index->SetParameters(QStringLiteral("replace stoplist scott's_list")); },
        {"ALTER INDEX SCOTT.EMP_ENAME_CTX\r\n  REBUILD PARAMETERS"}},
-      {"index.visible", "EMP", "EMP_ENAME_IX", [](TOraIndex* index) { index->SetInvisible(false); },
+      {"index.visible",
+       "EMP",
+       "EMP_ENAME_IX",
+       [](TOraIndex* index) { index->SetInvisible(false); },
        {"ALTER INDEX SCOTT.EMP_ENAME_IX\r\n  VISIBLE"}},
-      {"index.renamed", "EMP", "EMP_ENAME_IX",
+      {"index.renamed",
+       "EMP",
+       "EMP_ENAME_IX",
        [](TOraIndex* index) { index->SetObjectName(QStringLiteral("Emp Name\"x")); },
        {"ALTER INDEX SCOTT.EMP_ENAME_IX\r\n  RENAME TO \"Emp Name\"\"x\""}},
       // An invisible key: its constraint, then the visibility of its index.
-      {"index.key.invisible", "EMP", "PK_EMP", [](TOraIndex* index) { index->SetInvisible(true); },
+      {"index.key.invisible",
+       "EMP",
+       "PK_EMP",
+       [](TOraIndex* index) { index->SetInvisible(true); },
        {"ALTER TABLE SCOTT.EMP", "ALTER INDEX SCOTT.PK_EMP INVISIBLE"}},
       // LOCAL and GLOBAL partitioned indexes.
       {"index.local", "SALES", "SALES_AMOUNT_LX", [](TOraIndex*) {}, {"CREATE INDEX SCOTT.SALES_AMOUNT_LX"}},
@@ -156,7 +180,8 @@ TEST_F(OraIndexes, ScriptsOfEachKindOfChange) {
     TOraIndex* index = Index(table, c.index);
     ASSERT_NE(index, nullptr);
     QString text;
-    if (c.statements.first().startsWith(u"CREATE") || QLatin1String(c.file) == QLatin1String("index.key.invisible")) {
+    if (c.statements.first().startsWith(u"CREATE") ||
+        QLatin1String(c.file) == QLatin1String("index.key.invisible")) {
       c.change(index);
       index->GetDefinition(text);
     } else {

@@ -61,9 +61,10 @@ class OraSchemaObjectsTest : public OraSceneTest {
         *Server, QStringLiteral("11.2.0.0.0"),
         QStringLiteral("Oracle Database 11g Enterprise Edition Release 11.2.0.1.0 - 64bit Production"));
     Server
-        ->OnMatch(QStringLiteral("SELECT .* FROM ALL_(INDEXES|IND_COLUMNS|OBJECTS|TRIGGER_COLS|IND_PARTITIONS|"
-                                 "IND_SUBPARTITIONS|PART_KEY_COLUMNS|SUBPART_KEY_COLUMNS|TAB_PARTITIONS|TAB_SUBPARTITIONS|"
-                                 "PART_TABLES) .*"))
+        ->OnMatch(QStringLiteral(
+            "SELECT .* FROM ALL_(INDEXES|IND_COLUMNS|OBJECTS|TRIGGER_COLS|IND_PARTITIONS|"
+            "IND_SUBPARTITIONS|PART_KEY_COLUMNS|SUBPART_KEY_COLUMNS|TAB_PARTITIONS|TAB_SUBPARTITIONS|"
+            "PART_TABLES) .*"))
         .Answers([](const QString& sql, const std::vector<QVariant>&) {
           TRecordedAnswer answer;
           answer.Results.push_back(SelectWithFlags(sql));

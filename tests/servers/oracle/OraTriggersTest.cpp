@@ -51,7 +51,8 @@ TEST(OraTriggerAliases, FromTheReferencingText) {
       {"", "NEW", ""},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(TOraTrigger::ExtractAlias(QLatin1String(c.text), QLatin1String(c.keyword)), QLatin1String(c.alias))
+    EXPECT_EQ(TOraTrigger::ExtractAlias(QLatin1String(c.text), QLatin1String(c.keyword)),
+              QLatin1String(c.alias))
         << c.text << " " << c.keyword;
 }
 
@@ -109,9 +110,9 @@ TEST_F(OraTriggers, Scripts) {
   aud->SetWhenClause(QStringLiteral("N.SAL > 0"));
   aud->SetObjectName(QStringLiteral("Emp Aud"));
   aud->GetApplyScript(text);
-  ExpectGoldenScript(text, "trigger.changed",
-                     {"ALTER TRIGGER SCOTT.EMP_AUD RENAME TO \"Emp Aud\"", "CREATE OR REPLACE TRIGGER",
-                      "ALTER TRIGGER"});
+  ExpectGoldenScript(
+      text, "trigger.changed",
+      {"ALTER TRIGGER SCOTT.EMP_AUD RENAME TO \"Emp Aud\"", "CREATE OR REPLACE TRIGGER", "ALTER TRIGGER"});
   // A correlation name that is no identifier is never written.
   aud->SetNewAlias(QStringLiteral("N FOR EACH ROW BEGIN NULL; END; --"));
   EXPECT_THROW(aud->GetDefinition(text), Exception);
