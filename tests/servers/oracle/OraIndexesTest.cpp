@@ -326,3 +326,14 @@ TEST_F(OraIndexes, SubpartitionsOfALocalCompositeIndex) {
   index->GetIndexOptionsClause(options);
   EXPECT_EQ(options, "LOCAL");
 }
+
+// Flags the catalog computes as NUMBER arrive as exact decimals: the Oracle query reads any value
+// other than zero as set.
+TEST_F(OraIndexes, NumberFlagsReadAsBooleans) {
+  auto rows = Rows(QStringLiteral("SELECT PREFIX_LENGTH AS FLAG, INDEX_NAME AS name FROM ALL_INDEXES WHERE INDEX_NAME "
+                                  "IN ('EMP_ENAME_IX', 'PK_EMP') ORDER BY INDEX_NAME"));
+  ASSERT_FALSE(rows->GetEof());
+  EXPECT_TRUE(rows->GetBoolean(QStringLiteral("FLAG")));  // EMP_ENAME_IX: 2
+  rows->Next();
+  EXPECT_FALSE(rows->GetBoolean(QStringLiteral("FLAG")));  // PK_EMP: NULL
+}
