@@ -10,6 +10,7 @@
 #include "OraRecordedScene.h"
 #include "OraTestScene.h"
 #include "RecordedEngine.h"
+#include "ZScanner.h"
 
 #include <QDir>
 #include <QFile>
@@ -124,4 +125,19 @@ inline void ExpectGoldenScript(const QString& text, const char* name, const QStr
   ASSERT_EQ(statements.size(), statementStarts.size()) << statements.join(u'|').toStdString();
   for (qsizetype i = 0; i < statements.size(); ++i)
     EXPECT_TRUE(statements[i].startsWith(statementStarts[i])) << statements[i].toStdString();
+  // The Oracle connection's batch (TEngOraBatch) runs a script as its Oracle scanner cuts it (line
+  // breaks read as blanks).
+  auto scanner = CreateSqlScanner(sdOracle);
+  scanner->SetText(text);
+  QStringList sent;
+  for (int guard = 0; guard < 100; ++guard) {
+    int start = 0, length = 0, line = 0;
+    QString statement;
+    scanner->NextStatement(start, length, statement, line);
+    if (length == 0) break;
+    if (!statement.trimmed().isEmpty()) sent << statement.trimmed();
+  }
+  ASSERT_EQ(sent.size(), statementStarts.size()) << sent.join(u'|').toStdString();
+  for (qsizetype i = 0; i < sent.size(); ++i)
+    EXPECT_TRUE(sent[i].simplified().startsWith(statementStarts[i].simplified())) << sent[i].toStdString();
 }
