@@ -389,12 +389,14 @@ void TOraIndex::GetDefinition(QString& text) {
   QString typeKeyword, onTarget, columns, options;
   GetIndexTypeKeyword(typeKeyword);
   GetOnTargetKeyword(onTarget);
-  GetColumnListText(columns);
+  // A cluster index covers the cluster key and names no columns.
+  if (onTarget.isEmpty()) GetColumnListText(columns);
   GetIndexOptionsClause(options);
   if (!typeKeyword.isEmpty()) typeKeyword += u' ';
   if (!onTarget.isEmpty()) onTarget += u' ';
-  text = QStringLiteral("CREATE %1INDEX %2\r\n  ON %3%4\r\n  (%5)")
-             .arg(typeKeyword, GetDisplayName(1), onTarget, owner->GetDisplayName(1), columns);
+  text = QStringLiteral("CREATE %1INDEX %2\r\n  ON %3%4")
+             .arg(typeKeyword, GetDisplayName(1), onTarget, owner->GetDisplayName(1));
+  if (onTarget.isEmpty()) text += QStringLiteral("\r\n  (%1)").arg(columns);
   if (!options.isEmpty()) text += kCRLF + Indented(options, 2);
   text += StatementTerminatorOf(this);
 }

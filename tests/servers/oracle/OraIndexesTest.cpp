@@ -330,10 +330,20 @@ TEST_F(OraIndexes, SubpartitionsOfALocalCompositeIndex) {
 // Flags the catalog computes as NUMBER arrive as exact decimals: the Oracle query reads any value
 // other than zero as set.
 TEST_F(OraIndexes, NumberFlagsReadAsBooleans) {
-  auto rows = Rows(QStringLiteral("SELECT PREFIX_LENGTH AS FLAG, INDEX_NAME AS name FROM ALL_INDEXES WHERE INDEX_NAME "
-                                  "IN ('EMP_ENAME_IX', 'PK_EMP') ORDER BY INDEX_NAME"));
+  auto rows = Rows(
+      QStringLiteral("SELECT PREFIX_LENGTH AS FLAG, INDEX_NAME AS name FROM ALL_INDEXES WHERE INDEX_NAME "
+                     "IN ('EMP_ENAME_IX', 'PK_EMP') ORDER BY INDEX_NAME"));
   ASSERT_FALSE(rows->GetEof());
   EXPECT_TRUE(rows->GetBoolean(QStringLiteral("FLAG")));  // EMP_ENAME_IX: 2
   rows->Next();
   EXPECT_FALSE(rows->GetBoolean(QStringLiteral("FLAG")));  // PK_EMP: NULL
+}
+
+// An index of a cluster is made ON CLUSTER and names no columns.
+TEST_F(OraIndexes, ClusterIndex) {
+  auto cluster = MakeOra<TOraCluster>(Scott, QStringLiteral("EMP_DEPT"));
+  auto index = MakeOra<TOraClusterIndex>(cluster.get(), QStringLiteral("EMP_DEPT_IX"));
+  QString text;
+  index->GetDefinition(text);
+  EXPECT_EQ(text, "CREATE INDEX SCOTT.EMP_DEPT_IX\r\n  ON CLUSTER SCOTT.EMP_DEPT;");
 }
