@@ -139,6 +139,13 @@ TVGObjectClass M::GetGeneratorClass() const {
 TVGObjectClass M::GetSynonymClass() const {
   return TOraSynonym::ClassRef();
 }
+TCustomObjectPropertiesClass M::GetTriggerTypeClass(TMetaObject* trigger) const {
+  if (dynamic_cast<TOraViewTrigger*>(trigger)) return TOraViewTriggerType::ClassRef();
+  if (dynamic_cast<TOraTrigger*>(trigger)) return TOraTriggerType::ClassRef();
+  if (dynamic_cast<TOraSystemTrigger*>(trigger)) return TOraSystemTriggerType::ClassRef();
+  return TDBACoreClassManager::TClassMethods::GetTriggerTypeClass(trigger);
+}
+
 TVGObjectClass M::GetSystemTriggerClass(TVGObjectClass ownerClass) const {
   if (ownerClass.InheritsFrom(TOraNameSpace::ClassRef())) return TOraSchemaTrigger::ClassRef();
   if (ownerClass.InheritsFrom(TOraDatabase::ClassRef())) return TOraDatabaseTrigger::ClassRef();

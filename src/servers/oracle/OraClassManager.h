@@ -52,6 +52,9 @@ class TOracleClassManager : public TDBACoreClassManager {
     TVGObjectClass GetForeignKeyPartClass() const override;
     TVGObjectClass GetCheckClass(TVGObjectClass ownerClass = {}) const override;
     TVGObjectClass GetTriggerClass(TVGObjectClass ownerClass = {}) const override;
+    // A view trigger's timing is INSTEAD OF alone; a table trigger's any; a database or schema
+    // trigger's BEFORE or AFTER.
+    TCustomObjectPropertiesClass GetTriggerTypeClass(TMetaObject* trigger) const override;
     TVGObjectClass GetProcedureClass() const override;
     TVGObjectClass GetFunctionClass() const override;
     TVGObjectClass GetParameterClass(TVGObjectClass ownerClass = {}) const override;

@@ -23,6 +23,8 @@
 #include "OraDisplayProperties.h"
 #include "OraErrors.h"
 #include "OraFields.h"
+#include "OraIndexes.h"
+#include "OraPartitions.h"
 #include "OraRecompile.h"
 
 #include <QString>
@@ -223,8 +225,7 @@ class TOraMaterializedView : public TMetaMView {
 void GetOraPageSelect(TMetaFieldContainer* container, int count, int offset, QString& text);
 // A column of a cluster key (the table and view columns are in OraFields.h).
 VG_ORA_SHOWN_CLASS(TOraClusterField, TOraField, TOraClusterFieldDisplayProperties);
-VG_ORA_CLASS(TOraIndex, TMetaIndex);
-VG_ORA_CLASS(TOraIndexPart, TMetaIndexPart);
+// Indexes and their parts are in OraIndexes.h.
 // A column of a foreign key: the referenced column is FK_FIELD_NAME.
 class TOraForeignKeyPart : public TMetaForeignKeyPart {
   VG_OBJECT(TOraForeignKeyPart, TMetaForeignKeyPart)
@@ -337,10 +338,7 @@ class TOraForeignKey : public TMetaForeignKey {
   }
   bool RecreateOnRename() override { return false; }
 };
-VG_ORA_CODE_CLASS(TOraTrigger, TMetaTrigger, "TRIGGER");
-// An INSTEAD OF trigger of a view.
-VG_ORA_CLASS(TOraViewTrigger, TOraTrigger);
-VG_ORA_CLASS(TOraTriggerColumn, TMetaObject);
+// The table and view triggers are in OraTriggers.h.
 
 // Code objects
 // A routine's results come whole: running it again for a next page would show the same rows.
@@ -398,15 +396,8 @@ VG_ORA_SHOWN_CLASS(TOraJob, TMetaObject, TOraJobDisplayProperties);
 VG_ORA_SHOWN_CLASS(TOraQueue, TMetaObject, TOraQueueDisplayProperties);
 VG_ORA_SHOWN_CLASS(TOraQueueTable, TMetaObject, TOraQueueTableDisplayProperties);
 VG_ORA_SHOWN_CLASS(TOraCluster, TMetaObject, TOraClusterDisplayProperties);
-VG_ORA_CLASS(TOraClusterIndex, TOraIndex);
 
-// Partitions and storage
-VG_ORA_CLASS(TOraTablePartition, TMetaObject);
-VG_ORA_CLASS(TOraTableSubpartition, TMetaObject);
-VG_ORA_CLASS(TOraIndexPartition, TMetaObject);
-VG_ORA_CLASS(TOraIndexSubpartition, TMetaObject);
-VG_ORA_CLASS(TOraPartKeyColumn, TMetaObject);
-VG_ORA_CLASS(TOraSubpartKeyColumn, TMetaObject);
+// Partitions are in OraPartitions.h.
 
 // The schema's own lists
 VG_ORA_SHOWN_LIST_CLASS(TOraDatabaseLinks, TOraDatabaseLinksDisplayProperties);
@@ -502,3 +493,5 @@ class TOraNameSpace : public TMetaNameSpace {
 // The table and view classes build on the kinds above.
 #include "OraTables.h"
 #include "OraViews.h"
+// The triggers need the schema objects above (compile errors, system triggers).
+#include "OraTriggers.h"
