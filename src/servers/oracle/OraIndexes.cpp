@@ -1,6 +1,7 @@
 #include "OraIndexes.h"
 
 #include "MetaTable.h"
+#include "OraDDLOptions.h"
 #include "OraObjects.h"
 #include "StringProcs.h"
 #include "uException.h"
@@ -292,8 +293,8 @@ QString TOraIndex::GetPhysicalOptions() {
     lines << QStringLiteral("COMPRESS %1").arg(compressed);
   if (FAttributes->GetOnline()) lines << QStringLiteral("ONLINE");
   if (FAttributes->GetComputeStatistic()) lines << QStringLiteral("COMPUTE STATISTICS");
-  if (FAttributes->GetReverse()) lines << QStringLiteral("REVERSE");
-  if (!FAttributes->GetLogging()) lines << QStringLiteral("NOLOGGING");
+  if (FAttributes->GetReverse()) lines << OraIndexReverseWords[true];
+  if (!FAttributes->GetLogging()) lines << OraIndexLoggingWords[false];
   if (!UsesTableStorage()) {
     const QString storage = FStorage->GetClauses(nullptr, TOraStorageProperties::spAll);
     if (!storage.isEmpty()) lines << IndentLines(storage, QString(), true, false);
@@ -405,7 +406,7 @@ QString TOraIndex::RebuildClause() {
   TOraIndexKeeper* kept = Kept();
   QStringList parts;
   if (!kept || kept->Attributes.Reverse != FAttributes->GetReverse())
-    parts << (FAttributes->GetReverse() ? QStringLiteral("REVERSE") : QStringLiteral("NOREVERSE"));
+    parts << OraIndexReverseWords[FAttributes->GetReverse()];
   AddLine(parts, FParallel->GetParallelClause(kept ? &kept->Parallel : nullptr));
   if (const QString storage =
           FStorage->GetClauses(kept ? &kept->Storage : nullptr, TOraStorageProperties::spAll);
@@ -425,7 +426,7 @@ QString TOraIndex::RebuildClause() {
               : compressed == 0 ? QStringLiteral("COMPRESS")
                                 : QStringLiteral("COMPRESS %1").arg(compressed));
   if (!kept || kept->Attributes.Logging != FAttributes->GetLogging())
-    parts << (FAttributes->GetLogging() ? QStringLiteral("LOGGING") : QStringLiteral("NOLOGGING"));
+    parts << OraIndexLoggingWords[FAttributes->GetLogging()];
   return parts.isEmpty() ? QString() : QStringLiteral("REBUILD ") + parts.join(kCRLF);
 }
 

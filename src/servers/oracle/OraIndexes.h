@@ -23,6 +23,7 @@
 
 #include "DBACoreEngine.h"
 #include "OraCommon.h"
+#include "OraDisplayProperties.h"
 #include "OraPartitions.h"
 #include "OraStorage.h"
 
@@ -160,6 +161,9 @@ class TOraIndexKeeper : public TMetaIndexKeeper {
 class TOraIndex : public TMetaIndex, public IStorable {
  public:
   struct TClassMethods : TMetaIndex::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
+      return TOraIndexDisplayProperties::ClassRef();
+    }
     TVGObjectKeeperClass GetKeeperClass() const override;
     // The parts, then the partitions and the partition and subpartition key columns.
     void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
@@ -328,6 +332,12 @@ class TOraIndexPart : public TMetaIndexPart {
 
 // An index of a cluster.
 class TOraClusterIndex : public TOraIndex {
+ public:
+  struct TClassMethods : TOraIndex::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
+      return TOraClusterIndexDisplayProperties::ClassRef();
+    }
+  };
   VG_OBJECT(TOraClusterIndex, TOraIndex)
  public:
   using TOraIndex::TOraIndex;

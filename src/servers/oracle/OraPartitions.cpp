@@ -1,5 +1,7 @@
 #include "OraPartitions.h"
 
+#include "OraDDLOptions.h"
+
 #include "OraObjects.h"
 #include "StringProcs.h"
 
@@ -70,6 +72,9 @@ void TOraCommonPartition::LoadFromQuery(TEngQuery* query, int flags) {
   FStorage->Load(query, flags);
   FLogging = IsText(query, QStringLiteral("PTN_LOGGING"), "YES");
   FCompression = IsText(query, QStringLiteral("PTN_COMPRESSION"), "ENABLED");
+  // NONE (a composite partition, whose subpartitions hold the segments) says neither.
+  FLoggingOff = IsText(query, QStringLiteral("PTN_LOGGING"), "NO");
+  FCompressionOff = IsText(query, QStringLiteral("PTN_COMPRESSION"), "DISABLED");
   FNumRows = Number(query, QStringLiteral("PTN_NUM_ROWS"));
   FSampleSize = Number(query, QStringLiteral("PTN_SAMPLE_SIZE"));
   FLastAnalyzed = DateTime(query, QStringLiteral("PTN_LAST_ANALYZED"));
@@ -91,6 +96,8 @@ void TOraCommonPartition::Assign(TObject* source) {
   FStorage->Assign(other->FStorage.get());
   FLogging = other->FLogging;
   FCompression = other->FCompression;
+  FLoggingOff = other->FLoggingOff;
+  FCompressionOff = other->FCompressionOff;
   FNumRows = other->FNumRows;
   FSampleSize = other->FSampleSize;
   FLastAnalyzed = other->FLastAnalyzed;
@@ -258,8 +265,11 @@ QString TOraCommonPartitionProps::PartitionText(TOraCommonPartition* partition, 
   // A HASH partition takes its tablespace and compression only: logging and the physical
   // attributes belong to the table there.
   const bool hash = FPartitioningType == QLatin1String("HASH");
-  if (partition->GetLogging() && !hash) text += kCRLF + QStringLiteral("LOGGING");
-  if (!partition->GetCompression()) text += kCRLF + QStringLiteral("NOCOMPRESS");
+  // Each option as the partition has it; one the catalog gives as NONE is left to the server.
+  if (!hash && (partition->GetLogging() || partition->GetLoggingOff()))
+    text += kCRLF + OraTableLoggingWords[partition->GetLogging()];
+  if (partition->GetCompression() || partition->GetCompressionOff())
+    text += kCRLF + OraTableCompressWords[partition->GetCompression()];
   if (const QString storage = StorageText(
           partition->GetStorage(), hash ? TOraStorageProperties::spTablespace : TOraStorageProperties::spAll);
       !storage.isEmpty())

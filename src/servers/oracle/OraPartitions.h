@@ -15,6 +15,7 @@
 // Threads: the metadata model's (one thread at a time). Secrets: none.
 
 #include "DBACoreEngine.h"
+#include "OraDisplayProperties.h"
 #include "OraStorage.h"
 
 #include <QDateTime>
@@ -24,6 +25,9 @@
 class TOraCommonPartition : public TMetaObject {
  public:
   struct TClassMethods : TMetaObject::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
+      return TOraCommonPartitionDisplayProperties::ClassRef();
+    }
     bool ClassHasOwner() const override { return false; }
   };
   VG_OBJECT(TOraCommonPartition, TMetaObject)
@@ -34,6 +38,9 @@ class TOraCommonPartition : public TMetaObject {
   TOraStorageProperties* GetStorage() const { return FStorage.get(); }
   bool GetLogging() const { return FLogging; }
   bool GetCompression() const { return FCompression; }
+  // Logging (compression) switched off outright, as opposed to not given (NONE).
+  bool GetLoggingOff() const { return FLoggingOff; }
+  bool GetCompressionOff() const { return FCompressionOff; }
   qint64 GetNumRows() const { return FNumRows; }
   qint64 GetSampleSize() const { return FSampleSize; }
   const QDateTime& GetLastAnalyzed() const { return FLastAnalyzed; }
@@ -43,8 +50,14 @@ class TOraCommonPartition : public TMetaObject {
   qint32 GetHighValueLength() const { return FHighValueLength; }
   bool GetIsComposite() const { return FIsComposite; }
   // For building partitions in memory (a copy, a test): the values the catalog gives otherwise.
-  void SetLogging(bool value) { FLogging = value; }
-  void SetCompression(bool value) { FCompression = value; }
+  void SetLogging(bool value) {
+    FLogging = value;
+    FLoggingOff = !value;
+  }
+  void SetCompression(bool value) {
+    FCompression = value;
+    FCompressionOff = !value;
+  }
   void SetHighValue(const QString& value) { FHighValue = value; }
 
   // The subpartitions of a partition; null for a subpartition.
@@ -66,6 +79,8 @@ class TOraCommonPartition : public TMetaObject {
   TOwned<TOraStorageProperties> FStorage;
   bool FLogging = false;
   bool FCompression = false;
+  bool FLoggingOff = false;
+  bool FCompressionOff = false;
   qint64 FNumRows = 0;
   qint64 FSampleSize = 0;
   QDateTime FLastAnalyzed;
@@ -188,6 +203,9 @@ class TOraIndexPartitions : public TOraCommonPartitions {
 class TOraPartKeyColumn : public TMetaObject {
  public:
   struct TClassMethods : TMetaObject::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
+      return TOraPartKeyColumnDisplayProperties::ClassRef();
+    }
     bool ClassHasOwner() const override { return false; }
   };
   VG_OBJECT(TOraPartKeyColumn, TMetaObject)
@@ -203,6 +221,9 @@ class TOraPartKeyColumn : public TMetaObject {
 class TOraSubpartKeyColumn : public TMetaObject {
  public:
   struct TClassMethods : TMetaObject::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
+      return TOraSubpartKeyColumnDisplayProperties::ClassRef();
+    }
     bool ClassHasOwner() const override { return false; }
   };
   VG_OBJECT(TOraSubpartKeyColumn, TMetaObject)
@@ -216,12 +237,24 @@ class TOraSubpartKeyColumn : public TMetaObject {
 };
 // The key-column lists are hidden: the partitioning property set shows the keys.
 class TOraPartKeyColumns : public TMetaObjectList {
+ public:
+  struct TClassMethods : TMetaObjectList::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
+      return TOraPartKeyColumnsDisplayProperties::ClassRef();
+    }
+  };
   VG_OBJECT(TOraPartKeyColumns, TMetaObjectList)
  public:
   explicit TOraPartKeyColumns(TVGObject* parent = nullptr);
   bool CanAcceptItems() override { return false; }
 };
 class TOraSubpartKeyColumns : public TMetaObjectList {
+ public:
+  struct TClassMethods : TMetaObjectList::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
+      return TOraSubpartKeyColumnsDisplayProperties::ClassRef();
+    }
+  };
   VG_OBJECT(TOraSubpartKeyColumns, TMetaObjectList)
  public:
   explicit TOraSubpartKeyColumns(TVGObject* parent = nullptr);

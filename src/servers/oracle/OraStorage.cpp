@@ -107,8 +107,11 @@ QString TOraStorageProperties::GetClauses(TVGObjectKeeper* keeper, int parts) {
   QStringList clauses;
   if ((parts & spTablespace) != 0 && !v.TablespaceName.isEmpty() &&
       (!kept || kept->TablespaceName != v.TablespaceName))
+    // Without the database's rule the name is quoted as it is, never pasted bare.
     clauses << QStringLiteral("TABLESPACE %1")
-                   .arg(GetDatabase() ? GetDatabase()->QuoteIdentifier(v.TablespaceName) : v.TablespaceName);
+                   .arg(GetDatabase()
+                            ? GetDatabase()->QuoteIdentifier(v.TablespaceName)
+                            : u'"' + QString(v.TablespaceName).replace(u'"', QStringLiteral("\"\"")) + u'"');
   if ((parts & spPhysical) != 0) {
     // A table keeps one transaction slot by default, its partitions too; an index or cluster two.
     TMetaObject* owner = GetOwnerObject();

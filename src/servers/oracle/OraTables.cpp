@@ -151,20 +151,35 @@ void TOraTable::CreateChildLists() {
   TOraDatabase* database = OraDatabase();
   if (database && database->IsExpressEdition()) return;
   // The partitions and their key columns, in this order; the class manager names the items.
-  const auto make = [this](TOwned<TMetaObjectList>& list, TVGObjectClass itemClass) {
+  const auto make = [this](TOwned<TMetaObjectList>& list, TVGObjectClass listClass,
+                           TVGObjectClass itemClass) {
     if (!list) {
-      list.reset(static_cast<TMetaObjectList*>(TMetaObjectList::ClassRef()->Create(this)));
+      list.reset(static_cast<TMetaObjectList*>(listClass->Create(this)));
       list->SetItemClass(itemClass);
     }
     if (!HasChildList(list.get())) AddChildList(list.get());
   };
-  make(FPartitions, TOraTablePartition::ClassRef());
-  make(FPartKeyColumns, TOraPartKeyColumn::ClassRef());
-  make(FSubpartKeyColumns, TOraSubpartKeyColumn::ClassRef());
+  make(FPartitions, TOraTablePartitions::ClassRef(), TOraTablePartition::ClassRef());
+  make(FPartKeyColumns, TOraPartKeyColumns::ClassRef(), TOraPartKeyColumn::ClassRef());
+  make(FSubpartKeyColumns, TOraSubpartKeyColumns::ClassRef(), TOraSubpartKeyColumn::ClassRef());
+  if (!FPartitionProps)
+    FPartitionProps.reset(new TOraTablePartitionProps(this, FPartitions.get(), FPartKeyColumns.get(),
+                                                      FSubpartKeyColumns.get()));
 }
 
 QString TOraTable::GetPartitionClause() {
-  return QString();
+  // Only what the server reports as partitioned has a partitioning of its own to write.
+  if (!FPartitioned || !FPartitionProps) return QString();
+  // A partitioned table has a partitioning type (read when the table itself is refreshed, not with
+  // the schema's list), at least one partition and one key column; without them the clause would be
+  // no SQL or the table would lose its partitioning, so the script stops instead.
+  const qint32 keys = FPartitionProps->GetKeyCount();
+  if (FPartitionProps->GetPartitioningType().isEmpty() || FPartitions->GetCount() == 0 ||
+      FPartKeyColumns->GetCount() == 0 || (keys > 0 && FPartKeyColumns->GetCount() != keys))
+    throw EDatabaseError(
+        QStringLiteral("The table %1 cannot be written: its partitions or partitioning key are not known")
+            .arg(GetDisplayName(1)));
+  return FPartitionProps->GetPartitionClause();
 }
 
 void TOraTable::Assign(TObject* source) {
@@ -175,6 +190,7 @@ void TOraTable::Assign(TObject* source) {
   if (FPartKeyColumns && other->FPartKeyColumns) FPartKeyColumns->Assign(other->FPartKeyColumns.get());
   if (FSubpartKeyColumns && other->FSubpartKeyColumns)
     FSubpartKeyColumns->Assign(other->FSubpartKeyColumns.get());
+  if (FPartitionProps && other->FPartitionProps) FPartitionProps->Assign(other->FPartitionProps.get());
   FParallel->Assign(other->FParallel.get());
   FStorage->Assign(other->FStorage.get());
   FStatistic->Assign(other->FStatistic.get());
@@ -366,6 +382,10 @@ void TOraTable::LoadFromQuery(TEngQuery* query, int flags) {
   FStatistic->LoadFromQuery(query, flags);
   if (!(flags & 1)) return;
   FLogging = RowIs(query, "TBL_LOGGING", "YES");
+  // A partitioned table has no segment and no logging of its own (NULL): its default for new
+  // partitions stands for it, and only an explicit NO is NOLOGGING.
+  if (RowText(query, QStringLiteral("TBL_LOGGING")).isEmpty() && RowIs(query, "TBL_PARTITIONED", "YES"))
+    FLogging = !RowIs(query, "PTNI_LOGGING", "NO");
   FBackedUp = RowIs(query, "TBL_BACKED_UP", "Y");
   FCache = RowIs(query, "TBL_CACHE", "Y");
   FTableLock = RowIs(query, "TBL_TABLE_LOCK", "ENABLED");
@@ -380,6 +400,9 @@ void TOraTable::LoadFromQuery(TEngQuery* query, int flags) {
   FCompression = database && database->IsOracle10() && RowIs(query, "TBL_COMPRESSION", "ENABLED");
   FDuration = RowText(query, QStringLiteral("TBL_DURATION"));
   FObjectIdType = RowText(query, QStringLiteral("TBL_OBJECT_ID_TYPE"));
+  // The partitioning columns come with the table's row (an outer join: NULL when not partitioned).
+  if (FPartitionProps && query->FieldExists(QStringLiteral("PTNI_PARTITIONING_TYPE")))
+    FPartitionProps->LoadFromQuery(query, flags);
 }
 
 void TOraTable::GetTypeKeyword(int kind, QString& text) {

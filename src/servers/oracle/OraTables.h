@@ -7,14 +7,17 @@
 //   table->SetCache(true);
 //   QString text; table->GetAlterScript(text);   // "ALTER TABLE SCOTT.EMP CACHE;"
 //
-// The partition lists of a partitioned table are child lists of the framework's list kind whose
-// item classes the class manager names; their PARTITION BY clause comes from GetPartitionClause.
-// An Express edition server has neither.
+// The partitions of a partitioned table and its partition and subpartition key columns are child
+// lists; how the table is partitioned comes from its own row (the PTNI_* columns), and
+// GetPartitionClause writes the PARTITION BY clause from the two. An Express edition server has
+// no partitions.
 //
 // Threads: the metadata model's (one thread at a time). Secrets: none.
 
 #include "MetaTable.h"
 #include "OraCommon.h"
+#include "OraIndexes.h"
+#include "OraPartitions.h"
 #include "OraRecompile.h"
 #include "OraStorage.h"
 
@@ -93,7 +96,10 @@ class TOraTableKeeper : public TMetaObjectKeeper {
   std::unique_ptr<TVGObjectKeeper> FStorage;
 };
 
-class TOraTable : public TMetaTable, public IDependentObjectsHolder {
+class TOraTable : public TMetaTable,
+                  public IDependentObjectsHolder,
+                  public IStorable,
+                  public IOraIndexOrganized {
  public:
   struct TClassMethods : TMetaTable::TClassMethods {
     // Indexes, checks, columns, foreign keys, triggers, references, partitions and the partition
@@ -147,13 +153,20 @@ class TOraTable : public TMetaTable, public IDependentObjectsHolder {
   bool GetDefaultMonitoring();
 
   TOraStorageProperties* GetStorage() const { return FStorage.get(); }
+  // The indexes of the table compare their storage with this one and write theirs only when it
+  // differs; those of an index-organized table take no physical options of their own.
+  TOraStorageProperties* GetStorageProperties() override { return FStorage.get(); }
+  bool IsIndexOrganized() override { return FTableType == ottIndexOrganized; }
   TOraParallelProperties* GetParallel() const { return FParallel.get(); }
   TOraTableStatistic* GetStatistic() const { return FStatistic.get(); }
   // The partitions and the partition and subpartition key columns; null on an Express edition.
   TMetaObjectList* GetPartitions() const { return FPartitions.get(); }
   TMetaObjectList* GetPartKeyColumns() const { return FPartKeyColumns.get(); }
   TMetaObjectList* GetSubpartKeyColumns() const { return FSubpartKeyColumns.get(); }
-  // The PARTITION BY clause; empty without partitions.
+  // How the table is partitioned, read from its row; its lists are the ones above. Null on an
+  // Express edition.
+  TOraTablePartitionProps* GetPartitionProps() const { return FPartitionProps.get(); }
+  // The PARTITION BY clause; empty for a table that is not partitioned.
   virtual QString GetPartitionClause();
   // The temporary flag of the table's status properties.
   bool IsTemporary();
@@ -215,4 +228,5 @@ class TOraTable : public TMetaTable, public IDependentObjectsHolder {
   TOwned<TMetaObjectList> FPartitions;
   TOwned<TMetaObjectList> FPartKeyColumns;
   TOwned<TMetaObjectList> FSubpartKeyColumns;
+  TOwned<TOraTablePartitionProps> FPartitionProps;
 };

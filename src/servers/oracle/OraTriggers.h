@@ -26,6 +26,7 @@
 
 #include "MetaTrigger.h"
 #include "OraCommon.h"
+#include "OraDisplayProperties.h"
 #include "OraObjects.h"
 
 #include <QStringList>
@@ -84,6 +85,9 @@ class TOraCommonTriggerProperties : public TOraObjectProperties {
 class TOraTriggerColumn : public TMetaObject {
  public:
   struct TClassMethods : TMetaObject::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
+      return TOraTriggerColumnDisplayProperties::ClassRef();
+    }
     bool ClassHasOwner() const override { return false; }
   };
   VG_OBJECT(TOraTriggerColumn, TMetaObject)
@@ -103,6 +107,12 @@ class TOraTriggerColumn : public TMetaObject {
   QString FUsage;
 };
 class TOraTriggerColumns : public TMetaObjectList {
+ public:
+  struct TClassMethods : TMetaObjectList::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
+      return TOraTriggerColumnsDisplayProperties::ClassRef();
+    }
+  };
   VG_OBJECT(TOraTriggerColumns, TMetaObjectList)
  public:
   explicit TOraTriggerColumns(TVGObject* parent = nullptr);
@@ -284,6 +294,9 @@ class TOraTrigger : public TMetaTrigger, public IOraCompileErrors {
 class TOraViewTrigger : public TOraTrigger {
  public:
   struct TClassMethods : TOraTrigger::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
+      return TOraViewTriggerDisplayProperties::ClassRef();
+    }
     TVGObjectClass GetOwnerClass() const override;
   };
   VG_OBJECT(TOraViewTrigger, TOraTrigger)
@@ -294,6 +307,12 @@ class TOraViewTrigger : public TOraTrigger {
 
 // The triggers of a view: "View triggers".
 class TOraViewTriggers : public TMetaTriggers {
+ public:
+  struct TClassMethods : TMetaTriggers::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
+      return TOraViewTriggersDisplayProperties::ClassRef();
+    }
+  };
   VG_OBJECT(TOraViewTriggers, TMetaTriggers)
  public:
   using TMetaTriggers::TMetaTriggers;

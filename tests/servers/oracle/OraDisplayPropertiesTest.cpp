@@ -4,6 +4,7 @@
 
 #include "OraDisplayProperties.h"
 #include "OraObjects.h"
+#include "OraPartitions.h"
 #include "OraTestScene.h"
 
 namespace {
@@ -86,6 +87,11 @@ TEST(OraDisplayProperties, TheKindsNameTheirDisplayProperties) {
       {TOraSchemaTrigger::ClassRef(), "Schema trigger"},
       {TOraClusterField::ClassRef(), "Cluster field"},
       {TOraQueueTable::ClassRef(), "Queue table"},
+      {TOraClusterIndex::ClassRef(), "Cluster index"},
+      {TOraViewTrigger::ClassRef(), "View trigger"},
+      {TOraTriggerColumn::ClassRef(), "Trigger column"},
+      {TOraPartKeyColumns::ClassRef(), "Partition key columns"},
+      {TOraSubpartKeyColumn::ClassRef(), "Subpartition key column"},
   };
   for (const auto& [cls, name] : cases) {
     EXPECT_EQ(cls->GetTypeName(), QLatin1String(name)) << cls.ClassName().toStdString();
@@ -93,4 +99,11 @@ TEST(OraDisplayProperties, TheKindsNameTheirDisplayProperties) {
   }
   EXPECT_EQ(TOraLibraries::ClassRef()->GetClassImageIndex(ikListItem), 221);
   EXPECT_EQ(TOraJob::ClassRef()->GetClassImageIndex(ikObject), 87);
+  // Indexes and partitions (subpartitions too) show their child lists.
+  EXPECT_TRUE(TOraIndex::ClassRef()->GetDisplayPropertiesClass() == TOraIndexDisplayProperties::ClassRef());
+  EXPECT_TRUE(TOraViewTriggers::ClassRef()->GetDisplayPropertiesClass() ==
+              TOraViewTriggersDisplayProperties::ClassRef());
+  for (TVGObjectClass cls : {TOraTablePartition::ClassRef(), TOraIndexSubpartition::ClassRef()})
+    EXPECT_TRUE(cls->GetDisplayPropertiesClass() == TOraCommonPartitionDisplayProperties::ClassRef())
+        << cls.ClassName().toStdString();
 }

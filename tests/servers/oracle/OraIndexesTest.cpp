@@ -1,5 +1,5 @@
 // Oracle indexes: SCOTT's indexes loaded through the framework's loader with the module's catalog
-// queries (answered from tests/fixtures/oracle/objects.sql), what they read, and the CREATE,
+// queries (answered from tests/fixtures/oracle/catalog.sql), what they read, and the CREATE,
 // REBUILD, recreate and rename scripts of each kind of change, compared with the golden scripts
 // under tests/fixtures/oracle/scripts and cut by the Oracle splitter.
 
@@ -264,8 +264,7 @@ TEST_F(OraIndexes, PhysicalOptionsOfTheTableAreNotRepeated) {
   ename->GetIndexOptionsClause(options);
   EXPECT_TRUE(options.contains(u"TABLESPACE USERS")) << options.toStdString();
   // A table that keeps the same storage: the index writes none of its own.
-  emp->Storage.reset(new TOraStorageProperties(emp));
-  emp->Storage->Assign(ename->GetStorage());
+  emp->GetStorage()->Assign(ename->GetStorage());
   ename->GetIndexOptionsClause(options);
   EXPECT_EQ(options, "COMPRESS 2\r\nNOLOGGING\r\nINVISIBLE");
   // A key whose index keeps the table's storage and has no options needs no USING INDEX.

@@ -1,6 +1,6 @@
 // Partitioned Oracle tables: SCOTT's partitions, subpartitions and key columns loaded through the
 // framework's loader with the module's catalog queries (answered from
-// tests/fixtures/oracle/objects.sql), and the PARTITION BY clause of RANGE, HASH and RANGE-LIST
+// tests/fixtures/oracle/catalog.sql), and the PARTITION BY clause of RANGE, HASH and RANGE-LIST
 // tables compared with the golden scripts under tests/fixtures/oracle/scripts. (The partitioned
 // indexes, LOCAL and GLOBAL, are in OraIndexesTest.cpp.)
 
@@ -10,22 +10,14 @@
 
 namespace {
 
-// The lists a partitioned table keeps, made here as the table class makes them.
+// A table with the partition lists and the partitioning the table class keeps.
 struct TPartitionedTable {
-  TTestOraTable* Table = nullptr;
-  TOwned<TMetaObjectList> Partitions;
-  TOwned<TMetaObjectList> Keys;
-  TOwned<TMetaObjectList> SubKeys;
-  TOwned<TOraTablePartitionProps> Props;
+  TOraTable* Table = nullptr;
+  TMetaObjectList* Partitions = nullptr;
+  TMetaObjectList* Keys = nullptr;
+  TMetaObjectList* SubKeys = nullptr;
+  TOraTablePartitionProps* Props = nullptr;
 };
-
-template <typename List, typename Item>
-TOwned<TMetaObjectList> ListOf(TMetaObject* owner) {
-  TOwned<TMetaObjectList> list(static_cast<TMetaObjectList*>(List::ClassRef()->Create(owner)));
-  list->SetItemClass(Item::ClassRef());
-  owner->AddChildList(list.get());
-  return list;
-}
 
 class OraPartitions : public OraSchemaObjectsTest {
  protected:
@@ -34,11 +26,11 @@ class OraPartitions : public OraSchemaObjectsTest {
   TPartitionedTable Loaded(const char* name) {
     TPartitionedTable t;
     t.Table = Table(QLatin1String(name));
-    t.Partitions = ListOf<TOraTablePartitions, TOraTablePartition>(t.Table);
-    t.Keys = ListOf<TOraPartKeyColumns, TOraPartKeyColumn>(t.Table);
-    t.SubKeys = ListOf<TOraSubpartKeyColumns, TOraSubpartKeyColumn>(t.Table);
-    t.Props.reset(new TOraTablePartitionProps(t.Table, t.Partitions.get(), t.Keys.get(), t.SubKeys.get()));
-    for (TMetaObjectList* list : {t.Partitions.get(), t.Keys.get(), t.SubKeys.get()})
+    t.Partitions = t.Table->GetPartitions();
+    t.Keys = t.Table->GetPartKeyColumns();
+    t.SubKeys = t.Table->GetSubpartKeyColumns();
+    t.Props = t.Table->GetPartitionProps();
+    for (TMetaObjectList* list : {t.Partitions, t.Keys, t.SubKeys})
       list->Refresh(rfRows | rfList, TMetadataFilter());
     for (int i = 0; i < t.Partitions->GetCount(); ++i)
       static_cast<TOraTablePartition*>(t.Partitions->GetItem(i))
@@ -68,6 +60,9 @@ QString CreateTable(const TPartitionedTable& t, const QString& columns) {
 
 TEST_F(OraPartitions, LoadedFromTheCatalog) {
   TPartitionedTable sales = Loaded("SALES_RL");
+  // The table's own lists are of the partition kinds.
+  EXPECT_NE(dynamic_cast<TOraTablePartitions*>(sales.Partitions), nullptr);
+  EXPECT_NE(dynamic_cast<TOraSubpartKeyColumns*>(sales.SubKeys), nullptr);
   ASSERT_EQ(sales.Partitions->GetCount(), 2);
   auto* p1 = static_cast<TOraTablePartition*>(sales.Partitions->GetItem(0));
   EXPECT_EQ(p1->GetName(), "P1");

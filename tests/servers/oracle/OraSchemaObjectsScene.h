@@ -1,6 +1,6 @@
 #pragma once
 // The scene of the index, partition and trigger tests: an 11.2 server whose catalog answers come
-// from tests/fixtures/oracle/objects.sql, the schema SCOTT with the tables those tests need, and
+// from tests/fixtures/oracle/catalog.sql, the schema SCOTT with the tables those tests need, and
 // the golden scripts under tests/fixtures/oracle/scripts.
 //
 // The catalog answers are the module's own SELECTs run over the fixture as they are written (SQLite
@@ -18,17 +18,10 @@
 
 #include <map>
 
-inline const QString kOraObjectsFixture = QStringLiteral("oracle/objects.sql");
+inline const QString kOraObjectsFixture = QStringLiteral("oracle/catalog.sql");
 
-// A table that keeps no storage of its own, or keeps it, as the Oracle table class will.
-class TTestOraTable : public TOraTable, public IStorable {
-  VG_OBJECT(TTestOraTable, TOraTable)
- public:
-  using TOraTable::TOraTable;
-  TOraStorageProperties* GetStorageProperties() override { return Storage.get(); }
-  bool SupportsTriggers() override { return true; }
-  TOwned<TOraStorageProperties> Storage;
-};
+// The Oracle table as the loader makes it: its own storage, partition lists and partitioning.
+using TTestOraTable = TOraTable;
 
 // The statement over the fixture. A flag the server computes, "(CASE (T.C) WHEN 'V' THEN 1 ELSE 0
 // END) AS NAME", is read as the column T.C and made 1 or 0 here the same way: the fixture answers

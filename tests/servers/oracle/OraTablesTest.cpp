@@ -14,8 +14,10 @@
 #include "OraDDLOptions.h"
 #include "OraFields.h"
 #include "OraRecordedScene.h"
+#include "OraSchemaObjectsScene.h"
 #include "OraTables.h"
 #include "OraTestScene.h"
+#include "OraTriggers.h"
 #include "OraViews.h"
 #include "QStringPrinter.h"
 #include "uDataComparisonPair.h"
@@ -83,8 +85,13 @@ const char* const kTableSelect =
     "AT.MIN_EXTENTS AS ST_MIN_EXTENTS, AT.MAX_EXTENTS AS ST_MAX_EXTENTS, AT.NEXT_EXTENT AS ST_NEXT_EXTENT, "
     "AT.FREELISTS AS ST_FREELISTS, AT.FREELIST_GROUPS AS ST_FREELIST_GROUPS, AT.BUFFER_POOL AS ST_BUFFER_POOL, "
     "AT.PCT_USED AS ST_PCT_USED, AT.PCT_FREE AS ST_PCT_FREE, AT.INI_TRANS AS ST_INI_TRANS, AT.MAX_TRANS AS "
-    "ST_MAX_TRANS "
+    "ST_MAX_TRANS, PI.PARTITIONING_TYPE AS PTNI_PARTITIONING_TYPE, PI.SUBPARTITIONING_TYPE AS "
+    "PTNI_SUBPARTITIONING_TYPE, PI.PARTITION_COUNT AS PTNI_PARTITION_COUNT, PI.DEF_SUBPARTITION_COUNT AS "
+    "PTNI_SUBPARTITION_COUNT, PI.PARTITIONING_KEY_COUNT AS PTNI_PARTITIONING_KEY_COUNT, "
+    "PI.SUBPARTITIONING_KEY_COUNT AS PTNI_SUBPARTITIONING_KEY_COUNT, PI.DEF_LOGGING AS PTNI_LOGGING, "
+    "PI.DEF_COMPRESSION AS TABPTNI_COMPRESSION "
     "FROM ALL_ALL_TABLES AT JOIN ALL_OBJECTS OBJ ON AT.OWNER = OBJ.OWNER AND AT.TABLE_NAME = OBJ.OBJECT_NAME "
+    "LEFT JOIN ALL_PART_TABLES PI ON AT.OWNER = PI.OWNER AND AT.TABLE_NAME = PI.TABLE_NAME "
     "LEFT JOIN ALL_TAB_COMMENTS TC ON OBJ.OWNER = TC.OWNER AND OBJ.OBJECT_NAME = TC.TABLE_NAME AND "
     "TC.TABLE_TYPE = 'TABLE' "
     "WHERE AT.OWNER = %1 AND AT.DROPPED = 'NO' AND OBJ.OBJECT_TYPE = 'TABLE' ORDER BY owner, name";
@@ -239,11 +246,12 @@ TEST_F(OraTables, ScottsTablesAndViewLoadWithColumnsKeysAndOptions) {
   EXPECT_EQ(Keys(dept), QStringList{"DEPTNO"});
   EXPECT_FALSE(dept->GetCache());
   EXPECT_EQ(dept->GetStatistic()->GetBlocks(), -1);
-  // The partitioned table: no logging word of its own (NULL), its partition lists ready.
+  // The partitioned table: no logging of its own (NULL), so no NOLOGGING either; its partition
+  // lists ready.
   TOraTable* sales = Loaded<TOraTable>(scott, QStringLiteral("SALES"));
   ASSERT_NE(sales, nullptr);
   EXPECT_TRUE(sales->GetPartitioned());
-  EXPECT_FALSE(sales->GetLogging());
+  EXPECT_TRUE(sales->GetLogging());
   EXPECT_NE(sales->GetPartitions(), nullptr);
   TOraTable* slips = Loaded<TOraTable>(scott, QStringLiteral("Pay Slips"));
   ASSERT_NE(slips, nullptr);
@@ -268,6 +276,52 @@ TEST_F(OraTables, ScottsTablesAndViewLoadWithColumnsKeysAndOptions) {
   QString comment;
   view->GetCommentScript(comment);
   EXPECT_TRUE(comment.startsWith("COMMENT ON TABLE SCOTT.V_EMP")) << comment.toStdString();
+  Db->GetHost()->SetConnected(false);
+}
+
+// Through the real loader, from the same recorded catalog: the RANGE-partitioned SALES with its
+// partitions and key, written with its PARTITION BY clause, and a trigger of EMP with its script.
+TEST_F(OraTables, ScottsPartitionedSalesAndATriggerOfEmpLoadAndWriteTheirScripts) {
+  TRecordedServer server({kOraDriver});
+  // The partition and trigger views answer from the catalog; the table, view and column answers
+  // scripted after them win where a statement matches both.
+  server
+      .OnMatch(QStringLiteral("SELECT .* FROM ALL_(OBJECTS|TRIGGER_COLS|TAB_PARTITIONS|TAB_SUBPARTITIONS|"
+                              "PART_KEY_COLUMNS|SUBPART_KEY_COLUMNS) .*"))
+      .Answers([](const QString& sql, const std::vector<QVariant>&) { return Answer(SelectWithFlags(sql)); });
+  ScriptScott(server);
+  ConnectHost();
+  TOraNameSpace* scott = Schema(QStringLiteral("SCOTT"));
+  TOraTable* sales = Loaded<TOraTable>(scott, QStringLiteral("SALES"));
+  ASSERT_NE(sales, nullptr);
+  // Read with the schema's list, the table has no partitioning yet, and without it the script
+  // stops; refreshing the table itself reads it, then its lists are read.
+  QString text;
+  EXPECT_THROW(sales->GetCreateScript(text), EDatabaseError);
+  sales->RefreshObject(rfRows, TMetadataFilter());
+  EXPECT_THROW(sales->GetCreateScript(text), EDatabaseError);
+  for (TMetaObjectList* list :
+       {sales->GetPartitions(), sales->GetPartKeyColumns(), sales->GetSubpartKeyColumns()})
+    list->Refresh(rfRows | rfList, TMetadataFilter());
+  EXPECT_EQ(sales->GetPartitionProps()->GetPartitioningType(), "RANGE");
+  EXPECT_EQ(sales->GetPartitionProps()->GetKeyCount(), 1);
+  ASSERT_EQ(sales->GetPartitions()->GetCount(), 2);
+  EXPECT_EQ(static_cast<TOraTablePartition*>(sales->GetPartitions()->GetItem(1))->GetHighValue(), "MAXVALUE");
+  text.clear();
+  sales->GetCreateScript(text);
+  ExpectGoldenScript(text, "table.partitioned", {"CREATE TABLE SCOTT.SALES"});
+  EXPECT_FALSE(text.contains(u"NOLOGGING")) << text.toStdString();
+
+  TOraTable* emp = Loaded<TOraTable>(scott, QStringLiteral("EMP"));
+  ASSERT_NE(emp, nullptr);
+  EXPECT_TRUE(emp->GetPartitionClause().isEmpty());
+  emp->GetTriggers()->Refresh(rfRows | rfList, TMetadataFilter());
+  auto* trigger = dynamic_cast<TOraTrigger*>(emp->GetTriggers()->FindObject(QStringLiteral("EMP_BIU")));
+  ASSERT_NE(trigger, nullptr);
+  trigger->RefreshChildren(rfRows | rfList, TOraTriggerColumn::ClassRef(), {}, TMetadataFilter());
+  text.clear();
+  trigger->GetDefinition(text);
+  ExpectGoldenScript(text, "trigger.before.row", {"CREATE OR REPLACE TRIGGER SCOTT.EMP_BIU"});
   Db->GetHost()->SetConnected(false);
 }
 

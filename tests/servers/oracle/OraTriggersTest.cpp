@@ -1,5 +1,5 @@
 // Oracle table and view triggers: SCOTT.EMP's triggers loaded through the framework's loader with
-// the module's catalog queries (answered from tests/fixtures/oracle/objects.sql), and their
+// the module's catalog queries (answered from tests/fixtures/oracle/catalog.sql), and their
 // CREATE OR REPLACE TRIGGER and ALTER TRIGGER scripts compared with the golden scripts under
 // tests/fixtures/oracle/scripts and cut by the Oracle splitter (each PL/SQL block whole, with its
 // "/" line).
