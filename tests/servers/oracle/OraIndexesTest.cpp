@@ -274,7 +274,12 @@ TEST_F(OraIndexes, PhysicalOptionsOfTheTableAreNotRepeated) {
   key->GetAttributes()->SetCompressedColumns(1);
   key->GetIndexOptionsClause(options);
   EXPECT_EQ(options, "USING INDEX\r\nCOMPRESS 1");
-  // The top index of an index-organized table has no physical options of its own.
+  // The top index of an index-organized table has no physical options of its own; nor has an
+  // index of a table that the table itself says is index-organized.
+  EXPECT_FALSE(ename->GetPhysicalOptions().isEmpty());
+  emp->SetTableType(ottIndexOrganized);
+  EXPECT_EQ(ename->GetPhysicalOptions(), "");
+  emp->SetTableType(ottStandard);
   key->SetIndexType(oitIOTTop);
   EXPECT_EQ(key->GetPhysicalOptions(), "");
 }

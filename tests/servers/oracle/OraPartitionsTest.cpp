@@ -86,6 +86,14 @@ TEST_F(OraPartitions, PartitionByClauses) {
   TPartitionedTable range = Loaded("SALES");
   ExpectGoldenScript(CreateTable(range, QStringLiteral("ID NUMBER, AMOUNT NUMBER")), "partitions.range",
                      {"CREATE TABLE SCOTT.SALES"});
+  // A partition switched to NOLOGGING and COMPRESS keeps both (NONE, as a composite partition
+  // has, writes neither: see the RANGE-LIST script).
+  auto* p1 = static_cast<TOraTablePartition*>(range.Partitions->GetItem(0));
+  p1->SetLogging(false);
+  p1->SetCompression(true);
+  EXPECT_TRUE(range.Props->GetPartitionClause().contains(
+      u"PARTITION P1 VALUES LESS THAN(100)\r\n    NOLOGGING\r\n    COMPRESS\r\n"))
+      << range.Props->GetPartitionClause().toStdString();
   TPartitionedTable hash = Loaded("SALES_H");
   const QString hashed = CreateTable(hash, QStringLiteral("ID NUMBER"));
   EXPECT_FALSE(hashed.contains(u"VALUES")) << hashed.toStdString();
