@@ -98,8 +98,13 @@ void MakeSides(TSides& sides) {
   target->Disconnect();
 }
 
+// The stand-in's ODBC driver puts the bound values into the statement's text itself (escaped as
+// the server reads them) instead of preparing each statement on the server: prepared, every
+// statement costs a Parse, a Describe and a DEALLOCATE of its own, three round trips for a
+// statement run once, and the server plans it again for its parameters. The values still reach
+// the driver bound; only the stand-in's driver is set so.
 TSides& Sides() {
-  return StandInSidesOnce<TSides>(kDataSource, MakeSides);
+  return StandInSidesOnce<TSides>(kDataSource, MakeSides, QStringLiteral("UseServerSidePrepare=0\n"));
 }
 
 TColumnDefs& Columns() {

@@ -65,16 +65,16 @@ inline bool ConfigureStandInDataSource(const QString& dataSource, const QString&
   return true;
 }
 
-// Readies a benchmark's sides on the stand-in: its data source configured, then make() run; what
-// went wrong, or empty.
+// Readies a benchmark's sides on the stand-in: its data source configured (with the extra lines
+// given), then make() run; what went wrong, or empty.
 template <typename TMake>
-QString ReadyStandInSides(const QString& dataSource, TMake make) {
+QString ReadyStandInSides(const QString& dataSource, TMake make, const QString& extraLines = QString()) {
   const QString missing = MissingStandInSetting();
   if (!missing.isEmpty())
     return missing + QStringLiteral(
                          " is not set: start the stand-in's server with scripts/services/postgresql and "
                          "eval \"$(scripts/services/postgresql env)\"");
-  if (!ConfigureStandInDataSource(dataSource)) return QStringLiteral("cannot write the ODBC configuration");
+  if (!ConfigureStandInDataSource(dataSource, extraLines)) return QStringLiteral("cannot write the ODBC configuration");
   try {
     make();
   } catch (const Exception& e) {
@@ -84,12 +84,12 @@ QString ReadyStandInSides(const QString& dataSource, TMake make) {
 }
 
 // A benchmark's sides (a structure with an Error text), readied once by make(sides) on the
-// stand-in's data source; the error says what went wrong.
+// stand-in's data source (with the extra lines given); the error says what went wrong.
 template <typename TSides, typename TMake>
-TSides& StandInSidesOnce(const QString& dataSource, TMake make) {
+TSides& StandInSidesOnce(const QString& dataSource, TMake make, const QString& extraLines = QString()) {
   static TSides* sides = [&] {
     auto* made = new TSides;
-    made->Error = ReadyStandInSides(dataSource, [&] { make(*made); });
+    made->Error = ReadyStandInSides(dataSource, [&] { make(*made); }, extraLines);
     return made;
   }();
   return *sides;

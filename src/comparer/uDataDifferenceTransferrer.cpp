@@ -346,8 +346,12 @@ QString QuoteColumnName(TExtractImp* imp, const QString& name) {
 }
 
 
-// A batch ends at whichever comes first: its rows, this much statement text, this many bytes of
-// bound values, this many parameters.
+// A batch ends at whichever comes first: its rows, this many values, this much statement text,
+// this many bytes of bound values, this many parameters. The server's memory for a statement grows
+// with its values: past a few hundred, a server whose allocator hands that memory back to the
+// system after each statement faults it in again for the next (on PostgreSQL, 1000 rows of five
+// values to a statement took the server twice the time a row that 100 rows did).
+constexpr int kBatchValues = 512;
 constexpr qsizetype kBatchTextChars = 512 * 1024;
 constexpr qint64 kBatchBoundBytes = 1024 * 1024;
 constexpr int kBatchParams = 30000;
@@ -807,10 +811,12 @@ void TDataDifferenceTransferrer::TransferKindBatched(
 
   const int batchLimit = kind == dtkUpdate ? std::min(FBatchRows, kUpdateBatchRows) : FBatchRows;
   std::vector<TBatchRow> batch;
+  int batchRoom = 1;
   TParams params;
   QStringList batchColumns;
   qsizetype textChars = 0;
   qint64 boundBytes = 0;
+  int values = 0;
   bool stop = false;
   const auto askStop = [&] {
     if (loader.GetAbort()) stop = true;
@@ -842,6 +848,7 @@ void TDataDifferenceTransferrer::TransferKindBatched(
     params.Clear();
     textChars = 0;
     boundBytes = 0;
+    values = 0;
   };
   const auto isRowError = [](const Exception& error) {
     return dynamic_cast<const ELiteralTooLongError*>(&error) != nullptr ||
@@ -916,8 +923,12 @@ void TDataDifferenceTransferrer::TransferKindBatched(
       for (const QString& value : std::as_const(row.Values)) textChars += value.size() + 2;
       for (const QString& value : std::as_const(row.KeyValues)) textChars += value.size() + 8;
       for (int i = row.FirstParam; i < params.Count(); ++i) boundBytes += BoundBytes(params.Items(i));
+      // An INSERT's values; a DELETE's or UPDATE's keys besides.
+      values += int(row.Values.size()) + (kind == dtkInsert ? 0 : int(row.KeyValues.size()));
+      // The block's room is asked once a batch: the controller answers statement by statement.
+      if (batch.empty()) batchRoom = loader.RoomInBlock(batchLimit);
       batch.push_back(std::move(row));
-      if (int(batch.size()) >= loader.RoomInBlock(batchLimit) || textChars >= kBatchTextChars ||
+      if (int(batch.size()) >= batchRoom || values >= kBatchValues || textChars >= kBatchTextChars ||
           boundBytes >= kBatchBoundBytes || params.Count() >= kBatchParams)
         flush();
       source->Next();

@@ -229,8 +229,9 @@ class TDataDifferenceTransferrer {
   // Rows the direct road (a connection and no script) sends in one statement: the INSERTs of a
   // pair as one multi-row INSERT, the DELETEs as one DELETE of their keys, the UPDATEs that set
   // the same columns as one UPDATE choosing each row's values by its key; never past the block of
-  // 1000 statements they belong to, and ending early at a budget of statement text and bound
-  // bytes. Every value goes as a literal made from its parsed value or bound (texts and bytes).
+  // 1000 statements they belong to, and ending early at a budget of values (512: an INSERT of
+  // five columns goes 103 rows to a statement), statement text and bound bytes. Every value goes
+  // as a literal made from its parsed value or bound (texts and bytes).
   // A batch the target refuses, or whose DELETE or UPDATE touches other than one row per row, is
   // undone and its rows run one by one in the same block, each as its own statement, so every
   // row's error, warning and count is what it is without batches. 1 sends every row alone.

@@ -165,18 +165,16 @@ bool TDataLoader::ExecuteBatch(const QString& statement, const TParams& params, 
 }
 
 bool TDataLoader::RunBatch(const QString& statement, const TParams& params, int rows, qint64 expectedRows) {
-  // The savepoint also finds a link that died since the last batch with a plain statement, before
-  // a prepared one meets it.
   const bool guarded = !FSavepoint.isEmpty();
   const bool counted = expectedRows >= 0;
   VG_ASSERT(guarded || !counted, "A counted batch needs the savepoint statements");
   BeginIfDue();
-  if (guarded) ExecuteOwn(FSavepoint);
   // A batch that needs no count is undone by the server when refused; a savepoint held across it
-  // would meet drivers that emulate that undoing with savepoints of their own. It is set and let
-  // go at once, only to meet a dead link.
-  if (guarded && !counted) ExecuteOwn(FReleaseSavepoint);
+  // would meet drivers that emulate that undoing with savepoints of their own, and one set and let
+  // go only to meet a dead link cost two round trips a batch: a dead link is found when the batch
+  // fails (the driver's word or a ping).
   const bool held = guarded && counted;
+  if (held) ExecuteOwn(FSavepoint);
   qint64 touched = -1;
   try {
     TOwned<TEngQuery> query = FConnection->CreateQuery();

@@ -92,7 +92,7 @@ class TDataLoader : public TDataDumperDecorator, public IDataLoader {
   // before it, counts all of them, and commits after it when they end it. The caller keeps a
   // batch inside the block (RoomInBlock). With expectedRows 0 or more a savepoint
   // (SetSavepointStatements) is held across the statement, which must touch exactly that many
-  // rows; without, one is set and released first, only to meet a dead link.
+  // rows; without, no savepoint is set (the server undoes a refused statement whole).
   // Answers true when the server took the batch. Answers false, with nothing of the batch left
   // in the block and no error counted, when the server refused it or it touched another number
   // of rows: the caller then runs its rows one by one (ExecuteBound), so each row's own error or

@@ -310,7 +310,8 @@ TEST_F(ConsoleFaultsTest, ATargetDroppedInTheMiddleOfASynchronizationKeepsWholeB
       << log.toStdString();
   EXPECT_TRUE(log.contains(Arg("Synchronization error:\r\n    The connection to the target was lost: ")))
       << log.toStdString();
-  // Rows go in batches, each opened by a savepoint: the dead link is met by either statement.
+  // Rows go in batches: the dead link is met by a batch's INSERT (a DELETE's or UPDATE's batch
+  // would meet it at its savepoint).
   EXPECT_TRUE(log.contains(Arg("Statement:\r\n    INSERT INTO ")) ||
               log.contains(Arg("Statement:\r\n    SAVEPOINT ")))
       << log.toStdString();

@@ -95,6 +95,45 @@ TEST_P(ADOEngineTest, QueriesBindNamedParametersAndReadForward) {
   EXPECT_EQ(c->GetSingleValue(QStringLiteral("select count(*) from %1").arg(t)), QStringLiteral("3"));
 }
 
+// A statement of many rows refers to thousands of parameters: each reference is bound to the first
+// parameter of its name, whatever the case, a name used twice twice, a quoted text left alone.
+TEST_P(ADOEngineTest, StatementsOfManyParametersBindEachReferenceByName) {
+  auto c = Connect();
+  const QString t = NewTable();
+  c->ExecSQL(QStringLiteral("create table %1 (id integer, name varchar(40))").arg(t));
+  auto q = c->CreateQuery();
+  QStringList rows;
+  for (int i = 0; i < 30; ++i)
+    rows << (i % 2 ? QStringLiteral("(:ID%1, :name%1)") : QStringLiteral("(:id%1, :NAME%1)")).arg(i);
+  rows << QStringLiteral("(:id30, :name0)") << QStringLiteral("(:id31, 'x:name3')");
+  q->SetSQL(QStringLiteral("insert into %1 (id, name) values %2").arg(t, rows.join(QStringLiteral(", "))));
+  for (int i = 0; i < 32; ++i) q->Params().CreateParam(QStringLiteral("id%1").arg(i), ptInput)->SetValue(i);
+  for (int i = 0; i < 30; ++i)
+    q->Params().CreateParam(QStringLiteral("Name%1").arg(i), ptInput)->SetValue(QStringLiteral("n%1").arg(i));
+  // A second parameter of a name is not the one bound.
+  q->Params().CreateParam(QStringLiteral("name1"), ptInput)->SetValue(QStringLiteral("second"));
+  EXPECT_EQ(q->Execute(), 32);
+  QStringList expected;
+  for (int i = 0; i < 30; ++i) expected << QStringLiteral("%1=n%1").arg(i);
+  expected << QStringLiteral("30=n0") << QStringLiteral("31=x:name3");
+  auto read = c->CreateQuery();
+  read->SetSQL(QStringLiteral("select id, name from %1 order by id").arg(t));
+  read->Open();
+  QStringList got;
+  for (; !read->GetEof(); read->Next())
+    got << read->GetString(QStringLiteral("id")) + u'=' + read->GetString(QStringLiteral("name"));
+  EXPECT_EQ(got, expected);
+  // A reference without its parameter is refused by name before anything runs.
+  q->SetSQL(q->SQL() + QStringLiteral(", (:id0, :missing)"));
+  try {
+    q->Execute();
+    FAIL() << "a missing parameter ran";
+  } catch (const EDatabaseError& error) {
+    EXPECT_EQ(error.Message(), QStringLiteral("Parameter 'missing' not found"));
+  }
+  EXPECT_EQ(c->GetSingleValue(QStringLiteral("select count(*) from %1").arg(t)), QStringLiteral("32"));
+}
+
 TEST_P(ADOEngineTest, TransactionsRollBackAndCommit) {
   auto c = Connect();
   const QString t = NewTable();

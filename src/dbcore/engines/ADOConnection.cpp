@@ -3,6 +3,8 @@
 
 #include "StringProcs.h"
 
+#include <unordered_map>
+
 namespace {
 
 TEngColumn EngColumn(const TODBCColumn& c) {
@@ -25,6 +27,46 @@ TEngColumn EngColumn(const TODBCColumn& c) {
   column.Origin.ColumnName = c.BaseColumnName;
   return column;
 }
+
+// The text with each parameter reference replaced by the driver's marker, copied once: a statement
+// of many rows holds thousands of references, and replacing them in place moved its tail each time.
+QString MarkedText(const QString& sql, const std::vector<TSQLParamRef>& refs) {
+  if (refs.empty()) return sql;
+  QString text;
+  text.reserve(sql.size());
+  qsizetype at = 0;
+  for (const TSQLParamRef& ref : refs) {
+    text.append(QStringView(sql).mid(at, ref.Pos - at));
+    text.append(u'?');
+    at = ref.Pos + ref.Length;
+  }
+  text.append(QStringView(sql).mid(at));
+  return text;
+}
+
+// The parameters by name as TParams::ParamByName finds them (the first of a name, case aside), in a
+// table once a statement refers to more than a few: a list searched for each of thousands of
+// references took longer than the server took for the statement.
+class TParamIndex {
+ public:
+  TParamIndex(const TParams& params, size_t references) : FParams(params) {
+    if (references <= 16) return;
+    FByName.reserve(params.Count());
+    for (int i = 0; i < params.Count(); ++i) FByName.try_emplace(params.Items(i)->Name().toCaseFolded(), params.Items(i));
+  }
+  const TParam* ByName(const QString& name) const {
+    if (!FByName.empty()) {
+      const auto found = FByName.find(name.toCaseFolded());
+      if (found != FByName.end()) return found->second;
+    }
+    // Not found (or few): the list's own search, and its error.
+    return FParams.ParamByName(name);
+  }
+
+ private:
+  const TParams& FParams;
+  std::unordered_map<QString, const TParam*> FByName;
+};
 
 bool IsODBCCancel(const EODBCError& error, const TODBCStatement& statement) {
   return error.IsCancel() || statement.WasCancelled();
@@ -247,10 +289,10 @@ std::unique_ptr<TEngCursor> TEngADOConnection::ExecuteCursor(const QString& sql,
   QStringList names;
   if (params) {
     const std::vector<TSQLParamRef> refs = FindSQLParamRefs(sql);
-    // Markers from the end, so that the positions before stay valid.
-    for (auto ref = refs.rbegin(); ref != refs.rend(); ++ref) text.replace(ref->Pos, ref->Length, u'?');
+    text = MarkedText(sql, refs);
+    const TParamIndex index(*params, refs.size());
     for (const TSQLParamRef& ref : refs) {
-      const TParam* param = params->ParamByName(ref.Name);
+      const TParam* param = index.ByName(ref.Name);
       values.push_back(param->Value());
       types.push_back(param->DataType());
       names << param->Name();
