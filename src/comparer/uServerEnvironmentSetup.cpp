@@ -7,6 +7,7 @@
 #include "MaxDBClassManager.h"
 #include "MsSQLClassManager.h"
 #include "MySQLClassManager.h"
+#include "OraClassManager.h"
 #include "PgSQLClassManager.h"
 #include "SQLiteClassManager.h"
 
@@ -26,7 +27,7 @@ const std::vector<TServerKind>& ServerKinds() {
       {QStringLiteral("Firebird"), TIbFbClassManager::ClassRef()},
       {QStringLiteral("MS SQL Server"), TMsClassManager::ClassRef()},
       {QStringLiteral("SQLite"), TSQLiteClassManager::ClassRef()},
-      {QStringLiteral("Oracle"), {}},
+      {QStringLiteral("Oracle"), TOracleClassManager::ClassRef()},
       {QStringLiteral("MaxDB"), TMaxDBClassManager::ClassRef()},
       {QStringLiteral("SQL Anywhere"), TASAClassManager::ClassRef()},
       {QStringLiteral("DB2"), TDB2ClassManager::ClassRef()},

@@ -464,6 +464,30 @@ TEST_F(ConsoleRunTest, ASideThatCannotConnectFailsTheRunBeforeAnyLog) {
   EXPECT_EQ(TargetTable(), kTargetRows);
 }
 
+// An Oracle source needs the user's Oracle ODBC driver; none is installed here. The run ends at
+// the connect, naming the driver it asked for and the net service name, and writes no script.
+TEST_F(ConsoleRunTest, AnOracleSourceWithoutItsDriverFailsTheConnectNamingDriverAndAlias) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TMetaFieldContainer* source = OpenSQLiteSource(QString::fromUtf8(kSQLiteSource), QStringLiteral("ITEMS"));
+  FTarget = OpenDB2Target(kTarget, QStringLiteral("ITEMS"));
+  ASSERT_TRUE(source && FTarget);
+  const QString secret = QStringLiteral("no-Such-Secret-42");
+  const QString project = WriteProject(source, FTarget, QStringLiteral("Oracle"),
+                                       {{QStringLiteral("database"), QStringLiteral("ORCL")},
+                                        {QStringLiteral("login"), QStringLiteral("scott")},
+                                        {QStringLiteral("password"), ScrambleText(secret)}});
+  const TProgramRun run = RunProgram({project, QStringLiteral("-console"), QStringLiteral("-sync_script"),
+                                      QStringLiteral("out.sql"), QStringLiteral("-log"), QStringLiteral("run.log")});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_TRUE(run.Err.startsWith(QStringLiteral("Failed to establish connection to source database: ")))
+      << run.Err.toStdString();
+  EXPECT_TRUE(run.Err.contains(QStringLiteral("\"Oracle ODBC Driver\""))) << run.Err.toStdString();
+  EXPECT_TRUE(run.Err.contains(QStringLiteral("\"ORCL\""))) << run.Err.toStdString();
+  EXPECT_FALSE(run.Err.contains(secret));
+  EXPECT_FALSE(QFile::exists(PathOf(QStringLiteral("out.sql"))));
+  EXPECT_EQ(TargetTable(), kTargetRows);
+}
+
 TEST_F(ConsoleRunTest, AServerThatAcceptsAndNeverAnswersFailsTheConnectAtTheTimeOut) {
   // The kernel completes every connection to a listening socket; nothing ever answers on them.
   QTcpServer listener;

@@ -12,6 +12,7 @@
 #include "MetaTable.h"
 #include "MsSQLClassManager.h"
 #include "MySQLClassManager.h"
+#include "OraClassManager.h"
 #include "PgConstraints.h"
 #include "PgSQLClassManager.h"
 #include "SQLiteClassManager.h"
@@ -106,6 +107,7 @@ TEST(ServerKinds, NamesSelectTheirClassManagersWhateverTheLetterCase) {
       {"maxdb", TMaxDBClassManager::ClassRef(), "MaxDB"},
       {"SQL Anywhere", TASAClassManager::ClassRef(), "SQL Anywhere"},
       {"ms sql server", TMsClassManager::ClassRef(), "MS SQL Server"},
+      {"ORACLE", TOracleClassManager::ClassRef(), "Oracle"},
   };
   for (const Case& c : cases) {
     std::unique_ptr<TServerEnvironmentSetup> setup = GetServerEnvironmentSetup(c.name);
@@ -124,8 +126,8 @@ TEST(ServerKinds, NamesSelectTheirClassManagersWhateverTheLetterCase) {
 
 TEST(ServerKinds, KindsWithoutAModuleRaiseAnErrorNamingTheKind) {
   const std::pair<const char*, const char*> cases[] = {
-      {"oracle", "\"Oracle\""},
       {"", "\"\""},
+      {"  ", "\"  \""},
   };
   for (const auto& [kind, named] : cases) {
     try {
@@ -198,8 +200,8 @@ TEST_F(ServerEnvironmentTest, SwitchingTheSourceKindFreesEachSourceWithItsKindCu
     }
     log.clear();
 
-    // A kind without a module changes nothing.
-    EXPECT_THROW(environments.SetSourceServerKind("Oracle"), EServerKindNotAvailable);
+    // A project naming no kind changes nothing.
+    EXPECT_THROW(environments.SetSourceServerKind(""), EServerKindNotAvailable);
     EXPECT_EQ(environments.GetSourceServerKindName(), "PostgreSQL");
     EXPECT_EQ(KindOfCurrent(), "PostgreSQL");
   }

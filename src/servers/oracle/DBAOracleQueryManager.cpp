@@ -817,7 +817,16 @@ void M::GetIndexPartsQuery(TMetaObject* object, TMetaDatabase* database, TVGObje
   c.ChildName = QStringLiteral("INDEX_NAME");
   c.Position = QStringLiteral("COLUMN_POSITION");
   AddGrandchildFilter(b.get(), levels[2], levels[1], levels[0], c);
-  if (flags & 1) b->AddField(QStringLiteral("IC.DESCEND"), QStringLiteral("INDC_DESCEND"));
+  if (flags & 1) {
+    b->AddField(QStringLiteral("IC.DESCEND"), QStringLiteral("INDC_DESCEND"));
+    // A function-based index names its expressions by hidden columns; the expression itself is in
+    // ALL_IND_EXPRESSIONS.
+    b->AddJoinConditions(jkLeftOuter, QStringLiteral("ALL_IND_EXPRESSIONS IE"), QString(),
+                         {Pair(QStringLiteral("IC.INDEX_OWNER"), QStringLiteral("IE.INDEX_OWNER")),
+                          Pair(QStringLiteral("IC.INDEX_NAME"), QStringLiteral("IE.INDEX_NAME")),
+                          Pair(QStringLiteral("IC.COLUMN_POSITION"), QStringLiteral("IE.COLUMN_POSITION"))});
+    b->AddField(QStringLiteral("IE.COLUMN_EXPRESSION"), QStringLiteral("INDC_COLUMN_EXPRESSION"));
+  }
   Finish(b, text);
 }
 

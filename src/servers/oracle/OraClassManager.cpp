@@ -139,6 +139,13 @@ TVGObjectClass M::GetGeneratorClass() const {
 TVGObjectClass M::GetSynonymClass() const {
   return TOraSynonym::ClassRef();
 }
+TCustomObjectPropertiesClass M::GetTriggerTypeClass(TMetaObject* trigger) const {
+  if (dynamic_cast<TOraViewTrigger*>(trigger)) return TOraViewTriggerType::ClassRef();
+  if (dynamic_cast<TOraTrigger*>(trigger)) return TOraTriggerType::ClassRef();
+  if (dynamic_cast<TOraSystemTrigger*>(trigger)) return TOraSystemTriggerType::ClassRef();
+  return TDBACoreClassManager::TClassMethods::GetTriggerTypeClass(trigger);
+}
+
 TVGObjectClass M::GetSystemTriggerClass(TVGObjectClass ownerClass) const {
   if (ownerClass.InheritsFrom(TOraNameSpace::ClassRef())) return TOraSchemaTrigger::ClassRef();
   if (ownerClass.InheritsFrom(TOraDatabase::ClassRef())) return TOraDatabaseTrigger::ClassRef();
@@ -228,6 +235,8 @@ TVGObjectKeeperClass M::GetKeeperClass(TObject* object) const {
     return TVGObjectKeeperClass::Of<TOraParallelPropertiesKeeper>();
   if (object && object->InheritsFrom(TOraField::StaticClass()))
     return TVGObjectKeeperClass::Of<TOraFieldKeeper>();
+  if (object && object->InheritsFrom(TOraTable::StaticClass()))
+    return TVGObjectKeeperClass::Of<TOraTableKeeper>();
   return TDBACoreClassManager::TClassMethods::GetKeeperClass(object);
 }
 

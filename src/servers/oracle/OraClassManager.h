@@ -52,6 +52,9 @@ class TOracleClassManager : public TDBACoreClassManager {
     TVGObjectClass GetForeignKeyPartClass() const override;
     TVGObjectClass GetCheckClass(TVGObjectClass ownerClass = {}) const override;
     TVGObjectClass GetTriggerClass(TVGObjectClass ownerClass = {}) const override;
+    // A view trigger's timing is INSTEAD OF alone; a table trigger's any; a database or schema
+    // trigger's BEFORE or AFTER.
+    TCustomObjectPropertiesClass GetTriggerTypeClass(TMetaObject* trigger) const override;
     TVGObjectClass GetProcedureClass() const override;
     TVGObjectClass GetFunctionClass() const override;
     TVGObjectClass GetParameterClass(TVGObjectClass ownerClass = {}) const override;
@@ -77,7 +80,7 @@ class TOracleClassManager : public TDBACoreClassManager {
     TStatementParserClass GetStatementParserClass(TEngConnection* connection) const override;
     // Databases are connect aliases: they are listed without a connection.
     bool IsConnectionNeededForDatabaseList() const override { return false; }
-    // The Oracle keepers (a column's, the PARALLEL setting's), else the framework's choice.
+    // The Oracle keepers (a column's, a table's, the PARALLEL setting's), else the framework's choice.
     TVGObjectKeeperClass GetKeeperClass(TObject* object) const override;
     // Tables, columns, views, queues and queue tables.
     bool CanHaveComment(TVGObjectClass objectClass) const override;

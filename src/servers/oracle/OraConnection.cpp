@@ -410,6 +410,12 @@ void TOraServerOutputDelegate::GetLines(QStringList& lines) {
 bool TEngOraQuery::GetBoolean(const QString& name) const {
   const QVariant value = GetFieldValue(GetFieldIndex(name));
   if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) return value.toDouble() != 0;
+  // An exact NUMBER (a flag the catalog computes with CASE among them) arrives as its digits.
+  if (value.typeId() == QMetaType::QString) {
+    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d+(\\.\\d*)?|\\.\\d+)\\s*$"));
+    const QString text = value.toString();
+    return number.match(text).hasMatch() && text.toDouble() != 0;
+  }
   return TEngQuery::GetBoolean(name);
 }
 

@@ -236,8 +236,8 @@ class TEngOraQuery : public TEngADOQuery {
   VG_CLASS(TEngOraQuery, TEngADOQuery)
  public:
   using TEngADOQuery::TEngADOQuery;
-  // A Boolean column its value, a number column value <> 0; text columns ("Y" among them), missing
-  // columns and NULL give False.
+  // A Boolean column its value, a number column value <> 0 (an exact NUMBER, which arrives as its
+  // digits, too); other text ("Y" among them), missing columns and NULL give False.
   bool GetBoolean(const QString& name) const override;
 };
 

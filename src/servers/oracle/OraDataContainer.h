@@ -47,6 +47,14 @@ class TOracleDataContainerImp : public TDataContainerImp {
                           QString& text) override;
   // Editable: GetSelectAll; else "SELECT * FROM t".
   void GetSelectAllEx(const QString& table, bool editable, QString& text) override;
+  // The comparer's key order: NULL first, then texts by the bytes of their UTF-8 form (whatever
+  // the session's NLS_SORT and the column's character set), other types in the server's own
+  // order. The column is named with its table so that the select list's alias of the same name
+  // (a value turned into text) is not what is ordered.
+  TOrderString GetComparisonOrderTerm(const QString& quotedColumn, const TMetaField* field) override;
+  // Values the driver would hand over inexactly arrive as text: NUMBER and FLOAT with every digit
+  // (never a double), DATE with its time, TIMESTAMP with every fraction digit and its zone.
+  QString GetComparisonSelectTerm(const QString& quotedColumn, const TMetaField* field) override;
   // The rows at the head of a paged read's result that come before the page: all offset rows.
   static qint64 PagedSelectLeadingRows(qint64 offset) { return offset; }
 };

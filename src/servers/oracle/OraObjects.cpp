@@ -368,19 +368,6 @@ void TOraNameSpace::TClassMethods::GetChildClasses(TVGClassList& classes, int) c
     classes.Add(cls);
 }
 
-TOraTable::TOraTable(TVGObject* parent) : TMetaTable(parent) {
-  // The base made its lists before this class could answer that it keeps checks.
-  CreateChildLists();
-}
-
-void TOraTable::GetSelectRowRangeSQL(int count, int offset, QString& text) {
-  GetOraPageSelect(this, count, offset, text);
-}
-
-void TOraView::GetSelectRowRangeSQL(int count, int offset, QString& text) {
-  GetOraPageSelect(this, count, offset, text);
-}
-
 void TOraMaterializedView::GetSelectRowRangeSQL(int count, int offset, QString& text) {
   GetOraPageSelect(this, count, offset, text);
 }

@@ -20,8 +20,11 @@
 #include "MetaDatabase.h"
 #include "MetaForeignKey.h"
 #include "MetaServer.h"
+#include "OraDisplayProperties.h"
 #include "OraErrors.h"
 #include "OraFields.h"
+#include "OraIndexes.h"
+#include "OraPartitions.h"
 #include "OraRecompile.h"
 
 #include <QString>
@@ -174,6 +177,21 @@ extern const QStringList OracleBuiltInTypeNames;
 
 #define VG_ORA_LIST_CLASS(Name) VG_ORA_CLASS(Name, TMetaObjectList)
 
+// A kind shown with its own display properties (OraDisplayProperties.h).
+#define VG_ORA_SHOWN_CLASS(Name, Base, Display)                                    \
+  class Name : public Base {                                                       \
+   public:                                                                         \
+    struct TClassMethods : Base::TClassMethods {                                   \
+      TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {       \
+        return Display::ClassRef();                                                \
+      }                                                                            \
+    };                                                                             \
+    VG_OBJECT(Name, Base)                                                          \
+   public:                                                                         \
+    using Base::Base;                                                              \
+  }
+#define VG_ORA_SHOWN_LIST_CLASS(Name, Display) VG_ORA_SHOWN_CLASS(Name, TMetaObjectList, Display)
+
 // Tables, views and their parts
 // A table keeps its check constraints (a named NOT NULL check among them).
 //
@@ -186,22 +204,9 @@ extern const QStringList OracleBuiltInTypeNames;
     TOraDependentObjectsHolderImp(this, IsCode).GetRecompileScript(debug, text); \
   }
 
-class TOraTable : public TMetaTable, public IDependentObjectsHolder {
-  VG_OBJECT(TOraTable, TMetaTable)
- public:
-  explicit TOraTable(TVGObject* parent = nullptr);
-  VG_ORA_DEPENDENTS(false)
-  bool SupportsChecks() override { return true; }
-  void GetSelectRowRangeSQL(int count, int offset, QString& text) override;
-};
-class TOraView : public TMetaView, public IOraCompileErrors, public IDependentObjectsHolder {
-  VG_OBJECT(TOraView, TMetaView)
- public:
-  using TMetaView::TMetaView;
-  VG_ORA_DEPENDENTS(true)
-  void GetTypeKeyword(int, QString& text) override { text = QStringLiteral("VIEW"); }
-  void GetSelectRowRangeSQL(int count, int offset, QString& text) override;
-};
+// Tables and views: OraTables.h and OraViews.h (included at the end of this header).
+class TOraTable;
+class TOraView;
 class TOraMaterializedView : public TMetaMView {
   VG_OBJECT(TOraMaterializedView, TMetaMView)
  public:
@@ -219,9 +224,8 @@ class TOraMaterializedView : public TMetaMView {
 // and unknown columns cannot be named: those containers read all their rows (GetSelectAllSQL).
 void GetOraPageSelect(TMetaFieldContainer* container, int count, int offset, QString& text);
 // A column of a cluster key (the table and view columns are in OraFields.h).
-VG_ORA_CLASS(TOraClusterField, TOraField);
-VG_ORA_CLASS(TOraIndex, TMetaIndex);
-VG_ORA_CLASS(TOraIndexPart, TMetaIndexPart);
+VG_ORA_SHOWN_CLASS(TOraClusterField, TOraField, TOraClusterFieldDisplayProperties);
+// Indexes and their parts are in OraIndexes.h.
 // A column of a foreign key: the referenced column is FK_FIELD_NAME.
 class TOraForeignKeyPart : public TMetaForeignKeyPart {
   VG_OBJECT(TOraForeignKeyPart, TMetaForeignKeyPart)
@@ -334,10 +338,7 @@ class TOraForeignKey : public TMetaForeignKey {
   }
   bool RecreateOnRename() override { return false; }
 };
-VG_ORA_CODE_CLASS(TOraTrigger, TMetaTrigger, "TRIGGER");
-// An INSTEAD OF trigger of a view.
-VG_ORA_CLASS(TOraViewTrigger, TOraTrigger);
-VG_ORA_CLASS(TOraTriggerColumn, TMetaObject);
+// The table and view triggers are in OraTriggers.h.
 
 // Code objects
 // A routine's results come whole: running it again for a next page would show the same rows.
@@ -379,54 +380,49 @@ class TOraObjField : public TOraField {
   using TOraField::TOraField;
   void LoadFromQuery(TEngQuery* query, int flags) override { TMetaField::LoadFromQuery(query, flags); }
 };
-VG_ORA_CLASS(TOraLibrary, TMetaObject);
+VG_ORA_SHOWN_CLASS(TOraLibrary, TMetaObject, TOraLibraryDisplayProperties);
 VG_ORA_CODE_CLASS(TOraSystemTrigger, TMetaSystemTrigger, "TRIGGER");
-VG_ORA_CLASS(TOraSchemaTrigger, TOraSystemTrigger);
-VG_ORA_CLASS(TOraDatabaseTrigger, TOraSystemTrigger);
+VG_ORA_SHOWN_CLASS(TOraSchemaTrigger, TOraSystemTrigger, TOraSchemaTriggerDisplayProperties);
+VG_ORA_SHOWN_CLASS(TOraDatabaseTrigger, TOraSystemTrigger, TOraDatabaseTriggerDisplayProperties);
 
 // Other schema objects
-VG_ORA_CLASS(TOraGenerator, TMetaGenerator);
+VG_ORA_SHOWN_CLASS(TOraGenerator, TMetaGenerator, TOraGeneratorDisplayProperties);
 // The synonyms, private and public, are in OraSynonyms.h.
-VG_ORA_CLASS(TOraDatabaseLink, TMetaObject);
-VG_ORA_CLASS(TOraPublicDatabaseLink, TOraDatabaseLink);
-VG_ORA_CLASS(TOraDirectory, TMetaObject);
-VG_ORA_CLASS(TOraRole, TMetaObject);
-VG_ORA_CLASS(TOraJob, TMetaObject);
-VG_ORA_CLASS(TOraQueue, TMetaObject);
-VG_ORA_CLASS(TOraQueueTable, TMetaObject);
-VG_ORA_CLASS(TOraCluster, TMetaObject);
-VG_ORA_CLASS(TOraClusterIndex, TOraIndex);
+VG_ORA_SHOWN_CLASS(TOraDatabaseLink, TMetaObject, TOraDatabaseLinkDisplayProperties);
+VG_ORA_SHOWN_CLASS(TOraPublicDatabaseLink, TOraDatabaseLink, TOraPublicDatabaseLinkDisplayProperties);
+VG_ORA_SHOWN_CLASS(TOraDirectory, TMetaObject, TOraDirectoryDisplayProperties);
+VG_ORA_SHOWN_CLASS(TOraRole, TMetaObject, TOraRoleDisplayProperties);
+VG_ORA_SHOWN_CLASS(TOraJob, TMetaObject, TOraJobDisplayProperties);
+VG_ORA_SHOWN_CLASS(TOraQueue, TMetaObject, TOraQueueDisplayProperties);
+VG_ORA_SHOWN_CLASS(TOraQueueTable, TMetaObject, TOraQueueTableDisplayProperties);
+VG_ORA_SHOWN_CLASS(TOraCluster, TMetaObject, TOraClusterDisplayProperties);
 
-// Partitions and storage
-VG_ORA_CLASS(TOraTablePartition, TMetaObject);
-VG_ORA_CLASS(TOraTableSubpartition, TMetaObject);
-VG_ORA_CLASS(TOraIndexPartition, TMetaObject);
-VG_ORA_CLASS(TOraIndexSubpartition, TMetaObject);
-VG_ORA_CLASS(TOraPartKeyColumn, TMetaObject);
-VG_ORA_CLASS(TOraSubpartKeyColumn, TMetaObject);
+// Partitions are in OraPartitions.h.
 
 // The schema's own lists
-VG_ORA_LIST_CLASS(TOraDatabaseLinks);
+VG_ORA_SHOWN_LIST_CLASS(TOraDatabaseLinks, TOraDatabaseLinksDisplayProperties);
 VG_ORA_LIST_CLASS(TOraPackages);
 VG_ORA_LIST_CLASS(TOraPackageBodies);
-VG_ORA_LIST_CLASS(TOraObjTypes);
-VG_ORA_LIST_CLASS(TOraObjTypeBodies);
-VG_ORA_LIST_CLASS(TOraCollections);
-VG_ORA_LIST_CLASS(TOraJavaSources);
-VG_ORA_LIST_CLASS(TOraJobs);
-VG_ORA_LIST_CLASS(TOraQueues);
-VG_ORA_LIST_CLASS(TOraQueueTables);
-VG_ORA_LIST_CLASS(TOraClusters);
-VG_ORA_LIST_CLASS(TOraLibraries);
-VG_ORA_LIST_CLASS(TOraDatabaseTriggers);
-VG_ORA_LIST_CLASS(TOraDirectories);
+VG_ORA_SHOWN_LIST_CLASS(TOraObjTypes, TOraObjTypesDisplayProperties);
+VG_ORA_SHOWN_LIST_CLASS(TOraObjTypeBodies, TOraObjTypeBodiesDisplayProperties);
+VG_ORA_SHOWN_LIST_CLASS(TOraCollections, TOraCollectionsDisplayProperties);
+VG_ORA_SHOWN_LIST_CLASS(TOraJavaSources, TOraJavaSourcesDisplayProperties);
+VG_ORA_SHOWN_LIST_CLASS(TOraJobs, TOraJobsDisplayProperties);
+VG_ORA_SHOWN_LIST_CLASS(TOraQueues, TOraQueuesDisplayProperties);
+VG_ORA_SHOWN_LIST_CLASS(TOraQueueTables, TOraQueueTablesDisplayProperties);
+VG_ORA_SHOWN_LIST_CLASS(TOraClusters, TOraClustersDisplayProperties);
+VG_ORA_SHOWN_LIST_CLASS(TOraLibraries, TOraLibrariesDisplayProperties);
+VG_ORA_SHOWN_LIST_CLASS(TOraDatabaseTriggers, TOraDatabaseTriggersDisplayProperties);
+VG_ORA_SHOWN_LIST_CLASS(TOraDirectories, TOraDirectoriesDisplayProperties);
 VG_ORA_LIST_CLASS(TOraRoles);
-VG_ORA_LIST_CLASS(TOraPublicDatabaseLinks);
+VG_ORA_SHOWN_LIST_CLASS(TOraPublicDatabaseLinks, TOraPublicDatabaseLinksDisplayProperties);
 
 #undef VG_ORA_CLASS
 #undef VG_ORA_CODE_CLASS
 #undef VG_ORA_ROUTINE_CLASS
 #undef VG_ORA_LIST_CLASS
+#undef VG_ORA_SHOWN_CLASS
+#undef VG_ORA_SHOWN_LIST_CLASS
 
 // ---------------------------------------------------------------------------------------------------
 // Schema
@@ -493,3 +489,9 @@ class TOraNameSpace : public TMetaNameSpace {
   static constexpr int kOwnListCount = 13;
   TOwned<TMetaObjectList> FLists[kOwnListCount];
 };
+
+// The table and view classes build on the kinds above.
+#include "OraTables.h"
+#include "OraViews.h"
+// The triggers need the schema objects above (compile errors, system triggers).
+#include "OraTriggers.h"

@@ -107,9 +107,17 @@ QString TOraStorageProperties::GetClauses(TVGObjectKeeper* keeper, int parts) {
   QStringList clauses;
   if ((parts & spTablespace) != 0 && !v.TablespaceName.isEmpty() &&
       (!kept || kept->TablespaceName != v.TablespaceName))
-    clauses << QStringLiteral("TABLESPACE %1").arg(v.TablespaceName);
+    // Without the database's rule the name is quoted as it is, never pasted bare.
+    clauses << QStringLiteral("TABLESPACE %1")
+                   .arg(GetDatabase()
+                            ? GetDatabase()->QuoteIdentifier(v.TablespaceName)
+                            : u'"' + QString(v.TablespaceName).replace(u'"', QStringLiteral("\"\"")) + u'"');
   if ((parts & spPhysical) != 0) {
-    const qint32 iniTransDefault = dynamic_cast<TOraTable*>(GetOwnerObject()) ? 1 : 2;
+    // A table keeps one transaction slot by default, its partitions too; an index or cluster two.
+    TMetaObject* owner = GetOwnerObject();
+    const bool tableSegment = dynamic_cast<TOraTable*>(owner) || dynamic_cast<TOraTablePartition*>(owner) ||
+                              dynamic_cast<TOraTableSubpartition*>(owner);
+    const qint32 iniTransDefault = tableSegment ? 1 : 2;
     QStringList lines;
     AddLine(lines, number(&TValues::PctFree, v.PctFree, 0, 10, "PCTFREE %1"));
     AddLine(lines, number(&TValues::PctUsed, v.PctUsed, 0, 40, "PCTUSED %1"));

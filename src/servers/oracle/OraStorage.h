@@ -117,3 +117,11 @@ class TOraStoragePropertiesKeeper : public TVGObjectKeeper {
   using TVGObjectKeeper::TVGObjectKeeper;
   TOraStorageProperties::TValues Values;
 };
+
+// An object that keeps storage attributes of its own (a table, an index, a cluster): an index of
+// such an object that has no storage of its own, or the same, writes none.
+class IStorable {
+ public:
+  virtual ~IStorable() = default;
+  virtual TOraStorageProperties* GetStorageProperties() = 0;
+};

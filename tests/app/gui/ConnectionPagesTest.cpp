@@ -299,15 +299,13 @@ TEST_F(ConnectionPagesTest, ADB2SourceCopiesAndSwitchesWithTheTarget) {
   EXPECT_EQ(GetCurrentClassManager(), ProgramClassManager());
 }
 
-TEST_F(ConnectionPagesTest, AKindWithoutAModuleHereSaysSoAndBuildsNoFrame) {
+TEST_F(ConnectionPagesTest, OracleBuildsItsConnectionFrameWithoutAMessage) {
   Page->SetSourceServerName(QStringLiteral("Oracle"));
   EXPECT_EQ(Page->GetSourceServerName(), "Oracle");
-  EXPECT_EQ(SourceFrame(), nullptr);
-  EXPECT_TRUE(Page->GetSourceSection()->GetMessage().contains("Oracle"))
-      << Page->GetSourceSection()->GetMessage().toStdString();
-  EXPECT_FALSE(Page->IsValid());
+  EXPECT_NE(SourceFrame(), nullptr);
+  EXPECT_EQ(Page->GetSourceSection()->GetMessage(), "");
   EXPECT_EQ(GetCurrentClassManager(), ProgramClassManager());
-  // Choosing a kind that has one afterwards builds its frame and clears the message.
+  // Another kind afterwards replaces the frame.
   Page->SetSourceServerName(QStringLiteral("SQLite"));
   EXPECT_NE(SourceFrame(), nullptr);
   EXPECT_EQ(Page->GetSourceSection()->GetMessage(), "");

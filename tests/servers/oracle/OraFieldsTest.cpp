@@ -218,7 +218,7 @@ TEST_F(OraFields, ColumnsLoadThroughTheLoaderFromTheCatalog) {
   QStringList names;
   for (int i = 0; i < tables->GetCount(); ++i) names << tables->GetItem(i)->GetName();
   // The table in the recycle bin is not listed.
-  EXPECT_EQ(names, QStringList({"BONUS", "DEPT", "EMP"}));
+  EXPECT_EQ(names, QStringList({"BONUS", "DEPT", "EMP", "Pay Slips", "SALES"}));
 
   TOraTable* emp = Loaded(scott, QStringLiteral("EMP"));
   ASSERT_NE(emp, nullptr);
