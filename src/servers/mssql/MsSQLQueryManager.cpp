@@ -2076,6 +2076,16 @@ void M::GetForeignKeyPartsQuery(TMetaObject* object, TMetaDatabase* database, TV
   auto builder = CreateSelectBuilder(db);
   TSelectQueryBuilder& b = *builder;
   MsBuildTableChildQuery(b, db, schema, {parts, keys}, table);
+  // A key's columns come in the key's own order, never by name: the referencing and referenced
+  // columns pair up by position, and a key over (b, a) is not the key over (a, b).
+  if (!part) {
+    QStringList order;
+    if (!schema) order << QStringLiteral("SCHEMAS.[name]");
+    if (!table) order << QStringLiteral("TABLES.[name]");
+    if (!key) order << QStringLiteral("FOREIGN_KEYS.[name]");
+    order << (is2005 ? u"FOREIGN_KEY_PARTS.constraint_column_id"_s : u"FOREIGN_KEY_PARTS.keyno"_s);
+    b.SetOrderBy(order.join(QStringLiteral(", ")));
+  }
   b.AddField(QStringLiteral("REFERENCED_COLUMNS.[name]"), QStringLiteral("referenced_column"));
   if (is2005) {
     b.AddJoin(jkInner, QStringLiteral("sys.all_columns FOREIGN_COLUMNS"),

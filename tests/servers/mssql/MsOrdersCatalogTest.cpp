@@ -461,7 +461,7 @@ class MsOrdersCatalog : public ::testing::Test {
           "k.object_id = x.constraint_object_id JOIN all_objects t ON t.object_id = k.parent_object_id JOIN schemas "
           "s ON s.schema_id = t.schema_id JOIN all_columns c ON c.object_id = x.parent_object_id AND c.column_id = "
           "x.parent_column_id JOIN all_columns rc ON rc.object_id = x.referenced_object_id AND rc.column_id = "
-          "x.referenced_column_id WHERE t.name = 'orders' ORDER BY k.name, c.name"));
+          "x.referenced_column_id WHERE t.name = 'orders' ORDER BY k.name, x.constraint_column_id"));
       Server->OnMatch(QStringLiteral("SELECT .* FROM sys\\.foreign_key_columns FOREIGN_KEY_PARTS .*N'orders'.*"))
           .Returns(parts.Columns, parts.Rows);
     }

@@ -328,12 +328,13 @@ TEST_F(MsQueries, ForeignKeyColumnsOn2000AreALayeredQuery) {
           "AND "
           "(REFERENCED_COLUMNS.colid = FOREIGN_KEY_PARTS.rkey) WHERE (SCHEMAS.[name] = N'dbo') AND "
           "(TABLES.[name] = N'O''Brien') AND (objectproperty(TABLES.id, 'IsMsShipped') = 0) ORDER BY "
-          "FOREIGN_KEYS.[name], FOREIGN_COLUMNS.[name]")));
-  // Nothing known: ordered outermost first, no name condition.
+          "FOREIGN_KEYS.[name], FOREIGN_KEY_PARTS.keyno")));
+  // Nothing known: ordered outermost first, no name condition; a key's columns by their position
+  // in the key, never by name (they pair with the referenced columns by position).
   Version(9);
   const QString all = List(TMetaForeignKeyPart::ClassRef(), Db, TMetaForeignKey::ClassRef(), 0);
-  EXPECT_TRUE(
-      all.endsWith(u"ORDER BY SCHEMAS.[name], TABLES.[name], FOREIGN_KEYS.[name], FOREIGN_COLUMNS.[name]"))
+  EXPECT_TRUE(all.endsWith(
+      u"ORDER BY SCHEMAS.[name], TABLES.[name], FOREIGN_KEYS.[name], FOREIGN_KEY_PARTS.constraint_column_id"))
       << all.toStdString();
   EXPECT_FALSE(all.contains(u"N'")) << all.toStdString();
 }
