@@ -17,6 +17,7 @@
 #include "MsSQLHost.h"
 #include "MsSQLKeywords.h"
 #include "MsSQLQueryManager.h"
+#include "MsSQLRoutines.h"
 #include "MsSQLTables.h"
 #include "uMSSQLFormatterEngine.h"
 #include "uMsSQLConnectionOptions.h"
@@ -218,4 +219,39 @@ void M::GetFunctionNames(QString& text) const {
 IMsAssemblyReflector* M::GetAssemblyReflector() const {
   static TMsNullAssemblyReflector reflector;
   return &reflector;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Routines
+
+TVGObjectClass M::GetProcedureClass() const {
+  return TMsProcedure::ClassRef();
+}
+
+TVGObjectClass M::GetFunctionClass() const {
+  return TMsFunction::ClassRef();
+}
+
+TVGObjectClass M::GetFunctionsClass() const {
+  return TMsFunctions::ClassRef();
+}
+
+TVGObjectClass M::GetUDFClass() const {
+  return TMsExtProcedure::ClassRef();
+}
+
+TVGObjectClass M::GetUDFsClass() const {
+  return TMsExtProcedures::ClassRef();
+}
+
+TVGObjectClass M::GetParameterClass(TVGObjectClass) const {
+  return TMsParameter::ClassRef();
+}
+
+TVGObjectClass M::GetParametersClass(TVGObjectClass) const {
+  return TMsParameters::ClassRef();
+}
+
+TCustomObjectPropertiesClass M::GetParamScopeClass(TVGObjectClass) const {
+  return TMsParamScope::ClassRef();
 }
