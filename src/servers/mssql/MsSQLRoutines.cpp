@@ -859,7 +859,10 @@ void TMsBaseFunction::SetKind(int value) {
   if (value == FKind) return;
   Changed();
   FKind = value;
-  if (FKind != fkScalar) SetReturnTypeName(QStringLiteral("table"));
+  if (FKind != fkScalar)
+    SetReturnTypeName(QStringLiteral("table"));
+  else if (GetReturnType()->IsNamed(QStringLiteral("table")))
+    SetReturnTypeName(QStringLiteral("int"));
   CreateChildLists();
 }
 
@@ -1011,7 +1014,7 @@ void TMsBaseFunction::GetExecuteStatement(QString& text) {
     if (!parameter || parameter->IsDeleted()) continue;
     values << parameter->ValueLiteral();
   }
-  text = QStringLiteral(FKind == fkScalar ? "SELECT %1 (%2)" : "SELECT * FROM %1 (%2)")
+  text = (FKind == fkScalar ? QStringLiteral("SELECT %1 (%2)") : QStringLiteral("SELECT * FROM %1 (%2)"))
              .arg(GetDisplayName(1), values.join(QStringLiteral(", ")));
 }
 

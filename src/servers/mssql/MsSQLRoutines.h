@@ -297,6 +297,8 @@ class TMsProcedure : public TMsBaseProcedure, public IEncryptableObject {
   void NameChanged() override;
   bool CanRename() override { return FNumber == 1 || IsNew(); }
   bool HasOID() override { return true; }
+  // The encrypted procedure's image.
+  int GetImageIndex() override { return FEncrypted ? 109 : TMsBaseProcedure::GetImageIndex(); }
   void Assign(TObject* source) override;
 
  private:
@@ -395,6 +397,8 @@ class TMsFunction : public TMsBaseFunction, public IEncryptableObject, public IS
   QString GetCreateStatement(bool create) override;
   void LoadFromQuery(TEngQuery* query, int flags) override;
   void InitNewBody() override;
+  // The encrypted function's image.
+  int GetImageIndex() override { return FEncrypted ? 110 : TMsBaseFunction::GetImageIndex(); }
   void Assign(TObject* source) override;
 
  private:
