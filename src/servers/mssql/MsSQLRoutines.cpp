@@ -437,10 +437,10 @@ TVGObjectClass TMsFunctionField::TClassMethods::GetOwnerClass() const {
   return TMsFunctionFields::ClassRef();
 }
 
-void TMsFunctionField::Drop(bool cascade, bool& done) {
-  // The column goes with the function's next ALTER: there is no statement of its own.
+void TMsFunctionField::Drop(bool /*cascade*/, bool& done) {
+  // The column goes with the function's next ALTER: no statement of its own may reach the server
+  // (a column's DROP would name the function as a table).
   done = true;
-  TMsCustomField::Drop(cascade, done);
 }
 
 bool TMsFunctionField::CanChangeNullability() {

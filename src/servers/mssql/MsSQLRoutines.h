@@ -172,7 +172,9 @@ class TMsFunctionField : public TMsCustomField {
   void GetDefinition(QString& text) override { text.clear(); }
   void GetAlterScript(QString& text) override { text.clear(); }
   void GetRenameScript(QString& text) override { text.clear(); }
+  void GetDropScript(QString& text, bool) override { text.clear(); }
   bool SaveChanges(bool) override { return true; }
+  // Handled: the function's ALTER leaves the column out.
   void Drop(bool cascade, bool& done) override;
   bool CanChangeNullability() override;
   // No other column of the result table is the key.

@@ -584,6 +584,13 @@ TEST_F(MsRoutines, FunctionsOfTheCatalog) {
   EXPECT_TRUE(id->CanBePrimaryKey());
   EXPECT_FALSE(total->CanBePrimaryKey());
   EXPECT_EQ(Definition(total), "");
+  // A dropped result column sends nothing of its own; the function's ALTER leaves it out.
+  bool done = false;
+  total->Drop(false, done);
+  EXPECT_TRUE(done);
+  total->MarkDeleted(0);
+  EXPECT_TRUE(Alter(top).contains(QStringLiteral("RETURNS @result TABLE (\r\n  id int PRIMARY KEY\r\n)")))
+      << Alter(top).toStdString();
 }
 
 TEST_F(MsRoutines, NewFunctions) {
