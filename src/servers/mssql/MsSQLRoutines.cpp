@@ -449,9 +449,13 @@ bool TMsFunctionField::CanChangeNullability() {
 }
 
 bool TMsFunctionField::CanBePrimaryKey() {
-  auto* fields = dynamic_cast<TMsFields*>(GetParent());
-  TMetaField* key = fields ? fields->GetPrimaryKeyField() : nullptr;
-  return !key || key == this;
+  TVGObjectList* fields = GetOwnerList();
+  if (!fields) return true;
+  for (int i = 0; i < fields->GetCount(); ++i) {
+    auto* field = dynamic_cast<TMetaField*>(fields->GetItem(i));
+    if (field && field != this && !field->IsDeleted() && field->IsPrimaryKey()) return false;
+  }
+  return true;
 }
 
 void TMsFunctionField::GetPrimaryKeyClause(QString& text) {
@@ -513,6 +517,10 @@ TMsParameters* TMsBaseProcedure::GetMsParameters() {
 
 QString TMsBaseProcedure::QualifiedName() {
   return SchemaQualified(this);
+}
+
+QString TMsBaseProcedure::GetDisplayName(int mode) {
+  return mode == 0 ? TMetaProcedure::GetDisplayName(mode) : QualifiedName();
 }
 
 QString TMsBaseProcedure::GetWithClause() {
@@ -831,6 +839,10 @@ QString TMsBaseFunction::QualifiedName() {
   return SchemaQualified(this);
 }
 
+QString TMsBaseFunction::GetDisplayName(int mode) {
+  return mode == 0 ? TMetaFunction::GetDisplayName(mode) : QualifiedName();
+}
+
 QString TMsBaseFunction::KindText(int kind) {
   switch (kind) {
     case fkInline:
@@ -894,7 +906,7 @@ QString TMsBaseFunction::GetCreateStatement(bool create) {
   QString statement;
   switch (FKind) {
     case fkInline:
-      statement = QStringLiteral("%1 FUNCTION %2 (%3\r\n)\r\nRETURNS TABLE\r\n%4  RETURN %5")
+      statement = QStringLiteral("%1 FUNCTION %2 (%3\r\n)\r\nRETURNS TABLE\r\n%4AS\r\n  RETURN %5")
                       .arg(keyword, GetDisplayName(1), parameters, with, source);
       break;
     case fkTable: {
@@ -904,7 +916,7 @@ QString TMsBaseFunction::GetCreateStatement(bool create) {
         columns = QStringLiteral("  field1 int ") +
                   LocalizeText(QStringLiteral("langChangeTableDef"),
                                QStringLiteral("/* Change to real table definition */"));
-      statement = QStringLiteral("%1 FUNCTION %2 (%3\r\n)\r\nRETURNS %4%5\r\n%6%7")
+      statement = QStringLiteral("%1 FUNCTION %2 (%3\r\n)\r\nRETURNS %4%5\r\n%6AS\r\n%7")
                       .arg(keyword, GetDisplayName(1), parameters, variable + QStringLiteral("TABLE"),
                            QStringLiteral(" (\r\n") + columns + QStringLiteral("\r\n)"), with, source);
       break;
@@ -912,7 +924,7 @@ QString TMsBaseFunction::GetCreateStatement(bool create) {
     default: {
       QString returns;
       if (TMetaDataType* type = GetReturnType()) returns = DeclaredTypeText(type);
-      statement = QStringLiteral("%1 FUNCTION %2 (%3\r\n)\r\nRETURNS %4%5\r\n%6%7")
+      statement = QStringLiteral("%1 FUNCTION %2 (%3\r\n)\r\nRETURNS %4%5\r\n%6AS\r\n%7")
                       .arg(keyword, GetDisplayName(1), parameters, returns, QString(), with, source);
       break;
     }

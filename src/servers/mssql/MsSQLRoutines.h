@@ -254,6 +254,8 @@ class TMsBaseProcedure : public TMetaProcedure,
   void GetInfoText(QString& text) override;
   // The run batch: the return status and the output parameters selected after the EXEC.
   void GetExecuteStatement(QString& text) override;
+  // Qualified (mode other than 0): "[schema].[name]", as the scripts write it.
+  QString GetDisplayName(int mode) override;
   void Assign(TObject* source) override;
 
  protected:
@@ -365,6 +367,8 @@ class TMsBaseFunction : public TMetaFunction,
   void GetInfoText(QString& text) override;
   // SELECT over the function with the parameters' values.
   void GetExecuteStatement(QString& text) override;
+  // Qualified (mode other than 0): "[schema].[name]", as the scripts write it.
+  QString GetDisplayName(int mode) override;
   void Assign(TObject* source) override;
 
  protected:

@@ -91,6 +91,38 @@ QString DescribeHead(const QString& grammar, const QString& text) {
   return lines.join(QLatin1Char('\n'));
 }
 
+// The rows of a fixture select; columns the server computes are evaluated here as it would.
+TRecordedResult FixtureRows(const QString& select) {
+  return TRecordedFixture::Get(QStringLiteral("mssql/routines.sql")).Select(select);
+}
+
+size_t ColumnAt(const TRecordedResult& result, const char* name) {
+  for (size_t i = 0; i < result.Columns.size(); ++i)
+    if (result.Columns[i].Name == QLatin1String(name)) return i;
+  ADD_FAILURE() << name;
+  return 0;
+}
+
+// "encrypted" from 2005: a module without a readable definition (the select gives the
+// definition under that name).
+void EvaluateEncrypted(TRecordedResult& result) {
+  const size_t at = ColumnAt(result, "encrypted");
+  result.Columns[at] = RecordedColumn(QStringLiteral("encrypted"), QStringLiteral("bit"), false);
+  for (auto& row : result.Rows) row[at] = qint64(row[at].isNull() ? 1 : 0);
+}
+
+// A type's name as the parameter query gives it: the bare name of a system type, else
+// "schema.name" (the select gives the schema as "typeschema", which the server's query has not).
+void EvaluateTypeName(TRecordedResult& result) {
+  const size_t name = ColumnAt(result, "typename"), schema = ColumnAt(result, "typeschema");
+  for (auto& row : result.Rows) {
+    if (!row[schema].isNull() && row[schema].toString() != QLatin1String("sys"))
+      row[name] = row[schema].toString() + QLatin1Char('.') + row[name].toString();
+    row.erase(row.begin() + qsizetype(schema));
+  }
+  result.Columns.erase(result.Columns.begin() + qsizetype(schema));
+}
+
 class MsRoutines : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -103,6 +135,8 @@ class MsRoutines : public ::testing::Test {
     ASSERT_NE(Schema, nullptr);
     Schema->SetObjectName(QStringLiteral("dbo"));
     Schema->SetNew(false);
+    // The lists of the kinds a 2008 R2 schema keeps, as its catalog row would make them.
+    Schema->CreateChildLists();
     ASSERT_NE(Schema->GetProcedures(), nullptr);
     ASSERT_NE(Schema->GetFunctions(), nullptr);
   }
@@ -137,25 +171,29 @@ class MsRoutines : public ::testing::Test {
   void LoadParameters(TMetaCustomProcedure* routine, qint64 objectId) {
     TRecordedServer server({sMsDefaultDriver});
     const QString query = kParametersQuery.arg(objectId);
-    server.On(query).ReturnsFixture(kParametersFixture.arg(objectId), QStringLiteral("mssql/routines.sql"));
+    TRecordedResult rows = FixtureRows(kParametersFixture.arg(objectId));
+    EvaluateTypeName(rows);
+    server.On(query).Returns(rows.Columns, rows.Rows);
     auto* parameters = dynamic_cast<TMsParameters*>(routine->GetParameterList());
     ASSERT_NE(parameters, nullptr);
     Load<TMsParameter>(server, parameters, query);
     parameters->CompleteFromHeader();
   }
 
-  std::vector<TMsProcedure*> LoadProcedures() {
+  std::vector<TMsProcedure*> LoadProcedureRows() {
     TRecordedServer server({sMsDefaultDriver});
-    server.On(kProceduresQuery)
-        .ReturnsFixture(QStringLiteral("SELECT o.object_id AS oid, o.name AS name, "
-                                       "CASE WHEN m.definition IS NULL THEN 1 ELSE 0 END AS encrypted, "
-                                       "m.definition AS definition, m.is_recompiled AS is_recompiled, "
-                                       "m.execute_as_principal_id AS execute_as_principal_id "
-                                       "FROM objects o JOIN sql_modules m ON m.object_id = o.object_id "
-                                       "WHERE o.type = 'P ' AND o.schema_id = 1 ORDER BY o.name"),
-                        QStringLiteral("mssql/routines.sql"));
-    std::vector<TMsProcedure*> procedures =
-        Load<TMsProcedure>(server, Schema->GetProcedures(), kProceduresQuery);
+    TRecordedResult rows = FixtureRows(
+        QStringLiteral("SELECT o.object_id AS oid, o.name AS name, m.definition AS encrypted, "
+                       "m.definition AS definition, m.is_recompiled AS is_recompiled, "
+                       "m.execute_as_principal_id AS execute_as_principal_id "
+                       "FROM objects o JOIN sql_modules m ON m.object_id = o.object_id "
+                       "WHERE o.type = 'P ' AND o.schema_id = 1 ORDER BY o.name"));
+    EvaluateEncrypted(rows);
+    server.On(kProceduresQuery).Returns(rows.Columns, rows.Rows);
+    return Load<TMsProcedure>(server, Schema->GetProcedures(), kProceduresQuery);
+  }
+  std::vector<TMsProcedure*> LoadProcedures() {
+    std::vector<TMsProcedure*> procedures = LoadProcedureRows();
     for (TMsProcedure* procedure : procedures) {
       LoadParameters(procedure, procedure->GetOID());
       procedure->ClearChanges();
@@ -163,22 +201,25 @@ class MsRoutines : public ::testing::Test {
     return procedures;
   }
 
-  std::vector<TMsFunction*> LoadFunctions() {
+  std::vector<TMsFunction*> LoadFunctionRows() {
     TRecordedServer server({sMsDefaultDriver});
-    server.On(kFunctionsQuery)
-        .ReturnsFixture(
-            QStringLiteral(
-                "SELECT o.object_id AS oid, o.name AS name, o.type AS type, "
-                "CASE WHEN m.definition IS NULL THEN 1 ELSE 0 END AS encrypted, "
-                "m.definition AS definition, m.execute_as_principal_id AS execute_as_principal_id, "
-                "m.is_schema_bound AS is_schema_bound, tp.name AS typename, pr.max_length AS length, "
-                "pr.precision AS size, pr.scale AS prec FROM objects o "
-                "JOIN sql_modules m ON m.object_id = o.object_id "
-                "LEFT JOIN parameters pr ON pr.object_id = o.object_id AND pr.parameter_id = 0 "
-                "LEFT JOIN types tp ON tp.user_type_id = pr.user_type_id "
-                "WHERE o.type IN ('FN', 'IF', 'TF') AND o.schema_id = 1 ORDER BY o.name"),
-            QStringLiteral("mssql/routines.sql"));
-    std::vector<TMsFunction*> functions = Load<TMsFunction>(server, Schema->GetFunctions(), kFunctionsQuery);
+    TRecordedResult rows = FixtureRows(QStringLiteral(
+        "SELECT o.object_id AS oid, o.name AS name, o.type AS type, m.definition AS encrypted, "
+        "m.definition AS definition, m.execute_as_principal_id AS execute_as_principal_id, "
+        "m.is_schema_bound AS is_schema_bound, tp.name AS typename, tps.name AS typeschema, "
+        "pr.max_length AS length, pr.precision AS size, pr.scale AS prec FROM objects o "
+        "JOIN sql_modules m ON m.object_id = o.object_id "
+        "LEFT JOIN parameters pr ON pr.object_id = o.object_id AND pr.parameter_id = 0 "
+        "LEFT JOIN types tp ON tp.user_type_id = pr.user_type_id "
+        "LEFT JOIN schemas tps ON tps.schema_id = tp.schema_id "
+        "WHERE o.type IN ('FN', 'IF', 'TF') AND o.schema_id = 1 ORDER BY o.name"));
+    EvaluateEncrypted(rows);
+    EvaluateTypeName(rows);
+    server.On(kFunctionsQuery).Returns(rows.Columns, rows.Rows);
+    return Load<TMsFunction>(server, Schema->GetFunctions(), kFunctionsQuery);
+  }
+  std::vector<TMsFunction*> LoadFunctions() {
+    std::vector<TMsFunction*> functions = LoadFunctionRows();
     for (TMsFunction* function : functions) {
       LoadParameters(function, function->GetOID());
       if (TMsFunctionFields* columns = function->GetColumns()) {
@@ -268,9 +309,7 @@ const QString MsRoutines::kParametersQuery = QStringLiteral(
     "= "
     "'@' ORDER BY o.parameter_id");
 const QString MsRoutines::kParametersFixture = QStringLiteral(
-    "SELECT p.name AS name, CASE WHEN s.name = 'sys' THEN t.name ELSE s.name || '.' || t.name END AS "
-    "typename, "
-    "p.max_length AS length, p.precision AS size, p.scale AS prec, p.is_output AS is_output, "
+    "SELECT p.name AS name, t.name AS typename, s.name AS typeschema, p.max_length AS length, p.precision AS size, p.scale AS prec, p.is_output AS is_output, "
     "p.is_readonly AS is_readonly FROM parameters p JOIN types t ON t.user_type_id = p.user_type_id "
     "JOIN schemas s ON s.schema_id = t.schema_id WHERE p.object_id = %1 AND substr(p.name, 1, 1) = '@' "
     "ORDER BY p.parameter_id");
@@ -429,9 +468,10 @@ TEST_F(MsRoutines, ScriptsMatchTheGoldenFile) {
   expected = expected.trimmed().replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
   EXPECT_EQ(script.toStdString(), expected.toStdString());
 
-  // Every statement is one the statement parser knows, cut at GO.
+  // Every statement is one the statement parser knows, cut at GO (the encrypted procedure's
+  // placeholder is a comment only).
   EXPECT_EQ(Classified(script),
-            QStringList({"Create", "Create", "Create", "", "Create", "Create", "Create", "Create"}));
+            QStringList({"Create", "Create", "Create", "Create", "Create", "Create", "Create"}));
 
   // Each rebuilt head reads back to the catalog's name, parameters and defaults.
   const QStringList statements = script.split(QStringLiteral("\r\nGO"), Qt::SkipEmptyParts);
@@ -539,6 +579,10 @@ TEST_F(MsRoutines, RunBatches) {
             "DECLARE @RetStatus int\r\nDECLARE @b int\r\nDECLARE @c cursor\r\nSET @b = NULL\r\nEXEC "
             "@RetStatus = [dbo].[p] 5, @b OUT, @c OUT\r\n SELECT Velmora_Internal_Return_Status = "
             "@RetStatus,[b] = @b");
+  // A function over a character value: SELECT [dbo].[f] ('O''Brien').
+  auto* f = Make<TMsFunction>(Schema->GetFunctions(), QStringLiteral("f"));
+  AddParameter(f, QStringLiteral("@name"), QStringLiteral("varchar"))->Value = QStringLiteral("O'Brien");
+  EXPECT_EQ(Run(f), "SELECT [dbo].[f] ('O''Brien')");
   // A name that is no variable name cannot reach the batch.
   AddParameter(p, QStringLiteral("@x y"), QStringLiteral("int"), true);
   EXPECT_THROW(Run(p), Exception);
@@ -574,7 +618,7 @@ TEST_F(MsRoutines, FunctionsOfTheCatalog) {
   EXPECT_EQ(
       alter,
       Go({"ALTER FUNCTION [dbo].[greeting] (\r\n  @name varchar(50)\r\n)\r\nRETURNS varchar(60)\r\nWITH "
-          "SCHEMABINDING\r\nBEGIN\r\n  RETURN 'Hi ' + @name\r\nEND"}));
+          "SCHEMABINDING\r\nAS\r\nBEGIN\r\n  RETURN 'Hi ' + @name\r\nEND"}));
   EXPECT_EQ(Classified(alter), QStringList{"Alter"});
   // Only one key column.
   auto* id = dynamic_cast<TMsFunctionField*>(top->GetColumns()->GetMetaItem(0));
@@ -604,7 +648,7 @@ TEST_F(MsRoutines, NewFunctions) {
   function->SetSource(QStringLiteral("BEGIN\r\n  RETURN;\r\nEND"));
   EXPECT_EQ(Definition(function),
             Go({"CREATE FUNCTION [dbo].[f] (\r\n)\r\nRETURNS @return_variable TABLE (\r\n  field1 "
-                "int /* Change to real table definition */\r\n)\r\nBEGIN\r\n  RETURN;\r\nEND"}));
+                "int /* Change to real table definition */\r\n)\r\nAS\r\nBEGIN\r\n  RETURN;\r\nEND"}));
   function->SetKind(TMsBaseFunction::fkScalar);
   EXPECT_EQ(function->GetColumns(), nullptr);
   function->InitNewBody();
@@ -621,7 +665,7 @@ TEST_F(MsRoutines, NewFunctions) {
       ->SetSize(5);
   EXPECT_EQ(Definition(function),
             Go({"CREATE FUNCTION [dbo].[f] (\r\n  @p varchar(5) = 'C:\\'\r\n)\r\nRETURNS "
-                "TABLE\r\nWITH ENCRYPTION\r\n  RETURN SELECT 1 AS one"}));
+                "TABLE\r\nWITH ENCRYPTION\r\nAS\r\n  RETURN SELECT 1 AS one"}));
 }
 
 TEST_F(MsRoutines, ProcedureGroupsBefore2005) {
@@ -711,4 +755,61 @@ TEST_F(MsRoutines, ClrNames) {
   connection->Disconnect();
   EXPECT_EQ(method.GetExternalNameClause(), "EXTERNAL NAME [Sales.Clr].[Sales.Text.Functions].Reverse");
   EXPECT_EQ(type.GetExternalNameClause(), "EXTERNAL NAME [Sales.Clr].[Sales.Geometry.Point]");
+}
+
+TEST_F(MsRoutines, RebuiltTextsReadBack) {
+  // What a save writes is what the next load reads: the same body, options and header.
+  std::vector<TMsProcedure*> procedures = LoadProcedures();
+  std::vector<TMsFunction*> functions = LoadFunctions();
+  const QString query = QStringLiteral(
+      "SELECT o.object_id AS oid, o.[name] AS name, o.type, m.definition, m.is_recompiled, "
+      "m.execute_as_principal_id, me.is_schema_bound, 'varchar' AS typename, 60 AS length FROM sys.objects o");
+  const auto reload = [&](TMetaCustomProcedure* original, const char* type, TMetaObjectList* list) {
+    QString definition = Definition(original);
+    definition.chop(QStringLiteral("\r\nGO").size());
+    TRecordedServer server({sMsDefaultDriver});
+    server.On(query).Returns({RecordedColumn(QStringLiteral("oid"), QStringLiteral("int"), false),
+                              RecordedColumn(QStringLiteral("name"), QStringLiteral("nvarchar(128)"), false),
+                              RecordedColumn(QStringLiteral("type"), QStringLiteral("char(2)")),
+                              RecordedColumn(QStringLiteral("definition"), QStringLiteral("ntext")),
+                              RecordedColumn(QStringLiteral("is_recompiled"), QStringLiteral("bit")),
+                              RecordedColumn(QStringLiteral("execute_as_principal_id"), QStringLiteral("int")),
+                              RecordedColumn(QStringLiteral("is_schema_bound"), QStringLiteral("bit")),
+                              RecordedColumn(QStringLiteral("typename"), QStringLiteral("nvarchar(128)")),
+                              RecordedColumn(QStringLiteral("length"), QStringLiteral("int"))},
+                             {{original->GetOID(), original->GetName(), QString::fromLatin1(type), definition,
+                               qint64(original->GetObjectName() == QLatin1String("usp_archive")),
+                               original->GetObjectName() == QLatin1String("usp_archive") ||
+                                       original->GetObjectName() == QLatin1String("top_orders")
+                                   ? QVariant(-2)
+                                   : QVariant(),
+                               qint64(original->GetObjectName() == QLatin1String("greeting")), "varchar", 60}});
+    return Load<TMetaCustomProcedure>(server, list, query).front();
+  };
+  for (TMsProcedure* procedure : procedures) {
+    if (!procedure->GetRoutineText().HeadRead || procedure->GetEncrypted()) continue;
+    SCOPED_TRACE(procedure->GetName().toStdString());
+    auto* again = dynamic_cast<TMsProcedure*>(reload(procedure, "P ", Schema->GetProcedures()));
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->GetRoutineText().HeadRead);
+    QString before, after;
+    procedure->GetSource(before);
+    again->GetSource(after);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(again->GetWithClause(), procedure->GetWithClause());
+    EXPECT_EQ(again->GetForReplicationClause(), procedure->GetForReplicationClause());
+  }
+  const char* types[] = {"FN", "IF", "TF"};
+  for (size_t i = 0; i < functions.size(); ++i) {
+    SCOPED_TRACE(functions[i]->GetName().toStdString());
+    auto* again = dynamic_cast<TMsFunction*>(reload(functions[i], types[i], Schema->GetFunctions()));
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->GetRoutineText().HeadRead);
+    QString before, after;
+    functions[i]->GetSource(before);
+    again->GetSource(after);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(again->GetReturnVariable(), functions[i]->GetReturnVariable());
+    EXPECT_EQ(again->GetWithOptions(), functions[i]->GetWithOptions());
+  }
 }
