@@ -182,12 +182,12 @@ class MsRoutines : public ::testing::Test {
 
   std::vector<TMsProcedure*> LoadProcedureRows() {
     TRecordedServer server({sMsDefaultDriver});
-    TRecordedResult rows = FixtureRows(
-        QStringLiteral("SELECT o.object_id AS oid, o.name AS name, m.definition AS encrypted, "
-                       "m.definition AS definition, m.is_recompiled AS is_recompiled, "
-                       "m.execute_as_principal_id AS execute_as_principal_id "
-                       "FROM objects o JOIN sql_modules m ON m.object_id = o.object_id "
-                       "WHERE o.type = 'P ' AND o.schema_id = 1 ORDER BY o.name"));
+    TRecordedResult rows =
+        FixtureRows(QStringLiteral("SELECT o.object_id AS oid, o.name AS name, m.definition AS encrypted, "
+                                   "m.definition AS definition, m.is_recompiled AS is_recompiled, "
+                                   "m.execute_as_principal_id AS execute_as_principal_id "
+                                   "FROM objects o JOIN sql_modules m ON m.object_id = o.object_id "
+                                   "WHERE o.type = 'P ' AND o.schema_id = 1 ORDER BY o.name"));
     EvaluateEncrypted(rows);
     server.On(kProceduresQuery).Returns(rows.Columns, rows.Rows);
     return Load<TMsProcedure>(server, Schema->GetProcedures(), kProceduresQuery);
@@ -309,7 +309,8 @@ const QString MsRoutines::kParametersQuery = QStringLiteral(
     "= "
     "'@' ORDER BY o.parameter_id");
 const QString MsRoutines::kParametersFixture = QStringLiteral(
-    "SELECT p.name AS name, t.name AS typename, s.name AS typeschema, p.max_length AS length, p.precision AS size, p.scale AS prec, p.is_output AS is_output, "
+    "SELECT p.name AS name, t.name AS typename, s.name AS typeschema, p.max_length AS length, p.precision AS "
+    "size, p.scale AS prec, p.is_output AS is_output, "
     "p.is_readonly AS is_readonly FROM parameters p JOIN types t ON t.user_type_id = p.user_type_id "
     "JOIN schemas s ON s.schema_id = t.schema_id WHERE p.object_id = %1 AND substr(p.name, 1, 1) = '@' "
     "ORDER BY p.parameter_id");
@@ -763,27 +764,29 @@ TEST_F(MsRoutines, RebuiltTextsReadBack) {
   std::vector<TMsFunction*> functions = LoadFunctions();
   const QString query = QStringLiteral(
       "SELECT o.object_id AS oid, o.[name] AS name, o.type, m.definition, m.is_recompiled, "
-      "m.execute_as_principal_id, me.is_schema_bound, 'varchar' AS typename, 60 AS length FROM sys.objects o");
+      "m.execute_as_principal_id, me.is_schema_bound, 'varchar' AS typename, 60 AS length FROM sys.objects "
+      "o");
   const auto reload = [&](TMetaCustomProcedure* original, const char* type, TMetaObjectList* list) {
     QString definition = Definition(original);
     definition.chop(QStringLiteral("\r\nGO").size());
     TRecordedServer server({sMsDefaultDriver});
-    server.On(query).Returns({RecordedColumn(QStringLiteral("oid"), QStringLiteral("int"), false),
-                              RecordedColumn(QStringLiteral("name"), QStringLiteral("nvarchar(128)"), false),
-                              RecordedColumn(QStringLiteral("type"), QStringLiteral("char(2)")),
-                              RecordedColumn(QStringLiteral("definition"), QStringLiteral("ntext")),
-                              RecordedColumn(QStringLiteral("is_recompiled"), QStringLiteral("bit")),
-                              RecordedColumn(QStringLiteral("execute_as_principal_id"), QStringLiteral("int")),
-                              RecordedColumn(QStringLiteral("is_schema_bound"), QStringLiteral("bit")),
-                              RecordedColumn(QStringLiteral("typename"), QStringLiteral("nvarchar(128)")),
-                              RecordedColumn(QStringLiteral("length"), QStringLiteral("int"))},
-                             {{original->GetOID(), original->GetName(), QString::fromLatin1(type), definition,
-                               qint64(original->GetObjectName() == QLatin1String("usp_archive")),
-                               original->GetObjectName() == QLatin1String("usp_archive") ||
-                                       original->GetObjectName() == QLatin1String("top_orders")
-                                   ? QVariant(-2)
-                                   : QVariant(),
-                               qint64(original->GetObjectName() == QLatin1String("greeting")), "varchar", 60}});
+    server.On(query).Returns(
+        {RecordedColumn(QStringLiteral("oid"), QStringLiteral("int"), false),
+         RecordedColumn(QStringLiteral("name"), QStringLiteral("nvarchar(128)"), false),
+         RecordedColumn(QStringLiteral("type"), QStringLiteral("char(2)")),
+         RecordedColumn(QStringLiteral("definition"), QStringLiteral("ntext")),
+         RecordedColumn(QStringLiteral("is_recompiled"), QStringLiteral("bit")),
+         RecordedColumn(QStringLiteral("execute_as_principal_id"), QStringLiteral("int")),
+         RecordedColumn(QStringLiteral("is_schema_bound"), QStringLiteral("bit")),
+         RecordedColumn(QStringLiteral("typename"), QStringLiteral("nvarchar(128)")),
+         RecordedColumn(QStringLiteral("length"), QStringLiteral("int"))},
+        {{original->GetOID(), original->GetName(), QString::fromLatin1(type), definition,
+          qint64(original->GetObjectName() == QLatin1String("usp_archive")),
+          original->GetObjectName() == QLatin1String("usp_archive") ||
+                  original->GetObjectName() == QLatin1String("top_orders")
+              ? QVariant(-2)
+              : QVariant(),
+          qint64(original->GetObjectName() == QLatin1String("greeting")), "varchar", 60}});
     return Load<TMetaCustomProcedure>(server, list, query).front();
   };
   for (TMsProcedure* procedure : procedures) {
@@ -812,4 +815,51 @@ TEST_F(MsRoutines, RebuiltTextsReadBack) {
     EXPECT_EQ(again->GetReturnVariable(), functions[i]->GetReturnVariable());
     EXPECT_EQ(again->GetWithOptions(), functions[i]->GetWithOptions());
   }
+}
+
+TEST_F(MsRoutines, TextOfA2000ProcedureGroupMember) {
+  Db->GetHost()->SetServerVersion(PackServerVersion(8, 0, 0, 0));
+  // The list row of 2000: sysobjects with the group number of syscomments ("number" smallint,
+  // "encrypted" bit), the first two syscomments text rows ("text" nvarchar(4000) NULL) and whether
+  // a third one follows.
+  const QString query = QStringLiteral(
+      "SELECT o.id AS oid, (CASE WHEN ce.number > 1 THEN o.name + ';' + CAST(ce.number AS varchar(5)) ELSE "
+      "o.name END) AS name, o.status, ce.number, ce.encrypted, c1.text, c2.text AS text2, CASE WHEN c3.text "
+      "IS "
+      "NOT NULL THEN 1 ELSE 0 END AS TextNotCompleted FROM sysobjects o");
+  const std::vector<TRecordedColumn> columns = {
+      RecordedColumn(QStringLiteral("oid"), QStringLiteral("int"), false),
+      RecordedColumn(QStringLiteral("name"), QStringLiteral("nvarchar(134)"), false),
+      RecordedColumn(QStringLiteral("status"), QStringLiteral("int"), false),
+      RecordedColumn(QStringLiteral("number"), QStringLiteral("smallint")),
+      RecordedColumn(QStringLiteral("encrypted"), QStringLiteral("bit"), false),
+      RecordedColumn(QStringLiteral("text"), QStringLiteral("nvarchar(4000)")),
+      RecordedColumn(QStringLiteral("text2"), QStringLiteral("nvarchar(4000)")),
+      RecordedColumn(QStringLiteral("TextNotCompleted"), QStringLiteral("int"), false)};
+  {
+    TRecordedServer server({sMsDefaultDriver});
+    // The text is cut between the two rows in the middle of a word, as syscomments cuts it.
+    server.On(query).Returns(columns,
+                             {{2073058421, "p;2", 1610612736, 2, 0,
+                               "CREATE PROCEDURE p;2 @a int = 1 WITH RECOMPILE AS SEL", "ECT @a", 0}});
+    auto* member = Load<TMsProcedure>(server, Schema->GetProcedures(), query).front();
+    // The catalog's parameter (syscolumns of the group's number), its default from the header.
+    AddParameter(member, QStringLiteral("@a"), QStringLiteral("int"))->SetNew(false);
+    EXPECT_TRUE(dynamic_cast<TMsParameters*>(member->GetParameterList())->CompleteFromHeader());
+    EXPECT_EQ(member->GetNumber(), 2);
+    EXPECT_TRUE(member->GetRecompile());
+    EXPECT_TRUE(member->GetRoutineText().HeadRead);
+    EXPECT_EQ(Definition(member),
+              Go({"CREATE PROCEDURE [dbo].[p];2\r\n@a int = 1\r\nWITH RECOMPILE\r\nAS\r\n SELECT @a"}));
+  }
+  // A text that goes on beyond the two rows is read whole, or not at all: never saved back cut.
+  TRecordedServer server({sMsDefaultDriver});
+  server.On(query).Returns(columns,
+                           {{2089058478, "q", 1610612736, 1, 0, "CREATE PROCEDURE q AS SELECT 1", "", 1}});
+  TOwned<TMsConnection> connection = ConnectMs(server);
+  TOwned<TEngQuery> q = connection->CreateQuery();
+  q->SetSQL(query);
+  q->Open();
+  auto* cut = dynamic_cast<TMsProcedure*>(static_cast<TVGObject*>(Schema->GetProcedures()->AddNew()));
+  EXPECT_THROW(cut->LoadFromQuery(q.get(), rfRows), Exception);
 }
