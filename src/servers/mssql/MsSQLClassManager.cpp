@@ -5,13 +5,13 @@
 #include "MetaDataType.h"
 #include "MetaForeignKey.h"
 #include "MetaRoutines.h"
-#include "MsExtractImp.h"
 #include "MsSQLAssemblyReflector.h"
 #include "MsSQLColumns.h"
 #include "MsSQLConstraints.h"
 #include "MsSQLDatabase.h"
 #include "MsSQLDatasetMetadata.h"
 #include "MsSQLDependencies.h"
+#include "MsExtractImp.h"
 #include "MsSQLDialect.h"
 #include "MsSQLForeignKeyChecker.h"
 #include "MsSQLHost.h"
@@ -19,9 +19,9 @@
 #include "MsSQLQueryManager.h"
 #include "MsSQLRoutines.h"
 #include "MsSQLTables.h"
-#include "XSLTScriptBuilders.h"
 #include "uMSSQLFormatterEngine.h"
 #include "uMsSQLConnectionOptions.h"
+#include "XSLTScriptBuilders.h"
 #include "uStatementParser.h"
 
 using M = TMsClassManager::TClassMethods;
@@ -139,8 +139,7 @@ TVGObjectClass M::GetRulesClass() const {
 }
 
 TVGObjectKeeperClass M::GetKeeperClass(TObject* object) const {
-  if (object && object->InheritsFrom(TMsCustomField::StaticClass()))
-    return TVGObjectKeeperClass::Of<TMsFieldKeeper>();
+  if (object && object->InheritsFrom(TMsCustomField::StaticClass())) return TVGObjectKeeperClass::Of<TMsFieldKeeper>();
   if (object && object->InheritsFrom(TMsDataType::StaticClass()))
     return TVGObjectKeeperClass::Of<TMsDataTypeKeeper>();
   return TDBACoreClassManager::TClassMethods::GetKeeperClass(object);
@@ -172,8 +171,8 @@ TForeignKeyCheckerClass M::GetForeignKeyCheckerClass() const {
 void M::GetDatabaseObjectClasses(TVGClassList& classes) const {
   // Asked of the slots, so that a derived manager's answers count; the kinds still to come keep
   // their places empty.
-  for (TVGObjectClass cls :
-       {GetTableClass(), GetViewClass(), GetRuleClass(), TMsDefault::ClassRef(), TMsNameSpace::ClassRef()})
+  for (TVGObjectClass cls : {GetTableClass(), GetViewClass(), GetRuleClass(), TMsDefault::ClassRef(),
+                             TMsNameSpace::ClassRef()})
     if (cls && classes.IndexOf(cls) < 0) classes.Add(cls);
 }
 

@@ -1,5 +1,4 @@
 #include "MsSQLDatabase.h"
-#include "MsSQLRoutines.h"
 
 
 #include "DBACoreClassManager.h"
@@ -15,6 +14,7 @@
 #include "MsSQLHost.h"
 #include "MsSQLKeywords.h"
 #include "MsSQLQueryManager.h"
+#include "MsSQLRoutines.h"
 #include "MsSQLTables.h"
 #include "StringProcs.h"
 #include "uCharSet.h"
