@@ -863,3 +863,26 @@ TEST_F(MsRoutines, TextOfA2000ProcedureGroupMember) {
   auto* cut = dynamic_cast<TMsProcedure*>(static_cast<TVGObject*>(Schema->GetProcedures()->AddNew()));
   EXPECT_THROW(cut->LoadFromQuery(q.get(), rfRows), Exception);
 }
+
+TEST_F(MsRoutines, ExtendedPropertiesFollowTheCreate) {
+  auto* p = Make<TMsProcedure>(Schema->GetProcedures(), QStringLiteral("p"));
+  p->SetSource(QStringLiteral("SELECT @a"));
+  TMsParameter* a = AddParameter(p, QStringLiteral("@a"), QStringLiteral("int"));
+  const auto add = [](TExtendedPropertiesContainer* container, const char* name, const char* value) {
+    auto* property = dynamic_cast<TMsExtendedProperty*>(
+        static_cast<TVGObject*>(container->GetExtendedProperties()->AddNew()));
+    ASSERT_NE(property, nullptr);
+    property->SetObjectName(QLatin1String(name));
+    property->SetValue(QLatin1String(value));
+  };
+  add(p->GetExtendedPropertiesContainer(), "owner", "it's sales");
+  add(a->GetExtendedPropertiesContainer(), "unit", "pcs");
+  const QString script = Definition(p);
+  EXPECT_EQ(script.toStdString(),
+            "CREATE PROCEDURE [dbo].[p]\r\n@a int\r\nAS\r\nSELECT @a\r\nGO\r\n\r\n"
+            "EXEC sp_addextendedproperty\r\n  N'owner', N'it''s sales',\r\n  N'SCHEMA', N'dbo',\r\n  "
+            "N'PROCEDURE', N'p'\r\nGO\r\n\r\n"
+            "EXEC sp_addextendedproperty\r\n  N'unit', N'pcs',\r\n  N'SCHEMA', N'dbo',\r\n  N'PROCEDURE', "
+            "N'p',\r\n  N'PARAMETER', N'@a'\r\nGO");
+  EXPECT_EQ(Classified(script), QStringList({"Create", "Exec", "Exec"}));
+}
