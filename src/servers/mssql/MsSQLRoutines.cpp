@@ -82,6 +82,16 @@ bool IsOnlyCommentsAndBlanks(const QString& text) {
   return true;
 }
 
+// The comments before the statement's CREATE, without the blanks after them; empty when there are
+// none (or anything else stands there).
+QString LeadingComments(const QString& stored) {
+  const int create = MsFindKeyword(stored.toUpper(), QStringLiteral("CREATE"));
+  if (create <= 1) return {};
+  const QString lead = stored.left(create - 1);
+  if (lead.trimmed().isEmpty() || !IsOnlyCommentsAndBlanks(lead)) return {};
+  return MsTrimRight(lead);
+}
+
 // The position (0-based) after one line break at the position, or the position itself.
 int SkipOneLineBreak(const QString& text, int position) {
   if (text.mid(position, 2) == QLatin1String("\r\n")) return position + 2;
@@ -717,7 +727,7 @@ QString TMsProcedure::GetCreateStatement(bool create) {
     if (!create) CheckBodyKnown(this, FText);
   }
   if (!FText.HeadRead) return KeptTextStatement(this, FText, OptionsText(), create);
-  return TMsBaseProcedure::GetCreateStatement(create);
+  return FText.WithPreamble(TMsBaseProcedure::GetCreateStatement(create));
 }
 
 void TMsProcedure::LoadFromQuery(TEngQuery* query, int flags) {
@@ -764,6 +774,7 @@ void TMsProcedure::LoadFromQuery(TEngQuery* query, int flags) {
       FForReplication = !word.isEmpty();
     }
     SetSource(MsProcedureBodyAfterAs(FText.Stored, as));
+    FText.Preamble = LeadingComments(FText.Stored);
   } else {
     SetSource(FText.Stored);
   }
@@ -1101,7 +1112,7 @@ QString TMsFunction::GetCreateStatement(bool create) {
                           .arg(GetName()));
     return KeptTextStatement(this, FText, OptionsText(), create);
   }
-  return TMsBaseFunction::GetCreateStatement(create);
+  return FText.WithPreamble(TMsBaseFunction::GetCreateStatement(create));
 }
 
 void TMsFunction::LoadFromQuery(TEngQuery* query, int flags) {
@@ -1178,6 +1189,7 @@ void TMsFunction::LoadFromQuery(TEngQuery* query, int flags) {
   if (root) {
     SetReturnVariable(returnVariable);
     SetSource(stored.mid(bodyStart));
+    FText.Preamble = LeadingComments(stored);
   } else {
     SetSource(stored);
   }

@@ -208,6 +208,13 @@ struct TMsRoutineText {
   bool BodyHidden = false;
   // The option texts at the last load, to tell a changed option of a kept text.
   QString LoadedOptions;
+  // Comments before CREATE (a routine's description, as a rule): written again in front of the
+  // rebuilt statement.
+  QString Preamble;
+  // The statement with the preamble in front.
+  QString WithPreamble(const QString& statement) const {
+    return Preamble.isEmpty() ? statement : Preamble + QStringLiteral("\r\n") + statement;
+  }
 };
 
 // ---------------------------------------------------------------------------------------------------
