@@ -571,7 +571,7 @@ TEST_F(MsRoutines, RunBatches) {
   archive->GetParameter(2)->Value = QStringLiteral("-2.5e1");
   EXPECT_TRUE(Run(archive).contains(QStringLiteral("'2020-01-01', N'C:\\it''s', -2.5e1, @moved OUT")));
 
-  // The Part's example: @a set to 5, @b an output parameter.
+  // A procedure with @a set to 5 and the output parameters @b and @c (a cursor).
   auto* p = Make<TMsProcedure>(Schema->GetProcedures(), QStringLiteral("p"));
   AddParameter(p, QStringLiteral("@a"), QStringLiteral("int"))->Value = 5;
   AddParameter(p, QStringLiteral("@b"), QStringLiteral("int"), true);
@@ -702,7 +702,7 @@ TEST_F(MsRoutines, ExtendedProcedures) {
 }
 
 TEST_F(MsRoutines, ClrNames) {
-  // The Part's cases: the class part always bracketed, the method as the catalog gives it.
+  // The class part always bracketed (it may hold dots), the method as the catalog gives it.
   auto* function = Make<TMsFunction>(Schema->GetFunctions(), QStringLiteral("f"));
   TCLRObjectProperties method(function);
   method.SetAssemblyName(QStringLiteral("A"));
