@@ -18,6 +18,7 @@
 #include "MsSQLKeywords.h"
 #include "MsSQLQueryManager.h"
 #include "MsSQLTables.h"
+#include "MsSQLTriggers.h"
 #include "uMSSQLFormatterEngine.h"
 #include "uMsSQLConnectionOptions.h"
 #include "XSLTScriptBuilders.h"
@@ -218,4 +219,27 @@ void M::GetFunctionNames(QString& text) const {
 IMsAssemblyReflector* M::GetAssemblyReflector() const {
   static TMsNullAssemblyReflector reflector;
   return &reflector;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Triggers
+
+TVGObjectClass M::GetTriggerClass(TVGObjectClass) const {
+  return TMsTrigger::ClassRef();
+}
+
+TVGObjectClass M::GetTriggersClass() const {
+  return TMsTriggers::ClassRef();
+}
+
+TCustomObjectPropertiesClass M::GetTriggerTypeClass(TMetaObject*) const {
+  return TMsTriggerType::ClassRef();
+}
+
+TVGObjectClass M::GetSystemTriggerClass(TVGObjectClass) const {
+  return TMsSystemTrigger::ClassRef();
+}
+
+TVGObjectClass M::GetSystemTriggersClass(TVGObjectClass) const {
+  return TMsSystemTriggers::ClassRef();
 }
