@@ -408,7 +408,16 @@ bool TMsTrigger::SplitDefinition(const QString& definition, QString& body, QStri
     error = QStringLiteral("the header names no event");
     return false;
   }
-  const int as = MsFindKeyword(definition.toUpper(), QStringLiteral("AS"), false, end + 1);
+  int as = MsFindKeyword(definition.toUpper(), QStringLiteral("AS"), false, end + 1);
+  if (as <= 0) {
+    // When the header could not be cut (a line comment in a text whose lines end in a line feed
+    // alone), the grammar read the whole statement: its own AS token opens the body.
+    for (const TMetaToken& token : root->Tokens())
+      if (token.IsTerminal() && token.Position >= end && token.Text.compare(u"AS", Qt::CaseInsensitive) == 0) {
+        as = token.Position + 1;
+        break;
+      }
+  }
   if (as <= 0) {
     error = QStringLiteral("no AS follows the events");
     return false;
