@@ -95,6 +95,41 @@ QString AlterOfStoredStatement(const QString& text, const QString& triggerName) 
   return text.left(create - 1) + QStringLiteral("ALTER") + text.mid(create - 1 + 6);
 }
 
+// A change of the detail is recorded and no statement covers it yet.
+bool HasUnhandled(TModifyList* list, int detail) {
+  for (int i = 0; list && i < list->Count(); ++i)
+    if (TModifyItem* item = list->GetModifyItem(i); item->Detail == detail && !item->Handled) return true;
+  return false;
+}
+
+// The statements of one change of a trigger: details 1 and 8 give one ALTER TRIGGER for all of
+// them, detail 6 the state statement. The state statement always follows the ALTER, which leaves
+// the trigger enabled: an inactive trigger is disabled after it.
+QString TriggerAlterPropertyScript(TMetaCustomTrigger* trigger, TTriggerProperties* properties, int detail) {
+  TModifyList* changes = trigger->GetModifyList();
+  const bool raw = BodyStateOf(trigger).Raw;
+  if (detail != mdChanged && detail != mdBody && detail != mdFieldFlags) return {};
+  QString text;
+  const bool alter = HasUnhandled(changes, mdChanged) || HasUnhandled(changes, mdBody);
+  if (alter) {
+    // A header that could not be read is not rebuilt: only a change of the text itself can be
+    // sent, as that text.
+    if (raw && HasUnhandled(changes, mdChanged))
+      throw EDatabaseError(QStringLiteral("The trigger %1 cannot be changed that way: its stored text could not be "
+                                          "read, so only its text can be edited")
+                               .arg(trigger->GetName()));
+    text = properties->GetDefinitionScript(false);
+    changes->MarkDetailsHandled({mdChanged, mdBody});
+  }
+  if (HasUnhandled(changes, mdFieldFlags)) {
+    AppendParagraph(text, properties->GetStateScript());
+    changes->MarkDetailHandled(mdFieldFlags);
+  } else if (alter && !trigger->IsActive()) {
+    AppendParagraph(text, properties->GetEnableScript(false));
+  }
+  return text;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -315,23 +350,7 @@ void TMsBaseTrigger::LoadFromQuery(TEngQuery* query, int flags) {
 }
 
 void TMsBaseTrigger::GetAlterPropertyScript(TModifyItem* item, QString& text) {
-  text.clear();
-  switch (item->Detail) {
-    case mdChanged:
-    case mdBody:
-      text = FProperties->GetDefinitionScript(false);
-      // The ALTER leaves the trigger enabled: an inactive one is disabled again, unless its state
-      // changes anyway and that statement follows.
-      if (!HasChangeDetail(mdFieldFlags) && !IsActive()) AppendParagraph(text, FProperties->GetEnableScript(false));
-      GetModifyList()->MarkDetailsHandled({mdChanged, mdBody});
-      break;
-    case mdFieldFlags:
-      text = FProperties->GetStateScript();
-      GetModifyList()->MarkDetailHandled(mdFieldFlags);
-      break;
-    default:
-      break;
-  }
+  text = TriggerAlterPropertyScript(this, FProperties.get(), item->Detail);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -552,7 +571,7 @@ QString TMsBaseSystemTrigger::GetFlaggedEventsText() {
   const QString breakText = QStringLiteral("\r\n") + QString(timing.size() + 1, u' ');
   QString text;
   for (int i = 0; i < names.size(); ++i) {
-    if (i > 0) text += (i % 3 == 0) ? QStringLiteral(",") + breakText : QStringLiteral(", ");
+    if (i > 0) text += (i % 3 == 0) ? QStringLiteral(", ") + breakText : QStringLiteral(", ");
     text += names.at(i);
   }
   return text;
@@ -588,21 +607,7 @@ void TMsBaseSystemTrigger::GetDropScript(QString& text, bool) {
 }
 
 void TMsBaseSystemTrigger::GetAlterPropertyScript(TModifyItem* item, QString& text) {
-  text.clear();
-  switch (item->Detail) {
-    case mdChanged:
-    case mdBody:
-      text = FProperties->GetDefinitionScript(false);
-      if (!HasChangeDetail(mdFieldFlags) && !IsActive()) AppendParagraph(text, FProperties->GetEnableScript(false));
-      GetModifyList()->MarkDetailsHandled({mdChanged, mdBody});
-      break;
-    case mdFieldFlags:
-      text = FProperties->GetStateScript();
-      GetModifyList()->MarkDetailHandled(mdFieldFlags);
-      break;
-    default:
-      break;
-  }
+  text = TriggerAlterPropertyScript(this, FProperties.get(), item->Detail);
 }
 
 void TMsBaseSystemTrigger::LoadFromQuery(TEngQuery* query, int flags) {

@@ -254,6 +254,13 @@ TEST_F(MsTriggerScripts, AlterThenState) {
   EXPECT_EQ(Alter(inactive),
             "ALTER TRIGGER [dbo].[trg_off] ON [dbo].[T]\r\nAFTER INSERT\r\nAS\r\nPRINT 'again'\r\nGO\r\n\r\n"
             "-- Changing trigger state\r\nDISABLE TRIGGER [dbo].[trg_off]\r\n  ON [dbo].[T]\r\nGO");
+  // The state changed before the body: the ALTER still comes first, the state statement after it.
+  TMsTrigger* first = Trigger(Table, u"trg_first"_s);
+  first->SetActive(false);
+  first->SetBody(u"PRINT 'later'"_s);
+  EXPECT_EQ(Alter(first),
+            "ALTER TRIGGER [dbo].[trg_first] ON [dbo].[T]\r\nAFTER INSERT\r\nAS\r\nPRINT 'later'\r\nGO\r\n\r\n"
+            "-- Changing trigger state\r\nDISABLE TRIGGER [dbo].[trg_first]\r\n  ON [dbo].[T]\r\nGO");
   // A rename sends the body again under the new name.
   TMsTrigger* renamed = Trigger(Table, u"trg_old"_s);
   renamed->SetObjectName(u"trg_new"_s);
@@ -316,7 +323,7 @@ TEST_F(MsTriggerScripts, DDLTriggerScripts) {
     events.set(size_t(MsDDLEvents.indexOf(QString::fromLatin1(name))));
   trigger->SetEvents(events);
   // Event order is list order: the view events come after the table events there.
-  EXPECT_EQ(trigger->GetFlaggedEventsText(), "CREATE_TABLE, ALTER_TABLE, DROP_TABLE,\r\n      CREATE_VIEW, DROP_VIEW");
+  EXPECT_EQ(trigger->GetFlaggedEventsText(), "CREATE_TABLE, ALTER_TABLE, DROP_TABLE, \r\n      CREATE_VIEW, DROP_VIEW");
   head = ReadHead(Statements(Definition(trigger.get())).at(0));
   EXPECT_EQ(head.Events.size(), 5);
 
@@ -646,9 +653,14 @@ TEST_F(MsTriggerCatalog, UnreadableAndEncryptedTriggersKeepTheirCode) {
     EXPECT_EQ(text, stored);
     history->GetDefinition(text);
     EXPECT_EQ(text, stored + u"\r\nGO"_s);
-    history->SetNotForReplication(true);
+    // Its text can be edited and is sent as written; a property its header would have to carry
+    // cannot be changed.
+    history->SetBody(stored + u" WHERE 1 = 1"_s);
     history->GetAlterScript(text);
-    EXPECT_EQ(text, u"ALTER"_s + stored.mid(6) + u"\r\nGO"_s);
+    EXPECT_EQ(text, u"ALTER"_s + stored.mid(6) + u" WHERE 1 = 1\r\nGO"_s);
+    history->ClearChanges();
+    history->SetNotForReplication(true);
+    EXPECT_THROW(history->GetAlterScript(text), EDatabaseError);
   } else {
     // The grammar reads "$" in names as T-SQL does: the body is cut as for any trigger.
     history->GetBody(text);
@@ -697,7 +709,7 @@ TEST_F(MsTriggerCatalog, DDLTriggersLoadWithTheirEvents) {
   five->GetDefinition(text);
   EXPECT_EQ(text,
             "CREATE TRIGGER [trg_ddl_five] ON DATABASE\r\nWITH EXEC AS OWNER\r\nAFTER CREATE_TABLE, ALTER_TABLE, "
-            "DROP_TABLE,\r\n      CREATE_VIEW, DROP_VIEW\r\nAS\r\nROLLBACK\r\nGO\r\n\r\n-- Changing trigger state\r\n"
+            "DROP_TABLE, \r\n      CREATE_VIEW, DROP_VIEW\r\nAS\r\nROLLBACK\r\nGO\r\n\r\n-- Changing trigger state\r\n"
             "DISABLE TRIGGER [trg_ddl_five]\r\n  ON DATABASE\r\nGO");
   EXPECT_EQ(Classified(text), (QStringList{"Create", ""}));
   const THead head = ReadHead(Statements(text).at(0));
@@ -710,7 +722,7 @@ TEST_F(MsTriggerCatalog, DDLTriggersLoadWithTheirEvents) {
   five->SetEvents(events);
   five->GetAlterScript(text);
   EXPECT_EQ(Classified(text), (QStringList{"Alter", ""}));
-  EXPECT_TRUE(text.contains(u"AFTER CREATE_TABLE, ALTER_TABLE, DROP_TABLE,\r\n      CREATE_VIEW\r\nAS"_s))
+  EXPECT_TRUE(text.contains(u"AFTER CREATE_TABLE, ALTER_TABLE, DROP_TABLE, \r\n      CREATE_VIEW\r\nAS"_s))
       << text.toStdString();
 }
 
