@@ -5,6 +5,7 @@
 #include "MetaDatabase.h"
 #include "MetaParser.h"
 #include "MetaServer.h"
+#include "MsSQLClrTriggers.h"
 #include "ModifyList.h"
 #include "MsSQLColumns.h"
 #include "MsSQLCommon.h"
@@ -40,8 +41,15 @@ struct TBodyState {
   bool Raw = false;       // the body is the whole stored statement
   bool Unknown = false;   // the body is a placeholder, not the trigger's code
   bool Encrypted = false;
-  QString ExternalName;   // a CLR trigger's EXTERNAL NAME clause
+  bool Clr = false;       // the body is the EXTERNAL NAME clause of a method
 };
+
+// "EXTERNAL NAME [assembly].[class].[method]" of a CLR trigger; raises while the method is not known.
+QString ExternalNameOf(TMetaCustomTrigger* trigger) {
+  if (auto* c = dynamic_cast<TMsCLRSystemTrigger*>(trigger)) return c->GetExternalNameClause();
+  if (auto* t = dynamic_cast<TMsCLRTrigger*>(trigger)) return t->GetExternalNameClause();
+  return {};
+}
 
 TBodyState BodyStateOf(TMetaCustomTrigger* trigger) {
   TBodyState state;
@@ -53,8 +61,8 @@ TBodyState BodyStateOf(TMetaCustomTrigger* trigger) {
     state.Raw = s->HasRawDefinition();
     state.Unknown = s->IsBodyUnknown();
     state.Encrypted = s->GetEncrypted();
-  } else if (auto* c = dynamic_cast<TMsCLRSystemTrigger*>(trigger)) {
-    state.ExternalName = c->GetExternalNameClause();
+  } else {
+    state.Clr = dynamic_cast<TMsCLRSystemTrigger*>(trigger) || dynamic_cast<TMsCLRTrigger*>(trigger);
   }
   return state;
 }
@@ -220,7 +228,7 @@ QString TTriggerProperties::GetDefinitionScript(bool create) {
     // The stored statement as it came: its header is not rebuilt from properties it may not match.
     MsAppendStatement(text, create ? body : AlterOfStoredStatement(body, trigger->GetName()));
   } else {
-    if (state.ExternalName.isEmpty() && (state.Unknown || body.trimmed().isEmpty()))
+    if (!state.Clr && (state.Unknown || body.trimmed().isEmpty()))
       throw EDatabaseError(
           QStringLiteral("The trigger %1 cannot be written: its body is %2")
               .arg(trigger->GetName(), state.Unknown ? QStringLiteral("encrypted and not known to the program")
@@ -232,7 +240,7 @@ QString TTriggerProperties::GetDefinitionScript(bool create) {
     MsAppendStatement(text, QStringLiteral("%1 TRIGGER %2 ON %3\r\n%4\r\nAS\r\n%5")
                                 .arg(create ? QStringLiteral("CREATE") : QStringLiteral("ALTER"), GetTriggerName(),
                                      GetTargetText(), GetOptionsClause(),
-                                     state.ExternalName.isEmpty() ? body : QStringLiteral("  ") + state.ExternalName));
+                                     state.Clr ? QStringLiteral("  ") + ExternalNameOf(trigger) : body));
   }
   if (create && !trigger->IsActive()) {
     const QString disable = GetEnableScript(false);
