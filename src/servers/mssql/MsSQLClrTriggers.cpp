@@ -29,7 +29,8 @@ QString TMsCLRTrigger::GetExternalNameClause() const {
   const QString name = GetCLRMethodFullName();
   if (name.isEmpty())
     throw EDatabaseError(
-        QStringLiteral("The CLR trigger %1 cannot be scripted: its method or events are not known").arg(GetName()));
+        QStringLiteral("The CLR trigger %1 cannot be scripted: its method or events are not known")
+            .arg(GetName()));
   return QStringLiteral("EXTERNAL NAME ") + name;
 }
 
@@ -53,5 +54,6 @@ void TMsCLRTrigger::Assign(TObject* source) {
 }
 
 void MsRegisterClrTriggerClasses() {
-  for (TVGObjectClass cls : {TMsCLRTriggers::ClassRef(), TMsCLRTrigger::ClassRef()}) MsRegisterObjectClass(cls);
+  for (TVGObjectClass cls : {TMsCLRTriggers::ClassRef(), TMsCLRTrigger::ClassRef()})
+    MsRegisterObjectClass(cls);
 }

@@ -5,8 +5,8 @@
 #include "MetaDatabase.h"
 #include "MetaParser.h"
 #include "MetaServer.h"
-#include "MsSQLClrTriggers.h"
 #include "ModifyList.h"
+#include "MsSQLClrTriggers.h"
 #include "MsSQLColumns.h"
 #include "MsSQLCommon.h"
 #include "MsSQLDatabase.h"
@@ -38,10 +38,10 @@ QString NewBodyText() {
 
 // What the statement builder asks of a trigger's body beyond its text.
 struct TBodyState {
-  bool Raw = false;       // the body is the whole stored statement
-  bool Unknown = false;   // the body is a placeholder, not the trigger's code
+  bool Raw = false;      // the body is the whole stored statement
+  bool Unknown = false;  // the body is a placeholder, not the trigger's code
   bool Encrypted = false;
-  bool Clr = false;       // the body is the EXTERNAL NAME clause of a method
+  bool Clr = false;  // the body is the EXTERNAL NAME clause of a method
 };
 
 // "EXTERNAL NAME [assembly].[class].[method]" of a CLR trigger; raises while the method is not known.
@@ -97,9 +97,10 @@ QString AlterOfStoredStatement(const QString& text, const QString& triggerName) 
   const int trigger = create > 0 ? MsFindKeyword(upper, QStringLiteral("TRIGGER"), true, create + 6) : 0;
   if (create <= 0 || trigger <= 0 || !OnlyBlanksAndComments(text.left(create - 1)) ||
       !OnlyBlanksAndComments(text.mid(create - 1 + 6, trigger - create - 6)))
-    throw EDatabaseError(QStringLiteral("The trigger %1 cannot be altered: its stored text does not begin with "
-                                        "CREATE TRIGGER")
-                             .arg(triggerName));
+    throw EDatabaseError(
+        QStringLiteral("The trigger %1 cannot be altered: its stored text does not begin with "
+                       "CREATE TRIGGER")
+            .arg(triggerName));
   return text.left(create - 1) + QStringLiteral("ALTER") + text.mid(create - 1 + 6);
 }
 
@@ -123,9 +124,10 @@ QString TriggerAlterPropertyScript(TMetaCustomTrigger* trigger, TTriggerProperti
     // A header that could not be read is not rebuilt: only a change of the text itself can be
     // sent, as that text.
     if (raw && HasUnhandled(changes, mdChanged))
-      throw EDatabaseError(QStringLiteral("The trigger %1 cannot be changed that way: its stored text could not be "
-                                          "read, so only its text can be edited")
-                               .arg(trigger->GetName()));
+      throw EDatabaseError(
+          QStringLiteral("The trigger %1 cannot be changed that way: its stored text could not be "
+                         "read, so only its text can be edited")
+              .arg(trigger->GetName()));
     text = properties->GetDefinitionScript(false);
     changes->MarkDetailsHandled({mdChanged, mdBody});
   }
@@ -151,7 +153,8 @@ bool TMsTriggerType::SupportsAfter() {
 
 void TMsTriggerType::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaTriggerType::LoadFromQuery(query, flags);
-  const bool insteadOf = MajorVersion(GetOwnerObject()) >= 8 && MsRowBool(query, QStringLiteral("is_instead_of_trigger"));
+  const bool insteadOf =
+      MajorVersion(GetOwnerObject()) >= 8 && MsRowBool(query, QStringLiteral("is_instead_of_trigger"));
   SetStateClass(insteadOf ? GetInsteadOfStateClass() : GetAfterStateClass());
 }
 
@@ -193,7 +196,8 @@ QString TTriggerProperties::GetOptionsClause() {
   TMetaCustomTrigger* trigger = Trigger();
   if (!trigger) return {};
   QStringList options;
-  if (auto* encryptable = dynamic_cast<IEncryptableObject*>(trigger); encryptable && encryptable->GetEncrypted())
+  if (auto* encryptable = dynamic_cast<IEncryptableObject*>(trigger);
+      encryptable && encryptable->GetEncrypted())
     options << QStringLiteral("ENCRYPTION");
   // EXECUTE AS exists from 2005 (always for DDL triggers, which exist only from 2005).
   if (MajorVersion(trigger) >= 9 || dynamic_cast<TMetaSystemTrigger*>(trigger)) {
@@ -229,17 +233,17 @@ QString TTriggerProperties::GetDefinitionScript(bool create) {
     MsAppendStatement(text, create ? body : AlterOfStoredStatement(body, trigger->GetName()));
   } else {
     if (!state.Clr && (state.Unknown || body.trimmed().isEmpty()))
-      throw EDatabaseError(
-          QStringLiteral("The trigger %1 cannot be written: its body is %2")
-              .arg(trigger->GetName(), state.Unknown ? QStringLiteral("encrypted and not known to the program")
-                                                     : QStringLiteral("empty")));
+      throw EDatabaseError(QStringLiteral("The trigger %1 cannot be written: its body is %2")
+                               .arg(trigger->GetName(),
+                                    state.Unknown ? QStringLiteral("encrypted and not known to the program")
+                                                  : QStringLiteral("empty")));
     QString events = GetEventsText();
     if (events.trimmed().isEmpty())
       throw EDatabaseError(
           QStringLiteral("The trigger %1 cannot be written: it fires on no event").arg(trigger->GetName()));
     MsAppendStatement(text, QStringLiteral("%1 TRIGGER %2 ON %3\r\n%4\r\nAS\r\n%5")
-                                .arg(create ? QStringLiteral("CREATE") : QStringLiteral("ALTER"), GetTriggerName(),
-                                     GetTargetText(), GetOptionsClause(),
+                                .arg(create ? QStringLiteral("CREATE") : QStringLiteral("ALTER"),
+                                     GetTriggerName(), GetTargetText(), GetOptionsClause(),
                                      state.Clr ? QStringLiteral("  ") + ExternalNameOf(trigger) : body));
   }
   if (create && !trigger->IsActive()) {
@@ -261,8 +265,10 @@ QString TTriggerProperties::GetEnableScript(bool enable) {
       database->CommentOut(caption, comment);
     else
       comment = QStringLiteral("-- ") + caption;
-    MsAppendStatement(text, comment + QStringLiteral("\r\n%1 TRIGGER %2\r\n  ON %3")
-                                          .arg(word, GetTriggerName(), GetTargetText()));
+    MsAppendStatement(
+        text,
+        comment +
+            QStringLiteral("\r\n%1 TRIGGER %2\r\n  ON %3").arg(word, GetTriggerName(), GetTargetText()));
   } else if (dynamic_cast<TMsTable*>(trigger->GetParentObject())) {
     MsAppendStatement(text, QStringLiteral("ALTER TABLE %1\r\n  %2 TRIGGER %3")
                                 .arg(GetTargetText(), word, MsQuoteName(trigger->GetName())));
@@ -309,7 +315,8 @@ QString TSystemTriggerProperties::GetEventsText() {
 
 TMsBaseTrigger::TMsBaseTrigger(TVGObject* parent)
     : TMetaTrigger(parent),
-      FExtendedProperties(std::make_unique<TExtendedPropertiesContainer>(this, TMsSQLObjectLevel3Information::Make)) {
+      FExtendedProperties(
+          std::make_unique<TExtendedPropertiesContainer>(this, TMsSQLObjectLevel3Information::Make)) {
   FProperties = MakeOwned<TTriggerProperties>(this);
   SetEvents(TTriggerEvents(1u << teInsert));
   TMetaCustomTrigger::SetBody(NewBodyText());
@@ -440,7 +447,8 @@ bool TMsTrigger::SplitDefinition(const QString& definition, QString& body, QStri
     // When the header could not be cut (a line comment in a text whose lines end in a line feed
     // alone), the grammar read the whole statement: its own AS token opens the body.
     for (const TMetaToken& token : root->Tokens())
-      if (token.IsTerminal() && token.Position >= end && token.Text.compare(u"AS", Qt::CaseInsensitive) == 0) {
+      if (token.IsTerminal() && token.Position >= end &&
+          token.Text.compare(u"AS", Qt::CaseInsensitive) == 0) {
         as = token.Position + 1;
         break;
       }
@@ -477,8 +485,9 @@ void TMsTrigger::LoadFromQuery(TEngQuery* query, int flags) {
     definition = TrimBlankLines(MsRowString(query, QStringLiteral("definition")));
   } else {
     definition = MsRowString(query, QStringLiteral("text")) + MsRowString(query, QStringLiteral("text2"));
-    LoadRemainingDefinitionText(this, query, 0,
-                                [&definition](TEngQuery* row) { definition += row->GetString(QStringLiteral("text")); });
+    LoadRemainingDefinitionText(this, query, 0, [&definition](TEngQuery* row) {
+      definition += row->GetString(QStringLiteral("text"));
+    });
   }
   QString body;
   if (SplitDefinition(definition, body, FParseError)) {
@@ -487,8 +496,9 @@ void TMsTrigger::LoadFromQuery(TEngQuery* query, int flags) {
     // The stored text stays whole: saved as it came, never rebuilt around a lost body.
     FRawDefinition = true;
     TMetaCustomTrigger::SetBody(definition);
-    qWarning().noquote() << QStringLiteral("The definition of trigger %1 could not be read (%2); it is kept as "
-                                           "stored")
+    qWarning().noquote() << QStringLiteral(
+                                "The definition of trigger %1 could not be read (%2); it is kept as "
+                                "stored")
                                 .arg(GetName(), FParseError);
   }
 }
@@ -536,7 +546,8 @@ const QHash<int, QString>& KnownEventCodes() {
 
 TMsBaseSystemTrigger::TMsBaseSystemTrigger(TVGObject* parent)
     : TMetaSystemTrigger(parent),
-      FExtendedProperties(std::make_unique<TExtendedPropertiesContainer>(this, TMsSQLObjectLevel1Information::Make)) {
+      FExtendedProperties(
+          std::make_unique<TExtendedPropertiesContainer>(this, TMsSQLObjectLevel1Information::Make)) {
   FProperties = MakeOwned<TSystemTriggerProperties>(this);
   GetTriggerType()->SetStateClass(TAfterTriggerTypeState::ClassRef());
   TMetaCustomTrigger::SetBody(NewBodyText());
@@ -634,10 +645,12 @@ void TMsBaseSystemTrigger::LoadFromQuery(TEngQuery* query, int flags) {
     bool ok = false;
     const int code = row->GetString(QStringLiteral("type")).trimmed().toInt(&ok);
     if (!ok)
-      throw EDatabaseError(QStringLiteral("The events of DDL trigger %1 hold a type that is no number: \"%2\"")
-                               .arg(GetName(), row->GetString(QStringLiteral("type"))));
-    const QString name = row->FieldExists(QStringLiteral("type_desc")) ? row->GetString(QStringLiteral("type_desc"))
-                                                                       : QString();
+      throw EDatabaseError(
+          QStringLiteral("The events of DDL trigger %1 hold a type that is no number: \"%2\"")
+              .arg(GetName(), row->GetString(QStringLiteral("type"))));
+    const QString name = row->FieldExists(QStringLiteral("type_desc"))
+                             ? row->GetString(QStringLiteral("type_desc"))
+                             : QString();
     const int position = EventPositionOf(code, name);
     if (position >= 0 && position < int(FEvents.size())) {
       FEvents.set(size_t(position));
@@ -646,9 +659,11 @@ void TMsBaseSystemTrigger::LoadFromQuery(TEngQuery* query, int flags) {
     // An event this program does not know stays what the server said, and says so.
     if (!FUnknownEventCodes.contains(code)) FUnknownEventCodes << code;
     const QString warning =
-        QStringLiteral("DDL trigger %1 fires on event type %2%3, which this program does not know; it is kept as "
-                       "its number")
-            .arg(GetName(), QString::number(code), name.trimmed().isEmpty() ? QString() : QStringLiteral(" (%1)").arg(name.trimmed()));
+        QStringLiteral(
+            "DDL trigger %1 fires on event type %2%3, which this program does not know; it is kept as "
+            "its number")
+            .arg(GetName(), QString::number(code),
+                 name.trimmed().isEmpty() ? QString() : QStringLiteral(" (%1)").arg(name.trimmed()));
     FLoadWarnings << warning;
     qWarning().noquote() << warning;
   });
@@ -715,8 +730,9 @@ void TMsSystemTrigger::LoadFromQuery(TEngQuery* query, int flags) {
   } else {
     FRawDefinition = true;
     TMetaCustomTrigger::SetBody(definition);
-    qWarning().noquote() << QStringLiteral("The definition of DDL trigger %1 has no AS before its body; it is kept "
-                                           "as stored")
+    qWarning().noquote() << QStringLiteral(
+                                "The definition of DDL trigger %1 has no AS before its body; it is kept "
+                                "as stored")
                                 .arg(GetName());
   }
 }
@@ -745,7 +761,8 @@ QString TMsCLRSystemTrigger::GetExternalNameClause() const {
   const QString name = GetCLRMethodFullName();
   if (name.isEmpty())
     throw EDatabaseError(
-        QStringLiteral("The CLR trigger %1 cannot be written: its assembly method is not known").arg(GetName()));
+        QStringLiteral("The CLR trigger %1 cannot be written: its assembly method is not known")
+            .arg(GetName()));
   return QStringLiteral("EXTERNAL NAME ") + name;
 }
 
@@ -766,8 +783,9 @@ void TMsCLRSystemTrigger::LoadFromQuery(TEngQuery* query, int flags) {
 // ---------------------------------------------------------------------------------------------------
 
 void MsRegisterTriggerClasses() {
-  for (TVGObjectClass cls : {TMsTrigger::ClassRef(), TMsTriggers::ClassRef(), TMsBaseSystemTrigger::ClassRef(),
-                             TMsSystemTrigger::ClassRef(), TMsCLRSystemTrigger::ClassRef(),
-                             TMsSystemTriggers::ClassRef(), TMsCLRSystemTriggers::ClassRef()})
+  for (TVGObjectClass cls :
+       {TMsTrigger::ClassRef(), TMsTriggers::ClassRef(), TMsBaseSystemTrigger::ClassRef(),
+        TMsSystemTrigger::ClassRef(), TMsCLRSystemTrigger::ClassRef(), TMsSystemTriggers::ClassRef(),
+        TMsCLRSystemTriggers::ClassRef()})
     MsRegisterObjectClass(cls);
 }

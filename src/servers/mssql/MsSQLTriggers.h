@@ -130,7 +130,9 @@ class TMsBaseTrigger : public TMetaTrigger,
   TExecContextContainerProperties* GetExecContext() override { return FProperties->GetExecContext(); }
   // From 2005.
   bool ExecContextApplies();
-  TExtendedPropertiesContainer* GetExtendedPropertiesContainer() override { return FExtendedProperties.get(); }
+  TExtendedPropertiesContainer* GetExtendedPropertiesContainer() override {
+    return FExtendedProperties.get();
+  }
 
   void GetNewRowAlias(QString& text) override { text = QStringLiteral("INSERTED"); }
   void GetOldRowAlias(QString& text) override { text = QStringLiteral("DELETED"); }
@@ -223,7 +225,9 @@ class TMsBaseSystemTrigger : public TMetaSystemTrigger,
   const QStringList& GetLoadWarnings() const { return FLoadWarnings; }
   TTriggerProperties* GetProperties() const { return FProperties.get(); }
   TExecContextContainerProperties* GetExecContext() override { return FProperties->GetExecContext(); }
-  TExtendedPropertiesContainer* GetExtendedPropertiesContainer() override { return FExtendedProperties.get(); }
+  TExtendedPropertiesContainer* GetExtendedPropertiesContainer() override {
+    return FExtendedProperties.get();
+  }
   // The trigger belongs to the server (ON ALL SERVER), not to a database.
   bool IsServerTrigger();
 

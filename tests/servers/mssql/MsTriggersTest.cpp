@@ -6,8 +6,8 @@
 // Every script is split at GO and classified, and each CREATE or ALTER head is read back by the
 // head grammar to the same name, target and events.
 
-#include "DBAMsSQLConnection.h"
 #include "DBACoreEngine.h"
+#include "DBAMsSQLConnection.h"
 #include "Host.h"
 #include "MetaParser.h"
 #include "MetaServer.h"
@@ -199,8 +199,8 @@ TEST_F(MsTriggerScripts, StateLinesOf2000And2005) {
 // before 2000 the timing is FOR.
 TEST_F(MsTriggerScripts, CreateScriptsReadBackByTheHeadGrammar) {
   NewDatabase(10);
-  auto* trigger = dynamic_cast<TMsTrigger*>(static_cast<TVGObject*>(
-      Table->FindChildMetaList(TMsTrigger::ClassRef())->AddNew()));
+  auto* trigger = dynamic_cast<TMsTrigger*>(
+      static_cast<TVGObject*>(Table->FindChildMetaList(TMsTrigger::ClassRef())->AddNew()));
   ASSERT_NE(trigger, nullptr);
   trigger->SetObjectName(u"trg ]audit"_s);
   EXPECT_EQ(Definition(trigger),
@@ -212,10 +212,11 @@ TEST_F(MsTriggerScripts, CreateScriptsReadBackByTheHeadGrammar) {
   trigger->SetBody(u"INSERT INTO dbo.log (what) VALUES ('C:\\')"_s);
   trigger->SetActive(false);
   const QString script = Definition(trigger);
-  EXPECT_EQ(script,
-            "CREATE TRIGGER [dbo].[trg ]]audit] ON [dbo].[T]\r\nWITH EXEC AS OWNER\r\nAFTER INSERT, DELETE\r\n"
-            "NOT FOR REPLICATION\r\nAS\r\nINSERT INTO dbo.log (what) VALUES ('C:\\')\r\nGO\r\n\r\n"
-            "-- Changing trigger state\r\nDISABLE TRIGGER [dbo].[trg ]]audit]\r\n  ON [dbo].[T]\r\nGO");
+  EXPECT_EQ(
+      script,
+      "CREATE TRIGGER [dbo].[trg ]]audit] ON [dbo].[T]\r\nWITH EXEC AS OWNER\r\nAFTER INSERT, DELETE\r\n"
+      "NOT FOR REPLICATION\r\nAS\r\nINSERT INTO dbo.log (what) VALUES ('C:\\')\r\nGO\r\n\r\n"
+      "-- Changing trigger state\r\nDISABLE TRIGGER [dbo].[trg ]]audit]\r\n  ON [dbo].[T]\r\nGO");
   // The DISABLE TRIGGER statement is one the module's parser does not classify.
   EXPECT_EQ(Classified(script), (QStringList{"Create", ""}));
   const THead head = ReadHead(Statements(script).at(0));
@@ -242,7 +243,8 @@ TEST_F(MsTriggerScripts, AlterThenState) {
   trigger->SetActive(false);
   const QString both = Alter(trigger);
   EXPECT_EQ(both,
-            "ALTER TRIGGER [dbo].[trg] ON [dbo].[T]\r\nAFTER INSERT\r\nNOT FOR REPLICATION\r\nAS\r\nPRINT 'new'\r\nGO"
+            "ALTER TRIGGER [dbo].[trg] ON [dbo].[T]\r\nAFTER INSERT\r\nNOT FOR REPLICATION\r\nAS\r\nPRINT "
+            "'new'\r\nGO"
             "\r\n\r\n-- Changing trigger state\r\nDISABLE TRIGGER [dbo].[trg]\r\n  ON [dbo].[T]\r\nGO");
   EXPECT_EQ(Classified(both), (QStringList{"Alter", ""}));
   EXPECT_EQ(ReadHead(Statements(both).at(0)).Events, QStringList{"INSERT"});
@@ -258,9 +260,10 @@ TEST_F(MsTriggerScripts, AlterThenState) {
   TMsTrigger* first = Trigger(Table, u"trg_first"_s);
   first->SetActive(false);
   first->SetBody(u"PRINT 'later'"_s);
-  EXPECT_EQ(Alter(first),
-            "ALTER TRIGGER [dbo].[trg_first] ON [dbo].[T]\r\nAFTER INSERT\r\nAS\r\nPRINT 'later'\r\nGO\r\n\r\n"
-            "-- Changing trigger state\r\nDISABLE TRIGGER [dbo].[trg_first]\r\n  ON [dbo].[T]\r\nGO");
+  EXPECT_EQ(
+      Alter(first),
+      "ALTER TRIGGER [dbo].[trg_first] ON [dbo].[T]\r\nAFTER INSERT\r\nAS\r\nPRINT 'later'\r\nGO\r\n\r\n"
+      "-- Changing trigger state\r\nDISABLE TRIGGER [dbo].[trg_first]\r\n  ON [dbo].[T]\r\nGO");
   // A rename sends the body again under the new name.
   TMsTrigger* renamed = Trigger(Table, u"trg_old"_s);
   renamed->SetObjectName(u"trg_new"_s);
@@ -275,9 +278,11 @@ TEST_F(MsTriggerScripts, OptionsClause) {
   trigger->SetEncrypted(true);
   trigger->GetExecContext()->SetPrincipalId(cMsExecAsOwner);
   trigger->SetEvents(TTriggerEvents((1u << teInsert) | (1u << teUpdate)));
-  EXPECT_EQ(trigger->GetProperties()->GetOptionsClause(), "WITH ENCRYPTION,EXEC AS OWNER\r\nAFTER INSERT, UPDATE");
+  EXPECT_EQ(trigger->GetProperties()->GetOptionsClause(),
+            "WITH ENCRYPTION,EXEC AS OWNER\r\nAFTER INSERT, UPDATE");
   const QString alter = Alter(trigger);
-  EXPECT_TRUE(alter.startsWith(u"ALTER TRIGGER [dbo].[trg] ON [dbo].[T]\r\nWITH ENCRYPTION,EXEC AS OWNER\r\n"_s))
+  EXPECT_TRUE(
+      alter.startsWith(u"ALTER TRIGGER [dbo].[trg] ON [dbo].[T]\r\nWITH ENCRYPTION,EXEC AS OWNER\r\n"_s))
       << alter.toStdString();
   EXPECT_TRUE(ReadHead(Statements(alter).at(0)).Encryption);
   trigger->SetEncrypted(false);
@@ -310,9 +315,10 @@ TEST_F(MsTriggerScripts, DDLTriggerScripts) {
   trigger->SetEvents(events);
   trigger->SetBody(u"PRINT 'table changed'"_s);
   const QString script = Definition(trigger.get());
-  EXPECT_EQ(script,
-            "CREATE TRIGGER [trg] ON DATABASE\r\nAFTER CREATE_TABLE, ALTER_TABLE\r\nAS\r\nPRINT 'table changed'\r\n"
-            "GO");
+  EXPECT_EQ(
+      script,
+      "CREATE TRIGGER [trg] ON DATABASE\r\nAFTER CREATE_TABLE, ALTER_TABLE\r\nAS\r\nPRINT 'table changed'\r\n"
+      "GO");
   EXPECT_EQ(Classified(script), QStringList{"Create"});
   THead head = ReadHead(Statements(script).at(0));
   EXPECT_EQ(head.Name, "[trg]");
@@ -323,7 +329,8 @@ TEST_F(MsTriggerScripts, DDLTriggerScripts) {
     events.set(size_t(MsDDLEvents.indexOf(QString::fromLatin1(name))));
   trigger->SetEvents(events);
   // Event order is list order: the view events come after the table events there.
-  EXPECT_EQ(trigger->GetFlaggedEventsText(), "CREATE_TABLE, ALTER_TABLE, DROP_TABLE, \r\n      CREATE_VIEW, DROP_VIEW");
+  EXPECT_EQ(trigger->GetFlaggedEventsText(),
+            "CREATE_TABLE, ALTER_TABLE, DROP_TABLE, \r\n      CREATE_VIEW, DROP_VIEW");
   head = ReadHead(Statements(Definition(trigger.get())).at(0));
   EXPECT_EQ(head.Events.size(), 5);
 
@@ -357,8 +364,8 @@ TEST_F(MsTriggerScripts, HeadGrammarCases) {
        "[s].[t]", "[s].[T]", "update,delete"},
       {"CREATE TRIGGER t ON \"my view\" INSTEAD OF INSERT WITH APPEND NOT FOR REPLICATION AS SELECT 1", "t",
        "\"my view\"", "INSERT"},
-      {"CREATE TRIGGER t ON ALL SERVER WITH EXEC AS SELF FOR DDL_LOGIN_EVENTS, CREATE_DATABASE AS ROLLBACK", "t",
-       "ALL SERVER", "DDL_LOGIN_EVENTS,CREATE_DATABASE"},
+      {"CREATE TRIGGER t ON ALL SERVER WITH EXEC AS SELF FOR DDL_LOGIN_EVENTS, CREATE_DATABASE AS ROLLBACK",
+       "t", "ALL SERVER", "DDL_LOGIN_EVENTS,CREATE_DATABASE"},
       {"ALTER TRIGGER t ON DATABASE AFTER CREATE_TABLE -- why\r\nAS\r\nPRINT 'AS'", "t", "DATABASE",
        "CREATE_TABLE"},
       // The stored header as the loader hands it over: cut at the body's AS, which opens a comment.
@@ -391,8 +398,8 @@ TEST_F(MsTriggerScripts, SplitDefinitionKeepsWhatItCannotRead) {
       << error.toStdString();
   EXPECT_EQ(body, "  SELECT 'AS'");
   // A comment holding AS in the header, and a line comment in a text of bare line feeds.
-  EXPECT_TRUE(TMsTrigger::SplitDefinition(u"CREATE TRIGGER t /* AS */ ON T FOR UPDATE -- x\nAS\nPRINT 1"_s, body,
-                                          error))
+  EXPECT_TRUE(TMsTrigger::SplitDefinition(u"CREATE TRIGGER t /* AS */ ON T FOR UPDATE -- x\nAS\nPRINT 1"_s,
+                                          body, error))
       << error.toStdString();
   EXPECT_EQ(body, "PRINT 1");
   for (const QString& text : {u"CREATE TRIGGER t ON T FOR INSERT"_s, u"CREATE TRIGGER t ON T AS PRINT 1"_s}) {
@@ -457,17 +464,25 @@ class MsTriggerCatalog : public ::testing::Test {
     const QString sql = q.GetSQL();
     const TRecordedResult rows = Rows(
         QStringLiteral(
-            "SELECT o.object_id AS oid, o.name AS name, 0 AS tblstatus, 0 AS status, s.schema_id AS contcontoid, "
-            "s.name AS contcontname, t.object_id AS contoid, t.name AS contname, t.type AS type, o.create_date "
+            "SELECT o.object_id AS oid, o.name AS name, 0 AS tblstatus, 0 AS status, s.schema_id AS "
+            "contcontoid, "
+            "s.name AS contcontname, t.object_id AS contoid, t.name AS contname, t.type AS type, "
+            "o.create_date "
             "AS create_date, o.modify_date AS modify_date, NULL AS comment, o.is_disabled AS is_disabled, "
             "CASE WHEN m.definition IS NULL THEN 1 ELSE 0 END AS encrypted, "
-            "EXISTS (SELECT 1 FROM trigger_events e WHERE e.object_id = o.object_id AND e.type = 2) AS is_update, "
-            "EXISTS (SELECT 1 FROM trigger_events e WHERE e.object_id = o.object_id AND e.type = 3) AS is_delete, "
-            "EXISTS (SELECT 1 FROM trigger_events e WHERE e.object_id = o.object_id AND e.type = 1) AS is_insert, "
+            "EXISTS (SELECT 1 FROM trigger_events e WHERE e.object_id = o.object_id AND e.type = 2) AS "
+            "is_update, "
+            "EXISTS (SELECT 1 FROM trigger_events e WHERE e.object_id = o.object_id AND e.type = 3) AS "
+            "is_delete, "
+            "EXISTS (SELECT 1 FROM trigger_events e WHERE e.object_id = o.object_id AND e.type = 1) AS "
+            "is_insert, "
             "o.is_not_for_replication AS is_not_for_replication, o.is_instead_of_trigger AS "
-            "is_instead_of_trigger, m.definition AS definition, 0 AS is_recompiled, m.execute_as_principal_id AS "
-            "execute_as_principal_id FROM triggers o JOIN all_objects t ON t.object_id = o.parent_id JOIN schemas "
-            "s ON s.schema_id = t.schema_id LEFT JOIN sql_modules m ON m.object_id = o.object_id WHERE o.type = "
+            "is_instead_of_trigger, m.definition AS definition, 0 AS is_recompiled, "
+            "m.execute_as_principal_id AS "
+            "execute_as_principal_id FROM triggers o JOIN all_objects t ON t.object_id = o.parent_id JOIN "
+            "schemas "
+            "s ON s.schema_id = t.schema_id LEFT JOIN sql_modules m ON m.object_id = o.object_id WHERE "
+            "o.type = "
             "'TR' AND t.name = '%1' ORDER BY o.name")
             .arg(parent->GetName()),
         {{u"tblstatus"_s, u"int"_s},
@@ -499,27 +514,34 @@ class MsTriggerCatalog : public ::testing::Test {
   // server (sys.server_triggers with sys.server_sql_modules), each loaded with its events.
   void LoadDDLTriggers(TMetaObject* parent, bool server) {
     const QString sql =
-        server ? u"SELECT o.object_id AS oid, o.name AS name, o.is_disabled AS is_disabled, CAST(CASE WHEN "
-                 "m.definition IS NULL THEN 1 ELSE 0 END AS bit) AS encrypted, m.definition AS definition, "
-                 "m.execute_as_principal_id AS execute_as_principal_id FROM sys.server_triggers o LEFT OUTER JOIN "
-                 "sys.server_sql_modules m ON m.object_id = o.object_id ORDER BY o.name"_s
-               : u"SELECT o.object_id AS oid, o.name AS name, o.is_disabled AS is_disabled, "
-                 "o.is_instead_of_trigger AS is_instead_of_trigger, CAST(CASE WHEN m.definition IS NULL THEN 1 "
-                 "ELSE 0 END AS bit) AS encrypted, m.definition AS definition, m.execute_as_principal_id AS "
-                 "execute_as_principal_id FROM sys.triggers o LEFT OUTER JOIN sys.sql_modules m ON m.object_id = "
-                 "o.object_id WHERE o.parent_class = 0 ORDER BY o.name"_s;
+        server
+            ? u"SELECT o.object_id AS oid, o.name AS name, o.is_disabled AS is_disabled, CAST(CASE WHEN "
+              "m.definition IS NULL THEN 1 ELSE 0 END AS bit) AS encrypted, m.definition AS definition, "
+              "m.execute_as_principal_id AS execute_as_principal_id FROM sys.server_triggers o LEFT OUTER "
+              "JOIN "
+              "sys.server_sql_modules m ON m.object_id = o.object_id ORDER BY o.name"_s
+            : u"SELECT o.object_id AS oid, o.name AS name, o.is_disabled AS is_disabled, "
+              "o.is_instead_of_trigger AS is_instead_of_trigger, CAST(CASE WHEN m.definition IS NULL THEN 1 "
+              "ELSE 0 END AS bit) AS encrypted, m.definition AS definition, m.execute_as_principal_id AS "
+              "execute_as_principal_id FROM sys.triggers o LEFT OUTER JOIN sys.sql_modules m ON m.object_id "
+              "= "
+              "o.object_id WHERE o.parent_class = 0 ORDER BY o.name"_s;
     const TRecordedResult rows =
-        server ? Rows(u"SELECT o.object_id AS oid, o.name AS name, o.is_disabled AS is_disabled, CASE WHEN "
-                      "m.definition IS NULL THEN 1 ELSE 0 END AS encrypted, m.definition AS definition, "
-                      "m.execute_as_principal_id AS execute_as_principal_id FROM server_triggers o LEFT JOIN "
-                      "server_sql_modules m ON m.object_id = o.object_id ORDER BY o.name"_s,
-                      {{u"encrypted"_s, u"bit"_s}})
-               : Rows(u"SELECT o.object_id AS oid, o.name AS name, o.is_disabled AS is_disabled, "
-                      "o.is_instead_of_trigger AS is_instead_of_trigger, CASE WHEN m.definition IS NULL THEN 1 ELSE "
-                      "0 END AS encrypted, m.definition AS definition, m.execute_as_principal_id AS "
-                      "execute_as_principal_id FROM triggers o LEFT JOIN sql_modules m ON m.object_id = o.object_id "
-                      "WHERE o.parent_class = 0 ORDER BY o.name"_s,
-                      {{u"encrypted"_s, u"bit"_s}});
+        server ? Rows(
+                     u"SELECT o.object_id AS oid, o.name AS name, o.is_disabled AS is_disabled, CASE WHEN "
+                     "m.definition IS NULL THEN 1 ELSE 0 END AS encrypted, m.definition AS definition, "
+                     "m.execute_as_principal_id AS execute_as_principal_id FROM server_triggers o LEFT JOIN "
+                     "server_sql_modules m ON m.object_id = o.object_id ORDER BY o.name"_s,
+                     {{u"encrypted"_s, u"bit"_s}})
+               : Rows(
+                     u"SELECT o.object_id AS oid, o.name AS name, o.is_disabled AS is_disabled, "
+                     "o.is_instead_of_trigger AS is_instead_of_trigger, CASE WHEN m.definition IS NULL THEN "
+                     "1 ELSE "
+                     "0 END AS encrypted, m.definition AS definition, m.execute_as_principal_id AS "
+                     "execute_as_principal_id FROM triggers o LEFT JOIN sql_modules m ON m.object_id = "
+                     "o.object_id "
+                     "WHERE o.parent_class = 0 ORDER BY o.name"_s,
+                     {{u"encrypted"_s, u"bit"_s}});
     Server->On(sql).Returns(rows.Columns, rows.Rows);
     // The events of each trigger, as the module asks for them.
     for (const auto& row : rows.Rows) {
@@ -528,14 +550,17 @@ class MsTriggerCatalog : public ::testing::Test {
           server ? Rows(QStringLiteral("SELECT type, type_desc FROM server_events WHERE object_id = %1 AND "
                                        "is_trigger_event = 1 ORDER BY type")
                             .arg(oid))
-                 : Rows(QStringLiteral("SELECT type, type_desc FROM trigger_events WHERE object_id = %1 ORDER BY type")
+                 : Rows(QStringLiteral(
+                            "SELECT type, type_desc FROM trigger_events WHERE object_id = %1 ORDER BY type")
                             .arg(oid));
       Server
-          ->On(server ? QStringLiteral("SELECT o.type, o.type_desc FROM sys.server_events o WHERE o.object_id = %1 "
-                                       "AND o.is_trigger_event = 1 ORDER BY o.type")
+          ->On(server ? QStringLiteral(
+                            "SELECT o.type, o.type_desc FROM sys.server_events o WHERE o.object_id = %1 "
+                            "AND o.is_trigger_event = 1 ORDER BY o.type")
                             .arg(oid)
-                      : QStringLiteral("SELECT o.type, o.type_desc FROM sys.trigger_events o WHERE o.object_id = %1 "
-                                       "ORDER BY o.type")
+                      : QStringLiteral(
+                            "SELECT o.type, o.type_desc FROM sys.trigger_events o WHERE o.object_id = %1 "
+                            "ORDER BY o.type")
                             .arg(oid))
           .Returns(events.Columns, events.Rows);
     }
@@ -581,9 +606,10 @@ TEST_F(MsTriggerCatalog, TableAndViewTriggersLoad) {
   EXPECT_EQ(audit->GetEvents(), TTriggerEvents((1u << teInsert) | (1u << teUpdate)));
   QString body;
   audit->GetBody(body);
-  EXPECT_EQ(body,
-            "-- records who changed what AS the rows arrive\r\nSET NOCOUNT ON;\r\nINSERT INTO dbo.audit (what, "
-            "folder)\r\nSELECT 'order AS placed', 'C:\\' FROM inserted");
+  EXPECT_EQ(
+      body,
+      "-- records who changed what AS the rows arrive\r\nSET NOCOUNT ON;\r\nINSERT INTO dbo.audit (what, "
+      "folder)\r\nSELECT 'order AS placed', 'C:\\' FROM inserted");
   audit->SetBody(body + u";"_s);
   const QString alter = [&] {
     QString text;
@@ -609,7 +635,8 @@ TEST_F(MsTriggerCatalog, TableAndViewTriggersLoad) {
   remove->GetDefinition(create);
   EXPECT_EQ(create,
             "CREATE TRIGGER [dbo].[trg ]]remove] ON [dbo].[orders]\r\nAFTER DELETE\r\nAS\r\nBEGIN\r\n  PRINT "
-            "'removed'\r\nEND\r\nGO\r\n\r\n-- Changing trigger state\r\nDISABLE TRIGGER [dbo].[trg ]]remove]\r\n  ON "
+            "'removed'\r\nEND\r\nGO\r\n\r\n-- Changing trigger state\r\nDISABLE TRIGGER [dbo].[trg "
+            "]]remove]\r\n  ON "
             "[dbo].[orders]\r\nGO");
 
   // Lines ending in a bare line feed with a line comment before AS: read through the grammar.
@@ -679,7 +706,8 @@ TEST_F(MsTriggerCatalog, UnreadableAndEncryptedTriggersKeepTheirCode) {
   // Its state can change; an ALTER would replace its code with the placeholder and is refused.
   secret->SetActive(false);
   secret->GetAlterScript(text);
-  EXPECT_EQ(text, "-- Changing trigger state\r\nDISABLE TRIGGER [dbo].[trg_secret]\r\n  ON [dbo].[orders]\r\nGO");
+  EXPECT_EQ(text,
+            "-- Changing trigger state\r\nDISABLE TRIGGER [dbo].[trg_secret]\r\n  ON [dbo].[orders]\r\nGO");
   EXPECT_EQ(secret->GetImageIndex(), 124);
   secret->SetNotForReplication(true);
   EXPECT_THROW(secret->GetAlterScript(text), EDatabaseError);
@@ -699,23 +727,28 @@ TEST_F(MsTriggerCatalog, DDLTriggersLoadWithTheirEvents) {
   ASSERT_NE(ddl, nullptr);
   QString text;
   ddl->GetDefinition(text);
-  EXPECT_EQ(text, "CREATE TRIGGER [trg_ddl] ON DATABASE\r\nAFTER CREATE_TABLE, ALTER_TABLE\r\nAS\r\nPRINT 'Tables AS "
-                  "they change'\r\nGO");
+  EXPECT_EQ(
+      text,
+      "CREATE TRIGGER [trg_ddl] ON DATABASE\r\nAFTER CREATE_TABLE, ALTER_TABLE\r\nAS\r\nPRINT 'Tables AS "
+      "they change'\r\nGO");
   EXPECT_TRUE(ddl->GetLoadWarnings().isEmpty());
 
   TMsSystemTrigger* five = FindDDL(u"trg_ddl_five"_s);
   ASSERT_NE(five, nullptr);
   EXPECT_FALSE(five->IsActive());
   five->GetDefinition(text);
-  EXPECT_EQ(text,
-            "CREATE TRIGGER [trg_ddl_five] ON DATABASE\r\nWITH EXEC AS OWNER\r\nAFTER CREATE_TABLE, ALTER_TABLE, "
-            "DROP_TABLE, \r\n      CREATE_VIEW, DROP_VIEW\r\nAS\r\nROLLBACK\r\nGO\r\n\r\n-- Changing trigger state\r\n"
-            "DISABLE TRIGGER [trg_ddl_five]\r\n  ON DATABASE\r\nGO");
+  EXPECT_EQ(
+      text,
+      "CREATE TRIGGER [trg_ddl_five] ON DATABASE\r\nWITH EXEC AS OWNER\r\nAFTER CREATE_TABLE, ALTER_TABLE, "
+      "DROP_TABLE, \r\n      CREATE_VIEW, DROP_VIEW\r\nAS\r\nROLLBACK\r\nGO\r\n\r\n-- Changing trigger "
+      "state\r\n"
+      "DISABLE TRIGGER [trg_ddl_five]\r\n  ON DATABASE\r\nGO");
   EXPECT_EQ(Classified(text), (QStringList{"Create", ""}));
   const THead head = ReadHead(Statements(text).at(0));
   EXPECT_EQ(head.Name, "[trg_ddl_five]");
   EXPECT_EQ(head.Target, "DATABASE");
-  EXPECT_EQ(head.Events, (QStringList{"CREATE_TABLE", "ALTER_TABLE", "DROP_TABLE", "CREATE_VIEW", "DROP_VIEW"}));
+  EXPECT_EQ(head.Events,
+            (QStringList{"CREATE_TABLE", "ALTER_TABLE", "DROP_TABLE", "CREATE_VIEW", "DROP_VIEW"}));
   // An event less: one ALTER TRIGGER, the trigger disabled again after it.
   TMsDDLEventSet events = five->GetEvents();
   events.reset(size_t(MsDDLEvents.indexOf(u"DROP_VIEW"_s)));
@@ -745,8 +778,9 @@ TEST_F(MsTriggerCatalog, AnUnknownServerEventIsKeptAsItsNumber) {
   EXPECT_EQ(trigger->GetEventsCaption(), "296");
   QString text;
   trigger->GetDefinition(text);
-  EXPECT_EQ(text, "CREATE TRIGGER [srv_config] ON ALL SERVER\r\nAFTER 296\r\nAS\r\nPRINT 'configuration "
-                  "changed'\r\nGO");
+  EXPECT_EQ(text,
+            "CREATE TRIGGER [srv_config] ON ALL SERVER\r\nAFTER 296\r\nAS\r\nPRINT 'configuration "
+            "changed'\r\nGO");
   EXPECT_FALSE(text.contains(u"INSERT"_s));
   trigger->GetInfoText(text);
   EXPECT_TRUE(text.contains(u"296"_s));
