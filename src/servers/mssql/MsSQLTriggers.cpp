@@ -36,6 +36,23 @@ QString NewBodyText() {
          LocalizeText(QStringLiteral("langInsertTrigBody"), QStringLiteral("/* Insert real trigger body */"));
 }
 
+// The body after its AS: the blank lines before it and the line breaks after it removed, for lines
+// ending in a carriage return and line feed or in a line feed alone.
+QString TrimBodyText(const QString& text) {
+  QString value = text;
+  for (;;) {
+    const qsizetype lf = value.indexOf(u'\n');
+    if (lf < 0 || !value.left(lf).trimmed().isEmpty()) break;
+    value.remove(0, lf + 1);
+  }
+  qsizetype runStart = value.size();
+  while (runStart > 0 && QStringView(u" \t\r\n").contains(value.at(runStart - 1))) --runStart;
+  qsizetype cut = -1;
+  for (qsizetype i = runStart; i < value.size() && cut < 0; ++i)
+    if (value.at(i) == u'\r' || value.at(i) == u'\n') cut = i;
+  return cut < 0 ? value : value.left(cut);
+}
+
 // What the statement builder asks of a trigger's body beyond its text.
 struct TBodyState {
   bool Raw = false;      // the body is the whole stored statement
@@ -457,7 +474,7 @@ bool TMsTrigger::SplitDefinition(const QString& definition, QString& body, QStri
     error = QStringLiteral("no AS follows the events");
     return false;
   }
-  body = MsTrimBlankLines(definition.mid(as - 1 + 2));
+  body = TrimBodyText(definition.mid(as - 1 + 2));
   return true;
 }
 
@@ -726,7 +743,7 @@ void TMsSystemTrigger::LoadFromQuery(TEngQuery* query, int flags) {
   const QString definition = TrimBlankLines(MsRowString(query, QStringLiteral("definition")));
   const int as = FindRoutineBodyAs(definition);
   if (as > 0) {
-    TMetaCustomTrigger::SetBody(MsTrimBlankLines(definition.mid(as - 1 + 2)));
+    TMetaCustomTrigger::SetBody(TrimBodyText(definition.mid(as - 1 + 2)));
   } else {
     FRawDefinition = true;
     TMetaCustomTrigger::SetBody(definition);

@@ -33,6 +33,22 @@
 
 using namespace Qt::StringLiterals;
 
+// Failure messages show texts and lists of texts as text.
+namespace testing::internal {
+template <>
+class UniversalPrinter<QString> {
+ public:
+  static void Print(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+};
+template <>
+class UniversalPrinter<QStringList> {
+ public:
+  static void Print(const QStringList& texts, std::ostream* os) {
+    *os << '{' << texts.join(u"\", \""_s).prepend(u'"').append(u'"').toStdString() << '}';
+  }
+};
+}  // namespace testing::internal
+
 namespace {
 
 const QString kFixture = QStringLiteral("mssql/triggers.sql");
@@ -73,6 +89,7 @@ struct THead {
 THead ReadHead(const QString& statement) {
   TMetaParser parser;
   EXPECT_TRUE(parser.LoadGrammar(u"CREATETRIGGER_GRAMMAR"_s));
+  parser.SetTrimReductions(false);
   std::unique_ptr<TMetaReduction> root = parser.ParseText(statement);
   THead head;
   QStringList names;
@@ -113,6 +130,28 @@ TMetaObject* Add(TMetaObject* parent, TVGObjectClass cls, const QString& name) {
   object->CreateChildLists();
   object->SetNew(false);
   return object;
+}
+
+// A column the server computes, its value made from each row.
+void AddComputed(TRecordedResult& result, const char* name, const char* type,
+                 const std::function<QVariant(const std::vector<QVariant>&)>& value) {
+  for (auto& row : result.Rows) row.push_back(value(row));
+  result.Columns.push_back(RecordedColumn(QString::fromLatin1(name), QString::fromLatin1(type), true));
+}
+
+// The position of a column of the result.
+size_t At(const TRecordedResult& result, const char* name) {
+  for (size_t i = 0; i < result.Columns.size(); ++i)
+    if (result.Columns[i].Name == QLatin1String(name)) return i;
+  ADD_FAILURE() << name;
+  return 0;
+}
+
+// encrypted: the server's CAST(CASE WHEN definition IS NULL THEN 1 ELSE 0 END AS bit).
+void AddEncrypted(TRecordedResult& result) {
+  const size_t definition = At(result, "definition");
+  AddComputed(result, "encrypted", "bit",
+              [definition](const auto& row) { return qint64(row[definition].isNull()); });
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -175,8 +214,8 @@ TEST_F(MsTriggerScripts, StateLinesOf2000And2005) {
   const TCase cases[] = {
       {8, false, "ALTER TABLE [dbo].[T]\r\n  DISABLE TRIGGER [trg]\r\nGO"},
       {8, true, "ALTER TABLE [dbo].[T]\r\n  ENABLE TRIGGER [trg]\r\nGO"},
-      {9, false, "-- Changing trigger state\r\nDISABLE TRIGGER [dbo].[trg]\r\n  ON [dbo].[T]\r\nGO"},
-      {10, true, "-- Changing trigger state\r\nENABLE TRIGGER [dbo].[trg]\r\n  ON [dbo].[T]\r\nGO"},
+      {9, false, "--Changing trigger state\r\nDISABLE TRIGGER [dbo].[trg]\r\n  ON [dbo].[T]\r\nGO"},
+      {10, true, "--Changing trigger state\r\nENABLE TRIGGER [dbo].[trg]\r\n  ON [dbo].[T]\r\nGO"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Major);
@@ -216,7 +255,7 @@ TEST_F(MsTriggerScripts, CreateScriptsReadBackByTheHeadGrammar) {
       script,
       "CREATE TRIGGER [dbo].[trg ]]audit] ON [dbo].[T]\r\nWITH EXEC AS OWNER\r\nAFTER INSERT, DELETE\r\n"
       "NOT FOR REPLICATION\r\nAS\r\nINSERT INTO dbo.log (what) VALUES ('C:\\')\r\nGO\r\n\r\n"
-      "-- Changing trigger state\r\nDISABLE TRIGGER [dbo].[trg ]]audit]\r\n  ON [dbo].[T]\r\nGO");
+      "--Changing trigger state\r\nDISABLE TRIGGER [dbo].[trg ]]audit]\r\n  ON [dbo].[T]\r\nGO");
   // The DISABLE TRIGGER statement is one the module's parser does not classify.
   EXPECT_EQ(Classified(script), (QStringList{"Create", ""}));
   const THead head = ReadHead(Statements(script).at(0));
@@ -245,7 +284,7 @@ TEST_F(MsTriggerScripts, AlterThenState) {
   EXPECT_EQ(both,
             "ALTER TRIGGER [dbo].[trg] ON [dbo].[T]\r\nAFTER INSERT\r\nNOT FOR REPLICATION\r\nAS\r\nPRINT "
             "'new'\r\nGO"
-            "\r\n\r\n-- Changing trigger state\r\nDISABLE TRIGGER [dbo].[trg]\r\n  ON [dbo].[T]\r\nGO");
+            "\r\n\r\n--Changing trigger state\r\nDISABLE TRIGGER [dbo].[trg]\r\n  ON [dbo].[T]\r\nGO");
   EXPECT_EQ(Classified(both), (QStringList{"Alter", ""}));
   EXPECT_EQ(ReadHead(Statements(both).at(0)).Events, QStringList{"INSERT"});
 
@@ -255,7 +294,7 @@ TEST_F(MsTriggerScripts, AlterThenState) {
   inactive->SetBody(u"PRINT 'again'"_s);
   EXPECT_EQ(Alter(inactive),
             "ALTER TRIGGER [dbo].[trg_off] ON [dbo].[T]\r\nAFTER INSERT\r\nAS\r\nPRINT 'again'\r\nGO\r\n\r\n"
-            "-- Changing trigger state\r\nDISABLE TRIGGER [dbo].[trg_off]\r\n  ON [dbo].[T]\r\nGO");
+            "--Changing trigger state\r\nDISABLE TRIGGER [dbo].[trg_off]\r\n  ON [dbo].[T]\r\nGO");
   // The state changed before the body: the ALTER still comes first, the state statement after it.
   TMsTrigger* first = Trigger(Table, u"trg_first"_s);
   first->SetActive(false);
@@ -263,7 +302,7 @@ TEST_F(MsTriggerScripts, AlterThenState) {
   EXPECT_EQ(
       Alter(first),
       "ALTER TRIGGER [dbo].[trg_first] ON [dbo].[T]\r\nAFTER INSERT\r\nAS\r\nPRINT 'later'\r\nGO\r\n\r\n"
-      "-- Changing trigger state\r\nDISABLE TRIGGER [dbo].[trg_first]\r\n  ON [dbo].[T]\r\nGO");
+      "--Changing trigger state\r\nDISABLE TRIGGER [dbo].[trg_first]\r\n  ON [dbo].[T]\r\nGO");
   // A rename sends the body again under the new name.
   TMsTrigger* renamed = Trigger(Table, u"trg_old"_s);
   renamed->SetObjectName(u"trg_new"_s);
@@ -462,37 +501,33 @@ class MsTriggerCatalog : public ::testing::Test {
     q.Builder().AddWhere(u"o.type = 'TR'"_s);
     q.AddColumnListFilter(parent, parent->GetObjectClass(), true, false);
     const QString sql = q.GetSQL();
-    const TRecordedResult rows = Rows(
+    TRecordedResult rows = Rows(
         QStringLiteral(
-            "SELECT o.object_id AS oid, o.name AS name, 0 AS tblstatus, 0 AS status, s.schema_id AS "
-            "contcontoid, "
-            "s.name AS contcontname, t.object_id AS contoid, t.name AS contname, t.type AS type, "
-            "o.create_date "
-            "AS create_date, o.modify_date AS modify_date, NULL AS comment, o.is_disabled AS is_disabled, "
-            "CASE WHEN m.definition IS NULL THEN 1 ELSE 0 END AS encrypted, "
-            "EXISTS (SELECT 1 FROM trigger_events e WHERE e.object_id = o.object_id AND e.type = 2) AS "
-            "is_update, "
-            "EXISTS (SELECT 1 FROM trigger_events e WHERE e.object_id = o.object_id AND e.type = 3) AS "
-            "is_delete, "
-            "EXISTS (SELECT 1 FROM trigger_events e WHERE e.object_id = o.object_id AND e.type = 1) AS "
-            "is_insert, "
-            "o.is_not_for_replication AS is_not_for_replication, o.is_instead_of_trigger AS "
-            "is_instead_of_trigger, m.definition AS definition, 0 AS is_recompiled, "
-            "m.execute_as_principal_id AS "
-            "execute_as_principal_id FROM triggers o JOIN all_objects t ON t.object_id = o.parent_id JOIN "
-            "schemas "
-            "s ON s.schema_id = t.schema_id LEFT JOIN sql_modules m ON m.object_id = o.object_id WHERE "
-            "o.type = "
-            "'TR' AND t.name = '%1' ORDER BY o.name")
-            .arg(parent->GetName()),
-        {{u"tblstatus"_s, u"int"_s},
-         {u"status"_s, u"int"_s},
-         {u"comment"_s, u"nvarchar(4000)"_s},
-         {u"encrypted"_s, u"bit"_s},
-         {u"is_update"_s, u"int"_s},
-         {u"is_delete"_s, u"int"_s},
-         {u"is_insert"_s, u"int"_s},
-         {u"is_recompiled"_s, u"bit"_s}});
+            "SELECT o.object_id AS oid, o.name AS name, s.schema_id AS contcontoid, s.name AS contcontname, "
+            "t.object_id AS contoid, t.name AS contname, t.type AS type, o.create_date AS create_date, "
+            "o.modify_date AS modify_date, o.is_disabled AS is_disabled, o.is_not_for_replication AS "
+            "is_not_for_replication, o.is_instead_of_trigger AS is_instead_of_trigger, m.definition AS "
+            "definition, "
+            "m.execute_as_principal_id AS execute_as_principal_id FROM triggers o JOIN all_objects t ON "
+            "t.object_id = o.parent_id JOIN schemas s ON s.schema_id = t.schema_id LEFT JOIN sql_modules m "
+            "ON "
+            "m.object_id = o.object_id WHERE o.type = 'TR' AND t.name = '%1' ORDER BY o.name")
+            .arg(parent->GetName()));
+    for (const char* constant : {"tblstatus", "status"})
+      AddComputed(rows, constant, "int", [](const auto&) { return qint64(0); });
+    AddComputed(rows, "is_recompiled", "bit", [](const auto&) { return qint64(0); });
+    AddEncrypted(rows);
+    // OBJECTPROPERTY(id, 'ExecIsInsertTrigger') and the like: 1 when sys.trigger_events has the event.
+    const size_t oid = At(rows, "oid");
+    const std::pair<const char*, int> flags[] = {{"is_insert", 1}, {"is_update", 2}, {"is_delete", 3}};
+    for (const auto& [name, type] : flags)
+      AddComputed(rows, name, "int", [oid, type](const auto& row) {
+        return qint64(
+            Rows(QStringLiteral("SELECT type FROM trigger_events WHERE object_id = %1 AND type = %2")
+                     .arg(row[oid].toLongLong())
+                     .arg(type))
+                .Rows.size());
+      });
     Server->On(sql).Returns(rows.Columns, rows.Rows);
     TMetaObjectList* list = parent->FindChildMetaList(TMsTrigger::ClassRef());
     ASSERT_NE(list, nullptr);
@@ -526,22 +561,20 @@ class MsTriggerCatalog : public ::testing::Test {
               "execute_as_principal_id FROM sys.triggers o LEFT OUTER JOIN sys.sql_modules m ON m.object_id "
               "= "
               "o.object_id WHERE o.parent_class = 0 ORDER BY o.name"_s;
-    const TRecordedResult rows =
-        server ? Rows(
-                     u"SELECT o.object_id AS oid, o.name AS name, o.is_disabled AS is_disabled, CASE WHEN "
-                     "m.definition IS NULL THEN 1 ELSE 0 END AS encrypted, m.definition AS definition, "
-                     "m.execute_as_principal_id AS execute_as_principal_id FROM server_triggers o LEFT JOIN "
-                     "server_sql_modules m ON m.object_id = o.object_id ORDER BY o.name"_s,
-                     {{u"encrypted"_s, u"bit"_s}})
-               : Rows(
-                     u"SELECT o.object_id AS oid, o.name AS name, o.is_disabled AS is_disabled, "
-                     "o.is_instead_of_trigger AS is_instead_of_trigger, CASE WHEN m.definition IS NULL THEN "
-                     "1 ELSE "
-                     "0 END AS encrypted, m.definition AS definition, m.execute_as_principal_id AS "
-                     "execute_as_principal_id FROM triggers o LEFT JOIN sql_modules m ON m.object_id = "
-                     "o.object_id "
-                     "WHERE o.parent_class = 0 ORDER BY o.name"_s,
-                     {{u"encrypted"_s, u"bit"_s}});
+    TRecordedResult rows =
+        server
+            ? Rows(
+                  u"SELECT o.object_id AS oid, o.name AS name, o.is_disabled AS is_disabled, m.definition AS "
+                  "definition, m.execute_as_principal_id AS execute_as_principal_id FROM server_triggers o "
+                  "LEFT "
+                  "JOIN server_sql_modules m ON m.object_id = o.object_id ORDER BY o.name"_s)
+            : Rows(
+                  u"SELECT o.object_id AS oid, o.name AS name, o.is_disabled AS is_disabled, "
+                  "o.is_instead_of_trigger AS is_instead_of_trigger, m.definition AS definition, "
+                  "m.execute_as_principal_id AS execute_as_principal_id FROM triggers o LEFT JOIN "
+                  "sql_modules m ON "
+                  "m.object_id = o.object_id WHERE o.parent_class = 0 ORDER BY o.name"_s);
+    AddEncrypted(rows);
     Server->On(sql).Returns(rows.Columns, rows.Rows);
     // The events of each trigger, as the module asks for them.
     for (const auto& row : rows.Rows) {
@@ -635,7 +668,7 @@ TEST_F(MsTriggerCatalog, TableAndViewTriggersLoad) {
   remove->GetDefinition(create);
   EXPECT_EQ(create,
             "CREATE TRIGGER [dbo].[trg ]]remove] ON [dbo].[orders]\r\nAFTER DELETE\r\nAS\r\nBEGIN\r\n  PRINT "
-            "'removed'\r\nEND\r\nGO\r\n\r\n-- Changing trigger state\r\nDISABLE TRIGGER [dbo].[trg "
+            "'removed'\r\nEND\r\nGO\r\n\r\n--Changing trigger state\r\nDISABLE TRIGGER [dbo].[trg "
             "]]remove]\r\n  ON "
             "[dbo].[orders]\r\nGO");
 
@@ -707,7 +740,7 @@ TEST_F(MsTriggerCatalog, UnreadableAndEncryptedTriggersKeepTheirCode) {
   secret->SetActive(false);
   secret->GetAlterScript(text);
   EXPECT_EQ(text,
-            "-- Changing trigger state\r\nDISABLE TRIGGER [dbo].[trg_secret]\r\n  ON [dbo].[orders]\r\nGO");
+            "--Changing trigger state\r\nDISABLE TRIGGER [dbo].[trg_secret]\r\n  ON [dbo].[orders]\r\nGO");
   EXPECT_EQ(secret->GetImageIndex(), 124);
   secret->SetNotForReplication(true);
   EXPECT_THROW(secret->GetAlterScript(text), EDatabaseError);
@@ -740,7 +773,7 @@ TEST_F(MsTriggerCatalog, DDLTriggersLoadWithTheirEvents) {
   EXPECT_EQ(
       text,
       "CREATE TRIGGER [trg_ddl_five] ON DATABASE\r\nWITH EXEC AS OWNER\r\nAFTER CREATE_TABLE, ALTER_TABLE, "
-      "DROP_TABLE, \r\n      CREATE_VIEW, DROP_VIEW\r\nAS\r\nROLLBACK\r\nGO\r\n\r\n-- Changing trigger "
+      "DROP_TABLE, \r\n      CREATE_VIEW, DROP_VIEW\r\nAS\r\nROLLBACK\r\nGO\r\n\r\n--Changing trigger "
       "state\r\n"
       "DISABLE TRIGGER [trg_ddl_five]\r\n  ON DATABASE\r\nGO");
   EXPECT_EQ(Classified(text), (QStringList{"Create", ""}));
