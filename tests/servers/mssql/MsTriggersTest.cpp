@@ -33,22 +33,6 @@
 
 using namespace Qt::StringLiterals;
 
-// Failure messages show texts and lists of texts as text.
-namespace testing::internal {
-template <>
-class UniversalPrinter<QString> {
- public:
-  static void Print(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-};
-template <>
-class UniversalPrinter<QStringList> {
- public:
-  static void Print(const QStringList& texts, std::ostream* os) {
-    *os << '{' << texts.join(u"\", \""_s).prepend(u'"').append(u'"').toStdString() << '}';
-  }
-};
-}  // namespace testing::internal
-
 namespace {
 
 const QString kFixture = QStringLiteral("mssql/triggers.sql");
@@ -467,12 +451,15 @@ class MsTriggerCatalog : public ::testing::Test {
 
   // The database "sales" of a 2008 R2 server with dbo.orders and dbo.v_orders, connected over the
   // recorded answers.
-  TMsDataBase* Connect() {
+  TMsDataBase* Connect(const char* banner = "Microsoft SQL Server 2008 R2 (SP2) - 10.50.4000.0 (X64)",
+                       const char* product = "10.50.4000.0") {
     Server = std::make_unique<TRecordedServer>(QStringList{sMsDefaultDriver});
     Server->UseFixture(kFixture);
     ScriptMsHostProbes(*Server);
-    ScriptMsBanner(*Server, "Microsoft SQL Server 2008 R2 (SP2) - 10.50.4000.0 (X64)", "10.50.4000.0",
-                   "Enterprise Edition (64-bit)", 3);
+    ScriptMsBanner(*Server, banner, product, "Enterprise Edition (64-bit)", 3);
+    // 2000 names the table function with its old prefix.
+    Server->On(u"SELECT name FROM ::fn_helpcollations()"_s)
+        .Returns({"name nvarchar(128)"}, {{"Latin1_General_BIN"}, {"SQL_Latin1_General_CP1_CI_AS"}});
     Database = Manager->ClassMethods()->CreateDatabase();
     auto* database = dynamic_cast<TMsDataBase*>(Database.get());
     TConnectionOptions* options = Database->GetHost()->GetConnectionOptions();
@@ -790,6 +777,60 @@ TEST_F(MsTriggerCatalog, DDLTriggersLoadWithTheirEvents) {
   EXPECT_EQ(Classified(text), (QStringList{"Alter", ""}));
   EXPECT_TRUE(text.contains(u"AFTER CREATE_TABLE, ALTER_TABLE, DROP_TABLE, \r\n      CREATE_VIEW\r\nAS"_s))
       << text.toStdString();
+}
+
+// On 2000 a long trigger text comes in pieces: the first two with the trigger's row, the rest read
+// by the object's id; the body is cut from the whole text.
+TEST_F(MsTriggerCatalog, A2000TriggerReadsItsWholeText) {
+  TMsDataBase* database = Connect("Microsoft SQL Server  2000 - 8.00.2039 (Intel X86)", "8.00.2039");
+  ASSERT_NE(database, nullptr);
+  ASSERT_EQ(database->GetMajorVersion(), 8);
+  TMsQueryBuilder q(database);
+  q.AddTriggerColumns();
+  q.AddModuleColumns(false);
+  q.AddTriggerEventColumns();
+  q.Builder().AddWhere(u"o.type = 'TR'"_s);
+  q.AddColumnListFilter(Orders, Orders->GetObjectClass(), true, false);
+  const QString sql = q.GetSQL();
+  TRecordedResult rows = Rows(
+      u"SELECT o.id AS oid, o.name AS name, t.status AS tblstatus, o.status AS status, u.uid AS contcontoid, "
+      "u.name AS contcontname, t.id AS contoid, t.name AS contname, t.xtype AS type, o.crdate AS "
+      "create_date, "
+      "ce.encrypted AS encrypted, c1.text AS text, c2.text AS text2 FROM sysobjects o JOIN sysobjects t ON "
+      "t.id = o.parent_obj JOIN sysusers u ON u.uid = t.uid JOIN syscomments ce ON ce.id = o.id AND ce.colid "
+      "= "
+      "1 JOIN syscomments c1 ON c1.id = o.id AND c1.colid = 1 AND c1.number = 0 LEFT JOIN syscomments c2 ON "
+      "c2.id = o.id AND c2.colid = 2 AND c2.number = c1.number WHERE o.xtype = 'TR' AND t.name = 'orders'"_s);
+  // What the server computes: OBJECTPROPERTY of the trigger (enabled, an INSERT trigger, not
+  // INSTEAD OF), the NOT FOR REPLICATION bit of its status, and whether a third piece exists.
+  AddComputed(rows, "is_disabled", "bit", [](const auto&) { return qint64(0); });
+  AddComputed(rows, "is_insert", "int", [](const auto&) { return qint64(1); });
+  AddComputed(rows, "is_update", "int", [](const auto&) { return qint64(0); });
+  AddComputed(rows, "is_delete", "int", [](const auto&) { return qint64(0); });
+  AddComputed(rows, "is_instead_of_trigger", "bit", [](const auto&) { return qint64(0); });
+  AddComputed(rows, "is_not_for_replication", "bit", [](const auto&) { return qint64(0); });
+  AddComputed(rows, "TextNotCompleted", "int", [](const auto&) { return qint64(1); });
+  Server->On(sql).Returns(rows.Columns, rows.Rows);
+  const TRecordedResult rest = Rows(
+      u"SELECT text FROM syscomments WHERE id = 2009058193 AND number = 0 AND colid > 2 ORDER BY colid"_s);
+  Server->On(GetMsQueryManager()->GetRemainingTextQuery(2009058193, 0)).Returns(rest.Columns, rest.Rows);
+  TMetaObjectList* list = Orders->FindChildMetaList(TMsTrigger::ClassRef());
+  ASSERT_NE(list, nullptr);
+  Database->GetHost()->QueryForEach(sql, rfRows, [&](TEngQuery* query, int flags) {
+    auto* trigger = dynamic_cast<TMsTrigger*>(static_cast<TVGObject*>(list->AddNew()));
+    trigger->SetObjectName(query->GetString(u"name"_s));
+    trigger->LoadFromQuery(query, flags);
+  });
+  TMsTrigger* trigger = Find(Orders, u"trg_long"_s);
+  ASSERT_NE(trigger, nullptr);
+  EXPECT_FALSE(trigger->HasRawDefinition()) << trigger->GetParseError().toStdString();
+  QString body;
+  trigger->GetBody(body);
+  EXPECT_GT(body.size(), 9000);
+  EXPECT_TRUE(body.startsWith(u"/* abab"_s));
+  EXPECT_TRUE(body.endsWith(u" */\r\nPRINT 'done'"_s)) << body.right(40).toStdString();
+  EXPECT_EQ(trigger->GetEvents(), TTriggerEvents(1u << teInsert));
+  EXPECT_EQ(trigger->GetProperties()->GetOptionsClause(), u"AFTER INSERT"_s);
 }
 
 // A server trigger on an event this program does not know: the event stays its number, with a
