@@ -688,31 +688,32 @@ TEST_F(MsTriggerCatalog, UnreadableAndEncryptedTriggersKeepTheirCode) {
   ASSERT_NE(Connect(), nullptr);
   LoadTriggers(Orders);
 
-  TMsTrigger* history = Find(Orders, u"trg$history"_s);
+  TMsTrigger* history = Find(Orders, u"trg_history"_s);
   ASSERT_NE(history, nullptr);
   const QString stored =
-      u"CREATE TRIGGER dbo.trg$history ON dbo.orders FOR UPDATE\r\nAS\r\nINSERT INTO dbo.orders_history "
-      "SELECT * FROM deleted"_s;
+      u"CREATE TRIGGER dbo.trg_history ON dbo.orders WITH EXECUTE AS N'dbo' FOR UPDATE\r\nAS\r\nINSERT INTO "
+      "dbo.orders_history SELECT * FROM deleted"_s;
   QString text;
-  if (history->HasRawDefinition()) {
-    EXPECT_FALSE(history->GetParseError().isEmpty());
-    history->GetBody(text);
-    EXPECT_EQ(text, stored);
-    history->GetDefinition(text);
-    EXPECT_EQ(text, stored + u"\r\nGO"_s);
-    // Its text can be edited and is sent as written; a property its header would have to carry
-    // cannot be changed.
-    history->SetBody(stored + u" WHERE 1 = 1"_s);
-    history->GetAlterScript(text);
-    EXPECT_EQ(text, u"ALTER"_s + stored.mid(6) + u" WHERE 1 = 1\r\nGO"_s);
-    history->ClearChanges();
-    history->SetNotForReplication(true);
-    EXPECT_THROW(history->GetAlterScript(text), EDatabaseError);
-  } else {
-    // The grammar reads "$" in names as T-SQL does: the body is cut as for any trigger.
-    history->GetBody(text);
-    EXPECT_EQ(text, "INSERT INTO dbo.orders_history SELECT * FROM deleted");
-  }
+  ASSERT_TRUE(history->HasRawDefinition());
+  EXPECT_TRUE(history->GetParseError().contains(u"CALLER, SELF, OWNER"_s))
+      << history->GetParseError().toStdString();
+  history->GetBody(text);
+  EXPECT_EQ(text, stored);
+  history->GetDefinition(text);
+  EXPECT_EQ(text, stored + u"\r\nGO"_s);
+  // Its text can be edited and is sent as written; a property its header would have to carry
+  // cannot be changed; its state can.
+  history->SetBody(stored + u" WHERE 1 = 1"_s);
+  history->GetAlterScript(text);
+  EXPECT_EQ(text, u"ALTER"_s + stored.mid(6) + u" WHERE 1 = 1\r\nGO"_s);
+  history->ClearChanges();
+  history->SetNotForReplication(true);
+  EXPECT_THROW(history->GetAlterScript(text), EDatabaseError);
+  history->ClearChanges();
+  history->SetActive(false);
+  history->GetAlterScript(text);
+  EXPECT_EQ(text,
+            "--Changing trigger state\r\nDISABLE TRIGGER [dbo].[trg_history]\r\n  ON [dbo].[orders]\r\nGO");
 
   TMsTrigger* secret = Find(Orders, u"trg_secret"_s);
   ASSERT_NE(secret, nullptr);
