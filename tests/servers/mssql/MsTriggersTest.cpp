@@ -14,6 +14,7 @@
 #include "MetaTable.h"
 #include "MsRecordedSupport.h"
 #include "MsSQLClassManager.h"
+#include "MsSQLClrTriggers.h"
 #include "MsSQLCommon.h"
 #include "MsSQLDatabase.h"
 #include "MsSQLDialect.h"
@@ -370,6 +371,40 @@ TEST_F(MsTriggerScripts, DDLTriggerScripts) {
   EXPECT_EQ(TMsBaseSystemTrigger::EventPositionOf(296, u"ALTER_SERVER_CONFIGURATION"_s), -1);
   EXPECT_EQ(TMsBaseSystemTrigger::EventPositionOf(22, QString()), MsDDLEvents.indexOf(u"ALTER_TABLE"_s));
   EXPECT_EQ(TMsBaseSystemTrigger::EventPositionOf(1, u"insert"_s), MsDDLEvents.indexOf(u"INSERT"_s));
+}
+
+// CLR triggers write the EXTERNAL NAME of their method as body; a changed CLR trigger is altered
+// and its state switched like any other, and one without its method is not written at all.
+TEST_F(MsTriggerScripts, ClrTriggersWriteTheirMethod) {
+  TMsDataBase* db = NewDatabase(10);
+  auto ddl = MakeOwned<TMsCLRSystemTrigger>(db);
+  ddl->SetObjectName(u"trg_clr"_s);
+  TMsDDLEventSet events;
+  events.set(size_t(MsDDLEvents.indexOf(u"CREATE_TABLE"_s)));
+  ddl->SetEvents(events);
+  QString text;
+  EXPECT_THROW(ddl->GetDefinition(text), EDatabaseError);
+  ddl->SetMethod(u"Audit]Lib"_s, u"Shop.Ddl"_s, u"OnCreate"_s);
+  ddl->GetDefinition(text);
+  EXPECT_EQ(text,
+            "CREATE TRIGGER [trg_clr] ON DATABASE\r\nAFTER CREATE_TABLE\r\nAS\r\n  EXTERNAL NAME "
+            "[Audit]]Lib].[Shop.Ddl].[OnCreate]\r\nGO");
+  EXPECT_EQ(ReadHead(Statements(text).at(0)).Events, QStringList{"CREATE_TABLE"});
+
+  auto* onTable = dynamic_cast<TMsCLRTrigger*>(Add(Table, TMsCLRTrigger::ClassRef(), u"trg_t"_s));
+  ASSERT_NE(onTable, nullptr);
+  onTable->SetMethod(u"A"_s, u"N.C"_s, u"M"_s);
+  onTable->ClearChanges();
+  onTable->SetActive(false);
+  EXPECT_EQ(Alter(onTable),
+            "--Changing trigger state\r\nDISABLE TRIGGER [dbo].[trg_t]\r\n  ON [dbo].[T]\r\nGO");
+  onTable->ClearChanges();
+  onTable->SetNotForReplication(true);
+  EXPECT_EQ(
+      Alter(onTable),
+      "ALTER TRIGGER [dbo].[trg_t] ON [dbo].[T]\r\nAFTER INSERT\r\nNOT FOR REPLICATION\r\nAS\r\n  EXTERNAL "
+      "NAME [A].[N.C].[M]\r\nGO\r\n\r\n--Changing trigger state\r\nDISABLE TRIGGER [dbo].[trg_t]\r\n  ON "
+      "[dbo].[T]\r\nGO");
 }
 
 // The head grammar: the trigger heads T-SQL allows, and the ones it refuses.
