@@ -19,6 +19,7 @@
 #include "MsSQLQueryManager.h"
 #include "MsSQLRoutines.h"
 #include "MsSQLTables.h"
+#include "MsSQLTriggers.h"
 #include "uMSSQLFormatterEngine.h"
 #include "uMsSQLConnectionOptions.h"
 #include "XSLTScriptBuilders.h"
@@ -254,4 +255,27 @@ TVGObjectClass M::GetParametersClass(TVGObjectClass) const {
 
 TCustomObjectPropertiesClass M::GetParamScopeClass(TVGObjectClass) const {
   return TMsParamScope::ClassRef();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Triggers
+
+TVGObjectClass M::GetTriggerClass(TVGObjectClass) const {
+  return TMsTrigger::ClassRef();
+}
+
+TVGObjectClass M::GetTriggersClass() const {
+  return TMsTriggers::ClassRef();
+}
+
+TCustomObjectPropertiesClass M::GetTriggerTypeClass(TMetaObject*) const {
+  return TMsTriggerType::ClassRef();
+}
+
+TVGObjectClass M::GetSystemTriggerClass(TVGObjectClass) const {
+  return TMsSystemTrigger::ClassRef();
+}
+
+TVGObjectClass M::GetSystemTriggersClass(TVGObjectClass) const {
+  return TMsSystemTriggers::ClassRef();
 }

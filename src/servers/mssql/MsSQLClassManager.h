@@ -98,6 +98,13 @@ class TMsClassManager : public TDBACoreClassManager {
     TVGObjectClass GetParameterClass(TVGObjectClass ownerClass = {}) const override;
     TVGObjectClass GetParametersClass(TVGObjectClass ownerClass = {}) const override;
     TCustomObjectPropertiesClass GetParamScopeClass(TVGObjectClass parameterClass) const override;
+    // Triggers: TMsTrigger in TMsTriggers for tables and views (timing TMsTriggerType), the DDL
+    // triggers TMsSystemTrigger in TMsSystemTriggers (MsSQLTriggers.h).
+    TVGObjectClass GetTriggerClass(TVGObjectClass ownerClass = {}) const override;
+    TVGObjectClass GetTriggersClass() const override;
+    TCustomObjectPropertiesClass GetTriggerTypeClass(TMetaObject* trigger) const override;
+    TVGObjectClass GetSystemTriggerClass(TVGObjectClass ownerClass = {}) const override;
+    TVGObjectClass GetSystemTriggersClass(TVGObjectClass ownerClass = {}) const override;
     // The CLR assembly inspector (MsSQLAssemblyReflector.h): the null one, which never loads code
     // read from a server.
     virtual IMsAssemblyReflector* GetAssemblyReflector() const;

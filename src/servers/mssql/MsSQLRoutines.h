@@ -36,14 +36,6 @@
 
 class TMetaReduction;
 
-// Objects whose text the server can keep encrypted.
-class IEncryptableObject {
- public:
-  virtual ~IEncryptableObject() = default;
-  virtual bool GetEncrypted() = 0;
-  virtual void SetEncrypted(bool value) = 0;
-};
-
 // Objects that can be bound to the schema of what they reference.
 class ISchemaBindingObject {
  public:
@@ -282,7 +274,7 @@ class TMsProcedure : public TMsBaseProcedure, public IEncryptableObject {
 
   bool GetForReplication() const { return FForReplication; }
   bool GetRecompile() const { return FRecompile; }
-  bool GetEncrypted() override { return FEncrypted; }
+  bool GetEncrypted() const override { return FEncrypted; }
   // Each records detail 8 when the value differs.
   void SetForReplication(bool value);
   void SetRecompile(bool value);
@@ -397,7 +389,7 @@ class TMsFunction : public TMsBaseFunction, public IEncryptableObject, public IS
  public:
   using TMsBaseFunction::TMsBaseFunction;
 
-  bool GetEncrypted() override { return FEncrypted; }
+  bool GetEncrypted() const override { return FEncrypted; }
   void SetEncrypted(bool value) override;
   bool GetSchemaBinding() override { return FSchemaBinding; }
   void SetSchemaBinding(bool value) override;
