@@ -30,4 +30,6 @@ void TSAMsSQLGrammar::DefineStatementRules(TProduction* production, TSymbols& sy
   AddOperationRules(production, symbols, QString(), {saoCreate, saoDrop, saoAlter}, satMsType);
   AddOperationRules(production, symbols, QString(), {saoCreate, saoDrop}, satMsDefault);
   AddOperationRules(production, symbols, QString(), {saoCreate, saoDrop}, satMsRule);
+  // T-SQL changes a trigger in place: ALTER TRIGGER.
+  AddOperationRules(production, symbols, QString(), {saoAlter}, satTrigger);
 }

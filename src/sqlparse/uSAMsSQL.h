@@ -20,6 +20,6 @@ class TSAMsSQLGrammar : public TSAGrammar {
   // PRINT and EXEC after the common statements.
   void DefineMiscStatements(TProduction* production, TSymbols& symbols) override;
   // The XML schema collection forms first, then the common forms, then the type, default and rule
-  // forms.
+  // forms, and ALTER TRIGGER.
   void DefineStatementRules(TProduction* production, TSymbols& symbols) override;
 };

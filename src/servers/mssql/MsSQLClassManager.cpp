@@ -17,7 +17,9 @@
 #include "MsSQLHost.h"
 #include "MsSQLKeywords.h"
 #include "MsSQLQueryManager.h"
+#include "MsSQLRoutines.h"
 #include "MsSQLTables.h"
+#include "MsSQLTriggers.h"
 #include "uMSSQLFormatterEngine.h"
 #include "uMsSQLConnectionOptions.h"
 #include "XSLTScriptBuilders.h"
@@ -218,4 +220,62 @@ void M::GetFunctionNames(QString& text) const {
 IMsAssemblyReflector* M::GetAssemblyReflector() const {
   static TMsNullAssemblyReflector reflector;
   return &reflector;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Routines
+
+TVGObjectClass M::GetProcedureClass() const {
+  return TMsProcedure::ClassRef();
+}
+
+TVGObjectClass M::GetFunctionClass() const {
+  return TMsFunction::ClassRef();
+}
+
+TVGObjectClass M::GetFunctionsClass() const {
+  return TMsFunctions::ClassRef();
+}
+
+TVGObjectClass M::GetUDFClass() const {
+  return TMsExtProcedure::ClassRef();
+}
+
+TVGObjectClass M::GetUDFsClass() const {
+  return TMsExtProcedures::ClassRef();
+}
+
+TVGObjectClass M::GetParameterClass(TVGObjectClass) const {
+  return TMsParameter::ClassRef();
+}
+
+TVGObjectClass M::GetParametersClass(TVGObjectClass) const {
+  return TMsParameters::ClassRef();
+}
+
+TCustomObjectPropertiesClass M::GetParamScopeClass(TVGObjectClass) const {
+  return TMsParamScope::ClassRef();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Triggers
+
+TVGObjectClass M::GetTriggerClass(TVGObjectClass) const {
+  return TMsTrigger::ClassRef();
+}
+
+TVGObjectClass M::GetTriggersClass() const {
+  return TMsTriggers::ClassRef();
+}
+
+TCustomObjectPropertiesClass M::GetTriggerTypeClass(TMetaObject*) const {
+  return TMsTriggerType::ClassRef();
+}
+
+TVGObjectClass M::GetSystemTriggerClass(TVGObjectClass) const {
+  return TMsSystemTrigger::ClassRef();
+}
+
+TVGObjectClass M::GetSystemTriggersClass(TVGObjectClass) const {
+  return TMsSystemTriggers::ClassRef();
 }

@@ -88,6 +88,23 @@ class TMsClassManager : public TDBACoreClassManager {
     void GetReservedWords(QString& text) const override;
     void GetDataTypeNames(QString& text) const override;
     void GetFunctionNames(QString& text) const override;
+    // --- Routines (MsSQLRoutines.h): procedures, functions, extended procedures and their
+    // parameters with the two-state direction (input, input and output).
+    TVGObjectClass GetProcedureClass() const override;
+    TVGObjectClass GetFunctionClass() const override;
+    TVGObjectClass GetFunctionsClass() const override;
+    TVGObjectClass GetUDFClass() const override;
+    TVGObjectClass GetUDFsClass() const override;
+    TVGObjectClass GetParameterClass(TVGObjectClass ownerClass = {}) const override;
+    TVGObjectClass GetParametersClass(TVGObjectClass ownerClass = {}) const override;
+    TCustomObjectPropertiesClass GetParamScopeClass(TVGObjectClass parameterClass) const override;
+    // Triggers: TMsTrigger in TMsTriggers for tables and views (timing TMsTriggerType), the DDL
+    // triggers TMsSystemTrigger in TMsSystemTriggers (MsSQLTriggers.h).
+    TVGObjectClass GetTriggerClass(TVGObjectClass ownerClass = {}) const override;
+    TVGObjectClass GetTriggersClass() const override;
+    TCustomObjectPropertiesClass GetTriggerTypeClass(TMetaObject* trigger) const override;
+    TVGObjectClass GetSystemTriggerClass(TVGObjectClass ownerClass = {}) const override;
+    TVGObjectClass GetSystemTriggersClass(TVGObjectClass ownerClass = {}) const override;
     // The CLR assembly inspector (MsSQLAssemblyReflector.h): the null one, which never loads code
     // read from a server.
     virtual IMsAssemblyReflector* GetAssemblyReflector() const;

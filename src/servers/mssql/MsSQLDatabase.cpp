@@ -14,6 +14,7 @@
 #include "MsSQLHost.h"
 #include "MsSQLKeywords.h"
 #include "MsSQLQueryManager.h"
+#include "MsSQLRoutines.h"
 #include "MsSQLTables.h"
 #include "StringProcs.h"
 #include "uCharSet.h"
@@ -355,6 +356,7 @@ TMsDataBase::TMsDataBase(TVGObject* parent) : TMetaDatabase(parent) {
   MsRegisterObjectClass(TMsNameSpace::ClassRef());
   MsRegisterColumnClasses();
   MsRegisterTableClasses();
+  MsRegisterRoutineClasses();
   FExtendedProperties =
       std::make_unique<TExtendedPropertiesContainer>(this, TMsSQLObjectLevelInformation::Make);
   // The framework's database lists as this kind has them (users, roles, filegroups ...): the base

@@ -1,6 +1,7 @@
 #include "MsSQLQueryManager.h"
 
 #include "MsSQLClrTriggers.h"
+#include "MsSQLTriggers.h"
 
 #include "MetaConstraints.h"
 #include "MetaField.h"
@@ -2130,6 +2131,20 @@ QString M::GetDatabaseUsersQuery(int major, const QString& databaseName) const {
         .arg(prefix);
   return QStringLiteral("SELECT name FROM %1%2sysusers WHERE issqlrole = 0 AND isapprole = 0 ORDER BY name")
       .arg(prefix, prefix.isEmpty() ? QString() : u"."_s);
+}
+
+void M::GetTriggerEventsQuery(TMetaObject* object, TMetaDatabase*, QString& text) const {
+  text.clear();
+  auto* trigger = dynamic_cast<TMsBaseSystemTrigger*>(object);
+  if (!trigger) return;
+  if (trigger->IsServerTrigger())
+    text = QStringLiteral("SELECT o.type, o.type_desc FROM sys.server_events o WHERE o.object_id = %1 AND "
+                          "o.is_trigger_event = 1 ORDER BY o.type")
+               .arg(trigger->GetOID());
+  else
+    text = QStringLiteral("SELECT o.type, o.type_desc FROM sys.trigger_events o WHERE o.object_id = %1 ORDER BY "
+                          "o.type")
+               .arg(trigger->GetOID());
 }
 
 QString M::GetRemainingTextQuery(qint64 objectId, int number) const {

@@ -426,6 +426,10 @@ class TMsQueryManager : public TDBACoreQueryManager {
     // Before 2005: the text rows of a module after its first two (object id, procedure number or 0),
     // "text" in order.
     QString GetRemainingTextQuery(qint64 objectId, int number) const;
+    // The events of a DDL trigger ("type", "type_desc"), in type order: sys.trigger_events for a
+    // database's trigger, sys.server_events (trigger events only) for a server's, by the trigger's
+    // object id. Empty for any other object.
+    virtual void GetTriggerEventsQuery(TMetaObject* object, TMetaDatabase* database, QString& text) const;
     // Key columns (keyColumns) or included columns of indexes.
     virtual void GetIndexColumnsQuery(TMetaObject* object, TMetaDatabase* database, bool keyColumns,
                                       QString& text) const;

@@ -8,6 +8,7 @@
 #include "MsSQLConstraints.h"
 #include "MsSQLDataTypes.h"
 #include "MsSQLDatabase.h"
+#include "MsSQLTriggers.h"
 #include "MsSQLDependencies.h"
 #include "MsSQLStorage.h"
 #include "uVersion.h"
@@ -453,6 +454,7 @@ void TMsCheck::GetDefinition(QString& text) {
 
 void MsRegisterTableClasses() {
   MsRegisterClrTriggerClasses();
+  MsRegisterTriggerClasses();
   for (TVGObjectClass cls :
        {TMsTable::ClassRef(), TMsView::ClassRef(), TMsForeignKey::ClassRef(), TMsForeignKeyPart::ClassRef(),
         TMsCheck::ClassRef(),

@@ -50,6 +50,22 @@ class IExecContextContainer {
   virtual TExecContextContainerProperties* GetExecContext() = 0;
 };
 
+// Objects that can be created WITH ENCRYPTION (routines, triggers): the flag.
+class IEncryptableObject {
+ public:
+  virtual ~IEncryptableObject() = default;
+  virtual bool GetEncrypted() const = 0;
+  virtual void SetEncrypted(bool value) = 0;
+};
+
+// Objects that can be marked NOT FOR REPLICATION (triggers): the flag.
+class INotForReplicationObject {
+ public:
+  virtual ~INotForReplicationObject() = default;
+  virtual bool GetNotForReplication() const = 0;
+  virtual void SetNotForReplication(bool value) = 0;
+};
+
 VG_OBJECT_STATE(TMsNeverNotifyLevelState, TCustomObjectState, "", "langNotifyLevelNever", "Never", 0);
 VG_OBJECT_STATE(TMsOnSuccessNotifyLevelState, TCustomObjectState, "", "langNotifyLevelOnSuccess",
                 "When a job succeeds", 1);

@@ -118,6 +118,7 @@ const char* const kOrdersScript =
     "  EXTERNAL NAME [Audit]]Lib].[Shop.Audit].[OnChange]\r\n"
     "GO\r\n"
     "\r\n"
+    "--Changing trigger state\r\n"
     "DISABLE TRIGGER [dbo].[trg_orders ]]audit]\r\n"
     "  ON [dbo].[orders]\r\n"
     "GO\r\n"
