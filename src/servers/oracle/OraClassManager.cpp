@@ -5,6 +5,7 @@
 #include "OraConnection.h"
 #include "OraDataContainer.h"
 #include "OraDataTypes.h"
+#include "OraDebugger.h"
 #include "OraHost.h"
 #include "OraObjects.h"
 #include "OraSource.h"
@@ -31,6 +32,10 @@ TConnectionOptionsClass M::GetConnectionOptionsClass() const {
 
 TConnectInfoClass M::GetConnectInfoClass() const {
   return TConnectInfoClass::Of<TOraConnectInfo>();
+}
+
+TDebuggerFactoryClass M::GetDebuggerFactoryClass() const {
+  return TDebuggerFactoryClass::Of<TOraDebuggerFactory>();
 }
 
 TDBACoreQueryManagerClass M::GetQueryManagerClass() const {
