@@ -208,6 +208,11 @@ class TFakeDebugTarget {
       }
       const TStop stop = Stops.front();
       Stops.pop_front();
+      // The interpreter has left the block: the target's call returns.
+      if (stop.Reason == 15) {
+        Ended = true;
+        Changed.notify_all();
+      }
       return Runtime(stop.Reason, stop.Line);
     });
     Answer(QStringLiteral(".*ALL_OBJECTS.*"), [](const std::vector<QVariant>&) {
@@ -401,6 +406,9 @@ TEST(OraDebugger, StepsRunTheBlockToItsEndAndReturnItsOutput) {
     std::lock_guard lock(traceLock);
     trace << line;
   });
+  struct TTraceOff {
+    ~TTraceOff() { SetOraDebugTraceHandler(nullptr); }
+  } traceOff;
   TPLSQLDebugger debugger;
   TDebuggerEvents events;
   Prepare(debugger, events);
@@ -554,6 +562,25 @@ TEST(OraDebugger, StopWhileWaitingAbortsTheBlockAndEndsAllThreadsOnce) {
   EXPECT_EQ(events.Get(events.Ends), 1);
   // The output parameter of an aborted block received nothing.
   EXPECT_TRUE(debugger.GetParams()->ParamByName(QStringLiteral("n"))->Value().isNull());
+}
+
+TEST(OraDebugger, AFirstContinueThatLeavesTheInterpreterEndsWithoutPausing) {
+  TRecordedServer server({kOraDriver});
+  TFakeDebugTarget target(server);
+  target.Stops = {{15, -1}};
+  TPLSQLDebugger debugger;
+  TDebuggerEvents events;
+  Prepare(debugger, events);
+  debugger.Activate(TModuleIdentifier{}, kBlock);
+  ASSERT_TRUE(events.WaitFor(events.Ends, 1));
+  EXPECT_TRUE(ThreadsGone(debugger));
+  EXPECT_EQ(events.Get(events.Begins), 0);
+  EXPECT_EQ(events.Get(events.Pauses), 0);
+  EXPECT_EQ(target.Flags(), std::vector<int>{12});
+  EXPECT_EQ(target.Detaches.load(), 1);
+  EXPECT_EQ(debugger.GetParams()->ParamByName(QStringLiteral("n"))->Value().toInt(), 42);
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(events.Get(events.Ends), 1);
 }
 
 TEST(OraDebugger, NoSessionIdentifierInTimeIsAnErrorTheUserSees) {
