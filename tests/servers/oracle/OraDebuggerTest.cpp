@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <condition_variable>
@@ -562,6 +563,49 @@ TEST(OraDebugger, StopWhileWaitingAbortsTheBlockAndEndsAllThreadsOnce) {
   EXPECT_EQ(events.Get(events.Ends), 1);
   // The output parameter of an aborted block received nothing.
   EXPECT_TRUE(debugger.GetParams()->ParamByName(QStringLiteral("n"))->Value().isNull());
+}
+
+// As the debugger window runs it: notifications reach the GUI thread through its event loop, and
+// the GUI thread stops the debugger while the threads wait for it.
+TEST(OraDebugger, StopFromTheGUIThreadWhileNotificationsAreQueued) {
+  std::unique_ptr<QCoreApplication> application;
+  static int argc = 1;
+  static char name[] = "oracle_tests";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) application = std::make_unique<QCoreApplication>(argc, argv);
+  TRecordedServer server({kOraDriver});
+  TFakeDebugTarget target(server);
+  target.Stops = {{3, 4}};
+  TPLSQLDebugger debugger;
+  TDebuggerEvents events;
+  Prepare(debugger, events);
+  debugger.SetSynchronizeWithGUI(true);
+  std::thread::id sourceThread;
+  debugger.OnSourceEvent = [&](TCustomDebugger* sender) {
+    sourceThread = std::this_thread::get_id();
+    // A handler may ask the debugger anything: it runs on the GUI thread.
+    EXPECT_EQ(sender->GetLine(), 4);
+    events.Count(events.Pauses);
+  };
+  debugger.Activate(TModuleIdentifier{}, kBlock);
+  QElapsedTimer timer;
+  timer.start();
+  while (events.Get(events.Pauses) < 1 && timer.elapsed() < 10000) {
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(5ms);
+  }
+  ASSERT_EQ(events.Get(events.Pauses), 1);
+  EXPECT_EQ(sourceThread, std::this_thread::get_id());
+  EXPECT_EQ(events.Get(events.Begins), 1);
+  debugger.Deactivate();
+  EXPECT_EQ(events.Get(events.Ends), 1);
+  EXPECT_FALSE(debugger.HasThreads());
+  for (int i = 0; i < 20; ++i) {
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(5ms);
+  }
+  EXPECT_EQ(events.Get(events.Ends), 1);
+  EXPECT_EQ(target.Flags().back(), 8192);
 }
 
 TEST(OraDebugger, AFirstContinueThatLeavesTheInterpreterEndsWithoutPausing) {
