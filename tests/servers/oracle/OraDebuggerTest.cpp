@@ -20,6 +20,8 @@
 #include "OraDebugger.h"
 #include "OraObjects.h"
 #include "OraRecordedScene.h"
+#include "OraSource.h"
+#include "OraTestScene.h"
 
 #include <gtest/gtest.h>
 
@@ -690,4 +692,71 @@ TEST(OraDebugger, CommandsOfAnInactiveDebuggerAndTheFactory) {
   EXPECT_TRUE(factory.IsDebuggableClass(TOraProcedure::ClassRef()));
   EXPECT_TRUE(factory.IsDebuggableClass(TOraFunction::ClassRef()));
   EXPECT_EQ(factory.FindModuleObject(anonymous, nullptr), nullptr);
+}
+
+// The routine a stop names, found in the database's catalog (tests/fixtures/oracle/catalog.sql:
+// ALL_OBJECTS and ALL_PROBE_OBJECTS rows of SCOTT's package PAY); the schema's list is loaded
+// when it was not.
+class OraDebuggerFactoryTest : public OraSceneTest {};
+
+TEST_F(OraDebuggerFactoryTest, FindsTheModuleObjectLoadingItsList) {
+  TRecordedServer server({kOraDriver});
+  server.UseFixture(QStringLiteral("oracle/catalog.sql"));
+  ScriptOraConnect(server, QStringLiteral("10.2.0.0.0"),
+                   QStringLiteral("Oracle Database 10g Enterprise Edition Release 10.2.0.1.0 - Prod"));
+  server
+      .OnMatch(QStringLiteral(
+          "SELECT OBJ\\.OWNER AS owner, OBJ\\.OBJECT_NAME AS name, .* FROM ALL_OBJECTS OBJ "
+          "WHERE \\(OBJ\\.OBJECT_TYPE = '([A-Z ]+)'\\) AND \\(OBJ\\.OWNER = '(\\w+)'\\) ORDER BY "
+          "owner, name"))
+      .Answers([](const QString& sql, const std::vector<QVariant>&) {
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("OBJECT_TYPE = '([A-Z ]+)'\\) AND \\(OBJ\\.OWNER = '(\\w+)'"))
+                .match(sql);
+        const bool debugInfo = sql.contains(QStringLiteral(" AS DEBUGINFO "));
+        TRecordedAnswer answer;
+        answer.Results.push_back(
+            TRecordedFixture::Get(QStringLiteral("oracle/catalog.sql"))
+                .Select(QStringLiteral("SELECT OBJ.OWNER AS owner, OBJ.OBJECT_NAME AS name, "
+                                       "OBJ.OBJECT_ID AS oid, OBJ.CREATED AS CP_CREATED, "
+                                       "OBJ.LAST_DDL_TIME AS CP_LAST_DDL_TIME, OBJ.STATUS AS "
+                                       "CP_STATUS, OBJ.TEMPORARY AS CP_TEMPORARY, OBJ.OWNER AS "
+                                       "contName%1 FROM ALL_OBJECTS OBJ LEFT JOIN "
+                                       "ALL_PROBE_OBJECTS PO ON PO.OBJECT_ID = OBJ.OBJECT_ID "
+                                       "WHERE OBJ.OBJECT_TYPE = '%2' AND OBJ.OWNER = '%3' ORDER "
+                                       "BY owner, name")
+                            .arg(debugInfo ? QStringLiteral(", PO.DEBUGINFO AS DEBUGINFO") : QString(),
+                                 match.captured(1), match.captured(2))));
+        return answer;
+      });
+  ConnectHost();
+  auto* scott = static_cast<TOraNameSpace*>(TOraNameSpace::ClassRef()->Create(Db));
+  scott->SetObjectName(QStringLiteral("SCOTT"));
+  Db->SetNew(false);
+  scott->SetNew(false);
+  Db->GetNameSpaces()->Add(scott);
+
+  TOraDebuggerFactory factory;
+  TMetaObject* found = factory.FindModuleObject(
+      TModuleIdentifier{QStringLiteral("PACKAGE"), QStringLiteral("SCOTT"), QStringLiteral("PAY")}, Db);
+  ASSERT_NE(dynamic_cast<TOraPackage*>(found), nullptr);
+  EXPECT_EQ(found->GetObjectName(), "PAY");
+  EXPECT_NE(
+      dynamic_cast<TOraPackageBody*>(factory.FindModuleObject(
+          TModuleIdentifier{QStringLiteral("package body"), QStringLiteral("SCOTT"), QStringLiteral("PAY")},
+          Db)),
+      nullptr);
+  // Loaded once: a second look reads the list as it is.
+  const int statements = int(server.Statements().size());
+  EXPECT_EQ(
+      factory.FindModuleObject(
+          TModuleIdentifier{QStringLiteral("PACKAGE"), QStringLiteral("SCOTT"), QStringLiteral("PAY")}, Db),
+      found);
+  EXPECT_EQ(int(server.Statements().size()), statements);
+  EXPECT_EQ(
+      factory.FindModuleObject(
+          TModuleIdentifier{QStringLiteral("PACKAGE"), QStringLiteral("NOBODY"), QStringLiteral("PAY")}, Db),
+      nullptr);
+  EXPECT_EQ(factory.FindModuleObject(TModuleIdentifier{QStringLiteral("CURSOR"), QString(), QString()}, Db),
+            nullptr);
 }
