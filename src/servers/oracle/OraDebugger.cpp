@@ -352,14 +352,12 @@ void TPLSQLDebugger::InternalReset() {
 }
 
 void TPLSQLDebugger::RunOnDebugSession(const QString& block, TParams& binds) {
-  IOraDebugSession* session = nullptr;
-  {
-    std::lock_guard lock(FThreadLock);
-    session = FDebugSession.get();
-  }
-  VG_ASSERT(session != nullptr, "OraDebugger: no debug session");
+  // Held for the call: the session must not be released under it when the block ends meanwhile.
+  std::lock_guard lock(FThreadLock);
+  if (!FDebugSession || !FDebuggerThread || FDebuggerThread->IsFinished())
+    RaiseDebuggerIsInactive(ClassName() + QStringLiteral(".DebugSession"));
   OraDebugTrace(QStringLiteral("[caller] executing on the debug session"));
-  session->Execute(block, binds);
+  FDebugSession->Execute(block, binds);
 }
 
 // ---------------------------------------------------------------------------------------------------
