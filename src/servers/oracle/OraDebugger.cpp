@@ -1,7 +1,7 @@
 #include "OraDebugger.h"
 
 #include "MetaDatabase.h"
-#include "OraObjects.h"
+#include "OraClassManager.h"
 #include "OraSource.h"
 #include "OraTriggers.h"
 
@@ -536,10 +536,11 @@ TMetaObject* TOraDebuggerFactory::FindModuleObject(const TModuleIdentifier& iden
   if (!database) return nullptr;
   const QString type = identifier.ObjectType.trimmed().toUpper();
   TVGObjectClass cls;
+  // The routine classes as the class manager answers them.
   if (type == QLatin1String("PROCEDURE"))
-    cls = TOraProcedure::ClassRef();
+    cls = TOracleClassManager::ClassRef()->GetProcedureClass();
   else if (type == QLatin1String("FUNCTION"))
-    cls = TOraFunction::ClassRef();
+    cls = TOracleClassManager::ClassRef()->GetFunctionClass();
   else if (type == QLatin1String("PACKAGE"))
     cls = TOraPackage::ClassRef();
   else if (type == QLatin1String("PACKAGE BODY"))
@@ -559,6 +560,6 @@ TMetaObject* TOraDebuggerFactory::FindModuleObject(const TModuleIdentifier& iden
 }
 
 void TOraDebuggerFactory::GetDebuggableClasses(TVGClassList& classes) const {
-  classes.Add(TOraFunction::ClassRef());
-  classes.Add(TOraProcedure::ClassRef());
+  classes.Add(TOracleClassManager::ClassRef()->GetFunctionClass());
+  classes.Add(TOracleClassManager::ClassRef()->GetProcedureClass());
 }

@@ -18,7 +18,7 @@
 // 4 disabled, 8 remote, bits OR-ed).
 
 #include "OraDebugger.h"
-#include "OraObjects.h"
+#include "OraClassManager.h"
 #include "OraRecordedScene.h"
 #include "OraSource.h"
 #include "OraTestScene.h"
@@ -689,8 +689,9 @@ TEST(OraDebugger, CommandsOfAnInactiveDebuggerAndTheFactory) {
 
   TOraDebuggerFactory factory;
   EXPECT_NE(dynamic_cast<TPLSQLDebugger*>(factory.CreateDebugger().get()), nullptr);
-  EXPECT_TRUE(factory.IsDebuggableClass(TOraProcedure::ClassRef()));
-  EXPECT_TRUE(factory.IsDebuggableClass(TOraFunction::ClassRef()));
+  EXPECT_TRUE(factory.IsDebuggableClass(TOracleClassManager::ClassRef()->GetProcedureClass()));
+  EXPECT_TRUE(factory.IsDebuggableClass(TOracleClassManager::ClassRef()->GetFunctionClass()));
+  EXPECT_FALSE(factory.IsDebuggableClass(TOraPackage::ClassRef()));
   EXPECT_EQ(factory.FindModuleObject(anonymous, nullptr), nullptr);
 }
 
