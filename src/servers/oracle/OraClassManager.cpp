@@ -5,7 +5,6 @@
 #include "OraConnection.h"
 #include "OraDataContainer.h"
 #include "OraDataTypes.h"
-#include "OraDebugger.h"
 #include "OraHost.h"
 #include "OraObjects.h"
 #include "OraSource.h"
@@ -32,10 +31,6 @@ TConnectionOptionsClass M::GetConnectionOptionsClass() const {
 
 TConnectInfoClass M::GetConnectInfoClass() const {
   return TConnectInfoClass::Of<TOraConnectInfo>();
-}
-
-TDebuggerFactoryClass M::GetDebuggerFactoryClass() const {
-  return TDebuggerFactoryClass::Of<TOraDebuggerFactory>();
 }
 
 TDBACoreQueryManagerClass M::GetQueryManagerClass() const {

@@ -523,6 +523,10 @@ void TPLSQLDebugger::GetServerOutput(QStringList& lines) {
 // ---------------------------------------------------------------------------------------------------
 // TOraDebuggerFactory
 
+TDebuggerFactoryClass TOracleClassManager::TClassMethods::GetDebuggerFactoryClass() const {
+  return TDebuggerFactoryClass::Of<TOraDebuggerFactory>();
+}
+
 TCustomDebuggerClass TOraDebuggerFactory::GetDebuggerClass() const {
   return TCustomDebuggerClass::Of<TPLSQLDebugger>();
 }

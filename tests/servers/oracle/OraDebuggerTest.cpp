@@ -687,6 +687,8 @@ TEST(OraDebugger, CommandsOfAnInactiveDebuggerAndTheFactory) {
       "declare\r\n\t/* Declare your local variables here. */\r\nbegin\r\n\t/* Enter your PL/SQL code here. "
       "*/\r\n return;\r\nend;");
 
+  std::unique_ptr<TDBACoreClassManager> manager = CreateClassManager(TOracleClassManager::ClassRef());
+  EXPECT_NE(dynamic_cast<TOraDebuggerFactory*>(manager->GetDebuggerFactory()), nullptr);
   TOraDebuggerFactory factory;
   EXPECT_NE(dynamic_cast<TPLSQLDebugger*>(factory.CreateDebugger().get()), nullptr);
   EXPECT_TRUE(factory.IsDebuggableClass(TOracleClassManager::ClassRef()->GetProcedureClass()));
