@@ -865,7 +865,11 @@ QVariant TRecordedServer::Info(int infoType) {
 
 TRecordedAnswer TRecordedServer::Execute(const QString& sql, const std::vector<QVariant>& params) {
   Append(sql);
-  FParams.push_back(params);
+  {
+    // Sessions of one test may run statements on threads of their own at the same time.
+    std::lock_guard<std::mutex> lock(Lock);
+    FParams.push_back(params);
+  }
   TRecordedScript* script = nullptr;
   for (auto it = FScripts.rbegin(); it != FScripts.rend(); ++it) {
     TRecordedScript& s = **it;

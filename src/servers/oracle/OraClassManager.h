@@ -26,6 +26,8 @@ class TOracleClassManager : public TDBACoreClassManager {
     TConnectionOptionsClass GetConnectionOptionsClass() const override;
     TConnectInfoClass GetConnectInfoClass() const override;
     TDBACoreQueryManagerClass GetQueryManagerClass() const override;
+    // The PL/SQL debugger's factory (TOraDebuggerFactory).
+    TDebuggerFactoryClass GetDebuggerFactoryClass() const override;
     // By the owner: a column's, a routine's or argument's, else the plain Oracle type; an owner
     // is required.
     TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass ownerClass) const override;
