@@ -11,6 +11,7 @@
 #include "uOracleObjectBuilder.h"
 #include "uOracleSelectStatement.h"
 #include "uOracleUpdateStatement.h"
+#include "uSQLFormatterOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -101,17 +102,24 @@ TEST(OracleGrammar, ReservedWordsAndTokenizer) {
 }
 
 // The formatted text with "|" where each line ends.
-QString Formatted(const QString& text) {
+QString Formatted(const QString& text, TCaseType keywordCase = ctUnchanged) {
   auto engine = NewFormatterEngine<TOracleFormatterEngine>();
+  engine->GetOptions()->KeyWordCaseType = keywordCase;
   QString result;
   engine->Format(text, result);
   return result.replace(QStringLiteral("\r\n"), QStringLiteral("|"));
 }
 
 TEST(OracleGrammar, FormatterKeepsTheOracleForms) {
+  // The marker stays on its column as written; UNIQUE and MINUS are laid out as their common
+  // counterparts.
   EXPECT_EQ(
       Formatted("select unique a.x from a, b where a.id = b.id(+) and b.k (+) = 1 minus select y from c"),
-      "");
+      "select unique |  a.x |from a, b |where|  a.id = b.id(+) and b.k (+) = 1 |minus|select |  y |from c|");
+  // UNIQUE, MINUS and LIMIT are keywords of the layout.
+  EXPECT_EQ(Formatted("select unique a.x from a, b where a.id = b.id(+) minus select y from c limit 5",
+                      ctUpperCase),
+            "SELECT UNIQUE |  a.x |FROM a, b |WHERE|  a.id = b.id(+) |MINUS|SELECT |  y |FROM c |LIMIT 5|");
   // What the formatter writes parses again.
   TSQLParse<G> parse;
   const QString once =
