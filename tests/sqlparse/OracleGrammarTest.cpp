@@ -31,8 +31,8 @@ TEST(OracleGrammar, OracleForms) {
       // The outer-join marker is three tokens and may be written with blanks.
       {"SELECT * FROM a, b WHERE a.id = b.id(+)", ClassOf<TOraOuterJoinExOperator>(), "(+)"},
       {"SELECT * FROM a, b WHERE a.id = b.id ( + )", ClassOf<TOraOuterJoinExOperator>(), "( + )"},
-      {"SELECT * FROM a, b WHERE b.id(+) = a.id AND b.kind(+) = 'X'", ClassOf<TOraColumnReference>(),
-       "b.id(+)"},
+      {"SELECT * FROM a, b WHERE b.id(+) = a.id AND b.kind(+) = 'X'", ClassOf<TOraOuterJoinExOperator>(),
+       "(+)"},
       {"SELECT * FROM a, b WHERE (a.owner = b.owner(+))", ClassOf<TOraOuterJoinExOperator>(), "(+)"},
       {"SELECT a FROM t ORDER BY a LIMIT 10 OFFSET 20", ClassOf<TLimitClause>(), "LIMIT 10 OFFSET 20"},
       // A call is still a call, and a plus inside one is an operator.
@@ -51,12 +51,19 @@ TEST(OracleGrammar, OracleForms) {
   });
 }
 
-// The common grammar reads none of the Oracle forms; the Oracle grammar reads the common ones.
+// The common grammar reads none of the Oracle forms as Oracle means them; the Oracle grammar reads
+// the common ones.
 TEST(OracleGrammar, CommonGrammarDiffers) {
   TSQLParse<TCommonSQLGrammar> common;
   TSQLParse<G> oracle;
-  for (const char* text : {"SELECT UNIQUE a FROM t", "SELECT a FROM t MINUS SELECT a FROM u",
-                           "SELECT * FROM a, b WHERE a.id = b.id(+)"}) {
+  // To the common grammar UNIQUE is a column with the alias a.
+  ASSERT_TRUE(common.Parse("SELECT UNIQUE a FROM t"));
+  EXPECT_EQ(common.Find<TSimpleRestrictionValue>(), "-");
+  EXPECT_EQ(common.Find<TColumnList>(), "UNIQUE a");
+  ASSERT_TRUE(oracle.Parse("SELECT UNIQUE a FROM t"));
+  EXPECT_EQ(oracle.Find<TColumnList>(), "a");
+  for (const char* text :
+       {"SELECT a FROM t MINUS SELECT a FROM u", "SELECT * FROM a, b WHERE a.id = b.id(+)"}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(common.Parse(QString::fromUtf8(text)));
     EXPECT_TRUE(oracle.Parse(QString::fromUtf8(text)));
@@ -78,7 +85,8 @@ TEST(OracleGrammar, TreeCarriesOracleClasses) {
   EXPECT_EQ(parse.ChildClasses(ClassOf<TOraSQLStatement>()), "TOraSelectStatement");
   EXPECT_EQ(parse.ChildClasses(ClassOf<TOraRestrictionValue>()), "TOraRestrictionValue_1");
   EXPECT_EQ(parse.ChildClasses(ClassOf<TOraColumnReference>()), "TColumnReference");
-  EXPECT_EQ(parse.FindAll(ClassOf<TOraColumnReference>()), "b.x | b.id(+)");
+  // The table of the FROM list is a value, hence a column reference too.
+  EXPECT_EQ(parse.FindAll(ClassOf<TOraColumnReference>()), "b.x | b | b.id(+)");
   EXPECT_NE(parse.Find<TOraTableFactor>(), "-");
 
   TOraObjectBuilder builder;
