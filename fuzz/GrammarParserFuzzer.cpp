@@ -7,11 +7,13 @@
 #include "uException.h"
 #include "uMSSql.h"
 #include "uMySql.h"
+#include "uOracle.h"
 #include "uParser.h"
 #include "uPostgreSQL.h"
 #include "uSAFbSQL.h"
 #include "uSAMsSQL.h"
 #include "uSAMySQL.h"
+#include "uSAOracle.h"
 #include "uSAPgSQL.h"
 
 #include <functional>
@@ -33,7 +35,8 @@ const std::vector<std::function<void(const QString&)>>& Grammars() {
   static const std::vector<std::function<void(const QString&)>> grammars = {
       Run<TCommonSQLGrammar>, Run<TMySqlGrammar>,   Run<TPgSQLGrammar>,   Run<TSQLiteGrammar>,
       Run<TDB2Grammar>,       Run<TSAMySQLGrammar>, Run<TSAPgSQLGrammar>, Run<TSAFbSqlGrammar>,
-      Run<TSADB2Grammar>,     Run<TMSSQLGrammar>,   Run<TSAMsSQLGrammar>,
+      Run<TSADB2Grammar>,     Run<TMSSQLGrammar>,   Run<TSAMsSQLGrammar>, Run<TOracleGrammar>,
+      Run<TSAOracleGrammar>,
   };
   return grammars;
 }

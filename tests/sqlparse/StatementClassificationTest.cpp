@@ -1,10 +1,11 @@
-// The statement classification grammar and its MySQL, PostgreSQL and Firebird dialects.
+// The statement classification grammar and its MySQL, PostgreSQL, Firebird and Oracle dialects.
 
 #include "QStringPrinter.h"
 #include "uParser.h"
 #include "uSACommonSQL.h"
 #include "uSAFbSQL.h"
 #include "uSAMySQL.h"
+#include "uSAOracle.h"
 #include "uSAPgSQL.h"
 
 #include <gtest/gtest.h>
@@ -195,11 +196,62 @@ void ExpectDistinctAlternatives() {
   EXPECT_GT(texts.size(), 30);
 }
 
+TEST(StatementClassification, Oracle) {
+  CheckCases<TSAOracleGrammar>({
+      // The body forms come before the forms of their heads.
+      {"CREATE OR REPLACE PACKAGE BODY pay AS PROCEDURE p IS BEGIN NULL; END; END;", "CREATE OR REPLACE",
+       satOraPackageBody, "pay"},
+      {"create package body hr.pay as end;", "CREATE", satOraPackageBody, "hr.pay"},
+      {"CREATE OR REPLACE PACKAGE pay AS PROCEDURE p; END;", "CREATE OR REPLACE", satOraPackage, "pay"},
+      {"DROP PACKAGE BODY \"Pay's\"", "DROP", satOraPackageBody, "\"Pay's\""},
+      {"ALTER PACKAGE pay COMPILE BODY", "ALTER", satOraPackage, "pay"},
+      {"CREATE OR REPLACE TYPE BODY point AS MEMBER FUNCTION d RETURN NUMBER IS BEGIN RETURN 0; END; END;",
+       "CREATE OR REPLACE", satOraTypeBody, "point"},
+      {"CREATE TYPE point AS OBJECT (x NUMBER, y NUMBER)", "CREATE", satOraType, "point"},
+      {"DROP TYPE point FORCE", "DROP", satOraType, "point"},
+      // Sequences take the Oracle code, never the framework's.
+      {"CREATE SEQUENCE s START WITH 1", "CREATE", satOraSequence, "s"},
+      {"ALTER SEQUENCE hr.s INCREMENT BY 2", "ALTER", satOraSequence, "hr.s"},
+      {"CREATE PUBLIC SYNONYM emp FOR hr.emp", "CREATE", satOraSynonym, "emp"},
+      {"DROP SYNONYM emp", "DROP", satOraSynonym, "emp"},
+      // Words before the object word are skipped, so OR REPLACE reads as a plain CREATE.
+      {"CREATE OR REPLACE SYNONYM s FOR t", "CREATE", satOraSynonym, "s"},
+      {"CREATE CLUSTER c (k NUMBER)", "CREATE", satOraCluster, "c"},
+      {"CREATE OR REPLACE DIRECTORY dump_dir AS '/u01/dump'", "CREATE OR REPLACE", satOraDirectory,
+       "dump_dir"},
+      // A database link is no database.
+      {"CREATE PUBLIC DATABASE LINK remote CONNECT TO u IDENTIFIED BY p USING 'x'", "CREATE",
+       satOraDatabaseLink, "remote"},
+      {"DROP DATABASE LINK remote", "DROP", satOraDatabaseLink, "remote"},
+      {"ALTER PROFILE app LIMIT SESSIONS_PER_USER 2", "ALTER", satOraProfile, "app"},
+      {"CREATE USER u IDENTIFIED BY p PROFILE app", "CREATE", satUser, "u"},
+      {"ALTER USER u ACCOUNT UNLOCK", "ALTER", satUser, "u"},
+      {"DROP USER u CASCADE", "DROP", satUser, "u"},
+      {"CREATE ROLE r", "CREATE", satRole, "r"},
+      {"DROP ROLE r", "DROP", satRole, "r"},
+      {"INSERT ALL INTO t1 (a) VALUES (1) INTO t2 (a) VALUES (2) SELECT * FROM dual", "INSERT ALL INTO",
+       satTable, "t1"},
+      {"INSERT INTO t (a) VALUES (1)", "INSERT INTO", satTable, "t"},
+      {"CREATE OR REPLACE PROCEDURE p IS BEGIN NULL; END;", "CREATE", satProcedure, "p"},
+      {"CREATE OR REPLACE FUNCTION f RETURN t.c%TYPE IS BEGIN RETURN NULL; END;", "CREATE", satFunction, "f"},
+      {"CREATE UNIQUE INDEX ix ON t (a)", "CREATE", satIndex, "ix"},
+      {"CREATE TABLE t (a NUMBER) CLUSTER c (a)", "CREATE", satTable, "t"},
+      {"SELECT UNIQUE a FROM t", "SELECT", satMiscellaneous, ""},
+      // Not classified: roles are only created and dropped, and the framework's sequence and
+      // domain forms are off.
+      {"ALTER ROLE r IDENTIFIED BY p", nullptr, 0, ""},
+      {"CREATE DOMAIN d AS int", nullptr, 0, ""},
+      {"CREATE DIRECTORY", nullptr, 0, ""},
+      {"INSERT ALL WHEN a > 1 THEN INTO t1 VALUES (a) SELECT a FROM t", nullptr, 0, ""},
+  });
+}
+
 TEST(StatementClassification, AlternativesHaveDistinctTexts) {
   ExpectDistinctAlternatives<TSAGrammar>();
   ExpectDistinctAlternatives<TSAMySQLGrammar>();
   ExpectDistinctAlternatives<TSAPgSQLGrammar>();
   ExpectDistinctAlternatives<TSAFbSqlGrammar>();
+  ExpectDistinctAlternatives<TSAOracleGrammar>();
 }
 
 TEST(StatementClassification, MapsAndTokenizerSetup) {
@@ -213,6 +265,15 @@ TEST(StatementClassification, MapsAndTokenizerSetup) {
   TSAFbSqlGrammar firebird;
   EXPECT_EQ(firebird.ObjectTypeText(satFbExternalFunction), "EXTERNAL FUNCTION");
   EXPECT_EQ(firebird.OperationText(saoFbDeclare), "DECLARE");
+  // The Oracle codes follow the common ones; SEQUENCE is named under both codes.
+  TSAOracleGrammar oracle;
+  EXPECT_EQ(oracle.OperationText(saoOraInsertAllInto), "INSERT ALL INTO");
+  EXPECT_EQ(oracle.ObjectTypeText(satOraPackageBody), "PACKAGE BODY");
+  EXPECT_EQ(oracle.ObjectTypeText(satOraDatabaseLink), "DATABASE LINK");
+  EXPECT_EQ(oracle.ObjectTypeText(satOraProfile), "PROFILE");
+  EXPECT_EQ(oracle.ObjectTypeText(satOraSequence), "SEQUENCE");
+  EXPECT_EQ(oracle.ObjectTypeText(satSequence), "SEQUENCE");
+  EXPECT_EQ(oracle.ObjectTypeText(satRole), "ROLE");
 
   // Every operation and object type word is reserved; skipped and optional words are not.
   TTokenizer* tokenizer = GrammarParserCache()->GetParser(TGrammarClass::Of<TSAMySQLGrammar>())->Tokenizer();

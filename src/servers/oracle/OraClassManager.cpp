@@ -1,6 +1,7 @@
 #include "OraClassManager.h"
 
 #include "DBAOracleQueryManager.h"
+#include "DBAOracleStatementParser.h"
 #include "OraCommon.h"
 #include "OraConnection.h"
 #include "OraDataContainer.h"
@@ -9,6 +10,7 @@
 #include "OraObjects.h"
 #include "OraSource.h"
 #include "OraSynonyms.h"
+#include "uOracleFormatterEngine.h"
 #include "uStatementParser.h"
 
 using M = TOracleClassManager::TClassMethods;
@@ -66,6 +68,14 @@ TDBACoreDictionaryClass M::GetDictionaryClass() const {
 
 TDataContainerImpClass M::GetDataContainerImpClass(TMetaObject*) const {
   return TDataContainerImpClass::Of<TOracleDataContainerImp>();
+}
+
+TFormatterEngineClass M::GetFormatterEngineClass(TObject*) const {
+  return TFormatterEngineClass::Of<TOracleFormatterEngine>();
+}
+
+TDBAStatementParserClass M::GetDBAStatementParserClass() const {
+  return TDBAStatementParserClass::Of<TDBAOracleStatementParser>();
 }
 
 void M::GetDatabaseObjectClasses(TVGClassList& classes) const {

@@ -37,6 +37,10 @@ class TOracleClassManager : public TDBACoreClassManager {
     // The Oracle constraint state (TOraConstraint) for checks, foreign keys and key indexes.
     TCustomObjectPropertiesClass GetConstraintClass(TVGObjectClass ownerClass) const override;
     TDataContainerImpClass GetDataContainerImpClass(TMetaObject* object) const override;
+    // Oracle SQL: the formatter over the Oracle grammar, and script statements cut at ";" and "/"
+    // lines and classified by the Oracle classification grammar.
+    TFormatterEngineClass GetFormatterEngineClass(TObject* context) const override;
+    TDBAStatementParserClass GetDBAStatementParserClass() const override;
     // Adds the schema class.
     void GetDatabaseObjectClasses(TVGClassList& classes) const override;
 

@@ -1,14 +1,16 @@
 // The Oracle catalog queries: every query of the tables, views, columns, indexes, constraints,
 // code objects, triggers, other schema objects, partitions and storage, rendered for each of its
 // own version branches (and the dictionary-access and system-object switches where it has them)
-// and compared with its expected text under tests/fixtures/oracle/queries. The texts and clauses
-// that must read exactly so are checked again on their own below.
+// and compared with its expected text under tests/fixtures/oracle/queries, and parsed with the
+// Oracle grammar. The texts and clauses that must read exactly so are checked again on their own
+// below.
 //
 // DB2PCP_WRITE_GOLDEN=1 writes the expected files from the current texts instead of comparing
 // (review the difference before committing it).
 
 #include "DBAOracleQueryManager.h"
 #include "OraTestScene.h"
+#include "uOracle.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +28,18 @@ QString ListQuery(TVGObjectClass itemClass, TMetaObject* context, TMetaDatabase*
   QString text = QStringLiteral("stale");
   QM()->BuildObjectListQuery(itemClass, context, database, containerClass, flags, filter, text);
   return text;
+}
+
+// Whether the text parses with the Oracle grammar.
+bool ParsesWithOracleGrammar(const QString& text) {
+  static TOracleGrammar grammar;
+  int reached = 0;
+  try {
+    GrammarParserCache()->GetParser(TGrammarClass::Of<TOracleGrammar>())->Parse(&grammar, text, reached);
+    return true;
+  } catch (const EGrammarError&) {
+    return false;
+  }
 }
 
 QString GoldenDir() {
@@ -281,6 +295,7 @@ TEST_F(OraCatalogQueries, GoldenTexts) {
     const QString text = c.render();
     EXPECT_FALSE(text.isEmpty());
     const QString name = QString::fromLatin1(c.file) + QStringLiteral(".sql");
+    EXPECT_TRUE(ParsesWithOracleGrammar(text)) << text.toStdString();
     EXPECT_FALSE(seen.contains(name)) << "two cases write one file";
     seen.append(name);
     QFile file(QDir(GoldenDir()).filePath(name));

@@ -13,9 +13,9 @@
 #include "OraRecordedScene.h"
 #include "OraTestScene.h"
 #include "QStringPrinter.h"
-#include "uCommonSQL.h"
 #include "uException.h"
 #include "uFieldTypes.h"
+#include "uOracle.h"
 #include "uParser.h"
 #include "uStatementParser.h"
 
@@ -685,10 +685,10 @@ TEST_F(OraFields, DataPagesAreCutOnTheServerInKeyOrder) {
             QStringLiteral("SELECT ID, QTY, PRICE, TOTAL, NOTE FROM (SELECT ID, QTY, PRICE, TOTAL, NOTE, "
                            "ROWNUM AS PAGE_ROW FROM (SELECT ID, QTY, PRICE, TOTAL, NOTE FROM APP.ORDERS "
                            "ORDER BY ID) WHERE ROWNUM <= 300) WHERE PAGE_ROW > 200"));
-  TCommonSQLGrammar grammar;
+  TOracleGrammar grammar;
   int reached = 0;
   EXPECT_NO_THROW(
-      GrammarParserCache()->GetParser(TGrammarClass::Of<TCommonSQLGrammar>())->Parse(&grammar, page, reached))
+      GrammarParserCache()->GetParser(TGrammarClass::Of<TOracleGrammar>())->Parse(&grammar, page, reached))
       << page.toStdString();
 
   struct Case {
@@ -965,12 +965,13 @@ TEST_F(OraFields, IndexKeysNamedByTheServer) {
   const QString sql = QStringLiteral(
       "SELECT IND.OWNER AS owner, IND.INDEX_NAME AS name, IND.TABLE_NAME AS contname, 1 AS IS_PRIMARY_KEY, "
       "0 AS IS_UNIQUE_CONSTRAINT, 1 AS IS_UNIQUE FROM ALL_INDEXES IND");
-  server.On(sql).Returns({QStringLiteral("owner VARCHAR2(30)"), QStringLiteral("name VARCHAR2(30)"),
-                          QStringLiteral("contname VARCHAR2(30)"), QStringLiteral("IS_PRIMARY_KEY NUMBER"),
-                          QStringLiteral("IS_UNIQUE_CONSTRAINT NUMBER"), QStringLiteral("IS_UNIQUE NUMBER")},
-                         {{QStringLiteral("SCOTT"), QStringLiteral("PK_EMP"), QStringLiteral("EMP"), 1, 0, 1},
-                          {QStringLiteral("SCOTT"), QStringLiteral("SYS_C0011029"), QStringLiteral("EMP"), 1, 0, 1},
-                          {QStringLiteral("SCOTT"), QStringLiteral("sys_c0011031"), QStringLiteral("EMP"), 1, 0, 1}});
+  server.On(sql).Returns(
+      {QStringLiteral("owner VARCHAR2(30)"), QStringLiteral("name VARCHAR2(30)"),
+       QStringLiteral("contname VARCHAR2(30)"), QStringLiteral("IS_PRIMARY_KEY NUMBER"),
+       QStringLiteral("IS_UNIQUE_CONSTRAINT NUMBER"), QStringLiteral("IS_UNIQUE NUMBER")},
+      {{QStringLiteral("SCOTT"), QStringLiteral("PK_EMP"), QStringLiteral("EMP"), 1, 0, 1},
+       {QStringLiteral("SCOTT"), QStringLiteral("SYS_C0011029"), QStringLiteral("EMP"), 1, 0, 1},
+       {QStringLiteral("SCOTT"), QStringLiteral("sys_c0011031"), QStringLiteral("EMP"), 1, 0, 1}});
   Connect();
   auto schema = MakeOra<TOraNameSpace>(Db, QStringLiteral("SCOTT"));
   auto table = MakeOra<TOraTable>(schema.get(), QStringLiteral("EMP"));
