@@ -822,6 +822,17 @@ RECORDED_EXPORT SQLRETURN SQLExecDirectW(SQLHSTMT h, SQLWCHAR* text, SQLINTEGER 
   return Run(s, FromW(text, length));
 }
 
+// The type list comes from the test like any answer, under the text "{SQLGetTypeInfo <type>}".
+RECORDED_EXPORT SQLRETURN SQLGetTypeInfoW(SQLHSTMT h, SQLSMALLINT type) {
+  TStmt* s = AsStmt(h);
+  if (!s) return SQL_INVALID_HANDLE;
+  s->Diags.clear();
+  return Run(s, QStringLiteral("{SQLGetTypeInfo %1}").arg(type));
+}
+RECORDED_EXPORT SQLRETURN SQLGetTypeInfo(SQLHSTMT h, SQLSMALLINT type) {
+  return SQLGetTypeInfoW(h, type);
+}
+
 RECORDED_EXPORT SQLRETURN SQLPrepareW(SQLHSTMT h, SQLWCHAR* text, SQLINTEGER length) {
   TStmt* s = AsStmt(h);
   if (!s) return SQL_INVALID_HANDLE;

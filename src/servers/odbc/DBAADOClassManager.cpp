@@ -26,7 +26,9 @@
 #include "uAdoSQLFormatterEngine.h"
 #include "uCorvaneConnectionOptions.h"
 #include "uLocalizer.h"
+#include "uMSSQLFormatterEngine.h"
 #include "uMySQLFormatterEngine.h"
+#include "uOracleFormatterEngine.h"
 #include "uPgSQLFormatterEngine.h"
 
 using M = TADOClassManager::TClassMethods;
@@ -182,11 +184,14 @@ TFormatterEngineClass M::GetFormatterEngineClass(TObject* context) const {
       return TFormatterEngineClass::Of<TMySQLFormatterEngine>();
     case 2:
       return TFormatterEngineClass::Of<TPgSQLFormatterEngine>();
+    case 4:
+      return TFormatterEngineClass::Of<TMSSQLFormatterEngine>();
+    case 5:
+      return TFormatterEngineClass::Of<TOracleFormatterEngine>();
     case 6:
       return TFormatterEngineClass::Of<TDB2FormatterEngine>();
     default:
-      // Firebird, SQLite, MaxDB, every other server, and MS SQL Server and Oracle, which have no
-      // formatter of their own here.
+      // Firebird, SQLite, MaxDB and every other server.
       return TFormatterEngineClass::Of<TAdoSQLFormatterEngine>();
   }
 }

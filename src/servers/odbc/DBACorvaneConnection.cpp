@@ -4,15 +4,17 @@
 #include "DBAADOEngine.h"
 #include "uCorvaneConnectionOptions.h"
 #include "uSAFbSQL.h"
+#include "uSAMsSQL.h"
 #include "uSAMySQL.h"
+#include "uSAOracle.h"
 #include "uSAPgSQL.h"
 
 #include <QDate>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -328,7 +330,11 @@ TCatalogCall CatalogCall(const TCorvaneSchemaRequest& request) {
                {QStringLiteral("TABLE_SCHEM"), QStringLiteral("SCHEMA_NAME")}},
               {}};
     case adSchemaTables:
-      return {TODBCCatalogFunction::Tables, args({0, 1, 2, 3}), {}, {}, renames,
+      return {TODBCCatalogFunction::Tables,
+              args({0, 1, 2, 3}),
+              {},
+              {},
+              renames,
               {{1, QStringLiteral("TABLE_SCHEMA")}, {2, QStringLiteral("TABLE_NAME")}}};
     case adSchemaColumns:
       return {TODBCCatalogFunction::Columns,
@@ -352,10 +358,18 @@ TCatalogCall CatalogCall(const TCorvaneSchemaRequest& request) {
     case adSchemaForeignKeys:
       return {TODBCCatalogFunction::ForeignKeys, args({0, 1, 2, 3, 4, 5}), {}, {}, renames, {}};
     case adSchemaProcedures:
-      return {TODBCCatalogFunction::Procedures, args({0, 1, 2}), {}, {}, renames,
+      return {TODBCCatalogFunction::Procedures,
+              args({0, 1, 2}),
+              {},
+              {},
+              renames,
               {{1, QStringLiteral("PROCEDURE_SCHEMA")}, {2, QStringLiteral("PROCEDURE_NAME")}}};
     case adSchemaProcedureParameters:
-      return {TODBCCatalogFunction::ProcedureColumns, args({0, 1, 2, 3}), {}, {}, renames,
+      return {TODBCCatalogFunction::ProcedureColumns,
+              args({0, 1, 2, 3}),
+              {},
+              {},
+              renames,
               {{1, QStringLiteral("PROCEDURE_SCHEMA")},
                {2, QStringLiteral("PROCEDURE_NAME")},
                {3, QStringLiteral("PARAMETER_NAME")}}};
@@ -433,7 +447,8 @@ qint64 ColumnFlags(int sqlType, bool nullable) {
   qint64 flags = 0x4;
   if (sqlType == SQL_CHAR || sqlType == SQL_WCHAR || sqlType == SQL_BINARY) flags |= 0x10;
   if (nullable) flags |= 0x20 | 0x40;
-  if (sqlType == SQL_LONGVARCHAR || sqlType == SQL_WLONGVARCHAR || sqlType == SQL_LONGVARBINARY) flags |= 0x80;
+  if (sqlType == SQL_LONGVARCHAR || sqlType == SQL_WLONGVARCHAR || sqlType == SQL_LONGVARBINARY)
+    flags |= 0x80;
   return flags;
 }
 
@@ -441,9 +456,9 @@ qint64 ColumnFlags(int sqlType, bool nullable) {
 QStringList AddedColumns(int schema) {
   switch (schema) {
     case adSchemaColumns:
-      return {QStringLiteral("IS_NULLABLE"), QStringLiteral("CHARACTER_MAXIMUM_LENGTH"),
-              QStringLiteral("NUMERIC_PRECISION"), QStringLiteral("NUMERIC_SCALE"), QStringLiteral("COLUMN_FLAGS"),
-              QStringLiteral("COLUMN_HASDEFAULT")};
+      return {QStringLiteral("IS_NULLABLE"),       QStringLiteral("CHARACTER_MAXIMUM_LENGTH"),
+              QStringLiteral("NUMERIC_PRECISION"), QStringLiteral("NUMERIC_SCALE"),
+              QStringLiteral("COLUMN_FLAGS"),      QStringLiteral("COLUMN_HASDEFAULT")};
     case adSchemaIndexes:
       return {QStringLiteral("UNIQUE"), QStringLiteral("COLLATION")};
     case adSchemaForeignKeys:
@@ -462,8 +477,9 @@ QStringList AddedColumns(int schema) {
 // row's ODBC SQL type.
 int ConvertTypeColumns(TCorvaneSchemaRow& row) {
   const int sqlType = row.value(QStringLiteral("DATA_TYPE")).toInt();
-  const bool isUnsigned =
-      row.value(QStringLiteral("TYPE_NAME")).toString().contains(QStringLiteral("UNSIGNED"), Qt::CaseInsensitive);
+  const bool isUnsigned = row.value(QStringLiteral("TYPE_NAME"))
+                              .toString()
+                              .contains(QStringLiteral("UNSIGNED"), Qt::CaseInsensitive);
   row.insert(QStringLiteral("DATA_TYPE"), ADOTypeFromSQLType(short(sqlType), isUnsigned));
   const QVariant size = row.value(QStringLiteral("COLUMN_SIZE"));
   if (IsTextOrBinarySQLType(sqlType)) {
@@ -490,7 +506,8 @@ bool ConvertRow(int schema, TCorvaneSchemaRow& row) {
     }
     case adSchemaIndexes: {
       const QVariant nonUnique = row.value(QStringLiteral("ODBC_NON_UNIQUE"));
-      row.insert(QStringLiteral("UNIQUE"), nonUnique.isNull() ? QVariant() : QVariant(nonUnique.toInt() == 0));
+      row.insert(QStringLiteral("UNIQUE"),
+                 nonUnique.isNull() ? QVariant() : QVariant(nonUnique.toInt() == 0));
       row.insert(QStringLiteral("COLLATION"),
                  row.value(QStringLiteral("ASC_OR_DESC")).toString() == u"D" ? 2 : 1);
       break;
@@ -530,7 +547,8 @@ bool ConvertRow(int schema, TCorvaneSchemaRow& row) {
   return true;
 }
 
-bool MeetsConditions(const TCorvaneSchemaRequest& request, const TCatalogCall& call, const TCorvaneSchemaRow& row) {
+bool MeetsConditions(const TCorvaneSchemaRequest& request, const TCatalogCall& call,
+                     const TCorvaneSchemaRow& row) {
   if (!call.FilterColumn.isEmpty() && !call.FilterValue.isEmpty() &&
       row.value(call.FilterColumn).toString() != call.FilterValue)
     return false;
@@ -643,13 +661,14 @@ void ReadSchemaRowset(TCorvaneConnection* connection, const TCorvaneSchemaReques
       sorted.push_back(row);
   }
   if (request.Sort.isEmpty()) return;
-  std::stable_sort(sorted.begin(), sorted.end(), [&request](const TCorvaneSchemaRow& a, const TCorvaneSchemaRow& b) {
-    for (const QString& column : request.Sort) {
-      const int c = CompareValues(a.value(column), b.value(column));
-      if (c != 0) return c < 0;
-    }
-    return false;
-  });
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [&request](const TCorvaneSchemaRow& a, const TCorvaneSchemaRow& b) {
+                     for (const QString& column : request.Sort) {
+                       const int c = CompareValues(a.value(column), b.value(column));
+                       if (c != 0) return c < 0;
+                     }
+                     return false;
+                   });
   for (const TCorvaneSchemaRow& each : sorted) onRow(each);
 }
 
@@ -738,7 +757,8 @@ QStringList NameParts(const QString& name) {
 bool ReadProcedureCallText(const QString& text, TCorvaneProcedureCall& call) {
   const QStringList lines = text.split(u'\n');
   const auto line = [&lines](int index) { return lines.value(index).trimmed(); };
-  if (lines.size() < 2 || line(0) != u"/*$SPECIAL_SQL$*/" || line(1) != u"/*$EXECUTE_PROCEDURE$*/") return false;
+  if (lines.size() < 2 || line(0) != u"/*$SPECIAL_SQL$*/" || line(1) != u"/*$EXECUTE_PROCEDURE$*/")
+    return false;
   call = TCorvaneProcedureCall();
   call.Name = line(2);
   if (call.Name.isEmpty()) throw EConvertError(QStringLiteral("The routine call names no routine"));
@@ -762,7 +782,8 @@ std::unique_ptr<TEngCursor> TCorvaneConnection::ExecuteCursor(const QString& sql
   TCorvaneProcedureCall call;
   if (!FArmed && ReadProcedureCallText(sql, call)) {
     // The routine's parameters as the driver lists them, in their order.
-    TCorvaneSchemaRequest request(adSchemaProcedureParameters, {QString(), call.SchemaPart, call.NamePart, QString()});
+    TCorvaneSchemaRequest request(adSchemaProcedureParameters,
+                                  {QString(), call.SchemaPart, call.NamePart, QString()});
     request.Sort = {QStringLiteral("ORDINAL_POSITION")};
     QStringList names;
     ReadSchemaRowset(this, request, nullptr, [&names](const TCorvaneSchemaRow& row) {
@@ -839,7 +860,8 @@ QStringList FieldNameList(const QString& value) {
 // "-00.5" and "-5e-1" alike); empty for a text that is no decimal number. Exponents beyond what a
 // double can carry are no number here, so a hostile text cannot make a huge string.
 QString CanonicalDecimalText(const QString& text) {
-  static const QRegularExpression number(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?(?:[eE]([+-]?\\d{1,3}))?$"));
+  static const QRegularExpression number(
+      QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?(?:[eE]([+-]?\\d{1,3}))?$"));
   const QRegularExpressionMatch match = number.match(text.trimmed());
   if (!match.hasMatch() || (match.captured(2).isEmpty() && match.captured(3).isEmpty())) return QString();
   const int exponent = match.captured(4).isEmpty() ? 0 : match.captured(4).toInt();
@@ -883,7 +905,8 @@ bool IsNumber(const QVariant& value) {
 // A value as the text a server would compare it by: a truth value as 1 or 0. (Times and
 // timestamps arrive as the driver's text; dates as dates, in ISO form.)
 QString LinkText(const QVariant& value) {
-  if (value.metaType().id() == QMetaType::Bool) return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+  if (value.metaType().id() == QMetaType::Bool)
+    return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
   return value.toString();
 }
 
@@ -940,7 +963,8 @@ bool TCorvaneDataset::FetchRow(TEngCursor& cursor, TDataRecord& values) {
           break;
         }
       if (column == cursor.Columns.size())
-        throw EDatabaseError(QStringLiteral("The detail rows have no field %1 to link to the master").arg(linked));
+        throw EDatabaseError(
+            QStringLiteral("The detail rows have no field %1 to link to the master").arg(linked));
       FLinks.emplace_back(column, FMasterSource->FieldByName(FMasterFields.at(i))->Value());
     }
     FLinkCursor = &cursor;
@@ -1000,13 +1024,15 @@ TStatementParserClass TCorvaneEngBatch::GetStatementParserClass() const {
 }
 
 TGrammarClass TNewCorvaneStatementParser::GetGrammarClass() const {
-  // MS SQL Server and Oracle have no classification grammar of their own here: the base one.
+  // First match wins, as the splitter is chosen; a SQLite source keeps the base grammar.
   const auto* c = dynamic_cast<const TCorvaneConnection*>(GetConnection());
-  if (c && !c->IsMSSQL() && !c->IsMSJet()) {
+  if (c) {
+    if (c->IsMSSQL() || c->IsMSJet()) return TGrammarClass::Of<TSAMsSQLGrammar>();
     if (c->IsFirebird()) return TGrammarClass::Of<TSAFbSqlGrammar>();
     if (c->IsMySQL()) return TGrammarClass::Of<TSAMySQLGrammar>();
     if (c->IsPostgreSQL()) return TGrammarClass::Of<TSAPgSQLGrammar>();
-    if (!c->IsOracle() && !c->IsSQLite() && c->IsDB2()) return TGrammarClass::Of<TSADB2Grammar>();
+    if (c->IsOracle()) return TGrammarClass::Of<TSAOracleGrammar>();
+    if (!c->IsSQLite() && c->IsDB2()) return TGrammarClass::Of<TSADB2Grammar>();
   }
   return TDBACommonStatementParser::GetGrammarClass();
 }

@@ -14,21 +14,28 @@
 #include "MySQLODBCDataContainerImp.h"
 #include "PgExtractImp.h"
 #include "PgSQLDataContainerImp.h"
+#include "RecordedEngine.h"
 #include "SQLiteODBCDataContainerImp.h"
 #include "SlExtractImp.h"
 #include "TestDatabases.h"
 #include "uADO.h"
 #include "uAdoSQLFormatterEngine.h"
 #include "uCorvaneConnectionOptions.h"
+#include "uMSSQLFormatterEngine.h"
 #include "uMySQLFormatterEngine.h"
+#include "uOracleFormatterEngine.h"
 #include "uPgSQLFormatterEngine.h"
 #include "uPropertySuite.h"
+#include "uSAMsSQL.h"
 #include "uSAMySQL.h"
+#include "uSAOracle.h"
 #include "uSAPgSQL.h"
 #include "uStorer.h"
 #include "uTokenizer.h"
 
 #include <QDir>
+
+#include <sqlext.h>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +157,40 @@ INSTANTIATE_TEST_SUITE_P(Drivers, CorvaneRecognitionTest, testing::Values("Postg
                          TargetName);
 
 // A data source's odbc.ini entries become properties; its driver entry alone names MySQL.
+// Servers that cannot run here, recognised by the name their driver gives (a recording driver
+// answers as theirs would): each gets its own classification grammar and formatter.
+TEST(CorvaneConnectionTest, MSSQLAndOracleSourcesGetTheirOwnDialect) {
+  struct TCase {
+    const char* DBMSName;
+    int Kind;
+    const TClass* Grammar;
+    const TClass* Formatter;
+  };
+  for (const TCase& c :
+       {TCase{"Microsoft SQL Server", 4, TSAMsSQLGrammar::StaticClass(),
+              TMSSQLFormatterEngine::StaticClass()},
+        TCase{"Oracle", 5, TSAOracleGrammar::StaticClass(), TOracleFormatterEngine::StaticClass()}}) {
+    SCOPED_TRACE(c.DBMSName);
+    TRecordedServer server({QStringLiteral("Recorded")});
+    server.FailUnscripted = false;
+    server.SetInfo(SQL_DBMS_NAME, QString::fromLatin1(c.DBMSName));
+    // The connect reads the driver's type list; the probes of its catalog calls may fail.
+    server.On(QStringLiteral("{SQLGetTypeInfo 0}"))
+        .Returns({QStringLiteral("TYPE_NAME varchar(128)"), QStringLiteral("DATA_TYPE smallint")}, {})
+        .NotASelect();
+    CorvaneSource source;
+    TCorvaneConnection* connection = source.Connect(
+        TODBCTarget{"Recorded", QStringLiteral("DRIVER={Recorded};DATABASE=sales"), {}, {}, {}, {}});
+    ASSERT_NE(connection, nullptr);
+    EXPECT_EQ(connection->GetDBMSKind(), c.Kind);
+    const auto* methods = source.GetManager()->ClassMethods();
+    EXPECT_EQ(ClassOf(methods->GetFormatterEngineClass(connection)), c.Formatter);
+    TNewCorvaneStatementParser parser(connection);
+    EXPECT_EQ(parser.GetGrammarClass().Info(), c.Grammar);
+    source.GetDatabase()->GetHost()->SetConnected(false);
+  }
+}
+
 TEST(CorvaneConnectionTest, ReadsTheDataSourceEntries) {
   QTemporaryDir dir;
   const TODBCTarget target = ODBCTarget("MariaDB", dir.path());
