@@ -28,10 +28,11 @@ TOraRoutineDebugScriptGenerator::TOraRoutineDebugScriptGenerator(TMetaCustomProc
 
 QString TOraRoutineDebugScriptGenerator::DeclaredTypeText(TMetaDataType* type) {
   if (!type) return QString();
+  const TOraDataTypeParams* params = FindOraDataTypeParams(type->GetName());
+  if (params && params->HasSize)
+    return QStringLiteral("%1(%2)").arg(type->GetName().toUpper()).arg(params->MaxSize);
   QString text;
   type->GetTypeText(text);
-  const TOraDataTypeParams* params = FindOraDataTypeParams(type->GetName());
-  if (params && params->HasSize) text = QStringLiteral("%1(%2)").arg(text).arg(params->MaxSize);
   return text;
 }
 

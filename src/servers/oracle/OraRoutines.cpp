@@ -1,5 +1,6 @@
 #include "OraRoutines.h"
 
+#include "DBACoreClassManager.h"
 #include "Host.h"
 #include "MetaDataType.h"
 #include "MetaSQLText.h"
@@ -87,7 +88,25 @@ QString CompileDebugScript(TMetaObject* routine) {
   return QStringLiteral("ALTER %1 %2\r\n  COMPILE DEBUG;").arg(keyword, routine->GetDisplayName(1));
 }
 
+// The routine's arguments of the class the class manager names for the routine's own class: the
+// base made the list while the routine was only a base routine.
+void UseOwnParameterClass(TMetaCustomProcedure* routine) {
+  if (TDBACoreClassManager* manager = GetClassManager())
+    if (const TVGObjectClass parameterClass =
+            manager->ClassMethods()->GetParameterClass(routine->GetObjectClass()))
+      routine->GetParameterList()->SetItemClass(parameterClass);
+}
+
 }  // namespace
+
+QString OraArgumentTypeText(TMetaDataType* type) {
+  if (!type) return QString();
+  TOwned<TMetaDataType> argument = TMetaDataType::Make(TOraParameterDataType::ClassRef(), nullptr);
+  argument->Assign(type);
+  QString text;
+  argument->GetSQLClause(text);
+  return text;
+}
 
 QString OraExtractRefCursorType(const QString& source, const QString& argumentName) {
   const QRegularExpression::PatternOptions options =
@@ -412,6 +431,7 @@ TOraProcedure::TOraProcedure(TVGObject* parent) : TMetaProcedure(parent) {
   // The base made its lists before this class could add the compile errors and its arguments.
   CreateChildLists();
   RecreateParameterList();
+  UseOwnParameterClass(this);
   FParts.DebugStarter = std::make_unique<TOraDebugStartableImp>(
       this, std::make_unique<TOraProcedureDebugScriptGenerator>(this));
 }
@@ -501,6 +521,7 @@ void TOraFunction::TClassMethods::GetChildClasses(TVGClassList& classes, int ser
 TOraFunction::TOraFunction(TVGObject* parent) : TMetaFunction(parent) {
   CreateChildLists();
   RecreateParameterList();
+  UseOwnParameterClass(this);
   FParts.DebugStarter =
       std::make_unique<TOraDebugStartableImp>(this, std::make_unique<TOraFunctionDebugScriptGenerator>(this));
 }
@@ -550,9 +571,7 @@ QString TOraFunction::GetCreateWords(bool replace) {
 
 QString TOraFunction::GetReturnClause() {
   if (!HasReturnType()) return QString();
-  QString type;
-  GetReturnTypeText(type);
-  return QStringLiteral("RETURN ") + type;
+  return QStringLiteral("RETURN ") + OraArgumentTypeText(GetReturnType());
 }
 
 QString TOraFunction::GetParameterListText() {

@@ -45,6 +45,9 @@ enum TOraRoutineDetail : int {
   mdOraPipelined = 486
 };
 
+// The type as a routine's argument or result writes it: without length or precision (PL/SQL takes
+// none there), whatever type class holds it.
+QString OraArgumentTypeText(TMetaDataType* type);
 // The name of the cursor type a REF CURSOR argument is declared with in the routine's source: for
 // the result (an empty argument name) the type after RETURN in the function's header, for a named
 // argument the type after its direction (IN, OUT, IN OUT, NOCOPY skipped). Names and keywords

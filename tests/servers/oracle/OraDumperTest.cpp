@@ -194,8 +194,11 @@ TEST(OraDumper, RunHandsTheLoginInAnOwnerOnlyFileOnly) {
   EXPECT_EQ(lines.mid(1, 4), (QStringList{"arg OWNER=(A,B)", "arg ROWS=N", "arg STATISTICS=NONE",
                                           "arg FILE=" + o->OutputFileName}));
   EXPECT_EQ(lines.mid(5), (QStringList{"mode 600", "par USERID=scott/\"t1ger/x@y\"@ORCL"}));
-  for (const QString& line : lines)
-    if (line.startsWith(QLatin1String("arg"))) EXPECT_FALSE(line.contains(QLatin1String("t1ger")));
+  for (const QString& line : lines) {
+    if (line.startsWith(QLatin1String("arg"))) {
+      EXPECT_FALSE(line.contains(QLatin1String("t1ger")));
+    }
+  }
   EXPECT_FALSE(QFileInfo::exists(parameterFile));
   EXPECT_TRUE(dumper->GetParameterFileName().isEmpty());
 

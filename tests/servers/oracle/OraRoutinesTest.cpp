@@ -3,6 +3,8 @@
 // statement of a valid routine regenerated from its arguments, an invalid one written back from its
 // stored source, the call blocks, the dataset parameters of a run, and the debug blocks.
 
+#include "QStringPrinter.h"
+// The printer before the test framework sees QString.
 #include "OraRecordedScene.h"
 #include "OraRoutines.h"
 #include "OraTestScene.h"
@@ -187,7 +189,7 @@ TEST_F(OraRoutines, FunctionReturningARefCursor) {
   EXPECT_EQ(
       Text([&](QString& t) { cursor->GetDefinition(t); }),
       QStringLiteral("CREATE OR REPLACE FUNCTION SCOTT.EMP_CURSOR (\r\n    P_DEPTNO IN NUMBER\r\n)\r\n"
-                     "  RETURN sys_refcursor\r\nAS\r\nc sys_refcursor;\r\nbegin\r\n"
+                     "  RETURN SYS_REFCURSOR\r\nAS\r\nc sys_refcursor;\r\nbegin\r\n"
                      "  open c for select * from emp where deptno = p_deptno;\r\n  return c;\r\nend;\r\n/"));
 
   // An IN OUT SYS_REFCURSOR argument of a procedure: its type from the source, a cursor parameter.
