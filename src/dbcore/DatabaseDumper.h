@@ -172,8 +172,8 @@ class TCustomDatabaseDumper : public TObject {
   // The option as the command line shows it: empty when disabled; the value (in the quote
   // character with embedded ones doubled when the option quotes it) for a value-only option;
   // prefix, name, separator and value; prefix and name for a checked option without value; else
-  // empty.
-  QString FormatOption(const TDumpOption& option);
+  // empty. A server whose utility writes its options otherwise (NAME=Y|N switches) answers its own.
+  virtual QString FormatOption(const TDumpOption& option);
   // The enabled options' non-empty forms joined with the argument separator.
   QString GetOptionArguments();
   // The utility in double quotes when its path holds a blank, the connection arguments, the rest.

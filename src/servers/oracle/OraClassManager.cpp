@@ -6,6 +6,7 @@
 #include "OraConnection.h"
 #include "OraDataContainer.h"
 #include "OraDataTypes.h"
+#include "OraDatabaseDumper.h"
 #include "OraHost.h"
 #include "OraObjects.h"
 #include "OraSource.h"
@@ -141,6 +142,15 @@ TVGObjectClass M::GetParametersClass(TVGObjectClass ownerClass) const {
   if (ownerClass == TOraMethod::ClassRef()) return TOraMethodParameters::ClassRef();
   if (ownerClass == TOraPackageMethod::ClassRef()) return TOraPackageMethodParameters::ClassRef();
   return TOraParameters::ClassRef();
+}
+
+TCustomObjectPropertiesClass M::GetParamScopeClass(TVGObjectClass parameterClass) const {
+  if (parameterClass && parameterClass.InheritsFrom(TOraParameter::ClassRef()))
+    return TOraParamScope::ClassRef();
+  return TDBACoreClassManager::TClassMethods::GetParamScopeClass(parameterClass);
+}
+TDatabaseDumperClass M::GetDatabaseDumperClass() const {
+  return TDatabaseDumperClass::Of<TOracleDatabaseDumper>();
 }
 
 TVGObjectClass M::GetGeneratorClass() const {

@@ -66,6 +66,10 @@ class TOracleClassManager : public TDBACoreClassManager {
     TVGObjectClass GetParameterClass(TVGObjectClass ownerClass = {}) const override;
     // By the routine's exact class (a class derived from a method takes the plain list).
     TVGObjectClass GetParametersClass(TVGObjectClass ownerClass = {}) const override;
+    // The direction of an Oracle argument writes IN OUT (TOraParamScope).
+    TCustomObjectPropertiesClass GetParamScopeClass(TVGObjectClass parameterClass) const override;
+    // The export utility exp (TOracleDatabaseDumper).
+    TDatabaseDumperClass GetDatabaseDumperClass() const override;
     TVGObjectClass GetGeneratorClass() const override;
     TVGObjectClass GetSynonymClass() const override;
     // A schema's or the database's trigger; the framework's for any other owner.

@@ -178,17 +178,15 @@ extern const QStringList OracleBuiltInTypeNames;
 #define VG_ORA_LIST_CLASS(Name) VG_ORA_CLASS(Name, TMetaObjectList)
 
 // A kind shown with its own display properties (OraDisplayProperties.h).
-#define VG_ORA_SHOWN_CLASS(Name, Base, Display)                                    \
-  class Name : public Base {                                                       \
-   public:                                                                         \
-    struct TClassMethods : Base::TClassMethods {                                   \
-      TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {       \
-        return Display::ClassRef();                                                \
-      }                                                                            \
-    };                                                                             \
-    VG_OBJECT(Name, Base)                                                          \
-   public:                                                                         \
-    using Base::Base;                                                              \
+#define VG_ORA_SHOWN_CLASS(Name, Base, Display)                                                            \
+  class Name : public Base {                                                                               \
+   public:                                                                                                 \
+    struct TClassMethods : Base::TClassMethods {                                                           \
+      TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override { return Display::ClassRef(); } \
+    };                                                                                                     \
+    VG_OBJECT(Name, Base)                                                                                  \
+   public:                                                                                                 \
+    using Base::Base;                                                                                      \
   }
 #define VG_ORA_SHOWN_LIST_CLASS(Name, Display) VG_ORA_SHOWN_CLASS(Name, TMetaObjectList, Display)
 
@@ -199,8 +197,8 @@ extern const QStringList OracleBuiltInTypeNames;
 // known, as they are once the object is loaded.
 // The objects whose dependents the editors and the debugger recompile (IDependentObjectsHolder):
 // tables, views, packages, procedures and functions; the code among them are code objects.
-#define VG_ORA_DEPENDENTS(IsCode)                                          \
-  void GetRecompileScript(bool debug, QString& text) override {            \
+#define VG_ORA_DEPENDENTS(IsCode)                                                \
+  void GetRecompileScript(bool debug, QString& text) override {                  \
     TOraDependentObjectsHolderImp(this, IsCode).GetRecompileScript(debug, text); \
   }
 
@@ -341,29 +339,7 @@ class TOraForeignKey : public TMetaForeignKey {
 // The table and view triggers are in OraTriggers.h.
 
 // Code objects
-// A routine's results come whole: running it again for a next page would show the same rows.
-#define VG_ORA_ROUTINE_CLASS(Name, Base, Keyword)                                        \
-  class Name : public Base, public IOraCompileErrors, public IDependentObjectsHolder {   \
-    VG_OBJECT(Name, Base)                                                                \
-   public:                                                                               \
-    VG_ORA_DEPENDENTS(true)                                                              \
-    using Base::Base;                                                                    \
-    void GetTypeKeyword(int, QString& text) override { text = QStringLiteral(Keyword); } \
-    bool SupportsRowLimit() override { return false; }                                   \
-  }
-VG_ORA_ROUTINE_CLASS(TOraProcedure, TMetaProcedure, "PROCEDURE");
-VG_ORA_ROUTINE_CLASS(TOraFunction, TMetaFunction, "FUNCTION");
-// A routine of a package: a function for the dispatch.
-VG_ORA_CLASS(TOraPackageMethod, TOraFunction);
-VG_ORA_CLASS(TOraParameter, TMetaParameter);
-// The arguments of a stand-alone function, of a package routine and of an object type's method.
-VG_ORA_CLASS(TOraFuncParameter, TOraParameter);
-VG_ORA_CLASS(TOraPackageMethodParameter, TOraParameter);
-VG_ORA_CLASS(TOraMethodParameter, TOraParameter);
-// The argument lists: of an object type's method, of a package routine, of any other routine.
-VG_ORA_CLASS(TOraParameters, TMetaParameters);
-VG_ORA_CLASS(TOraMethodParameters, TOraParameters);
-VG_ORA_CLASS(TOraPackageMethodParameters, TOraParameters);
+// The procedures, functions, package routines and their arguments are in OraRoutines.h.
 // Packages, object types, their bodies, collection types and Java sources keep their source as
 // lines on the server: they are the source containers of OraSource.h.
 // A method of an object type (no stand-alone function).
@@ -419,7 +395,6 @@ VG_ORA_SHOWN_LIST_CLASS(TOraPublicDatabaseLinks, TOraPublicDatabaseLinksDisplayP
 
 #undef VG_ORA_CLASS
 #undef VG_ORA_CODE_CLASS
-#undef VG_ORA_ROUTINE_CLASS
 #undef VG_ORA_LIST_CLASS
 #undef VG_ORA_SHOWN_CLASS
 #undef VG_ORA_SHOWN_LIST_CLASS
@@ -495,3 +470,5 @@ class TOraNameSpace : public TMetaNameSpace {
 #include "OraViews.h"
 // The triggers need the schema objects above (compile errors, system triggers).
 #include "OraTriggers.h"
+// The routines need the compile errors and the recompilation of dependents above.
+#include "OraRoutines.h"
