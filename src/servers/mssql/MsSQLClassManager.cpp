@@ -16,8 +16,11 @@
 #include "MsSQLForeignKeyChecker.h"
 #include "MsSQLHost.h"
 #include "MsSQLKeywords.h"
+#include "MsSQLLogins.h"
 #include "MsSQLQueryManager.h"
+#include "MsSQLRoles.h"
 #include "MsSQLTables.h"
+#include "MsSQLUsers.h"
 #include "uMSSQLFormatterEngine.h"
 #include "uMsSQLConnectionOptions.h"
 #include "XSLTScriptBuilders.h"
@@ -135,6 +138,28 @@ TVGObjectClass M::GetRuleClass() const {
 
 TVGObjectClass M::GetRulesClass() const {
   return TMsRules::ClassRef();
+}
+
+namespace {
+bool IsServerClass(TVGObjectClass cls) {
+  return cls && cls.InheritsFrom(TMetaServer::StaticClass());
+}
+}  // namespace
+
+TVGObjectClass M::GetUserClass(TVGObjectClass ownerClass) const {
+  return IsServerClass(ownerClass) ? TMsLogin::ClassRef() : TMsUser::ClassRef();
+}
+
+TVGObjectClass M::GetGroupClass(TVGObjectClass ownerClass) const {
+  return IsServerClass(ownerClass) ? TMsServerRole::ClassRef() : TMsRole::ClassRef();
+}
+
+TVGObjectClass M::GetUsersClass(TMetaObject* owner) const {
+  return dynamic_cast<TMetaServer*>(owner) ? TMsLogins::ClassRef() : TMetaUsers::ClassRef();
+}
+
+TVGObjectClass M::GetGroupsClass(TVGObjectClass ownerClass) const {
+  return IsServerClass(ownerClass) ? TMsServerRoles::ClassRef() : TMsRoles::ClassRef();
 }
 
 TVGObjectKeeperClass M::GetKeeperClass(TObject* object) const {

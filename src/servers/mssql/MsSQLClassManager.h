@@ -52,6 +52,13 @@ class TMsClassManager : public TDBACoreClassManager {
     // rules of the framework.
     TVGObjectClass GetRuleClass() const override;
     TVGObjectClass GetRulesClass() const override;
+    // The principals: under the server its logins (TMsLogin) and server roles (TMsServerRole),
+    // under a database its users (TMsUser) and roles (TMsRole) (MsSQLLogins.h, MsSQLRoles.h,
+    // MsSQLUsers.h).
+    TVGObjectClass GetUserClass(TVGObjectClass ownerClass = {}) const override;
+    TVGObjectClass GetGroupClass(TVGObjectClass ownerClass = {}) const override;
+    TVGObjectClass GetUsersClass(TMetaObject* owner = nullptr) const override;
+    TVGObjectClass GetGroupsClass(TVGObjectClass ownerClass = {}) const override;
     // TMsFieldKeeper for columns, TMsDataTypeKeeper for data types, else the framework's.
     TVGObjectKeeperClass GetKeeperClass(TObject* object) const override;
     // The Transact-SQL templates of generated procedures and updatable views (XSLTScriptBuilders.h).

@@ -15,6 +15,7 @@
 #include "MsSQLKeywords.h"
 #include "MsSQLQueryManager.h"
 #include "MsSQLTables.h"
+#include "MsSQLUsers.h"
 #include "StringProcs.h"
 #include "uCharSet.h"
 #include "uDataFields.h"
@@ -355,6 +356,7 @@ TMsDataBase::TMsDataBase(TVGObject* parent) : TMetaDatabase(parent) {
   MsRegisterObjectClass(TMsNameSpace::ClassRef());
   MsRegisterColumnClasses();
   MsRegisterTableClasses();
+  MsRegisterPrincipalClasses();
   FExtendedProperties =
       std::make_unique<TExtendedPropertiesContainer>(this, TMsSQLObjectLevelInformation::Make);
   // The framework's database lists as this kind has them (users, roles, filegroups ...): the base

@@ -1,0 +1,753 @@
+// MS SQL principals: logins, database users, database and application roles and server roles as
+// scripts of each server generation (the 2000 system procedures, CREATE/ALTER of 2005 and later,
+// the password alone on Azure), their fixed and system members, names that need quoting (O'Brien,
+// a]b) in every kind, passwords that never show in a script and reach the server with their quotes
+// doubled, and the rows of tests/fixtures/mssql/principals_users.sql loaded through the recorded
+// engine.
+
+#include "DBAMsSQLConnection.h"
+#include "Host.h"
+#include "MetaServer.h"
+#include "MsRecordedSupport.h"
+#include "MsSQLClassManager.h"
+#include "MsSQLCommon.h"
+#include "MsSQLDatabase.h"
+#include "MsSQLDialect.h"
+#include "MsSQLLogins.h"
+#include "MsSQLQueryManager.h"
+#include "MsSQLRoles.h"
+#include "MsSQLUsers.h"
+#include "QStringPrinter.h"
+#include "RecordedEngine.h"
+#include "SQLGrammarTestUtils.h"
+#include "uMsSQLConnectionOptions.h"
+#include "uParser.h"
+#include "uSAMsSQL.h"
+#include "uVersion.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kFixture = QStringLiteral("mssql/principals_users.sql");
+
+// The statements of a script as the module's parser cuts them, each classified by the T-SQL
+// statement grammar; an empty operation is a statement neither understands.
+QStringList Classified(const QString& script) {
+  TDBAMsSQLStatementParser parser;
+  parser.Parse(script);
+  TGrammarParser* grammarParser = GrammarParserCache()->GetParser(TGrammarClass::Of<TSAMsSQLGrammar>());
+  QStringList operations;
+  for (int i = 0; i < parser.GetCount(); ++i) {
+    QString operation;
+    parser.GetStatement(i)->GetOperation(operation);
+    TSAMsSQLGrammar grammar;
+    int reached = 0;
+    const QString text = parser.GetStatement(i)->GetScriptText();
+    grammarParser->Parse(&grammar, text, reached);
+    QString classified;
+    grammar.GetOperation(classified);
+    EXPECT_FALSE(operation.isEmpty()) << "statement " << i << " of:\n" << script.toStdString();
+    EXPECT_FALSE(classified.isEmpty()) << text.toStdString();
+    operations << operation;
+  }
+  return operations;
+}
+
+QString Definition(TMetaObject* object) {
+  QString text;
+  object->GetDefinition(text);
+  return text;
+}
+
+QString Apply(TMetaObject* object) {
+  QString text;
+  object->GetApplyScript(text);
+  return text;
+}
+
+QString Drop(TMetaObject* object) {
+  QString text;
+  object->GetDropScript(text, false);
+  return text;
+}
+
+class MsPrincipalScripts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetCurrentClassManager(Manager.get());
+    Server = MakeOwned<TMetaServer>();
+    Owned = Manager->ClassMethods()->CreateDatabase();
+    Db = dynamic_cast<TMsDataBase*>(Owned.get());
+    ASSERT_NE(Db, nullptr);
+    Db->SetParent(Server.get());
+    Version(10);
+  }
+  void TearDown() override {
+    Objects.clear();
+    Owned.reset();
+    Server.reset();
+    SetCurrentClassManager(nullptr);
+  }
+  void Version(int major, int engineEdition = 3) {
+    Db->GetHost()->SetServerVersion(PackServerVersion(major, 0, 0, 0));
+    Db->SetEngineEdition(engineEdition);
+  }
+  // A new principal under the parent (the server for logins and server roles).
+  template <typename T>
+  T* Make(TVGObject* parent, const QString& name) {
+    TOwned<T> object = MakeOwned<T>(parent);
+    object->SetObjectName(name);
+    object->CreateChildLists();
+    T* result = object.get();
+    Objects.push_back(TOwned<TMetaObject>(object.release()));
+    return result;
+  }
+  // The principal as if read from the server: not new, nothing changed.
+  template <typename T>
+  T* Existing(T* object) {
+    object->SetNew(false);
+    object->ClearChanges();
+    return object;
+  }
+  TMsLogin* SqlLogin(const QString& name, const QString& password) {
+    TMsLogin* login = Make<TMsLogin>(Server.get(), name);
+    login->SetLoginKind(TMsLogin::lkSqlServer);
+    login->SetPassword(password);
+    return login;
+  }
+
+  std::unique_ptr<TDBACoreClassManager> Manager = CreateClassManager(TMsClassManager::ClassRef());
+  TOwned<TMetaServer> Server;
+  TOwned<TMetaDatabase> Owned;
+  TMsDataBase* Db = nullptr;
+  std::vector<TOwned<TMetaObject>> Objects;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Logins
+
+TEST_F(MsPrincipalScripts, LoginsOf2005ByKind) {
+  TMsLogin* group = Make<TMsLogin>(Server.get(), u"CORP\\dev team"_s);
+  group->SetDefaultDatabase(u"sales"_s);
+  group->SetDefaultLanguage(u"us_english"_s);
+  EXPECT_EQ(Definition(group),
+            "CREATE LOGIN [CORP\\dev team]\r\nFROM WINDOWS\r\nWITH\r\n  DEFAULT_DATABASE = [sales],\r\n"
+            "  DEFAULT_LANGUAGE = [us_english]\r\nGO");
+
+  // A disabled new login is created, then disabled; the password never shows.
+  TMsLogin* sql = SqlLogin(u"O'Brien"_s, u"pa'ss"_s);
+  sql->SetDefaultDatabase(u"a]b"_s);
+  sql->SetDefaultLanguage(u"Deutsch"_s);
+  sql->SetCheckExpiration(true);
+  sql->SetCheckPolicy(false);
+  sql->SetCredential(u"backup]share"_s);
+  sql->SetEnabled(false);
+  EXPECT_EQ(Definition(sql),
+            "CREATE LOGIN [O'Brien]\r\nWITH\r\n  PASSWORD = '******',\r\n  DEFAULT_DATABASE = [a]]b],\r\n"
+            "  DEFAULT_LANGUAGE = [Deutsch],\r\n  CHECK_EXPIRATION = ON,\r\n  CHECK_POLICY = OFF,\r\n"
+            "  CREDENTIAL = [backup]]share]\r\nGO\r\n\r\nALTER LOGIN [O'Brien]\r\n  DISABLE\r\nGO");
+  EXPECT_EQ(Classified(Definition(sql)).size(), 2);
+
+  TMsLogin* temporary = SqlLogin(u"temp"_s, u"x"_s);
+  temporary->SetMustChangePassword(true);
+  temporary->SetCheckExpiration(true);
+  EXPECT_TRUE(
+      Definition(temporary).startsWith("CREATE LOGIN [temp]\r\nWITH\r\n  PASSWORD = '******' MUST_CHANGE,"));
+
+  TMsLogin* certificate = Make<TMsLogin>(Server.get(), u"a]b"_s);
+  certificate->SetLoginKind(TMsLogin::lkCertificate);
+  certificate->SetCertificateName(u"signing]cert"_s);
+  EXPECT_EQ(Definition(certificate), "CREATE LOGIN [a]]b]\r\nFROM CERTIFICATE [signing]]cert]\r\nGO");
+  TMsLogin* key = Make<TMsLogin>(Server.get(), u"keyed"_s);
+  key->SetLoginKind(TMsLogin::lkAsymmetricKey);
+  key->SetAsymmetricKeyName(u"O'Key"_s);
+  EXPECT_EQ(Definition(key), "CREATE LOGIN [keyed]\r\nFROM ASYMMETRIC KEY [O'Key]\r\nGO");
+  EXPECT_EQ(Drop(key), "DROP LOGIN [keyed]\r\nGO");
+
+  // On an Azure SQL database the password is the only option, and the login has no server roles.
+  Version(12, 5);
+  EXPECT_EQ(Definition(sql),
+            "CREATE LOGIN [O'Brien]\r\nWITH\r\n  PASSWORD = '******'\r\nGO\r\n\r\nALTER LOGIN [O'Brien]\r\n  "
+            "DISABLE\r\nGO");
+  EXPECT_FALSE(sql->HasServerRoleMemberships());
+  EXPECT_FALSE(sql->HasServerPermissions());
+}
+
+TEST_F(MsPrincipalScripts, ChangesOfASavedLoginOn2005) {
+  TMsLogin* login = SqlLogin(u"O'Brien"_s, QString());
+  login->SetCredential(u"backup"_s);
+  Existing(login);
+  struct TCase {
+    const char* Name;
+    std::function<void()> Change;
+    const char* Script;
+  };
+  const std::vector<TCase> cases = {
+      {"disabled", [&] { login->SetEnabled(false); }, "ALTER LOGIN [O'Brien]\r\n  DISABLE\r\nGO"},
+      {"enabled", [&] { login->SetEnabled(true); }, "ALTER LOGIN [O'Brien]\r\n  ENABLE\r\nGO"},
+      {"password", [&] { login->SetPassword(u"n'ew"_s); },
+       "ALTER LOGIN [O'Brien]\r\nWITH\r\n  PASSWORD = '******'\r\nGO"},
+      {"database", [&] { login->SetDefaultDatabase(u"a]b"_s); },
+       "ALTER LOGIN [O'Brien]\r\nWITH\r\n  DEFAULT_DATABASE = [a]]b]\r\nGO"},
+      {"language", [&] { login->SetDefaultLanguage(u"Deutsch"_s); },
+       "ALTER LOGIN [O'Brien]\r\nWITH\r\n  DEFAULT_LANGUAGE = [Deutsch]\r\nGO"},
+      {"expiration", [&] { login->SetCheckExpiration(true); },
+       "ALTER LOGIN [O'Brien]\r\nWITH\r\n  CHECK_EXPIRATION = ON\r\nGO"},
+      {"policy", [&] { login->SetCheckPolicy(false); },
+       "ALTER LOGIN [O'Brien]\r\nWITH\r\n  CHECK_POLICY = OFF\r\nGO"},
+      {"credential", [&] { login->SetCredential(u"vault]1"_s); },
+       "ALTER LOGIN [O'Brien]\r\nWITH\r\n  CREDENTIAL = [vault]]1]\r\nGO"},
+      {"credential cleared", [&] { login->SetCredential(QString()); },
+       "ALTER LOGIN [O'Brien]\r\nWITH\r\n  NO CREDENTIAL\r\nGO"},
+      // Denying a Windows login is a 2000 change: nothing to write here.
+      {"denied", [&] { login->SetLoginDenied(true); }, ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Change();
+    EXPECT_EQ(Apply(login), QString::fromUtf8(c.Script));
+    if (*c.Script) Classified(Apply(login));
+    login->ClearChanges();
+  }
+  // A setter that changes nothing records nothing.
+  login->SetCheckPolicy(false);
+  EXPECT_EQ(Apply(login), "");
+}
+
+TEST_F(MsPrincipalScripts, LoginsOf2000AreSystemProcedureCalls) {
+  Version(8);
+  TMsLogin* sql = SqlLogin(u"O'Brien"_s, u"pa'ss"_s);
+  sql->SetDefaultDatabase(u"a]b"_s);
+  sql->SetDefaultLanguage(u"Deutsch"_s);
+  EXPECT_EQ(
+      Definition(sql),
+      "EXEC sp_addlogin 'O''Brien', @passwd = '******', @defdb = 'a]b', @deflanguage = 'Deutsch'\r\nGO");
+  TMsLogin* windows = Make<TMsLogin>(Server.get(), u"CORP\\a]b"_s);
+  windows->SetLoginDenied(true);
+  windows->SetDefaultDatabase(u"sales"_s);
+  windows->SetDefaultLanguage(u"us_english"_s);
+  EXPECT_EQ(Definition(windows),
+            "EXEC sp_denylogin 'CORP\\a]b'\r\nGO\r\n\r\nEXEC sp_defaultdb 'CORP\\a]b', 'sales'\r\nGO\r\n\r\n"
+            "EXEC sp_defaultlanguage 'CORP\\a]b', 'us_english'\r\nGO");
+  windows->SetLoginDenied(false);
+  EXPECT_TRUE(Definition(windows).startsWith("EXEC sp_grantlogin 'CORP\\a]b'\r\nGO"));
+  EXPECT_EQ(Classified(Definition(windows)), (QStringList{"EXEC", "EXEC", "EXEC"}));
+  EXPECT_EQ(Drop(sql), "EXEC sp_droplogin 'O''Brien'\r\nGO");
+
+  Existing(sql);
+  Existing(windows);
+  windows->SetLoginDenied(true);
+  EXPECT_EQ(Apply(windows), "EXEC sp_denylogin 'CORP\\a]b'\r\nGO");
+  sql->SetDefaultDatabase(u"O'Db"_s);
+  sql->SetDefaultLanguage(u"O'Lang"_s);
+  sql->SetPassword(u"n'ew"_s);
+  EXPECT_EQ(Apply(sql),
+            "EXEC sp_defaultdb 'O''Brien', 'O''Db'\r\nGO\r\n\r\nEXEC sp_defaultlanguage 'O''Brien', "
+            "'O''Lang'\r\nGO\r\n\r\n"
+            "EXEC sp_password NULL, '******', 'O''Brien'\r\nGO");
+  // An emptied password is no password at all.
+  sql->ClearChanges();
+  sql->SetPassword(QString());
+  EXPECT_EQ(Apply(sql), "EXEC sp_password NULL, NULL, 'O''Brien'\r\nGO");
+  // An existing login's stored password is not sent with sp_addlogin again.
+  EXPECT_EQ(Definition(sql), "EXEC sp_addlogin 'O''Brien', @defdb = 'O''Db', @deflanguage = 'O''Lang'\r\nGO");
+}
+
+TEST_F(MsPrincipalScripts, SaAndTheSystemLogins) {
+  TMsLogin* sa = Make<TMsLogin>(Server.get(), u"sa"_s);
+  EXPECT_FALSE(sa->CanDrop());
+  EXPECT_FALSE(sa->HasServerRoleMemberships());
+  EXPECT_FALSE(sa->HasServerPermissions());
+  EXPECT_TRUE(sa->IsSystemLogin());
+  TMsLogin* other = Make<TMsLogin>(Server.get(), u"SA"_s);
+  EXPECT_TRUE(other->CanDrop());
+  EXPECT_FALSE(other->HasServerRoleMemberships());
+  struct TCase {
+    const char* Name;
+    bool System;
+  };
+  for (const TCase& c : std::vector<TCase>{{"BUILTIN\\Administrators", true},
+                                           {"builtin\\administrators", false},
+                                           {"NT AUTHORITY\\SYSTEM", true},
+                                           {"##MS_AgentSigningCertificate##", true},
+                                           {"HOST\\SQLServer2005MSSQLUser$HOST$MSSQLSERVER", true},
+                                           {"HOST\\sqlserver2005mssqluser$HOST", false},
+                                           {"O'Brien", false}}) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(Make<TMsLogin>(Server.get(), QString::fromUtf8(c.Name))->IsSystemLogin(), c.System);
+  }
+  // Enabling is a 2005 switch; renaming too, except while the login is new.
+  Existing(other);
+  EXPECT_TRUE(other->AllowableSupportsEnabling());
+  EXPECT_TRUE(other->CanRename());
+  Version(8);
+  EXPECT_FALSE(other->AllowableSupportsEnabling());
+  EXPECT_FALSE(other->CanRename());
+  QString keyword;
+  other->GetTypeKeyword(kpGrant, keyword);
+  EXPECT_EQ(keyword, "LOGIN ::");
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Database users
+
+TEST_F(MsPrincipalScripts, UsersOfEachGeneration) {
+  Version(9);
+  TMsUser* loginless = Make<TMsUser>(Db, u"O'Brien"_s);
+  EXPECT_EQ(Definition(loginless), "CREATE USER [O'Brien]\r\n  WITHOUT LOGIN\r\nGO");
+  loginless->SetDefaultSchemaName(u"sales]q"_s);
+  EXPECT_EQ(Definition(loginless),
+            "CREATE USER [O'Brien]\r\n  WITHOUT LOGIN\r\n  WITH DEFAULT_SCHEMA = [sales]]q]\r\nGO");
+
+  TMsUser* mapped = Make<TMsUser>(Db, u"a]b"_s);
+  mapped->SetLogin(u"CORP\\O'Brien"_s);
+  mapped->SetDefaultSchemaName(u"dbo"_s);
+  EXPECT_EQ(Definition(mapped), "CREATE USER [a]]b]\r\n  FOR LOGIN [CORP\\O'Brien]\r\nGO");
+  TMsUser* certificate = Make<TMsUser>(Db, u"signer"_s);
+  certificate->SetForUserTypeCaption(u"for certificate"_s);
+  certificate->SetCertificateName(u"user]cert"_s);
+  EXPECT_EQ(Definition(certificate), "CREATE USER [signer]\r\n  FOR CERTIFICATE [user]]cert]\r\nGO");
+  TMsUser* key = Make<TMsUser>(Db, u"keyed"_s);
+  key->SetForUserType(TMsUser::utAsymmetricKey);
+  key->SetAsymmetricKeyName(u"O'Key"_s);
+  EXPECT_EQ(Definition(key), "CREATE USER [keyed]\r\n  FOR ASYMMETRIC KEY [O'Key]\r\nGO");
+  for (TMsUser* user : {loginless, mapped, certificate, key})
+    EXPECT_EQ(Classified(Definition(user)).size(), 1);
+  // Any other caption selects the login.
+  key->SetForUserTypeCaption(u"for nothing"_s);
+  EXPECT_EQ(key->GetForUserType(), TMsUser::utLogin);
+
+  // A changed login goes through sp_change_users_login, also from 2005; a schema through ALTER USER.
+  Existing(mapped);
+  mapped->SetLogin(u"O'Brien"_s);
+  EXPECT_EQ(Apply(mapped), "EXEC sp_change_users_login 'Update_One', 'a]b', 'O''Brien'\r\nGO");
+  mapped->ClearChanges();
+  mapped->SetDefaultSchemaName(u"sales]q"_s);
+  EXPECT_EQ(Apply(mapped), "ALTER USER [a]]b]\r\nWITH\r\n  DEFAULT_SCHEMA = [sales]]q]\r\nGO");
+  EXPECT_EQ(Drop(mapped), "DROP USER [a]]b]\r\nGO");
+  QString keyword;
+  mapped->GetTypeKeyword(kpGrant, keyword);
+  EXPECT_EQ(keyword, "USER ::");
+
+  Version(8);
+  EXPECT_EQ(Definition(mapped), "EXEC sp_grantdbaccess 'O''Brien', 'a]b'\r\nGO");
+  EXPECT_EQ(Drop(mapped), "EXEC sp_revokedbaccess 'a]b'\r\nGO");
+  EXPECT_EQ(Classified(Definition(mapped)), QStringList{"EXEC"});
+}
+
+TEST_F(MsPrincipalScripts, TheFixedUsers) {
+  Version(9);
+  struct TCase {
+    const char* Name;
+    bool Grantee, Droppable, System;
+  };
+  for (const TCase& c : std::vector<TCase>{{"dbo", false, false, false},
+                                           {"guest", true, false, false},
+                                           {"sys", false, false, true},
+                                           {"INFORMATION_SCHEMA", false, false, true},
+                                           {"Guest", true, true, false},
+                                           {"O'Brien", true, true, false}}) {
+    SCOPED_TRACE(c.Name);
+    TMsUser* user = Existing(Make<TMsUser>(Db, QString::fromUtf8(c.Name)));
+    EXPECT_EQ(user->IsGrantee(), c.Grantee);
+    EXPECT_EQ(user->CanDrop(), c.Droppable);
+    EXPECT_EQ(user->CanRename(), c.Droppable);
+    EXPECT_EQ(user->IsSystem(), c.System);
+  }
+  // guest may hold permissions but owns nothing.
+  TMsUser* guest = Make<TMsUser>(Db, u"guest"_s);
+  EXPECT_FALSE(guest->CanOwn(Db));
+  EXPECT_TRUE(Make<TMsUser>(Db, u"O'Brien"_s)->CanOwn(Db));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Roles
+
+TEST_F(MsPrincipalScripts, DatabaseAndApplicationRoles) {
+  Version(9);
+  TMsRole* app = Make<TMsRole>(Db, u"O'Brien"_s);
+  app->SetApplicationRole(true);
+  app->SetPassword(u"pa'ss"_s);
+  app->SetDefaultSchemaName(u"dbo"_s);
+  EXPECT_EQ(Definition(app), "CREATE APPLICATION ROLE [O'Brien]\r\n  WITH PASSWORD = '******'\r\nGO");
+  app->SetDefaultSchemaName(u"sales]q"_s);
+  EXPECT_EQ(
+      Definition(app),
+      "CREATE APPLICATION ROLE [O'Brien]\r\n  WITH PASSWORD = '******', DEFAULT_SCHEMA = [sales]]q]\r\nGO");
+  EXPECT_EQ(Drop(app), "DROP APPLICATION ROLE [O'Brien]\r\nGO");
+  EXPECT_EQ(app->GetImageIndex(), 99);
+  EXPECT_FALSE(app->HasMemberLists());
+  EXPECT_FALSE(app->HasOwner());
+  TMsRole* role = Make<TMsRole>(Db, u"a]b"_s);
+  EXPECT_EQ(Definition(role), "CREATE ROLE [a]]b]\r\nGO");
+  EXPECT_EQ(Drop(role), "DROP ROLE [a]]b]\r\nGO");
+  EXPECT_TRUE(role->HasMemberLists());
+  EXPECT_TRUE(role->HasOwner());
+  for (TMsRole* r : {app, role}) EXPECT_EQ(Classified(Definition(r)).size(), 1);
+  QString keyword;
+  app->GetTypeKeyword(kpGrant, keyword);
+  EXPECT_EQ(keyword, "APPLICATION ROLE ::");
+  role->GetTypeKeyword(kpComment, keyword);
+  EXPECT_EQ(keyword, "USER");
+
+  Existing(app);
+  app->SetPassword(u"n'ew"_s);
+  EXPECT_EQ(Apply(app), "ALTER APPLICATION ROLE [O'Brien]\r\nWITH\r\n  PASSWORD = '******'\r\nGO");
+  app->ClearChanges();
+  app->SetDefaultSchemaName(u"dbo"_s);
+  EXPECT_EQ(Apply(app), "ALTER APPLICATION ROLE [O'Brien]\r\nWITH\r\n  DEFAULT_SCHEMA = [dbo]\r\nGO");
+  // A standard role has neither password nor schema to change.
+  Existing(role);
+  role->SetDefaultSchemaName(u"x"_s);
+  EXPECT_EQ(Apply(role), "");
+
+  Version(8);
+  app->ClearChanges();
+  EXPECT_EQ(Definition(app), "EXEC sp_addapprole 'O''Brien', '******'\r\nGO");
+  EXPECT_EQ(Drop(app), "EXEC sp_dropapprole 'O''Brien'\r\nGO");
+  app->SetPassword(u"an'other"_s);
+  EXPECT_EQ(Apply(app), "EXEC sp_approlepassword 'O''Brien', '******'\r\nGO");
+  EXPECT_EQ(Definition(role), "EXEC sp_addrole 'a]b'\r\nGO");
+  EXPECT_EQ(Drop(role), "EXEC sp_droprole 'a]b'\r\nGO");
+  EXPECT_FALSE(role->HasOwner());
+}
+
+TEST_F(MsPrincipalScripts, ServerRolesAreFixedUntil2012) {
+  Version(10);
+  TOwned<TMsServerRoles> roles = MakeOwned<TMsServerRoles>(Server.get());
+  EXPECT_FALSE(roles->CanAcceptItems());
+  TMsServerRole* role = Make<TMsServerRole>(Server.get(), u"O'Brien]s"_s);
+  EXPECT_EQ(Definition(role), "CREATE SERVER ROLE [O'Brien]]s]\r\nGO");
+  EXPECT_EQ(Drop(role), "DROP SERVER ROLE [O'Brien]]s]\r\nGO");
+  EXPECT_FALSE(role->HasPermissionList());
+  Version(11);
+  EXPECT_TRUE(roles->CanAcceptItems());
+  EXPECT_TRUE(role->HasPermissionList());
+  EXPECT_TRUE(role->CanRename());
+  QString keyword;
+  role->GetTypeKeyword(kpGrant, keyword);
+  EXPECT_EQ(keyword, "SERVER ROLE");
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The rows of the recorded catalog, and passwords on their way to the server
+
+namespace {
+
+// The logins query of a 2008 R2 server with details, as the catalog views name the columns.
+const QString kLoginsQuery2005 = QStringLiteral(
+    "SELECT LOGINS.[name] AS name, LOGINS.principal_id AS oid, LOGINS.sid AS sid, ~LOGINS.is_disabled AS "
+    "is_enabled, "
+    "LOGINS.[type] AS type, LOGINS.default_database_name AS default_database_name, "
+    "LOGINS.default_language_name AS "
+    "language, CRED.[name] AS credential, CERT.[name] AS certificate_name, NULL AS asymmetric_key_name, "
+    "SQL_LOGIN.is_policy_checked AS is_policy_checked, SQL_LOGIN.is_expiration_checked AS "
+    "is_expiration_checked "
+    "FROM master.sys.server_principals LOGINS LEFT OUTER JOIN sys.credentials CRED ON (CRED.credential_id = "
+    "LOGINS.credential_id) LEFT OUTER JOIN master.sys.sql_logins SQL_LOGIN ON (SQL_LOGIN.principal_id = "
+    "LOGINS.principal_id) LEFT OUTER JOIN master.sys.certificates CERT ON (LOGINS.sid = CERT.sid) WHERE "
+    "LOGINS.[type] IN ('G', 'S', 'U', 'C', 'K') ORDER BY LOGINS.[name]");
+const QString kLoginsQuery2000 = QStringLiteral(
+    "SELECT LOGINS.loginname AS name, LOGINS.sid AS sid, LOGINS.hasaccess AS is_enabled, LOGINS.dbname AS "
+    "default_database_name, LOGINS.denylogin AS denylogin, LOGINS.isntname AS isntname, LOGINS.isntuser AS "
+    "isntuser, "
+    "LOGINS.isntgroup AS isntgroup, LOGINS.language AS language FROM master.dbo.syslogins LOGINS ORDER BY "
+    "LOGINS.[name]");
+
+class MsPrincipalsCatalog : public ::testing::Test {
+ protected:
+  void SetUp() override { SetCurrentClassManager(Manager.get()); }
+  void TearDown() override {
+    Objects.clear();
+    if (Database) Database->GetHost()->SetConnected(false);
+    Database.reset();
+    MetaServer.reset();
+    Recorded.reset();
+    SetCurrentClassManager(nullptr);
+  }
+  TMsDataBase* Connect(const char* banner, const char* product) {
+    Recorded = std::make_unique<TRecordedServer>(QStringList{sMsDefaultDriver});
+    Recorded->UseFixture(kFixture);
+    ScriptMsHostProbes(*Recorded);
+    ScriptMsBanner(*Recorded, banner, product, "Enterprise Edition", 3);
+    Recorded->On(QStringLiteral("SELECT name FROM ::fn_helpcollations()"))
+        .Returns({"name nvarchar(128)"}, {{"SQL_Latin1_General_CP1_CI_AS"}});
+    MetaServer = MakeOwned<TMetaServer>();
+    Database = Manager->ClassMethods()->CreateDatabase();
+    Database->SetParent(MetaServer.get());
+    TConnectionOptions* options = Database->GetHost()->GetConnectionOptions();
+    options->SetHost(QStringLiteral("db1"));
+    options->SetDatabase(QStringLiteral("sales"));
+    options->SetLogin(QStringLiteral("sa"));
+    options->SetPassword(QStringLiteral("secret"));
+    Database->GetHost()->Connect(true);
+    return dynamic_cast<TMsDataBase*>(Database.get());
+  }
+  // The fixture select with its columns retyped as the server's expressions type them.
+  TRecordedResult Rows(const QString& select, const std::map<QString, QString>& types) {
+    TRecordedResult result = TRecordedFixture::Get(kFixture).Select(select);
+    for (TRecordedColumn& column : result.Columns)
+      if (const auto it = types.find(column.Name); it != types.end())
+        column = RecordedColumn(column.Name, it->second, true);
+    return result;
+  }
+  void Answer(TRecordedScript& script, const QString& select, const std::map<QString, QString>& types) {
+    const TRecordedResult rows = Rows(select, types);
+    script.Returns(rows.Columns, rows.Rows);
+  }
+  // Logins loaded from the rows of the statement, with details.
+  std::vector<TMsLogin*> LoadLogins(const QString& sql) {
+    std::vector<TMsLogin*> logins;
+    Database->GetHost()->QueryForEach(sql, 0, [&](TEngQuery* query, int) {
+      TOwned<TMsLogin> login = MakeOwned<TMsLogin>(MetaServer.get());
+      login->LoadFromQuery(query, kMsDetailsFlag);
+      login->SetNew(false);
+      logins.push_back(login.get());
+      Objects.push_back(TOwned<TMetaObject>(login.release()));
+    });
+    return logins;
+  }
+  static QStringList Names(TMetaObjectList* list) {
+    QStringList names;
+    for (int i = 0; list && i < list->GetCount(); ++i) names << list->GetItem(i)->GetName();
+    return names;
+  }
+
+  std::unique_ptr<TDBACoreClassManager> Manager = CreateClassManager(TMsClassManager::ClassRef());
+  std::unique_ptr<TRecordedServer> Recorded;
+  TOwned<TMetaServer> MetaServer;
+  TOwned<TMetaDatabase> Database;
+  std::vector<TOwned<TMetaObject>> Objects;
+};
+
+const char* const k2008Banner = "Microsoft SQL Server 2008 R2 (SP2) - 10.50.4000.0 (X64)";
+
+}  // namespace
+
+TEST_F(MsPrincipalsCatalog, LoginsOf2008AndTheirScripts) {
+  Connect(k2008Banner, "10.50.4000.0");
+  Answer(
+      Recorded->On(kLoginsQuery2005),
+      u"SELECT l.name AS name, l.principal_id AS oid, hex(l.sid) AS sid, 1 - l.is_disabled AS is_enabled, "
+      u"l.type "
+      u"AS type, l.default_database_name AS default_database_name, l.default_language_name AS language, "
+      u"c.name AS "
+      u"credential, ce.name AS certificate_name, NULL AS asymmetric_key_name, s.is_policy_checked AS "
+      u"is_policy_checked, s.is_expiration_checked AS is_expiration_checked FROM server_principals l LEFT "
+      u"JOIN "
+      u"credentials c ON c.credential_id = l.credential_id LEFT JOIN sql_logins s ON s.principal_id = "
+      u"l.principal_id LEFT JOIN certificates ce ON ce.sid = l.sid WHERE l.type IN ('G', 'S', 'U', 'C', 'K') "
+      u"ORDER BY l.name COLLATE NOCASE"_s,
+      {{u"sid"_s, u"varchar(max)"_s},
+       {u"is_enabled"_s, u"bit"_s},
+       {u"asymmetric_key_name"_s, u"nvarchar(128)"_s}});
+  const std::vector<TMsLogin*> logins = LoadLogins(kLoginsQuery2005);
+  ASSERT_EQ(logins.size(), 4u);
+  TMsLogin* certificate = logins[0];
+  EXPECT_EQ(certificate->GetName(), "a]b");
+  EXPECT_EQ(Definition(certificate), "CREATE LOGIN [a]]b]\r\nFROM CERTIFICATE [signing cert]\r\nGO");
+  TMsLogin* group = logins[1];
+  EXPECT_EQ(group->GetName(), "CORP\\dev team");
+  EXPECT_TRUE(group->IsWindowsGroup());
+  EXPECT_EQ(group->GetDomain(), "CORP");
+  EXPECT_EQ(Definition(group),
+            "CREATE LOGIN [CORP\\dev team]\r\nFROM WINDOWS\r\nWITH\r\n  DEFAULT_DATABASE = [sales],\r\n"
+            "  DEFAULT_LANGUAGE = [us_english]\r\nGO");
+  TMsLogin* obrien = logins[2];
+  EXPECT_EQ(obrien->GetName(), "O'Brien");
+  EXPECT_EQ(obrien->GetLoginKind(), TMsLogin::lkSqlServer);
+  EXPECT_FALSE(obrien->GetEnabled());
+  EXPECT_EQ(obrien->GetImageIndex(), 128);
+  EXPECT_EQ(obrien->GetSidText(), "5F3A1C0E9B7D4E2A8C6F1B3D5E7A9C0B");
+  EXPECT_EQ(obrien->GetDomain(), "");
+  EXPECT_EQ(Definition(obrien),
+            "CREATE LOGIN [O'Brien]\r\nWITH\r\n  PASSWORD = '******',\r\n  DEFAULT_DATABASE = [a]]b],\r\n"
+            "  DEFAULT_LANGUAGE = [Deutsch],\r\n  CHECK_EXPIRATION = ON,\r\n  CHECK_POLICY = OFF,\r\n"
+            "  CREDENTIAL = [backup]]share]\r\nGO\r\n\r\nALTER LOGIN [O'Brien]\r\n  DISABLE\r\nGO")
+      << "the password is never read: the user must give it where the mask stands";
+  TMsLogin* sa = logins[3];
+  EXPECT_TRUE(sa->IsSystem());
+  EXPECT_TRUE(sa->GetCheckPolicy());
+  EXPECT_FALSE(sa->CanDrop());
+}
+
+TEST_F(MsPrincipalsCatalog, LoginsOf2000) {
+  Connect("Microsoft SQL Server  2000 - 8.00.2039 (Intel X86)", "8.00.2039");
+  const QString fixture =
+      u"SELECT name AS name, sid AS sid, hasaccess AS is_enabled, dbname AS default_database_name, "
+      u"denylogin AS denylogin, isntname AS isntname, isntuser AS isntuser, isntgroup AS "
+      u"isntgroup, language AS language FROM syslogins ORDER BY name COLLATE NOCASE"_s;
+  Answer(Recorded->On(kLoginsQuery2000), fixture, {});
+  const std::vector<TMsLogin*> logins = LoadLogins(kLoginsQuery2000);
+  ASSERT_EQ(logins.size(), 3u);
+  TMsLogin* windows = logins[0];
+  EXPECT_EQ(windows->GetName(), "CORP\\a]b");
+  EXPECT_TRUE(windows->GetLoginDenied());
+  EXPECT_TRUE(windows->IsWindowsUser());
+  EXPECT_EQ(windows->GetSidText(), "0105");
+  EXPECT_EQ(Definition(windows),
+            "EXEC sp_denylogin 'CORP\\a]b'\r\nGO\r\n\r\nEXEC sp_defaultdb 'CORP\\a]b', 'sales'\r\nGO\r\n\r\n"
+            "EXEC sp_defaultlanguage 'CORP\\a]b', 'us_english'\r\nGO");
+  TMsLogin* obrien = logins[1];
+  EXPECT_EQ(obrien->GetLoginKind(), TMsLogin::lkSqlServer);
+  EXPECT_FALSE(obrien->GetCheckPolicy());
+  EXPECT_EQ(Definition(obrien),
+            "EXEC sp_addlogin 'O''Brien', @defdb = 'a]b', @deflanguage = 'Deutsch'\r\nGO");
+}
+
+TEST_F(MsPrincipalsCatalog, UsersOf2008) {
+  TMsDataBase* db = Connect(k2008Banner, "10.50.4000.0");
+  ASSERT_NE(db, nullptr);
+  const QString select =
+      u"SELECT u.principal_id AS oid, u.name AS name, u.type AS type, CASE WHEN u.sid IS NULL THEN NULL ELSE "
+      u"hex(u.sid) END AS sid, l.name AS loginname, "
+      u"u.create_date AS create_date, u.modify_date AS modify_date, u.default_schema_name AS "
+      u"default_schema_name, "
+      u"c.name AS certificate_name, NULL AS asymmetric_key_name FROM database_principals u LEFT JOIN "
+      u"server_principals l ON l.sid = u.sid LEFT JOIN certificates c ON c.sid = u.sid WHERE u.type IN ('S', "
+      u"'U', "
+      u"'G', 'C', 'K') ORDER BY u.name COLLATE NOCASE"_s;
+  const TRecordedResult rows =
+      Rows(select, {{u"sid"_s, u"varchar(max)"_s}, {u"asymmetric_key_name"_s, u"nvarchar(128)"_s}});
+  Recorded->OnMatch(u"SELECT USR\\.principal_id AS oid, .*FROM sys\\.database_principals USR .*"_s)
+      .Returns(rows.Columns, rows.Rows);
+  TMetaObjectList* users = db->GetUsers();
+  ASSERT_NE(users, nullptr);
+  users->Refresh(rfRows | rfList, TMetadataFilter());
+  ASSERT_EQ(Names(users),
+            (QStringList{"a]b", "dbo", "guest", "INFORMATION_SCHEMA", "O'Brien", "signer", "sys"}));
+  for (int i = 0; i < users->GetCount(); ++i) static_cast<TMetaObject*>(users->GetItem(i))->RefreshDefault();
+  auto user = [&](const char* name) {
+    return dynamic_cast<TMsUser*>(users->FindObject(QString::fromUtf8(name)));
+  };
+  ASSERT_NE(user("a]b"), nullptr);
+  // A user whose security identifier maps to no login was made without one.
+  EXPECT_EQ(Definition(user("a]b")), "CREATE USER [a]]b]\r\n  WITHOUT LOGIN\r\nGO");
+  EXPECT_EQ(Definition(user("O'Brien")),
+            "CREATE USER [O'Brien]\r\n  FOR LOGIN [O'Brien]\r\n  WITH DEFAULT_SCHEMA = [sales]]q]\r\nGO");
+  EXPECT_EQ(Definition(user("signer")), "CREATE USER [signer]\r\n  FOR CERTIFICATE [user cert]\r\nGO");
+  EXPECT_TRUE(user("sys")->IsSystem());
+  EXPECT_FALSE(user("guest")->CanDrop());
+  EXPECT_EQ(user("dbo")->GetLogin(), "sa");
+}
+
+TEST_F(MsPrincipalsCatalog, RolesOf2008AndOf2000) {
+  {
+    TMsDataBase* db = Connect(k2008Banner, "10.50.4000.0");
+    ASSERT_NE(db, nullptr);
+    const QString select =
+        u"SELECT o.principal_id AS oid, o.name AS name, o.type AS type, o.is_fixed_role AS is_fixed_role, "
+        u"own.name AS "
+        u"owner, NULL AS role_description, o.create_date AS create_date, o.modify_date AS modify_date, "
+        u"o.default_schema_name AS default_schema_name FROM database_principals o LEFT JOIN "
+        u"database_principals own ON "
+        u"own.principal_id = o.owning_principal_id WHERE o.type IN ('A', 'R') ORDER BY o.name COLLATE NOCASE, o.name"_s;
+    const TRecordedResult rows = Rows(select, {{u"role_description"_s, u"nvarchar(35)"_s}});
+    Recorded->OnMatch(u"SELECT o\\.principal_id AS oid, .*FROM sys\\.database_principals o .*"_s)
+        .Returns(rows.Columns, rows.Rows);
+    TMetaObjectList* roles = db->GetGroups();
+    ASSERT_NE(roles, nullptr);
+    roles->Refresh(rfRows | rfList, TMetadataFilter());
+    ASSERT_EQ(Names(roles), (QStringList{"db_owner", "Public", "public", "shop app"}));
+    auto role = [&](const char* name) {
+      return dynamic_cast<TMsRole*>(roles->FindObject(QString::fromUtf8(name)));
+    };
+    // From 2005 only the catalog's flag and the exact name public make a role fixed.
+    EXPECT_TRUE(role("db_owner")->IsFixed());
+    EXPECT_TRUE(role("public")->IsFixed());
+    EXPECT_FALSE(role("Public")->IsFixed());
+    // public holds permissions and receives grants, has no members, is neither dropped nor renamed.
+    EXPECT_FALSE(role("public")->HasMemberLists());
+    EXPECT_TRUE(role("public")->HasPermissionList());
+    EXPECT_TRUE(role("public")->IsGrantee());
+    EXPECT_FALSE(role("public")->CanDrop());
+    EXPECT_FALSE(role("public")->CanRename());
+    EXPECT_FALSE(role("db_owner")->IsGrantee());
+    EXPECT_TRUE(role("shop app")->IsApplicationRole());
+    EXPECT_EQ(Definition(role("Public")), "CREATE ROLE [Public]\r\nGO");
+    EXPECT_EQ(role("shop app")->GetDefaultSchemaName(), "sales]q");
+    Objects.clear();
+    Database->GetHost()->SetConnected(false);
+    Database.reset();
+  }
+  TMsDataBase* db = Connect("Microsoft SQL Server  2000 - 8.00.2039 (Intel X86)", "8.00.2039");
+  ASSERT_NE(db, nullptr);
+  const QString select =
+      u"SELECT uid AS oid, name AS name, isapprole AS isapprole, NULL AS role_description, createdate AS "
+      u"create_date, updatedate AS modify_date FROM sysusers WHERE (issqlrole = 1 OR isapprole = 1) ORDER BY "
+      u"name COLLATE "
+      u"NOCASE, name"_s;
+  const TRecordedResult rows = Rows(select, {{u"role_description"_s, u"nvarchar(35)"_s}});
+  Recorded->OnMatch(u"SELECT o\\.uid AS oid, .*FROM sysusers o .*"_s).Returns(rows.Columns, rows.Rows);
+  TMetaObjectList* roles = db->GetGroups();
+  roles->Refresh(rfRows | rfList, TMetadataFilter());
+  auto role = [&](const char* name) {
+    return dynamic_cast<TMsRole*>(roles->FindObject(QString::fromUtf8(name)));
+  };
+  ASSERT_NE(role("DB_OWNER"), nullptr);
+  // 2000 knows the fixed roles by name, without regard to case.
+  EXPECT_TRUE(role("DB_OWNER")->IsFixed());
+  EXPECT_TRUE(role("db_owner")->IsFixed());
+  EXPECT_FALSE(role("O'Brien")->IsFixed());
+  EXPECT_TRUE(role("a]b")->IsApplicationRole());
+  EXPECT_EQ(Drop(role("a]b")), "EXEC sp_dropapprole 'a]b'\r\nGO");
+  EXPECT_EQ(Definition(role("O'Brien")), "EXEC sp_addrole 'O''Brien'\r\nGO");
+}
+
+// The password reaches the server once, quotes doubled, in the statement that needs it; the SQL
+// monitor sees the mask, and no script shown before or after holds it.
+TEST_F(MsPrincipalsCatalog, APasswordGoesOnlyToTheServer) {
+  Connect(k2008Banner, "10.50.4000.0");
+  const QString create =
+      u"CREATE LOGIN [O'Brien]\r\nWITH\r\n  PASSWORD = 'pa''ss',\r\n  DEFAULT_DATABASE = [master],\r\n"
+      u"  DEFAULT_LANGUAGE = [English],\r\n  CHECK_EXPIRATION = OFF,\r\n  CHECK_POLICY = ON"_s;
+  Recorded->On(create).NoResultSet();
+  TOwned<TMsLogin> login = MakeOwned<TMsLogin>(MetaServer.get());
+  login->SetObjectName(u"O'Brien"_s);
+  login->SetLoginKind(TMsLogin::lkSqlServer);
+  login->SetPassword(u"pa'ss"_s);
+  QString shown;
+  login->GetApplyScript(shown);
+  EXPECT_FALSE(shown.contains(u"pa'ss"_s) || shown.contains(u"pa''ss"_s)) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(u"PASSWORD = '******'"_s)) << shown.toStdString();
+
+  TMsSQLMonitor monitor;
+  QStringList traced;
+  monitor.AddConnection(Database->GetHost()->GetConnection());
+  monitor.OnTrace = [&traced](QString& statement, QString&) { traced << statement; };
+  monitor.SetActive(true);
+  const int before = int(Recorded->Statements().size());
+  ASSERT_TRUE(login->SaveChanges(false));
+  monitor.SetActive(false);
+  EXPECT_EQ(Recorded->Statements().mid(before), QStringList{create});
+  EXPECT_FALSE(traced.join(u'|').contains(u"pa"_s)) << traced.join(u'|').toStdString();
+  EXPECT_TRUE(traced.join(u'|').contains(u"CREATE LOGIN [O'Brien]"_s)) << traced.join(u'|').toStdString();
+  // After the save the password is gone from the model.
+  QString kept;
+  login->GetPassword()->GetPlainText(kept);
+  EXPECT_EQ(kept, "");
+
+  // An application role's password change: the same.
+  const QString alter = u"ALTER APPLICATION ROLE [shop app]\r\nWITH\r\n  PASSWORD = 'n''ew'"_s;
+  Recorded->On(alter).NoResultSet();
+  TOwned<TMsRole> role = MakeOwned<TMsRole>(Database.get());
+  role->SetObjectName(u"shop app"_s);
+  role->SetApplicationRole(true);
+  role->SetNew(false);
+  role->ClearChanges();
+  role->SetPassword(u"n'ew"_s);
+  traced.clear();
+  monitor.SetActive(true);
+  ASSERT_TRUE(role->SaveChanges(false));
+  monitor.SetActive(false);
+  EXPECT_EQ(Recorded->Statements().last(), alter);
+  EXPECT_FALSE(traced.join(u'|').contains(u"n'ew"_s) || traced.join(u'|').contains(u"n''ew"_s))
+      << traced.join(u'|').toStdString();
+}
