@@ -4,14 +4,13 @@
 #include "MetaGrantLoading.h"
 #include "MsSQLCommon.h"
 #include "MsSQLDatabase.h"
+#include "MsSQLDialect.h"
 #include "MsSQLExtendedProperties.h"
 #include "MsSQLLogins.h"
 #include "MsSQLQueryManager.h"
 #include "MsSQLRoles.h"
 #include "uLocalizer.h"
 #include "uVersion.h"
-
-#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -51,12 +50,14 @@ void MsApplyWithPassword(TMetaObject* owner, const QString& script, const QStrin
     owner->ExecuteDDL(script);
     return;
   }
-  // The statements run one by one as the script orders them; a statement the password is not in
-  // is traced as it is.
-  static const QRegularExpression go(QStringLiteral("\\r?\\nGO[ \\t]*(?:\\r?\\n|$)"));
+  // The statements run one by one as the script orders them, cut at GO by the dialect's own
+  // parser, which leaves a GO inside a quoted password where it stands; a statement the password is
+  // not in is traced as it is.
+  TDBAMsSQLStatementParser parser;
+  parser.Parse(script);
   const QStringList secrets{MsQuoteString(password), password};
-  for (QString statement : script.split(go, Qt::SkipEmptyParts)) {
-    statement = statement.trimmed();
+  for (int i = 0; i < parser.GetCount(); ++i) {
+    const QString statement = parser.GetStatement(i)->GetText().trimmed();
     if (!statement.isEmpty()) SendPasswordChange(owner, statement, secrets);
   }
 }

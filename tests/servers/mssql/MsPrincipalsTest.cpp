@@ -47,7 +47,7 @@ QStringList Classified(const QString& script) {
     parser.GetStatement(i)->GetOperation(operation);
     TSAMsSQLGrammar grammar;
     int reached = 0;
-    const QString text = parser.GetStatement(i)->GetScriptText();
+    const QString text = parser.GetStatement(i)->GetText();
     grammarParser->Parse(&grammar, text, reached);
     QString classified;
     grammar.GetOperation(classified);
@@ -699,6 +699,56 @@ TEST_F(MsPrincipalsCatalog, RolesOf2008AndOf2000) {
   EXPECT_TRUE(role("a]b")->IsApplicationRole());
   EXPECT_EQ(Drop(role("a]b")), "EXEC sp_dropapprole 'a]b'\r\nGO");
   EXPECT_EQ(Definition(role("O'Brien")), "EXEC sp_addrole 'O''Brien'\r\nGO");
+}
+
+// Server roles: before 2012 every one is the server's own; from 2012 the catalog says which.
+TEST_F(MsPrincipalsCatalog, ServerRolesByGeneration) {
+  const auto load = [this](const QString& sql) {
+    std::vector<TMsServerRole*> roles;
+    Database->GetHost()->QueryForEach(sql, 0, [&](TEngQuery* query, int) {
+      TOwned<TMsServerRole> role = MakeOwned<TMsServerRole>(MetaServer.get());
+      role->LoadFromQuery(query, 0);
+      role->SetNew(false);
+      roles.push_back(role.get());
+      Objects.push_back(TOwned<TMetaObject>(role.release()));
+    });
+    return roles;
+  };
+  const QString select =
+      u"SELECT name AS name, principal_id AS oid, NULL AS description, is_fixed_role AS "
+      u"is_fixed_role FROM server_principals WHERE type = 'R' ORDER BY name"_s;
+  Connect(k2008Banner, "10.50.4000.0");
+  // What 2008 reads: the role names of spt_values (a role of the server's own only).
+  const QString query2008 =
+      u"SELECT v1.name AS name, v2.name AS description FROM master.dbo.spt_values v1, "
+      u"master.dbo.spt_values v2 WHERE v1.low = 0 AND v1.type = 'SRV' AND v2.low = -1 AND "
+      u"v2.type = 'SRV' AND v1.number = v2.number ORDER BY v1.name"_s;
+  Answer(Recorded->On(query2008),
+         u"SELECT name AS name, NULL AS description FROM server_principals WHERE type = 'R' "
+         u"AND is_fixed_role = 1 ORDER BY name"_s,
+         {{u"description"_s, u"nvarchar(35)"_s}});
+  std::vector<TMsServerRole*> roles = load(query2008);
+  ASSERT_EQ(roles.size(), 1u);
+  EXPECT_TRUE(roles[0]->IsFixed());
+  EXPECT_FALSE(roles[0]->CanDrop());
+  EXPECT_FALSE(roles[0]->HasPermissionList());
+  Objects.clear();
+  Database->GetHost()->SetConnected(false);
+  Database.reset();
+
+  Connect("Microsoft SQL Server 2012 - 11.0.2100.60 (X64)", "11.0.2100.60");
+  const QString query2012 =
+      u"SELECT server_roles.principal_id AS oid, server_roles.[name] AS name, "
+      u"server_roles_spt_desc.[name] AS description, CAST(server_roles.is_fixed_role AS bit) AS "
+      u"is_fixed_role FROM sys.server_principals server_roles ORDER BY server_roles.[name]"_s;
+  Answer(Recorded->On(query2012), select, {{u"description"_s, u"nvarchar(35)"_s}});
+  roles = load(query2012);
+  ASSERT_EQ(roles.size(), 2u);
+  EXPECT_EQ(roles[0]->GetName(), "auditors");
+  EXPECT_FALSE(roles[0]->IsFixed());
+  EXPECT_TRUE(roles[0]->CanDrop());
+  EXPECT_TRUE(roles[1]->IsFixed());
+  EXPECT_EQ(Definition(roles[0]), "CREATE SERVER ROLE [auditors]\r\nGO");
 }
 
 // The password reaches the server once, quotes doubled, in the statement that needs it; the SQL
