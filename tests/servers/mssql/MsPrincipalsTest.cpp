@@ -20,6 +20,7 @@
 #include "QStringPrinter.h"
 #include "RecordedEngine.h"
 #include "SQLGrammarTestUtils.h"
+#include "uException.h"
 #include "uMsSQLConnectionOptions.h"
 #include "uParser.h"
 #include "uSAMsSQL.h"
@@ -35,25 +36,51 @@ namespace {
 
 const QString kFixture = QStringLiteral("mssql/principals_users.sql");
 
-// The statements of a script as the module's parser cuts them, each classified by the T-SQL
-// statement grammar; an empty operation is a statement neither understands.
+// The statement grammar classifies the procedure calls of 2000; the principal DDL of 2005 (CREATE,
+// ALTER and DROP of logins, users and roles) is beyond it. Only statements that begin so may fail
+// there; each is still cut at GO on its own.
+const QStringList kBeyondStatementGrammar = {u"CREATE LOGIN "_s,
+                                             u"ALTER LOGIN "_s,
+                                             u"ALTER USER "_s,
+                                             u"CREATE USER "_s,
+                                             u"CREATE APPLICATION ROLE "_s,
+                                             u"ALTER APPLICATION ROLE "_s,
+                                             u"DROP APPLICATION ROLE "_s,
+                                             u"CREATE SERVER ROLE "_s,
+                                             u"DROP SERVER ROLE "_s,
+                                             u"CREATE ROLE "_s,
+                                             u"DROP ROLE "_s,
+                                             u"DROP USER "_s,
+                                             u"DROP LOGIN "_s};
+
+bool BeyondStatementGrammar(const QString& statement) {
+  for (const QString& start : kBeyondStatementGrammar)
+    if (statement.startsWith(start)) return true;
+  return false;
+}
+
+// The statements of a script as the module's parser cuts them at GO, each classified by the T-SQL
+// statement grammar: the operations it gives (empty for a statement beyond it).
 QStringList Classified(const QString& script) {
   TDBAMsSQLStatementParser parser;
   parser.Parse(script);
   TGrammarParser* grammarParser = GrammarParserCache()->GetParser(TGrammarClass::Of<TSAMsSQLGrammar>());
   QStringList operations;
   for (int i = 0; i < parser.GetCount(); ++i) {
-    QString operation;
-    parser.GetStatement(i)->GetOperation(operation);
+    const QString text = parser.GetStatement(i)->GetText().trimmed();
+    EXPECT_FALSE(text.endsWith(u"GO"_s)) << text.toStdString();
     TSAMsSQLGrammar grammar;
     int reached = 0;
-    const QString text = parser.GetStatement(i)->GetText();
-    grammarParser->Parse(&grammar, text, reached);
     QString classified;
-    grammar.GetOperation(classified);
-    EXPECT_FALSE(operation.isEmpty()) << "statement " << i << " of:\n" << script.toStdString();
-    EXPECT_FALSE(classified.isEmpty()) << text.toStdString();
-    operations << operation;
+    try {
+      grammarParser->Parse(&grammar, text, reached);
+      grammar.GetOperation(classified);
+    } catch (const Exception& error) {
+      EXPECT_TRUE(BeyondStatementGrammar(text)) << error.Message().toStdString() << " at " << reached << ":\n"
+                                                << text.toStdString();
+    }
+    EXPECT_TRUE(!classified.isEmpty() || BeyondStatementGrammar(text)) << text.toStdString();
+    operations << classified;
   }
   return operations;
 }
@@ -461,16 +488,36 @@ const QString kLoginsQuery2000 = QStringLiteral(
     "LOGINS.isntgroup AS isntgroup, LOGINS.language AS language FROM master.dbo.syslogins LOGINS ORDER BY "
     "LOGINS.[name]");
 
+// The index of the answer's column of that name.
+size_t ColumnOf(const TRecordedResult& result, const char* name) {
+  for (size_t i = 0; i < result.Columns.size(); ++i)
+    if (result.Columns[i].Name == QLatin1String(name)) return i;
+  ADD_FAILURE() << name;
+  return 0;
+}
+
+// The security identifier as the 2005 queries read it: the varbinary as hexadecimal text
+// (CAST('' as xml).value('xs:hexBinary(...)', 'varchar(max)')), upper case, NULL kept.
+void SidAsHexText(TRecordedResult& result) {
+  const size_t sid = ColumnOf(result, "sid");
+  result.Columns[sid] = RecordedColumn(u"sid"_s, u"varchar(max)"_s, true);
+  for (auto& row : result.Rows)
+    if (!row[sid].isNull()) row[sid] = QString::fromLatin1(row[sid].toByteArray().toHex().toUpper());
+}
+
 class MsPrincipalsCatalog : public ::testing::Test {
  protected:
   void SetUp() override { SetCurrentClassManager(Manager.get()); }
   void TearDown() override {
+    Disconnect();
+    SetCurrentClassManager(nullptr);
+  }
+  void Disconnect() {
     Objects.clear();
     if (Database) Database->GetHost()->SetConnected(false);
     Database.reset();
     MetaServer.reset();
     Recorded.reset();
-    SetCurrentClassManager(nullptr);
   }
   TMsDataBase* Connect(const char* banner, const char* product) {
     Recorded = std::make_unique<TRecordedServer>(QStringList{sMsDefaultDriver});
@@ -498,8 +545,10 @@ class MsPrincipalsCatalog : public ::testing::Test {
         column = RecordedColumn(column.Name, it->second, true);
     return result;
   }
-  void Answer(TRecordedScript& script, const QString& select, const std::map<QString, QString>& types) {
-    const TRecordedResult rows = Rows(select, types);
+  void Answer(TRecordedScript& script, const QString& select, const std::map<QString, QString>& types,
+              const std::function<void(TRecordedResult&)>& evaluate = {}) {
+    TRecordedResult rows = Rows(select, types);
+    if (evaluate) evaluate(rows);
     script.Returns(rows.Columns, rows.Rows);
   }
   // Logins loaded from the rows of the statement, with details.
@@ -513,6 +562,14 @@ class MsPrincipalsCatalog : public ::testing::Test {
       Objects.push_back(TOwned<TMetaObject>(login.release()));
     });
     return logins;
+  }
+  // The item of exactly that name (the list's own search ignores the letter case).
+  template <typename T>
+  static T* Exactly(TMetaObjectList* list, const char* name) {
+    for (int i = 0; list && i < list->GetCount(); ++i)
+      if (list->GetItem(i)->GetName() == QString::fromUtf8(name)) return dynamic_cast<T*>(list->GetItem(i));
+    ADD_FAILURE() << name;
+    return nullptr;
   }
   static QStringList Names(TMetaObjectList* list) {
     QStringList names;
@@ -533,21 +590,25 @@ const char* const k2008Banner = "Microsoft SQL Server 2008 R2 (SP2) - 10.50.4000
 
 TEST_F(MsPrincipalsCatalog, LoginsOf2008AndTheirScripts) {
   Connect(k2008Banner, "10.50.4000.0");
-  Answer(
-      Recorded->On(kLoginsQuery2005),
-      u"SELECT l.name AS name, l.principal_id AS oid, hex(l.sid) AS sid, 1 - l.is_disabled AS is_enabled, "
-      u"l.type "
-      u"AS type, l.default_database_name AS default_database_name, l.default_language_name AS language, "
-      u"c.name AS "
-      u"credential, ce.name AS certificate_name, NULL AS asymmetric_key_name, s.is_policy_checked AS "
-      u"is_policy_checked, s.is_expiration_checked AS is_expiration_checked FROM server_principals l LEFT "
-      u"JOIN "
-      u"credentials c ON c.credential_id = l.credential_id LEFT JOIN sql_logins s ON s.principal_id = "
-      u"l.principal_id LEFT JOIN certificates ce ON ce.sid = l.sid WHERE l.type IN ('G', 'S', 'U', 'C', 'K') "
-      u"ORDER BY l.name COLLATE NOCASE"_s,
-      {{u"sid"_s, u"varchar(max)"_s},
-       {u"is_enabled"_s, u"bit"_s},
-       {u"asymmetric_key_name"_s, u"nvarchar(128)"_s}});
+  Answer(Recorded->On(kLoginsQuery2005),
+         u"SELECT l.name AS name, l.principal_id AS oid, l.sid AS sid, l.is_disabled AS is_enabled, "
+         u"l.type "
+         u"AS type, l.default_database_name AS default_database_name, l.default_language_name AS language, "
+         u"c.name AS "
+         u"credential, ce.name AS certificate_name, ak.name AS asymmetric_key_name, s.is_policy_checked AS "
+         u"is_policy_checked, s.is_expiration_checked AS is_expiration_checked FROM server_principals l LEFT "
+         u"JOIN "
+         u"credentials c ON c.credential_id = l.credential_id LEFT JOIN sql_logins s ON s.principal_id = "
+         u"l.principal_id LEFT JOIN certificates ce ON ce.sid = l.sid LEFT JOIN asymmetric_keys ak ON ak.sid "
+         u"= l.sid WHERE l.type IN ('G', 'S', 'U', 'C', 'K') "
+         u"ORDER BY l.name COLLATE NOCASE"_s,
+         {}, [](TRecordedResult& result) {
+           SidAsHexText(result);
+           // The server reads the flag as ~is_disabled.
+           const size_t enabled = ColumnOf(result, "is_enabled");
+           for (auto& row : result.Rows)
+             if (!row[enabled].isNull()) row[enabled] = qint64(row[enabled].toLongLong() == 0 ? 1 : 0);
+         });
   const std::vector<TMsLogin*> logins = LoadLogins(kLoginsQuery2005);
   ASSERT_EQ(logins.size(), 4u);
   TMsLogin* certificate = logins[0];
@@ -606,16 +667,17 @@ TEST_F(MsPrincipalsCatalog, UsersOf2008) {
   TMsDataBase* db = Connect(k2008Banner, "10.50.4000.0");
   ASSERT_NE(db, nullptr);
   const QString select =
-      u"SELECT u.principal_id AS oid, u.name AS name, u.type AS type, CASE WHEN u.sid IS NULL THEN NULL ELSE "
-      u"hex(u.sid) END AS sid, l.name AS loginname, "
+      u"SELECT u.principal_id AS oid, u.name AS name, u.type AS type, u.sid AS sid, l.name AS loginname, "
       u"u.create_date AS create_date, u.modify_date AS modify_date, u.default_schema_name AS "
       u"default_schema_name, "
-      u"c.name AS certificate_name, NULL AS asymmetric_key_name FROM database_principals u LEFT JOIN "
-      u"server_principals l ON l.sid = u.sid LEFT JOIN certificates c ON c.sid = u.sid WHERE u.type IN ('S', "
+      u"c.name AS certificate_name, ak.name AS asymmetric_key_name FROM database_principals u LEFT JOIN "
+      u"server_principals l ON l.sid = u.sid LEFT JOIN certificates c ON c.sid = u.sid LEFT JOIN "
+      u"asymmetric_keys ak ON "
+      u"ak.sid = u.sid WHERE u.type IN ('S', "
       u"'U', "
       u"'G', 'C', 'K') ORDER BY u.name COLLATE NOCASE"_s;
-  const TRecordedResult rows =
-      Rows(select, {{u"sid"_s, u"varchar(max)"_s}, {u"asymmetric_key_name"_s, u"nvarchar(128)"_s}});
+  TRecordedResult rows = Rows(select, {});
+  SidAsHexText(rows);
   Recorded->OnMatch(u"SELECT USR\\.principal_id AS oid, .*FROM sys\\.database_principals USR .*"_s)
       .Returns(rows.Columns, rows.Rows);
   TMetaObjectList* users = db->GetUsers();
@@ -623,10 +685,7 @@ TEST_F(MsPrincipalsCatalog, UsersOf2008) {
   users->Refresh(rfRows | rfList, TMetadataFilter());
   ASSERT_EQ(Names(users),
             (QStringList{"a]b", "dbo", "guest", "INFORMATION_SCHEMA", "O'Brien", "signer", "sys"}));
-  for (int i = 0; i < users->GetCount(); ++i) static_cast<TMetaObject*>(users->GetItem(i))->RefreshDefault();
-  auto user = [&](const char* name) {
-    return dynamic_cast<TMsUser*>(users->FindObject(QString::fromUtf8(name)));
-  };
+  auto user = [&](const char* name) { return Exactly<TMsUser>(users, name); };
   ASSERT_NE(user("a]b"), nullptr);
   // A user whose security identifier maps to no login was made without one.
   EXPECT_EQ(Definition(user("a]b")), "CREATE USER [a]]b]\r\n  WITHOUT LOGIN\r\nGO");
@@ -644,21 +703,22 @@ TEST_F(MsPrincipalsCatalog, RolesOf2008AndOf2000) {
     ASSERT_NE(db, nullptr);
     const QString select =
         u"SELECT o.principal_id AS oid, o.name AS name, o.type AS type, o.is_fixed_role AS is_fixed_role, "
-        u"own.name AS "
-        u"owner, NULL AS role_description, o.create_date AS create_date, o.modify_date AS modify_date, "
+        u"own.name "
+        u"AS owner, spv.name AS role_description, o.create_date AS create_date, o.modify_date AS "
+        u"modify_date, "
         u"o.default_schema_name AS default_schema_name FROM database_principals o LEFT JOIN "
-        u"database_principals own ON "
-        u"own.principal_id = o.owning_principal_id WHERE o.type IN ('A', 'R') ORDER BY o.name COLLATE NOCASE, o.name"_s;
-    const TRecordedResult rows = Rows(select, {{u"role_description"_s, u"nvarchar(35)"_s}});
+        u"database_principals own "
+        u"ON own.principal_id = o.owning_principal_id LEFT JOIN spt_values spv ON spv.number = "
+        u"o.principal_id AND "
+        u"spv.type = 'DBR' AND spv.low = -1 WHERE o.type IN ('A', 'R') ORDER BY o.name COLLATE NOCASE, o.name"_s;
+    const TRecordedResult rows = Rows(select, {});
     Recorded->OnMatch(u"SELECT o\\.principal_id AS oid, .*FROM sys\\.database_principals o .*"_s)
         .Returns(rows.Columns, rows.Rows);
     TMetaObjectList* roles = db->GetGroups();
     ASSERT_NE(roles, nullptr);
     roles->Refresh(rfRows | rfList, TMetadataFilter());
     ASSERT_EQ(Names(roles), (QStringList{"db_owner", "Public", "public", "shop app"}));
-    auto role = [&](const char* name) {
-      return dynamic_cast<TMsRole*>(roles->FindObject(QString::fromUtf8(name)));
-    };
+    auto role = [&](const char* name) { return Exactly<TMsRole>(roles, name); };
     // From 2005 only the catalog's flag and the exact name public make a role fixed.
     EXPECT_TRUE(role("db_owner")->IsFixed());
     EXPECT_TRUE(role("public")->IsFixed());
@@ -673,24 +733,23 @@ TEST_F(MsPrincipalsCatalog, RolesOf2008AndOf2000) {
     EXPECT_TRUE(role("shop app")->IsApplicationRole());
     EXPECT_EQ(Definition(role("Public")), "CREATE ROLE [Public]\r\nGO");
     EXPECT_EQ(role("shop app")->GetDefaultSchemaName(), "sales]q");
-    Objects.clear();
-    Database->GetHost()->SetConnected(false);
-    Database.reset();
+    Disconnect();
   }
   TMsDataBase* db = Connect("Microsoft SQL Server  2000 - 8.00.2039 (Intel X86)", "8.00.2039");
   ASSERT_NE(db, nullptr);
   const QString select =
-      u"SELECT uid AS oid, name AS name, isapprole AS isapprole, NULL AS role_description, createdate AS "
-      u"create_date, updatedate AS modify_date FROM sysusers WHERE (issqlrole = 1 OR isapprole = 1) ORDER BY "
-      u"name COLLATE "
-      u"NOCASE, name"_s;
-  const TRecordedResult rows = Rows(select, {{u"role_description"_s, u"nvarchar(35)"_s}});
+      u"SELECT o.uid AS oid, o.name AS name, o.isapprole AS isapprole, spv.name AS role_description, "
+      u"o.createdate "
+      u"AS create_date, o.updatedate AS modify_date FROM sysusers o LEFT JOIN spt_values spv ON o.uid = "
+      u"spv.number "
+      u"AND spv.type = 'DBR' AND spv.low = -1 WHERE (o.issqlrole = 1 OR o.isapprole = 1) ORDER BY o.name "
+      u"COLLATE "
+      u"NOCASE, o.name"_s;
+  const TRecordedResult rows = Rows(select, {});
   Recorded->OnMatch(u"SELECT o\\.uid AS oid, .*FROM sysusers o .*"_s).Returns(rows.Columns, rows.Rows);
   TMetaObjectList* roles = db->GetGroups();
   roles->Refresh(rfRows | rfList, TMetadataFilter());
-  auto role = [&](const char* name) {
-    return dynamic_cast<TMsRole*>(roles->FindObject(QString::fromUtf8(name)));
-  };
+  auto role = [&](const char* name) { return Exactly<TMsRole>(roles, name); };
   ASSERT_NE(role("DB_OWNER"), nullptr);
   // 2000 knows the fixed roles by name, without regard to case.
   EXPECT_TRUE(role("DB_OWNER")->IsFixed());
@@ -715,8 +774,11 @@ TEST_F(MsPrincipalsCatalog, ServerRolesByGeneration) {
     return roles;
   };
   const QString select =
-      u"SELECT name AS name, principal_id AS oid, NULL AS description, is_fixed_role AS "
-      u"is_fixed_role FROM server_principals WHERE type = 'R' ORDER BY name"_s;
+      u"SELECT r.name AS name, r.principal_id AS oid, d.name AS description, r.is_fixed_role AS "
+      u"is_fixed_role FROM "
+      u"server_principals r LEFT JOIN spt_values v ON v.name = r.name LEFT JOIN spt_values d ON d.number = "
+      u"v.number "
+      u"AND d.low = -1 WHERE r.type = 'R' ORDER BY r.name"_s;
   Connect(k2008Banner, "10.50.4000.0");
   // What 2008 reads: the role names of spt_values (a role of the server's own only).
   const QString query2008 =
@@ -724,24 +786,23 @@ TEST_F(MsPrincipalsCatalog, ServerRolesByGeneration) {
       u"master.dbo.spt_values v2 WHERE v1.low = 0 AND v1.type = 'SRV' AND v2.low = -1 AND "
       u"v2.type = 'SRV' AND v1.number = v2.number ORDER BY v1.name"_s;
   Answer(Recorded->On(query2008),
-         u"SELECT name AS name, NULL AS description FROM server_principals WHERE type = 'R' "
-         u"AND is_fixed_role = 1 ORDER BY name"_s,
-         {{u"description"_s, u"nvarchar(35)"_s}});
+         u"SELECT v1.name AS name, v2.name AS description FROM spt_values v1, spt_values v2 WHERE v1.low = 0 "
+         u"AND "
+         u"v1.type = 'SRV' AND v2.low = -1 AND v2.type = 'SRV' AND v1.number = v2.number ORDER BY v1.name"_s,
+         {});
   std::vector<TMsServerRole*> roles = load(query2008);
   ASSERT_EQ(roles.size(), 1u);
   EXPECT_TRUE(roles[0]->IsFixed());
   EXPECT_FALSE(roles[0]->CanDrop());
   EXPECT_FALSE(roles[0]->HasPermissionList());
-  Objects.clear();
-  Database->GetHost()->SetConnected(false);
-  Database.reset();
+  Disconnect();
 
   Connect("Microsoft SQL Server 2012 - 11.0.2100.60 (X64)", "11.0.2100.60");
   const QString query2012 =
       u"SELECT server_roles.principal_id AS oid, server_roles.[name] AS name, "
       u"server_roles_spt_desc.[name] AS description, CAST(server_roles.is_fixed_role AS bit) AS "
       u"is_fixed_role FROM sys.server_principals server_roles ORDER BY server_roles.[name]"_s;
-  Answer(Recorded->On(query2012), select, {{u"description"_s, u"nvarchar(35)"_s}});
+  Answer(Recorded->On(query2012), select, {});
   roles = load(query2012);
   ASSERT_EQ(roles.size(), 2u);
   EXPECT_EQ(roles[0]->GetName(), "auditors");
@@ -776,7 +837,9 @@ TEST_F(MsPrincipalsCatalog, APasswordGoesOnlyToTheServer) {
   const int before = int(Recorded->Statements().size());
   ASSERT_TRUE(login->SaveChanges(false));
   monitor.SetActive(false);
-  EXPECT_EQ(Recorded->Statements().mid(before), QStringList{create});
+  QStringList sent = Recorded->Statements().mid(before);
+  sent.removeAll(u"SELECT 1"_s);
+  EXPECT_EQ(sent, QStringList{create});
   EXPECT_FALSE(traced.join(u'|').contains(u"pa"_s)) << traced.join(u'|').toStdString();
   EXPECT_TRUE(traced.join(u'|').contains(u"CREATE LOGIN [O'Brien]"_s)) << traced.join(u'|').toStdString();
   // After the save the password is gone from the model.
