@@ -13,6 +13,7 @@
 #include "MsSQLCommon.h"
 #include "MsSQLDatabase.h"
 #include "MsSQLDialect.h"
+#include "MsSQLHost.h"
 #include "MsSQLLogins.h"
 #include "MsSQLQueryManager.h"
 #include "MsSQLRoles.h"
@@ -519,11 +520,11 @@ class MsPrincipalsCatalog : public ::testing::Test {
     MetaServer.reset();
     Recorded.reset();
   }
-  TMsDataBase* Connect(const char* banner, const char* product) {
+  TMsDataBase* Connect(const char* banner, const char* product, int engineEdition = 3) {
     Recorded = std::make_unique<TRecordedServer>(QStringList{sMsDefaultDriver});
     Recorded->UseFixture(kFixture);
     ScriptMsHostProbes(*Recorded);
-    ScriptMsBanner(*Recorded, banner, product, "Enterprise Edition", 3);
+    ScriptMsBanner(*Recorded, banner, product, "Enterprise Edition", engineEdition);
     Recorded->On(QStringLiteral("SELECT name FROM ::fn_helpcollations()"))
         .Returns({"name nvarchar(128)"}, {{"SQL_Latin1_General_CP1_CI_AS"}});
     MetaServer = MakeOwned<TMetaServer>();
@@ -695,6 +696,47 @@ TEST_F(MsPrincipalsCatalog, UsersOf2008) {
   EXPECT_TRUE(user("sys")->IsSystem());
   EXPECT_FALSE(user("guest")->CanDrop());
   EXPECT_EQ(user("dbo")->GetLogin(), "sa");
+}
+
+// An Azure SQL database cannot join the server's logins: a user takes the name of the server login
+// of its security identifier, and keeps none when no login has it.
+TEST_F(MsPrincipalsCatalog, AzureUsersFindTheirLoginBySid) {
+  TMsDataBase* db = Connect("Microsoft SQL Azure (RTM) - 12.0.2000.8", "12.0.2000.8", 5);
+  ASSERT_NE(db, nullptr);
+  // The host read the engine edition when it connected; the database takes it from there.
+  auto* host = dynamic_cast<TMsHost*>(db->GetHost());
+  ASSERT_TRUE(host && host->IsAzure());
+  db->SetEngineEdition(host->GetEngineEdition());
+  ASSERT_TRUE(db->IsAzure());
+  // The server's lists come with the first connected database (the logins query is the server
+  // object's: none here, so the list starts empty).
+  MetaServer->DatabaseConnected();
+  TMetaObjectList* logins = MetaServer->GetUsers();
+  ASSERT_NE(logins, nullptr);
+  Answer(
+      Recorded->On(kLoginsQuery2005),
+      u"SELECT l.name AS name, l.principal_id AS oid, l.sid AS sid, l.type AS type FROM server_principals l "
+      u"WHERE l.type IN ('S') ORDER BY l.name"_s,
+      {}, SidAsHexText);
+  Database->GetHost()->QueryForEach(
+      kLoginsQuery2005, 0, [&](TEngQuery* query, int flags) { MetaServer->LoadUsers(query, flags); });
+  ASSERT_EQ(Names(logins), (QStringList{"O'Brien", "sa"}));
+  const QString select =
+      u"SELECT u.principal_id AS oid, u.name AS name, u.type AS type, u.sid AS sid, none.name AS loginname "
+      u"FROM "
+      u"database_principals u LEFT JOIN server_principals none ON 1 = 0 WHERE u.type IN ('S', 'U', 'G', 'C', "
+      u"'K') "
+      u"ORDER BY u.name COLLATE NOCASE"_s;
+  TRecordedResult rows = Rows(select, {});
+  SidAsHexText(rows);
+  Recorded->OnMatch(u"SELECT USR\\.principal_id AS oid, .*FROM sys\\.database_principals USR .*"_s)
+      .Returns(rows.Columns, rows.Rows);
+  TMetaObjectList* users = db->GetUsers();
+  users->Refresh(rfRows | rfList, TMetadataFilter());
+  EXPECT_EQ(Exactly<TMsUser>(users, "O'Brien")->GetLogin(), "O'Brien");
+  EXPECT_EQ(Exactly<TMsUser>(users, "dbo")->GetLogin(), "sa");
+  EXPECT_EQ(Exactly<TMsUser>(users, "a]b")->GetLogin(), "");
+  EXPECT_EQ(Definition(Exactly<TMsUser>(users, "a]b")), "CREATE USER [a]]b]\r\n  WITHOUT LOGIN\r\nGO");
 }
 
 TEST_F(MsPrincipalsCatalog, RolesOf2008AndOf2000) {
