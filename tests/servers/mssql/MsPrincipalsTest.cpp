@@ -889,6 +889,18 @@ TEST_F(MsPrincipalsCatalog, APasswordGoesOnlyToTheServer) {
   login->GetPassword()->GetPlainText(kept);
   EXPECT_EQ(kept, "");
 
+  // A password that holds a line with GO is still one literal of one statement.
+  const QString odd = u"ALTER LOGIN [O'Brien]\r\nWITH\r\n  PASSWORD = 'a''\r\nGO\r\nb'"_s;
+  Recorded->On(odd).NoResultSet();
+  login->SetNew(false);
+  login->ClearChanges();
+  login->SetPassword(u"a'\r\nGO\r\nb"_s);
+  const int beforeOdd = int(Recorded->Statements().size());
+  ASSERT_TRUE(login->SaveChanges(false));
+  sent = Recorded->Statements().mid(beforeOdd);
+  sent.removeAll(u"SELECT 1"_s);
+  EXPECT_EQ(sent, QStringList{odd});
+
   // An application role's password change: the same.
   const QString alter = u"ALTER APPLICATION ROLE [shop app]\r\nWITH\r\n  PASSWORD = 'n''ew'"_s;
   Recorded->On(alter).NoResultSet();
