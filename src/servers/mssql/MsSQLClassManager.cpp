@@ -17,6 +17,7 @@
 #include "MsSQLHost.h"
 #include "MsSQLKeywords.h"
 #include "MsSQLQueryManager.h"
+#include "MsSQLServer.h"
 #include "MsSQLTables.h"
 #include "uMSSQLFormatterEngine.h"
 #include "uMsSQLConnectionOptions.h"
@@ -77,6 +78,10 @@ TCustomObjectPropertiesClass M::GetDataTypeClass(TVGObjectClass ownerClass) cons
   if (ownerClass && ownerClass.InheritsFrom(TMetaParameter::StaticClass()))
     return TMsParameterDataType::ClassRef();
   return TMsDataType::ClassRef();
+}
+
+TVGObjectClass M::GetServerClass() const {
+  return TMsServer::ClassRef();
 }
 
 TVGObjectClass M::GetHostClass() const {

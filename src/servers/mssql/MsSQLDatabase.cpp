@@ -1,4 +1,5 @@
 #include "MsSQLDatabase.h"
+#include "MsSQLPermissions.h"
 
 
 #include "DBACoreClassManager.h"
@@ -363,6 +364,12 @@ TMsDataBase::TMsDataBase(TVGObject* parent) : TMetaDatabase(parent) {
 }
 
 TMsDataBase::~TMsDataBase() = default;
+
+TMsSQL2005AvailableDatabasePermissions* TMsDataBase::GetAvailableDatabasePermissions() {
+  if (!FAvailableDatabasePermissions)
+    FAvailableDatabasePermissions = MakeOwned<TMsSQL2005AvailableDatabasePermissions>(this);
+  return FAvailableDatabasePermissions.get();
+}
 
 void TMsDataBase::GetGranteeLists(int kind, std::vector<TMetaObjectList*>& lists) {
   TMetaDatabase::GetGranteeLists(kind, lists);
