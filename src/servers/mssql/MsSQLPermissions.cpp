@@ -426,3 +426,22 @@ void TMsSQL2005ServerPermissions::GetJoinedDefinitions(const QString& separator,
   TMsSQL2005Permissions::GetJoinedDefinitions(separator, onlyVisible, inner);
   text = WrapForMaster(inner);
 }
+
+void MsPermissionListClasses(TMetaObject* principal, TVGObjectClass& listClass, TVGObjectClass& itemClass) {
+  listClass = {};
+  itemClass = {};
+  if (!principal) return;
+  TMetaDatabase* database = principal->GetDatabase();
+  const int major = database ? database->GetServerVersion() / 1000000 : 0;
+  if (dynamic_cast<TMetaServer*>(principal->GetParentObject())) {
+    if (major < 9) return;
+    listClass = TMsSQL2005ServerPermissions::ClassRef();
+    itemClass = TMsSQL2005ServerPermission::ClassRef();
+  } else if (major >= 9) {
+    listClass = TMsSQL2005DatabasePermissions::ClassRef();
+    itemClass = TMsSQL2005DatabasePermission::ClassRef();
+  } else {
+    listClass = TMsSQL2000DatabasePermissions::ClassRef();
+    itemClass = TMsSQL2000Permission::ClassRef();
+  }
+}

@@ -241,3 +241,9 @@ class TMsSQL2005ServerPermissions : public TMsSQL2005Permissions {
  private:
   QString WrapForMaster(const QString& text);
 };
+
+// The permission list of a principal and the class of its entries, as the principal's list slot
+// makes it (SetupChildList): database users and roles get the statement permissions before 2005
+// and the database-scope permissions from 2005; logins and server roles (principals whose parent is
+// the server) the server-scope permissions from 2005 and none before. Null classes: no list.
+void MsPermissionListClasses(TMetaObject* principal, TVGObjectClass& listClass, TVGObjectClass& itemClass);
