@@ -1,7 +1,6 @@
 #include "MsSQLDatabase.h"
 #include "MsSQLPermissions.h"
 
-
 #include "DBACoreClassManager.h"
 #include "DBACoreHost.h"
 #include "Host.h"
@@ -923,6 +922,12 @@ void TMsDataBase::AfterConnect() {
 
 // ---------------------------------------------------------------------------------------------------
 // TMsMasterDatabase
+
+bool TMsMasterDatabase::DoConnect() {
+  THost* host = GetHost();
+  if (!host) return false;
+  return host->GetConnected() || host->Connect(true);
+}
 
 void TMsMasterDatabase::HostOptionsChanged(TObject* sender) {
   TMsDataBase::HostOptionsChanged(sender);

@@ -281,6 +281,11 @@ class TMsMasterDatabase : public TMsDataBase {
   void HostOptionsChanged(TObject* sender) override;
   void RegisterInServer() override {}
   void UnregisterFromServer() override {}
+
+ protected:
+  // The companion connection of the server object: connecting it is no connect of one of the
+  // server's databases (no server bookkeeping).
+  bool DoConnect() override;
 };
 
 // The property bag of every MS SQL object: its creation and modification dates, from the first of

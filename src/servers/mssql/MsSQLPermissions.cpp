@@ -42,14 +42,12 @@ void TMsPermission::SetStateQuietly(bool granted, bool denied) {
   if (!wasRefreshing) ExcludeState(osRefreshing);
 }
 
-void TMsPermission::LoadFromQuery(TEngQuery* query, int flags) {
-  TMetaPermission::LoadFromQuery(query, flags);
+void TMsPermission::LoadFromQuery(TEngQuery* query, int) {
+  // The row names the entry the list found for it; only its state and grantor are read.
   FGrantor =
       query->FieldExists(QStringLiteral("grantor")) ? query->GetString(QStringLiteral("grantor")) : QString();
-  if (IsDeniedRow(query))
-    SetStateQuietly(false, true);
-  else
-    FDenied = false;
+  const bool denied = IsDeniedRow(query);
+  SetStateQuietly(!denied, denied);
 }
 
 bool TMsPermission::IsGranted() {
