@@ -17,7 +17,8 @@ bool MsServerHasCredentials(int major, bool azure) {
 }
 
 bool MsServerHasServerLogs(const TMsServerFacts& facts) {
-  return facts.Major >= 8 && facts.ErrorLogFlag;
+  // An Azure SQL Database keeps no error log a login could read, whatever its role answers say.
+  return !facts.Azure && facts.Major >= 8 && facts.ErrorLogFlag;
 }
 
 bool MsServerHasSchedules(const TMsServerFacts& facts) {
@@ -139,6 +140,7 @@ bool TMsServer::HasServerLogs() {
   TMsHost* host = GetMsHost();
   TMsServerFacts facts;
   facts.Major = GetMajorVersion();
+  facts.Azure = IsAzure();
   facts.ErrorLogFlag = host && facts.Major >= 8 && host->GetIsSecurityAdmin();
   return MsServerHasServerLogs(facts);
 }
@@ -196,6 +198,10 @@ void TMsServer::SetupServerLists() {
 
 void TMsServer::DoServerConnect() {
   TMetaDatabase* own = GetDatabase();
+  // The server lists are read while the database's own after-connect steps have yet to run: the
+  // catalog queries must already know an Azure SQL Database (whose logins are elsewhere).
+  if (auto* database = dynamic_cast<TMsDataBase*>(own); database && GetMsHost() && GetMajorVersion() >= 9)
+    database->SetEngineEdition(GetMsHost()->GetEngineEdition());
   if (own && !FMasterDatabase->GetConnected()) {
     TConnectionOptions* options = FMasterDatabase->GetConnectionOptions();
     options->Assign(own->GetConnectionOptions());

@@ -67,7 +67,7 @@ struct TMsServerFacts {
 
 // Credentials: from version 12 on Azure, from 9 elsewhere.
 bool MsServerHasCredentials(int major, bool azure);
-// Error logs: version 8 or later and the host's error-log flag.
+// Error logs: version 8 or later, not Azure, and the host's error-log flag.
 bool MsServerHasServerLogs(const TMsServerFacts& facts);
 // Schedules: not Azure and the host's schedules flag.
 bool MsServerHasSchedules(const TMsServerFacts& facts);

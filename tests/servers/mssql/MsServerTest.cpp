@@ -83,8 +83,8 @@ TEST(MsServerLists, FollowVersionAzureAndProbes) {
   f70.Major = 7;
   EXPECT_EQ(Kinds(MsServerListsWanted(f70)), "backup devices, jobs, operators, categories, alerts");
   // Azure SQL Database: credentials from 12, nothing else; before 12 nothing at all.
+  // (Its answer to the securityadmin question does not bring error logs.)
   TMsServerFacts azure12 = facts(12, true);
-  azure12.ErrorLogFlag = false;
   EXPECT_EQ(Kinds(MsServerListsWanted(azure12)), "credentials");
   TMsServerFacts azure11 = azure12;
   azure11.Major = 11;
@@ -435,6 +435,24 @@ TEST_F(MsServerObject, ConnectMakesTheListsTheLoginMaySee) {
 
   Db->GetHost()->Disconnect();
   EXPECT_FALSE(Server->GetMasterDatabase()->GetConnected());
+}
+
+// An Azure SQL Database of version 12: its SQL logins, credentials and processes, and nothing of
+// the Agent, the server roles or the options; no msdb probe is sent.
+TEST_F(MsServerObject, AzureHasCredentialsAndProcessesOnly) {
+  ScriptMsBanner(*Recorded, "Microsoft SQL Azure (RTM) - 12.0.2000.8", "12.0.2000.8", "SQL Azure", 5);
+  Recorded->OnMatch(QStringLiteral("SELECT LOGINS\\.\\[name\\] AS name.*FROM sys\\.sql_logins LOGINS.*"))
+      .ReturnsFixture(
+          QStringLiteral("SELECT name, sid, principal_id AS oid, is_disabled AS is_enabled, type FROM "
+                         "server_principals WHERE type = 'S' ORDER BY name"));
+  ASSERT_TRUE(Db->GetHost()->Connect());
+  EXPECT_TRUE(Server->IsAzure());
+  EXPECT_EQ(Names(Server->GetUsers()), (QStringList{"O'Brien", "a]b", "sa"}));
+  EXPECT_EQ(Server->GetGroups(), nullptr);
+  EXPECT_EQ(Server->GetVariables(), nullptr);
+  EXPECT_TRUE(Server->HasProcesses());
+  EXPECT_EQ(ListsMade().toStdString(), "credentials");
+  EXPECT_FALSE(Recorded->Sent(QStringLiteral("sp_help_operator|syscategories|sp_help_alert|sp_configure")));
 }
 
 // The performance counters are read once, each name listed once, objects and counters matched
