@@ -256,6 +256,29 @@ TEST_F(MsServerQueries, EveryBranchParses) {
       }
 }
 
+// The database's own row on 2008: owner, comment from its extended property, recovery model and
+// collation; details add the 25 properties and the option columns.
+TEST_F(MsServerQueries, TheDatabaseRowOn2008) {
+  QString sql;
+  Qm()->GetDatabasesQuery(Db, Db, {}, 0, sql);
+  EXPECT_EQ(
+      sql.simplified().toStdString(),
+      "SELECT d.database_id AS oid, SUSER_SNAME(d.owner_sid) AS owner, CAST (p.value AS nvarchar(4000)) AS "
+      "comment, DATABASEPROPERTYEX ('sales', 'Recovery') AS Recovery, DATABASEPROPERTYEX ('sales', "
+      "'Collation') AS Collation FROM master.sys.databases d LEFT OUTER JOIN [sales].sys.extended_properties "
+      "p ON p.major_id = 0 AND p.class = 0 AND p.name = 'MS_Description' WHERE d.name = N'sales'");
+  Qm()->GetDatabasesQuery(Db, Db, {}, 1, sql);
+  for (const char* item :
+       {"d.create_date", "d.compatibility_level", "DATABASEPROPERTYEX ('sales', 'Version') AS Version",
+        "d.is_broker_enabled", "d.is_cdc_enabled", "d.is_encrypted"})
+    EXPECT_TRUE(sql.contains(QLatin1String(item))) << item;
+  // Azure reads its own row: the owner is the current login and there is no comment.
+  Version(12, 5);
+  Qm()->GetDatabasesQuery(Db, Db, {}, 0, sql);
+  EXPECT_TRUE(sql.contains(u"SUSER_SNAME() AS owner,\r\n  NULL AS comment"_s)) << sql.toStdString();
+  EXPECT_TRUE(sql.contains(u"FROM sys.databases d"_s));
+}
+
 // The database's own row, its filegroups, files, options and backups: each branch parses, and a
 // database or device name with a quote and a bracket stays one name.
 TEST_F(MsServerQueries, DatabaseStorageAndBackupQueries) {
