@@ -19,6 +19,7 @@
 #include "MsSQLLogins.h"
 #include "MsSQLQueryManager.h"
 #include "MsSQLRoles.h"
+#include "MsSQLServer.h"
 #include "MsSQLTables.h"
 #include "MsSQLUsers.h"
 #include "uMSSQLFormatterEngine.h"
@@ -80,6 +81,10 @@ TCustomObjectPropertiesClass M::GetDataTypeClass(TVGObjectClass ownerClass) cons
   if (ownerClass && ownerClass.InheritsFrom(TMetaParameter::StaticClass()))
     return TMsParameterDataType::ClassRef();
   return TMsDataType::ClassRef();
+}
+
+TVGObjectClass M::GetServerClass() const {
+  return TMsServer::ClassRef();
 }
 
 TVGObjectClass M::GetHostClass() const {

@@ -35,6 +35,8 @@ class TMsClassManager : public TDBACoreClassManager {
     // TMsParameterDataType for parameters, TMsDataType for every other owner.
     TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass ownerClass) const override;
     TVGObjectClass GetHostClass() const override;
+    // TMsServer: the server-scope lists, the master connection and the server permissions.
+    TVGObjectClass GetServerClass() const override;
     TConnectInfoClass GetConnectInfoClass() const override;
     TVGObjectClass GetFieldClass(TVGObjectClass ownerClass = {}) const override;
     TVGObjectClass GetFieldsClass() const override;

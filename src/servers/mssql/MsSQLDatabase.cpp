@@ -1,5 +1,5 @@
 #include "MsSQLDatabase.h"
-
+#include "MsSQLPermissions.h"
 
 #include "DBACoreClassManager.h"
 #include "DBACoreHost.h"
@@ -365,6 +365,12 @@ TMsDataBase::TMsDataBase(TVGObject* parent) : TMetaDatabase(parent) {
 }
 
 TMsDataBase::~TMsDataBase() = default;
+
+TMsSQL2005AvailableDatabasePermissions* TMsDataBase::GetAvailableDatabasePermissions() {
+  if (!FAvailableDatabasePermissions)
+    FAvailableDatabasePermissions = MakeOwned<TMsSQL2005AvailableDatabasePermissions>(this);
+  return FAvailableDatabasePermissions.get();
+}
 
 void TMsDataBase::GetGranteeLists(int kind, std::vector<TMetaObjectList*>& lists) {
   TMetaDatabase::GetGranteeLists(kind, lists);
@@ -918,6 +924,12 @@ void TMsDataBase::AfterConnect() {
 
 // ---------------------------------------------------------------------------------------------------
 // TMsMasterDatabase
+
+bool TMsMasterDatabase::DoConnect() {
+  THost* host = GetHost();
+  if (!host) return false;
+  return host->GetConnected() || host->Connect(true);
+}
 
 void TMsMasterDatabase::HostOptionsChanged(TObject* sender) {
   TMsDataBase::HostOptionsChanged(sender);

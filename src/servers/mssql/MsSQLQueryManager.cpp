@@ -15,6 +15,7 @@
 #include "MsSQLColumns.h"
 #include "MsSQLCommon.h"
 #include "MsSQLDatabase.h"
+#include "MsSQLPermissions.h"
 #include "uException.h"
 
 using namespace Qt::StringLiterals;
@@ -1089,6 +1090,21 @@ void M::BuildObjectListQuery(TVGObjectClass itemClass, TMetaObject* object, TMet
     GetExtendedPropertiesQuery(object, database, flags, text);
     return;
   }
+  // The permission entries of a principal, by model and scope.
+  if (itemClass.InheritsFrom(TMsSQL2000Permission::StaticClass())) {
+    GetSQL2000PermissionsQuery(object, database, text);
+    return;
+  }
+  if (itemClass.InheritsFrom(TMsSQL2005ServerPermission::StaticClass())) {
+    GetServerPermissionsQuery(object, database, text);
+    return;
+  }
+  if (itemClass.InheritsFrom(TMsSQL2005DatabasePermission::StaticClass())) {
+    GetDatabasePermissionsQuery(object, database, text);
+    return;
+  }
+  // The available permissions are read by their lists, not by the loader.
+  if (itemClass.InheritsFrom(TMsSQL2005Permission::StaticClass())) return;
   // Bound defaults and the other module kinds get their queries later: nothing to load yet.
   if (itemClass.InheritsFrom(TMsDefault::StaticClass())) return;
   TDBACoreQueryManager::TClassMethods::BuildObjectListQuery(itemClass, object, database, refreshedClass,
@@ -1121,7 +1137,12 @@ void M::GetClrTriggersQuery(TMetaObject* object, TMetaDatabase* database, TVGObj
 void M::GetUsersQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass, int flags,
                       QString& text) const {
   MS_BEGIN_QUERY(database);
-  if (dynamic_cast<TMetaServer*>(object)) return;
+  // The server's users are its logins.
+  if (dynamic_cast<TMetaServer*>(object) ||
+      (object && dynamic_cast<TMetaServer*>(object->GetParentObject()))) {
+    GetLoginsQuery(object, database, flags, text);
+    return;
+  }
   const auto* user = dynamic_cast<TMetaUser*>(object);
   if (object && !user && object != db && !dynamic_cast<TMsNameSpace*>(object)) return;
   TMsQueryBuilder q(db);
@@ -1183,7 +1204,12 @@ void M::GetUsersQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectCla
 void M::GetGroupsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass, int flags,
                        QString& text) const {
   MS_BEGIN_QUERY(database);
-  if (dynamic_cast<TMetaServer*>(object)) return;
+  // The server's groups are its server roles.
+  if (dynamic_cast<TMetaServer*>(object) ||
+      (object && dynamic_cast<TMetaServer*>(object->GetParentObject()))) {
+    GetServerRolesQuery(object, database, flags, text);
+    return;
+  }
   const auto* role = dynamic_cast<TMetaGroup*>(object);
   if (object && !role && object != db && !dynamic_cast<TMsNameSpace*>(object)) return;
   TMsQueryBuilder q(db);
