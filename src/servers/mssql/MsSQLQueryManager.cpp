@@ -1134,12 +1134,23 @@ void M::GetClrTriggersQuery(TMetaObject* object, TMetaDatabase* database, TVGObj
   text = q.GetSQL();
 }
 
+namespace {
+
+// The server, or a login or server role of it; a database (whose parent is the server too) and
+// its own principals are not.
+bool IsServerScopePrincipal(TMetaObject* object) {
+  if (dynamic_cast<TMetaServer*>(object)) return true;
+  return object && !dynamic_cast<TMetaDatabase*>(object) &&
+         dynamic_cast<TMetaServer*>(object->GetParentObject());
+}
+
+}  // namespace
+
 void M::GetUsersQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass, int flags,
                       QString& text) const {
   MS_BEGIN_QUERY(database);
   // The server's users are its logins.
-  if (dynamic_cast<TMetaServer*>(object) ||
-      (object && dynamic_cast<TMetaServer*>(object->GetParentObject()))) {
+  if (IsServerScopePrincipal(object)) {
     GetLoginsQuery(object, database, flags, text);
     return;
   }
@@ -1205,8 +1216,7 @@ void M::GetGroupsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectCl
                        QString& text) const {
   MS_BEGIN_QUERY(database);
   // The server's groups are its server roles.
-  if (dynamic_cast<TMetaServer*>(object) ||
-      (object && dynamic_cast<TMetaServer*>(object->GetParentObject()))) {
+  if (IsServerScopePrincipal(object)) {
     GetServerRolesQuery(object, database, flags, text);
     return;
   }

@@ -370,6 +370,10 @@ class MsServerObject : public ::testing::Test {
     ScriptMsHostProbes(*Recorded);
     ScriptMsBanner(*Recorded, kBanner2008, "10.50.4000.0", "Enterprise Edition (64-bit)", 3);
     Recorded->On(QStringLiteral("USE [master]")).NoResultSet();
+    // Each loaded login's permission list copies what the server offers, read once.
+    Recorded->On(Qm()->GetAvailableServerPermissionsQuery())
+        .ReturnsFixture(QStringLiteral("SELECT permission_name AS name, type FROM builtin_permissions WHERE "
+                                       "class_desc = 'SERVER' ORDER BY permission_name"));
     SetCurrentClassManager(Manager.get());
     for (int k = 0; k < mslCount; ++k)
       MsRegisterServerListClasses(TMsServerListKind(k), TMetaObjectList::ClassRef(),
@@ -447,7 +451,7 @@ TEST_F(MsServerObject, ConnectMakesTheListsTheLoginMaySee) {
   EXPECT_TRUE(Server->GetMasterDatabase()->GetConnected());
   EXPECT_EQ(Server->GetMasterDatabase()->GetConnectionOptions()->GetDatabase(), "master");
   EXPECT_EQ(Db->GetHost()->GetConnectionOptions()->GetDatabase(), "sales");
-  EXPECT_EQ(Names(Server->GetUsers()), (QStringList{"CORP\\dba", "O'Brien", "a]b", "sa"}));
+  EXPECT_EQ(Names(Server->GetUsers()), (QStringList{"a]b", "CORP\\dba", "O'Brien", "sa"}));
   EXPECT_EQ(Names(Server->GetGroups()), (QStringList{"dbcreator", "sysadmin"}));
   EXPECT_EQ(ListsMade(),
             "backup devices, schedules, operators, categories, DDL triggers, CLR triggers, credentials, "
@@ -470,7 +474,8 @@ TEST_F(MsServerObject, AzureHasCredentialsAndProcessesOnly) {
                          "server_principals WHERE type = 'S' ORDER BY name"));
   ASSERT_TRUE(Db->GetHost()->Connect());
   EXPECT_TRUE(Server->IsAzure());
-  EXPECT_EQ(Names(Server->GetUsers()), (QStringList{"O'Brien", "a]b", "sa"}));
+  // The logins list orders by name without regard to case, as the server's collation does.
+  EXPECT_EQ(Names(Server->GetUsers()), (QStringList{"a]b", "O'Brien", "sa"}));
   EXPECT_EQ(Server->GetGroups(), nullptr);
   EXPECT_EQ(Server->GetVariables(), nullptr);
   EXPECT_TRUE(Server->HasProcesses());
