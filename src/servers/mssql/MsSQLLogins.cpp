@@ -143,8 +143,7 @@ void TMsLogin::CreateChildLists() {
   TMetaUser::CreateChildLists();
   // The server role memberships are the membership lists' (they join with them); the permissions
   // at server scope exist from 2005.
-  MsSetupPermissionList(this, HasServerPermissions(), FServerPermissions, "TMsSQL2005ServerPermissions",
-                        "TMsSQL2005ServerPermission");
+  MsSetupPermissionList(this, HasServerPermissions(), FServerPermissions);
 }
 
 void TMsLogin::LoadFromQuery(TEngQuery* query, int flags) {

@@ -6,6 +6,8 @@
 #include "MsSQLDatabase.h"
 #include "MsSQLQueryManager.h"
 #include "MsSQLServer.h"
+#include "MsSQLUsers.h"
+#include "StringProcs.h"
 #include "uException.h"
 #include "uLocalizer.h"
 
@@ -73,6 +75,32 @@ void TMsPermission::GetGrantTemplate(QString& text) {
     text = QStringLiteral("DENY %1 TO %2");
   else
     TMetaPermission::GetGrantTemplate(text);
+}
+
+void TMsPermission::GetGrantScript(QString& text) {
+  TMetaObject* grantee = GetParentObject();
+  TMsDataBase* database = MsPrincipalDatabase(grantee);
+  if (!grantee || grantee->GetDatabase() || !database) {
+    TMetaPermission::GetGrantScript(text);
+    return;
+  }
+  text.clear();
+  const QString& named = GetOptions()->PrivilegeName;
+  const QString privilege = named.isEmpty() ? GetName() : named;
+  QString pattern;
+  if (grantee->IsSavingExisting()) {
+    if (IsGranted())
+      GetGrantTemplate(pattern);
+    else
+      GetRevokeTemplate(pattern);
+  } else if (IsGranted()) {
+    GetGrantTemplate(pattern);
+  }
+  if (pattern.isEmpty()) return;
+  text = pattern.arg(privilege, MsQuoteName(grantee->GetName()));
+  QString terminator = QStringLiteral(";");
+  database->GetStatementTerminator(terminator);
+  AppendIfMissing(text, terminator);
 }
 
 void TMsPermission::StoreOriginalState() {
@@ -248,8 +276,8 @@ TMsPermission* TMsPrincipalPermissions::GetMsPermission(int index) {
 }
 
 TMsDataBase* TMsPrincipalPermissions::GetMsDatabase() {
-  auto* principal = dynamic_cast<TMetaObject*>(GetDirectParent());
-  return principal ? dynamic_cast<TMsDataBase*>(principal->GetDatabase()) : nullptr;
+  // A login or server role has no database of its own: the server's connected one answers.
+  return MsPrincipalDatabase(dynamic_cast<TMetaObject*>(GetDirectParent()));
 }
 
 void TMsPrincipalPermissions::ExecuteRefresh(TQueryInfoList*, int) {
@@ -330,7 +358,7 @@ void TMsSQL2000DatabasePermissions::FillPermissions() {
 
 QString TMsSQL2000DatabasePermissions::GetQuery(TMetaObject* principal) const {
   QString text;
-  GetMsQueryManager()->GetSQL2000PermissionsQuery(principal, principal->GetDatabase(), text);
+  GetMsQueryManager()->GetSQL2000PermissionsQuery(principal, MsPrincipalDatabase(principal), text);
   return text;
 }
 
@@ -383,7 +411,7 @@ TMsSQL2005AvailablePermissions* TMsSQL2005DatabasePermissions::GetAvailable() {
 
 QString TMsSQL2005DatabasePermissions::GetQuery(TMetaObject* principal) const {
   QString text;
-  GetMsQueryManager()->GetDatabasePermissionsQuery(principal, principal->GetDatabase(), text);
+  GetMsQueryManager()->GetDatabasePermissionsQuery(principal, MsPrincipalDatabase(principal), text);
   return text;
 }
 
@@ -401,7 +429,7 @@ TMsSQL2005AvailablePermissions* TMsSQL2005ServerPermissions::GetAvailable() {
 
 QString TMsSQL2005ServerPermissions::GetQuery(TMetaObject* principal) const {
   QString text;
-  GetMsQueryManager()->GetServerPermissionsQuery(principal, principal->GetDatabase(), text);
+  GetMsQueryManager()->GetServerPermissionsQuery(principal, MsPrincipalDatabase(principal), text);
   return text;
 }
 
@@ -429,8 +457,9 @@ void MsPermissionListClasses(TMetaObject* principal, TVGObjectClass& listClass, 
   listClass = {};
   itemClass = {};
   if (!principal) return;
-  TMetaDatabase* database = principal->GetDatabase();
-  const int major = database ? database->GetServerVersion() / 1000000 : 0;
+  // A login's version is its server's: it has no database above it.
+  TMsDataBase* database = MsPrincipalDatabase(principal);
+  const int major = database ? database->GetMajorVersion() : 0;
   if (dynamic_cast<TMetaServer*>(principal->GetParentObject())) {
     if (major < 9) return;
     listClass = TMsSQL2005ServerPermissions::ClassRef();

@@ -57,6 +57,9 @@ class TMsPermission : public TMetaPermission {
   bool IsGrantChanged() override;
   // "DENY %1 TO %2" when denied, else "GRANT %1 TO %2".
   void GetGrantTemplate(QString& text) override;
+  // The inherited; a login or server role, which has no database of its own, is named in brackets
+  // and the statement ended as its server's database ends one.
+  void GetGrantScript(QString& text) override;
   void StoreOriginalState() override;
   // Keyword, caption, codes and state of another entry of the same model.
   void Assign(TObject* source) override;

@@ -108,10 +108,7 @@ bool TMsRole::HasExtendedProperties() {
 void TMsRole::CreateChildLists() {
   TMetaGroup::CreateChildLists();
   // The members and memberships are the membership lists' (they join with them).
-  const bool is2005 = IsVersion2005OrLater();
-  MsSetupPermissionList(this, HasPermissionList(), FPermissionList,
-                        is2005 ? "TMsSQL2005DatabasePermissions" : "TMsSQL2000DatabasePermissions",
-                        is2005 ? "TMsSQL2005DatabasePermission" : "TMsSQL2000Permission");
+  MsSetupPermissionList(this, HasPermissionList(), FPermissionList);
 }
 
 void TMsRole::LoadFromQuery(TEngQuery* query, int flags) {
@@ -309,8 +306,7 @@ bool TMsServerRole::HasPermissionList() {
 void TMsServerRole::CreateChildLists() {
   TMetaGroup::CreateChildLists();
   // The members (logins) and, from 2012, the role members are the membership lists'.
-  MsSetupPermissionList(this, HasPermissionList(), FPermissionList, "TMsSQL2005ServerPermissions",
-                        "TMsSQL2005ServerPermission");
+  MsSetupPermissionList(this, HasPermissionList(), FPermissionList);
 }
 
 void TMsServerRole::LoadFromQuery(TEngQuery* query, int flags) {

@@ -7,6 +7,7 @@
 #include "MsSQLDialect.h"
 #include "MsSQLExtendedProperties.h"
 #include "MsSQLLogins.h"
+#include "MsSQLPermissions.h"
 #include "MsSQLQueryManager.h"
 #include "MsSQLRoles.h"
 #include "uLocalizer.h"
@@ -68,15 +69,16 @@ QString MsJoinedDefinitions(TMetaObjectList* list) {
   return text.trimmed().isEmpty() ? QString() : text;
 }
 
-void MsSetupPermissionList(TMetaObject* owner, bool wanted, TOwned<TMetaObjectList>& list,
-                           const char* listClass, const char* itemClass) {
-  const TVGObjectClass listType = MsObjectClass(QLatin1String(listClass));
-  const TVGObjectClass itemType = MsObjectClass(QLatin1String(itemClass));
+void MsSetupPermissionList(TMetaObject* owner, bool wanted, TOwned<TMetaObjectList>& list) {
+  TVGObjectClass listType;
+  TVGObjectClass itemType;
+  MsPermissionListClasses(owner, listType, itemType);
   // A list of another kind (the server generation changed) is made anew.
   if (list && (!listType || list->GetObjectClass() != listType))
     owner->SetupChildList(false, list, -1, false, {}, {});
   if (!listType || !itemType) return;
   owner->SetupChildList(wanted, list, -1, false, listType, itemType);
+  // The offered entries are read once per connection and scope (every login may read them).
   if (auto* permissions = dynamic_cast<TMetaPermissions*>(list.get());
       permissions && permissions->GetCount() == 0)
     permissions->FillPermissions();
@@ -220,10 +222,7 @@ void TMsUser::CreateChildLists() {
   TMetaUser::CreateChildLists();
   // The role memberships of a user are the membership lists' (they join with them); the
   // permissions follow the server generation.
-  const bool is2005 = MsPrincipalMajorVersion(this) >= 9;
-  MsSetupPermissionList(this, IsGrantee(), FPermissionList,
-                        is2005 ? "TMsSQL2005DatabasePermissions" : "TMsSQL2000DatabasePermissions",
-                        is2005 ? "TMsSQL2005DatabasePermission" : "TMsSQL2000Permission");
+  MsSetupPermissionList(this, IsGrantee(), FPermissionList);
 }
 
 void TMsUser::LoadFromQuery(TEngQuery* query, int flags) {

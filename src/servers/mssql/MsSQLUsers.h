@@ -85,11 +85,9 @@ void MsApplyWithPassword(TMetaObject* owner, const QString& script, const QStrin
 
 // The joined definitions of a child list (one paragraph each); empty without a list.
 QString MsJoinedDefinitions(TMetaObjectList* list);
-// Makes, or drops, a principal's permissions list of the named list and item classes. The classes
-// are found by name among the module's registered classes, so a principal has no such list until
-// the permission classes are part of the module. A new list is filled with the offered entries.
-void MsSetupPermissionList(TMetaObject* owner, bool wanted, TOwned<TMetaObjectList>& list,
-                           const char* listClass, const char* itemClass);
+// Makes, or drops, a principal's permissions list, of the classes its scope and server version
+// take (MsPermissionListClasses). A new list is filled with the offered entries.
+void MsSetupPermissionList(TMetaObject* owner, bool wanted, TOwned<TMetaObjectList>& list);
 // The permission list's statements, but those of a principal saved in place only when the list
 // changed (its own apply script then carries them).
 QString MsPermissionsScript(TMetaObject* owner, TMetaObjectList* list);
