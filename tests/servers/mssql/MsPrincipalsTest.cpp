@@ -15,8 +15,10 @@
 #include "MsSQLDialect.h"
 #include "MsSQLHost.h"
 #include "MsSQLLogins.h"
+#include "MsSQLPermissions.h"
 #include "MsSQLQueryManager.h"
 #include "MsSQLRoles.h"
+#include "MsSQLServer.h"
 #include "MsSQLUsers.h"
 #include "QStringPrinter.h"
 #include "RecordedEngine.h"
@@ -37,31 +39,8 @@ namespace {
 
 const QString kFixture = QStringLiteral("mssql/principals_users.sql");
 
-// The statement grammar classifies the procedure calls of 2000; the principal DDL of 2005 (CREATE,
-// ALTER and DROP of logins, users and roles) is beyond it. Only statements that begin so may fail
-// there; each is still cut at GO on its own.
-const QStringList kBeyondStatementGrammar = {u"CREATE LOGIN "_s,
-                                             u"ALTER LOGIN "_s,
-                                             u"ALTER USER "_s,
-                                             u"CREATE USER "_s,
-                                             u"CREATE APPLICATION ROLE "_s,
-                                             u"ALTER APPLICATION ROLE "_s,
-                                             u"DROP APPLICATION ROLE "_s,
-                                             u"CREATE SERVER ROLE "_s,
-                                             u"DROP SERVER ROLE "_s,
-                                             u"CREATE ROLE "_s,
-                                             u"DROP ROLE "_s,
-                                             u"DROP USER "_s,
-                                             u"DROP LOGIN "_s};
-
-bool BeyondStatementGrammar(const QString& statement) {
-  for (const QString& start : kBeyondStatementGrammar)
-    if (statement.startsWith(start)) return true;
-  return false;
-}
-
 // The statements of a script as the module's parser cuts them at GO, each classified by the T-SQL
-// statement grammar: the operations it gives (empty for a statement beyond it).
+// statement grammar: the operations it gives. Every statement of a principal's script classifies.
 QStringList Classified(const QString& script) {
   TDBAMsSQLStatementParser parser;
   parser.Parse(script);
@@ -77,10 +56,9 @@ QStringList Classified(const QString& script) {
       grammarParser->Parse(&grammar, text, reached);
       grammar.GetOperation(classified);
     } catch (const Exception& error) {
-      EXPECT_TRUE(BeyondStatementGrammar(text)) << error.Message().toStdString() << " at " << reached << ":\n"
-                                                << text.toStdString();
+      ADD_FAILURE() << error.Message().toStdString() << " at " << reached << ":\n" << text.toStdString();
     }
-    EXPECT_TRUE(!classified.isEmpty() || BeyondStatementGrammar(text)) << text.toStdString();
+    EXPECT_FALSE(classified.isEmpty()) << text.toStdString();
     operations << classified;
   }
   return operations;
@@ -414,7 +392,7 @@ TEST_F(MsPrincipalScripts, DatabaseAndApplicationRoles) {
   EXPECT_FALSE(app->HasMemberLists());
   EXPECT_FALSE(app->HasOwner());
   TMsRole* role = Make<TMsRole>(Db, u"a]b"_s);
-  EXPECT_EQ(Definition(role), "CREATE ROLE [a]]b]\r\nGO");
+  EXPECT_EQ(Definition(role).toStdString(), "CREATE ROLE [a]]b]\r\nGO");
   EXPECT_EQ(Drop(role), "DROP ROLE [a]]b]\r\nGO");
   EXPECT_TRUE(role->HasMemberLists());
   EXPECT_TRUE(role->HasOwner());
@@ -469,26 +447,6 @@ TEST_F(MsPrincipalScripts, ServerRolesAreFixedUntil2012) {
 
 namespace {
 
-// The logins query of a 2008 R2 server with details, as the catalog views name the columns.
-const QString kLoginsQuery2005 = QStringLiteral(
-    "SELECT LOGINS.[name] AS name, LOGINS.principal_id AS oid, LOGINS.sid AS sid, ~LOGINS.is_disabled AS "
-    "is_enabled, "
-    "LOGINS.[type] AS type, LOGINS.default_database_name AS default_database_name, "
-    "LOGINS.default_language_name AS "
-    "language, CRED.[name] AS credential, CERT.[name] AS certificate_name, NULL AS asymmetric_key_name, "
-    "SQL_LOGIN.is_policy_checked AS is_policy_checked, SQL_LOGIN.is_expiration_checked AS "
-    "is_expiration_checked "
-    "FROM master.sys.server_principals LOGINS LEFT OUTER JOIN sys.credentials CRED ON (CRED.credential_id = "
-    "LOGINS.credential_id) LEFT OUTER JOIN master.sys.sql_logins SQL_LOGIN ON (SQL_LOGIN.principal_id = "
-    "LOGINS.principal_id) LEFT OUTER JOIN master.sys.certificates CERT ON (LOGINS.sid = CERT.sid) WHERE "
-    "LOGINS.[type] IN ('G', 'S', 'U', 'C', 'K') ORDER BY LOGINS.[name]");
-const QString kLoginsQuery2000 = QStringLiteral(
-    "SELECT LOGINS.loginname AS name, LOGINS.sid AS sid, LOGINS.hasaccess AS is_enabled, LOGINS.dbname AS "
-    "default_database_name, LOGINS.denylogin AS denylogin, LOGINS.isntname AS isntname, LOGINS.isntuser AS "
-    "isntuser, "
-    "LOGINS.isntgroup AS isntgroup, LOGINS.language AS language FROM master.dbo.syslogins LOGINS ORDER BY "
-    "LOGINS.[name]");
-
 // The index of the answer's column of that name.
 size_t ColumnOf(const TRecordedResult& result, const char* name) {
   for (size_t i = 0; i < result.Columns.size(); ++i)
@@ -520,23 +478,53 @@ class MsPrincipalsCatalog : public ::testing::Test {
     MetaServer.reset();
     Recorded.reset();
   }
-  TMsDataBase* Connect(const char* banner, const char* product, int engineEdition = 3) {
+  // A recorded server of that banner answering what a database of it asks when it connects: the
+  // host's probes, the companion connection to master, the permissions the server offers (rows of
+  // principals.sql), and no logins, server roles or options unless a test answers them (the entry
+  // added last wins). The server object and its database are made, not yet connected.
+  void Prepare(const char* banner, const char* product, int engineEdition = 3) {
     Recorded = std::make_unique<TRecordedServer>(QStringList{sMsDefaultDriver});
     Recorded->UseFixture(kFixture);
     ScriptMsHostProbes(*Recorded);
     ScriptMsBanner(*Recorded, banner, product, "Enterprise Edition", engineEdition);
     Recorded->On(QStringLiteral("SELECT name FROM ::fn_helpcollations()"))
         .Returns({"name nvarchar(128)"}, {{"SQL_Latin1_General_CP1_CI_AS"}});
-    MetaServer = MakeOwned<TMetaServer>();
+    Recorded->On(QStringLiteral("USE [master]")).NoResultSet();
+    Recorded->OnMatch(QStringLiteral("SELECT PERMISSIONS\\(OBJECT_ID\\(N'sp_help_\\w+'\\)\\)"))
+        .Returns({RecordedColumn(QString(), "int")}, {{0}});
+    Recorded->OnMatch(QStringLiteral("SELECT LOGINS\\..*")).Returns({"name nvarchar(128)"}, {});
+    Recorded->OnMatch(QStringLiteral("SELECT (v1\\.name|server_roles\\.principal_id) .*"))
+        .Returns({"name nvarchar(128)"}, {});
+    Recorded->On(QStringLiteral("EXEC sp_configure")).Returns({"name nvarchar(35)"}, {}).NotASelect();
+    for (const char* scope : {"SERVER", "DATABASE"}) {
+      const TRecordedResult offered =
+          TRecordedFixture::Get(u"mssql/principals.sql"_s)
+              .Select(QStringLiteral("SELECT permission_name AS name, type FROM builtin_permissions WHERE "
+                                     "class_desc = '%1' ORDER BY permission_name")
+                          .arg(QLatin1String(scope)));
+      Recorded
+          ->On(QString(scope) == u"SERVER"_s ? GetMsQueryManager()->GetAvailableServerPermissionsQuery()
+                                             : GetMsQueryManager()->GetAvailableDatabasePermissionsQuery())
+          .Returns(offered.Columns, offered.Rows);
+    }
+    MetaServer = MakeOwned<TMsServer>();
     Database = Manager->ClassMethods()->CreateDatabase();
     Database->SetParent(MetaServer.get());
+    Database->SetObjectName(QStringLiteral("sales"));
     TConnectionOptions* options = Database->GetHost()->GetConnectionOptions();
     options->SetHost(QStringLiteral("db1"));
     options->SetDatabase(QStringLiteral("sales"));
     options->SetLogin(QStringLiteral("sa"));
     options->SetPassword(QStringLiteral("secret"));
-    Database->GetHost()->Connect(true);
+  }
+  // Connects the prepared database: the server object reads its logins and server roles.
+  TMsDataBase* Open() {
+    EXPECT_TRUE(Database->GetHost()->Connect());
     return dynamic_cast<TMsDataBase*>(Database.get());
+  }
+  TMsDataBase* Connect(const char* banner, const char* product, int engineEdition = 3) {
+    Prepare(banner, product, engineEdition);
+    return Open();
   }
   // The fixture select with its columns retyped as the server's expressions type them.
   TRecordedResult Rows(const QString& select, const std::map<QString, QString>& types) {
@@ -552,18 +540,6 @@ class MsPrincipalsCatalog : public ::testing::Test {
     if (evaluate) evaluate(rows);
     script.Returns(rows.Columns, rows.Rows);
   }
-  // Logins loaded from the rows of the statement, with details.
-  std::vector<TMsLogin*> LoadLogins(const QString& sql) {
-    std::vector<TMsLogin*> logins;
-    Database->GetHost()->QueryForEach(sql, 0, [&](TEngQuery* query, int) {
-      TOwned<TMsLogin> login = MakeOwned<TMsLogin>(MetaServer.get());
-      login->LoadFromQuery(query, kMsDetailsFlag);
-      login->SetNew(false);
-      logins.push_back(login.get());
-      Objects.push_back(TOwned<TMetaObject>(login.release()));
-    });
-    return logins;
-  }
   // The item of exactly that name (the list's own search ignores the letter case).
   template <typename T>
   static T* Exactly(TMetaObjectList* list, const char* name) {
@@ -571,6 +547,26 @@ class MsPrincipalsCatalog : public ::testing::Test {
       if (list->GetItem(i)->GetName() == QString::fromUtf8(name)) return dynamic_cast<T*>(list->GetItem(i));
     ADD_FAILURE() << name;
     return nullptr;
+  }
+  // A new principal under the parent, kept until the test ends.
+  template <typename T>
+  T* Make(TVGObject* parent, const QString& name) {
+    TOwned<T> object = MakeOwned<T>(parent);
+    object->SetObjectName(name);
+    object->CreateChildLists();
+    T* result = object.get();
+    Objects.push_back(TOwned<TMetaObject>(object.release()));
+    return result;
+  }
+  // The server object's logins read again with their details, in the list's order.
+  std::vector<TMsLogin*> Logins() {
+    std::vector<TMsLogin*> logins;
+    TMetaObjectList* list = MetaServer->GetUsers();
+    if (!list) ADD_FAILURE() << "no logins";
+    if (list) list->Refresh(rfRows | rfList, TMetadataFilter());
+    for (int i = 0; list && i < list->GetCount(); ++i)
+      logins.push_back(dynamic_cast<TMsLogin*>(list->GetItem(i)));
+    return logins;
   }
   static QStringList Names(TMetaObjectList* list) {
     QStringList names;
@@ -580,7 +576,7 @@ class MsPrincipalsCatalog : public ::testing::Test {
 
   std::unique_ptr<TDBACoreClassManager> Manager = CreateClassManager(TMsClassManager::ClassRef());
   std::unique_ptr<TRecordedServer> Recorded;
-  TOwned<TMetaServer> MetaServer;
+  TOwned<TMsServer> MetaServer;
   TOwned<TMetaDatabase> Database;
   std::vector<TOwned<TMetaObject>> Objects;
 };
@@ -589,9 +585,12 @@ const char* const k2008Banner = "Microsoft SQL Server 2008 R2 (SP2) - 10.50.4000
 
 }  // namespace
 
+// The server object reads its logins with its own query when the first database connects; the
+// list shows them by name without regard to case, as the server's collation orders them.
 TEST_F(MsPrincipalsCatalog, LoginsOf2008AndTheirScripts) {
-  Connect(k2008Banner, "10.50.4000.0");
-  Answer(Recorded->On(kLoginsQuery2005),
+  Prepare(k2008Banner, "10.50.4000.0");
+  Answer(Recorded->OnMatch(u"SELECT LOGINS\\.\\[name\\] AS name, .*LOGINS\\.default_database_name, .*"
+                           u"FROM master\\.sys\\.server_principals LOGINS .*"_s),
          u"SELECT l.name AS name, l.principal_id AS oid, l.sid AS sid, l.is_disabled AS is_enabled, "
          u"l.type "
          u"AS type, l.default_database_name AS default_database_name, l.default_language_name AS language, "
@@ -610,7 +609,8 @@ TEST_F(MsPrincipalsCatalog, LoginsOf2008AndTheirScripts) {
            for (auto& row : result.Rows)
              if (!row[enabled].isNull()) row[enabled] = qint64(row[enabled].toLongLong() == 0 ? 1 : 0);
          });
-  const std::vector<TMsLogin*> logins = LoadLogins(kLoginsQuery2005);
+  Open();
+  const std::vector<TMsLogin*> logins = Logins();
   ASSERT_EQ(logins.size(), 4u);
   TMsLogin* certificate = logins[0];
   EXPECT_EQ(certificate->GetName(), "a]b");
@@ -641,13 +641,16 @@ TEST_F(MsPrincipalsCatalog, LoginsOf2008AndTheirScripts) {
 }
 
 TEST_F(MsPrincipalsCatalog, LoginsOf2000) {
-  Connect("Microsoft SQL Server  2000 - 8.00.2039 (Intel X86)", "8.00.2039");
+  Prepare("Microsoft SQL Server  2000 - 8.00.2039 (Intel X86)", "8.00.2039");
   const QString fixture =
       u"SELECT name AS name, sid AS sid, hasaccess AS is_enabled, dbname AS default_database_name, "
       u"denylogin AS denylogin, isntname AS isntname, isntuser AS isntuser, isntgroup AS "
       u"isntgroup, language AS language FROM syslogins ORDER BY name COLLATE NOCASE"_s;
-  Answer(Recorded->On(kLoginsQuery2000), fixture, {});
-  const std::vector<TMsLogin*> logins = LoadLogins(kLoginsQuery2000);
+  Answer(Recorded->OnMatch(u"SELECT LOGINS\\.loginname AS name, .*LOGINS\\.dbname AS default_database_name, "
+                           u".*FROM master\\.dbo\\.syslogins LOGINS .*"_s),
+         fixture, {});
+  Open();
+  const std::vector<TMsLogin*> logins = Logins();
   ASSERT_EQ(logins.size(), 3u);
   TMsLogin* windows = logins[0];
   EXPECT_EQ(windows->GetName(), "CORP\\a]b");
@@ -701,25 +704,18 @@ TEST_F(MsPrincipalsCatalog, UsersOf2008) {
 // An Azure SQL database cannot join the server's logins: a user takes the name of the server login
 // of its security identifier, and keeps none when no login has it.
 TEST_F(MsPrincipalsCatalog, AzureUsersFindTheirLoginBySid) {
-  TMsDataBase* db = Connect("Microsoft SQL Azure (RTM) - 12.0.2000.8", "12.0.2000.8", 5);
-  ASSERT_NE(db, nullptr);
-  // The host read the engine edition when it connected; the database takes it from there.
-  auto* host = dynamic_cast<TMsHost*>(db->GetHost());
-  ASSERT_TRUE(host && host->IsAzure());
-  db->SetEngineEdition(host->GetEngineEdition());
-  ASSERT_TRUE(db->IsAzure());
-  // The server's lists come with the first connected database (the logins query is the server
-  // object's: none here, so the list starts empty).
-  MetaServer->DatabaseConnected();
-  TMetaObjectList* logins = MetaServer->GetUsers();
-  ASSERT_NE(logins, nullptr);
+  // The server object reads the SQL logins of an Azure SQL Database when it connects.
+  Prepare("Microsoft SQL Azure (RTM) - 12.0.2000.8", "12.0.2000.8", 5);
   Answer(
-      Recorded->On(kLoginsQuery2005),
+      Recorded->OnMatch(u"SELECT LOGINS\\.\\[name\\] AS name, .*FROM sys\\.sql_logins LOGINS.*"_s),
       u"SELECT l.name AS name, l.principal_id AS oid, l.sid AS sid, l.type AS type FROM server_principals l "
       u"WHERE l.type IN ('S') ORDER BY l.name"_s,
       {}, SidAsHexText);
-  Database->GetHost()->QueryForEach(
-      kLoginsQuery2005, 0, [&](TEngQuery* query, int flags) { MetaServer->LoadUsers(query, flags); });
+  TMsDataBase* db = Open();
+  ASSERT_NE(db, nullptr);
+  ASSERT_TRUE(db->IsAzure());
+  TMetaObjectList* logins = MetaServer->GetUsers();
+  ASSERT_NE(logins, nullptr);
   ASSERT_EQ(Names(logins), (QStringList{"O'Brien", "sa"}));
   const QString select =
       u"SELECT u.principal_id AS oid, u.name AS name, u.type AS type, u.sid AS sid, none.name AS loginname "
@@ -804,16 +800,12 @@ TEST_F(MsPrincipalsCatalog, RolesOf2008AndOf2000) {
 
 // Server roles: before 2012 every one is the server's own; from 2012 the catalog says which.
 TEST_F(MsPrincipalsCatalog, ServerRolesByGeneration) {
-  const auto load = [this](const QString& sql) {
-    std::vector<TMsServerRole*> roles;
-    Database->GetHost()->QueryForEach(sql, 0, [&](TEngQuery* query, int) {
-      TOwned<TMsServerRole> role = MakeOwned<TMsServerRole>(MetaServer.get());
-      role->LoadFromQuery(query, 0);
-      role->SetNew(false);
-      roles.push_back(role.get());
-      Objects.push_back(TOwned<TMetaObject>(role.release()));
-    });
-    return roles;
+  const auto roles = [this] {
+    std::vector<TMsServerRole*> result;
+    TMetaObjectList* list = MetaServer->GetGroups();
+    for (int i = 0; list && i < list->GetCount(); ++i)
+      result.push_back(dynamic_cast<TMsServerRole*>(list->GetItem(i)));
+    return result;
   };
   const QString select =
       u"SELECT r.name AS name, r.principal_id AS oid, d.name AS description, r.is_fixed_role AS "
@@ -821,37 +813,110 @@ TEST_F(MsPrincipalsCatalog, ServerRolesByGeneration) {
       u"server_principals r LEFT JOIN spt_values v ON v.name = r.name LEFT JOIN spt_values d ON d.number = "
       u"v.number "
       u"AND d.low = -1 WHERE r.type = 'R' ORDER BY r.name"_s;
-  Connect(k2008Banner, "10.50.4000.0");
   // What 2008 reads: the role names of spt_values (a role of the server's own only).
-  const QString query2008 =
-      u"SELECT v1.name AS name, v2.name AS description FROM master.dbo.spt_values v1, "
-      u"master.dbo.spt_values v2 WHERE v1.low = 0 AND v1.type = 'SRV' AND v2.low = -1 AND "
-      u"v2.type = 'SRV' AND v1.number = v2.number ORDER BY v1.name"_s;
-  Answer(Recorded->On(query2008),
+  Prepare(k2008Banner, "10.50.4000.0");
+  Answer(Recorded->OnMatch(
+             u"SELECT v1\\.name AS name, v2\\.name AS description FROM master\\.dbo\\.spt_values .*"_s),
          u"SELECT v1.name AS name, v2.name AS description FROM spt_values v1, spt_values v2 WHERE v1.low = 0 "
          u"AND "
          u"v1.type = 'SRV' AND v2.low = -1 AND v2.type = 'SRV' AND v1.number = v2.number ORDER BY v1.name"_s,
          {});
-  std::vector<TMsServerRole*> roles = load(query2008);
-  ASSERT_EQ(roles.size(), 1u);
-  EXPECT_TRUE(roles[0]->IsFixed());
-  EXPECT_FALSE(roles[0]->CanDrop());
-  EXPECT_FALSE(roles[0]->HasPermissionList());
+  Open();
+  std::vector<TMsServerRole*> loaded = roles();
+  ASSERT_EQ(loaded.size(), 1u);
+  EXPECT_TRUE(loaded[0]->IsFixed());
+  EXPECT_FALSE(loaded[0]->CanDrop());
+  EXPECT_FALSE(loaded[0]->HasPermissionList());
   Disconnect();
 
-  Connect("Microsoft SQL Server 2012 - 11.0.2100.60 (X64)", "11.0.2100.60");
-  const QString query2012 =
-      u"SELECT server_roles.principal_id AS oid, server_roles.[name] AS name, "
-      u"server_roles_spt_desc.[name] AS description, CAST(server_roles.is_fixed_role AS bit) AS "
-      u"is_fixed_role FROM sys.server_principals server_roles ORDER BY server_roles.[name]"_s;
-  Answer(Recorded->On(query2012), select, {});
-  roles = load(query2012);
-  ASSERT_EQ(roles.size(), 2u);
-  EXPECT_EQ(roles[0]->GetName(), "auditors");
-  EXPECT_FALSE(roles[0]->IsFixed());
-  EXPECT_TRUE(roles[0]->CanDrop());
-  EXPECT_TRUE(roles[1]->IsFixed());
-  EXPECT_EQ(Definition(roles[0]), "CREATE SERVER ROLE [auditors]\r\nGO");
+  Prepare("Microsoft SQL Server 2012 - 11.0.2100.60 (X64)", "11.0.2100.60");
+  Answer(Recorded->OnMatch(
+             u"SELECT server_roles\\.principal_id AS oid, .*FROM sys\\.server_principals server_roles .*"_s),
+         select, {});
+  Open();
+  loaded = roles();
+  ASSERT_EQ(loaded.size(), 2u);
+  EXPECT_EQ(loaded[0]->GetName(), "auditors");
+  EXPECT_FALSE(loaded[0]->IsFixed());
+  EXPECT_TRUE(loaded[0]->CanDrop());
+  EXPECT_TRUE(loaded[1]->IsFixed());
+  EXPECT_EQ(Definition(loaded[0]), "CREATE SERVER ROLE [auditors]\r\nGO");
+}
+// Each principal has the permission list of its scope and server version: a login and a server
+// role the server's permissions (none before 2005), a user and a database role the database's
+// (before 2005 the statement permissions); a changed entry reaches the principal's script, the
+// server's statements run in master.
+TEST_F(MsPrincipalsCatalog, EachPrincipalHasItsPermissionList) {
+  const auto entries = [](TMetaObjectList* list) {
+    QStringList names;
+    for (int i = 0; list && i < list->GetCount(); ++i) names << list->GetItem(i)->GetName();
+    return names.join(u", ");
+  };
+  const auto entry = [](TMetaObjectList* list, const char* name) {
+    for (int i = 0; list && i < list->GetCount(); ++i)
+      if (list->GetItem(i)->GetName() == QLatin1String(name))
+        return dynamic_cast<TMsPermission*>(list->GetItem(i));
+    ADD_FAILURE() << name;
+    return static_cast<TMsPermission*>(nullptr);
+  };
+  TMsDataBase* db = Connect(k2008Banner, "10.50.4000.0");
+  ASSERT_NE(db, nullptr);
+  TMsLogin* login = Make<TMsLogin>(MetaServer.get(), u"O'Brien"_s);
+  login->SetLoginKind(TMsLogin::lkWindows);
+  ASSERT_NE(dynamic_cast<TMsSQL2005ServerPermissions*>(login->GetServerPermissions()), nullptr);
+  EXPECT_EQ(entries(login->GetServerPermissions()).toStdString(),
+            "ALTER ANY LOGIN, CONNECT SQL, CREATE ANY DATABASE, SHUTDOWN, VIEW SERVER STATE");
+  auto* connect = dynamic_cast<TMsSQL2005Permission*>(entry(login->GetServerPermissions(), "CONNECT SQL"));
+  ASSERT_NE(connect, nullptr);
+  connect->SetWithGrantOption(true);
+  EXPECT_EQ(Definition(login).toStdString(),
+            "CREATE LOGIN [O'Brien]\r\nFROM WINDOWS\r\nWITH\r\n  DEFAULT_DATABASE = [master],\r\n"
+            "  DEFAULT_LANGUAGE = [English]\r\nGO\r\n\r\n"
+            "/* Permissions at the server scope require master database */\r\nUSE master\r\nGO\r\n\r\n"
+            "GRANT CONNECT SQL TO [O'Brien] WITH GRANT OPTION\r\nGO\r\n\r\nUSE [sales]\r\nGO");
+
+  TMsUser* user = Make<TMsUser>(db, u"a]b"_s);
+  ASSERT_NE(dynamic_cast<TMsSQL2005DatabasePermissions*>(user->GetPermissionList()), nullptr);
+  EXPECT_EQ(entries(user->GetPermissionList()).toStdString(),
+            "ALTER ANY USER, BACKUP DATABASE, BACKUP LOG, CONNECT, CREATE TABLE, CREATE VIEW");
+  entry(user->GetPermissionList(), "BACKUP LOG")->SetDenied(true);
+  EXPECT_TRUE(Definition(user).endsWith(u"DENY BACKUP LOG TO [a]]b]\r\nGO"_s))
+      << Definition(user).toStdString();
+
+  TMsRole* role = Make<TMsRole>(db, u"O'Brien]s"_s);
+  ASSERT_NE(role->GetPermissionList(), nullptr);
+  EXPECT_EQ(role->GetPermissionList()->GetCount(), 6);
+  entry(role->GetPermissionList(), "CREATE TABLE")->SetGranted(true);
+  EXPECT_EQ(Definition(role).toStdString(),
+            "CREATE ROLE [O'Brien]]s]\r\nGO\r\n\r\nGRANT CREATE TABLE TO [O'Brien]]s]\r\nGO");
+
+  // A loaded login: the changed entry is what its save runs.
+  TMsLogin* existing = Make<TMsLogin>(MetaServer.get(), u"a]b"_s);
+  existing->SetOID(7);
+  existing->SetNew(false);
+  existing->ClearChanges();
+  ASSERT_NE(existing->GetServerPermissions(), nullptr);
+  Recorded->OnMatch(u".*FROM sys\\.server_permissions p WHERE \\(p\\.grantee_principal_id = 7\\).*"_s)
+      .Returns(QStringList{"contoid int", "name nvarchar(128)", "state char(1)"}, {{7, "CONNECT SQL", "G"}});
+  existing->GetServerPermissions()->Refresh(rfList, TMetadataFilter());
+  EXPECT_TRUE(entry(existing->GetServerPermissions(), "CONNECT SQL")->IsGranted());
+  entry(existing->GetServerPermissions(), "SHUTDOWN")->SetGranted(true);
+  EXPECT_TRUE(Apply(existing).contains(u"GRANT SHUTDOWN TO [a]]b]"_s)) << Apply(existing).toStdString();
+  Classified(Definition(login) + u"\r\n"_s + Definition(user) + u"\r\n"_s + Definition(role));
+  Disconnect();
+
+  // 2000: no server-scope list; the statement permissions of a database principal.
+  db = Connect("Microsoft SQL Server  2000 - 8.00.2039 (Intel X86)", "8.00.2039");
+  login = Make<TMsLogin>(MetaServer.get(), u"O'Brien"_s);
+  EXPECT_EQ(login->GetServerPermissions(), nullptr);
+  user = Make<TMsUser>(db, u"O'Brien"_s);
+  user->SetLogin(u"O'Brien"_s);
+  ASSERT_NE(dynamic_cast<TMsSQL2000DatabasePermissions*>(user->GetPermissionList()), nullptr);
+  EXPECT_EQ(user->GetPermissionList()->GetCount(), 9);
+  entry(user->GetPermissionList(), "CREATE TABLE")->SetGranted(true);
+  EXPECT_EQ(
+      Definition(user).toStdString(),
+      "EXEC sp_grantdbaccess 'O''Brien', 'O''Brien'\r\nGO\r\n\r\nGRANT CREATE TABLE TO [O'Brien]\r\nGO");
 }
 
 // The password reaches the server once, quotes doubled, in the statement that needs it; the SQL
