@@ -50,6 +50,9 @@ class TMsPermission : public TMetaPermission {
 
   // Marks the entry granted, with the row's grantor, denied when the row says so.
   void LoadFromQuery(TEngQuery* query, int flags) override;
+  // The grant or revoke statement for the principal (see the table above), ended by GO; the
+  // principal's name bracketed where the server needs it.
+  void GetGrantScript(QString& text) override;
   // Granted or denied: the entry has a state to script.
   bool IsGranted() override;
   void GrantedChanged() override;
