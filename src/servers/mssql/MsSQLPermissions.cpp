@@ -18,6 +18,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The database whose dialect a principal's statements follow: its own, or for a login or server
+// role (whose parent is the server) the database the server is reached through.
+TMsDataBase* MsDatabaseOf(TMetaObject* principal) {
+  if (!principal) return nullptr;
+  if (auto* database = dynamic_cast<TMsDataBase*>(principal->GetDatabase())) return database;
+  auto* server = dynamic_cast<TMetaServer*>(principal->GetServer());
+  return server ? dynamic_cast<TMsDataBase*>(server->GetDatabase()) : nullptr;
+}
+
 QString StateOf(TEngQuery* query) {
   return query->FieldExists(QStringLiteral("state")) ? query->GetString(QStringLiteral("state")).trimmed()
                                                      : QString();
@@ -52,6 +61,29 @@ void TMsPermission::LoadFromQuery(TEngQuery* query, int) {
   SetStateQuietly(!denied, denied);
 }
 
+void TMsPermission::GetGrantScript(QString& text) {
+  text.clear();
+  TMetaObject* grantee = GetParentObject();
+  if (!grantee) return;
+  QString pattern;
+  if (grantee->IsSavingExisting()) {
+    if (IsGranted())
+      GetGrantTemplate(pattern);
+    else
+      GetRevokeTemplate(pattern);
+  } else if (IsGranted()) {
+    GetGrantTemplate(pattern);
+  }
+  if (pattern.isEmpty()) return;
+  const QString privilege = GetOptions()->PrivilegeName.isEmpty() ? GetName() : GetOptions()->PrivilegeName;
+  // A login's entries have no database of their own: the name is still bracketed as the server
+  // reads it, never left bare.
+  TMsDataBase* database = MsDatabaseOf(grantee);
+  const QString name = grantee->GetName();
+  text = pattern.arg(privilege, !database || database->NeedsQuoting(name) ? MsQuoteName(name) : name);
+  AppendIfMissing(text, QStringLiteral("\r\nGO"));
+}
+
 bool TMsPermission::IsGranted() {
   return GrantedFlag() || FDenied;
 }
@@ -75,32 +107,6 @@ void TMsPermission::GetGrantTemplate(QString& text) {
     text = QStringLiteral("DENY %1 TO %2");
   else
     TMetaPermission::GetGrantTemplate(text);
-}
-
-void TMsPermission::GetGrantScript(QString& text) {
-  TMetaObject* grantee = GetParentObject();
-  TMsDataBase* database = MsPrincipalDatabase(grantee);
-  if (!grantee || grantee->GetDatabase() || !database) {
-    TMetaPermission::GetGrantScript(text);
-    return;
-  }
-  text.clear();
-  const QString& named = GetOptions()->PrivilegeName;
-  const QString privilege = named.isEmpty() ? GetName() : named;
-  QString pattern;
-  if (grantee->IsSavingExisting()) {
-    if (IsGranted())
-      GetGrantTemplate(pattern);
-    else
-      GetRevokeTemplate(pattern);
-  } else if (IsGranted()) {
-    GetGrantTemplate(pattern);
-  }
-  if (pattern.isEmpty()) return;
-  text = pattern.arg(privilege, MsQuoteName(grantee->GetName()));
-  QString terminator = QStringLiteral(";");
-  database->GetStatementTerminator(terminator);
-  AppendIfMissing(text, terminator);
 }
 
 void TMsPermission::StoreOriginalState() {
@@ -276,8 +282,7 @@ TMsPermission* TMsPrincipalPermissions::GetMsPermission(int index) {
 }
 
 TMsDataBase* TMsPrincipalPermissions::GetMsDatabase() {
-  // A login or server role has no database of its own: the server's connected one answers.
-  return MsPrincipalDatabase(dynamic_cast<TMetaObject*>(GetDirectParent()));
+  return MsDatabaseOf(dynamic_cast<TMetaObject*>(GetDirectParent()));
 }
 
 void TMsPrincipalPermissions::ExecuteRefresh(TQueryInfoList*, int) {
@@ -436,8 +441,12 @@ QString TMsSQL2005ServerPermissions::GetQuery(TMetaObject* principal) const {
 QString TMsSQL2005ServerPermissions::WrapForMaster(const QString& text) {
   if (text.trimmed().isEmpty()) return QString();
   TMsDataBase* database = GetMsDatabase();
-  return QStringLiteral("/* Permissions at the server scope require master database */\r\n") +
-         WrapInMaster(text, database ? database->GetName() : QString());
+  const QString header = QStringLiteral("/* Permissions at the server scope require master database */\r\n");
+  if (database && !database->GetName().isEmpty()) return header + WrapInMaster(text, database->GetName());
+  // No database to return to.
+  QString script;
+  GetUseMasterStatement(script);
+  return header + script + QStringLiteral("\r\n\r\n") + text;
 }
 
 void TMsSQL2005ServerPermissions::GetApplyScript(QString& text) {

@@ -50,6 +50,9 @@ class TMsPermission : public TMetaPermission {
 
   // Marks the entry granted, with the row's grantor, denied when the row says so.
   void LoadFromQuery(TEngQuery* query, int flags) override;
+  // The grant or revoke statement for the principal (see the table above), ended by GO; the
+  // principal's name bracketed where the server needs it.
+  void GetGrantScript(QString& text) override;
   // Granted or denied: the entry has a state to script.
   bool IsGranted() override;
   void GrantedChanged() override;
@@ -57,9 +60,6 @@ class TMsPermission : public TMetaPermission {
   bool IsGrantChanged() override;
   // "DENY %1 TO %2" when denied, else "GRANT %1 TO %2".
   void GetGrantTemplate(QString& text) override;
-  // The inherited; a login or server role, which has no database of its own, is named in brackets
-  // and the statement ended as its server's database ends one.
-  void GetGrantScript(QString& text) override;
   void StoreOriginalState() override;
   // Keyword, caption, codes and state of another entry of the same model.
   void Assign(TObject* source) override;

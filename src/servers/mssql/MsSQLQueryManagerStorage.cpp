@@ -111,10 +111,15 @@ void M::GetDatabasesQuery(TMetaObject*, TMetaDatabase* database, TVGObjectClass,
   auto* db = dynamic_cast<TMsDataBase*>(database);
   if (!db) return;
   const int major = db->GetMajorVersion();
-  const QString name = db->GetName();
+  // The database's name on the server: the object's, else the one its connection opens.
+  QString name = db->GetName();
+  if (name.isEmpty() && db->GetHost()) name = db->GetConnectionOptions()->GetDatabase();
+  if (name.isEmpty()) return;
   QString fields, from, joins;
   if (major >= 9) {
     AppendItem(fields, QStringLiteral("d.database_id AS oid"));
+    // The loader names the object from its row.
+    AppendItem(fields, QStringLiteral("d.name"));
     if (db->IsAzure()) {
       AppendItem(fields, QStringLiteral("SUSER_SNAME() AS owner"));
       AppendItem(fields, QStringLiteral("NULL AS comment"));
@@ -134,6 +139,7 @@ void M::GetDatabasesQuery(TMetaObject*, TMetaDatabase* database, TVGObjectClass,
     }
   } else {
     AppendItem(fields, QStringLiteral("dbid AS oid"));
+    AppendItem(fields, QStringLiteral("d.name"));
     AppendItem(fields, QStringLiteral("SUSER_SNAME(sid) AS owner"));
     from = QStringLiteral("master.dbo.sysdatabases d");
     if (major == 8 && db->HasExtendedProperties()) {

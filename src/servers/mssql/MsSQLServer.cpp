@@ -4,6 +4,7 @@
 #include "MsSQLDatabase.h"
 #include "MsSQLHost.h"
 #include "MsSQLPermissions.h"
+#include "uException.h"
 #include "uVersion.h"
 
 #include <map>
@@ -207,7 +208,12 @@ void TMsServer::DoServerConnect() {
     options->Assign(own->GetConnectionOptions());
     // The companion connection is to master, whatever database the server was reached through.
     options->SetDatabase(QStringLiteral("master"));
-    FMasterDatabase->Connect();
+    // A login that may not open master (a contained user of Azure SQL Database) still works with
+    // its own database: the companion stays closed and is tried again on the next connect.
+    try {
+      FMasterDatabase->Connect();
+    } catch (const Exception&) {
+    }
   }
   TMetaServer::DoServerConnect();
   SetupServerLists();

@@ -14,6 +14,7 @@
 #include "MsSQLHost.h"
 #include "MsSQLPermissions.h"
 #include "MsSQLQueryManager.h"
+#include "MsSQLServer.h"
 #include "RecordedEngine.h"
 #include "SQLGrammarTestUtils.h"
 #include "uException.h"
@@ -358,6 +359,9 @@ class MsPermissionRows : public MsPermissions {
     ScriptMsHostProbes(*Server);
     ScriptMsBanner(*Server, kBanner2008, "10.50.4000.0", "Enterprise Edition (64-bit)", 3);
     MsPermissions::SetUp();
+    // The database belongs to its server object, as the server's logins see it.
+    MsServer = MakeOwned<TMsServer>();
+    Db->SetParent(MsServer.get());
     TConnectionOptions* options = Db->GetHost()->GetConnectionOptions();
     options->SetHost(QStringLiteral("db1"));
     options->SetDatabase(QStringLiteral("sales"));
@@ -369,6 +373,9 @@ class MsPermissionRows : public MsPermissions {
                                        "class_desc = 'DATABASE' ORDER BY permission_name"));
   }
   void TearDown() override {
+    Principals.reset();
+    Owned.reset();
+    MsServer.reset();
     MsPermissions::TearDown();
     Server.reset();
   }
@@ -392,6 +399,7 @@ class MsPermissionRows : public MsPermissions {
   }
 
   std::unique_ptr<TRecordedServer> Server;
+  TOwned<TMsServer> MsServer;
 };
 
 }  // namespace
@@ -433,14 +441,48 @@ TEST_F(MsPermissionRows, DatabasePermissionsOfAUserLoadFromItsRows) {
   EXPECT_EQ(user->Script, "REVOKE GRANT OPTION FOR CREATE TABLE FROM [O'Brien] CASCADE\r\nGO");
 }
 
+// A login's server permissions: the server's list read once through the server object, the login's
+// rows marking their entries; a deny of what was held with grant option cascades, in master.
+TEST_F(MsPermissionRows, ServerPermissionsOfALoginLoadThroughTheServer) {
+  Server->On(Qm()->GetAvailableServerPermissionsQuery())
+      .ReturnsFixture(QStringLiteral("SELECT permission_name AS name, type FROM builtin_permissions WHERE "
+                                     "class_desc = 'SERVER' ORDER BY permission_name"));
+  Server->OnMatch(QStringLiteral(".*FROM sys\\.server_permissions p.*\\(p\\.grantee_principal_id = 259\\).*"))
+      .ReturnsFixture(
+          QStringLiteral("SELECT grantee_principal_id AS contoid, permission_name AS name, state FROM "
+                         "server_permissions WHERE grantee_principal_id = 259 AND class = 100"));
+  TMsServer* server = MsServer.get();
+  TOwned<TMetaObjectList> logins = MakeOwned<TMetaObjectList>(server);
+  logins->SetItemClass(TMsTestPrincipal::ClassRef());
+  auto* login = static_cast<TMsTestPrincipal*>(static_cast<TVGObject*>(logins->AddNew()));
+  login->SetObjectName(QStringLiteral("O'Brien"));
+  login->SetNew(false);
+  login->SetOID(259);
+  TMsPrincipalPermissions* list = login->Use(TMsSQL2005ServerPermissions::ClassRef());
+  list->Refresh(rfList, TMetadataFilter());
+  EXPECT_EQ(list->GetCount(), 5);
+  EXPECT_EQ(States(list), "CONNECT SQL=grant/, SHUTDOWN=deny/, VIEW SERVER STATE=grant+/");
+  EXPECT_EQ(server->GetAvailableServerPermissions()->GetCount(), 5);
+
+  auto* state = dynamic_cast<TMsSQL2005Permission*>(list->FindObject(QStringLiteral("VIEW SERVER STATE")));
+  ASSERT_NE(state, nullptr);
+  state->SetDenied(true);
+  login->SaveChanges(false);
+  EXPECT_EQ(login->Script.toStdString(),
+            "/* Permissions at the server scope require master database */\r\nUSE master\r\nGO\r\n\r\n"
+            "DENY VIEW SERVER STATE TO [O'Brien] CASCADE\r\nGO\r\n\r\nUSE [sales]\r\nGO");
+  logins.reset();
+}
+
 // A row naming a permission the server's list lacks raises, naming it and the principal, instead
 // of losing it from the grid and from the next save.
 TEST_F(MsPermissionRows, AnUnknownPermissionRaises) {
   Server->OnMatch(QStringLiteral(".*sys\\.database_permissions p.*grantee_principal_id = 6\\).*"))
-      .ReturnsFixture(QStringLiteral(
-          "SELECT p.grantee_principal_id AS contoid, p.permission_name AS name, p.state, u.name AS grantor FROM "
-          "database_permissions p JOIN database_principals u ON u.principal_id = p.grantor_principal_id WHERE "
-          "p.grantee_principal_id = 6 AND p.class = 0"));
+      .ReturnsFixture(QStringLiteral("SELECT p.grantee_principal_id AS contoid, p.permission_name AS name, "
+                                     "p.state, u.name AS grantor FROM "
+                                     "database_permissions p JOIN database_principals u ON u.principal_id = "
+                                     "p.grantor_principal_id WHERE "
+                                     "p.grantee_principal_id = 6 AND p.class = 0"));
   TMsTestPrincipal* role = Principal(QStringLiteral("reporting"));
   role->SetOID(6);
   TMsPrincipalPermissions* list = role->Use(TMsSQL2005DatabasePermissions::ClassRef());

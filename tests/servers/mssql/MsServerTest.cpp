@@ -263,7 +263,8 @@ TEST_F(MsServerQueries, TheDatabaseRowOn2008) {
   Qm()->GetDatabasesQuery(Db, Db, {}, 0, sql);
   EXPECT_EQ(
       sql.simplified().toStdString(),
-      "SELECT d.database_id AS oid, SUSER_SNAME(d.owner_sid) AS owner, CAST (p.value AS nvarchar(4000)) AS "
+      "SELECT d.database_id AS oid, d.name, SUSER_SNAME(d.owner_sid) AS owner, CAST (p.value AS "
+      "nvarchar(4000)) AS "
       "comment, DATABASEPROPERTYEX ('sales', 'Recovery') AS Recovery, DATABASEPROPERTYEX ('sales', "
       "'Collation') AS Collation FROM master.sys.databases d LEFT OUTER JOIN [sales].sys.extended_properties "
       "p ON p.major_id = 0 AND p.class = 0 AND p.name = 'MS_Description' WHERE d.name = N'sales'");
