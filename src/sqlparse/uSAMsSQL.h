@@ -9,6 +9,10 @@
 enum : int { saoMsPrint = 101, saoMsExec = 102 };
 // Object type codes.
 enum : int { satMsXmlSchemaCollection = 101, satMsType = 102, satMsDefault = 103, satMsRule = 104 };
+// DENY, the third permission statement beside GRANT and REVOKE.
+enum : int { saoMsDeny = 121 };
+// The principals beyond USER (9) and ROLE (10).
+enum : int { satMsLogin = 121, satMsApplicationRole = 122, satMsServerRole = 123 };
 
 class TSAMsSQLGrammar : public TSAGrammar {
   VG_CLASS(TSAMsSQLGrammar, TSAGrammar)
@@ -17,6 +21,9 @@ class TSAMsSQLGrammar : public TSAGrammar {
   void SetupTokenizer(TTokenizer& tokenizer) override;
   void FillOperations() override;
   void FillObjectTypes() override;
+  // CREATE, ALTER and DROP of USER and ROLE.
+  bool HasUsers() const override { return true; }
+  bool HasRoles() const override { return true; }
   // PRINT and EXEC after the common statements.
   void DefineMiscStatements(TProduction* production, TSymbols& symbols) override;
   // The XML schema collection forms first, then the common forms, then the type, default and rule

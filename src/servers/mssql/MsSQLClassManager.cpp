@@ -16,10 +16,14 @@
 #include "MsSQLForeignKeyChecker.h"
 #include "MsSQLHost.h"
 #include "MsSQLKeywords.h"
+#include "MsSQLLogins.h"
 #include "MsSQLQueryManager.h"
+#include "MsSQLRoles.h"
 #include "MsSQLRoutines.h"
+#include "MsSQLServer.h"
 #include "MsSQLTables.h"
 #include "MsSQLTriggers.h"
+#include "MsSQLUsers.h"
 #include "uMSSQLFormatterEngine.h"
 #include "uMsSQLConnectionOptions.h"
 #include "XSLTScriptBuilders.h"
@@ -81,6 +85,10 @@ TCustomObjectPropertiesClass M::GetDataTypeClass(TVGObjectClass ownerClass) cons
   return TMsDataType::ClassRef();
 }
 
+TVGObjectClass M::GetServerClass() const {
+  return TMsServer::ClassRef();
+}
+
 TVGObjectClass M::GetHostClass() const {
   return TMsHost::ClassRef();
 }
@@ -137,6 +145,28 @@ TVGObjectClass M::GetRuleClass() const {
 
 TVGObjectClass M::GetRulesClass() const {
   return TMsRules::ClassRef();
+}
+
+namespace {
+bool IsServerClass(TVGObjectClass cls) {
+  return cls && cls.InheritsFrom(TMetaServer::StaticClass());
+}
+}  // namespace
+
+TVGObjectClass M::GetUserClass(TVGObjectClass ownerClass) const {
+  return IsServerClass(ownerClass) ? TMsLogin::ClassRef() : TMsUser::ClassRef();
+}
+
+TVGObjectClass M::GetGroupClass(TVGObjectClass ownerClass) const {
+  return IsServerClass(ownerClass) ? TMsServerRole::ClassRef() : TMsRole::ClassRef();
+}
+
+TVGObjectClass M::GetUsersClass(TMetaObject* owner) const {
+  return dynamic_cast<TMetaServer*>(owner) ? TMsLogins::ClassRef() : TMetaUsers::ClassRef();
+}
+
+TVGObjectClass M::GetGroupsClass(TVGObjectClass ownerClass) const {
+  return IsServerClass(ownerClass) ? TMsServerRoles::ClassRef() : TMsRoles::ClassRef();
 }
 
 TVGObjectKeeperClass M::GetKeeperClass(TObject* object) const {

@@ -35,6 +35,8 @@ class TMsClassManager : public TDBACoreClassManager {
     // TMsParameterDataType for parameters, TMsDataType for every other owner.
     TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass ownerClass) const override;
     TVGObjectClass GetHostClass() const override;
+    // TMsServer: the server-scope lists, the master connection and the server permissions.
+    TVGObjectClass GetServerClass() const override;
     TConnectInfoClass GetConnectInfoClass() const override;
     TVGObjectClass GetFieldClass(TVGObjectClass ownerClass = {}) const override;
     TVGObjectClass GetFieldsClass() const override;
@@ -52,6 +54,13 @@ class TMsClassManager : public TDBACoreClassManager {
     // rules of the framework.
     TVGObjectClass GetRuleClass() const override;
     TVGObjectClass GetRulesClass() const override;
+    // The principals: under the server its logins (TMsLogin) and server roles (TMsServerRole),
+    // under a database its users (TMsUser) and roles (TMsRole) (MsSQLLogins.h, MsSQLRoles.h,
+    // MsSQLUsers.h).
+    TVGObjectClass GetUserClass(TVGObjectClass ownerClass = {}) const override;
+    TVGObjectClass GetGroupClass(TVGObjectClass ownerClass = {}) const override;
+    TVGObjectClass GetUsersClass(TMetaObject* owner = nullptr) const override;
+    TVGObjectClass GetGroupsClass(TVGObjectClass ownerClass = {}) const override;
     // TMsFieldKeeper for columns, TMsDataTypeKeeper for data types, else the framework's.
     TVGObjectKeeperClass GetKeeperClass(TObject* object) const override;
     // The Transact-SQL templates of generated procedures and updatable views (XSLTScriptBuilders.h).

@@ -1,5 +1,5 @@
 #include "MsSQLDatabase.h"
-
+#include "MsSQLPermissions.h"
 
 #include "DBACoreClassManager.h"
 #include "DBACoreHost.h"
@@ -16,6 +16,7 @@
 #include "MsSQLQueryManager.h"
 #include "MsSQLRoutines.h"
 #include "MsSQLTables.h"
+#include "MsSQLUsers.h"
 #include "StringProcs.h"
 #include "uCharSet.h"
 #include "uDataFields.h"
@@ -357,6 +358,7 @@ TMsDataBase::TMsDataBase(TVGObject* parent) : TMetaDatabase(parent) {
   MsRegisterColumnClasses();
   MsRegisterTableClasses();
   MsRegisterRoutineClasses();
+  MsRegisterPrincipalClasses();
   FExtendedProperties =
       std::make_unique<TExtendedPropertiesContainer>(this, TMsSQLObjectLevelInformation::Make);
   // The framework's database lists as this kind has them (users, roles, filegroups ...): the base
@@ -365,6 +367,12 @@ TMsDataBase::TMsDataBase(TVGObject* parent) : TMetaDatabase(parent) {
 }
 
 TMsDataBase::~TMsDataBase() = default;
+
+TMsSQL2005AvailableDatabasePermissions* TMsDataBase::GetAvailableDatabasePermissions() {
+  if (!FAvailableDatabasePermissions)
+    FAvailableDatabasePermissions = MakeOwned<TMsSQL2005AvailableDatabasePermissions>(this);
+  return FAvailableDatabasePermissions.get();
+}
 
 void TMsDataBase::GetGranteeLists(int kind, std::vector<TMetaObjectList*>& lists) {
   TMetaDatabase::GetGranteeLists(kind, lists);
@@ -918,6 +926,12 @@ void TMsDataBase::AfterConnect() {
 
 // ---------------------------------------------------------------------------------------------------
 // TMsMasterDatabase
+
+bool TMsMasterDatabase::DoConnect() {
+  THost* host = GetHost();
+  if (!host) return false;
+  return host->GetConnected() || host->Connect(true);
+}
 
 void TMsMasterDatabase::HostOptionsChanged(TObject* sender) {
   TMsDataBase::HostOptionsChanged(sender);

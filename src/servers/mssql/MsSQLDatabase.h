@@ -33,6 +33,7 @@
 #include <vector>
 
 class TExtendedPropertiesContainer;
+class TMsSQL2005AvailableDatabasePermissions;
 
 // The settings of one database that its scripts write.
 struct TMsDatabaseSettings {
@@ -150,6 +151,9 @@ class TMsDataBase : public TMetaDatabase {
   bool IsVersion2016() { return GetMajorVersion() >= 13; }
   // The database's own extended properties (no levels).
   TExtendedPropertiesContainer* GetExtendedProperties() const { return FExtendedProperties.get(); }
+  // The permissions the server knows at database scope (2005 and later), which the permission
+  // lists of the database's principals copy; made on first use, filled once while empty.
+  TMsSQL2005AvailableDatabasePermissions* GetAvailableDatabasePermissions();
   // The collation is the database's (without regard to case) or "database_default".
   bool IsDefaultCollation(const QString& collation) const;
   bool SameCollation(const QString& a, const QString& b) const;
@@ -265,6 +269,7 @@ class TMsDataBase : public TMetaDatabase {
   bool FHasExtendedProperties = false;
   int FEngineEdition = 0;
   std::unique_ptr<TExtendedPropertiesContainer> FExtendedProperties;
+  TOwned<TMsSQL2005AvailableDatabasePermissions> FAvailableDatabasePermissions;
 };
 
 // The database object of the server's own connection to "master": its name stays "master", and it
@@ -276,6 +281,11 @@ class TMsMasterDatabase : public TMsDataBase {
   void HostOptionsChanged(TObject* sender) override;
   void RegisterInServer() override {}
   void UnregisterFromServer() override {}
+
+ protected:
+  // The companion connection of the server object: connecting it is no connect of one of the
+  // server's databases (no server bookkeeping).
+  bool DoConnect() override;
 };
 
 // The property bag of every MS SQL object: its creation and modification dates, from the first of

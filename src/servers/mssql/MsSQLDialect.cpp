@@ -104,7 +104,10 @@ TVGObjectClass TMsStatement::GetObjectClass() {
       {satMsXmlSchemaCollection, QStringLiteral("TMsXmlSchemaCollection")},
       {satMsType, QStringLiteral("TMsDomain")},
       {satMsDefault, QStringLiteral("TMsDefault")},
-      {satMsRule, QStringLiteral("TMsRule")}};
+      {satMsRule, QStringLiteral("TMsRule")},
+      {satMsLogin, QStringLiteral("TMsLogin")},
+      {satMsApplicationRole, QStringLiteral("TMsRole")},
+      {satMsServerRole, QStringLiteral("TMsServerRole")}};
   if (const auto name = classes.constFind(type); name != classes.cend())
     if (const TVGObjectClass cls = MsObjectClass(*name)) return cls;
   return TMetaStatement::GetObjectClass();

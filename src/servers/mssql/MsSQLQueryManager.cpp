@@ -16,6 +16,7 @@
 #include "MsSQLColumns.h"
 #include "MsSQLCommon.h"
 #include "MsSQLDatabase.h"
+#include "MsSQLPermissions.h"
 #include "uException.h"
 
 using namespace Qt::StringLiterals;
@@ -1090,6 +1091,21 @@ void M::BuildObjectListQuery(TVGObjectClass itemClass, TMetaObject* object, TMet
     GetExtendedPropertiesQuery(object, database, flags, text);
     return;
   }
+  // The permission entries of a principal, by model and scope.
+  if (itemClass.InheritsFrom(TMsSQL2000Permission::StaticClass())) {
+    GetSQL2000PermissionsQuery(object, database, text);
+    return;
+  }
+  if (itemClass.InheritsFrom(TMsSQL2005ServerPermission::StaticClass())) {
+    GetServerPermissionsQuery(object, database, text);
+    return;
+  }
+  if (itemClass.InheritsFrom(TMsSQL2005DatabasePermission::StaticClass())) {
+    GetDatabasePermissionsQuery(object, database, text);
+    return;
+  }
+  // The available permissions are read by their lists, not by the loader.
+  if (itemClass.InheritsFrom(TMsSQL2005Permission::StaticClass())) return;
   // Bound defaults and the other module kinds get their queries later: nothing to load yet.
   if (itemClass.InheritsFrom(TMsDefault::StaticClass())) return;
   TDBACoreQueryManager::TClassMethods::BuildObjectListQuery(itemClass, object, database, refreshedClass,
@@ -1119,10 +1135,26 @@ void M::GetClrTriggersQuery(TMetaObject* object, TMetaDatabase* database, TVGObj
   text = q.GetSQL();
 }
 
+namespace {
+
+// The server, or a login or server role of it; a database (whose parent is the server too) and
+// its own principals are not.
+bool IsServerScopePrincipal(TMetaObject* object) {
+  if (dynamic_cast<TMetaServer*>(object)) return true;
+  return object && !dynamic_cast<TMetaDatabase*>(object) &&
+         dynamic_cast<TMetaServer*>(object->GetParentObject());
+}
+
+}  // namespace
+
 void M::GetUsersQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass, int flags,
                       QString& text) const {
   MS_BEGIN_QUERY(database);
-  if (dynamic_cast<TMetaServer*>(object)) return;
+  // The server's users are its logins.
+  if (IsServerScopePrincipal(object)) {
+    GetLoginsQuery(object, database, flags, text);
+    return;
+  }
   const auto* user = dynamic_cast<TMetaUser*>(object);
   if (object && !user && object != db && !dynamic_cast<TMsNameSpace*>(object)) return;
   TMsQueryBuilder q(db);
@@ -1184,7 +1216,11 @@ void M::GetUsersQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectCla
 void M::GetGroupsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass, int flags,
                        QString& text) const {
   MS_BEGIN_QUERY(database);
-  if (dynamic_cast<TMetaServer*>(object)) return;
+  // The server's groups are its server roles.
+  if (IsServerScopePrincipal(object)) {
+    GetServerRolesQuery(object, database, flags, text);
+    return;
+  }
   const auto* role = dynamic_cast<TMetaGroup*>(object);
   if (object && !role && object != db && !dynamic_cast<TMsNameSpace*>(object)) return;
   TMsQueryBuilder q(db);

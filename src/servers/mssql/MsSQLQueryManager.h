@@ -394,13 +394,81 @@ class TMsQueryManager : public TDBACoreQueryManager {
                                      int flags, QString& text) const;
     // The users of the database ("oid", "name", "loginname"; from 2005 "type", "sid"): SQL,
     // Windows (and Windows group), certificate and key users, no roles; or the one user the object
-    // is. The server's logins come with the server object: empty for them.
+    // is. For the server or one of its logins, the logins (GetLoginsQuery).
     void GetUsersQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass, int flags,
                        QString& text) const override;
     // The database and application roles ("oid", "name", "role_description"), or the one role the
-    // object is; empty for the server's roles.
+    // object is. For the server or one of its roles, the server roles (GetServerRolesQuery).
     void GetGroupsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass, int flags,
                         QString& text) const override;
+
+    // --- Principals, permissions and memberships of the server and the database.
+    // The server's logins (object: the server, or one login, a user whose parent is the server):
+    // "oid", "name", "sid", "is_enabled", "type" (from 2005); with details "create_date",
+    // "modify_date", "default_database_name", "language", "credential", "certificate_name",
+    // "asymmetric_key_name", "is_policy_checked", "is_expiration_checked" (from 2005) or
+    // "denylogin", "isntname", "isntuser", "isntgroup" (2000). From master.sys.server_principals
+    // (Windows groups and users, SQL, certificate and key logins), sys.sql_logins on Azure, or
+    // master.dbo.syslogins before 2005. GetUsersQuery answers it for the server and its logins.
+    virtual void GetLoginsQuery(TMetaObject* object, TMetaDatabase* database, int flags, QString& text) const;
+    // The server roles (object: the server, or one role, a group whose parent is the server): "name",
+    // "description"; from 2012 also "oid" and "is_fixed_role" (roles of its own can exist). Empty on
+    // Azure. GetGroupsQuery answers it for the server and its roles.
+    virtual void GetServerRolesQuery(TMetaObject* object, TMetaDatabase* database, int flags,
+                                     QString& text) const;
+    // Every member of every database role: "DbRole", "MemberName", "MemberSid" (2005 and later), or
+    // "EXEC sp_helprolemember" (2000). Raises without a database.
+    void GetDatabaseRoleMembersQuery(TMetaDatabase* database, QString& text) const;
+    // Every member of every server role: "ServerRole", "MemberName" (2005 and later), or
+    // "EXEC sp_helpsrvrolemember". Raises without a database.
+    void GetServerRoleMembersQuery(TMetaDatabase* database, QString& text) const;
+    // The jobs that notify the Agent operator of that name.
+    QString GetOperatorJobsQuery(const QString& operatorName) const;
+    // The notifications of an operator (its alerts) or of an alert (its operators).
+    QString GetAlertOperatorNotificationsQuery(const QString& objectName, bool objectIsOperator) const;
+    // The statement permissions a principal (user, role or login: a TMetaCommonUser, else empty)
+    // holds, by its object id: on 2000 "contoid", "oid" (the action code), "grantor", "granttype"
+    // from sysprotects; from 2005 "contoid", "name", "state" (and "grantor" at database scope) from
+    // sys.database_permissions (class 0) or sys.server_permissions (class 100).
+    void GetSQL2000PermissionsQuery(TMetaObject* object, TMetaDatabase* database, QString& text) const;
+    void GetDatabasePermissionsQuery(TMetaObject* object, TMetaDatabase* database, QString& text) const;
+    void GetServerPermissionsQuery(TMetaObject* object, TMetaDatabase* database, QString& text) const;
+    // Every permission a 2005 or later server knows at database or server scope: "name", "type",
+    // ordered by name.
+    QString GetAvailableDatabasePermissionsQuery() const;
+    QString GetAvailableServerPermissionsQuery() const;
+
+    // --- The database itself, its storage, and the server's options and backups.
+    // The row of the database itself: "oid", "owner", "comment" (2005 Azure: NULL), "Recovery" and
+    // "Collation" (2000 and later); with details "create_date", "compatibility_level" and the
+    // database's properties under their own names (DATABASEPROPERTYEX from 2000, DATABASEPROPERTY
+    // on 7.0), from 2005 the option columns of sys.databases.
+    void GetDatabasesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                           int flags, QString& text) const override;
+    // "EXEC sp_configure" for the server; "EXEC sp_configure N'name'" for one option (a variable
+    // whose parent is the server); empty otherwise.
+    void GetVariablesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                           int flags, QString& text) const override;
+    // The filegroups (a filegroup object: that one) where the database has storage options: "oid",
+    // "name"; from 2005 "is_default", "is_read_only", "comment", from 2008 "contains_file_stream";
+    // with details "filecount" (log files not counted) and on 2000 "status".
+    void GetTableSpacesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                             int flags, QString& text) const override;
+    // The files of the database (a named one when fileName is not empty): "oid", "name", "type" or
+    // "status", "location", "comment"; with details "filegroup", "is_percent_growth", "growth",
+    // "size", "maxsize" (megabytes; a percentage growth stays a percentage).
+    void GetDataFilesQuery(TMetaDatabase* database, const QString& fileName, int flags, QString& text) const;
+    // The server's backup devices (one when deviceName is not empty): "name", "type",
+    // "physical_name".
+    void GetBackupDevicesQuery(TMetaDatabase* database, const QString& deviceName, QString& text) const;
+    // The backups on a device: RESTORE HEADERONLY FROM the device named in brackets, or, without a
+    // logical name, the kind ("disk", "tape", "pipe") in capitals with the path as a literal.
+    // Raises for another kind.
+    QString GetBackupDeviceContentQuery(const QString& logicalName, const QString& deviceKind,
+                                        const QString& physicalPath) const;
+    // The backup history of the named database in msdb, oldest first, one row per backed-up file
+    // (differential backups and the log files of full backups left out).
+    QString GetDatabaseBackupsQuery(const QString& databaseName) const;
     // Who holds which permission on the object itself (never on one of its columns): from 2005
     // "grantee", "grantor", "type", "state" of sys.database_permissions; before, "action",
     // "protecttype" and "columns" of sysprotects. Empty for an object that grants nothing.

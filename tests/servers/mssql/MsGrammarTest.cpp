@@ -5,6 +5,7 @@
 #include "MsSQLDialect.h"
 #include "SQLGrammarTestUtils.h"
 #include "uCommonClasses.h"
+#include "uException.h"
 #include "uMSSQLExpression.h"
 #include "uMSSQLSelectStatement.h"
 #include "uMSSql.h"
@@ -86,7 +87,12 @@ void Classify(const std::vector<TClassifyCase>& cases) {
   for (const TClassifyCase& c : cases) {
     SCOPED_TRACE(c.Text);
     int reached = 0;
-    parser->Parse(&grammar, QString::fromUtf8(c.Text), reached);
+    try {
+      parser->Parse(&grammar, QString::fromUtf8(c.Text), reached);
+    } catch (const Exception& error) {
+      ADD_FAILURE() << error.Message().toStdString() << " at " << reached;
+      continue;
+    }
     QString operation, name;
     grammar.GetOperation(operation);
     grammar.GetObjectName(name);
@@ -108,6 +114,33 @@ TEST(MsGrammar, ClassifiesTSqlStatements) {
       {"CREATE TABLE [my table] (a int)", "CREATE", satTable, "[my table]"},
       {"ALTER DATABASE [a]]b'c] SET RECOVERY FULL", "ALTER", satDatabase, "[a]]b'c]"},
       {"USE master", "USE", satDatabase, "master"},
+  });
+}
+
+// The principals: logins, users, database, application and server roles, each with its own type,
+// whatever follows the name.
+TEST(MsGrammar, ClassifiesPrincipalStatements) {
+  Classify({
+      {"CREATE ROLE ab", "CREATE", satRole, "ab"},
+      {"ALTER ROLE [a]]b] WITH NAME = [c]", "ALTER", satRole, "[a]]b]"},
+      {"DROP ROLE [O'Brien]", "DROP", satRole, "[O'Brien]"},
+      {"CREATE USER [O'Brien]\r\n  FOR LOGIN [O'Brien]\r\n  WITH DEFAULT_SCHEMA = [s]", "CREATE", satUser,
+       "[O'Brien]"},
+      {"ALTER USER u WITH DEFAULT_SCHEMA = [x]", "ALTER", satUser, "u"},
+      {"DROP USER [a]]b]", "DROP", satUser, "[a]]b]"},
+      {"CREATE LOGIN [CORP\\dev team]\r\nFROM WINDOWS", "CREATE", satMsLogin, "[CORP\\dev team]"},
+      {"ALTER LOGIN [O'Brien]\r\n  DISABLE", "ALTER", satMsLogin, "[O'Brien]"},
+      {"DROP LOGIN sa2", "DROP", satMsLogin, "sa2"},
+      {"CREATE APPLICATION ROLE [shop app]\r\n  WITH PASSWORD = '******'", "CREATE", satMsApplicationRole,
+       "[shop app]"},
+      {"ALTER APPLICATION ROLE [a]]b]\r\nWITH\r\n  DEFAULT_SCHEMA = [s]", "ALTER", satMsApplicationRole,
+       "[a]]b]"},
+      {"DROP APPLICATION ROLE x", "DROP", satMsApplicationRole, "x"},
+      {"CREATE SERVER ROLE [auditors]", "CREATE", satMsServerRole, "[auditors]"},
+      {"ALTER SERVER ROLE auditors ADD MEMBER [O'Brien]", "ALTER", satMsServerRole, "auditors"},
+      {"DROP SERVER ROLE [O'Brien]]s]", "DROP", satMsServerRole, "[O'Brien]]s]"},
+      {"DENY BACKUP LOG TO [a]]b]", "DENY", satMiscellaneous, ""},
+      {"CREATE TABLE logins (server_name int)", "CREATE", satTable, "logins"},
   });
 }
 

@@ -638,6 +638,12 @@ TEST_F(MsOrdersCatalog, TheTableGrantsLoadPerGrantee) {
   };
   principals("'S', 'U', 'G', 'C', 'K'", "SELECT USR\\.principal_id AS oid, .* FROM sys\\.database_principals USR .*");
   principals("'A', 'R'", "SELECT o\\.principal_id AS oid, .* FROM sys\\.database_principals o .*");
+  // Each loaded principal's permission list copies what the database offers, read once.
+  const TRecordedResult offered =
+      TRecordedFixture::Get(u"mssql/principals.sql"_s)
+          .Select(u"SELECT permission_name AS name, type FROM builtin_permissions WHERE class_desc = "
+                  u"'DATABASE' ORDER BY permission_name"_s);
+  Server->On(GetMsQueryManager()->GetAvailableDatabasePermissionsQuery()).Returns(offered.Columns, offered.Rows);
   const QString grants = QStringLiteral(
       "SELECT u1.name AS grantee, u2.name AS grantor, p.type AS type, p.state AS state FROM database_permissions p "
       "JOIN database_principals u1 ON u1.principal_id = p.grantee_principal_id JOIN database_principals u2 ON "

@@ -44,6 +44,26 @@ inline void ScriptMsBanner(TRecordedServer& server, const char* banner, const ch
   ScriptMsValue(server, QStringLiteral("SELECT SERVERPROPERTY (N'EngineEdition')"), engineEdition);
 }
 
+// What the first connect of a database of the server adds: the companion connection to master, the
+// Agent procedure probes (no EXECUTE), and the server's logins, server roles and options (none).
+inline void ScriptMsServerConnect(TRecordedServer& server) {
+  server.On(QStringLiteral("USE [master]")).NoResultSet();
+  server.OnMatch(QStringLiteral("SELECT PERMISSIONS\\(OBJECT_ID\\(N'sp_help_\\w+'\\)\\)"))
+      .Returns({RecordedColumn(QString(), "int")}, {{0}});
+  server
+      .OnMatch(QStringLiteral("SELECT LOGINS\\.\\[name\\] AS name, .* FROM "
+                              "(master\\.sys\\.server_principals|sys\\.sql_logins) LOGINS.*"))
+      .Returns(QStringList{"name sysname", "sid varchar(max)", "oid int", "is_enabled bit", "type char(1)"},
+               {});
+  server.OnMatch(QStringLiteral("SELECT (v1\\.name AS name|server_roles\\.principal_id AS oid), .*"))
+      .Returns(QStringList{"name sysname", "description nvarchar(35)"}, {});
+  server.On(QStringLiteral("EXEC sp_configure"))
+      .Returns(
+          QStringList{"name nvarchar(35)", "minimum int", "maximum int", "config_value int", "run_value int"},
+          {})
+      .NotASelect();
+}
+
 // The probes a database's host sends when it connects (the login is dbo and securityadmin, the
 // Agent tables are readable), for the database "sales".
 inline void ScriptMsHostProbes(TRecordedServer& server) {
@@ -60,6 +80,12 @@ inline void ScriptMsHostProbes(TRecordedServer& server) {
   server.On(QStringLiteral("USE [sales]")).NoResultSet();
   server.OnMatch(QStringLiteral("SELECT PERMISSIONS\\(OBJECT_ID\\(N'sys\\w+'\\)\\)"))
       .Returns({RecordedColumn(QString(), "int")}, {{1}});
+  ScriptMsServerConnect(server);
+  // The database's own row (sys.databases with its properties): its recovery model and collation.
+  server.OnMatch(QStringLiteral("SELECT\\s+d\\.database_id AS oid,.*FROM master\\.sys\\.databases d.*"))
+      .Returns(
+          QStringList{"oid int", "owner nvarchar(128)", "Recovery nvarchar(60)", "Collation nvarchar(128)"},
+          {{5, "sa", "SIMPLE", "SQL_Latin1_General_CP1_CI_AS"}});
 }
 
 // The two flags of a column row that the server computes: is_primary_key from the key index a

@@ -1,0 +1,266 @@
+// The catalog queries of the server's principals, of role memberships, of the principals'
+// statement and server permissions and of the Agent's notifications (see MsSQLQueryManager.h).
+
+#include "MsSQLQueryManager.h"
+
+#include "MetaServer.h"
+#include "MsSQLCommon.h"
+#include "MsSQLDatabase.h"
+#include "MsSQLServer.h"
+#include "uException.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using M = TMsQueryManager::TClassMethods;
+
+bool IsDetail(int flags) {
+  return (flags & kMsDetailsFlag) != 0;
+}
+
+// The object belongs to the server (a login or a server role) rather than to a database.
+bool IsServerPrincipal(TMetaObject* object) {
+  return object && dynamic_cast<TMetaServer*>(object->GetParentObject()) != nullptr;
+}
+
+TMsDataBase* RequireMsDatabase(TMetaDatabase* database) {
+  VG_ASSERT(database != nullptr, "The role members are read without a database");
+  return dynamic_cast<TMsDataBase*>(database);
+}
+
+// The object's id as the principal-id condition; empty when the object is no principal.
+bool PrincipalId(TMetaObject* object, QString& id) {
+  if (!dynamic_cast<TMetaCommonUser*>(object)) return false;
+  id = QString::number(object->GetOID());
+  return true;
+}
+
+}  // namespace
+
+void M::GetLoginsQuery(TMetaObject* object, TMetaDatabase* database, int flags, QString& text) const {
+  text.clear();
+  auto* db = dynamic_cast<TMsDataBase*>(database);
+  if (!db) return;
+  TMetaObject* login = dynamic_cast<TMetaServer*>(object) ? nullptr : object;
+  if (login && !(dynamic_cast<TMetaUser*>(login) && IsServerPrincipal(login))) return;
+  TMsQueryBuilder q(db);
+  auto& b = q.Builder();
+  const bool is2005 = q.Is2005();
+  const bool azure = db->IsAzure();
+  const QString L = QStringLiteral("LOGINS");
+  if (!is2005)
+    b.SetFrom(QStringLiteral("master.dbo.syslogins LOGINS"));
+  else
+    b.SetFrom(azure ? u"sys.sql_logins LOGINS"_s : u"master.sys.server_principals LOGINS"_s);
+  q.AddLoginNameColumn(L);
+  q.AddSidColumn(L);
+  if (IsDetail(flags)) {
+    q.AddPrincipalDates(L);
+    q.JoinDefaultLanguage(L, QString());
+  }
+  if (is2005) {
+    b.AddField(QStringLiteral("LOGINS.principal_id"), QStringLiteral("oid"));
+    b.AddField(QStringLiteral("~LOGINS.is_disabled"), QStringLiteral("is_enabled"));
+    b.AddField(QStringLiteral("LOGINS.[type]"));
+    // Windows groups and users, SQL logins, certificate- and key-mapped logins; server roles are
+    // principals of the same view and stay out.
+    if (!azure) b.AddWhere(QStringLiteral("LOGINS.[type] IN ('G', 'S', 'U', 'C', 'K')"));
+    if (IsDetail(flags)) {
+      b.AddField(QStringLiteral("LOGINS.default_database_name"));
+      b.AddField(QStringLiteral("COALESCE(LANG.alias, LOGINS.default_language_name)"),
+                 QStringLiteral("language"));
+      if (MsServerHasCredentials(db->GetMajorVersion(), azure)) {
+        b.AddField(QStringLiteral("CRED.[name]"), QStringLiteral("credential"));
+        b.AddJoin(jkLeftOuter, QStringLiteral("sys.credentials CRED"),
+                  QStringLiteral("(CRED.credential_id = LOGINS.credential_id)"));
+      } else {
+        b.AddField(QStringLiteral("NULL"), QStringLiteral("credential"));
+      }
+      q.AddCertificateNameColumn(L);
+      q.AddAsymmetricKeyNameColumn(L);
+      if (azure) {
+        b.AddField(QStringLiteral("CAST(0 AS bit)"), QStringLiteral("is_policy_checked"));
+        b.AddField(QStringLiteral("CAST(0 AS bit)"), QStringLiteral("is_expiration_checked"));
+      } else {
+        b.AddField(QStringLiteral("SQL_LOGIN.is_policy_checked"));
+        b.AddField(QStringLiteral("SQL_LOGIN.is_expiration_checked"));
+        b.AddJoin(jkLeftOuter, QStringLiteral("master.sys.sql_logins SQL_LOGIN"),
+                  QStringLiteral("(SQL_LOGIN.principal_id = LOGINS.principal_id)"));
+      }
+    }
+  } else {
+    b.AddField(QStringLiteral("LOGINS.hasaccess"), QStringLiteral("is_enabled"));
+    if (IsDetail(flags)) {
+      b.AddField(QStringLiteral("LOGINS.dbname"), QStringLiteral("default_database_name"));
+      for (const char* column : {"denylogin", "isntname", "isntuser", "isntgroup"})
+        b.AddField(u"LOGINS."_s + QLatin1String(column));
+      b.AddField(QStringLiteral("COALESCE(LANG.alias, LOGINS.language)"), QStringLiteral("language"));
+    }
+  }
+  if (login)
+    b.AddComparison(QStringLiteral("LOGINS.[name]"), login->GetName(), coEqual, true);
+  else
+    b.SetOrderBy(QStringLiteral("LOGINS.[name]"));
+  text = q.GetSQL();
+}
+
+void M::GetServerRolesQuery(TMetaObject* object, TMetaDatabase* database, int, QString& text) const {
+  text.clear();
+  auto* db = dynamic_cast<TMsDataBase*>(database);
+  if (!db || db->IsAzure()) return;
+  TMetaObject* role = dynamic_cast<TMetaServer*>(object) ? nullptr : object;
+  if (role && !(dynamic_cast<TMetaGroup*>(role) && IsServerPrincipal(role))) return;
+  TMsSelectQueryBuilder b;
+  QString nameColumn;
+  if (db->GetMajorVersion() >= 11) {
+    nameColumn = QStringLiteral("server_roles.[name]");
+    b.AddField(QStringLiteral("server_roles.principal_id"), QStringLiteral("oid"));
+    b.AddField(nameColumn, QStringLiteral("name"));
+    b.AddField(QStringLiteral("server_roles_spt_desc.[name]"), QStringLiteral("description"));
+    b.AddField(QStringLiteral("CAST(server_roles.is_fixed_role AS bit)"), QStringLiteral("is_fixed_role"));
+    b.SetFrom(QStringLiteral("sys.server_principals server_roles"));
+    b.AddWhere(QStringLiteral("server_roles.[type] = N'R'"));
+    // The built-in description is the row of the role's number with low -1; both joins keep to
+    // the server-role rows ('SRV'), since other kinds of spt_values rows share names and numbers
+    // and would repeat a role.
+    b.AddJoin(jkLeftOuter, QStringLiteral("master.dbo.spt_values server_roles_spt"),
+              QStringLiteral("(server_roles_spt.[name] = server_roles.[name]) AND (server_roles_spt.[type] = "
+                             "'SRV') AND (server_roles_spt.low = 0)"));
+    b.AddJoin(jkLeftOuter, QStringLiteral("master.dbo.spt_values server_roles_spt_desc"),
+              QStringLiteral("(server_roles_spt_desc.number = server_roles_spt.number) AND "
+                             "(server_roles_spt_desc.low = -1) AND (server_roles_spt_desc.[type] = 'SRV')"));
+  } else {
+    // The role row and its description row share the number.
+    nameColumn = QStringLiteral("v1.name");
+    b.AddField(nameColumn, QStringLiteral("name"));
+    b.AddField(QStringLiteral("v2.name"), QStringLiteral("description"));
+    b.SetFrom(QStringLiteral("master.dbo.spt_values v1, master.dbo.spt_values v2"));
+    for (const char* condition :
+         {"v1.low = 0", "v1.type = 'SRV'", "v2.low = -1", "v2.type = 'SRV'", "v1.number = v2.number"})
+      b.AddWhere(QLatin1String(condition));
+  }
+  if (role)
+    b.AddComparison(nameColumn, role->GetName(), coEqual, true);
+  else
+    b.SetOrderBy(nameColumn);
+  text = b.GetSQL(false);
+}
+
+void M::GetDatabaseRoleMembersQuery(TMetaDatabase* database, QString& text) const {
+  text.clear();
+  TMsDataBase* db = RequireMsDatabase(database);
+  if (!db) return;
+  if (db->GetMajorVersion() < 9) {
+    text = QStringLiteral("EXEC sp_helprolemember");
+    return;
+  }
+  TMsQueryBuilder q(db);
+  auto& b = q.Builder();
+  b.AddField(QStringLiteral("ROLES.[name]"), QStringLiteral("DbRole"));
+  b.AddField(QStringLiteral("MEMBERS.[name]"), QStringLiteral("MemberName"));
+  b.AddField(QStringLiteral("MEMBERS.sid"), QStringLiteral("MemberSid"));
+  b.SetFrom(SysCatalogTable(QStringLiteral("database_role_members"), QStringLiteral("ROLE_MEMBERS")));
+  b.AddJoin(jkInner, SysCatalogTable(QStringLiteral("database_principals"), QStringLiteral("ROLES")),
+            QStringLiteral("(ROLES.principal_id = ROLE_MEMBERS.role_principal_id)"));
+  b.AddJoin(jkInner, SysCatalogTable(QStringLiteral("database_principals"), QStringLiteral("MEMBERS")),
+            QStringLiteral("(MEMBERS.principal_id = ROLE_MEMBERS.member_principal_id)"));
+  text = q.GetSQL();
+}
+
+void M::GetServerRoleMembersQuery(TMetaDatabase* database, QString& text) const {
+  text.clear();
+  TMsDataBase* db = RequireMsDatabase(database);
+  if (!db) return;
+  if (db->GetMajorVersion() < 9) {
+    text = QStringLiteral("EXEC sp_helpsrvrolemember");
+    return;
+  }
+  text = QStringLiteral(
+      "SELECT\r\n  r.name as [ServerRole],\r\n  p.name AS [MemberName]\r\nFROM\r\n  sys.server_principals "
+      "r\r\n"
+      "INNER JOIN \r\n  sys.server_role_members m ON r.principal_id = m.role_principal_id\r\nINNER JOIN \r\n"
+      "  sys.server_principals p ON  p.principal_id = m.member_principal_id\r\n            \r\nWHERE\r\n"
+      "  (r.type ='R')\r\n  ");
+}
+
+QString M::GetOperatorJobsQuery(const QString& operatorName) const {
+  return QStringLiteral("EXEC msdb..sp_help_operator_jobs @operator_name = %1")
+      .arg(MsUnicodeLiteral(operatorName));
+}
+
+QString M::GetAlertOperatorNotificationsQuery(const QString& objectName, bool objectIsOperator) const {
+  return QStringLiteral(
+             "EXEC msdb..sp_help_notification @object_type = N'%1', @name = %2, @enum_type = N'ALL', "
+             "@notification_method = 7")
+      .arg(objectIsOperator ? u"ALERTS"_s : u"OPERATORS"_s, MsUnicodeLiteral(objectName));
+}
+
+void M::GetSQL2000PermissionsQuery(TMetaObject* object, TMetaDatabase*, QString& text) const {
+  text.clear();
+  QString id;
+  if (!PrincipalId(object, id)) return;
+  TMsSelectQueryBuilder b;
+  b.AddField(QStringLiteral("p.uid"), QStringLiteral("contoid"));
+  b.AddField(QStringLiteral("p.action"), QStringLiteral("oid"));
+  b.AddField(QStringLiteral("user_name(p.grantor)"), QStringLiteral("grantor"));
+  b.AddField(QStringLiteral("p.protecttype"), QStringLiteral("granttype"));
+  b.SetFrom(QStringLiteral("sysprotects p"));
+  b.AddComparison(QStringLiteral("p.uid"), id, coEqual, false);
+  b.AddComparison(QStringLiteral("p.id"), QStringLiteral("0"), coEqual, false);
+  b.SetOrderBy(QStringLiteral("p.uid"));
+  text = b.GetSQL(false);
+}
+
+void M::GetDatabasePermissionsQuery(TMetaObject* object, TMetaDatabase*, QString& text) const {
+  text.clear();
+  QString id;
+  if (!PrincipalId(object, id)) return;
+  TMsSelectQueryBuilder b;
+  b.AddField(QStringLiteral("p.grantee_principal_id"), QStringLiteral("contoid"));
+  b.AddField(QStringLiteral("p.permission_name"), QStringLiteral("name"));
+  b.AddField(QStringLiteral("p.state"));
+  b.AddField(QStringLiteral("user_name(p.grantor_principal_id)"), QStringLiteral("grantor"));
+  b.SetFrom(QStringLiteral("sys.database_permissions p"));
+  b.AddComparison(QStringLiteral("p.grantee_principal_id"), id, coEqual, false);
+  b.AddComparison(QStringLiteral("p.class"), QStringLiteral("0"), coEqual, false);
+  b.SetOrderBy(QStringLiteral("p.grantee_principal_id"));
+  text = b.GetSQL(false);
+}
+
+void M::GetServerPermissionsQuery(TMetaObject* object, TMetaDatabase*, QString& text) const {
+  text.clear();
+  QString id;
+  if (!PrincipalId(object, id)) return;
+  TMsSelectQueryBuilder b;
+  b.AddField(QStringLiteral("p.grantee_principal_id"), QStringLiteral("contoid"));
+  b.AddField(QStringLiteral("p.permission_name"), QStringLiteral("name"));
+  b.AddField(QStringLiteral("p.state"));
+  b.SetFrom(QStringLiteral("sys.server_permissions p"));
+  b.AddComparison(QStringLiteral("p.grantee_principal_id"), id, coEqual, false);
+  b.AddComparison(QStringLiteral("p.class"), QStringLiteral("100"), coEqual, false);
+  b.SetOrderBy(QStringLiteral("p.grantee_principal_id"));
+  text = b.GetSQL(false);
+}
+
+namespace {
+
+QString BuiltinPermissionsQuery(const QString& scope) {
+  TMsSelectQueryBuilder b;
+  b.Clear();
+  b.AddField(QStringLiteral("p.permission_name"), QStringLiteral("name"));
+  b.AddField(QStringLiteral("p.type"));
+  b.SetFrom(QStringLiteral("sys.fn_builtin_permissions(%1) p").arg(MsQuoteString(scope)));
+  b.SetOrderBy(QStringLiteral("p.permission_name"));
+  return b.GetSQL(false);
+}
+
+}  // namespace
+
+QString M::GetAvailableDatabasePermissionsQuery() const {
+  return BuiltinPermissionsQuery(QStringLiteral("DATABASE"));
+}
+
+QString M::GetAvailableServerPermissionsQuery() const {
+  return BuiltinPermissionsQuery(QStringLiteral("SERVER"));
+}
