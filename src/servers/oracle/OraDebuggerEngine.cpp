@@ -123,41 +123,13 @@ QString OraDebugBindPlaces(const QString& block, QStringList& names) {
 }
 
 int ParamTypeToPLSType(TFieldType type) {
-  switch (type) {
-    case ftString:
-    case ftWideString:
-    case ftGuid:
-      return 5;
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftLargeint:
-      return 3;
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-    case ftFMTBcd:
-      return 4;
-    case ftDate:
-    case ftTime:
-    case ftDateTime:
-      return 12;
-    case ftBytes:
-    case ftVarBytes:
-      return 8;
-    case ftBlob:
-    case ftOraBlob:
-      return 113;
-    case ftMemo:
-    case ftFmtMemo:
-    case ftOraClob:
-      return 112;
-    case ftFixedChar:
-      return 97;
-    case ftTimeStamp:
-      return 187;
-    default:
-      break;
+  // The debug blocks declare fewer types than the engine binds: no cursors, untyped or wide memo
+  // values; the codes of the rest are the engine's.
+  if (type != ftUnknown && type != ftWideMemo && type != ftCursor) {
+    try {
+      return OraParamTypeCode(type);
+    } catch (const EUnsupportedParamDataType&) {
+    }
   }
   throw EDatabaseError(QStringLiteral("Unsupported param type %1 in call to %2.")
                            .arg(OraFieldTypeName(type), QStringLiteral("ParamTypeToPLSType")));
