@@ -336,17 +336,30 @@ void TMsLogin::ApplyChanges() {
 }
 
 bool TMsLogin::SaveChanges(bool refreshAfter) {
+  // Changed server permissions switch to master; a failure in between leaves the connection there.
+  // Whether they are part of the save is asked before it: a failed save has undone the entries'
+  // changes by the time it raises. Switching back is tried; when that fails too, the error says
+  // where the connection may be, so nobody runs the next statements in master unawares.
+  const bool usesMaster = FServerPermissions && FServerPermissions->IsModified();
+  const auto switchBack = [this, usesMaster]() -> QString {
+    TMsDataBase* database = usesMaster ? MsPrincipalDatabase(this) : nullptr;
+    if (!database || !database->GetHost()) return QString();
+    try {
+      database->GetHost()->ExecBatchText(u"USE "_s + MsQuoteName(database->GetName()), false);
+      return QString();
+    } catch (const Exception& error) {
+      return u"The connection could not switch back to database %1 and may still use master: %2"_s.arg(
+          MsQuoteName(database->GetName()), error.Message());
+    }
+  };
   try {
     return TMetaUser::SaveChanges(refreshAfter);
+  } catch (Exception& error) {
+    if (const QString stays = switchBack(); !stays.isEmpty())
+      error.SetMessage(error.Message() + u'\n' + stays);
+    throw;
   } catch (...) {
-    // The server permissions switch to master; a failure in between leaves the connection there.
-    if (FServerPermissions && FServerPermissions->IsModified())
-      if (TMsDataBase* database = MsPrincipalDatabase(this); database && database->GetHost()) {
-        try {
-          database->GetHost()->ExecBatchText(u"USE "_s + MsQuoteName(database->GetName()), false);
-        } catch (...) {
-        }
-      }
+    switchBack();
     throw;
   }
 }

@@ -902,6 +902,25 @@ TEST_F(MsPrincipalsCatalog, EachPrincipalHasItsPermissionList) {
   EXPECT_TRUE(entry(existing->GetServerPermissions(), "CONNECT SQL")->IsGranted());
   entry(existing->GetServerPermissions(), "SHUTDOWN")->SetGranted(true);
   EXPECT_TRUE(Apply(existing).contains(u"GRANT SHUTDOWN TO [a]]b]"_s)) << Apply(existing).toStdString();
+  // The save fails in master and switching back to the database fails too: the error says both,
+  // so nobody runs the next statements in master unawares.
+  Recorded->OnMatch(u"(BEGIN|COMMIT|ROLLBACK) TRAN.*"_s).NoResultSet();
+  Recorded->OnMatch(u"(/\\*[^*]*\\*/\\s*)?USE master\\s*"_s).NoResultSet();
+  Recorded->OnMatch(u"GRANT SHUTDOWN TO \\[a\\]\\]b\\]\\s*"_s)
+      .Fails(u"42000"_s, 15151, u"Cannot find the login 'a]b'"_s);
+  Recorded->On(u"USE [sales]"_s).Fails(u"08S01"_s, 0, u"Communication link failure"_s);
+  const qsizetype beforeSave = Recorded->Statements().size();
+  try {
+    existing->SaveChanges(false);
+    ADD_FAILURE() << "the save of a refused grant succeeded";
+  } catch (const Exception& error) {
+    EXPECT_TRUE(error.Message().contains(u"Cannot find the login 'a]b'"_s)) << error.Message().toStdString();
+    EXPECT_TRUE(error.Message().contains(u"could not switch back to database [sales]"_s))
+        << error.Message().toStdString();
+  }
+  EXPECT_EQ(Recorded->Statements().mid(beforeSave).filter(u"USE [sales]"_s).size(), 1)
+      << Recorded->Statements().mid(beforeSave).join(u'|').toStdString();
+  Recorded->On(u"USE [sales]"_s).NoResultSet();
   Classified(Definition(login) + u"\r\n"_s + Definition(user) + u"\r\n"_s + Definition(role));
   Disconnect();
 
