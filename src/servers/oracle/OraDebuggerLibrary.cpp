@@ -3,6 +3,8 @@
 #include <QStringBuilder>
 
 #include <array>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -245,13 +247,18 @@ int DebugVariableInt(const TParams& binds, const QString& name, int nullValue) {
   const QVariant value = binds.ParamByName(name)->Value();
   if (value.isNull()) return nullValue;
   bool ok = false;
-  const qlonglong number = value.toLongLong(&ok);
+  qlonglong number = value.toLongLong(&ok);
   if (!ok) {
     // A number the driver handed over as text ("12", "12.0").
     const double real = value.toString().trimmed().toDouble(&ok);
-    if (!ok) return nullValue;
-    return int(real);
+    ok = ok && real == std::trunc(real) && std::abs(real) <= double(std::numeric_limits<int>::max());
+    number = ok ? qlonglong(real) : 0;
   }
+  // A status, line or depth that is no whole number is a broken answer, not a default: read as one
+  // it could pass for success or "not terminated".
+  if (!ok || number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+    throw EDBMSDebugError(QStringLiteral("The debugger's variable %1 holds \"%2\", which is no whole number.")
+                              .arg(name, value.toString()));
   return int(number);
 }
 

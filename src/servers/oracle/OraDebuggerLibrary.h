@@ -123,8 +123,8 @@ void CheckDBMSDebugResult(int code, std::initializer_list<int> allowed = {});
 // Adds (or replaces) a bind variable of the block.
 TParam* DeclareDebugVariable(TParams& binds, const QString& name, TFieldType type, TParamType kind,
                              const QVariant& value = QVariant());
-// The variable's value: an integer (the default when null or not a number), a text (empty when
-// null).
+// The variable's value: an integer (the default when null; a value that is no whole number raises
+// EDBMSDebugError naming the variable), a text (empty when null).
 int DebugVariableInt(const TParams& binds, const QString& name, int nullValue);
 QString DebugVariableText(const TParams& binds, const QString& name);
 

@@ -17,8 +17,8 @@
 // BREAKPOINT_INFO rows (Name, Owner, Dblink, Line#, LibunitType, Status: 0 unused, 1 active,
 // 4 disabled, 8 remote, bits OR-ed).
 
-#include "OraDebugger.h"
 #include "OraClassManager.h"
+#include "OraDebugger.h"
 #include "OraRecordedScene.h"
 #include "OraSource.h"
 #include "OraTestScene.h"
@@ -149,6 +149,24 @@ TEST(OraDebuggerLibrary, RecordsReadNullsAsTheirDefaults) {
   EXPECT_EQ(info.Program.Owner, QString());
   EXPECT_EQ(info.Program.Describe(),
             "Namespace=nsNone, Name=P, Owner=, DBLink=, Line=-1, LibunitType=ltProcedure, EntrypointName=");
+}
+
+// A status the driver hands over as text reads as its number; one that is no whole number is a
+// broken answer that raises, never the default (which could pass for "not terminated").
+TEST(OraDebuggerLibrary, IntegerVariablesReadExactlyOrRaise) {
+  TParams binds;
+  TParam* status = DeclareDebugVariable(binds, QStringLiteral("xResult"), ftInteger, ptOutput);
+  for (const auto& [text, expected] :
+       std::vector<std::pair<const char*, int>>{{"12", 12}, {" 12.0 ", 12}, {"-1", -1}}) {
+    status->SetValue(QString::fromLatin1(text));
+    EXPECT_EQ(DebugVariableInt(binds, QStringLiteral("xResult"), 0), expected) << text;
+  }
+  for (const char* text : {"", "twelve", "12.5", "99999999999"}) {
+    status->SetValue(QString::fromLatin1(text));
+    EXPECT_THROW(DebugVariableInt(binds, QStringLiteral("xResult"), 0), EDBMSDebugError) << text;
+  }
+  status->SetValue(QVariant());
+  EXPECT_EQ(DebugVariableInt(binds, QStringLiteral("xResult"), 7), 7);
 }
 
 TEST(OraDebuggerLibrary, ParametersOfTheDebuggedBlock) {
