@@ -15,6 +15,7 @@
 #include "MsSQLKeywords.h"
 #include "MsSQLQueryManager.h"
 #include "MsSQLRoutines.h"
+#include "MsSQLServer.h"
 #include "MsSQLTables.h"
 #include "MsSQLUsers.h"
 #include "StringProcs.h"
@@ -446,6 +447,13 @@ TMetaObjectList* TMsDataBase::GetObjectOwnedList(TMetaObject* object) {
 bool TMsDataBase::IsAzure() {
   // Azure SQL Database is engine edition 5, which the host reads when it connects.
   return GetMajorVersion() >= 9 && FEngineEdition == 5;
+}
+
+void TMsDataBase::SetKeepConnectionAlive(bool value) {
+  TMetaDatabase::SetKeepConnectionAlive(value);
+  auto* server = dynamic_cast<TMsServer*>(GetServer());
+  TMsMasterDatabase* master = server ? server->GetMasterDatabase() : nullptr;
+  if (master && master != this && master->GetHost()) master->GetHost()->SetKeepConnectionAlive(value);
 }
 
 bool TMsDataBase::SupportsStorageOptions() {

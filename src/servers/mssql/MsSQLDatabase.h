@@ -136,6 +136,9 @@ class TMsDataBase : public TMetaDatabase {
   int GetEngineEdition() const { return FEngineEdition; }
   void SetEngineEdition(int value) { FEngineEdition = value; }
   bool IsAzure();
+  // The database's own connection, then the server's companion connection to "master" when there
+  // is one: an idle session keeps (or drops) both alike.
+  void SetKeepConnectionAlive(bool value) override;
   // Comments (extended properties) can be read and written: set when connecting.
   bool HasExtendedProperties() const { return FHasExtendedProperties; }
   void SetHasExtendedProperties(bool value) { FHasExtendedProperties = value; }

@@ -527,3 +527,15 @@ TEST_F(MsServerObject, AzurePictureAndCapabilities) {
   // Schedules, the two trigger kinds, credentials, linked servers and providers come with 2005.
   EXPECT_EQ(classes.GetCount(), count2000 + 6);
 }
+
+// Keeping the connection alive (or not) holds for the server's companion connection to master as
+// for the database's own, so an idle session never keeps one and loses the other.
+TEST_F(MsServerObject, KeepAliveReachesTheMasterConnection) {
+  THost* master = Server->GetMasterDatabase()->GetHost();
+  ASSERT_NE(master, nullptr);
+  for (bool value : {true, false}) {
+    Db->SetKeepConnectionAlive(value);
+    EXPECT_EQ(Db->GetHost()->GetKeepConnectionAlive(), value);
+    EXPECT_EQ(master->GetKeepConnectionAlive(), value);
+  }
+}
