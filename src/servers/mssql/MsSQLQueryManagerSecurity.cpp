@@ -280,8 +280,8 @@ TMsDataBase* EncryptionDatabase(TMetaDatabase* database) {
 
 // The list of one kind of key or certificate: its id and name, the owner, the kind's own items;
 // the one object the context is, else ordered by name.
-QString KeyListQuery(TMetaObject* object, TVGObjectClass itemClass, const QString& view, const QString& idColumn,
-                     const QStringList& items, const QStringList& details, int flags,
+QString KeyListQuery(TMetaObject* object, TVGObjectClass itemClass, const QString& view,
+                     const QString& idColumn, const QStringList& items, const QStringList& details, int flags,
                      const QStringList& detailJoins = {}) {
   TMsSelectQueryBuilder b;
   b.AddField(u"o."_s + idColumn, QStringLiteral("oid"));
@@ -289,10 +289,12 @@ QString KeyListQuery(TMetaObject* object, TVGObjectClass itemClass, const QStrin
   b.AddField(QStringLiteral("u.name"), QStringLiteral("owner"));
   for (const QString& item : items) b.AddField(item);
   b.SetFrom(view + u" o"_s);
-  b.AddJoin(jkInner, QStringLiteral("sys.database_principals u"), QStringLiteral("u.principal_id = o.principal_id"));
+  b.AddJoin(jkInner, QStringLiteral("sys.database_principals u"),
+            QStringLiteral("u.principal_id = o.principal_id"));
   if (IsDetail(flags)) {
     for (const QString& item : details) b.AddField(item);
-    for (int i = 0; i + 1 < detailJoins.size(); i += 2) b.AddJoin(jkLeftOuter, detailJoins[i], detailJoins[i + 1]);
+    for (int i = 0; i + 1 < detailJoins.size(); i += 2)
+      b.AddJoin(jkLeftOuter, detailJoins[i], detailJoins[i + 1]);
   }
   if (object && object->GetObjectClass().InheritsFrom(itemClass))
     b.AddWhere(u"o."_s + idColumn + u" = "_s + QString::number(object->GetOID()));
@@ -308,8 +310,8 @@ void M::GetCertificatesQuery(TMetaObject* object, TMetaDatabase* database, int f
   if (!EncryptionDatabase(database)) return;
   text = KeyListQuery(object, TMsCertificate::ClassRef(), u"sys.certificates"_s, u"certificate_id"_s,
                       {u"o.pvt_key_encryption_type"_s},
-                      {u"o.is_active_for_begin_dialog"_s, u"o.issuer_name"_s, u"o.subject"_s, u"o.expiry_date"_s,
-                       u"o.start_date"_s},
+                      {u"o.is_active_for_begin_dialog"_s, u"o.issuer_name"_s, u"o.subject"_s,
+                       u"o.expiry_date"_s, u"o.start_date"_s},
                       flags);
 }
 
@@ -345,7 +347,8 @@ void M::GetKeyEncryptionsQuery(TMetaObject* object, TMetaDatabase* database, QSt
   b.AddJoin(jkLeftOuter, QStringLiteral("sys.certificates c"), QStringLiteral("c.thumbprint = o.thumbprint"));
   b.AddJoin(jkLeftOuter, QStringLiteral("sys.symmetric_keys sk"),
             QStringLiteral("CONVERT(varbinary(max), sk.key_guid) = o.thumbprint"));
-  b.AddJoin(jkLeftOuter, QStringLiteral("sys.asymmetric_keys ask"), QStringLiteral("ask.thumbprint = o.thumbprint"));
+  b.AddJoin(jkLeftOuter, QStringLiteral("sys.asymmetric_keys ask"),
+            QStringLiteral("ask.thumbprint = o.thumbprint"));
   if (auto* encryption = dynamic_cast<TMsEncryption*>(object)) {
     TMsSymmetricKey* key = encryption->GetKey();
     if (!key) return;
@@ -386,7 +389,8 @@ void M::GetDDLTriggersQuery(TMetaObject* object, TMetaDatabase* database, bool c
   auto* db = dynamic_cast<TMsDataBase*>(database);
   if (!db || db->GetMajorVersion() < 9) return;
   auto* trigger = dynamic_cast<TMsBaseSystemTrigger*>(object);
-  const bool serverLevel = dynamic_cast<TMetaServer*>(object) != nullptr || (trigger && trigger->IsServerTrigger());
+  const bool serverLevel =
+      dynamic_cast<TMetaServer*>(object) != nullptr || (trigger && trigger->IsServerTrigger());
   QString fields = QStringLiteral("o.object_id AS oid, o.name, o.create_date, o.modify_date, o.is_disabled");
   QString joins;
   MsAppendCommentJoinText(fields, joins, db, QString(), QString(), u"0"_s);
@@ -401,8 +405,8 @@ void M::GetDDLTriggersQuery(TMetaObject* object, TMetaDatabase* database, bool c
   where << (clr ? u"o.type = 'TA'"_s : u"o.type = 'TR'"_s);
   if (!serverLevel) where.prepend(u"o.parent_class = 0"_s);
   if (trigger) where << u"o.name = "_s + MsUnicodeLiteral(trigger->GetName());
-  text = u"SELECT %1 FROM %2%3 WHERE %4"_s.arg(fields, serverLevel ? u"sys.server_triggers o"_s : u"sys.triggers o"_s,
-                                               joins, where.join(u" AND "_s));
+  text = u"SELECT %1 FROM %2%3 WHERE %4"_s.arg(
+      fields, serverLevel ? u"sys.server_triggers o"_s : u"sys.triggers o"_s, joins, where.join(u" AND "_s));
 }
 
 void M::GetSystemTriggersQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass, int flags,
