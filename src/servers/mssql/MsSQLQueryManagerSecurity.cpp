@@ -343,6 +343,12 @@ void M::GetKeyEncryptionsQuery(TMetaObject* object, TMetaDatabase* database, QSt
   b.AddField(QStringLiteral("c.name"), QStringLiteral("certificate"));
   b.AddField(QStringLiteral("sk.name"), QStringLiteral("symmetric_key"));
   b.AddField(QStringLiteral("ask.name"), QStringLiteral("asymmetric_key"));
+  // The loader matches rows to objects by name: the protecting object's, or the kind's own for a
+  // password and the master key (what the encryption is called once read).
+  b.AddField(
+      QStringLiteral("CASE o.crypt_type WHEN 'ESKP' THEN 'Password' WHEN 'ESKM' THEN 'Master Key' ELSE "
+                     "COALESCE(c.name, sk.name, ask.name, o.crypt_type) END"),
+      QStringLiteral("name"));
   b.SetFrom(QStringLiteral("sys.key_encryptions o"));
   b.AddJoin(jkLeftOuter, QStringLiteral("sys.certificates c"), QStringLiteral("c.thumbprint = o.thumbprint"));
   b.AddJoin(jkLeftOuter, QStringLiteral("sys.symmetric_keys sk"),

@@ -4,9 +4,11 @@
 // the master key and key encryptions (names and literals quoted, dates the server reads in any
 // language, passwords masked, a key that cannot be opened refused).
 
+#include "DBAMsSQLConnection.h"
 #include "Host.h"
 #include "MetaServer.h"
 #include "ModifyList.h"
+#include "MsRecordedSupport.h"
 #include "MsSQLClassManager.h"
 #include "MsSQLDatabase.h"
 #include "MsSQLDialect.h"
@@ -15,9 +17,11 @@
 #include "MsSQLQueryManager.h"
 #include "MsSQLServer.h"
 #include "MsSQLTriggers.h"
+#include "RecordedEngine.h"
 #include "SQLGrammarTestUtils.h"
 #include "uException.h"
 #include "uMSSql.h"
+#include "uMsSQLConnectionOptions.h"
 #include "uParser.h"
 #include "uSAMsSQL.h"
 #include "uVersion.h"
@@ -41,8 +45,12 @@ QStringList Statements(const QString& script) {
   parser.Parse(script);
   QStringList statements;
   for (int i = 0; i < parser.GetCount(); ++i)
-    if (const QString text = parser.GetStatement(i)->GetText().trimmed(); !text.isEmpty())
+    if (QString text = parser.GetStatement(i)->GetText().trimmed(); !text.isEmpty()) {
+      // A leading comment (an instruction to the user) belongs to the statement after it.
+      while (text.startsWith(u"/*"_s) && text.indexOf(u"*/"_s) > 0)
+        text = text.mid(text.indexOf(u"*/"_s) + 2).trimmed();
       statements << text.section(u' ', 0, 0).section(u'\r', 0, 0);
+    }
   return statements;
 }
 
@@ -147,7 +155,9 @@ TEST_F(MsKeyQueries, ListsReadAsTheirGoldenTexts) {
   TMsEncryption* byCertificate = Encrypt(key, TMsEncryption::ekCertificate, u"Cert1"_s);
   const QString encryptions =
       u"SELECT o.key_id AS contoid, o.crypt_type, c.name AS certificate, sk.name AS symmetric_key, ask.name "
-      u"AS asymmetric_key FROM sys.key_encryptions o LEFT OUTER JOIN sys.certificates c ON c.thumbprint = "
+      u"AS asymmetric_key, CASE o.crypt_type WHEN 'ESKP' THEN 'Password' WHEN 'ESKM' THEN 'Master Key' ELSE "
+      u"COALESCE(c.name, sk.name, ask.name, o.crypt_type) END AS name FROM sys.key_encryptions o LEFT OUTER "
+      u"JOIN sys.certificates c ON c.thumbprint = "
       u"o.thumbprint LEFT OUTER JOIN sys.symmetric_keys sk ON CONVERT(varbinary(max), sk.key_guid) = "
       u"o.thumbprint LEFT OUTER JOIN sys.asymmetric_keys ask ON ask.thumbprint = o.thumbprint"_s;
   EXPECT_EQ(Squeezed(List(TMsEncryption::ClassRef(), Db, 0)), encryptions + u" ORDER BY o.key_id"_s);
@@ -461,4 +471,208 @@ TEST_F(MsKeyScripts, MasterKeyPasswordIsMaskedInCreateAndRegenerate) {
   master->SetPassword(u"N3w'pw"_s);
   EXPECT_EQ(Apply(master),
             u"ALTER MASTER KEY\r\n  REGENERATE WITH ENCRYPTION BY PASSWORD = '******'\r\nGO"_s);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Recorded catalog
+
+namespace {
+
+const QString kKeysFixture = QStringLiteral("mssql/keys.sql");
+
+class MsKeysCatalog : public ::testing::Test {
+ protected:
+  void SetUp() override { SetCurrentClassManager(Manager.get()); }
+  void TearDown() override {
+    if (Database) Database->GetHost()->SetConnected(false);
+    Database.reset();
+    Server.reset();
+    SetCurrentClassManager(nullptr);
+  }
+  TMsDataBase* Connect() {
+    Server = std::make_unique<TRecordedServer>(QStringList{sMsDefaultDriver});
+    Server->UseFixture(kKeysFixture);
+    ScriptMsHostProbes(*Server);
+    ScriptMsBanner(*Server, "Microsoft SQL Server 2008 R2 (SP2) - 10.50.4000.0 (X64)", "10.50.4000.0",
+                   "Enterprise Edition (64-bit)", 3);
+    Server->On(u"SELECT name FROM ::fn_helpcollations()"_s)
+        .Returns({"name nvarchar(128)"}, {{"SQL_Latin1_General_CP1_CI_AS"}});
+    Database = Manager->ClassMethods()->CreateDatabase();
+    TConnectionOptions* options = Database->GetHost()->GetConnectionOptions();
+    options->SetHost(u"db1"_s);
+    options->SetDatabase(u"sales"_s);
+    options->SetLogin(u"sa"_s);
+    options->SetPassword(u"secret"_s);
+    EXPECT_TRUE(Database->Connect());
+    return dynamic_cast<TMsDataBase*>(Database.get());
+  }
+  // The module's query of the list answered with the fixture's rows of that select.
+  void Answer(TVGObjectClass item, TMetaObject* context, const QString& select) {
+    QString sql;
+    TMetadataFilter filter;
+    GetMsQueryManager()->BuildObjectListQuery(item, context, Database.get(), {}, rfRows, filter, sql);
+    ASSERT_FALSE(sql.isEmpty());
+    TRecordedResult rows = TRecordedFixture::Get(kKeysFixture).Select(select);
+    if (item.InheritsFrom(TMsEncryption::StaticClass())) {
+      // The server's CASE: the protecting object's name, or the kind's for a password and the
+      // master key.
+      for (auto& row : rows.Rows) {
+        const QString type = row[1].toString().trimmed();
+        QVariant name = type == u"ESKP"_s   ? QVariant(u"Password"_s)
+                        : type == u"ESKM"_s ? QVariant(u"Master Key"_s)
+                                            : QVariant();
+        for (size_t i = 2; i < 5 && name.isNull(); ++i)
+          if (!row[i].isNull()) name = row[i];
+        row.push_back(name.isNull() ? QVariant(type) : name);
+      }
+      rows.Columns.push_back(RecordedColumn(u"name"_s, u"nvarchar(128)"_s, true));
+    }
+    Server->On(sql).Returns(rows.Columns, rows.Rows);
+  }
+  TMetaObjectList* Refreshed(TMetaObject* owner, TVGObjectClass item) {
+    TMetaObjectList* list = owner->FindChildMetaList(item);
+    EXPECT_NE(list, nullptr) << item.ClassName().toStdString();
+    if (list) list->Refresh(rfList | rfRows, TMetadataFilter());
+    return list;
+  }
+  template <typename T>
+  static T* Named(TMetaObjectList* list, const QString& name) {
+    for (int i = 0; list && i < list->GetCount(); ++i)
+      if (list->GetItem(i)->GetName() == name) return dynamic_cast<T*>(list->GetItem(i));
+    ADD_FAILURE() << name.toStdString();
+    return nullptr;
+  }
+
+  std::unique_ptr<TDBACoreClassManager> Manager = CreateClassManager(TMsClassManager::ClassRef());
+  std::unique_ptr<TRecordedServer> Server;
+  TOwned<TMetaDatabase> Database;
+};
+
+const char* const kCertificateRows =
+    "SELECT o.certificate_id AS oid, o.name, u.name AS owner, o.pvt_key_encryption_type, "
+    "o.is_active_for_begin_dialog, o.issuer_name, o.subject, o.expiry_date, o.start_date FROM certificates o "
+    "JOIN database_principals u ON u.principal_id = o.principal_id ORDER BY o.name";
+
+}  // namespace
+
+TEST_F(MsKeysCatalog, CertificatesAndAsymmetricKeysLoadWithoutPrivateKeySecrets) {
+  TMsDataBase* db = Connect();
+  ASSERT_NE(db, nullptr);
+  Answer(TMsCertificate::ClassRef(), db, QString::fromLatin1(kCertificateRows));
+  Answer(
+      TMsAsymmetricKey::ClassRef(), db,
+      u"SELECT o.asymmetric_key_id AS oid, o.name, u.name AS owner, o.pvt_key_encryption_type, o.key_length, "
+      u"o.algorithm FROM asymmetric_keys o JOIN database_principals u ON u.principal_id = o.principal_id "
+      u"ORDER BY o.name"_s);
+  TMetaObjectList* certificates = Refreshed(db, TMsCertificate::ClassRef());
+  ASSERT_EQ(certificates->GetCount(), 2);
+  auto* sales = Named<TMsCertificate>(certificates, u"SalesCert"_s);
+  ASSERT_NE(sales, nullptr);
+  EXPECT_EQ(sales->GetOID(), 256);
+  EXPECT_EQ(sales->GetPrivateKeyEncryption(), TMsPrivateKeyContainer::pkPassword);
+  EXPECT_EQ(sales->GetSubject(), u"Sales O'Neil"_s);
+  EXPECT_EQ(sales->GetStartDate(), QDate(2025, 1, 2));
+  EXPECT_EQ(sales->GetExpiryDate(), QDate(2030, 12, 31));
+  EXPECT_TRUE(sales->GetActiveForBeginDialog());
+  EXPECT_TRUE(sales->GetPrivateKeyFile().isEmpty());
+  EXPECT_TRUE(sales->GetDecryptionPassword().isEmpty());
+  auto* shipping = Named<TMsCertificate>(certificates, u"Ship]Cert"_s);
+  ASSERT_NE(shipping, nullptr);
+  EXPECT_FALSE(shipping->GetActiveForBeginDialog());
+  EXPECT_EQ(shipping->GetPrivateKeyEncryptionText(), u"No Private Key"_s);
+
+  TMetaObjectList* asymmetric = Refreshed(db, TMsAsymmetricKey::ClassRef());
+  auto* old = Named<TMsAsymmetricKey>(asymmetric, u"OldKey"_s);
+  ASSERT_NE(old, nullptr);
+  EXPECT_EQ(old->GetAlgorithmText(), u"RSA 512"_s);
+  EXPECT_EQ(old->GetKeyLength(), 512);
+  auto* newer = Named<TMsAsymmetricKey>(asymmetric, u"NewKey"_s);
+  ASSERT_NE(newer, nullptr);
+  EXPECT_EQ(newer->GetAlgorithmSQLName(), u"RSA_2048"_s);
+}
+
+TEST_F(MsKeysCatalog, SymmetricKeysLoadWithTheirEncryptionsAndTheMasterKeyIsKnownByName) {
+  TMsDataBase* db = Connect();
+  ASSERT_NE(db, nullptr);
+  Answer(
+      TMsSymmetricKey::ClassRef(), db,
+      u"SELECT o.symmetric_key_id AS oid, o.name, u.name AS owner, o.key_length, o.key_algorithm, "
+      u"o.create_date, o.modify_date, ke.crypt_type FROM symmetric_keys o JOIN database_principals u ON "
+      u"u.principal_id = o.principal_id LEFT JOIN key_encryptions ke ON ke.key_id = o.symmetric_key_id AND "
+      u"ke.crypt_type = (SELECT MIN(crypt_type) FROM key_encryptions WHERE key_id = o.symmetric_key_id) "
+      u"ORDER BY o.name"_s);
+  Answer(TMsCertificate::ClassRef(), db, QString::fromLatin1(kCertificateRows));
+  TMetaObjectList* keys = Refreshed(db, TMsSymmetricKey::ClassRef());
+  ASSERT_EQ(keys->GetCount(), 3);
+  auto* master = Named<TMsSymmetricKey>(keys, TMsSymmetricKey::MasterKeyName);
+  ASSERT_NE(master, nullptr);
+  EXPECT_TRUE(master->IsMasterKey());
+  EXPECT_EQ(master->GetImageIndex(), 34);
+  auto* card = Named<TMsSymmetricKey>(keys, u"CardKey"_s);
+  ASSERT_NE(card, nullptr);
+  EXPECT_FALSE(card->IsMasterKey());
+  EXPECT_EQ(card->GetAlgorithmSQLName(), u"AES_256"_s);
+  EXPECT_EQ(card->GetKeyLength(), 256);
+  // The code in lower case reads as well.
+  EXPECT_EQ(Named<TMsSymmetricKey>(keys, u"NoteKey"_s)->GetAlgorithmText(), u"AES 128"_s);
+
+  // The card key is protected by the password-protected certificate and by a password.
+  Answer(
+      TMsEncryption::ClassRef(), card,
+      u"SELECT o.key_id AS contoid, o.crypt_type, c.name AS certificate, sk.name AS symmetric_key, ask.name "
+      u"AS asymmetric_key FROM key_encryptions o LEFT JOIN certificates c ON c.thumbprint = o.thumbprint "
+      u"LEFT JOIN symmetric_keys sk ON sk.key_guid = o.thumbprint LEFT JOIN asymmetric_keys ask ON "
+      u"ask.thumbprint = o.thumbprint WHERE o.key_id = 256"_s);
+  TMetaObjectList* encryptions = Refreshed(card, TMsEncryption::ClassRef());
+  ASSERT_EQ(encryptions->GetCount(), 2);
+  auto* byCertificate = Named<TMsEncryption>(encryptions, u"SalesCert"_s);
+  ASSERT_NE(byCertificate, nullptr);
+  EXPECT_EQ(byCertificate->GetKind(), TMsEncryption::ekCertificate);
+  auto* byPassword = Named<TMsEncryption>(encryptions, u"Password"_s);
+  ASSERT_NE(byPassword, nullptr);
+  EXPECT_EQ(byPassword->GetKind(), TMsEncryption::ekPassword);
+
+  // Dropping the password opens the key through the certificate, whose password the user types.
+  Refreshed(db, TMsCertificate::ClassRef());
+  QString drop;
+  byPassword->GetDropScript(drop, false);
+  QFile golden(QStringLiteral(TEST_FIXTURES_DIR "/mssql/keys/drop_password_encryption.sql"));
+  ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << golden.fileName().toStdString();
+  QString expected = QString::fromUtf8(golden.readAll());
+  expected.replace(u"\r\n"_s, u"\n"_s);
+  expected = expected.trimmed().replace(u"\n"_s, u"\r\n"_s);
+  EXPECT_EQ(drop.toStdString(), expected.toStdString());
+  EXPECT_EQ(Statements(drop), QStringList({u"ALTER"_s}));
+}
+
+TEST_F(MsKeysCatalog, AnEncryptionTypeThisProgramDoesNotKnowIsRefusedNamingTheKey) {
+  TMsDataBase* db = Connect();
+  ASSERT_NE(db, nullptr);
+  Answer(TMsSymmetricKey::ClassRef(), db,
+         u"SELECT o.symmetric_key_id AS oid, o.name, u.name AS owner FROM symmetric_keys o JOIN "
+         u"database_principals u ON u.principal_id = o.principal_id WHERE o.name = 'CardKey'"_s);
+  // Refreshed without details: only the list columns.
+  TMetaObjectList* keys = db->FindChildMetaList(TMsSymmetricKey::ClassRef());
+  ASSERT_NE(keys, nullptr);
+  QString sql;
+  TMetadataFilter filter;
+  GetMsQueryManager()->BuildObjectListQuery(TMsSymmetricKey::ClassRef(), db, db, {}, rfList | rfRows, filter,
+                                            sql);
+  auto* card = dynamic_cast<TMsSymmetricKey*>(static_cast<TVGObject*>(keys->AddNew()));
+  card->SetObjectName(u"CardKey"_s);
+  card->SetOID(256);
+  card->SetNew(false);
+  QString encryptions;
+  GetMsQueryManager()->GetKeyEncryptionsQuery(card, db, encryptions);
+  Server->On(encryptions)
+      .Returns({"contoid int", "crypt_type char(4)", "certificate nvarchar(128)",
+                "symmetric_key nvarchar(128)", "asymmetric_key nvarchar(128)", "name nvarchar(128)"},
+               {{256, "EXXX", QVariant(), QVariant(), QVariant(), "EXXX"}});
+  try {
+    card->GetEncryptions()->Refresh(rfList | rfRows, TMetadataFilter());
+    ADD_FAILURE() << "an unknown encryption type loaded";
+  } catch (const Exception& error) {
+    EXPECT_TRUE(error.Message().contains(u"CardKey"_s)) << error.Message().toStdString();
+    EXPECT_TRUE(error.Message().contains(u"EXXX"_s)) << error.Message().toStdString();
+  }
 }
