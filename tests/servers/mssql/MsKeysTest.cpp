@@ -676,3 +676,62 @@ TEST_F(MsKeysCatalog, AnEncryptionTypeThisProgramDoesNotKnowIsRefusedNamingTheKe
     EXPECT_TRUE(error.Message().contains(u"EXXX"_s)) << error.Message().toStdString();
   }
 }
+
+// The passwords reach the server only in the statements of a save, quotes doubled; the SQL monitor
+// sees the mask, and the model keeps none of them afterwards.
+TEST_F(MsKeysCatalog, PasswordsGoOnlyToTheServer) {
+  TMsDataBase* db = Connect();
+  ASSERT_NE(db, nullptr);
+  const QString create =
+      u"CREATE ASYMMETRIC KEY [AKey]\r\n  WITH ALGORITHM = RSA_2048\r\n  ENCRYPTION BY PASSWORD = 'pa''ss'"_s;
+  Server->On(create).NoResultSet();
+  TMetaObjectList* list = db->FindChildMetaList(TMsAsymmetricKey::ClassRef());
+  ASSERT_NE(list, nullptr);
+  auto* key = dynamic_cast<TMsAsymmetricKey*>(static_cast<TVGObject*>(list->AddNew()));
+  key->SetObjectName(u"AKey"_s);
+  key->SetPrivateKeyEncryption(TMsPrivateKeyContainer::pkPassword);
+  key->SetPassword(u"pa'ss"_s);
+  ASSERT_TRUE(key->GetPassword()->IsEditable());
+  QString shown;
+  key->GetApplyScript(shown);
+  EXPECT_TRUE(shown.contains(u"PASSWORD = '******'"_s)) << shown.toStdString();
+  EXPECT_FALSE(shown.contains(u"pa"_s)) << shown.toStdString();
+
+  TMsSQLMonitor monitor;
+  QStringList traced;
+  monitor.AddConnection(Database->GetHost()->GetConnection());
+  monitor.OnTrace = [&traced](QString& statement, QString&) { traced << statement; };
+  monitor.SetActive(true);
+  const int before = int(Server->Statements().size());
+  ASSERT_TRUE(key->SaveChanges(false));
+  QStringList sent = Server->Statements().mid(before);
+  sent.removeAll(u"SELECT 1"_s);
+  EXPECT_EQ(sent, QStringList{create});
+  EXPECT_FALSE(traced.join(u'|').contains(u"pa"_s)) << traced.join(u'|').toStdString();
+  EXPECT_TRUE(traced.join(u'|').contains(u"CREATE ASYMMETRIC KEY [AKey]"_s))
+      << traced.join(u'|').toStdString();
+  QString kept;
+  key->GetPassword()->GetPlainText(kept);
+  EXPECT_TRUE(kept.isEmpty());
+
+  // Both private-key passwords of the saved key change in one statement.
+  const QString alter =
+      u"ALTER ASYMMETRIC KEY [AKey]\r\n  WITH PRIVATE KEY (\r\n    DECRYPTION BY PASSWORD = 'o''ld',\r\n    "
+      u"ENCRYPTION BY PASSWORD = 'n''ew')"_s;
+  Server->On(alter).NoResultSet();
+  key->SetNew(false);
+  key->ClearChanges();
+  key->SetDecryptionPassword(u"o'ld"_s);
+  key->SetEncryptionPassword(u"n'ew"_s);
+  traced.clear();
+  const int beforeAlter = int(Server->Statements().size());
+  ASSERT_TRUE(key->SaveChanges(false));
+  monitor.SetActive(false);
+  sent = Server->Statements().mid(beforeAlter);
+  sent.removeAll(u"SELECT 1"_s);
+  EXPECT_EQ(sent, QStringList{alter});
+  EXPECT_FALSE(traced.join(u'|').contains(u"ld'"_s) || traced.join(u'|').contains(u"ew'"_s))
+      << traced.join(u'|').toStdString();
+  EXPECT_TRUE(key->GetDecryptionPassword().isEmpty());
+  EXPECT_TRUE(key->GetEncryptionPassword().isEmpty());
+}
