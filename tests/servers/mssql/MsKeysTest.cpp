@@ -735,3 +735,47 @@ TEST_F(MsKeysCatalog, PasswordsGoOnlyToTheServer) {
   EXPECT_TRUE(key->GetDecryptionPassword().isEmpty());
   EXPECT_TRUE(key->GetEncryptionPassword().isEmpty());
 }
+
+// A new key's encryptions are part of its CREATE statement: its apply script adds none of them again.
+TEST_F(MsKeyScripts, NewKeyAppliesOneCreateWithItsEncryptions) {
+  auto* key = Add<TMsSymmetricKey>(Db, u"Key1"_s, true);
+  key->SetAlgorithm(TMsSymmetricKey::kaAES128);
+  Encrypt(key, TMsEncryption::ekCertificate, u"Cert1"_s, true);
+  Encrypt(key, TMsEncryption::ekPassword, u"Password"_s, true)->SetPassword(u"pw"_s);
+  EXPECT_EQ(Apply(key),
+            u"CREATE SYMMETRIC KEY [Key1]\r\n  WITH ALGORITHM = AES_128\r\n  ENCRYPTION BY CERTIFICATE "
+            u"[Cert1],\r\n    "
+            u"PASSWORD = '******'\r\nGO"_s);
+}
+
+TEST_F(MsKeyScripts, CreateScriptsMatchTheGoldenFile) {
+  auto* master = Add<TMsSymmetricKey>(Db, u"m"_s, true);
+  master->SetMasterKey(true);
+  master->SetPassword(u"secret"_s);
+  auto* certificate = Add<TMsCertificate>(Db, u"Sales]Cert"_s, true);
+  certificate->SetSubject(u"O'Neil"_s);
+  certificate->SetExpiryDate(QDate(2030, 12, 31));
+  certificate->SetActiveForBeginDialog(false);
+  auto* fromFile = Add<TMsCertificate>(Db, u"FromFile"_s, true);
+  fromFile->SetSourceKind(TMsPrivateKeyContainer::skFile);
+  fromFile->SetSource(u"C:\\keys\\o'neil.cer"_s);
+  fromFile->SetPrivateKeyFile(u"C:\\keys\\o'neil.pvk"_s);
+  fromFile->SetDecryptionPassword(u"secret"_s);
+  auto* asymmetric = Add<TMsAsymmetricKey>(Db, u"AKey"_s, true);
+  auto* key = Add<TMsSymmetricKey>(Db, u"CardKey"_s, true);
+  key->SetAlgorithmText(u"AES 256"_s);
+  Encrypt(key, TMsEncryption::ekCertificate, u"Sales]Cert"_s, true);
+  Encrypt(key, TMsEncryption::ekAsymmetricKey, u"AKey"_s, true);
+  QString script;
+  for (TMetaObject* object :
+       std::initializer_list<TMetaObject*>{master, certificate, fromFile, asymmetric, key})
+    script += (script.isEmpty() ? QString() : u"\r\n\r\n"_s) + Definition(object);
+  QFile golden(QStringLiteral(TEST_FIXTURES_DIR "/mssql/keys/create_keys.sql"));
+  ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << golden.fileName().toStdString();
+  QString expected = QString::fromUtf8(golden.readAll());
+  expected.replace(u"\r\n"_s, u"\n"_s);
+  expected = expected.trimmed().replace(u"\n"_s, u"\r\n"_s);
+  EXPECT_EQ(script.toStdString(), expected.toStdString());
+  EXPECT_FALSE(script.contains(u"secret"_s));
+  EXPECT_EQ(Statements(script), QStringList(5, u"CREATE"_s));
+}
