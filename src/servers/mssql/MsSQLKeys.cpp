@@ -617,7 +617,8 @@ void TMsSymmetricKey::GetDefinition(QString& text) {
     return;
   }
   QStringList with;
-  if (!FKeySource.isEmpty()) with << u"KEY_SOURCE = "_s + MsQuoteString(FKeySource);
+  // The key source regenerates the key's material wherever it is used: a secret like a password.
+  if (!FKeySource.isEmpty()) with << u"KEY_SOURCE = "_s + MsPasswordLiteral(this, FKeySource);
   if (!FIdentityValue.isEmpty()) with << u"IDENTITY_VALUE = "_s + MsQuoteString(FIdentityValue);
   with << u"ALGORITHM = "_s + GetAlgorithmSQLName();
   QStringList by;
@@ -661,7 +662,7 @@ void TMsSymmetricKey::ApplyChanges() {
   GetApplyScript(script);
   QString plain;
   PlainText(GetPassword(), plain);
-  QStringList secrets{plain};
+  QStringList secrets{plain, FKeySource};
   if (TMetaObjectList* list = FEncryptions.get())
     for (int i = 0; i < list->GetCount(); ++i)
       if (auto* encryption = dynamic_cast<TMsEncryption*>(list->GetItem(i));

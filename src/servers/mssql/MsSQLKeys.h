@@ -10,7 +10,8 @@
 //
 // Secrets: every password (the one protecting a new private key or master key, the private key's
 // old and new passwords, a password encryption) shows as '******' in any script that is shown or
-// saved; only the statements sent while the object is saved carry it, and the SQL monitor and
+// saved, and so does a symmetric key's KEY_SOURCE (the phrase its material is made from); only the
+// statements sent while the object is saved carry them, and the SQL monitor and
 // errors see it masked. A script that needs a password the program does not know (opening a key to
 // change its encryptions) writes the mask with an instruction in a comment where the user must act.
 //

@@ -384,7 +384,7 @@ TEST_F(MsKeyScripts, NewSymmetricKeyListsItsOptionsAndEncryptions) {
   TMsEncryption* password = Encrypt(key, TMsEncryption::ekPassword, u"Password"_s, true);
   password->SetPassword(u"hidden"_s);
   EXPECT_EQ(Definition(key),
-            u"CREATE SYMMETRIC KEY [Key]]1]\r\n  WITH KEY_SOURCE = 'pass''phrase',\r\nIDENTITY_VALUE = "
+            u"CREATE SYMMETRIC KEY [Key]]1]\r\n  WITH KEY_SOURCE = '******',\r\nIDENTITY_VALUE = "
             u"'id',\r\nALGORITHM = AES_256\r\n  ENCRYPTION BY CERTIFICATE [Cert1],\r\n    PASSWORD = "
             u"'******'\r\nGO"_s);
   key->SetAlgorithmText(u"triple des"_s);
