@@ -924,7 +924,8 @@ void TMsEncryption::LoadFromQuery(TEngQuery* query, int flags) {
 void TMsEncryption::GetDefinition(QString& text) {
   text.clear();
   TMsSymmetricKey* key = GetKey();
-  if (!key) return;
+  // A new key's encryptions are clauses of its CREATE statement.
+  if (!key || key->IsNew()) return;
   text = key->GetOpeningPart(this);
   const QString add = u"ADD ENCRYPTION BY "_s + GetEncryptingClause();
   MsAppendStatement(text, key->IsMasterKey()
@@ -935,7 +936,8 @@ void TMsEncryption::GetDefinition(QString& text) {
 void TMsEncryption::GetDropScript(QString& text, bool) {
   text.clear();
   TMsSymmetricKey* key = GetKey();
-  if (!key) return;
+  // A new key's encryptions are clauses of its CREATE statement.
+  if (!key || key->IsNew()) return;
   text = key->GetOpeningPart(this);
   // A dropped password is never known here: the mask stands where the user types it.
   const QString drop =

@@ -741,7 +741,10 @@ TEST_F(MsKeyScripts, NewKeyAppliesOneCreateWithItsEncryptions) {
   auto* key = Add<TMsSymmetricKey>(Db, u"Key1"_s, true);
   key->SetAlgorithm(TMsSymmetricKey::kaAES128);
   Encrypt(key, TMsEncryption::ekCertificate, u"Cert1"_s, true);
-  Encrypt(key, TMsEncryption::ekPassword, u"Password"_s, true)->SetPassword(u"pw"_s);
+  TMsEncryption* password = Encrypt(key, TMsEncryption::ekPassword, u"Password"_s, true);
+  password->SetPassword(u"pw"_s);
+  EXPECT_TRUE(Definition(password).isEmpty());
+  EXPECT_TRUE(Drop(password).isEmpty());
   EXPECT_EQ(Apply(key),
             u"CREATE SYMMETRIC KEY [Key1]\r\n  WITH ALGORITHM = AES_128\r\n  ENCRYPTION BY CERTIFICATE "
             u"[Cert1],\r\n    "
