@@ -1,4 +1,5 @@
 #include "MsSQLDatabase.h"
+#include "MsSQLKeys.h"
 #include "MsSQLPermissions.h"
 
 #include "DBACoreClassManager.h"
@@ -360,6 +361,7 @@ TMsDataBase::TMsDataBase(TVGObject* parent) : TMetaDatabase(parent) {
   MsRegisterTableClasses();
   MsRegisterRoutineClasses();
   MsRegisterPrincipalClasses();
+  MsRegisterKeyClasses();
   FExtendedProperties =
       std::make_unique<TExtendedPropertiesContainer>(this, TMsSQLObjectLevelInformation::Make);
   // The framework's database lists as this kind has them (users, roles, filegroups ...): the base
@@ -367,7 +369,10 @@ TMsDataBase::TMsDataBase(TVGObject* parent) : TMetaDatabase(parent) {
   CreateDatabaseLists();
 }
 
-TMsDataBase::~TMsDataBase() = default;
+TMsDataBase::~TMsDataBase() {
+  for (TOwned<TMetaObjectList>* list : {&FCertificates, &FAsymmetricKeys, &FSymmetricKeys})
+    SetupChildList(false, *list, -1, false, {}, {});
+}
 
 TMsSQL2005AvailableDatabasePermissions* TMsDataBase::GetAvailableDatabasePermissions() {
   if (!FAvailableDatabasePermissions)
@@ -930,6 +935,20 @@ void TMsDataBase::AfterConnect() {
     }
   }
   FHasExtendedProperties = v >= 9 ? (!IsAzure() || v >= 12) : v == 8;
+  // The edition is known only now (an Azure database below 12.0 has no keys).
+  SetupKeyLists();
+}
+
+void TMsDataBase::CreateDatabaseLists() {
+  TMetaDatabase::CreateDatabaseLists();
+  SetupKeyLists();
+}
+
+void TMsDataBase::SetupKeyLists() {
+  const bool keys = SupportsEncryptionObjects();
+  SetupChildList(keys, FCertificates, -1, false, TMsCertificates::ClassRef(), TMsCertificate::ClassRef());
+  SetupChildList(keys, FAsymmetricKeys, -1, false, TMsAsymmetricKeys::ClassRef(), TMsAsymmetricKey::ClassRef());
+  SetupChildList(keys, FSymmetricKeys, -1, false, TMsSymmetricKeys::ClassRef(), TMsSymmetricKey::ClassRef());
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -264,8 +264,16 @@ class TMsDataBase : public TMetaDatabase {
   // The framework's fields, then the settings of the catalog row (see the implementation).
   void LoadFromQuery(TEngQuery* query, int flags) override;
   void AfterConnect() override;
+  // The framework's lists, then the module's lists that depend on the server (certificates and
+  // keys ...).
+  void CreateDatabaseLists() override;
 
  private:
+  // Certificates, asymmetric and symmetric keys where the database has them.
+  void SetupKeyLists();
+  TOwned<TMetaObjectList> FCertificates;
+  TOwned<TMetaObjectList> FAsymmetricKeys;
+  TOwned<TMetaObjectList> FSymmetricKeys;
   TMsDatabaseSettings FSettings;
   QDateTime FCreateDate;
   bool FFullTextEnabled = false;

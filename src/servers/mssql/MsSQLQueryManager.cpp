@@ -1104,6 +1104,8 @@ void M::BuildObjectListQuery(TVGObjectClass itemClass, TMetaObject* object, TMet
     GetDatabasePermissionsQuery(object, database, text);
     return;
   }
+  // Keys, certificates and their encryptions, credentials and CLR DDL triggers.
+  if (BuildKeyListQuery(itemClass, object, database, flags, text)) return;
   // The available permissions are read by their lists, not by the loader.
   if (itemClass.InheritsFrom(TMsSQL2005Permission::StaticClass())) return;
   // Bound defaults and the other module kinds get their queries later: nothing to load yet.

@@ -498,6 +498,35 @@ class TMsQueryManager : public TDBACoreQueryManager {
     // database's trigger, sys.server_events (trigger events only) for a server's, by the trigger's
     // object id. Empty for any other object.
     virtual void GetTriggerEventsQuery(TMetaObject* object, TMetaDatabase* database, QString& text) const;
+    // --- Keys, certificates, credentials and DDL triggers (2005 and later; empty before).
+    // Certificates, symmetric keys and asymmetric keys of the database, or the one the object is,
+    // where the database has them (TMsDataBase::SupportsEncryptionObjects): "oid", "name", "owner",
+    // the kind's own columns ("pvt_key_encryption_type" of certificates and asymmetric keys) and,
+    // with details, the detail columns of its catalog view.
+    void GetCertificatesQuery(TMetaObject* object, TMetaDatabase* database, int flags, QString& text) const;
+    void GetSymmetricKeysQuery(TMetaObject* object, TMetaDatabase* database, int flags, QString& text) const;
+    void GetAsymmetricKeysQuery(TMetaObject* object, TMetaDatabase* database, int flags, QString& text) const;
+    // The encryptions that protect symmetric keys: "contoid" (the key), "crypt_type" and the name of
+    // the protecting certificate, symmetric key or asymmetric key; for the database every key's, for
+    // a symmetric key its own, for one encryption that one (its key's id and its kind's code).
+    void GetKeyEncryptionsQuery(TMetaObject* object, TMetaDatabase* database, QString& text) const;
+    // The server's credentials (a credential object: that one): "oid", "name",
+    // "credential_identity", "create_date", "modify_date".
+    void GetCredentialsQuery(TMetaObject* object, TMetaDatabase* database, QString& text) const;
+    // The DDL triggers, T-SQL (clr false) or CLR, of the database (never a table's), of the server
+    // (object: the server), or the one trigger the object is: "oid", "name", "create_date",
+    // "modify_date", "is_disabled", "encrypted", the comment; with details the module text or the
+    // assembly method.
+    void GetDDLTriggersQuery(TMetaObject* object, TMetaDatabase* database, bool clr, int flags,
+                             QString& text) const;
+    void GetSystemTriggersQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                                int flags, QString& text) const override;
+    // The DDL event types: of the server (object: the server) or of the database, every type the
+    // server knows; of a DDL trigger, the events it fires on ("contoid", "type", "name").
+    void GetDDLEventsQuery(TMetaObject* object, TMetaDatabase* database, QString& text) const;
+    // The query of the item class when it is one of the kinds above (true), else false.
+    bool BuildKeyListQuery(TVGObjectClass itemClass, TMetaObject* object, TMetaDatabase* database, int flags,
+                           QString& text) const;
     // Key columns (keyColumns) or included columns of indexes.
     virtual void GetIndexColumnsQuery(TMetaObject* object, TMetaDatabase* database, bool keyColumns,
                                       QString& text) const;

@@ -6,7 +6,9 @@
 #include "MetaServer.h"
 #include "MsSQLCommon.h"
 #include "MsSQLDatabase.h"
+#include "MsSQLKeys.h"
 #include "MsSQLServer.h"
+#include "MsSQLTriggers.h"
 #include "uException.h"
 
 using namespace Qt::StringLiterals;
@@ -263,4 +265,198 @@ QString M::GetAvailableDatabasePermissionsQuery() const {
 
 QString M::GetAvailableServerPermissionsQuery() const {
   return BuiltinPermissionsQuery(QStringLiteral("SERVER"));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Keys, certificates, credentials and DDL triggers
+
+namespace {
+
+// The database's keys and certificates exist from 2005 on, on Azure from its 12.0 level.
+TMsDataBase* EncryptionDatabase(TMetaDatabase* database) {
+  auto* db = dynamic_cast<TMsDataBase*>(database);
+  return db && db->SupportsEncryptionObjects() ? db : nullptr;
+}
+
+// The list of one kind of key or certificate: its id and name, the owner, the kind's own items;
+// the one object the context is, else ordered by name.
+QString KeyListQuery(TMetaObject* object, TVGObjectClass itemClass, const QString& view,
+                     const QString& idColumn, const QStringList& items, const QStringList& details, int flags,
+                     const QStringList& detailJoins = {}) {
+  TMsSelectQueryBuilder b;
+  b.AddField(u"o."_s + idColumn, QStringLiteral("oid"));
+  b.AddField(QStringLiteral("o.name"));
+  b.AddField(QStringLiteral("u.name"), QStringLiteral("owner"));
+  for (const QString& item : items) b.AddField(item);
+  b.SetFrom(view + u" o"_s);
+  b.AddJoin(jkInner, QStringLiteral("sys.database_principals u"),
+            QStringLiteral("u.principal_id = o.principal_id"));
+  if (IsDetail(flags)) {
+    for (const QString& item : details) b.AddField(item);
+    for (int i = 0; i + 1 < detailJoins.size(); i += 2)
+      b.AddJoin(jkLeftOuter, detailJoins[i], detailJoins[i + 1]);
+  }
+  if (object && object->GetObjectClass().InheritsFrom(itemClass))
+    b.AddWhere(u"o."_s + idColumn + u" = "_s + QString::number(object->GetOID()));
+  else
+    b.SetOrderBy(QStringLiteral("o.name"));
+  return b.GetSQL(false);
+}
+
+}  // namespace
+
+void M::GetCertificatesQuery(TMetaObject* object, TMetaDatabase* database, int flags, QString& text) const {
+  text.clear();
+  if (!EncryptionDatabase(database)) return;
+  text = KeyListQuery(object, TMsCertificate::ClassRef(), u"sys.certificates"_s, u"certificate_id"_s,
+                      {u"o.pvt_key_encryption_type"_s},
+                      {u"o.is_active_for_begin_dialog"_s, u"o.issuer_name"_s, u"o.subject"_s,
+                       u"o.expiry_date"_s, u"o.start_date"_s},
+                      flags);
+}
+
+void M::GetSymmetricKeysQuery(TMetaObject* object, TMetaDatabase* database, int flags, QString& text) const {
+  text.clear();
+  if (!EncryptionDatabase(database)) return;
+  // One row per key: the first of its encryptions says how it is protected (a join with every
+  // encryption would list a key once per encryption).
+  text = KeyListQuery(object, TMsSymmetricKey::ClassRef(), u"sys.symmetric_keys"_s, u"symmetric_key_id"_s, {},
+                      {u"o.key_length"_s, u"o.key_algorithm"_s, u"o.create_date"_s, u"o.modify_date"_s,
+                       u"(SELECT MIN(ke.crypt_type) FROM sys.key_encryptions ke WHERE ke.key_id = "
+                       u"o.symmetric_key_id) AS crypt_type"_s},
+                      flags);
+}
+
+void M::GetAsymmetricKeysQuery(TMetaObject* object, TMetaDatabase* database, int flags, QString& text) const {
+  text.clear();
+  if (!EncryptionDatabase(database)) return;
+  text = KeyListQuery(object, TMsAsymmetricKey::ClassRef(), u"sys.asymmetric_keys"_s, u"asymmetric_key_id"_s,
+                      {u"o.pvt_key_encryption_type"_s}, {u"o.key_length"_s, u"o.algorithm"_s}, flags);
+}
+
+void M::GetKeyEncryptionsQuery(TMetaObject* object, TMetaDatabase* database, QString& text) const {
+  text.clear();
+  if (!EncryptionDatabase(database)) return;
+  TMsSelectQueryBuilder b;
+  b.AddField(QStringLiteral("o.key_id"), QStringLiteral("contoid"));
+  b.AddField(QStringLiteral("o.crypt_type"));
+  b.AddField(QStringLiteral("c.name"), QStringLiteral("certificate"));
+  b.AddField(QStringLiteral("sk.name"), QStringLiteral("symmetric_key"));
+  b.AddField(QStringLiteral("ask.name"), QStringLiteral("asymmetric_key"));
+  // The loader matches rows to objects by name: the protecting object's, or the kind's own for a
+  // password and the master key (what the encryption is called once read).
+  b.AddField(
+      QStringLiteral("CASE o.crypt_type WHEN 'ESKP' THEN 'Password' WHEN 'ESKM' THEN 'Master Key' ELSE "
+                     "COALESCE(c.name, sk.name, ask.name, o.crypt_type) END"),
+      QStringLiteral("name"));
+  b.SetFrom(QStringLiteral("sys.key_encryptions o"));
+  b.AddJoin(jkLeftOuter, QStringLiteral("sys.certificates c"), QStringLiteral("c.thumbprint = o.thumbprint"));
+  b.AddJoin(jkLeftOuter, QStringLiteral("sys.symmetric_keys sk"),
+            QStringLiteral("CONVERT(varbinary(max), sk.key_guid) = o.thumbprint"));
+  b.AddJoin(jkLeftOuter, QStringLiteral("sys.asymmetric_keys ask"),
+            QStringLiteral("ask.thumbprint = o.thumbprint"));
+  if (auto* encryption = dynamic_cast<TMsEncryption*>(object)) {
+    TMsSymmetricKey* key = encryption->GetKey();
+    if (!key) return;
+    const QString code = TMsEncryption::CodeOfKind(encryption->GetKind());
+    // The service master key protects no database key: nothing to read.
+    if (code.isEmpty()) return;
+    b.AddWhere(u"o.key_id = "_s + QString::number(key->GetOID()));
+    b.AddWhere(u"o.crypt_type = "_s + MsQuoteString(code));
+  } else if (auto* key = dynamic_cast<TMsSymmetricKey*>(object)) {
+    b.AddWhere(u"o.key_id = "_s + QString::number(key->GetOID()));
+  } else if (object && object != database) {
+    return;
+  } else {
+    b.SetOrderBy(QStringLiteral("o.key_id"));
+  }
+  text = b.GetSQL(false);
+}
+
+void M::GetCredentialsQuery(TMetaObject* object, TMetaDatabase* database, QString& text) const {
+  text.clear();
+  auto* db = dynamic_cast<TMsDataBase*>(database);
+  if (!db || db->GetMajorVersion() < 9) return;
+  TMsSelectQueryBuilder b;
+  b.AddField(QStringLiteral("credential_id"), QStringLiteral("oid"));
+  b.AddFields({u"name"_s, u"credential_identity"_s, u"create_date"_s, u"modify_date"_s});
+  b.SetFrom(QStringLiteral("sys.credentials"));
+  // The server, or one credential of it.
+  if (object && !dynamic_cast<TMetaServer*>(object) && object != database)
+    b.AddWhere(u"credential_id = "_s + QString::number(object->GetOID()));
+  else
+    b.SetOrderBy(QStringLiteral("name"));
+  text = b.GetSQL(false);
+}
+
+void M::GetDDLTriggersQuery(TMetaObject* object, TMetaDatabase* database, bool clr, int flags,
+                            QString& text) const {
+  text.clear();
+  auto* db = dynamic_cast<TMsDataBase*>(database);
+  if (!db || db->GetMajorVersion() < 9) return;
+  auto* trigger = dynamic_cast<TMsBaseSystemTrigger*>(object);
+  const bool serverLevel =
+      dynamic_cast<TMetaServer*>(object) != nullptr || (trigger && trigger->IsServerTrigger());
+  QString fields = QStringLiteral("o.object_id AS oid, o.name, o.create_date, o.modify_date, o.is_disabled");
+  QString joins;
+  MsAppendCommentJoinText(fields, joins, db, QString(), QString(), u"0"_s);
+  if (IsDetail(flags)) {
+    if (clr)
+      MsAppendAssemblyModuleText(fields, joins, db, serverLevel, QString());
+    else
+      MsAppendDefinitionText(fields, joins, db, serverLevel, false);
+  }
+  MsAppendEncryptedText(fields, joins, db, serverLevel);
+  QStringList where;
+  where << (clr ? u"o.type = 'TA'"_s : u"o.type = 'TR'"_s);
+  if (!serverLevel) where.prepend(u"o.parent_class = 0"_s);
+  if (trigger) where << u"o.name = "_s + MsUnicodeLiteral(trigger->GetName());
+  text = u"SELECT %1 FROM %2%3 WHERE %4"_s.arg(
+      fields, serverLevel ? u"sys.server_triggers o"_s : u"sys.triggers o"_s, joins, where.join(u" AND "_s));
+}
+
+void M::GetSystemTriggersQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass, int flags,
+                               QString& text) const {
+  GetDDLTriggersQuery(object, database, false, flags, text);
+}
+
+void M::GetDDLEventsQuery(TMetaObject* object, TMetaDatabase* database, QString& text) const {
+  text.clear();
+  auto* db = dynamic_cast<TMsDataBase*>(database);
+  if (!db || db->GetMajorVersion() < 9 || !object) return;
+  TMsSelectQueryBuilder b;
+  b.AddField(QStringLiteral("o.object_id"), QStringLiteral("contoid"));
+  b.AddField(QStringLiteral("o.type"));
+  b.AddField(QStringLiteral("o.type_desc"), QStringLiteral("name"));
+  if (dynamic_cast<TMetaServer*>(object)) {
+    b.SetFrom(QStringLiteral("sys.server_events o"));
+    b.SetOrderBy(QStringLiteral("o.object_id"));
+  } else if (dynamic_cast<TMetaDatabase*>(object)) {
+    b.SetFrom(QStringLiteral("sys.events o"));
+    b.SetOrderBy(QStringLiteral("o.object_id"));
+  } else if (auto* trigger = dynamic_cast<TMsBaseSystemTrigger*>(object)) {
+    b.SetFrom(trigger->IsServerTrigger() ? u"sys.server_events o"_s : u"sys.trigger_events o"_s);
+    b.AddWhere(u"o.object_id = "_s + QString::number(trigger->GetOID()));
+    b.SetOrderBy(QStringLiteral("o.type"));
+  } else {
+    return;
+  }
+  text = b.GetSQL(false);
+}
+
+bool M::BuildKeyListQuery(TVGObjectClass itemClass, TMetaObject* object, TMetaDatabase* database, int flags,
+                          QString& text) const {
+  if (itemClass.InheritsFrom(TMsCertificate::StaticClass()))
+    GetCertificatesQuery(object, database, flags, text);
+  else if (itemClass.InheritsFrom(TMsAsymmetricKey::StaticClass()))
+    GetAsymmetricKeysQuery(object, database, flags, text);
+  else if (itemClass.InheritsFrom(TMsSymmetricKey::StaticClass()))
+    GetSymmetricKeysQuery(object, database, flags, text);
+  else if (itemClass.InheritsFrom(TMsEncryption::StaticClass()))
+    GetKeyEncryptionsQuery(object, database, text);
+  else if (itemClass.InheritsFrom(TMsCLRSystemTrigger::StaticClass()))
+    GetDDLTriggersQuery(object, database, true, flags, text);
+  else
+    return false;
+  return true;
 }
