@@ -1,4 +1,5 @@
 #include "MsSQLDatabase.h"
+#include "MsSQLFiles.h"
 #include "MsSQLPermissions.h"
 
 #include "DBACoreClassManager.h"
@@ -364,6 +365,7 @@ TMsDataBase::TMsDataBase(TVGObject* parent) : TMetaDatabase(parent) {
   // The framework's database lists as this kind has them (users, roles, filegroups ...): the base
   // constructor asked the base's answers.
   CreateDatabaseLists();
+  CreateStorageLists();
 }
 
 TMsDataBase::~TMsDataBase() = default;
@@ -431,6 +433,7 @@ void TMsDataBase::TClassMethods::GetChildClasses(TVGClassList& classes, int serv
   TMetaDatabase::TClassMethods::GetChildClasses(classes, serverVersion);
   classes.Add(TMsNameSpace::ClassRef());
   if (serverVersion >= 8000000) classes.Add(TMsExtendedProperty::ClassRef());
+  MsAddStorageChildClasses(classes, serverVersion);
 }
 
 int TMsDataBase::GetMajorVersion() {
@@ -922,6 +925,8 @@ void TMsDataBase::AfterConnect() {
     }
   }
   FHasExtendedProperties = v >= 9 ? (!IsAzure() || v >= 12) : v == 8;
+  // The kinds the server has are known now.
+  CreateStorageLists();
 }
 
 // ---------------------------------------------------------------------------------------------------
