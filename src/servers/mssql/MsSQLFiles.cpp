@@ -383,8 +383,13 @@ void TMsDataFiles::GetFileSpecs(const QString& fileGroup, QString& text) {
   QStringList specs;
   for (int i = 0; i < GetCount(); ++i) {
     auto* file = dynamic_cast<TMsDataFile*>(GetItem(i));
-    if (file && file->GetFileGroupStr().compare(fileGroup, Qt::CaseInsensitive) == 0)
-      specs << file->GetFileSpec();
+    if (!file) continue;
+    // Log files belong to no filegroup (a new one still carries the default PRIMARY): they are
+    // asked for with the empty name.
+    const bool match = file->IsLogFile()
+                           ? fileGroup.isEmpty()
+                           : file->GetFileGroupStr().compare(fileGroup, Qt::CaseInsensitive) == 0;
+    if (match) specs << file->GetFileSpec();
   }
   text = specs.join(QStringLiteral(",\r\n"));
 }

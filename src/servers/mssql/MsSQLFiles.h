@@ -188,7 +188,8 @@ class TMsDataFiles : public TMetaObjectList {
   VG_OBJECT(TMsDataFiles, TMetaObjectList)
  public:
   using TMetaObjectList::TMetaObjectList;
-  // The specifications of the files of the filegroup (any letter case), joined by ",\r\n".
+  // The specifications of the data files of the filegroup (any letter case), or with an empty
+  // name of the log files, joined by ",\r\n".
   void GetFileSpecs(const QString& fileGroup, QString& text);
 };
 

@@ -228,6 +228,7 @@ void TMsTablePartitionFileGroup::Assign(TObject* source) {
 
 TMsTablePartitionFileGroups::TMsTablePartitionFileGroups(TVGObject* parent)
     : TSimpleMetaObjectList(parent), FObjectCompression(MakeOwned<TObjectCompressionMode>(this)) {
+  SetItemClass(TMsTablePartitionFileGroup::ClassRef());
   SetVisible(false);
   FObjectCompression->SetValue(TCompressionMode::cmNone);
   FObjectCompression->SaveOriginalValues();
