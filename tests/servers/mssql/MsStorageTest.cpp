@@ -15,8 +15,10 @@
 #include "MsSQLPartitions.h"
 #include "MsSQLQueryManager.h"
 #include "MsSQLStorage.h"
+#include "SQLGrammarTestUtils.h"
 #include "uDataFields.h"
 #include "uException.h"
+#include "uMSSql.h"
 #include "uMsSQLConnectionOptions.h"
 #include "uParser.h"
 #include "uSAMsSQL.h"
@@ -640,4 +642,63 @@ TEST_F(MsStorage, FullTextCatalogs) {
   EXPECT_EQ(Classified(Definition(fresh)), QStringList({"CREATE"}));
   EXPECT_EQ(Heads(script),
             QStringList({"CREATE FULLTEXT CATALOG", "ALTER FULLTEXT CATALOG", "ALTER FULLTEXT CATALOG"}));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Catalog queries
+
+TEST_F(MsStorage, ListQueriesParseAndFollowTheGeneration) {
+  auto* function = Add<TMsPartitionFunction>(Db->GetPartitionFunctions(), u"pf'1"_s);
+  auto* scheme = Add<TMsPartitionScheme>(Db->GetPartitionSchemes(), u"ps"_s);
+  auto* catalog = Add<TMsFullTextCatalog>(Db->GetFullTextCatalogs(), u"cat"_s);
+  auto* file = Add<TMsDataFile>(Db->GetDataFiles(), u"f"_s);
+  struct TKind {
+    TVGObjectClass Item;
+    TMetaObject* Context;
+    bool Partitioning;
+  } const kinds[] = {
+      {TMsDataFile::ClassRef(), Db, false},
+      {TMsDataFile::ClassRef(), file, false},
+      {TMsPartitionFunction::ClassRef(), Db, true},
+      {TMsPartitionFunction::ClassRef(), function, true},
+      {TMsPartitionRange::ClassRef(), function, true},
+      {TMsPartitionScheme::ClassRef(), Db, true},
+      {TMsPartitionFileGroup::ClassRef(), scheme, true},
+      {TMsFullTextCatalog::ClassRef(), Db, true},
+      {TMsFullTextCatalog::ClassRef(), catalog, true},
+  };
+  struct TGeneration {
+    int Major;
+    int Edition;
+    bool Files;
+    bool Partitioning;
+  } const generations[] = {
+      {8, 3, true, false},    // 2000: files, no partitioning or catalogs of this kind
+      {10, 3, true, true},    // 2008 R2
+      {10, 4, true, false},   // Express has neither partitioning nor full-text search
+      {11, 5, false, false},  // Azure below 12: none of them
+      {12, 5, true, true},
+  };
+  TSQLParse<TMSSQLGrammar> parse;
+  for (const TGeneration& g : generations) {
+    Db->GetHost()->SetServerVersion(PackServerVersion(g.Major, 0, 0, 0));
+    Db->SetEngineEdition(g.Edition);
+    for (const TKind& kind : kinds)
+      for (int flags : {0, kMsDetailsFlag}) {
+        QString sql;
+        TMetadataFilter filter;
+        GetMsQueryManager()->BuildObjectListQuery(kind.Item, kind.Context, Db, kind.Item, flags, filter, sql);
+        const std::string where = std::to_string(g.Major) + "/" + std::to_string(g.Edition) + " " +
+                                  kind.Item.ClassName().toStdString() + ": " + sql.toStdString();
+        const bool wanted = kind.Partitioning ? g.Partitioning : g.Files;
+        EXPECT_EQ(!sql.isEmpty(), wanted) << where;
+        if (!sql.isEmpty()) {
+          EXPECT_TRUE(parse.Parse(sql)) << where;
+        }
+        // A name reaches the text as a literal with its quote doubled.
+        if (kind.Context == function && !sql.isEmpty()) {
+          EXPECT_TRUE(sql.contains(u"N'pf''1'"_s)) << where;
+        }
+      }
+  }
 }
