@@ -5,6 +5,7 @@
 // parser.
 
 #include "DBAMsSQLConnection.h"
+#include "MetaServer.h"
 #include "MsRecordedSupport.h"
 #include "MsSQLClassManager.h"
 #include "MsSQLDatabase.h"
@@ -14,6 +15,7 @@
 #include "MsSQLHost.h"
 #include "MsSQLPartitions.h"
 #include "MsSQLQueryManager.h"
+#include "MsSQLServer.h"
 #include "MsSQLStorage.h"
 #include "SQLGrammarTestUtils.h"
 #include "uDataFields.h"
@@ -701,4 +703,70 @@ TEST_F(MsStorage, ListQueriesParseAndFollowTheGeneration) {
         }
       }
   }
+}
+
+// A new default filegroup, saved on the server, takes the mark from the old one: every other group
+// reloads its row.
+TEST(MsStorageSaved, ANewDefaultFileGroupRefreshesTheOthers) {
+  std::unique_ptr<TDBACoreClassManager> manager = CreateClassManager(TMsClassManager::ClassRef());
+  SetCurrentClassManager(manager.get());
+  {
+    TRecordedServer server({sMsDefaultDriver});
+    ScriptMsHostProbes(server);
+    ScriptMsBanner(server, "Microsoft SQL Server 2008 R2 (SP2) - 10.50.4000.0 (X64)", "10.50.4000.0",
+                   "Enterprise Edition", 3);
+    server.On(u"SELECT name FROM ::fn_helpcollations()"_s)
+        .Returns({"name nvarchar(128)"}, {{"SQL_Latin1_General_CP1_CI_AS"}});
+    TOwned<TMsServer> metaServer = MakeOwned<TMsServer>();
+    TOwned<TMetaDatabase> owned = manager->ClassMethods()->CreateDatabase();
+    owned->SetParent(metaServer.get());
+    owned->SetObjectName(u"sales"_s);
+    TConnectionOptions* options = owned->GetHost()->GetConnectionOptions();
+    options->SetHost(u"db1"_s);
+    options->SetDatabase(u"sales"_s);
+    options->SetLogin(u"sa"_s);
+    options->SetPassword(u"secret"_s);
+    ASSERT_TRUE(owned->GetHost()->Connect());
+    auto* db = dynamic_cast<TMsDataBase*>(owned.get());
+    ASSERT_NE(db, nullptr);
+
+    // The two groups as loaded: PRIMARY the default.
+    const auto row = [](const QString& name, int oid, bool isDefault) {
+      return std::vector<QVariant>{qint64(oid), name,      qint64(isDefault), qint64(0),
+                                   QVariant(),  qint64(0), qint64(1)};
+    };
+    const QStringList columns = {"oid int",          "name nvarchar(128)",     "is_default bit",
+                                 "is_read_only bit", "comment nvarchar(4000)", "contains_file_stream bit",
+                                 "filecount int"};
+    QString sql;
+    TMsFileGroup* groups[2] = {};
+    const QString names[2] = {u"PRIMARY"_s, u"FG2012"_s};
+    for (int i = 0; i < 2; ++i) {
+      groups[i] = dynamic_cast<TMsFileGroup*>(db->GetTableSpaces()->AddNew());
+      ASSERT_NE(groups[i], nullptr);
+      groups[i]->SetObjectName(names[i]);
+      groups[i]->SetNew(false);
+    }
+    GetMsQueryManager()->GetTableSpacesQuery(groups[0], db, {}, kMsDetailsFlag, sql);
+    server.On(sql).Returns(columns, {row(u"PRIMARY"_s, 1, true)});
+    groups[0]->RefreshObject(rfRows, TMetadataFilter());
+    ASSERT_TRUE(groups[0]->IsDefault());
+
+    // Saving FG2012 as the default: the statement, then PRIMARY's row as the server now has it.
+    server.OnMatch(u"ALTER DATABASE \\[sales\\]\\s+MODIFY FILEGROUP \\[FG2012\\] DEFAULT\\s*"_s)
+        .NoResultSet();
+    server.On(sql).Returns(columns, {row(u"PRIMARY"_s, 1, false)});
+    QString own;
+    GetMsQueryManager()->GetTableSpacesQuery(groups[1], db, {}, kMsDetailsFlag, own);
+    server.On(own).Returns(columns, {row(u"FG2012"_s, 2, true)});
+    groups[1]->SetIsDefault(true);
+    ASSERT_TRUE(groups[1]->SaveChanges(false));
+    EXPECT_FALSE(groups[0]->IsDefault());
+    EXPECT_TRUE(groups[1]->IsDefault());
+    EXPECT_EQ(server.Statements().filter(u"MODIFY FILEGROUP"_s).size(), 1)
+        << server.Statements().join(u"\n"_s).toStdString();
+    owned->GetHost()->SetConnected(false);
+    owned.reset();
+  }
+  SetCurrentClassManager(nullptr);
 }
