@@ -36,6 +36,23 @@ void TMsDataspaceProperty::ResetValues() {
   Clear();
 }
 
+namespace {
+
+TMetaObject* FindIn(TMetaObjectList* list, const QString& name) {
+  for (int i = 0; list && i < list->GetCount(); ++i)
+    if (auto* object = dynamic_cast<TMetaObject*>(list->GetItem(i));
+        object && object->GetName().compare(name, Qt::CaseInsensitive) == 0)
+      return object;
+  return nullptr;
+}
+
+}  // namespace
+
+TMetaObject* TMsDataspaceProperty::ResolveObject(const QString& name) {
+  TMetaDatabase* database = GetDatabase();
+  return database && !name.isEmpty() ? FindIn(database->GetTableSpaces(), name) : nullptr;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // TMsDataspaceWithPartitioningProperty
 
@@ -70,6 +87,13 @@ void TMsDataspaceWithPartitioningProperty::Assign(TObject* source) {
   TMsDataspaceProperty::Assign(source);
   if (auto* other = dynamic_cast<TMsDataspaceProperty*>(source); other && other != this)
     SetPartitionColumn(other->GetPartitionColumn());
+}
+
+TMetaObject* TMsDataspaceWithPartitioningProperty::ResolveObject(const QString& name) {
+  auto* database = dynamic_cast<TMsDataBase*>(GetDatabase());
+  if (database && database->SupportsPartitioning())
+    if (TMetaObject* scheme = FindIn(database->GetPartitionSchemes(), name)) return scheme;
+  return TMsDataspaceProperty::ResolveObject(name);
 }
 
 void TMsDataspaceWithPartitioningProperty::ResetValues() {

@@ -38,6 +38,10 @@ class TMsDataspaceProperty : public TMetaObjectReferenceProperty {
   void LoadFromQuery(TEngQuery* query, int flags) override;
   void ResetValues() override;
 
+ protected:
+  // The database's filegroup of the name (any letter case); null without one.
+  TMetaObject* ResolveObject(const QString& name) override;
+
  private:
   QString FNameColumn;
 };
@@ -60,6 +64,10 @@ class TMsDataspaceWithPartitioningProperty : public TMsDataspaceProperty {
   void SaveOriginalValues() override { FSavedPartitionColumn = FPartitionColumn; }
   void ResetValues() override;
   const QString& GetSavedPartitionColumn() const { return FSavedPartitionColumn; }
+
+ protected:
+  // The database's partition scheme of the name where it can partition, else its filegroup.
+  TMetaObject* ResolveObject(const QString& name) override;
 
  private:
   QString FPartitionColumn;

@@ -591,6 +591,24 @@ TEST_F(MsStorage, DataSpaceClauses) {
   TOwned<TMsDataspaceProperty> group = MakeOwned<TMsDataspaceProperty>();
   group->SetDataSpaceName(u"F]G1"_s);
   EXPECT_EQ(group->GetClause(), u"ON [F]]G1]"_s);
+
+  // Under the database the names resolve: a scheme before a filegroup of the same name.
+  auto* fg = Add<TMsFileGroup>(Db->GetTableSpaces(), u"FG1"_s);
+  auto* ps = Add<TMsPartitionScheme>(Db->GetPartitionSchemes(), u"PS1"_s);
+  auto* twin = Add<TMsFileGroup>(Db->GetTableSpaces(), u"PS1"_s);
+  scheme->SetDatabase(Db);
+  group->SetDatabase(Db);
+  EXPECT_EQ(scheme->GetObject(), ps);
+  group->SetDataSpaceName(u"fg1"_s);
+  EXPECT_EQ(group->GetObject(), fg);
+  TOwned<TMsDataspaceProperty> plain = MakeOwned<TMsDataspaceProperty>();
+  plain->SetDatabase(Db);
+  plain->SetDataSpaceName(u"PS1"_s);
+  EXPECT_EQ(plain->GetObject(), twin);
+  // A name of nothing the database has keeps the name.
+  group->SetDataSpaceName(u"gone"_s);
+  EXPECT_EQ(group->GetObject(), nullptr);
+  EXPECT_EQ(group->GetDataSpaceName(), u"gone"_s);
 }
 
 // ---------------------------------------------------------------------------------------------------
