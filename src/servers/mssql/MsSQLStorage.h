@@ -9,9 +9,15 @@
 //   properties->SetFileGroup("DATA");        // CREATE TABLE ... ON [DATA]
 //   properties->GetDataSpace()->GetClause(); // "ON [DATA]"
 //
+// The partitions of a partitioned table or index (TMsTablePartitionFileGroups) keep each
+// partition's data compression and write the DATA_COMPRESSION option, per partition where they
+// differ: "DATA_COMPRESSION = ROW\r\n  ON PARTITIONS (1 TO 2,5)".
+//
 // Names are bracketed with "]" doubled. Threads: the metadata model's. Secrets: none.
 
 #include "CustomObjectProperties.h"
+#include "MetaEnum.h"
+#include "MetaObject.h"
 
 // A filegroup named by the catalog row ("groupname", trailing blanks dropped; the row's column is
 // given by the owner's property set); the clause is "ON [name]", empty without a name. Two data
@@ -112,9 +118,6 @@ class TMsIndexProperties : public TMsDataSpaceOwnerProperties {
 
 // ---------------------------------------------------------------------------------------------------
 // Data compression
-
-#include "MetaEnum.h"
-#include "MetaObject.h"
 
 // NONE (0), ROW (1), PAGE (2).
 class TCompressionMode : public TSimpleMetaEnum {
