@@ -473,6 +473,11 @@ class TMsQueryManager : public TDBACoreQueryManager {
     // search: "oid", "name", "owner"; with details "groupname", "path", "is_accent_sensitivity_on",
     // "is_default".
     void GetFullTextCatalogsQuery(TMetaObject* object, TMetaDatabase* database, int flags, QString& text) const;
+    // The partitions of a table (its heap or clustered index) or of an index, from 2008, in partition
+    // order: "name" and "partition_number", "data_compression_mode" (0 none, 1 row, 2 page), the
+    // partition's filegroup as "groupname" with "dataspacetype" FG (the data space itself when it
+    // is no partition scheme).
+    void GetTablePartitionsQuery(TMetaObject* owner, TMetaDatabase* database, QString& text) const;
     // The list query of the storage kinds above and of the files; false for another kind.
     bool GetStorageListQuery(TVGObjectClass itemClass, TMetaObject* object, TMetaDatabase* database, int flags,
                              QString& text) const;

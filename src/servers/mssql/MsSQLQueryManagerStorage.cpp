@@ -3,12 +3,15 @@
 
 #include "MsSQLQueryManager.h"
 
+#include "MetaIndex.h"
 #include "MetaServer.h"
+#include "MetaTable.h"
 #include "MsSQLCommon.h"
 #include "MsSQLDatabase.h"
 #include "MsSQLFiles.h"
 #include "MsSQLFullText.h"
 #include "MsSQLPartitions.h"
+#include "MsSQLStorage.h"
 #include "uException.h"
 
 using namespace Qt::StringLiterals;
@@ -443,6 +446,33 @@ void M::GetFullTextCatalogsQuery(TMetaObject* object, TMetaDatabase* database, i
                   where.isEmpty() ? u"o.name"_s : QString());
 }
 
+void M::GetTablePartitionsQuery(TMetaObject* owner, TMetaDatabase* database, QString& text) const {
+  text.clear();
+  auto* db = dynamic_cast<TMsDataBase*>(database);
+  if (!db || db->GetMajorVersion() < 10 || !owner) return;
+  auto* index = dynamic_cast<TMetaIndex*>(owner);
+  TMetaObject* table = index ? index->GetParentObject() : owner;
+  if (!dynamic_cast<TMetaTable*>(table)) return;
+  TMetaObject* schema = table->GetParentObject();
+  const QString object =
+      (schema ? MsQuoteName(schema->GetName()) + u'.' : QString()) + MsQuoteName(table->GetName());
+  QStringList where{u"p.object_id = OBJECT_ID("_s + MsUnicodeLiteral(object) + u')'};
+  // A table's own partitions are those of its heap or clustered index.
+  where << (index ? u"i.name = "_s + MsUnicodeLiteral(index->GetName()) : u"i.index_id IN (0, 1)"_s);
+  text = Assemble(
+      QStringLiteral("CAST(p.partition_number AS nvarchar(10)) AS name,\r\n  p.partition_number,\r\n  "
+                     "p.data_compression AS data_compression_mode,\r\n  "
+                     "COALESCE(fg.name, ds.name) AS groupname,\r\n  "
+                     "CASE WHEN fg.name IS NULL THEN ds.type ELSE 'FG' END AS dataspacetype"),
+      QStringLiteral("sys.partitions p"),
+      QStringLiteral("\r\nINNER JOIN sys.indexes i ON i.object_id = p.object_id AND i.index_id = p.index_id"
+                     "\r\nINNER JOIN sys.data_spaces ds ON ds.data_space_id = i.data_space_id"
+                     "\r\nLEFT OUTER JOIN sys.destination_data_spaces dds ON dds.partition_scheme_id = "
+                     "ds.data_space_id AND dds.destination_id = p.partition_number"
+                     "\r\nLEFT OUTER JOIN sys.filegroups fg ON fg.data_space_id = dds.data_space_id"),
+      where, QStringLiteral("p.partition_number"));
+}
+
 bool M::GetStorageListQuery(TVGObjectClass itemClass, TMetaObject* object, TMetaDatabase* database, int flags,
                             QString& text) const {
   text.clear();
@@ -465,6 +495,10 @@ bool M::GetStorageListQuery(TVGObjectClass itemClass, TMetaObject* object, TMeta
   }
   if (itemClass.InheritsFrom(TMsPartitionFileGroup::StaticClass())) {
     GetPartitionFileGroupsQuery(dynamic_cast<TMsPartitionScheme*>(object), database, text);
+    return true;
+  }
+  if (itemClass.InheritsFrom(TMsTablePartitionFileGroup::StaticClass())) {
+    GetTablePartitionsQuery(object, database, text);
     return true;
   }
   if (itemClass.InheritsFrom(TMsFullTextCatalog::StaticClass())) {

@@ -788,3 +788,64 @@ TEST(MsStorageSaved, ANewDefaultFileGroupRefreshesTheOthers) {
   }
   SetCurrentClassManager(nullptr);
 }
+
+// The partitions of a table on a partition scheme: each one's filegroup and compression, and the
+// compression options the table's rebuild writes from them.
+TEST_F(MsStorage, TablePartitionsFromTheCatalog) {
+  auto* schema = dynamic_cast<TMetaObject*>(Db->GetNameSpaces()->AddNew());
+  ASSERT_NE(schema, nullptr);
+  schema->SetObjectName(u"dbo"_s);
+  TMetaObjectList* tables = schema->FindChildMetaList(Manager->ClassMethods()->GetTableClass());
+  ASSERT_NE(tables, nullptr);
+  auto* table = dynamic_cast<TMetaObject*>(tables->AddNew());
+  ASSERT_NE(table, nullptr);
+  table->SetObjectName(u"ord'ers"_s);
+  QString sql;
+  GetMsQueryManager()->GetTablePartitionsQuery(table, Db, sql);
+  EXPECT_TRUE(TSQLParse<TMSSQLGrammar>().Parse(sql)) << sql.toStdString();
+  EXPECT_TRUE(sql.contains(u"OBJECT_ID(N'[dbo].[ord''ers]')"_s)) << sql.toStdString();
+
+  const TRecordedResult raw = TRecordedFixture::Get(kFixture).Select(
+      u"SELECT p.partition_number AS partition_number, p.data_compression AS data_compression, fg.name AS "
+      u"fgname, "
+      "ds.name AS dsname, ds.type AS dstype FROM partitions p JOIN indexes i ON i.object_id = p.object_id "
+      "AND i.index_id = p.index_id JOIN data_spaces ds ON ds.data_space_id = i.data_space_id "
+      "LEFT JOIN destination_data_spaces dds ON dds.partition_scheme_id = ds.data_space_id "
+      "AND dds.destination_id = p.partition_number LEFT JOIN filegroups fg ON fg.data_space_id = "
+      "dds.data_space_id "
+      "WHERE p.object_id = 309576141 AND i.index_id IN (0, 1) ORDER BY p.partition_number"_s);
+  // COALESCE and CASE of the query, as the server evaluates them.
+  TRecordedResult rows;
+  for (const char* column : {"name nvarchar(10)", "partition_number int", "data_compression_mode tinyint",
+                             "groupname nvarchar(128)", "dataspacetype char(2)"})
+    rows.Columns.push_back(RecordedColumn(QString::fromLatin1(column)));
+  for (const auto& row : raw.Rows) {
+    const QVariant fg = At(raw, row, "fgname");
+    rows.Rows.push_back({At(raw, row, "partition_number").toString(), At(raw, row, "partition_number"),
+                         At(raw, row, "data_compression"), fg.isNull() ? At(raw, row, "dsname") : fg,
+                         fg.isNull() ? At(raw, row, "dstype") : QVariant(u"FG"_s)});
+  }
+  TOwned<TMsTablePartitionFileGroups> list = MakeOwned<TMsTablePartitionFileGroups>();
+  const auto partitions = Load<TMsTablePartitionFileGroup>(list.get(), sql, rows);
+  ASSERT_EQ(partitions.size(), 3u);
+  QStringList groups;
+  for (TMsTablePartitionFileGroup* partition : partitions)
+    groups << partition->GetDataspace()->GetDataSpaceName();
+  EXPECT_EQ(groups, QStringList({"PRIMARY", "FG2012", "FG2012"}));
+  EXPECT_EQ(partitions[2]->GetPartitionNumber(), 3);
+  list->UpdateObjectCompression();
+  EXPECT_EQ(list->GetObjectCompression()->GetValue(), int(TCompressionMode::cmMixed));
+  QString clause;
+  list->GetRebuildCompressionClause(clause);
+  EXPECT_EQ(clause.toStdString(),
+            "DATA_COMPRESSION = ROW\r\n  ON PARTITIONS (1 TO 2),\r\nDATA_COMPRESSION = PAGE\r\n  ON "
+            "PARTITIONS (3)");
+
+  // A compression the program does not know raises, naming the partition.
+  rows.Rows[0][2] = qint64(3);
+  EXPECT_THROW(Load<TMsTablePartitionFileGroup>(list.get(), sql, rows), EDatabaseError);
+  // Before 2008 there is no compression to read.
+  Db->GetHost()->SetServerVersion(PackServerVersion(9, 0, 0, 0));
+  GetMsQueryManager()->GetTablePartitionsQuery(table, Db, sql);
+  EXPECT_TRUE(sql.isEmpty());
+}
