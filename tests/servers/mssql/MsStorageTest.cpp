@@ -849,3 +849,51 @@ TEST_F(MsStorage, TablePartitionsFromTheCatalog) {
   GetMsQueryManager()->GetTablePartitionsQuery(table, Db, sql);
   EXPECT_TRUE(sql.isEmpty());
 }
+
+// A 2000 catalog tells log files, percentage growth and the filegroup marks by status bits.
+TEST_F(MsStorage, FilesAndFileGroupsOf2000) {
+  Db->GetHost()->SetServerVersion(PackServerVersion(8, 0, 0, 0));
+  QString sql;
+  GetMsQueryManager()->GetDataFilesQuery(Db, QString(), kMsDetailsFlag, sql);
+  const TRecordedResult raw = TRecordedFixture::Get(kFixture).Select(
+      u"SELECT f.fileid AS fileid, f.name AS name, f.status AS status, f.filename AS filename, "
+      "g.groupname AS groupname, f.growth AS growth, f.size AS size, f.maxsize AS maxsize "
+      "FROM sysfiles f LEFT JOIN sysfilegroups g ON g.groupid = f.groupid ORDER BY f.fileid"_s);
+  TRecordedResult rows;
+  for (const char* column :
+       {"oid smallint", "name nchar(128)", "status int", "location nchar(260)", "filegroup nvarchar(128)",
+        "is_percent_growth bit", "growth int", "size int", "maxsize int"})
+    rows.Columns.push_back(RecordedColumn(QString::fromLatin1(column)));
+  const auto mb = [](qint64 pages) { return qint64(pages * 8 / 1024); };
+  for (const auto& row : raw.Rows) {
+    const bool percent = (At(raw, row, "status").toLongLong() & 0x100000) != 0;
+    const qint64 growth = At(raw, row, "growth").toLongLong();
+    rows.Rows.push_back({At(raw, row, "fileid"), At(raw, row, "name"), At(raw, row, "status"),
+                         At(raw, row, "filename"), At(raw, row, "groupname"), qint64(percent),
+                         percent ? growth : mb(growth), mb(At(raw, row, "size").toLongLong()),
+                         mb(At(raw, row, "maxsize").toLongLong())});
+  }
+  const auto files = Load<TMsDataFile>(Db->GetDataFiles(), sql, rows);
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_FALSE(files[0]->IsLogFile());
+  EXPECT_TRUE(files[0]->IsPercentGrowth());
+  EXPECT_TRUE(files[0]->IsUnlimited());
+  EXPECT_TRUE(files[1]->IsLogFile());
+  EXPECT_FALSE(files[1]->IsPercentGrowth());
+  EXPECT_EQ(files[1]->GetGrowth(), 10);
+  EXPECT_TRUE(files[1]->IsUnlimited());
+
+  GetMsQueryManager()->GetTableSpacesQuery(nullptr, Db, {}, kMsDetailsFlag, sql);
+  const TRecordedResult groupRaw = TRecordedFixture::Get(kFixture).Select(
+      u"SELECT groupid AS oid, groupname AS name, status AS status FROM sysfilegroups ORDER BY groupname"_s);
+  TRecordedResult groupRows = groupRaw;
+  groupRows.Columns.push_back(RecordedColumn(u"filecount int"_s));
+  for (auto& row : groupRows.Rows) row.push_back(qint64(row[0].toInt() == 1 ? 1 : 0));
+  const auto groups = Load<TMsFileGroup>(Db->GetTableSpaces(), sql, groupRows);
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_TRUE(groups[0]->IsReadOnly());
+  EXPECT_FALSE(groups[0]->IsDefault());
+  EXPECT_TRUE(groups[1]->IsDefault());
+  EXPECT_FALSE(groups[1]->IsReadOnly());
+  EXPECT_EQ(groups[1]->GetFileCount(), 1);
+}
