@@ -13,6 +13,7 @@
 #include "MsSQLDependencies.h"
 #include "MsExtractImp.h"
 #include "MsSQLDialect.h"
+#include "MsSQLFiles.h"
 #include "MsSQLForeignKeyChecker.h"
 #include "MsSQLHost.h"
 #include "MsSQLKeywords.h"
@@ -163,6 +164,14 @@ TVGObjectClass M::GetGroupClass(TVGObjectClass ownerClass) const {
 
 TVGObjectClass M::GetUsersClass(TMetaObject* owner) const {
   return dynamic_cast<TMetaServer*>(owner) ? TMsLogins::ClassRef() : TMetaUsers::ClassRef();
+}
+
+TVGObjectClass M::GetTableSpaceClass() const {
+  return TMsFileGroup::ClassRef();
+}
+
+TVGObjectClass M::GetTableSpacesClass() const {
+  return TMsFileGroups::ClassRef();
 }
 
 TVGObjectClass M::GetGroupsClass(TVGObjectClass ownerClass) const {

@@ -61,6 +61,9 @@ class TMsClassManager : public TDBACoreClassManager {
     TVGObjectClass GetGroupClass(TVGObjectClass ownerClass = {}) const override;
     TVGObjectClass GetUsersClass(TMetaObject* owner = nullptr) const override;
     TVGObjectClass GetGroupsClass(TVGObjectClass ownerClass = {}) const override;
+    // The database's filegroups are its tablespaces (MsSQLFiles.h).
+    TVGObjectClass GetTableSpaceClass() const override;
+    TVGObjectClass GetTableSpacesClass() const override;
     // TMsFieldKeeper for columns, TMsDataTypeKeeper for data types, else the framework's.
     TVGObjectKeeperClass GetKeeperClass(TObject* object) const override;
     // The Transact-SQL templates of generated procedures and updatable views (XSLTScriptBuilders.h).

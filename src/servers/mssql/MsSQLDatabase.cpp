@@ -1,4 +1,5 @@
 #include "MsSQLDatabase.h"
+#include "MsSQLFiles.h"
 #include "MsSQLKeys.h"
 #include "MsSQLPermissions.h"
 
@@ -367,10 +368,13 @@ TMsDataBase::TMsDataBase(TVGObject* parent) : TMetaDatabase(parent) {
   // The framework's database lists as this kind has them (users, roles, filegroups ...): the base
   // constructor asked the base's answers.
   CreateDatabaseLists();
+  CreateStorageLists();
 }
 
 TMsDataBase::~TMsDataBase() {
-  for (TOwned<TMetaObjectList>* list : {&FCertificates, &FAsymmetricKeys, &FSymmetricKeys})
+  // The lists leave the child-list registry before they are freed with the members.
+  for (TOwned<TMetaObjectList>* list : {&FCertificates, &FAsymmetricKeys, &FSymmetricKeys, &FDataFiles,
+                                        &FPartitionFunctions, &FPartitionSchemes, &FFullTextCatalogs})
     SetupChildList(false, *list, -1, false, {}, {});
 }
 
@@ -437,6 +441,7 @@ void TMsDataBase::TClassMethods::GetChildClasses(TVGClassList& classes, int serv
   TMetaDatabase::TClassMethods::GetChildClasses(classes, serverVersion);
   classes.Add(TMsNameSpace::ClassRef());
   if (serverVersion >= 8000000) classes.Add(TMsExtendedProperty::ClassRef());
+  MsAddStorageChildClasses(classes, serverVersion);
 }
 
 int TMsDataBase::GetMajorVersion() {
@@ -935,8 +940,10 @@ void TMsDataBase::AfterConnect() {
     }
   }
   FHasExtendedProperties = v >= 9 ? (!IsAzure() || v >= 12) : v == 8;
-  // The edition is known only now (an Azure database below 12.0 has no keys).
+  // The edition and the kinds the server has are known only now (an Azure database below 12.0 has
+  // no keys).
   SetupKeyLists();
+  CreateStorageLists();
 }
 
 void TMsDataBase::CreateDatabaseLists() {
@@ -947,7 +954,8 @@ void TMsDataBase::CreateDatabaseLists() {
 void TMsDataBase::SetupKeyLists() {
   const bool keys = SupportsEncryptionObjects();
   SetupChildList(keys, FCertificates, -1, false, TMsCertificates::ClassRef(), TMsCertificate::ClassRef());
-  SetupChildList(keys, FAsymmetricKeys, -1, false, TMsAsymmetricKeys::ClassRef(), TMsAsymmetricKey::ClassRef());
+  SetupChildList(keys, FAsymmetricKeys, -1, false, TMsAsymmetricKeys::ClassRef(),
+                 TMsAsymmetricKey::ClassRef());
   SetupChildList(keys, FSymmetricKeys, -1, false, TMsSymmetricKeys::ClassRef(), TMsSymmetricKey::ClassRef());
 }
 

@@ -152,6 +152,14 @@ class TMsDataBase : public TMetaDatabase {
   bool HasDatabaseDomains() { return GetMajorVersion() < 9; }
   bool SupportsTableTypes() { return GetMajorVersion() >= 10; }
   bool IsVersion2016() { return GetMajorVersion() >= 13; }
+  // The files, the partition functions and schemes and the full-text catalogs, each list made
+  // while the server's generation is unknown or has the kind (CreateStorageLists, again when
+  // connected); null otherwise.
+  TMetaObjectList* GetDataFiles() const { return FDataFiles.get(); }
+  TMetaObjectList* GetPartitionFunctions() const { return FPartitionFunctions.get(); }
+  TMetaObjectList* GetPartitionSchemes() const { return FPartitionSchemes.get(); }
+  TMetaObjectList* GetFullTextCatalogs() const { return FFullTextCatalogs.get(); }
+  void CreateStorageLists();
   // The database's own extended properties (no levels).
   TExtendedPropertiesContainer* GetExtendedProperties() const { return FExtendedProperties.get(); }
   // The permissions the server knows at database scope (2005 and later), which the permission
@@ -281,6 +289,10 @@ class TMsDataBase : public TMetaDatabase {
   int FEngineEdition = 0;
   std::unique_ptr<TExtendedPropertiesContainer> FExtendedProperties;
   TOwned<TMsSQL2005AvailableDatabasePermissions> FAvailableDatabasePermissions;
+  TOwned<TMetaObjectList> FDataFiles;
+  TOwned<TMetaObjectList> FPartitionFunctions;
+  TOwned<TMetaObjectList> FPartitionSchemes;
+  TOwned<TMetaObjectList> FFullTextCatalogs;
 };
 
 // The database object of the server's own connection to "master": its name stays "master", and it

@@ -1108,6 +1108,7 @@ void M::BuildObjectListQuery(TVGObjectClass itemClass, TMetaObject* object, TMet
   if (BuildKeyListQuery(itemClass, object, database, flags, text)) return;
   // The available permissions are read by their lists, not by the loader.
   if (itemClass.InheritsFrom(TMsSQL2005Permission::StaticClass())) return;
+  if (GetStorageListQuery(itemClass, object, database, flags, text)) return;
   // Bound defaults and the other module kinds get their queries later: nothing to load yet.
   if (itemClass.InheritsFrom(TMsDefault::StaticClass())) return;
   TDBACoreQueryManager::TClassMethods::BuildObjectListQuery(itemClass, object, database, refreshedClass,

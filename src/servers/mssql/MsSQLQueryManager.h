@@ -458,6 +458,29 @@ class TMsQueryManager : public TDBACoreQueryManager {
     // "status", "location", "comment"; with details "filegroup", "is_percent_growth", "growth",
     // "size", "maxsize" (megabytes; a percentage growth stays a percentage).
     void GetDataFilesQuery(TMetaDatabase* database, const QString& fileName, int flags, QString& text) const;
+    // The partition functions (one when the object is a function) from 2005: "oid", "name"; with
+    // details "right_bounded" and the input type "typename", "length", "size", "prec".
+    void GetPartitionFunctionsQuery(TMetaObject* object, TMetaDatabase* database, int flags, QString& text) const;
+    // The boundary values of a partition function, in boundary order, as text: "name".
+    void GetPartitionRangesQuery(TMetaObject* function, TMetaDatabase* database, QString& text) const;
+    // The partition schemes (one when the object is a scheme) from 2005: "oid", "name"; with
+    // details "funcname".
+    void GetPartitionSchemesQuery(TMetaObject* object, TMetaDatabase* database, int flags, QString& text) const;
+    // The filegroups of a scheme's partitions, in partition order: "name" (the partition number),
+    // "file_group_name".
+    void GetPartitionFileGroupsQuery(TMetaObject* scheme, TMetaDatabase* database, QString& text) const;
+    // The full-text catalogs (one when the object is a catalog) where the database has full-text
+    // search: "oid", "name", "owner"; with details "groupname", "path", "is_accent_sensitivity_on",
+    // "is_default".
+    void GetFullTextCatalogsQuery(TMetaObject* object, TMetaDatabase* database, int flags, QString& text) const;
+    // The partitions of a table (its heap or clustered index) or of an index, from 2008, in partition
+    // order: "name" and "partition_number", "data_compression_mode" (0 none, 1 row, 2 page), the
+    // partition's filegroup as "groupname" with "dataspacetype" FG (the data space itself when it
+    // is no partition scheme).
+    void GetTablePartitionsQuery(TMetaObject* owner, TMetaDatabase* database, QString& text) const;
+    // The list query of the storage kinds above and of the files; false for another kind.
+    bool GetStorageListQuery(TVGObjectClass itemClass, TMetaObject* object, TMetaDatabase* database, int flags,
+                             QString& text) const;
     // The server's backup devices (one when deviceName is not empty): "name", "type",
     // "physical_name".
     void GetBackupDevicesQuery(TMetaDatabase* database, const QString& deviceName, QString& text) const;

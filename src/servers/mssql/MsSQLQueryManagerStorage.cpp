@@ -3,9 +3,15 @@
 
 #include "MsSQLQueryManager.h"
 
+#include "MetaIndex.h"
 #include "MetaServer.h"
+#include "MetaTable.h"
 #include "MsSQLCommon.h"
 #include "MsSQLDatabase.h"
+#include "MsSQLFiles.h"
+#include "MsSQLFullText.h"
+#include "MsSQLPartitions.h"
+#include "MsSQLStorage.h"
 #include "uException.h"
 
 using namespace Qt::StringLiterals;
@@ -340,4 +346,164 @@ QString M::GetDatabaseBackupsQuery(const QString& databaseName) const {
                   {u"s.database_name = "_s + MsUnicodeLiteral(databaseName), u"s.type != 'I'"_s,
                    u"NOT (s.type = 'D' AND f.file_type = 'L')"_s},
                   QStringLiteral("s.backup_start_date"));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Partitioning and full-text catalogs
+
+void M::GetPartitionFunctionsQuery(TMetaObject* object, TMetaDatabase* database, int flags,
+                                   QString& text) const {
+  text.clear();
+  auto* db = dynamic_cast<TMsDataBase*>(database);
+  if (!db || !db->SupportsPartitioning()) return;
+  QString fields, joins;
+  QStringList where;
+  AppendItem(fields, QStringLiteral("o.function_id AS oid"));
+  AppendItem(fields, QStringLiteral("o.name"));
+  if (IsDetail(flags)) {
+    AppendItem(fields, QStringLiteral("o.boundary_value_on_right AS right_bounded"));
+    AppendItem(fields, QStringLiteral("t.name AS typename"));
+    AppendItem(fields, QStringLiteral("pp.max_length AS length"));
+    AppendItem(fields, QStringLiteral("pp.precision AS size"));
+    AppendItem(fields, QStringLiteral("pp.scale AS prec"));
+    joins = QStringLiteral(
+        "\r\nINNER JOIN sys.partition_parameters pp ON pp.function_id = o.function_id AND pp.parameter_id = 1"
+        "\r\nINNER JOIN sys.types t ON t.user_type_id = pp.user_type_id");
+  }
+  if (dynamic_cast<TMsPartitionFunction*>(object))
+    where << u"o.name = "_s + MsUnicodeLiteral(object->GetName());
+  text = Assemble(fields, QStringLiteral("sys.partition_functions o"), joins, where,
+                  where.isEmpty() ? u"o.name"_s : QString());
+}
+
+void M::GetPartitionRangesQuery(TMetaObject* function, TMetaDatabase* database, QString& text) const {
+  text.clear();
+  auto* db = dynamic_cast<TMsDataBase*>(database);
+  if (!db || !db->SupportsPartitioning() || !function) return;
+  // The values as text: a date keeps its style 121 form, which CONVERT reads back exactly.
+  text = Assemble(
+      QStringLiteral("CASE WHEN SQL_VARIANT_PROPERTY(v.value, 'BaseType') IN ('datetime', 'smalldatetime', "
+                     "'date', 'datetime2', 'datetimeoffset', 'time') "
+                     "THEN CONVERT(nvarchar(4000), v.value, 121) "
+                     "ELSE CONVERT(nvarchar(4000), v.value) END AS name"),
+      QStringLiteral("sys.partition_range_values v"),
+      QStringLiteral("\r\nINNER JOIN sys.partition_functions f ON f.function_id = v.function_id"),
+      {u"f.name = "_s + MsUnicodeLiteral(function->GetName()), u"v.parameter_id = 1"_s},
+      QStringLiteral("v.boundary_id"));
+}
+
+void M::GetPartitionSchemesQuery(TMetaObject* object, TMetaDatabase* database, int flags,
+                                 QString& text) const {
+  text.clear();
+  auto* db = dynamic_cast<TMsDataBase*>(database);
+  if (!db || !db->SupportsPartitioning()) return;
+  QString fields, joins;
+  QStringList where;
+  AppendItem(fields, QStringLiteral("o.data_space_id AS oid"));
+  AppendItem(fields, QStringLiteral("o.name"));
+  if (IsDetail(flags)) {
+    AppendItem(fields, QStringLiteral("f.name AS funcname"));
+    joins = QStringLiteral("\r\nINNER JOIN sys.partition_functions f ON f.function_id = o.function_id");
+  }
+  if (dynamic_cast<TMsPartitionScheme*>(object))
+    where << u"o.name = "_s + MsUnicodeLiteral(object->GetName());
+  text = Assemble(fields, QStringLiteral("sys.partition_schemes o"), joins, where,
+                  where.isEmpty() ? u"o.name"_s : QString());
+}
+
+void M::GetPartitionFileGroupsQuery(TMetaObject* scheme, TMetaDatabase* database, QString& text) const {
+  text.clear();
+  auto* db = dynamic_cast<TMsDataBase*>(database);
+  if (!db || !db->SupportsPartitioning() || !scheme) return;
+  text = Assemble(
+      QStringLiteral("CAST(d.destination_id AS nvarchar(10)) AS name,\r\n  g.name AS file_group_name"),
+      QStringLiteral("sys.destination_data_spaces d"),
+      QStringLiteral("\r\nINNER JOIN sys.partition_schemes s ON s.data_space_id = d.partition_scheme_id"
+                     "\r\nINNER JOIN sys.filegroups g ON g.data_space_id = d.data_space_id"),
+      {u"s.name = "_s + MsUnicodeLiteral(scheme->GetName())}, QStringLiteral("d.destination_id"));
+}
+
+void M::GetFullTextCatalogsQuery(TMetaObject* object, TMetaDatabase* database, int flags,
+                                 QString& text) const {
+  text.clear();
+  auto* db = dynamic_cast<TMsDataBase*>(database);
+  if (!db || !db->SupportsFullText()) return;
+  QString fields, joins;
+  QStringList where;
+  AppendItem(fields, QStringLiteral("o.fulltext_catalog_id AS oid"));
+  AppendItem(fields, QStringLiteral("o.name"));
+  AppendItem(fields, QStringLiteral("USER_NAME(o.principal_id) AS owner"));
+  if (IsDetail(flags)) {
+    AppendItem(fields, QStringLiteral("g.name AS groupname"));
+    AppendItem(fields, QStringLiteral("o.path"));
+    AppendItem(fields, QStringLiteral("o.is_accent_sensitivity_on"));
+    AppendItem(fields, QStringLiteral("o.is_default"));
+    joins = QStringLiteral("\r\nLEFT OUTER JOIN sys.filegroups g ON g.data_space_id = o.data_space_id");
+  }
+  if (dynamic_cast<TMsFullTextCatalog*>(object))
+    where << u"o.name = "_s + MsUnicodeLiteral(object->GetName());
+  text = Assemble(fields, QStringLiteral("sys.fulltext_catalogs o"), joins, where,
+                  where.isEmpty() ? u"o.name"_s : QString());
+}
+
+void M::GetTablePartitionsQuery(TMetaObject* owner, TMetaDatabase* database, QString& text) const {
+  text.clear();
+  auto* db = dynamic_cast<TMsDataBase*>(database);
+  if (!db || db->GetMajorVersion() < 10 || !owner) return;
+  auto* index = dynamic_cast<TMetaIndex*>(owner);
+  TMetaObject* table = index ? index->GetParentObject() : owner;
+  if (!dynamic_cast<TMetaTable*>(table)) return;
+  TMetaObject* schema = table->GetParentObject();
+  const QString object =
+      (schema ? MsQuoteName(schema->GetName()) + u'.' : QString()) + MsQuoteName(table->GetName());
+  QStringList where{u"p.object_id = OBJECT_ID("_s + MsUnicodeLiteral(object) + u')'};
+  // A table's own partitions are those of its heap or clustered index.
+  where << (index ? u"i.name = "_s + MsUnicodeLiteral(index->GetName()) : u"i.index_id IN (0, 1)"_s);
+  text = Assemble(
+      QStringLiteral("CAST(p.partition_number AS nvarchar(10)) AS name,\r\n  p.partition_number,\r\n  "
+                     "p.data_compression AS data_compression_mode,\r\n  "
+                     "COALESCE(fg.name, ds.name) AS groupname,\r\n  "
+                     "CASE WHEN fg.name IS NULL THEN ds.type ELSE 'FG' END AS dataspacetype"),
+      QStringLiteral("sys.partitions p"),
+      QStringLiteral("\r\nINNER JOIN sys.indexes i ON i.object_id = p.object_id AND i.index_id = p.index_id"
+                     "\r\nINNER JOIN sys.data_spaces ds ON ds.data_space_id = i.data_space_id"
+                     "\r\nLEFT OUTER JOIN sys.destination_data_spaces dds ON dds.partition_scheme_id = "
+                     "ds.data_space_id AND dds.destination_id = p.partition_number"
+                     "\r\nLEFT OUTER JOIN sys.filegroups fg ON fg.data_space_id = dds.data_space_id"),
+      where, QStringLiteral("p.partition_number"));
+}
+
+bool M::GetStorageListQuery(TVGObjectClass itemClass, TMetaObject* object, TMetaDatabase* database, int flags,
+                            QString& text) const {
+  text.clear();
+  if (itemClass.InheritsFrom(TMsDataFile::StaticClass())) {
+    GetDataFilesQuery(database, dynamic_cast<TMsDataFile*>(object) ? object->GetName() : QString(), flags,
+                      text);
+    return true;
+  }
+  if (itemClass.InheritsFrom(TMsPartitionFunction::StaticClass())) {
+    GetPartitionFunctionsQuery(object, database, flags, text);
+    return true;
+  }
+  if (itemClass.InheritsFrom(TMsPartitionRange::StaticClass())) {
+    GetPartitionRangesQuery(dynamic_cast<TMsPartitionFunction*>(object), database, text);
+    return true;
+  }
+  if (itemClass.InheritsFrom(TMsPartitionScheme::StaticClass())) {
+    GetPartitionSchemesQuery(object, database, flags, text);
+    return true;
+  }
+  if (itemClass.InheritsFrom(TMsPartitionFileGroup::StaticClass())) {
+    GetPartitionFileGroupsQuery(dynamic_cast<TMsPartitionScheme*>(object), database, text);
+    return true;
+  }
+  if (itemClass.InheritsFrom(TMsTablePartitionFileGroup::StaticClass())) {
+    GetTablePartitionsQuery(object, database, text);
+    return true;
+  }
+  if (itemClass.InheritsFrom(TMsFullTextCatalog::StaticClass())) {
+    GetFullTextCatalogsQuery(object, database, flags, text);
+    return true;
+  }
+  return false;
 }
