@@ -357,9 +357,7 @@ class TOraObjField : public TOraField {
   void LoadFromQuery(TEngQuery* query, int flags) override { TMetaField::LoadFromQuery(query, flags); }
 };
 VG_ORA_SHOWN_CLASS(TOraLibrary, TMetaObject, TOraLibraryDisplayProperties);
-VG_ORA_CODE_CLASS(TOraSystemTrigger, TMetaSystemTrigger, "TRIGGER");
-VG_ORA_SHOWN_CLASS(TOraSchemaTrigger, TOraSystemTrigger, TOraSchemaTriggerDisplayProperties);
-VG_ORA_SHOWN_CLASS(TOraDatabaseTrigger, TOraSystemTrigger, TOraDatabaseTriggerDisplayProperties);
+// The database and schema triggers are in OraSystemTriggers.h.
 
 // Other schema objects
 VG_ORA_SHOWN_CLASS(TOraGenerator, TMetaGenerator, TOraGeneratorDisplayProperties);
@@ -468,7 +466,7 @@ class TOraNameSpace : public TMetaNameSpace {
 // The table and view classes build on the kinds above.
 #include "OraTables.h"
 #include "OraViews.h"
-// The triggers need the schema objects above (compile errors, system triggers).
+// The triggers need the schema objects above (compile errors); the system triggers come with them.
 #include "OraTriggers.h"
 // The routines need the compile errors and the recompilation of dependents above.
 #include "OraRoutines.h"
