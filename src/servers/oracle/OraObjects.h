@@ -342,20 +342,7 @@ class TOraForeignKey : public TMetaForeignKey {
 // The procedures, functions, package routines and their arguments are in OraRoutines.h.
 // Packages, object types, their bodies, collection types and Java sources keep their source as
 // lines on the server: they are the source containers of OraSource.h.
-// A method of an object type (no stand-alone function).
-class TOraMethod : public TMetaFunction {
-  VG_OBJECT(TOraMethod, TMetaFunction)
- public:
-  using TMetaFunction::TMetaFunction;
-  bool SupportsRowLimit() override { return false; }
-};
-// An attribute of an object type: its name and type; the column flags are no attribute's.
-class TOraObjField : public TOraField {
-  VG_OBJECT(TOraObjField, TOraField)
- public:
-  using TOraField::TOraField;
-  void LoadFromQuery(TEngQuery* query, int flags) override { TMetaField::LoadFromQuery(query, flags); }
-};
+// The methods and attributes of object types are in OraTypes.h.
 VG_ORA_SHOWN_CLASS(TOraLibrary, TMetaObject, TOraLibraryDisplayProperties);
 // The database and schema triggers are in OraSystemTriggers.h.
 

@@ -98,11 +98,13 @@ QString OraSourceQuery(bool dictionaryAccess, const QString& owner, const QStrin
 // The source containers
 
 // The type keyword of a code object, and none for GRANT (a grant names the object alone).
-#define VG_ORA_SOURCE_KEYWORD(Keyword)                                                        \
-  void GetTypeKeyword(int purpose, QString& text) override {                                  \
-    text = purpose == kpGrant ? QString() : QStringLiteral(Keyword);                          \
-  }                                                                                           \
-  QString GetSourceType() const override { return QStringLiteral(Keyword); }
+#define VG_ORA_SOURCE_KEYWORD(Keyword)                               \
+  void GetTypeKeyword(int purpose, QString& text) override {         \
+    text = purpose == kpGrant ? QString() : QStringLiteral(Keyword); \
+  }                                                                  \
+  QString GetSourceType() const override {                           \
+    return QStringLiteral(Keyword);                                  \
+  }
 
 // A package (its public declarations); its page is the "Definition".
 class TOraPackage : public TOraGenericBodyContainer, public IDependentObjectsHolder {
@@ -129,41 +131,7 @@ class TOraPackageBody : public TOraGenericBodyContainer {
   QString GetCompileDebugScript() override;
 };
 
-// An object type (its declarations).
-class TOraObjType : public TOraGenericBodyContainer {
-  VG_OBJECT(TOraObjType, TOraGenericBodyContainer)
- public:
-  using TOraGenericBodyContainer::TOraGenericBodyContainer;
-  VG_ORA_SOURCE_KEYWORD("TYPE")
-  QString GetBodyCaption() const override;
-};
-
-// An object type's body; compiling it for debugging compiles the type's body.
-class TOraObjTypeBody : public TOraGenericBodyContainer {
-  VG_OBJECT(TOraObjTypeBody, TOraGenericBodyContainer)
- public:
-  using TOraGenericBodyContainer::TOraGenericBodyContainer;
-  VG_ORA_SOURCE_KEYWORD("TYPE BODY")
-  QString GetBodyCaption() const override { return QStringLiteral("TYPE"); }
-  // "ALTER TYPE <name>\r\n  COMPILE DEBUG BODY;"
-  QString GetCompileDebugScript() override;
-};
-
-// A collection type (VARRAY or nested table): its source is a TYPE's, read only, and the server
-// keeps no compile errors of its own for it.
-class TOraCollection : public TOraGenericBodyContainer {
- public:
-  struct TClassMethods : TOraGenericBodyContainer::TClassMethods {
-    bool SupportsCompileErrors() const override { return false; }
-  };
-  VG_OBJECT(TOraCollection, TOraGenericBodyContainer)
- public:
-  explicit TOraCollection(TVGObject* parent = nullptr);
-  void GetTypeKeyword(int, QString& text) override { text = QStringLiteral("TYPE"); }
-  QString GetSourceType() const override { return QStringLiteral("TYPE"); }
-  QString GetBodyCaption() const override;
-  bool HasBody() const override { return false; }
-};
+// Object types, their bodies and collection types are in OraTypes.h.
 
 // A Java source. A new one starts from a class template named after the object; the SQL editor
 // highlights it as Java; it is never compiled for debugging.
@@ -236,3 +204,6 @@ class TOraCustomListBodyGenerator : public IBodyGenerator {
  private:
   TMetaObjectList* FList;
 };
+
+// Object types, their bodies and collection types build on the containers above.
+#include "OraTypes.h"
