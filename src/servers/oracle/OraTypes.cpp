@@ -168,9 +168,8 @@ QString TOraMethod::GetReturnText() {
     case mkOraMemberFunction:
     case mkOraStaticFunction:
     case mkOraMapFunction: {
-      QString text;
-      if (GetReturnType()) GetReturnType()->GetDisplayText(text);
-      return text;
+      return GetReturnType() && !GetReturnType()->GetName().isEmpty() ? OraArgumentTypeText(GetReturnType())
+                                                                      : QString();
     }
     case mkOraConstructor:
       return ServerIsOracle9(this) ? QStringLiteral("SELF AS RESULT") : QString();
@@ -188,9 +187,11 @@ QString TOraMethod::GetParameterText() {
     QStringList parameters;
     for (int i = 0; i < GetParameterCount(); ++i) {
       TMetaParameter* parameter = GetParameter(i);
-      QString type;
-      if (parameter->GetDataType()) parameter->GetDataType()->GetDisplayText(type);
-      parameters << QStringLiteral("%1 %2").arg(Quote(this, parameter->GetName()), type).trimmed();
+      // The result row of a function is no parameter of the declaration.
+      if (parameter->GetName().isEmpty()) continue;
+      parameters << QStringLiteral("%1 %2")
+                        .arg(Quote(this, parameter->GetName()), OraArgumentTypeText(parameter->GetDataType()))
+                        .trimmed();
     }
     text = parameters.join(QStringLiteral(", "));
   }
@@ -221,9 +222,7 @@ QString TOraMethod::GetDeclaration() {
 }
 
 QString TOraMethod::GetBodyTemplate() {
-  QString returnType;
-  if (GetReturnType()) GetReturnType()->GetDisplayText(returnType);
-  const bool function = FKind != mkOraConstructor && !returnType.isEmpty();
+  const bool function = FKind != mkOraConstructor && GetReturnType() && !GetReturnType()->GetName().isEmpty();
   QString text =
       GetDeclaration() + QStringLiteral("\r\nAS\r\n") + (function ? kFunctionTemplate : kProcedureTemplate);
   return text + kCRLF;
@@ -294,6 +293,8 @@ QString TOraMethods::GetBodyText() {
 
 TOraObjType::TOraObjType(TVGObject* parent) : TOraGenericBodyContainer(parent) {
   FIsFinal = !ServerIsOracle9(this);
+  // The base made its lists before this class could add the attributes and methods.
+  CreateChildLists();
 }
 
 void TOraObjType::TClassMethods::GetChildClasses(TVGClassList& classes, int serverVersion) const {
@@ -664,8 +665,11 @@ void TOraCollection::LoadFromQuery(TEngQuery* query, int flags) {
   FElementType = NormalizeElementType(parser->DataType);
   FLimit = parser->Limit;
   // A source the grammar does not take whole (an element type it has no rule for, a kind it cannot
-  // tell) is never rebuilt from half-read parts.
-  FSourceOnly = !accepted || FKind == ckOraCollectionNone || FElementType.isEmpty() || !IsValid();
+  // tell, words after the element type such as NOT NULL) is never rebuilt from half-read parts.
+  QString tail = NormalizeElementType(source).toUpper();
+  while (tail.endsWith(u';') || tail.endsWith(u' ')) tail.chop(1);
+  const bool endsWithElement = !FElementType.isEmpty() && tail.endsWith(u' ' + FElementType.toUpper());
+  FSourceOnly = !accepted || FKind == ckOraCollectionNone || !endsWithElement || !IsValid();
   if (!FSourceOnly) SetBodyValue(parser->Body);
 }
 

@@ -7,7 +7,37 @@
 #include "OraTestScene.h"
 #include "RecordedEngine.h"
 
+#include <QRegularExpression>
+
 inline const QString kOraTypesFixture = QStringLiteral("oracle/types.sql");
+
+// The statement over the fixture. The methods' static flag the server computes ("case when exists(
+// ... PARAM_NAME='SELF') then 'NO' else 'YES' end AS TM_STATIC") is read here the same way: from
+// ALL_METHOD_PARAMS, whether the method has a SELF parameter.
+inline TRecordedResult SelectTypesFixture(const QString& sql) {
+  static const QRegularExpression staticFlag(
+      QStringLiteral("case when exists\\(.*?PARAM_NAME='SELF'\\)\\) then 'NO' else 'YES' end AS TM_STATIC"));
+  const TRecordedFixture& fixture = TRecordedFixture::Get(kOraTypesFixture);
+  if (!staticFlag.match(sql).hasMatch()) return fixture.Select(sql);
+  QString plain = sql;
+  plain.replace(staticFlag, QStringLiteral("TM.METHOD_NO AS TM_STATIC"));
+  TRecordedResult result = fixture.Select(plain);
+  size_t flag = 0, owner = 0, type = 0;
+  for (size_t c = 0; c < result.Columns.size(); ++c) {
+    if (result.Columns[c].Name == u"TM_STATIC") flag = c;
+    if (result.Columns[c].Name == u"owner") owner = c;
+    if (result.Columns[c].Name == u"contname") type = c;
+  }
+  result.Columns[flag] = RecordedColumn(QStringLiteral("TM_STATIC"), QStringLiteral("varchar2(3)"));
+  for (auto& row : result.Rows) {
+    const TRecordedResult self = fixture.Select(
+        QStringLiteral("SELECT PARAM_NAME FROM ALL_METHOD_PARAMS WHERE OWNER = '%1' AND TYPE_NAME = '%2' AND "
+                       "METHOD_NO = %3 AND PARAM_NAME = 'SELF'")
+            .arg(row[owner].toString(), row[type].toString(), row[flag].toString()));
+    row[flag] = self.Rows.empty() ? QStringLiteral("YES") : QStringLiteral("NO");
+  }
+  return result;
+}
 
 class OraTypesSceneTest : public OraSceneTest {
  protected:
@@ -19,7 +49,7 @@ class OraTypesSceneTest : public OraSceneTest {
         QStringLiteral("Oracle Database 11g Enterprise Edition Release 11.2.0.1.0 - 64bit Production"));
     const auto answer = [](const QString& sql, const std::vector<QVariant>&) {
       TRecordedAnswer answer;
-      answer.Results.push_back(TRecordedFixture::Get(kOraTypesFixture).Select(sql));
+      answer.Results.push_back(SelectTypesFixture(sql));
       return answer;
     };
     Server->OnMatch(QStringLiteral("SELECT .* FROM ALL_(OBJECTS|ARGUMENTS|TYPE_ATTRS|TYPE_METHODS) .*"))
