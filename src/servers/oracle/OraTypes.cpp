@@ -450,10 +450,12 @@ void TOraObjType::LoadFromQuery(TEngQuery* query, int flags) {
 
 void TOraObjType::GetDefinition(QString& text) {
   if (!IsValid() || FSourceOnly) {
-    QString source = GetBody();
-    // The stored source ends with the "/" line of the loaded text; the statement ends before it.
+    // A type's specification is one statement ending in the terminator (no PL/SQL block): the
+    // loaded text's "/" line gives way to it.
+    QString source = GetBody().trimmed();
     if (source.endsWith(QLatin1String("\r\n/"))) source.chop(3);
-    text = QStringLiteral("CREATE OR REPLACE ") + source;
+    text = QStringLiteral("CREATE OR REPLACE ") + source.trimmed();
+    if (!text.endsWith(Terminator(this))) text += Terminator(this);
     return;
   }
   text = QStringLiteral("CREATE OR REPLACE TYPE ") + QualifiedName();
@@ -547,9 +549,8 @@ void TOraObjTypeBody::LoadFromQuery(TEngQuery* query, int flags) {
 
 void TOraObjTypeBody::GetDefinition(QString& text) {
   if (!IsValid() || FSourceOnly) {
-    QString source = GetBody();
-    if (source.endsWith(QLatin1String("\r\n/"))) source.chop(3);
-    text = QStringLiteral("CREATE OR REPLACE ") + source;
+    // A type body is a PL/SQL block: the stored source keeps its "/" line.
+    text = QStringLiteral("CREATE OR REPLACE ") + GetBody();
     return;
   }
   if (FBodyGenerated) {

@@ -160,9 +160,14 @@ TEST_F(OraTypes, ObjectTypeScripts) {
 
   // An invalid type is its stored source.
   Type("T_BROKEN")->GetDefinition(text);
-  EXPECT_TRUE(
-      text.startsWith(QStringLiteral("CREATE OR REPLACE type t_broken as object (\r\n  x missing_type\r\n)")))
-      << text.toStdString();
+  EXPECT_EQ(text.toStdString(), "CREATE OR REPLACE type t_broken as object (\r\n  x missing_type\r\n);");
+  EXPECT_EQ(OracleStatements(text).size(), 1);
+
+  // So is a type whose head the grammar does not take: its Java mapping is never dropped.
+  Type("T_ADDR")->GetDefinition(text);
+  EXPECT_EQ(text.toStdString(),
+            "CREATE OR REPLACE TYPE t_addr AS OBJECT EXTERNAL NAME 'Addr' LANGUAGE JAVA USING SQLData (\r\n"
+            "  street VARCHAR2(30) EXTERNAL NAME 'street'\r\n);");
 
   // The body: the stored text from IS on, under a rebuilt head.
   TOraObjTypeBody* body = Loaded<TOraObjTypeBody>(Scott->GetObjTypeBodies(), "T_SHAPE");
