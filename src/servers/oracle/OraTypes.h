@@ -335,3 +335,18 @@ class TOraCollection : public TOraGenericBodyContainer {
   // The grammar did not accept the stored source.
   bool FSourceOnly = false;
 };
+
+// The generator of an object type's body: the templates of the methods the body implements, run
+// on the server, after which the schema's type bodies are read again.
+class TOraObjTypeBodyGenerator : public TOraCustomBodyGenerator {
+ public:
+  explicit TOraObjTypeBodyGenerator(TOraObjType* type) : TOraCustomBodyGenerator(type), FType(type) {}
+  void GetBodyText(QString& text) override { text = FType->GetGeneratedBodyText(); }
+  bool CanGenerate(int flags) override { return FType->CanGenerateBody(flags); }
+
+ protected:
+  TVGObjectClass GetRefreshListClass() override { return TOraObjTypeBody::ClassRef(); }
+
+ private:
+  TOraObjType* FType;
+};

@@ -249,3 +249,36 @@ TEST_F(OraTypes, NewTypeBodyOfATypeWithoutMethods) {
   EXPECT_FALSE(body->GetBodyGenerated());
   EXPECT_TRUE(body->GetBody().isEmpty());
 }
+
+TEST_F(OraTypes, NewDerivedTypeAndItsHead) {
+  auto* type = static_cast<TOraObjType*>(TOraObjType::ClassRef()->Create(Scott));
+  type->SetObjectName(QStringLiteral("T_Circle"));
+  Scott->GetObjTypes()->Add(type);
+  type->SetKind(okOraTypeDerived);
+  type->SetSuperType(QStringLiteral("SCOTT"), QStringLiteral("T_SHAPE"));
+  type->SetInvokerRights(1);
+  type->SetIsFinal(true);
+  type->SetTypeOID(QStringLiteral("E4B0CF1293A04BCBFD6E7F8091A2B3C4"));
+  EXPECT_TRUE(type->IsDefinitionComplete());
+  QString text;
+  type->GetDefinition(text);
+  EXPECT_EQ(text.toStdString(),
+            "CREATE OR REPLACE TYPE SCOTT.\"T_Circle\"\r\n"
+            "  OID 'E4B0CF1293A04BCBFD6E7F8091A2B3C4'\r\n"
+            "  AUTHID CURRENT_USER\r\n"
+            "  UNDER SCOTT.T_SHAPE;");
+  // A simple type without attributes is not complete; an incomplete one is its name alone.
+  type->SetKind(okOraTypeSimple);
+  EXPECT_FALSE(type->IsDefinitionComplete());
+  type->SetKind(okOraTypeIncompleted);
+  EXPECT_EQ(type->GetAttributes(), nullptr);
+  type->SetInvokerRights(0);
+  type->GetDefinition(text);
+  EXPECT_EQ(text.toStdString(),
+            "CREATE OR REPLACE TYPE SCOTT.\"T_Circle\"\r\n  OID 'E4B0CF1293A04BCBFD6E7F8091A2B3C4';");
+  // Its body generator has nothing to implement.
+  TOraObjTypeBodyGenerator generator(type);
+  EXPECT_FALSE(generator.CanGenerate(1));
+  generator.GetBodyText(text);
+  EXPECT_TRUE(text.isEmpty());
+}
