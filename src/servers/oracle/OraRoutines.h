@@ -367,4 +367,13 @@ class TOraPackageMethod : public TOraFunction {
   VG_OBJECT(TOraPackageMethod, TOraFunction)
  public:
   using TOraFunction::TOraFunction;
+  // FUNCTION with a return type, else PROCEDURE.
+  QString GetRoutineWord() override;
+  // The routine word, the unqualified quoted name, the arguments and the RETURN clause: a method
+  // is declared inside its package, without CREATE.
+  QString GetDeclaration();
+  // The declaration, AS and the body text (a template while it is empty).
+  QString GetMethodDefinition();
+  // Made inside its package only.
+  bool CanCreate(int) override { return false; }
 };

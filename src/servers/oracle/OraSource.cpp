@@ -114,18 +114,6 @@ const QString kJavaTemplate =
 
 }  // namespace
 
-QString TOraPackage::GetBodyCaption() const {
-  return DefinitionCaption();
-}
-
-QString TOraPackageBody::GetBodyCaption() const {
-  return BodyCaption();
-}
-
-QString TOraPackageBody::GetCompileDebugScript() {
-  return QStringLiteral("ALTER PACKAGE %1\r\n  COMPILE DEBUG BODY;").arg(GetDisplayName(1));
-}
-
 QString TOraObjType::GetBodyCaption() const {
   return DefinitionCaption();
 }

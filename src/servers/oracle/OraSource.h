@@ -98,36 +98,15 @@ QString OraSourceQuery(bool dictionaryAccess, const QString& owner, const QStrin
 // The source containers
 
 // The type keyword of a code object, and none for GRANT (a grant names the object alone).
-#define VG_ORA_SOURCE_KEYWORD(Keyword)                                                        \
-  void GetTypeKeyword(int purpose, QString& text) override {                                  \
-    text = purpose == kpGrant ? QString() : QStringLiteral(Keyword);                          \
-  }                                                                                           \
-  QString GetSourceType() const override { return QStringLiteral(Keyword); }
+#define VG_ORA_SOURCE_KEYWORD(Keyword)                               \
+  void GetTypeKeyword(int purpose, QString& text) override {         \
+    text = purpose == kpGrant ? QString() : QStringLiteral(Keyword); \
+  }                                                                  \
+  QString GetSourceType() const override {                           \
+    return QStringLiteral(Keyword);                                  \
+  }
 
-// A package (its public declarations); its page is the "Definition".
-class TOraPackage : public TOraGenericBodyContainer, public IDependentObjectsHolder {
-  VG_OBJECT(TOraPackage, TOraGenericBodyContainer)
- public:
-  using TOraGenericBodyContainer::TOraGenericBodyContainer;
-  VG_ORA_DEPENDENTS(true)
-  VG_ORA_SOURCE_KEYWORD("PACKAGE")
-  QString GetBodyCaption() const override;
-  // Its own image while compiled with debug information.
-  int GetImageIndex() override { return GetDebugInfo() ? 247 : TOraGenericBodyContainer::GetImageIndex(); }
-};
-
-// A package body; compiling it for debugging compiles the package's body.
-class TOraPackageBody : public TOraGenericBodyContainer {
-  VG_OBJECT(TOraPackageBody, TOraGenericBodyContainer)
- public:
-  using TOraGenericBodyContainer::TOraGenericBodyContainer;
-  VG_ORA_SOURCE_KEYWORD("PACKAGE BODY")
-  QString GetBodyCaption() const override;
-  // Its own image while compiled with debug information.
-  int GetImageIndex() override { return GetDebugInfo() ? 248 : TOraGenericBodyContainer::GetImageIndex(); }
-  // "ALTER PACKAGE <name>\r\n  COMPILE DEBUG BODY;"
-  QString GetCompileDebugScript() override;
-};
+// Packages and package bodies are in OraPackages.h (included at the end).
 
 // An object type (its declarations).
 class TOraObjType : public TOraGenericBodyContainer {
@@ -236,3 +215,6 @@ class TOraCustomListBodyGenerator : public IBodyGenerator {
  private:
   TMetaObjectList* FList;
 };
+
+// Packages build on the containers and generators above.
+#include "OraPackages.h"
