@@ -356,7 +356,7 @@ class TOraObjField : public TOraField {
   using TOraField::TOraField;
   void LoadFromQuery(TEngQuery* query, int flags) override { TMetaField::LoadFromQuery(query, flags); }
 };
-VG_ORA_SHOWN_CLASS(TOraLibrary, TMetaObject, TOraLibraryDisplayProperties);
+// Libraries are in OraLibraries.h (included at the end).
 VG_ORA_CODE_CLASS(TOraSystemTrigger, TMetaSystemTrigger, "TRIGGER");
 VG_ORA_SHOWN_CLASS(TOraSchemaTrigger, TOraSystemTrigger, TOraSchemaTriggerDisplayProperties);
 VG_ORA_SHOWN_CLASS(TOraDatabaseTrigger, TOraSystemTrigger, TOraDatabaseTriggerDisplayProperties);
@@ -472,3 +472,5 @@ class TOraNameSpace : public TMetaNameSpace {
 #include "OraTriggers.h"
 // The routines need the compile errors and the recompilation of dependents above.
 #include "OraRoutines.h"
+// Libraries build on the schema objects above.
+#include "OraLibraries.h"

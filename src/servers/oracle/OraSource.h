@@ -156,6 +156,21 @@ class TOraJavaSource : public TOraGenericBodyContainer {
   // While new, the template with the object's name; afterwards the stored text.
   QString GetBody() override;
   QString GetCompileDebugScript() override { return QString(); }
+
+  // Offered for editing; the statement always compiles the source.
+  bool GetIsCompile() const { return FIsCompile; }
+  void SetIsCompile(bool value) { FIsCompile = value; }
+  void Assign(TObject* source) override;
+  // "CREATE OR REPLACE AND COMPILE JAVA SOURCE NAMED <name> AS \r\n<body>"
+  void GetDefinition(QString& text) override;
+  // The definition for a changed body (detail 8); nothing for other changes.
+  void GetAlterPropertyScript(TModifyItem* item, QString& text) override;
+  bool RecreateOnRename() override { return true; }
+  // EXECUTE and DEBUG.
+  void GetObjectPrivileges(TPrivilegeSet& privileges) override;
+
+ private:
+  bool FIsCompile = true;
 };
 
 #undef VG_ORA_SOURCE_KEYWORD
