@@ -82,6 +82,20 @@ QString TOraPackageMethod::GetMethodDefinition() {
   return GetDeclaration() + QStringLiteral("\r\nAS\r\n") + body;
 }
 
+QString TOraPackageMethod::GetExecuteStatement() {
+  QString name = QuotedName(this, GetObjectName());
+  auto* list = dynamic_cast<TMetaObjectList*>(GetOwnerList());
+  if (auto* package = dynamic_cast<TOraPackage*>(list ? list->GetOwnerObject() : GetParentObject()))
+    name = package->GetDisplayName(1) + u'.' + name;
+  QString values;
+  GetParameterList()->GetArgumentListText(values);
+  if (HasReturnType())
+    return values.isEmpty() ? QStringLiteral("begin :FUNCTION_RESULT:=%1; end;").arg(name)
+                            : QStringLiteral("begin :FUNCTION_RESULT:=%1(%2); end;").arg(name, values);
+  const QString call = values.isEmpty() ? name + u';' : QStringLiteral("%1(%2);").arg(name, values);
+  return QStringLiteral("BEGIN\r\n  %1\r\nEND;").arg(call);
+}
+
 // --- Method list --------------------------------------------------------------------------------
 
 TVGDisplayPropertiesClass TOraPackageMethods::TClassMethods::GetDisplayPropertiesClass() const {
@@ -253,6 +267,14 @@ QString TOraPackageBody::GetCompileDebugScript() {
 QString TOraPackageBody::GetBody() {
   if (!IsNew()) return StoredBody();
   return FillName(StoredBody(), GetDisplayName(1));
+}
+
+void TOraPackageBody::GetNameChoices(TWideStrings* strings) {
+  if (!strings) return;
+  strings->Clear();
+  if (TOraNameSpace* schema = SchemaOf(this))
+    if (TMetaObjectList* packages = schema->GetPackages())
+      packages->FillNames(strings, true, false, true, true);
 }
 
 TOraPackage* TOraPackageBody::FindPackage() {

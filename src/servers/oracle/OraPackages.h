@@ -133,6 +133,10 @@ class TOraPackageBody : public TOraGenericBodyContainer {
   QString GetCompileDebugScript() override;
   bool RecreateOnRename() override { return true; }
 
+  // The names of the schema's packages (their list loaded first).
+  bool HasNameChoices() override { return true; }
+  void GetNameChoices(TWideStrings* strings) override;
+
   bool GetBodyGenerated() const { return FBodyGenerated; }
   bool IsSourceMode() { return FSourceMode || !IsValid(); }
   // A new body: every "%s" of the text stands for the qualified quoted name.

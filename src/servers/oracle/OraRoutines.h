@@ -376,4 +376,14 @@ class TOraPackageMethod : public TOraFunction {
   QString GetMethodDefinition();
   // Made inside its package only.
   bool CanCreate(int) override { return false; }
+  // Renamed, dropped and edited only while new: a loaded package is changed through its text.
+  bool CanRename() override { return IsNew(); }
+  bool CanDrop() override { return IsNew(); }
+  bool CanEdit() override { return IsNew(); }
+  bool CanHaveSynonyms() override { return false; }
+  // Granted through its package.
+  void GetObjectPrivileges(TPrivilegeSet& privileges) override { privileges = 0; }
+  // The block that runs the method from the editor: a function's result bound to
+  // :FUNCTION_RESULT, a procedure called inside BEGIN ... END;.
+  QString GetExecuteStatement();
 };

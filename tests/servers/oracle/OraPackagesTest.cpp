@@ -158,6 +158,12 @@ TEST_F(OraPackages, NewPackageFromItsMethodsAndTheGeneratedBody) {
   AddMethod(package.get(), QStringLiteral("P"), QString());
   AddMethod(package.get(), QStringLiteral("F"), QStringLiteral("NUMBER"));
   package->RebuildBody();
+  // Run from the editor: the function's result is bound, the procedure called in a block.
+  auto* f = dynamic_cast<TOraPackageMethod*>(package->GetMethods()->FindObject(QStringLiteral("F")));
+  auto* p = dynamic_cast<TOraPackageMethod*>(package->GetMethods()->FindObject(QStringLiteral("P")));
+  ASSERT_TRUE(f && p);
+  EXPECT_EQ(f->GetExecuteStatement().toStdString(), "begin :FUNCTION_RESULT:=SCOTT.\"Billing\".F; end;");
+  EXPECT_EQ(p->GetExecuteStatement().toStdString(), "BEGIN\r\n  SCOTT.\"Billing\".P;\r\nEND;");
   EXPECT_EQ(package->GetBody().toStdString(),
             "AS\r\n\r\nPROCEDURE P;\r\nFUNCTION F\r\n  RETURN NUMBER;\r\n\r\nEND;");
   EXPECT_EQ(Definition(package.get()),
@@ -187,4 +193,15 @@ TEST_F(OraPackages, NewPackageFromItsMethodsAndTheGeneratedBody) {
   schema->GetPackageBodies()->Add(body.release());
   EXPECT_FALSE(generator->CanGenerate(0));
   EXPECT_TRUE(generator->CanGenerate(1));
+
+  // An existing package's routines are listed from Oracle 9 on; a new one's always.
+  Server(8);
+  EXPECT_TRUE(package->GetMethods()->IsShown());
+  Db->SetNew(false);
+  schema->SetNew(false);
+  package->SetNew(false);
+  EXPECT_FALSE(package->GetMethods()->IsShown());
+  EXPECT_EQ(package->GetMethods()->GetOptions(), 0);
+  Server(9);
+  EXPECT_TRUE(package->GetMethods()->IsShown());
 }
