@@ -343,7 +343,7 @@ class TOraForeignKey : public TMetaForeignKey {
 // Packages, object types, their bodies, collection types and Java sources keep their source as
 // lines on the server: they are the source containers of OraSource.h.
 // The methods and attributes of object types are in OraTypes.h.
-VG_ORA_SHOWN_CLASS(TOraLibrary, TMetaObject, TOraLibraryDisplayProperties);
+// Libraries are in OraLibraries.h (included at the end).
 // The database and schema triggers are in OraSystemTriggers.h.
 
 // Other schema objects
@@ -457,3 +457,5 @@ class TOraNameSpace : public TMetaNameSpace {
 #include "OraTriggers.h"
 // The routines need the compile errors and the recompilation of dependents above.
 #include "OraRoutines.h"
+// Libraries build on the schema objects above.
+#include "OraLibraries.h"

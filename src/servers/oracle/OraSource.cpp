@@ -101,10 +101,6 @@ void TOraGenericBodyContainer::Assign(TObject* source) {
 
 namespace {
 
-QString DefinitionCaption() {
-  return LocalizeText(QStringLiteral("langDefinition"), QStringLiteral("Definition"));
-}
-
 QString BodyCaption() {
   return LocalizeText(QStringLiteral("langBody"), QStringLiteral("Body"));
 }
@@ -113,18 +109,6 @@ const QString kJavaTemplate =
     QStringLiteral("public class %s\r\n{\r\n  /* Type java class source here */\r\n}");
 
 }  // namespace
-
-QString TOraPackage::GetBodyCaption() const {
-  return DefinitionCaption();
-}
-
-QString TOraPackageBody::GetBodyCaption() const {
-  return BodyCaption();
-}
-
-QString TOraPackageBody::GetCompileDebugScript() {
-  return QStringLiteral("ALTER PACKAGE %1\r\n  COMPILE DEBUG BODY;").arg(GetDisplayName(1));
-}
 
 TOraJavaSource::TOraJavaSource(TVGObject* parent) : TOraGenericBodyContainer(parent) {
   SetBodyValue(kJavaTemplate);

@@ -106,30 +106,7 @@ QString OraSourceQuery(bool dictionaryAccess, const QString& owner, const QStrin
     return QStringLiteral(Keyword);                                  \
   }
 
-// A package (its public declarations); its page is the "Definition".
-class TOraPackage : public TOraGenericBodyContainer, public IDependentObjectsHolder {
-  VG_OBJECT(TOraPackage, TOraGenericBodyContainer)
- public:
-  using TOraGenericBodyContainer::TOraGenericBodyContainer;
-  VG_ORA_DEPENDENTS(true)
-  VG_ORA_SOURCE_KEYWORD("PACKAGE")
-  QString GetBodyCaption() const override;
-  // Its own image while compiled with debug information.
-  int GetImageIndex() override { return GetDebugInfo() ? 247 : TOraGenericBodyContainer::GetImageIndex(); }
-};
-
-// A package body; compiling it for debugging compiles the package's body.
-class TOraPackageBody : public TOraGenericBodyContainer {
-  VG_OBJECT(TOraPackageBody, TOraGenericBodyContainer)
- public:
-  using TOraGenericBodyContainer::TOraGenericBodyContainer;
-  VG_ORA_SOURCE_KEYWORD("PACKAGE BODY")
-  QString GetBodyCaption() const override;
-  // Its own image while compiled with debug information.
-  int GetImageIndex() override { return GetDebugInfo() ? 248 : TOraGenericBodyContainer::GetImageIndex(); }
-  // "ALTER PACKAGE <name>\r\n  COMPILE DEBUG BODY;"
-  QString GetCompileDebugScript() override;
-};
+// Packages and package bodies are in OraPackages.h (included at the end).
 
 // Object types, their bodies and collection types are in OraTypes.h.
 
@@ -145,6 +122,21 @@ class TOraJavaSource : public TOraGenericBodyContainer {
   // While new, the template with the object's name; afterwards the stored text.
   QString GetBody() override;
   QString GetCompileDebugScript() override { return QString(); }
+
+  // Offered for editing; the statement always compiles the source.
+  bool GetIsCompile() const { return FIsCompile; }
+  void SetIsCompile(bool value) { FIsCompile = value; }
+  void Assign(TObject* source) override;
+  // "CREATE OR REPLACE AND COMPILE JAVA SOURCE NAMED <name> AS \r\n<body>"
+  void GetDefinition(QString& text) override;
+  // The definition for a changed body (detail 8); nothing for other changes.
+  void GetAlterPropertyScript(TModifyItem* item, QString& text) override;
+  bool RecreateOnRename() override { return true; }
+  // EXECUTE and DEBUG.
+  void GetObjectPrivileges(TPrivilegeSet& privileges) override;
+
+ private:
+  bool FIsCompile = true;
 };
 
 #undef VG_ORA_SOURCE_KEYWORD
@@ -205,5 +197,7 @@ class TOraCustomListBodyGenerator : public IBodyGenerator {
   TMetaObjectList* FList;
 };
 
+// Packages build on the containers and generators above.
+#include "OraPackages.h"
 // Object types, their bodies and collection types build on the containers above.
 #include "OraTypes.h"
