@@ -137,7 +137,22 @@ class TOraHeadReader : public TMetaReader {
         AddTerminal(QStringLiteral("'"), position + int(quoted.size()) - 1);
       });
     }
-    InvokerRights();
+    // The clauses between the name and the kind, in any order, each kept as written.
+    while (!AtEnd()) {
+      if (Is("AUTHID")) {
+        InvokerRights();
+      } else if (Is("ACCESSIBLE") && IsAhead(1, "BY")) {
+        Take();
+        Take();
+        Balanced();
+      } else if ((Is("SHARING") && IsAhead(1, "=")) || (Is("DEFAULT") && IsAhead(1, "COLLATION"))) {
+        Take();
+        Take();
+        Take();
+      } else {
+        break;
+      }
+    }
     Rule("type_kind", [this] {
       if (Is("UNDER")) {
         Rule("derived_type_clause", [this] {

@@ -364,6 +364,11 @@ TEST(MetaGrammarsTest, OracleHeads) {
       {"OBJECT_TYPE",
        "TYPE stamps_t AS TABLE OF TIMESTAMP(6) WITH LOCAL TIME ZONE",
        {{"<datatype>", "TIMESTAMP"}}},
+      // The clauses before the kind, in any order.
+      {"OBJECT_TYPE",
+       "TYPE api_t SHARING = METADATA ACCESSIBLE BY (PACKAGE api, TYPE x) AUTHID CURRENT_USER "
+       "DEFAULT COLLATION USING_NLS_COMP AS OBJECT (a NUMBER)",
+       {{"<type_name>", "api_t"}, {"<invoker_rights_clause>", "AUTHID"}, {"<object_type_clause>", "OBJECT"}}},
   });
   // The reduction text of a data type: its terminals joined by blanks, as the type readers take it.
   class TTypeReader : public TMetaTextAnalyser {

@@ -174,6 +174,7 @@ TVGObjectClass M::GetSystemTriggerClass(TVGObjectClass ownerClass) const {
 
 TVGObjectClass M::GetSystemTriggersClass(TVGObjectClass ownerClass) const {
   if (ownerClass.InheritsFrom(TOraDatabase::ClassRef())) return TOraDatabaseTriggers::ClassRef();
+  if (ownerClass.InheritsFrom(TOraNameSpace::ClassRef())) return TOraSchemaTriggers::ClassRef();
   return TDBACoreClassManager::TClassMethods::GetSystemTriggersClass(ownerClass);
 }
 

@@ -342,24 +342,9 @@ class TOraForeignKey : public TMetaForeignKey {
 // The procedures, functions, package routines and their arguments are in OraRoutines.h.
 // Packages, object types, their bodies, collection types and Java sources keep their source as
 // lines on the server: they are the source containers of OraSource.h.
-// A method of an object type (no stand-alone function).
-class TOraMethod : public TMetaFunction {
-  VG_OBJECT(TOraMethod, TMetaFunction)
- public:
-  using TMetaFunction::TMetaFunction;
-  bool SupportsRowLimit() override { return false; }
-};
-// An attribute of an object type: its name and type; the column flags are no attribute's.
-class TOraObjField : public TOraField {
-  VG_OBJECT(TOraObjField, TOraField)
- public:
-  using TOraField::TOraField;
-  void LoadFromQuery(TEngQuery* query, int flags) override { TMetaField::LoadFromQuery(query, flags); }
-};
-VG_ORA_SHOWN_CLASS(TOraLibrary, TMetaObject, TOraLibraryDisplayProperties);
-VG_ORA_CODE_CLASS(TOraSystemTrigger, TMetaSystemTrigger, "TRIGGER");
-VG_ORA_SHOWN_CLASS(TOraSchemaTrigger, TOraSystemTrigger, TOraSchemaTriggerDisplayProperties);
-VG_ORA_SHOWN_CLASS(TOraDatabaseTrigger, TOraSystemTrigger, TOraDatabaseTriggerDisplayProperties);
+// The methods and attributes of object types are in OraTypes.h.
+// Libraries are in OraLibraries.h (included at the end).
+// The database and schema triggers are in OraSystemTriggers.h.
 
 // Other schema objects
 VG_ORA_SHOWN_CLASS(TOraGenerator, TMetaGenerator, TOraGeneratorDisplayProperties);
@@ -468,7 +453,9 @@ class TOraNameSpace : public TMetaNameSpace {
 // The table and view classes build on the kinds above.
 #include "OraTables.h"
 #include "OraViews.h"
-// The triggers need the schema objects above (compile errors, system triggers).
+// The triggers need the schema objects above (compile errors); the system triggers come with them.
 #include "OraTriggers.h"
 // The routines need the compile errors and the recompilation of dependents above.
 #include "OraRoutines.h"
+// Libraries build on the schema objects above.
+#include "OraLibraries.h"

@@ -367,4 +367,23 @@ class TOraPackageMethod : public TOraFunction {
   VG_OBJECT(TOraPackageMethod, TOraFunction)
  public:
   using TOraFunction::TOraFunction;
+  // FUNCTION with a return type, else PROCEDURE.
+  QString GetRoutineWord() override;
+  // The routine word, the unqualified quoted name, the arguments and the RETURN clause: a method
+  // is declared inside its package, without CREATE.
+  QString GetDeclaration();
+  // The declaration, AS and the body text (a template while it is empty).
+  QString GetMethodDefinition();
+  // Made inside its package only.
+  bool CanCreate(int) override { return false; }
+  // Renamed, dropped and edited only while new: a loaded package is changed through its text.
+  bool CanRename() override { return IsNew(); }
+  bool CanDrop() override { return IsNew(); }
+  bool CanEdit() override { return IsNew(); }
+  bool CanHaveSynonyms() override { return false; }
+  // Granted through its package.
+  void GetObjectPrivileges(TPrivilegeSet& privileges) override { privileges = 0; }
+  // The block that runs the method from the editor: a function's result bound to
+  // :FUNCTION_RESULT, a procedure called inside BEGIN ... END;.
+  QString GetExecuteStatement();
 };

@@ -101,10 +101,6 @@ void TOraGenericBodyContainer::Assign(TObject* source) {
 
 namespace {
 
-QString DefinitionCaption() {
-  return LocalizeText(QStringLiteral("langDefinition"), QStringLiteral("Definition"));
-}
-
 QString BodyCaption() {
   return LocalizeText(QStringLiteral("langBody"), QStringLiteral("Body"));
 }
@@ -113,35 +109,6 @@ const QString kJavaTemplate =
     QStringLiteral("public class %s\r\n{\r\n  /* Type java class source here */\r\n}");
 
 }  // namespace
-
-QString TOraPackage::GetBodyCaption() const {
-  return DefinitionCaption();
-}
-
-QString TOraPackageBody::GetBodyCaption() const {
-  return BodyCaption();
-}
-
-QString TOraPackageBody::GetCompileDebugScript() {
-  return QStringLiteral("ALTER PACKAGE %1\r\n  COMPILE DEBUG BODY;").arg(GetDisplayName(1));
-}
-
-QString TOraObjType::GetBodyCaption() const {
-  return DefinitionCaption();
-}
-
-QString TOraObjTypeBody::GetCompileDebugScript() {
-  return QStringLiteral("ALTER TYPE %1\r\n  COMPILE DEBUG BODY;").arg(GetDisplayName(1));
-}
-
-TOraCollection::TOraCollection(TVGObject* parent) : TOraGenericBodyContainer(parent) {
-  // The base made the compile errors before this class could answer that it has none.
-  CreateChildLists();
-}
-
-QString TOraCollection::GetBodyCaption() const {
-  return DefinitionCaption();
-}
 
 TOraJavaSource::TOraJavaSource(TVGObject* parent) : TOraGenericBodyContainer(parent) {
   SetBodyValue(kJavaTemplate);
@@ -163,7 +130,8 @@ QString TOraJavaSource::GetBody() {
 
 TOraCustomBodyGenerator::TOraCustomBodyGenerator(TMetaObject* object) : FObject(object) {
   if (!object)
-    throw EAssertionFailed(QStringLiteral("TOraCustomBodyGenerator.Create:Parameter Container cannot be NIL."));
+    throw EAssertionFailed(
+        QStringLiteral("TOraCustomBodyGenerator.Create:Parameter Container cannot be NIL."));
 }
 
 void TOraCustomBodyGenerator::Execute() {
@@ -171,7 +139,8 @@ void TOraCustomBodyGenerator::Execute() {
   GetBodyText(text);
   if (text.isEmpty()) return;
   THost* host = FObject->GetHost();
-  if (!host) throw EAssertionFailed(QStringLiteral("TOraCustomBodyGenerator.Execute: the object has no host"));
+  if (!host)
+    throw EAssertionFailed(QStringLiteral("TOraCustomBodyGenerator.Execute: the object has no host"));
   host->ExecBatchText(text, FObject->UseTransaction());
   if (!RefreshAfterExecute()) return;
   TMetaObject* parent = FObject->GetParentObject();
@@ -182,7 +151,8 @@ void TOraCustomBodyGenerator::Execute() {
 
 TOraCustomListBodyGenerator::TOraCustomListBodyGenerator(TMetaObjectList* list) : FList(list) {
   if (!list)
-    throw EAssertionFailed(QStringLiteral("TOraCustomListBodyGenerator.Create:Parameter List cannot be NIL."));
+    throw EAssertionFailed(
+        QStringLiteral("TOraCustomListBodyGenerator.Create:Parameter List cannot be NIL."));
 }
 
 void TOraCustomListBodyGenerator::GetBodyText(QString& text) {

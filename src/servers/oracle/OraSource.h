@@ -98,72 +98,17 @@ QString OraSourceQuery(bool dictionaryAccess, const QString& owner, const QStrin
 // The source containers
 
 // The type keyword of a code object, and none for GRANT (a grant names the object alone).
-#define VG_ORA_SOURCE_KEYWORD(Keyword)                                                        \
-  void GetTypeKeyword(int purpose, QString& text) override {                                  \
-    text = purpose == kpGrant ? QString() : QStringLiteral(Keyword);                          \
-  }                                                                                           \
-  QString GetSourceType() const override { return QStringLiteral(Keyword); }
+#define VG_ORA_SOURCE_KEYWORD(Keyword)                               \
+  void GetTypeKeyword(int purpose, QString& text) override {         \
+    text = purpose == kpGrant ? QString() : QStringLiteral(Keyword); \
+  }                                                                  \
+  QString GetSourceType() const override {                           \
+    return QStringLiteral(Keyword);                                  \
+  }
 
-// A package (its public declarations); its page is the "Definition".
-class TOraPackage : public TOraGenericBodyContainer, public IDependentObjectsHolder {
-  VG_OBJECT(TOraPackage, TOraGenericBodyContainer)
- public:
-  using TOraGenericBodyContainer::TOraGenericBodyContainer;
-  VG_ORA_DEPENDENTS(true)
-  VG_ORA_SOURCE_KEYWORD("PACKAGE")
-  QString GetBodyCaption() const override;
-  // Its own image while compiled with debug information.
-  int GetImageIndex() override { return GetDebugInfo() ? 247 : TOraGenericBodyContainer::GetImageIndex(); }
-};
+// Packages and package bodies are in OraPackages.h (included at the end).
 
-// A package body; compiling it for debugging compiles the package's body.
-class TOraPackageBody : public TOraGenericBodyContainer {
-  VG_OBJECT(TOraPackageBody, TOraGenericBodyContainer)
- public:
-  using TOraGenericBodyContainer::TOraGenericBodyContainer;
-  VG_ORA_SOURCE_KEYWORD("PACKAGE BODY")
-  QString GetBodyCaption() const override;
-  // Its own image while compiled with debug information.
-  int GetImageIndex() override { return GetDebugInfo() ? 248 : TOraGenericBodyContainer::GetImageIndex(); }
-  // "ALTER PACKAGE <name>\r\n  COMPILE DEBUG BODY;"
-  QString GetCompileDebugScript() override;
-};
-
-// An object type (its declarations).
-class TOraObjType : public TOraGenericBodyContainer {
-  VG_OBJECT(TOraObjType, TOraGenericBodyContainer)
- public:
-  using TOraGenericBodyContainer::TOraGenericBodyContainer;
-  VG_ORA_SOURCE_KEYWORD("TYPE")
-  QString GetBodyCaption() const override;
-};
-
-// An object type's body; compiling it for debugging compiles the type's body.
-class TOraObjTypeBody : public TOraGenericBodyContainer {
-  VG_OBJECT(TOraObjTypeBody, TOraGenericBodyContainer)
- public:
-  using TOraGenericBodyContainer::TOraGenericBodyContainer;
-  VG_ORA_SOURCE_KEYWORD("TYPE BODY")
-  QString GetBodyCaption() const override { return QStringLiteral("TYPE"); }
-  // "ALTER TYPE <name>\r\n  COMPILE DEBUG BODY;"
-  QString GetCompileDebugScript() override;
-};
-
-// A collection type (VARRAY or nested table): its source is a TYPE's, read only, and the server
-// keeps no compile errors of its own for it.
-class TOraCollection : public TOraGenericBodyContainer {
- public:
-  struct TClassMethods : TOraGenericBodyContainer::TClassMethods {
-    bool SupportsCompileErrors() const override { return false; }
-  };
-  VG_OBJECT(TOraCollection, TOraGenericBodyContainer)
- public:
-  explicit TOraCollection(TVGObject* parent = nullptr);
-  void GetTypeKeyword(int, QString& text) override { text = QStringLiteral("TYPE"); }
-  QString GetSourceType() const override { return QStringLiteral("TYPE"); }
-  QString GetBodyCaption() const override;
-  bool HasBody() const override { return false; }
-};
+// Object types, their bodies and collection types are in OraTypes.h.
 
 // A Java source. A new one starts from a class template named after the object; the SQL editor
 // highlights it as Java; it is never compiled for debugging.
@@ -177,6 +122,21 @@ class TOraJavaSource : public TOraGenericBodyContainer {
   // While new, the template with the object's name; afterwards the stored text.
   QString GetBody() override;
   QString GetCompileDebugScript() override { return QString(); }
+
+  // Offered for editing; the statement always compiles the source.
+  bool GetIsCompile() const { return FIsCompile; }
+  void SetIsCompile(bool value) { FIsCompile = value; }
+  void Assign(TObject* source) override;
+  // "CREATE OR REPLACE AND COMPILE JAVA SOURCE NAMED <name> AS \r\n<body>"
+  void GetDefinition(QString& text) override;
+  // The definition for a changed body (detail 8); nothing for other changes.
+  void GetAlterPropertyScript(TModifyItem* item, QString& text) override;
+  bool RecreateOnRename() override { return true; }
+  // EXECUTE and DEBUG.
+  void GetObjectPrivileges(TPrivilegeSet& privileges) override;
+
+ private:
+  bool FIsCompile = true;
 };
 
 #undef VG_ORA_SOURCE_KEYWORD
@@ -236,3 +196,8 @@ class TOraCustomListBodyGenerator : public IBodyGenerator {
  private:
   TMetaObjectList* FList;
 };
+
+// Packages build on the containers and generators above.
+#include "OraPackages.h"
+// Object types, their bodies and collection types build on the containers above.
+#include "OraTypes.h"

@@ -258,8 +258,17 @@ QString TOraSystemTriggerDefinition::GetEventsText() {
   return text;
 }
 
+TOraCommonTriggerProperties* TOraSystemTriggerDefinition::GetProperties() {
+  if (auto* trigger = dynamic_cast<TOraSystemTrigger*>(GetTrigger())) return trigger->GetTriggerProperties();
+  return FProperties.get();
+}
+
 QString TOraSchemaTriggerDefinition::GetTargetText() {
-  QString owner = GetTrigger()->GetOwner();
+  // A new trigger of a schema's list watches that schema: a bare SCHEMA would be the schema of
+  // whoever runs the script.
+  QString owner;
+  if (auto* trigger = dynamic_cast<TOraSchemaTrigger*>(GetTrigger())) owner = trigger->GetSchemaOwner();
+  if (owner.isEmpty()) owner = GetTrigger()->GetOwner();
   if (owner.isEmpty()) GetTrigger()->GetSchemaName(owner);
   return owner.isEmpty() ? QStringLiteral("SCHEMA") : Quote(owner) + QStringLiteral(".SCHEMA");
 }

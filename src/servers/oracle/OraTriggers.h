@@ -185,8 +185,8 @@ class TOraSystemTriggerDefinition : public TOraCommonTriggerDefinition {
   explicit TOraSystemTriggerDefinition(TMetaCustomTrigger* trigger);
   ~TOraSystemTriggerDefinition() override;
   QString GetEventsText() override;
-  // The catalog texts of a system trigger live in the builder until its class keeps them.
-  TOraCommonTriggerProperties* GetProperties() override { return FProperties.get(); }
+  // The system trigger's own catalog texts; the builder's when the trigger keeps none.
+  TOraCommonTriggerProperties* GetProperties() override;
 
  private:
   TOwned<TOraCommonTriggerProperties> FProperties;
@@ -194,7 +194,7 @@ class TOraSystemTriggerDefinition : public TOraCommonTriggerDefinition {
 class TOraSchemaTriggerDefinition : public TOraSystemTriggerDefinition {
  public:
   using TOraSystemTriggerDefinition::TOraSystemTriggerDefinition;
-  // "<owner>.SCHEMA".
+  // "<schema owner>.SCHEMA": the watched schema, or the trigger's own when none is named.
   QString GetTargetText() override;
 };
 class TOraDatabaseTriggerDefinition : public TOraSystemTriggerDefinition {
@@ -318,3 +318,6 @@ class TOraViewTriggers : public TMetaTriggers {
   using TMetaTriggers::TMetaTriggers;
   void GetListCaption(QString& text) override;
 };
+
+// The database and schema triggers build on the definition builders above.
+#include "OraSystemTriggers.h"

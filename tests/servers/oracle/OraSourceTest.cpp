@@ -238,7 +238,8 @@ TEST_F(OraSource, PackageAndBodyFromTheCatalog) {
   ASSERT_TRUE(pay && body);
 
   EXPECT_EQ(pay->GetSourceLines().size(), 3);
-  EXPECT_EQ(pay->GetBody(), "PACKAGE pay AS\r\n  PROCEDURE raise(p_empno NUMBER);\r\nEND pay;\r\n/");
+  // The head is cut off: the body is what follows it.
+  EXPECT_EQ(pay->GetBody(), "AS\r\n  PROCEDURE raise(p_empno NUMBER);\r\nEND pay;\r\n/");
   EXPECT_TRUE(pay->GetDebugInfo());
   EXPECT_FALSE(body->GetDebugInfo());
   EXPECT_EQ(pay->GetImageIndex(), 247);
