@@ -1,22 +1,33 @@
 #pragma once
 // A console output for runs of the servers' own programs in tests: it keeps what the program
-// writes and, every time the program reports or the runner polls (so while the program runs),
-// reads the command lines of the processes this test started (/proc/<pid>/cmdline of every
+// writes and, every few milliseconds while it lives and every time the program reports or the
+// runner polls, reads the command lines of the processes this test started (/proc/<pid>/cmdline of every
 // descendant), noting whether the program was seen there and whether any command line held the
 // secret. Other processes of the machine are left out: tests running beside this one may pass the
-// same test password to programs of their own.
+// same test password to programs of their own. The watch scans on a thread of its own as well: a
+// program that ends between two polls of a busy runner leaves only a zombie, whose command line is
+// empty, and would never be seen.
 
 #include "uProcessUtils.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <unistd.h>
 
 class TProcessListWatch : public IConsoleOutput {
  public:
   TProcessListWatch(const QString& programName, const QString& secret)
-      : FProgram(programName.toUtf8()), FSecret(secret.toUtf8()) {}
+      : FProgram(programName.toUtf8()), FSecret(secret.toUtf8()), FScanner([this](std::stop_token stop) {
+          while (!stop.stop_requested()) {
+            Scan();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          }
+        }) {}
 
   void StdOut(const QString& text, bool&) override {
     Out += text;
@@ -30,8 +41,8 @@ class TProcessListWatch : public IConsoleOutput {
 
   QString Out;
   QString Err;
-  bool SawProgram = false;
-  bool SawSecret = false;
+  std::atomic<bool> SawProgram = false;
+  std::atomic<bool> SawSecret = false;
 
  private:
   void Scan() {
@@ -66,6 +77,8 @@ class TProcessListWatch : public IConsoleOutput {
     return false;
   }
 
-  QByteArray FProgram;
-  QByteArray FSecret;
+  const QByteArray FProgram;
+  const QByteArray FSecret;
+  // Last: it starts scanning once everything it reads is made, and is joined first.
+  std::jthread FScanner;
 };
