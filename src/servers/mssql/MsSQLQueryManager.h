@@ -226,6 +226,31 @@ class TMsQueryBuilder {
   int ProcedureGroup(TMetaObject* procedure) const;
   QString ProcedureGroupName(TMetaObject* procedure) const;
 
+  // Dependency rows. The depending object is the "ref" group (schema, container, name, container
+  // type, type), the object depended on the "dep" group (schema, container, column, type); every
+  // SELECT of one query places them in that order so that the SELECTs join with UNION. The object
+  // filter is an expression of the object's id, already complete (its name a quoted literal).
+  void AddRefColumns(const QString& schema, const QString& containerName, const QString& objectType,
+                     const QString& containerType, const QString& name);
+  void AddDepColumns(const QString& schema, const QString& containerName, const QString& objectType,
+                     const QString& name);
+  // The columns of user tables and the user types bound to a rule (rule true) or default, whose
+  // id the filter gives.
+  void AddTableColumnRefs(bool rule, const QString& objectFilter);
+  void AddTypeRefs(bool rule, const QString& objectFilter);
+  // What the filtered object uses: objects and columns its module references, the user types,
+  // defaults and rules of its columns, the columns its foreign keys reference.
+  void AddColumnDependencies(const QString& objectFilter);
+  void AddTypeDependencies(const QString& objectFilter);
+  void AddDefaultDependencies(const QString& objectFilter);
+  void AddRuleDependencies(const QString& objectFilter);
+  void AddForeignKeyDependencies(const QString& objectFilter);
+  // The parts of the query of every dependency of the database.
+  void AddAllDependencySource();
+  void AddAllDependencyReferrers();
+  void AddAllDependencyTargets();
+  void AddAllForeignKeyDependencies();
+
  private:
   TMsDataBase* FDatabase;
   std::unique_ptr<TMsSelectQueryBuilder> FBuilder;
@@ -390,8 +415,8 @@ class TMsQueryManager : public TDBACoreQueryManager {
     // The CLR triggers (2005 and later; empty before) of a table or view, of the tables or views of a
     // schema or database (the refreshed class names the kind), or one trigger: the trigger columns,
     // with details the assembly method and the events.
-    virtual void GetClrTriggersQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
-                                     int flags, QString& text) const;
+    virtual void GetClrTriggersQuery(TMetaObject* object, TMetaDatabase* database,
+                                     TVGObjectClass refreshedClass, int flags, QString& text) const;
     // The users of the database ("oid", "name", "loginname"; from 2005 "type", "sid"): SQL,
     // Windows (and Windows group), certificate and key users, no roles; or the one user the object
     // is. For the server or one of its logins, the logins (GetLoginsQuery).
@@ -399,8 +424,8 @@ class TMsQueryManager : public TDBACoreQueryManager {
                        QString& text) const override;
     // The database and application roles ("oid", "name", "role_description"), or the one role the
     // object is. For the server or one of its roles, the server roles (GetServerRolesQuery).
-    void GetGroupsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass, int flags,
-                        QString& text) const override;
+    void GetGroupsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                        int flags, QString& text) const override;
 
     // --- Principals, permissions and memberships of the server and the database.
     // The server's logins (object: the server, or one login, a user whose parent is the server):
@@ -460,27 +485,30 @@ class TMsQueryManager : public TDBACoreQueryManager {
     void GetDataFilesQuery(TMetaDatabase* database, const QString& fileName, int flags, QString& text) const;
     // The partition functions (one when the object is a function) from 2005: "oid", "name"; with
     // details "right_bounded" and the input type "typename", "length", "size", "prec".
-    void GetPartitionFunctionsQuery(TMetaObject* object, TMetaDatabase* database, int flags, QString& text) const;
+    void GetPartitionFunctionsQuery(TMetaObject* object, TMetaDatabase* database, int flags,
+                                    QString& text) const;
     // The boundary values of a partition function, in boundary order, as text: "name".
     void GetPartitionRangesQuery(TMetaObject* function, TMetaDatabase* database, QString& text) const;
     // The partition schemes (one when the object is a scheme) from 2005: "oid", "name"; with
     // details "funcname".
-    void GetPartitionSchemesQuery(TMetaObject* object, TMetaDatabase* database, int flags, QString& text) const;
+    void GetPartitionSchemesQuery(TMetaObject* object, TMetaDatabase* database, int flags,
+                                  QString& text) const;
     // The filegroups of a scheme's partitions, in partition order: "name" (the partition number),
     // "file_group_name".
     void GetPartitionFileGroupsQuery(TMetaObject* scheme, TMetaDatabase* database, QString& text) const;
     // The full-text catalogs (one when the object is a catalog) where the database has full-text
     // search: "oid", "name", "owner"; with details "groupname", "path", "is_accent_sensitivity_on",
     // "is_default".
-    void GetFullTextCatalogsQuery(TMetaObject* object, TMetaDatabase* database, int flags, QString& text) const;
+    void GetFullTextCatalogsQuery(TMetaObject* object, TMetaDatabase* database, int flags,
+                                  QString& text) const;
     // The partitions of a table (its heap or clustered index) or of an index, from 2008, in partition
     // order: "name" and "partition_number", "data_compression_mode" (0 none, 1 row, 2 page), the
     // partition's filegroup as "groupname" with "dataspacetype" FG (the data space itself when it
     // is no partition scheme).
     void GetTablePartitionsQuery(TMetaObject* owner, TMetaDatabase* database, QString& text) const;
     // The list query of the storage kinds above and of the files; false for another kind.
-    bool GetStorageListQuery(TVGObjectClass itemClass, TMetaObject* object, TMetaDatabase* database, int flags,
-                             QString& text) const;
+    bool GetStorageListQuery(TVGObjectClass itemClass, TMetaObject* object, TMetaDatabase* database,
+                             int flags, QString& text) const;
     // The server's backup devices (one when deviceName is not empty): "name", "type",
     // "physical_name".
     void GetBackupDevicesQuery(TMetaDatabase* database, const QString& deviceName, QString& text) const;
@@ -496,17 +524,66 @@ class TMsQueryManager : public TDBACoreQueryManager {
     // "grantee", "grantor", "type", "state" of sys.database_permissions; before, "action",
     // "protecttype" and "columns" of sysprotects. Empty for an object that grants nothing.
     void GetObjectGrantsQuery(TMetaObject* object, QString& text) const override;
+    // What a user or role (2005 and later also any principal) holds, one row per permission on a
+    // securable: "name" (schema-qualified for schema objects), "object_type" (the object's type
+    // code, or the module's codes SCH, USR, R_DBPR ..., ASB, T, XML_SCH, SYMM_KEY, CERT), and from
+    // 2005 "type", "state", before "action", "protecttype", "columns". Ordered by name.
+    void GetGranteePrivilegesQuery(TMetaObject* grantee, QString& text) const override;
+    // The objects that use the object (dependents) and those it uses (dependencies), by its kind:
+    // bound defaults and rules list the columns and types bound to them, user types the columns
+    // and parameters of the type, assemblies their modules and the assemblies they reference;
+    // any other object goes by its quoted, schema-qualified name (a DDL trigger by its name).
+    void GetDependentObjectsQuery(TMetaObject* object, TMetaDatabase* database, QString& text) const override;
+    void GetObjectDependenciesQuery(TMetaObject* object, TMetaDatabase* database,
+                                    QString& text) const override;
+    // Every dependency of the database: one row per referencing and referenced object (with their
+    // parents), and one per table and a table one of its foreign keys references.
+    void GetAllDependenciesQuery(TMetaDatabase* database, QString& text) const override;
+    // The dependency queries of one object kind. The name is inserted once, as a Unicode literal
+    // with its quotes doubled. Empty where the server lacks the kind (assemblies and the type
+    // queries before 2005) and without an MS SQL database.
+    void ObjectDependentsQuery(TMetaDatabase* database, const QString& name, QString& text) const;
+    void AssemblyDependentsQuery(TMetaDatabase* database, const QString& name, QString& text) const;
+    // By the type's id (its OID); empty for a type without one.
+    void TypeDependentsQuery(TMetaDatabase* database, TMetaObject* type, QString& text) const;
+    void RuleDependentsQuery(TMetaDatabase* database, const QString& name, QString& text) const;
+    void DefaultDependentsQuery(TMetaDatabase* database, const QString& name, QString& text) const;
+    // A DDL trigger (isServerTrigger) has no OBJECT_ID: it is found by name in sys.triggers.
+    void ObjectDependenciesQuery(TMetaDatabase* database, const QString& name, QString& text,
+                                 bool isServerTrigger) const;
+    void AssemblyDependenciesQuery(TMetaDatabase* database, const QString& name, QString& text) const;
+    // Always empty: a user type depends on nothing.
+    void TypeDependenciesQuery(TMetaDatabase* database, TMetaObject* type, QString& text) const;
+    // The server's processes (object: the server or one of its databases): "oid", "name" (the id
+    // and the login), the P_ columns of the process list and from 2005 "SQL_HANDLE"; every process
+    // of master's sysprocesses.
+    void GetProcessesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                           int flags, QString& text) const override;
+    // "exec sp_enumerrorlogs" for a server that has error logs; else empty.
+    QString GetErrorLogsQuery(TMetaObject* object) const;
+    // The lines of the error log of that number (its archive number as sp_enumerrorlogs gives it),
+    // when the detail flag is set; else empty. A number that is not a whole number >= 0 raises.
+    QString GetErrorLogLinesQuery(const QString& archiveNumber, int flags) const;
+    // The files of the backup at that position (1 and up) on a device named by its logical name,
+    // or by its kind (disk, tape, pipe) and path. Raises for another kind or position.
+    QString GetBackupFilesQuery(const QString& logicalName, const QString& deviceKind,
+                                const QString& physicalPath, int position) const;
     // Default constraints: "column_name", "default_value", "is_system_named".
     virtual void GetDefaultConstraintsQuery(TMetaObject* object, TMetaDatabase* database, int flags,
                                             QString& text) const;
-    // The extended properties ("name", "value") of one index (schema, table or view, index) read
-    // through fn_listextendedproperty on every version, when the index itself is refreshed with
-    // details; the description (MS_Description) comes too and the list leaves it out. Other owners
-    // are still to come: empty. From 2005 the value is cast to nvarchar(max); on 2000 to
-    // nvarchar(4000), with its base type ("value_type") and size in bytes ("value_bytes") so that a
-    // longer 8-bit text is refused instead of read cut.
+    // The extended properties ("name", "value") of objects of the parent class (the class of the
+    // object that owns the list; none: the object's own class), never the description
+    // (MS_Description), which is the object's comment. From 2005, for the owner kinds that have a
+    // catalog view, sys.extended_properties joined to that view, with "contname", "contoid" (and
+    // the schema or the table one and two levels out), narrowed to the owner and its schema as far
+    // as the object names them; any other owner, and every owner before 2005, through
+    // fn_listextendedproperty, only when the owner itself is refreshed with details. Empty without
+    // comment support and for the database object itself. The value is cast to nvarchar(max) from
+    // 2005; on 2000 to nvarchar(4000), with its base type ("value_type") and size in bytes
+    // ("value_bytes") so that a longer 8-bit text is refused instead of read cut.
     virtual void GetExtendedPropertiesQuery(TMetaObject* object, TMetaDatabase* database, int flags,
-                                            QString& text) const;
+                                            QString& text, TVGObjectClass parentClass = {},
+                                            const QString& propertyName = {}) const;
     // The pick-list queries of the host, for a server of the major version: the database names
     // (only those the login may open, unless the server is Azure, engine edition 5), the
     // languages ("alias", "name"), and the users of a named database ("name"; the current database
