@@ -1200,9 +1200,8 @@ void M::GetUsersQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectCla
     b.AddJoin(jkLeftOuter, QStringLiteral("master..syslogins lo"), QStringLiteral("o.sid = lo.sid"));
     if (db->GetMajorVersion() == 8 && db->HasExtendedProperties()) {
       b.AddField(QStringLiteral("CAST (p.value AS nvarchar(4000))"), QStringLiteral("comment"));
-      b.AddJoin(
-          jkLeftOuter, QStringLiteral("sysproperties p"),
-          QStringLiteral("p.id = 0 AND p.smallid = o.uid AND p.type = 2 AND p.name = 'MS_Description'"));
+      b.AddJoin(jkLeftOuter, QStringLiteral("sysproperties p"),
+                QStringLiteral("p.id = 0 AND p.smallid = o.uid AND p.type = 2 AND p.name = 'MS_Description'"));
     }
     if (IsDetail(flags)) {
       b.AddField(QStringLiteral("o.createdate"), QStringLiteral("create_date"));
@@ -1318,8 +1317,8 @@ void M::GetObjectGrantsQuery(TMetaObject* object, QString& text) const {
       // By name within its schema: a name alone could be another schema's object.
       b.AddJoin(jkInner, QStringLiteral("sys.all_objects o"), QStringLiteral("o.object_id = p.major_id"));
       b.AddComparison(QStringLiteral("o.name"), object->GetName(), coEqual, true);
-      b.AddComparison(QStringLiteral("SCHEMA_NAME(o.schema_id)"), schema ? schema->GetName() : QString(),
-                      coEqual, true);
+      b.AddComparison(QStringLiteral("SCHEMA_NAME(o.schema_id)"), schema ? schema->GetName() : QString(), coEqual,
+                      true);
     }
     b.AddWhere(QStringLiteral("p.class = %1").arg(classCode));
     // Class 1 rows with a minor id are the grants on one column, not on the object.
@@ -1506,12 +1505,11 @@ void M::GetExtendedPropertiesQuery(TMetaObject* object, TMetaDatabase* database,
     arguments << literalOrNull(i < levels.size() ? levels[i].first : QString())
               << literalOrNull(i < levels.size() ? levels[i].second : QString());
   }
-  const QString columns = Is2005(db)
-                              ? QStringLiteral("name, CAST(value AS nvarchar(max)) AS value")
-                              : QStringLiteral(
-                                    "name, CAST(value AS nvarchar(4000)) AS value, "
-                                    "CAST(SQL_VARIANT_PROPERTY(value, 'BaseType') AS nvarchar(128)) AS "
-                                    "value_type, DATALENGTH(value) AS value_bytes");
+  const QString columns = Is2005(db) ? QStringLiteral("name, CAST(value AS nvarchar(max)) AS value")
+                                     : QStringLiteral(
+                                           "name, CAST(value AS nvarchar(4000)) AS value, "
+                                           "CAST(SQL_VARIANT_PROPERTY(value, 'BaseType') AS nvarchar(128)) AS "
+                                           "value_type, DATALENGTH(value) AS value_bytes");
   text = QStringLiteral("SELECT %1 FROM ::fn_listextendedproperty(%2,\r\n  %3, %4,\r\n  %5, %6,\r\n  %7, %8)")
              .arg(columns, arguments[0], arguments[1], arguments[2], arguments[3], arguments[4], arguments[5],
                   arguments[6]);
@@ -2352,14 +2350,12 @@ void M::GetTriggerEventsQuery(TMetaObject* object, TMetaDatabase*, QString& text
   auto* trigger = dynamic_cast<TMsBaseSystemTrigger*>(object);
   if (!trigger) return;
   if (trigger->IsServerTrigger())
-    text = QStringLiteral(
-               "SELECT o.type, o.type_desc FROM sys.server_events o WHERE o.object_id = %1 AND "
-               "o.is_trigger_event = 1 ORDER BY o.type")
+    text = QStringLiteral("SELECT o.type, o.type_desc FROM sys.server_events o WHERE o.object_id = %1 AND "
+                          "o.is_trigger_event = 1 ORDER BY o.type")
                .arg(trigger->GetOID());
   else
-    text = QStringLiteral(
-               "SELECT o.type, o.type_desc FROM sys.trigger_events o WHERE o.object_id = %1 ORDER BY "
-               "o.type")
+    text = QStringLiteral("SELECT o.type, o.type_desc FROM sys.trigger_events o WHERE o.object_id = %1 ORDER BY "
+                          "o.type")
                .arg(trigger->GetOID());
 }
 

@@ -415,8 +415,8 @@ class TMsQueryManager : public TDBACoreQueryManager {
     // The CLR triggers (2005 and later; empty before) of a table or view, of the tables or views of a
     // schema or database (the refreshed class names the kind), or one trigger: the trigger columns,
     // with details the assembly method and the events.
-    virtual void GetClrTriggersQuery(TMetaObject* object, TMetaDatabase* database,
-                                     TVGObjectClass refreshedClass, int flags, QString& text) const;
+    virtual void GetClrTriggersQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                                     int flags, QString& text) const;
     // The users of the database ("oid", "name", "loginname"; from 2005 "type", "sid"): SQL,
     // Windows (and Windows group), certificate and key users, no roles; or the one user the object
     // is. For the server or one of its logins, the logins (GetLoginsQuery).
@@ -424,8 +424,8 @@ class TMsQueryManager : public TDBACoreQueryManager {
                        QString& text) const override;
     // The database and application roles ("oid", "name", "role_description"), or the one role the
     // object is. For the server or one of its roles, the server roles (GetServerRolesQuery).
-    void GetGroupsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
-                        int flags, QString& text) const override;
+    void GetGroupsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass, int flags,
+                        QString& text) const override;
 
     // --- Principals, permissions and memberships of the server and the database.
     // The server's logins (object: the server, or one login, a user whose parent is the server):
@@ -485,30 +485,27 @@ class TMsQueryManager : public TDBACoreQueryManager {
     void GetDataFilesQuery(TMetaDatabase* database, const QString& fileName, int flags, QString& text) const;
     // The partition functions (one when the object is a function) from 2005: "oid", "name"; with
     // details "right_bounded" and the input type "typename", "length", "size", "prec".
-    void GetPartitionFunctionsQuery(TMetaObject* object, TMetaDatabase* database, int flags,
-                                    QString& text) const;
+    void GetPartitionFunctionsQuery(TMetaObject* object, TMetaDatabase* database, int flags, QString& text) const;
     // The boundary values of a partition function, in boundary order, as text: "name".
     void GetPartitionRangesQuery(TMetaObject* function, TMetaDatabase* database, QString& text) const;
     // The partition schemes (one when the object is a scheme) from 2005: "oid", "name"; with
     // details "funcname".
-    void GetPartitionSchemesQuery(TMetaObject* object, TMetaDatabase* database, int flags,
-                                  QString& text) const;
+    void GetPartitionSchemesQuery(TMetaObject* object, TMetaDatabase* database, int flags, QString& text) const;
     // The filegroups of a scheme's partitions, in partition order: "name" (the partition number),
     // "file_group_name".
     void GetPartitionFileGroupsQuery(TMetaObject* scheme, TMetaDatabase* database, QString& text) const;
     // The full-text catalogs (one when the object is a catalog) where the database has full-text
     // search: "oid", "name", "owner"; with details "groupname", "path", "is_accent_sensitivity_on",
     // "is_default".
-    void GetFullTextCatalogsQuery(TMetaObject* object, TMetaDatabase* database, int flags,
-                                  QString& text) const;
+    void GetFullTextCatalogsQuery(TMetaObject* object, TMetaDatabase* database, int flags, QString& text) const;
     // The partitions of a table (its heap or clustered index) or of an index, from 2008, in partition
     // order: "name" and "partition_number", "data_compression_mode" (0 none, 1 row, 2 page), the
     // partition's filegroup as "groupname" with "dataspacetype" FG (the data space itself when it
     // is no partition scheme).
     void GetTablePartitionsQuery(TMetaObject* owner, TMetaDatabase* database, QString& text) const;
     // The list query of the storage kinds above and of the files; false for another kind.
-    bool GetStorageListQuery(TVGObjectClass itemClass, TMetaObject* object, TMetaDatabase* database,
-                             int flags, QString& text) const;
+    bool GetStorageListQuery(TVGObjectClass itemClass, TMetaObject* object, TMetaDatabase* database, int flags,
+                             QString& text) const;
     // The server's backup devices (one when deviceName is not empty): "name", "type",
     // "physical_name".
     void GetBackupDevicesQuery(TMetaDatabase* database, const QString& deviceName, QString& text) const;
