@@ -437,6 +437,61 @@ void TMsDataBase::FetchObjectGrants(TMetaObject* object, TMetaObjectList* list) 
   FinishGrantsLoading(list);
 }
 
+void TMsDataBase::FetchGranteeGrants(TMetaObject* grantee, TMetaObjectList* list) {
+  TMetaDatabase::FetchGranteeGrants(grantee, list);
+  if (!grantee || !list || !GetHost()) return;
+  QString sql;
+  GetMsQueryManager()->GetGranteePrivilegesQuery(grantee, sql);
+  if (sql.isEmpty()) return;
+  const bool is2005 = GetMajorVersion() >= 9;
+  struct TRow {
+    QString Schema;
+    QString Name;
+    QString Type;
+    TMsPrivilege Privilege;
+  };
+  std::vector<TRow> rows;
+  GetHost()->QueryForEach(sql, 0, [&](TEngQuery* query, int) {
+    TRow row{MsRowString(query, QStringLiteral("contname")), MsRowString(query, QStringLiteral("objname")),
+             MsRowString(query, QStringLiteral("object_type")), {}};
+    if (is2005) {
+      row.Privilege = MsPrivilegeOf2005Row(query->GetString(QStringLiteral("type")),
+                                           query->GetString(QStringLiteral("state")), false);
+    } else {
+      // A column map without the whole-object bit holds column permissions.
+      const QVariant map = query->GetFieldValue(query->GetFieldIndex(QStringLiteral("columns")));
+      const QByteArray columns = map.toByteArray();
+      if (!map.isNull() && !columns.isEmpty() && !(columns.at(0) & 1)) return;
+      row.Privilege = MsPrivilegeOf2000Row(query->GetInteger(QStringLiteral("action")),
+                                           query->GetInteger(QStringLiteral("protecttype")));
+    }
+    rows.push_back(row);
+  });
+  // The objects before the list changes: finding them may read lists of their own.
+  std::vector<TMetaObject*> objects;
+  for (const TRow& row : rows) {
+    TMetaObject* object = nullptr;
+    if (const TVGObjectClass cls = ObjectTypeCodeToClass(row.Type)) {
+      if (row.Schema.isEmpty()) {
+        object = FindMetaChild(row.Name, cls);
+      } else if (TMetaObject* schema = FindMetaChild(row.Schema, TMetaNameSpace::ClassRef())) {
+        object = schema->FindMetaChild(row.Name, cls);
+      }
+    }
+    objects.push_back(object);
+  }
+  WithinUpdateOf(*list, [&] {
+    list->Clear();
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const TRow& row = rows[i];
+      if (!objects[i] || row.Privilege.Privilege <= 0 || row.Privilege.Kind < 0) continue;
+      AddLoadedPrivilege(list, objects[i], grantee, row.Privilege.Privilege, row.Privilege.Kind == 1,
+                         row.Privilege.Kind == 2);
+    }
+  });
+  FinishGrantsLoading(list);
+}
+
 void TMsDataBase::TClassMethods::GetChildClasses(TVGClassList& classes, int serverVersion) const {
   TMetaDatabase::TClassMethods::GetChildClasses(classes, serverVersion);
   classes.Add(TMsNameSpace::ClassRef());

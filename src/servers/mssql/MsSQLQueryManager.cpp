@@ -2786,6 +2786,8 @@ void M::GetGranteePrivilegesQuery(TMetaObject* grantee, QString& text) const {
   if (!q.Is2005()) {
     b.AddField(QStringLiteral("u.name + '.' + o.name"), QStringLiteral("name"));
     b.AddField(QStringLiteral("o.type"), QStringLiteral("object_type"));
+    b.AddField(QStringLiteral("u.name"), QStringLiteral("contname"));
+    b.AddField(QStringLiteral("o.name"), QStringLiteral("objname"));
     b.AddField(QStringLiteral("p.action"));
     b.AddField(QStringLiteral("p.protecttype"));
     b.AddField(QStringLiteral("p.columns"));
@@ -2831,6 +2833,10 @@ void M::GetGranteePrivilegesQuery(TMetaObject* grantee, QString& text) const {
     else
       part.AddField(QStringLiteral("o.name"), QStringLiteral("name"));
     part.AddField(QLatin1String(s.ObjectType), QStringLiteral("object_type"));
+    // The schema and the name as the catalog holds them: the joined name could not be split
+    // again where a name holds a dot.
+    part.AddField(s.SchemaScoped ? u"ns.name"_s : u"N''"_s, QStringLiteral("contname"));
+    part.AddField(QStringLiteral("o.name"), QStringLiteral("objname"));
     part.AddField(QStringLiteral("p.type"));
     part.AddField(QStringLiteral("p.state"));
     part.SetFrom(QLatin1String(s.Table) + u" o"_s);

@@ -523,7 +523,8 @@ class TMsQueryManager : public TDBACoreQueryManager {
     void GetObjectGrantsQuery(TMetaObject* object, QString& text) const override;
     // What a user or role (2005 and later also any principal) holds, one row per permission on a
     // securable: "name" (schema-qualified for schema objects), "object_type" (the object's type
-    // code, or the module's codes SCH, USR, R_DBPR ..., ASB, T, XML_SCH, SYMM_KEY, CERT), and from
+    // code, or the module's codes SCH, USR, R_DBPR ..., ASB, T, XML_SCH, SYMM_KEY, CERT), the
+    // schema ("contname", empty outside schemas) and the name ("objname") apart, and from
     // 2005 "type", "state", before "action", "protecttype", "columns". Ordered by name.
     void GetGranteePrivilegesQuery(TMetaObject* grantee, QString& text) const override;
     // The objects that use the object (dependents) and those it uses (dependencies), by its kind:
