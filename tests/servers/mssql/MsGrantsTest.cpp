@@ -4,6 +4,7 @@
 // T-SQL grammar, names with quotes as literals, and the numbers that go into statements refused
 // when they are no numbers.
 
+#include "MetaGrants.h"
 #include "MetaProcess.h"
 #include "MsRecordedSupport.h"
 #include "MsSQLDialect.h"
@@ -189,4 +190,51 @@ TEST_F(MsGrants, ErrorLogAndBackupFileStatements) {
   QString first;
   statements.GetStatement(0)->GetOperation(first);
   EXPECT_EQ(first.toUpper(), "EXEC");
+}
+
+// The grants a user holds load onto the loaded objects their rows name by schema and name; a user
+// without permissions gets an empty list, not an error.
+TEST_F(MsGrants, GranteeGrantsLoadOntoTheLoadedObjects) {
+  TRecordedServer recorded({sMsDefaultDriver});
+  recorded.UseFixture(u"mssql/server.sql"_s);
+  ScriptMsHostProbes(recorded);
+  ScriptMsBanner(recorded, "Microsoft SQL Server 2008 R2 (SP2) - 10.50.4000.0 (X64)", "10.50.4000.0",
+                 "Enterprise Edition (64-bit)", 3);
+  // fn_builtin_permissions('DATABASE'): permission_name nvarchar(60), type char(4); two of them.
+  recorded.On(Qm()->GetAvailableDatabasePermissionsQuery())
+      .Returns(QStringList{"name nvarchar(60)", "type char(4)"}, {{"SELECT", "SL  "}, {"UPDATE", "UP  "}});
+  TConnectionOptions* options = Db->GetHost()->GetConnectionOptions();
+  options->SetHost(u"db1"_s);
+  options->SetDatabase(u"sales"_s);
+  options->SetLogin(u"sa"_s);
+  options->SetPassword(u"secret"_s);
+  Db->GetHost()->Connect(true);
+  TMetaObject* schema = Db->GetNameSpaces()->FindObject(u"dbo"_s);
+  if (!schema) schema = Add(Db, Manager->ClassMethods()->GetNameSpaceClass(), u"dbo"_s);
+  TMetaObject* orders = schema->FindMetaChild(u"orders"_s, Manager->ClassMethods()->GetTableClass());
+  if (!orders) orders = Add(schema, Manager->ClassMethods()->GetTableClass(), u"orders"_s);
+  TMetaObject* nobody = Add(Db, Manager->ClassMethods()->GetUserClass(Db->GetObjectClass()), u"nobody"_s);
+  // What the union returns for a grantee: its permissions on the objects (class 1).
+  const QString held =
+      u"SELECT s.name AS contname, o.name AS objname, o.type AS object_type, p.type AS type, p.state AS state FROM "
+      "all_objects o JOIN schemas s ON s.schema_id = o.schema_id JOIN database_permissions p ON p.major_id = "
+      "o.object_id AND p.class = 1 AND p.minor_id = 0 JOIN database_principals u1 ON u1.principal_id = "
+      "p.grantee_principal_id WHERE u1.name = '%1' ORDER BY o.name"_s;
+  recorded.On(Privileges(User)).ReturnsFixture(held.arg(u"O''Brien"_s));
+  recorded.On(Privileges(nobody)).ReturnsFixture(held.arg(u"nobody"_s));
+  TMetaObjectList* grants = User->GetGranteeGrants(Db);
+  ASSERT_NE(grants, nullptr);
+  User->LoadGranteeGrants(Db, grants);
+  ASSERT_EQ(grants->GetCount(), 1);
+  auto* grant = dynamic_cast<TMetaGrant*>(grants->GetItem(0));
+  ASSERT_NE(grant, nullptr);
+  EXPECT_EQ(grant->GetGrantObject(), orders);
+  EXPECT_EQ(grant->GetGrantee(), User);
+  EXPECT_NE(grant->GetPrivileges(), 0u);
+  EXPECT_NE(grant->GetGrantOptions(), 0u) << "UPDATE was granted with the grant option";
+  TMetaObjectList* none = nobody->GetGranteeGrants(Db);
+  ASSERT_NE(none, nullptr);
+  nobody->LoadGranteeGrants(Db, none);
+  EXPECT_EQ(none->GetCount(), 0);
+  Db->GetHost()->SetConnected(false);
 }
