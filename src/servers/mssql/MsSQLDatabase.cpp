@@ -390,6 +390,32 @@ void TMsDataBase::GetGranteeLists(int kind, std::vector<TMetaObjectList*>& lists
   if (GetUsers()) lists.push_back(GetUsers());
 }
 
+namespace {
+
+// The login or server role of each name (null where the server has none), the server's lists read
+// again at most once, before any is returned.
+std::vector<TMetaObject*> FindServerGrantees(TMetaServer* server, const QStringList& names) {
+  std::vector<TMetaObjectList*> lists;
+  for (TMetaObjectList* list : {server->GetUsers(), server->GetGroups()})
+    if (list) lists.push_back(list);
+  const auto find = [&](const QString& name) -> TMetaObject* {
+    for (TMetaObjectList* list : lists)
+      for (int i = 0; i < list->GetCount(); ++i)
+        if (TMetaObject* grantee = list->GetMetaItem(i); grantee && grantee->GetName() == name)
+          return grantee;
+    return nullptr;
+  };
+  bool missing = false;
+  for (const QString& name : names) missing = missing || (!name.isEmpty() && !find(name));
+  if (missing)
+    for (TMetaObjectList* list : lists) list->Refresh(rfRows, TMetadataFilter());
+  std::vector<TMetaObject*> grantees;
+  for (const QString& name : names) grantees.push_back(name.isEmpty() ? nullptr : find(name));
+  return grantees;
+}
+
+}  // namespace
+
 void TMsDataBase::FetchObjectGrants(TMetaObject* object, TMetaObjectList* list) {
   TMetaDatabase::FetchObjectGrants(object, list);
   if (!object || !list || !GetHost()) return;
@@ -420,7 +446,12 @@ void TMsDataBase::FetchObjectGrants(TMetaObject* object, TMetaObjectList* list) 
   });
   QStringList names;
   for (const TRow& row : rows) names << row.Grantee;
-  const std::vector<TMetaObject*> grantees = FindGrantees(this, names);
+  // The grantees on the server and its logins and server roles are the server's principals.
+  auto* server = dynamic_cast<TMetaServer*>(object);
+  if (!server && object->GetParentObject() && !dynamic_cast<TMetaDatabase*>(object))
+    server = dynamic_cast<TMetaServer*>(object->GetParentObject());
+  const std::vector<TMetaObject*> grantees =
+      server ? FindServerGrantees(server, names) : FindGrantees(this, names);
   const QString objectName = object->GetFullName(0, true);
   WithinUpdateOf(*list, [&] {
     list->Clear();
@@ -452,8 +483,10 @@ void TMsDataBase::FetchGranteeGrants(TMetaObject* grantee, TMetaObjectList* list
   };
   std::vector<TRow> rows;
   GetHost()->QueryForEach(sql, 0, [&](TEngQuery* query, int) {
-    TRow row{MsRowString(query, QStringLiteral("contname")), MsRowString(query, QStringLiteral("objname")),
-             MsRowString(query, QStringLiteral("object_type")), {}};
+    TRow row{MsRowString(query, QStringLiteral("contname")),
+             MsRowString(query, QStringLiteral("objname")),
+             MsRowString(query, QStringLiteral("object_type")),
+             {}};
     if (is2005) {
       row.Privilege = MsPrivilegeOf2005Row(query->GetString(QStringLiteral("type")),
                                            query->GetString(QStringLiteral("state")), false);

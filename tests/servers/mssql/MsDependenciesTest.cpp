@@ -7,7 +7,6 @@
 #include "MetaField.h"
 #include "MetaRoutines.h"
 #include "MsRecordedSupport.h"
-#include "QStringPrinter.h"
 #include "MsSQLClassManager.h"
 #include "MsSQLColumns.h"
 #include "MsSQLDatabase.h"
@@ -15,6 +14,7 @@
 #include "MsSQLQueryManager.h"
 #include "MsSQLRoutines.h"
 #include "MsSQLTriggers.h"
+#include "QStringPrinter.h"
 #include "RecordedEngine.h"
 #include "SQLGrammarTestUtils.h"
 #include "uMSSql.h"
@@ -123,10 +123,12 @@ TEST_F(MsDependencies, QueriesOfEveryBranchParse) {
     const std::string where = "version " + std::to_string(v.Major);
     QString all;
     Qm()->GetAllDependenciesQuery(Db, all);
-    for (const QString& sql : {Dependents(Table), Dependencies(Table), Dependents(Rule), Dependencies(View), all}) {
+    for (const QString& sql :
+         {Dependents(Table), Dependencies(Table), Dependents(Rule), Dependencies(View), all}) {
       ASSERT_FALSE(sql.isEmpty()) << where;
       EXPECT_TRUE(parse.Parse(sql)) << where << ": " << sql.toStdString();
-      EXPECT_LT(sql.indexOf(u"ref_contcontname"_s), sql.indexOf(u"ref_contname"_s) + (sql.contains(u"ref_"_s) ? 0 : 1))
+      EXPECT_LT(sql.indexOf(u"ref_contcontname"_s),
+                sql.indexOf(u"ref_contname"_s) + (sql.contains(u"ref_"_s) ? 0 : 1))
           << sql.toStdString();
     }
     EXPECT_EQ(Dependents(Table).contains(u"sys.triggers t"_s), v.Major >= 9) << where;
@@ -137,16 +139,18 @@ TEST_F(MsDependencies, QueriesOfEveryBranchParse) {
   }
   // The dependents of a table on 2005: its referrers, then its triggers.
   Version(9);
-  EXPECT_EQ(Dependents(Table),
-            "SELECT SCHEMA_NAME(o.schema_id) AS ref_contcontname, COALESCE(p.name, '') AS ref_contname, o.name AS "
-            "ref_name, p.type AS ref_contobjtype, o.type AS ref_objtype FROM sys.all_objects o  LEFT OUTER JOIN "
-            "sys.sql_dependencies d ON (d.object_id = o.object_id) LEFT OUTER JOIN sys.all_objects p ON "
-            "(p.object_id = o.parent_object_id) WHERE (d.referenced_major_id = OBJECT_ID(N'dbo.orders'))\r\n"
-            "UNION\r\n"
-            "SELECT SCHEMA_NAME(o.schema_id) AS ref_contcontname, OBJECT_NAME(p.object_id) AS ref_contname, o.name AS "
-            "ref_name, p.type AS ref_contobjtype, o.type AS ref_objtype FROM sys.all_objects o  INNER JOIN "
-            "sys.triggers t ON (t.object_id = o.object_id) INNER JOIN sys.all_objects p ON (p.object_id = "
-            "t.parent_id) WHERE (p.object_id = OBJECT_ID(N'dbo.orders'))");
+  EXPECT_EQ(
+      Dependents(Table),
+      "SELECT SCHEMA_NAME(o.schema_id) AS ref_contcontname, COALESCE(p.name, '') AS ref_contname, o.name AS "
+      "ref_name, p.type AS ref_contobjtype, o.type AS ref_objtype FROM sys.all_objects o  LEFT OUTER JOIN "
+      "sys.sql_dependencies d ON (d.object_id = o.object_id) LEFT OUTER JOIN sys.all_objects p ON "
+      "(p.object_id = o.parent_object_id) WHERE (d.referenced_major_id = OBJECT_ID(N'dbo.orders'))\r\n"
+      "UNION\r\n"
+      "SELECT SCHEMA_NAME(o.schema_id) AS ref_contcontname, OBJECT_NAME(p.object_id) AS ref_contname, o.name "
+      "AS "
+      "ref_name, p.type AS ref_contobjtype, o.type AS ref_objtype FROM sys.all_objects o  INNER JOIN "
+      "sys.triggers t ON (t.object_id = o.object_id) INNER JOIN sys.all_objects p ON (p.object_id = "
+      "t.parent_id) WHERE (p.object_id = OBJECT_ID(N'dbo.orders'))");
   // Assemblies and the type queries exist from 2005; a type depends on nothing.
   QString sql = u"x"_s;
   Qm()->AssemblyDependentsQuery(Db, u"asm"_s, sql);
@@ -165,7 +169,8 @@ TEST_F(MsDependencies, QueriesOfEveryBranchParse) {
   // A DDL trigger has no OBJECT_ID: found by its plain name in sys.triggers.
   Version(9);
   Qm()->ObjectDependenciesQuery(Db, u"ddl'trg"_s, sql, true);
-  EXPECT_TRUE(sql.contains(u"(SELECT object_id FROM sys.triggers WHERE name = N'ddl''trg')"_s)) << sql.toStdString();
+  EXPECT_TRUE(sql.contains(u"(SELECT object_id FROM sys.triggers WHERE name = N'ddl''trg')"_s))
+      << sql.toStdString();
   EXPECT_TRUE(parse.Parse(sql)) << sql.toStdString();
 }
 
@@ -198,16 +203,19 @@ TEST_F(MsDependencies, RowsNameTheLoadedObjects) {
       "o.parent_object_id WHERE d.referenced_major_id = 101"_s);
   for (auto& row : dependents.Rows)
     if (row[1].isNull()) row[1] = QString();
-  Append(dependents, Fixture(u"SELECT s.name AS ref_contcontname, p.name AS ref_contname, o.name AS ref_name, "
-                             "p.type AS ref_contobjtype, o.type AS ref_objtype FROM all_objects o JOIN schemas s ON "
-                             "s.schema_id = o.schema_id JOIN triggers t ON t.object_id = o.object_id JOIN "
-                             "all_objects p ON p.object_id = t.parent_id WHERE p.object_id = 101"_s));
+  Append(dependents,
+         Fixture(u"SELECT s.name AS ref_contcontname, p.name AS ref_contname, o.name AS ref_name, "
+                 "p.type AS ref_contobjtype, o.type AS ref_objtype FROM all_objects o JOIN schemas s ON "
+                 "s.schema_id = o.schema_id JOIN triggers t ON t.object_id = o.object_id JOIN "
+                 "all_objects p ON p.object_id = t.parent_id WHERE p.object_id = 101"_s));
   server.On(Dependents(Table)).Returns(dependents.Columns, dependents.Rows);
   // What a view or procedure reads: a column (minor id not 0, so 'CL') of a table or of a view.
   const QString reads =
-      u"SELECT s.name AS dep_contcontname, o.name AS dep_contname, c.name AS dep_name FROM all_objects o JOIN "
+      u"SELECT s.name AS dep_contcontname, o.name AS dep_contname, c.name AS dep_name FROM all_objects o "
+      u"JOIN "
       "schemas s ON s.schema_id = o.schema_id JOIN sql_dependencies d ON d.referenced_major_id = o.object_id "
-      "JOIN all_columns c ON c.object_id = d.referenced_major_id AND c.column_id = d.referenced_minor_id WHERE "
+      "JOIN all_columns c ON c.object_id = d.referenced_major_id AND c.column_id = d.referenced_minor_id "
+      "WHERE "
       "d.object_id = %1"_s;
   for (const auto& [object, id] : {std::pair{View, 103}, std::pair{Procedure, 104}}) {
     TRecordedResult rows = Fixture(reads.arg(id));
@@ -222,15 +230,20 @@ TEST_F(MsDependencies, RowsNameTheLoadedObjects) {
   EXPECT_TRUE(TSQLParse<TMSSQLGrammar>().Parse(typeSql)) << typeSql.toStdString();
   EXPECT_TRUE(typeSql.contains(u"UNION ALL"_s));
   TRecordedResult users = Fixture(
-      u"SELECT s.name AS ref_contcontname, o.name AS ref_contname, c.name AS ref_name, o.type AS ref_contobjtype "
-      "FROM column_type_usages u JOIN all_objects o ON o.object_id = u.object_id JOIN schemas s ON s.schema_id = "
+      u"SELECT s.name AS ref_contcontname, o.name AS ref_contname, c.name AS ref_name, o.type AS "
+      u"ref_contobjtype "
+      "FROM column_type_usages u JOIN all_objects o ON o.object_id = u.object_id JOIN schemas s ON "
+      "s.schema_id = "
       "o.schema_id JOIN all_columns c ON c.object_id = u.object_id AND c.column_id = u.column_id WHERE "
       "u.user_type_id = 257"_s);
   AddConstant(users, "ref_objtype", "varchar(2)", u"CL"_s);
   TRecordedResult parameters = Fixture(
-      u"SELECT s.name AS ref_contcontname, o.name AS ref_contname, p.name AS ref_name, o.type AS ref_contobjtype "
-      "FROM parameter_type_usages u JOIN all_objects o ON o.object_id = u.object_id JOIN schemas s ON s.schema_id "
-      "= o.schema_id JOIN parameters p ON p.object_id = u.object_id AND p.parameter_id = u.parameter_id WHERE "
+      u"SELECT s.name AS ref_contcontname, o.name AS ref_contname, p.name AS ref_name, o.type AS "
+      u"ref_contobjtype "
+      "FROM parameter_type_usages u JOIN all_objects o ON o.object_id = u.object_id JOIN schemas s ON "
+      "s.schema_id "
+      "= o.schema_id JOIN parameters p ON p.object_id = u.object_id AND p.parameter_id = u.parameter_id "
+      "WHERE "
       "u.user_type_id = 257"_s);
   AddConstant(parameters, "ref_objtype", "varchar(2)", u"PR"_s);
   Append(users, parameters);

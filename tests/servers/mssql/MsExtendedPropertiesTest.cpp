@@ -73,9 +73,12 @@ class MsExtendedProperties : public ::testing::Test {
 };
 
 const QString kTableProperties2008 = QStringLiteral(
-    "SELECT p.name AS name, CAST(p.value AS nvarchar(max)) AS value, o.name AS contname, s.name AS contcontname, "
-    "o.object_id AS contoid, s.schema_id AS contcontoid FROM sys.extended_properties p  INNER JOIN sys.objects o "
-    "ON (p.major_id = o.object_id) INNER JOIN sys.schemas s ON (o.schema_id = s.schema_id) WHERE (o.type='U') AND "
+    "SELECT p.name AS name, CAST(p.value AS nvarchar(max)) AS value, o.name AS contname, s.name AS "
+    "contcontname, "
+    "o.object_id AS contoid, s.schema_id AS contcontoid FROM sys.extended_properties p  INNER JOIN "
+    "sys.objects o "
+    "ON (p.major_id = o.object_id) INNER JOIN sys.schemas s ON (o.schema_id = s.schema_id) WHERE "
+    "(o.type='U') AND "
     "(p.minor_id = 0) AND (p.class = 1) AND (p.name <> N'MS_Description') AND (s.schema_id = 1) AND "
     "(o.object_id = 101)");
 
@@ -98,17 +101,20 @@ TEST_F(MsExtendedProperties, ShapesOf2005AndLater) {
   EXPECT_TRUE(byName.endsWith(u"(s.name = N'dbo') AND (o.name = N'orders')"_s)) << byName.toStdString();
   // A column: the sub-object shape, narrowed by its table and its name.
   const QString column = Query(Column, Column->GetObjectClass());
-  EXPECT_TRUE(column.contains(u"INNER JOIN sys.columns so ON (p.major_id = so.object_id) AND (p.minor_id = "
-                              "so.column_id)"_s))
+  EXPECT_TRUE(
+      column.contains(u"INNER JOIN sys.columns so ON (p.major_id = so.object_id) AND (p.minor_id = "
+                      "so.column_id)"_s))
       << column.toStdString();
   EXPECT_TRUE(column.contains(u"s.name AS contcontcontname"_s)) << column.toStdString();
   EXPECT_TRUE(column.endsWith(u"(o.name = N'orders') AND (so.name = N'am''t')"_s)) << column.toStdString();
   // The database's own, and a kind without a view (an index): the function, only with details.
   const QString database = Query(Db, Db->GetObjectClass());
-  EXPECT_EQ(database,
-            "SELECT p.name AS name, CAST(p.value AS nvarchar(max)) AS value FROM sys.extended_properties p WHERE "
-            "(p.class = 0) AND (p.name <> N'MS_Description')");
-  EXPECT_EQ(Query(Db, Table->GetObjectClass()), "") << "the lists of the database's objects go by their owners";
+  EXPECT_EQ(
+      database,
+      "SELECT p.name AS name, CAST(p.value AS nvarchar(max)) AS value FROM sys.extended_properties p WHERE "
+      "(p.class = 0) AND (p.name <> N'MS_Description')");
+  EXPECT_EQ(Query(Db, Table->GetObjectClass()), "")
+      << "the lists of the database's objects go by their owners";
   for (const QString& sql : {kTableProperties2008, all, byName, column, database})
     EXPECT_TRUE(parse.Parse(sql)) << sql.toStdString();
   Db->SetHasExtendedProperties(false);
@@ -121,10 +127,12 @@ TEST_F(MsExtendedProperties, ShapesOf2005AndLater) {
 TEST_F(MsExtendedProperties, FunctionFormOf2000) {
   Version(8);
   const QString column = Query(Column, Column->GetObjectClass());
-  EXPECT_EQ(column,
-            "SELECT name, CAST(value AS nvarchar(4000)) AS value, CAST(SQL_VARIANT_PROPERTY(value, 'BaseType') AS "
-            "nvarchar(128)) AS value_type, DATALENGTH(value) AS value_bytes FROM ::fn_listextendedproperty(NULL,\r\n"
-            "  N'USER', N'dbo',\r\n  N'TABLE', N'orders',\r\n  N'COLUMN', N'am''t')");
+  EXPECT_EQ(
+      column,
+      "SELECT name, CAST(value AS nvarchar(4000)) AS value, CAST(SQL_VARIANT_PROPERTY(value, 'BaseType') AS "
+      "nvarchar(128)) AS value_type, DATALENGTH(value) AS value_bytes FROM "
+      "::fn_listextendedproperty(NULL,\r\n"
+      "  N'USER', N'dbo',\r\n  N'TABLE', N'orders',\r\n  N'COLUMN', N'am''t')");
   EXPECT_TRUE(TSQLParse<TMSSQLGrammar>().Parse(column)) << column.toStdString();
   EXPECT_EQ(Query(Column, Column->GetObjectClass(), 0), "") << "details only";
   EXPECT_EQ(Query(Table, Column->GetObjectClass()), "") << "only the owner itself";
@@ -138,11 +146,12 @@ TEST_F(MsExtendedProperties, TableRowsLoadIntoItsList) {
   TRecordedServer server({sMsDefaultDriver});
   server.UseFixture(u"mssql/server.sql"_s);
   server.On(kTableProperties2008)
-      .ReturnsFixture(u"SELECT p.name AS name, p.value AS value, o.name AS contname, s.name AS contcontname, "
-                      "o.object_id AS contoid, s.schema_id AS contcontoid FROM extended_properties p JOIN "
-                      "all_objects o ON p.major_id = o.object_id JOIN schemas s ON o.schema_id = s.schema_id WHERE "
-                      "o.type = 'U' AND p.minor_id = 0 AND p.class = 1 AND p.name <> 'MS_Description' AND "
-                      "s.schema_id = 1 AND o.object_id = 101"_s);
+      .ReturnsFixture(
+          u"SELECT p.name AS name, p.value AS value, o.name AS contname, s.name AS contcontname, "
+          "o.object_id AS contoid, s.schema_id AS contcontoid FROM extended_properties p JOIN "
+          "all_objects o ON p.major_id = o.object_id JOIN schemas s ON o.schema_id = s.schema_id WHERE "
+          "o.type = 'U' AND p.minor_id = 0 AND p.class = 1 AND p.name <> 'MS_Description' AND "
+          "s.schema_id = 1 AND o.object_id = 101"_s);
   TOwned<TMsConnection> connection = ConnectMs(server);
   TOwned<TEngQuery> query = connection->CreateQuery();
   query->SetSQL(Query(Table, Table->GetObjectClass()));

@@ -7,9 +7,9 @@
 #include "MetaGrants.h"
 #include "MetaProcess.h"
 #include "MsRecordedSupport.h"
-#include "MsSQLDialect.h"
 #include "MsSQLClassManager.h"
 #include "MsSQLDatabase.h"
+#include "MsSQLDialect.h"
 #include "MsSQLLogins.h"
 #include "MsSQLQueryManager.h"
 #include "MsSQLServer.h"
@@ -99,18 +99,20 @@ TEST_F(MsGrants, LoginAndServerGrantsComeFromTheServersPermissions) {
   TSQLParse<TMSSQLGrammar> parse;
   // A login is known by its name: the server's principal of that name, class 101.
   const QString login = Grants(Login);
-  EXPECT_EQ(login,
-            "SELECT u1.name AS grantee, u2.name AS grantor, p.type, p.state FROM sys.server_permissions p  INNER "
-            "JOIN sys.server_principals u1 ON u1.principal_id = p.grantee_principal_id INNER JOIN "
-            "sys.server_principals u2 ON u2.principal_id = p.grantor_principal_id  INNER JOIN "
-            "sys.server_principals o ON o.principal_id = p.major_id WHERE (o.name = N'O''Brien') AND (p.class = "
-            "101) ORDER BY p.grantee_principal_id");
+  EXPECT_EQ(
+      login,
+      "SELECT u1.name AS grantee, u2.name AS grantor, p.type, p.state FROM sys.server_permissions p  INNER "
+      "JOIN sys.server_principals u1 ON u1.principal_id = p.grantee_principal_id INNER JOIN "
+      "sys.server_principals u2 ON u2.principal_id = p.grantor_principal_id  INNER JOIN "
+      "sys.server_principals o ON o.principal_id = p.major_id WHERE (o.name = N'O''Brien') AND (p.class = "
+      "101) ORDER BY p.grantee_principal_id");
   // The server itself offers no privileges to grant: no query.
   EXPECT_EQ(Grants(Server.get()), "");
   // A table not read yet: by its schema and name, never by its name alone.
   const QString table = Grants(Table);
   EXPECT_TRUE(table.contains(u"FROM sys.database_permissions p"_s)) << table.toStdString();
-  EXPECT_TRUE(table.contains(u"(o.name = N'orders') AND (SCHEMA_NAME(o.schema_id) = N'dbo')"_s)) << table.toStdString();
+  EXPECT_TRUE(table.contains(u"(o.name = N'orders') AND (SCHEMA_NAME(o.schema_id) = N'dbo')"_s))
+      << table.toStdString();
   for (const QString& sql : {login, table}) EXPECT_TRUE(parse.Parse(sql)) << sql.toStdString();
   // Before 2005 logins grant nothing.
   Version(8);
@@ -137,11 +139,12 @@ TEST_F(MsGrants, GranteePrivilegesAreOneUnionPerSecurableClass) {
   EXPECT_TRUE(parse.Parse(Privileges(User)));
   Version(8);
   const QString old = Privileges(User);
-  EXPECT_EQ(old,
-            "SELECT u.name + '.' + o.name AS name, o.type AS object_type, u.name AS contname, o.name AS objname, "
-            "p.action, p.protecttype, p.columns FROM sysprotects p  INNER JOIN sysusers u1 ON u1.uid = p.uid INNER "
-            "JOIN sysobjects o ON o.id = p.id INNER JOIN sysusers u ON u.uid = o.uid WHERE (u1.name = N'O''Brien') "
-            "ORDER BY name");
+  EXPECT_EQ(
+      old,
+      "SELECT u.name + '.' + o.name AS name, o.type AS object_type, u.name AS contname, o.name AS objname, "
+      "p.action, p.protecttype, p.columns FROM sysprotects p  INNER JOIN sysusers u1 ON u1.uid = p.uid INNER "
+      "JOIN sysobjects o ON o.id = p.id INNER JOIN sysusers u ON u.uid = o.uid WHERE (u1.name = N'O''Brien') "
+      "ORDER BY name");
   EXPECT_TRUE(parse.Parse(old)) << old.toStdString();
   EXPECT_EQ(Privileges(Login), "");
 }
@@ -155,11 +158,13 @@ TEST_F(MsGrants, ProcessesOfEveryVersion) {
     QString sql;
     TMetadataFilter filter;
     Qm()->BuildObjectListQuery(TMetaProcess::ClassRef(), Server.get(), Db, {}, 0, filter, sql);
-    EXPECT_TRUE(sql.startsWith(u"SELECT SYSP.spid AS oid, cast(SYSP.spid as varchar) + ' ' + rtrim(SYSP.loginame) "
-                               "AS name"_s))
+    EXPECT_TRUE(
+        sql.startsWith(u"SELECT SYSP.spid AS oid, cast(SYSP.spid as varchar) + ' ' + rtrim(SYSP.loginame) "
+                       "AS name"_s))
         << sql.toStdString();
     EXPECT_EQ(sql.contains(u"SQL_HANDLE"_s), major >= 9) << sql.toStdString();
-    EXPECT_TRUE(sql.endsWith(major >= 9 ? u"FROM sys.sysprocesses SYSP"_s : u"FROM master..sysprocesses SYSP"_s))
+    EXPECT_TRUE(
+        sql.endsWith(major >= 9 ? u"FROM sys.sysprocesses SYSP"_s : u"FROM master..sysprocesses SYSP"_s))
         << sql.toStdString();
     EXPECT_FALSE(sql.contains(u"WHERE"_s));
     EXPECT_TRUE(parse.Parse(sql)) << sql.toStdString();
@@ -190,6 +195,9 @@ TEST_F(MsGrants, ErrorLogAndBackupFileStatements) {
   QString first;
   statements.GetStatement(0)->GetOperation(first);
   EXPECT_EQ(first.toUpper(), "EXEC");
+  // The classifier has no RESTORE yet: its first words, meanwhile.
+  EXPECT_TRUE(Qm()->GetBackupFilesQuery(u"nightly"_s, QString(), QString(), 2)
+                  .startsWith(u"RESTORE FILELISTONLY FROM [nightly] WITH NOUNLOAD"_s));
 }
 
 // The grants a user holds load onto the loaded objects their rows name by schema and name; a user
@@ -216,7 +224,8 @@ TEST_F(MsGrants, GranteeGrantsLoadOntoTheLoadedObjects) {
   TMetaObject* nobody = Add(Db, Manager->ClassMethods()->GetUserClass(Db->GetObjectClass()), u"nobody"_s);
   // What the union returns for a grantee: its permissions on the objects (class 1).
   const QString held =
-      u"SELECT s.name AS contname, o.name AS objname, o.type AS object_type, p.type AS type, p.state AS state FROM "
+      u"SELECT s.name AS contname, o.name AS objname, o.type AS object_type, p.type AS type, p.state AS "
+      u"state FROM "
       "all_objects o JOIN schemas s ON s.schema_id = o.schema_id JOIN database_permissions p ON p.major_id = "
       "o.object_id AND p.class = 1 AND p.minor_id = 0 JOIN database_principals u1 ON u1.principal_id = "
       "p.grantee_principal_id WHERE u1.name = '%1' ORDER BY o.name"_s;
