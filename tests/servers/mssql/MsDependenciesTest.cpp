@@ -4,6 +4,7 @@
 // the loaded objects they name: a table's trigger, a column under its table or view, a type's
 // column ('CL') and parameter ('PR').
 
+#include "MetaDependencies.h"
 #include "MetaField.h"
 #include "MetaRoutines.h"
 #include "MsRecordedSupport.h"
@@ -22,6 +23,8 @@
 #include "uVersion.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace Qt::StringLiterals;
 
@@ -267,4 +270,53 @@ TEST_F(MsDependencies, RowsNameTheLoadedObjects) {
   EXPECT_EQ(found(Dependencies(Procedure), false), (std::vector<TMetaObject*>{ViewAmount}));
   EXPECT_EQ(found(typeSql, true), (std::vector<TMetaObject*>{TableAmount, Total}));
   connection->Disconnect();
+}
+
+// The database's dependency load runs the query of the kind on its catalog connection and links
+// the objects through the module's strategy: a table is used by its view and by its trigger.
+TEST_F(MsDependencies, TheDatabaseLoadsATablesDependents) {
+  TRecordedServer server({sMsDefaultDriver});
+  server.UseFixture(u"mssql/server.sql"_s);
+  ScriptMsHostProbes(server);
+  ScriptMsBanner(server, "Microsoft SQL Server 2008 R2 (SP2) - 10.50.4000.0 (X64)", "10.50.4000.0",
+                 "Enterprise Edition (64-bit)", 3);
+  TOwned<TMetaDatabase> owned = Manager->ClassMethods()->CreateDatabase();
+  auto* db = dynamic_cast<TMsDataBase*>(owned.get());
+  ASSERT_NE(db, nullptr);
+  TConnectionOptions* options = db->GetHost()->GetConnectionOptions();
+  options->SetHost(u"db1"_s);
+  options->SetDatabase(u"sales"_s);
+  options->SetLogin(u"sa"_s);
+  options->SetPassword(u"secret"_s);
+  db->GetHost()->Connect(true);
+  TMetaObject* schema = db->GetNameSpaces()->FindObject(u"dbo"_s);
+  if (!schema) schema = Add(db, Manager->ClassMethods()->GetNameSpaceClass(), u"dbo"_s);
+  TMetaObject* table = Add(schema, Manager->ClassMethods()->GetTableClass(), u"orders"_s);
+  TMetaObject* view = Add(schema, Manager->ClassMethods()->GetViewClass(), u"v_orders"_s);
+  TMetaObject* trigger = Add(table, TMsTrigger::ClassRef(), u"trg_orders"_s);
+  QString sql;
+  Qm()->GetDependentObjectsQuery(table, db, sql);
+  TRecordedResult dependents = Fixture(
+      u"SELECT s.name AS ref_contcontname, p.name AS ref_contname, o.name AS ref_name, p.type AS "
+      "ref_contobjtype, o.type AS ref_objtype FROM all_objects o JOIN schemas s ON s.schema_id = "
+      "o.schema_id LEFT JOIN sql_dependencies d ON d.object_id = o.object_id LEFT JOIN all_objects p ON "
+      "p.object_id = o.parent_object_id WHERE d.referenced_major_id = 101"_s);
+  for (auto& row : dependents.Rows)
+    if (row[1].isNull()) row[1] = QString();
+  Append(dependents,
+         Fixture(u"SELECT s.name AS ref_contcontname, p.name AS ref_contname, o.name AS ref_name, "
+                 "p.type AS ref_contobjtype, o.type AS ref_objtype FROM all_objects o JOIN schemas s ON "
+                 "s.schema_id = o.schema_id JOIN triggers t ON t.object_id = o.object_id JOIN "
+                 "all_objects p ON p.object_id = t.parent_id WHERE p.object_id = 101"_s));
+  server.On(sql).Returns(dependents.Columns, dependents.Rows);
+  TDependencies dependencies;
+  db->GetDependenciesManager()->LoadDependencies(
+      Manager->ClassMethods()->GetRefreshDependenciesStrategyClass(), db, &dependencies, dmUsedBy, table);
+  std::set<std::pair<TCoreObject*, TCoreObject*>> relations;
+  for (int i = 0; i < dependencies.GetRelationCount(); ++i)
+    relations.insert(
+        {dependencies.GetRelation(i)->GetFirstObject(), dependencies.GetRelation(i)->GetSecondObject()});
+  EXPECT_EQ(relations, (std::set<std::pair<TCoreObject*, TCoreObject*>>{{view, table}, {trigger, table}}));
+  dependencies.Clear();
+  db->GetHost()->SetConnected(false);
 }
