@@ -390,6 +390,32 @@ void TMsDataBase::GetGranteeLists(int kind, std::vector<TMetaObjectList*>& lists
   if (GetUsers()) lists.push_back(GetUsers());
 }
 
+namespace {
+
+// The login or server role of each name (null where the server has none), the server's lists read
+// again at most once, before any is returned.
+std::vector<TMetaObject*> FindServerGrantees(TMetaServer* server, const QStringList& names) {
+  std::vector<TMetaObjectList*> lists;
+  for (TMetaObjectList* list : {server->GetUsers(), server->GetGroups()})
+    if (list) lists.push_back(list);
+  const auto find = [&](const QString& name) -> TMetaObject* {
+    for (TMetaObjectList* list : lists)
+      for (int i = 0; i < list->GetCount(); ++i)
+        if (TMetaObject* grantee = list->GetMetaItem(i); grantee && grantee->GetName() == name)
+          return grantee;
+    return nullptr;
+  };
+  bool missing = false;
+  for (const QString& name : names) missing = missing || (!name.isEmpty() && !find(name));
+  if (missing)
+    for (TMetaObjectList* list : lists) list->Refresh(rfRows, TMetadataFilter());
+  std::vector<TMetaObject*> grantees;
+  for (const QString& name : names) grantees.push_back(name.isEmpty() ? nullptr : find(name));
+  return grantees;
+}
+
+}  // namespace
+
 void TMsDataBase::FetchObjectGrants(TMetaObject* object, TMetaObjectList* list) {
   TMetaDatabase::FetchObjectGrants(object, list);
   if (!object || !list || !GetHost()) return;
@@ -420,7 +446,12 @@ void TMsDataBase::FetchObjectGrants(TMetaObject* object, TMetaObjectList* list) 
   });
   QStringList names;
   for (const TRow& row : rows) names << row.Grantee;
-  const std::vector<TMetaObject*> grantees = FindGrantees(this, names);
+  // The grantees on the server and its logins and server roles are the server's principals.
+  auto* server = dynamic_cast<TMetaServer*>(object);
+  if (!server && object->GetParentObject() && !dynamic_cast<TMetaDatabase*>(object))
+    server = dynamic_cast<TMetaServer*>(object->GetParentObject());
+  const std::vector<TMetaObject*> grantees =
+      server ? FindServerGrantees(server, names) : FindGrantees(this, names);
   const QString objectName = object->GetFullName(0, true);
   WithinUpdateOf(*list, [&] {
     list->Clear();
@@ -431,6 +462,63 @@ void TMsDataBase::FetchObjectGrants(TMetaObject* object, TMetaObjectList* list) 
             QStringLiteral("Unknown grantee \"%1\" in the privileges of %2").arg(row.Grantee, objectName));
       if (row.Privilege.Privilege <= 0 || row.Privilege.Kind < 0) continue;
       AddLoadedPrivilege(list, object, grantees[i], row.Privilege.Privilege, row.Privilege.Kind == 1,
+                         row.Privilege.Kind == 2);
+    }
+  });
+  FinishGrantsLoading(list);
+}
+
+void TMsDataBase::FetchGranteeGrants(TMetaObject* grantee, TMetaObjectList* list) {
+  TMetaDatabase::FetchGranteeGrants(grantee, list);
+  if (!grantee || !list || !GetHost()) return;
+  QString sql;
+  GetMsQueryManager()->GetGranteePrivilegesQuery(grantee, sql);
+  if (sql.isEmpty()) return;
+  const bool is2005 = GetMajorVersion() >= 9;
+  struct TRow {
+    QString Schema;
+    QString Name;
+    QString Type;
+    TMsPrivilege Privilege;
+  };
+  std::vector<TRow> rows;
+  GetHost()->QueryForEach(sql, 0, [&](TEngQuery* query, int) {
+    TRow row{MsRowString(query, QStringLiteral("contname")),
+             MsRowString(query, QStringLiteral("objname")),
+             MsRowString(query, QStringLiteral("object_type")),
+             {}};
+    if (is2005) {
+      row.Privilege = MsPrivilegeOf2005Row(query->GetString(QStringLiteral("type")),
+                                           query->GetString(QStringLiteral("state")), false);
+    } else {
+      // A column map without the whole-object bit holds column permissions.
+      const QVariant map = query->GetFieldValue(query->GetFieldIndex(QStringLiteral("columns")));
+      const QByteArray columns = map.toByteArray();
+      if (!map.isNull() && !columns.isEmpty() && !(columns.at(0) & 1)) return;
+      row.Privilege = MsPrivilegeOf2000Row(query->GetInteger(QStringLiteral("action")),
+                                           query->GetInteger(QStringLiteral("protecttype")));
+    }
+    rows.push_back(row);
+  });
+  // The objects before the list changes: finding them may read lists of their own.
+  std::vector<TMetaObject*> objects;
+  for (const TRow& row : rows) {
+    TMetaObject* object = nullptr;
+    if (const TVGObjectClass cls = ObjectTypeCodeToClass(row.Type)) {
+      if (row.Schema.isEmpty()) {
+        object = FindMetaChild(row.Name, cls);
+      } else if (TMetaObject* schema = FindMetaChild(row.Schema, TMetaNameSpace::ClassRef())) {
+        object = schema->FindMetaChild(row.Name, cls);
+      }
+    }
+    objects.push_back(object);
+  }
+  WithinUpdateOf(*list, [&] {
+    list->Clear();
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const TRow& row = rows[i];
+      if (!objects[i] || row.Privilege.Privilege <= 0 || row.Privilege.Kind < 0) continue;
+      AddLoadedPrivilege(list, objects[i], grantee, row.Privilege.Privilege, row.Privilege.Kind == 1,
                          row.Privilege.Kind == 2);
     }
   });

@@ -227,6 +227,9 @@ class TMsDataBase : public TMetaDatabase {
   // database does not list raises (naming it), a permission the program has no number for is left
   // out. Column permissions are no permissions on the object.
   void FetchObjectGrants(TMetaObject* object, TMetaObjectList* list) override;
+  // What a user or role holds on the loaded objects of the database; rows naming an object not
+  // loaded are left out.
+  void FetchGranteeGrants(TMetaObject* grantee, TMetaObjectList* list) override;
 
   // --- Property grid: value lists (cleared, then the captions; empty entries skipped) and setters
   // (a different value records detail 6, the collation 112, the compatibility level 1).

@@ -17,7 +17,11 @@
 #include "MsSQLCommon.h"
 #include "MsSQLDatabase.h"
 #include "MsSQLPermissions.h"
+#include "MsSQLServer.h"
+#include "MsSQLUsers.h"
 #include "uException.h"
+
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -1088,7 +1092,7 @@ void M::BuildObjectListQuery(TVGObjectClass itemClass, TMetaObject* object, TMet
     return;
   }
   if (itemClass.InheritsFrom(TMsExtendedProperty::StaticClass())) {
-    GetExtendedPropertiesQuery(object, database, flags, text);
+    GetExtendedPropertiesQuery(object, database, flags, text, refreshedClass);
     return;
   }
   // The permission entries of a principal, by model and scope.
@@ -1266,29 +1270,49 @@ void M::GetGroupsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectCl
 
 void M::GetObjectGrantsQuery(TMetaObject* object, QString& text) const {
   text.clear();
-  TMsDataBase* db = object ? dynamic_cast<TMsDataBase*>(object->GetDatabase()) : nullptr;
+  if (!object) return;
+  // The server and its logins and server roles are read through the database the server was
+  // reached by.
+  const bool serverScope = IsServerScopePrincipal(object);
+  TMsDataBase* db =
+      serverScope ? MsPrincipalDatabase(object) : dynamic_cast<TMsDataBase*>(object->GetDatabase());
+  if (auto* server = dynamic_cast<TMetaServer*>(object); server && !db)
+    db = dynamic_cast<TMsDataBase*>(server->GetDatabase());
   if (!db) return;
   TMetaObject::TPrivilegeSet privileges = 0;
   object->GetObjectPrivileges(privileges);
   if (privileges == 0) return;
   TMsQueryBuilder q(db);
   auto& b = q.Builder();
-  TMetaObject* schema = object == db ? nullptr : object->GetNameSpace();
+  TMetaObject* schema = object == db || serverScope ? nullptr : object->GetNameSpace();
   if (q.Is2005()) {
     b.AddField(QStringLiteral("u1.name"), QStringLiteral("grantee"));
     b.AddField(QStringLiteral("u2.name"), QStringLiteral("grantor"));
     b.AddField(QStringLiteral("p.type"));
     b.AddField(QStringLiteral("p.state"));
-    b.SetFrom(QStringLiteral("sys.database_permissions p"));
-    b.AddJoin(jkInner, QStringLiteral("sys.database_principals u1"),
-              QStringLiteral("u1.principal_id = p.grantee_principal_id"));
-    b.AddJoin(jkInner, QStringLiteral("sys.database_principals u2"),
-              QStringLiteral("u2.principal_id = p.grantor_principal_id"));
+    if (serverScope) {
+      b.SetFrom(QStringLiteral("sys.server_permissions p"));
+      b.AddJoin(jkInner, QStringLiteral("sys.server_principals u1"),
+                QStringLiteral("u1.principal_id = p.grantee_principal_id"));
+      b.AddJoin(jkInner, QStringLiteral("sys.server_principals u2"),
+                QStringLiteral("u2.principal_id = p.grantor_principal_id "));
+    } else {
+      b.SetFrom(QStringLiteral("sys.database_permissions p"));
+      b.AddJoin(jkInner, QStringLiteral("sys.database_principals u1"),
+                QStringLiteral("u1.principal_id = p.grantee_principal_id"));
+      b.AddJoin(jkInner, QStringLiteral("sys.database_principals u2"),
+                QStringLiteral("u2.principal_id = p.grantor_principal_id"));
+    }
     const QString classCode = GetSecurableClassCode(object);
-    if (object == db) {
+    if (object == db || dynamic_cast<TMetaServer*>(object)) {
       b.AddWhere(QStringLiteral("p.major_id = 0"));
     } else if (object->HasKnownOID()) {
       b.AddWhere(QStringLiteral("p.major_id = %1").arg(object->GetOID()));
+    } else if (serverScope) {
+      // A login or server role by its name.
+      b.AddJoin(jkInner, QStringLiteral("sys.server_principals o"),
+                QStringLiteral("o.principal_id = p.major_id"));
+      b.AddComparison(QStringLiteral("o.name"), object->GetName(), coEqual, true);
     } else {
       // By name within its schema: a name alone could be another schema's object.
       b.AddJoin(jkInner, QStringLiteral("sys.all_objects o"), QStringLiteral("o.object_id = p.major_id"));
@@ -1319,18 +1343,167 @@ void M::GetObjectGrantsQuery(TMetaObject* object, QString& text) const {
   text = q.GetSQL();
 }
 
-void M::GetExtendedPropertiesQuery(TMetaObject* object, TMetaDatabase* database, int flags, QString& text) const {
+namespace {
+
+// A class of the module by name: some kinds come with their own classes later.
+bool IsClassNamed(TMetaObject* object, const char* className) {
+  for (const TClass* cls = object ? object->ClassType() : nullptr; cls; cls = cls->ClassParent())
+    if (cls->ClassName() == QLatin1String(className)) return true;
+  return false;
+}
+
+// How the properties of one owner kind are read from 2005 on.
+enum TPropertyShape { psDatabase, psPlain, psSchema, psSubObject };
+
+struct TPropertyOwnerKind {
+  const char* ClassName;
+  TPropertyShape Shape;
+  int ClassNumber;
+  const char* Condition;  // the extra condition, or null
+  const char* View;
+  const char* IdColumn;  // the minor id column of a sub-object
+};
+
+// By exact class, in this order; any other owner is read through fn_listextendedproperty.
+const TPropertyOwnerKind kPropertyOwnerKinds[] = {
+    {"TMsDataBase", psDatabase, 0, nullptr, nullptr, nullptr},
+    {"TMsNameSpace", psPlain, 3, nullptr, "schemas", "schema_id"},
+    {"TMsDataFile", psPlain, 22, nullptr, "database_files", "file_id"},
+    {"TMsUser", psPlain, 4, "o.type IN ('S', 'U', 'C', 'K')", "database_principals", "principal_id"},
+    {"TMsRole", psPlain, 4, "o.type IN ('A', 'R')", "database_principals", "principal_id"},
+    {"TMsFileGroup", psPlain, 20, nullptr, "filegroups", "data_space_id"},
+    {"TMsPartitionFunction", psPlain, 21, nullptr, "partition_functions", "function_id"},
+    {"TMsPartitionScheme", psPlain, 20, nullptr, "partition_schemes", "data_space_id"},
+    {"TMsSystemTrigger", psPlain, 1, "o.type='TR'", "triggers", "object_id"},
+    {"TMsTable", psSchema, 1, "o.type='U'", "objects", "object_id"},
+    {"TMsView", psSchema, 1, "o.type='V'", "objects", "object_id"},
+    {"TMsProcedure", psSchema, 1, "o.type IN ('P', 'RF')", "objects", "object_id"},
+    {"TMsCLRProcedure", psSchema, 1, "o.type='PC'", "objects", "object_id"},
+    {"TMsFunction", psSchema, 1, "o.type IN ('FN', 'IF', 'TF')", "objects", "object_id"},
+    {"TMsCLRFunction", psSchema, 1, "o.type IN ('FS', 'FT')", "objects", "object_id"},
+    {"TMsDomain", psSchema, 6, nullptr, "types", "user_type_id"},
+    {"TMsCLRDomain", psSchema, 6, nullptr, "assembly_types", "user_type_id"},
+    {"TMsSynonym", psSchema, 1, "o.type='SN'", "objects", "object_id"},
+    {"TMsRule", psSchema, 1, "o.type='R'", "objects", "object_id"},
+    {"TMsDefault", psSchema, 1, "o.type='D'", "objects", "object_id"},
+    {"TMsXmlSchemaCollection", psSchema, 10, nullptr, "xml_schema_collections", "xml_collection_id"},
+    {"TMsField", psSubObject, 1, "o.type IN ('U', 'V')", "columns", "column_id"},
+    {"TMsParameter", psSubObject, 2, "o.type IN ('P', 'RF', 'FN', 'IF', 'TF', 'FS', 'FT')", "all_parameters",
+     "parameter_id"},
+};
+
+// The object itself or its nearest ancestor of the class of that name (or a descendant of it).
+TMetaObject* SelfOrAncestorNamed(TMetaObject* object, const char* className) {
+  for (TMetaObject* o = object; o; o = o->GetParentObject())
+    if (IsClassNamed(o, className)) return o;
+  return nullptr;
+}
+
+TMetaObject* SelfOrAncestor(TMetaObject* object, const TClass* cls) {
+  return object ? dynamic_cast<TMetaObject*>(object->FindSelfOrAncestor(cls)) : nullptr;
+}
+
+// "<column> = <id>" for an object whose id is known, else "<name column> = N'name'": an object
+// not yet read has no id, and 0 would silently match nothing.
+void AddOwnerCondition(TSelectQueryBuilder& b, TMetaObject* owner, const QString& idColumn,
+                       const QString& nameColumn) {
+  if (owner->HasKnownOID())
+    b.AddWhere(QStringLiteral("%1 = %2").arg(idColumn).arg(owner->GetOID()));
+  else
+    b.AddComparison(nameColumn, owner->GetName(), coEqual, true);
+}
+
+}  // namespace
+
+void M::GetExtendedPropertiesQuery(TMetaObject* object, TMetaDatabase* database, int flags, QString& text,
+                                   TVGObjectClass parentClass, const QString& propertyName) const {
   MS_BEGIN_QUERY(database);
-  if (!db->HasExtendedProperties() || !(flags & rfRows)) return;
-  auto* index = dynamic_cast<TMsIndex*>(object);
-  if (!index) return;
-  QStringList arguments{QStringLiteral("NULL")};
-  const TMsPropertyLevels levels = db->GetExtendedPropertyLevels(index);
+  if (!db->HasExtendedProperties() || !object) return;
+  const TVGObjectClass parent = parentClass ? parentClass : object->GetObjectClass();
+  const QString parentName = parent.ClassName();
+  // From the database only its own properties: the lists of its objects go by their owners.
+  if (dynamic_cast<TMetaDatabase*>(object) && parentName != u"TMsDataBase") return;
+  const QString value = Is2005(db) ? QStringLiteral("CAST(p.value AS nvarchar(max))") : QString();
+  if (Is2005(db)) {
+    const TPropertyOwnerKind* kind = nullptr;
+    for (const TPropertyOwnerKind& k : kPropertyOwnerKinds)
+      if (parentName == QLatin1String(k.ClassName)) kind = &k;
+    if (kind) {
+      std::unique_ptr<TSelectQueryBuilder> builder = CreateSelectBuilder(db);
+      TSelectQueryBuilder& b = *builder;
+      b.AddField(QStringLiteral("p.name"), QStringLiteral("name"));
+      b.AddField(value, QStringLiteral("value"));
+      b.SetFrom(QStringLiteral("sys.extended_properties p"));
+      const QString view = kind->View ? QStringLiteral("sys.%1").arg(QLatin1String(kind->View)) : QString();
+      const QString id = kind->IdColumn ? QLatin1String(kind->IdColumn) : QString();
+      const QString description = QStringLiteral("p.name <> N'MS_Description'");
+      switch (kind->Shape) {
+        case psDatabase:
+          b.AddWhere(QStringLiteral("p.class = 0"));
+          b.AddWhere(description);
+          break;
+        case psPlain:
+        case psSchema: {
+          const QString oid = QStringLiteral("o.%1").arg(id);
+          b.AddJoin(jkInner, view + u" o"_s, Eq(u"p.major_id"_s, oid));
+          b.AddField(QStringLiteral("o.name"), QStringLiteral("contname"));
+          if (kind->Shape == psSchema) {
+            b.AddJoin(jkInner, QStringLiteral("sys.schemas s"), Eq(u"o.schema_id"_s, u"s.schema_id"_s));
+            b.AddField(QStringLiteral("s.name"), QStringLiteral("contcontname"));
+          }
+          b.AddField(oid, QStringLiteral("contoid"));
+          if (kind->Shape == psSchema)
+            b.AddField(QStringLiteral("s.schema_id"), QStringLiteral("contcontoid"));
+          if (kind->Condition) b.AddWhere(QLatin1String(kind->Condition));
+          b.AddWhere(QStringLiteral("p.minor_id = 0"));
+          b.AddWhere(QStringLiteral("p.class = %1").arg(kind->ClassNumber));
+          b.AddWhere(description);
+          if (kind->Shape == psSchema)
+            if (TMetaObject* schema = SelfOrAncestor(object, TMetaNameSpace::StaticClass()))
+              AddOwnerCondition(b, schema, u"s.schema_id"_s, u"s.name"_s);
+          if (TMetaObject* owner = SelfOrAncestorNamed(object, kind->ClassName))
+            AddOwnerCondition(b, owner, oid, u"o.name"_s);
+          break;
+        }
+        case psSubObject: {
+          b.AddJoin(jkInner, view + u" so"_s,
+                    Eq(u"p.major_id"_s, u"so.object_id"_s) + u" AND "_s + Eq(u"p.minor_id"_s, u"so."_s + id));
+          b.AddJoin(jkInner, QStringLiteral("sys.objects o"), Eq(u"p.major_id"_s, u"o.object_id"_s));
+          b.AddJoin(jkInner, QStringLiteral("sys.schemas s"), Eq(u"o.schema_id"_s, u"s.schema_id"_s));
+          b.AddField(QStringLiteral("so.name"), QStringLiteral("contname"));
+          b.AddField(QStringLiteral("o.name"), QStringLiteral("contcontname"));
+          b.AddField(QStringLiteral("s.name"), QStringLiteral("contcontcontname"));
+          b.AddField(QStringLiteral("o.object_id"), QStringLiteral("contcontoid"));
+          b.AddField(QStringLiteral("s.schema_id"), QStringLiteral("contcontcontoid"));
+          b.AddWhere(QLatin1String(kind->Condition));
+          b.AddWhere(QStringLiteral("p.class = %1").arg(kind->ClassNumber));
+          b.AddWhere(description);
+          if (TMetaObject* schema = SelfOrAncestor(object, TMetaNameSpace::StaticClass()))
+            AddOwnerCondition(b, schema, u"s.schema_id"_s, u"s.name"_s);
+          const TClass* containerClass = parentName == u"TMsField" ? TMetaFieldContainer::StaticClass()
+                                                                   : TMetaCustomProcedure::StaticClass();
+          if (TMetaObject* container = SelfOrAncestor(object, containerClass))
+            AddOwnerCondition(b, container, u"o.object_id"_s, u"o.name"_s);
+          if (TMetaObject* owner = SelfOrAncestorNamed(object, kind->ClassName))
+            b.AddComparison(QStringLiteral("so.name"), owner->GetName(), coEqual, true);
+          break;
+        }
+      }
+      text = b.GetSQL();
+      return;
+    }
+  }
+  // Any other owner: fn_listextendedproperty with the owner's levels, read only for the owner
+  // itself with details.
+  if (!IsDetail(flags) || object->GetObjectClass() != parent) return;
+  const auto literalOrNull = [](const QString& s) {
+    return s.isEmpty() ? QStringLiteral("NULL") : MsUnicodeLiteral(s);
+  };
+  QStringList arguments{literalOrNull(propertyName)};
+  const TMsPropertyLevels levels = db->GetExtendedPropertyLevels(object);
   for (size_t i = 0; i < 3; ++i) {
-    const QString type = i < levels.size() ? levels[i].first : QString();
-    const QString name = i < levels.size() ? levels[i].second : QString();
-    arguments << (type.isEmpty() ? QStringLiteral("NULL") : MsUnicodeLiteral(type))
-              << (name.isEmpty() ? QStringLiteral("NULL") : MsUnicodeLiteral(name));
+    arguments << literalOrNull(i < levels.size() ? levels[i].first : QString())
+              << literalOrNull(i < levels.size() ? levels[i].second : QString());
   }
   const QString columns = Is2005(db) ? QStringLiteral("name, CAST(value AS nvarchar(max)) AS value")
                                      : QStringLiteral(
@@ -2272,4 +2445,472 @@ void MsAppendAssemblyModuleText(QString& fields, QString& joins, TMsDataBase* db
              u"am.object_id = "_s + (idExpr.isEmpty() ? u"o.object_id"_s : idExpr));
   AppendJoin(joins, u"LEFT OUTER"_s, serverLevel ? u"master.sys.assemblies a"_s : u"sys.assemblies a"_s,
              u"a.assembly_id = am.assembly_id"_s);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Dependencies
+
+namespace {
+
+// OBJECT_ID(N'name'): the name goes in once, as a literal, never through a format of the whole
+// text (a "%" or a quote in it would change the statement).
+QString ObjectIdFilter(const QString& name) {
+  return QStringLiteral("OBJECT_ID(%1)").arg(MsUnicodeLiteral(name));
+}
+
+// The name by which the dependency queries find a schema object: quoted and schema-qualified.
+QString DependencyName(TMetaObject* object) {
+  return object->GetDisplayName(1);
+}
+
+}  // namespace
+
+void TMsQueryBuilder::AddRefColumns(const QString& schema, const QString& containerName,
+                                    const QString& objectType, const QString& containerType,
+                                    const QString& name) {
+  FBuilder->AddField(schema, QStringLiteral("ref_contcontname"));
+  FBuilder->AddField(containerName, QStringLiteral("ref_contname"));
+  FBuilder->AddField(name, QStringLiteral("ref_name"));
+  FBuilder->AddField(containerType, QStringLiteral("ref_contobjtype"));
+  FBuilder->AddField(objectType, QStringLiteral("ref_objtype"));
+}
+
+void TMsQueryBuilder::AddDepColumns(const QString& schema, const QString& containerName,
+                                    const QString& objectType, const QString& name) {
+  FBuilder->AddField(schema, QStringLiteral("dep_contcontname"));
+  FBuilder->AddField(containerName, QStringLiteral("dep_contname"));
+  FBuilder->AddField(name, QStringLiteral("dep_name"));
+  FBuilder->AddField(objectType, QStringLiteral("dep_objtype"));
+}
+
+void TMsQueryBuilder::AddTableColumnRefs(bool rule, const QString& objectFilter) {
+  TBuilder& b = *FBuilder;
+  AddRefColumns(SchemaNameOf(u"o"_s), ObjectNameOf(ObjectIdOf(u"c"_s)), u"'CL'"_s, u"o.type"_s, u"c.name"_s);
+  b.SetFrom(ObjectsTable(u"o"_s));
+  b.AddJoin(jkInner, ColumnsTable(u"c"_s), Eq(ObjectIdOf(u"c"_s), ObjectIdOf(u"o"_s)));
+  b.AddComparison(ObjectPropertyOf(ObjectIdOf(u"o"_s), u"N'IsUserTable'"_s), u"1"_s, coEqual, false);
+  b.AddComparison(rule ? RuleIdOf(u"c"_s) : ColumnDefaultIdOf(u"c"_s), objectFilter, coEqual, false);
+}
+
+void TMsQueryBuilder::AddTypeRefs(bool rule, const QString& objectFilter) {
+  TBuilder& b = *FBuilder;
+  AddRefColumns(SchemaNameOf(u"o"_s), u"''"_s, u"'T'"_s, u"''"_s, u"o.name"_s);
+  b.SetFrom(TypesTable(u"o"_s));
+  if (rule)
+    b.AddComparison(VersionText(u"o.rule_object_id"_s, u"o.domain"_s), objectFilter, coEqual, false);
+  else
+    b.AddWhere(VersionText(u"o.default_object_id = "_s, u"o.tdefault = "_s) + objectFilter);
+}
+
+void TMsQueryBuilder::AddColumnDependencies(const QString& objectFilter) {
+  TBuilder& b = *FBuilder;
+  b.AddField(SchemaNameOf(u"o"_s), QStringLiteral("dep_contcontname"));
+  b.AddField(QStringLiteral("o.name"), QStringLiteral("dep_contname"));
+  b.AddField(ReferencedColumnNameOf(u"d"_s), QStringLiteral("dep_name"));
+  // A minor id of 0 (the server reads '' as 0) is the whole object, any other one of its columns.
+  b.AddCaseField(u'(' + ReferencedColumnIdOf(u"d"_s) + u')', {MakeCaseBranch(u"''"_s, u"o.type"_s)},
+                 QStringLiteral("dep_objtype"), QStringLiteral("'CL'"));
+  b.SetFrom(ObjectsTable(u"o"_s));
+  b.AddJoin(jkInner, DependenciesTable(u"d"_s), Eq(ReferencedObjectIdOf(u"d"_s), ObjectIdOf(u"o"_s)));
+  b.AddComparison(ObjectIdOf(u"d"_s), objectFilter, coEqual, false);
+}
+
+void TMsQueryBuilder::AddTypeDependencies(const QString& objectFilter) {
+  TBuilder& b = *FBuilder;
+  AddDepColumns(SchemaNameOf(u"t"_s), u"t.name"_s, u"'T'"_s, u"''"_s);
+  b.SetFrom(TypesTable(u"t"_s));
+  b.AddJoin(jkInner, ColumnsTable(u"c"_s),
+            VersionText(u"c.user_type_id = t.user_type_id AND t.user_type_id > 256"_s,
+                        u"c.xusertype = t.xusertype AND t.xusertype > 256"_s));
+  b.AddJoin(jkInner, ObjectsTable(u"o"_s), Eq(ObjectIdOf(u"o"_s), ObjectIdOf(u"c"_s)));
+  b.AddComparison(ObjectIdOf(u"o"_s), objectFilter, coEqual, false);
+}
+
+void TMsQueryBuilder::AddDefaultDependencies(const QString& objectFilter) {
+  TBuilder& b = *FBuilder;
+  AddDepColumns(SchemaNameOf(u"d"_s), u"d.name"_s, u"'D'"_s, u"''"_s);
+  b.SetFrom(ObjectsTable(u"d"_s));
+  b.AddJoin(jkInner, ColumnsTable(u"c"_s), Eq(ColumnDefaultIdOf(u"c"_s), ObjectIdOf(u"d"_s)));
+  b.AddJoin(jkInner, ObjectsTable(u"o"_s), Eq(ObjectIdOf(u"o"_s), ObjectIdOf(u"c"_s)));
+  b.AddComparison(ObjectIdOf(u"o"_s), objectFilter, coEqual, false);
+}
+
+void TMsQueryBuilder::AddRuleDependencies(const QString& objectFilter) {
+  TBuilder& b = *FBuilder;
+  AddDepColumns(SchemaNameOf(u"r"_s), u"r.name"_s, u"'R'"_s, u"''"_s);
+  b.SetFrom(ObjectsTable(u"r"_s));
+  b.AddJoin(jkInner, ColumnsTable(u"c"_s), Eq(RuleIdOf(u"c"_s), ObjectIdOf(u"r"_s)));
+  b.AddJoin(jkInner, ObjectsTable(u"o"_s), Eq(ObjectIdOf(u"o"_s), ObjectIdOf(u"c"_s)));
+  b.AddComparison(ObjectIdOf(u"o"_s), objectFilter, coEqual, false);
+}
+
+void TMsQueryBuilder::AddForeignKeyDependencies(const QString& objectFilter) {
+  TBuilder& b = *FBuilder;
+  if (Is2005()) {
+    AddDepColumns(SchemaNameOf(u"ro"_s), u"ro.name"_s, u"'CL'"_s, u"rc.name"_s);
+    b.SetFrom(QStringLiteral("sys.foreign_key_columns fc"));
+    b.AddJoin(jkInner, QStringLiteral("sys.all_objects ro"),
+              QStringLiteral("ro.object_id = fc.referenced_object_id"));
+    b.AddJoin(
+        jkInner, QStringLiteral("sys.all_columns rc"),
+        QStringLiteral("rc.object_id = fc.referenced_object_id AND rc.column_id = fc.referenced_column_id"));
+    b.AddWhere(u"fc.parent_object_id = "_s + objectFilter);
+  } else {
+    AddDepColumns(SchemaNameOf(u"rt"_s), u"OBJECT_NAME(rt.id)"_s, u"'CL'"_s, u"sc1.name"_s);
+    b.SetFrom(QStringLiteral("sysobjects o"));
+    b.AddJoin(jkInner, QStringLiteral("sysreferences r"), QStringLiteral("o.id = r.constid"));
+    b.AddJoin(jkInner, QStringLiteral("sysobjects rt"), QStringLiteral("rt.id = r.rkeyid"));
+    b.AddJoin(jkInner, QStringLiteral("sysforeignkeys sf"), QStringLiteral("sf.constid = r.constid"));
+    b.AddJoin(jkInner, QStringLiteral("syscolumns sc1"),
+              QStringLiteral("r.rkeyid = sc1.id AND sc1.colid = sf.rkey"));
+    b.AddWhere(u"o.parent_obj = "_s + objectFilter);
+  }
+}
+
+void TMsQueryBuilder::AddAllDependencySource() {
+  TBuilder& b = *FBuilder;
+  b.SetDistinct(true);
+  b.SetFrom(DependenciesTable(u"d"_s));
+  b.AddWhere(QStringLiteral("(o.type not in ('TR', 'C', 'S')) AND (dep_obj.type not in ('TR', 'C', 'S'))"));
+  b.AddComparison(ObjectIdOf(u"d"_s), ReferencedObjectIdOf(u"d"_s), coNotEqual, false);
+}
+
+void TMsQueryBuilder::AddAllDependencyReferrers() {
+  TBuilder& b = *FBuilder;
+  AddRefColumns(SchemaNameOf(u"o"_s), Coalesce(u"p.name"_s, u"''"_s), u"o.type"_s, u"p.type"_s, u"o.name"_s);
+  b.AddJoin(jkLeftOuter, ObjectsTable(u"o"_s), Eq(ObjectIdOf(u"d"_s), ObjectIdOf(u"o"_s)));
+  b.AddJoin(jkLeftOuter, ObjectsTable(u"p"_s), Eq(ObjectIdOf(u"p"_s), ParentIdOf(u"o"_s)));
+}
+
+void TMsQueryBuilder::AddAllDependencyTargets() {
+  TBuilder& b = *FBuilder;
+  AddDepColumns(SchemaNameOf(u"dep_obj"_s), u"dep_obj.name"_s, u"dep_obj.type"_s, u"''"_s);
+  b.AddField(QStringLiteral("par_dep_obj.type"), QStringLiteral("dep_contobjtype"));
+  b.AddJoin(jkLeftOuter, ObjectsTable(u"dep_obj"_s),
+            Eq(ReferencedObjectIdOf(u"d"_s), ObjectIdOf(u"dep_obj"_s)));
+  b.AddJoin(jkLeftOuter, ObjectsTable(u"par_dep_obj"_s),
+            Eq(ObjectIdOf(u"par_dep_obj"_s), ParentIdOf(u"dep_obj"_s)));
+}
+
+void TMsQueryBuilder::AddAllForeignKeyDependencies() {
+  TBuilder& b = *FBuilder;
+  b.AddUnion(true);
+  b.SetDistinct(true);
+  AddRefColumns(SchemaNameOf(u"ref_obj"_s), u"''"_s, u"ref_obj.type"_s, u"''"_s, u"ref_obj.name"_s);
+  AddDepColumns(SchemaNameOf(u"dep_obj"_s), u"dep_obj.name"_s, u"dep_obj.type"_s, u"''"_s);
+  b.AddField(QStringLiteral("''"), QStringLiteral("dep_contobjtype"));
+  b.SetFrom(VersionText(u"sys.foreign_keys"_s, u"sysforeignkeys"_s) + u" fk"_s);
+  b.AddJoin(jkInner, ObjectsTable(u"dep_obj"_s),
+            Eq(ObjectIdOf(u"dep_obj"_s), VersionText(u"fk.referenced_object_id"_s, u"fk.rkeyid"_s)));
+  b.AddJoin(jkInner, ObjectsTable(u"ref_obj"_s),
+            Eq(ObjectIdOf(u"ref_obj"_s), VersionText(u"fk.parent_object_id"_s, u"fk.fkeyid"_s)));
+}
+
+void M::ObjectDependentsQuery(TMetaDatabase* database, const QString& name, QString& text) const {
+  MS_BEGIN_QUERY(database);
+  const QString filter = ObjectIdFilter(name);
+  TMsQueryBuilder q(db);
+  auto& b = q.Builder();
+  // Objects whose SQL references the object; a trigger or constraint names its table as container.
+  q.AddRefColumns(q.SchemaNameOf(u"o"_s), u"COALESCE(p.name, '')"_s, u"o.type"_s, u"p.type"_s, u"o.name"_s);
+  b.SetFrom(q.ObjectsTable(u"o"_s));
+  b.AddJoin(jkLeftOuter, q.DependenciesTable(u"d"_s), Eq(q.ObjectIdOf(u"d"_s), q.ObjectIdOf(u"o"_s)));
+  b.AddJoin(jkLeftOuter, q.ObjectsTable(u"p"_s), Eq(q.ObjectIdOf(u"p"_s), q.ParentIdOf(u"o"_s)));
+  b.AddComparison(q.ReferencedObjectIdOf(u"d"_s), filter, coEqual, false);
+  b.AddUnion(false);
+  // The object's own triggers, referenced or not.
+  q.AddRefColumns(q.SchemaNameOf(u"o"_s), q.ObjectNameOf(q.ObjectIdOf(u"p"_s)), u"o.type"_s, u"p.type"_s,
+                  u"o.name"_s);
+  b.SetFrom(q.ObjectsTable(u"o"_s));
+  if (q.Is2005()) {
+    b.AddJoin(jkInner, QStringLiteral("sys.triggers t"), Eq(u"t.object_id"_s, u"o.object_id"_s));
+    b.AddComparison(QStringLiteral("p.object_id"), filter, coEqual, false);
+    b.AddJoin(jkInner, q.ObjectsTable(u"p"_s), Eq(u"p.object_id"_s, u"t.parent_id"_s));
+  } else {
+    b.AddComparison(QStringLiteral("p.id"), filter, coEqual, false);
+    b.AddComparison(TMsQueryBuilder::ObjectPropertyOf(u"o.id"_s, u"N'IsTrigger'"_s), u"1"_s, coEqual, false);
+    b.AddJoin(jkInner, q.ObjectsTable(u"p"_s), Eq(u"p.id"_s, u"o.deltrig"_s));
+  }
+  text = q.GetSQL();
+}
+
+void M::AssemblyDependentsQuery(TMetaDatabase* database, const QString& name, QString& text) const {
+  MS_BEGIN_QUERY(database);
+  if (!Is2005(db)) return;
+  TMsQueryBuilder q(db);
+  auto& b = q.Builder();
+  q.AddRefColumns(u"SCHEMA_NAME(p.schema_id)"_s, u"''"_s, u"p.type"_s, u"''"_s, u"p.name"_s);
+  b.SetFrom(QStringLiteral("sys.assembly_modules o"));
+  b.AddJoin(jkInner, QStringLiteral("sys.assemblies a"), Eq(u"a.assembly_id"_s, u"o.assembly_id"_s));
+  b.AddJoin(jkLeftOuter, QStringLiteral("sys.all_objects p"), Eq(u"p.object_id"_s, u"o.object_id"_s));
+  b.AddComparison(QStringLiteral("a.name"), name, coEqual, true);
+  text = q.GetSQL();
+}
+
+void M::TypeDependentsQuery(TMetaDatabase* database, TMetaObject* type, QString& text) const {
+  MS_BEGIN_QUERY(database);
+  if (!type || !Is2005(db) || !type->HasKnownOID()) return;
+  const QString id = QString::number(type->GetOID());
+  TMsQueryBuilder q(db);
+  auto& b = q.Builder();
+  q.AddRefColumns(q.SchemaNameOf(u"OBJ"_s), q.ObjectNameOf(q.ObjectIdOf(u"CTU"_s)), u"'CL'"_s,
+                  u"OBJ.[type]"_s, q.ColumnNameOf(q.ObjectIdOf(u"CTU"_s), q.ColumnIdOf(u"CTU"_s)));
+  b.SetFrom(q.ColumnTypeUsagesTable(u"CTU"_s));
+  q.JoinObjectsOf(u"OBJ"_s, u"CTU"_s, QString());
+  b.AddComparison(QStringLiteral("CTU.user_type_id"), id, coEqual, false);
+  b.AddUnion(true);
+  q.AddRefColumns(q.SchemaNameOf(u"OBJ"_s), q.ObjectNameOf(q.ObjectIdOf(u"PTU"_s)), u"'PR'"_s,
+                  u"OBJ.[type]"_s, u"PARAMS.[name]"_s);
+  b.SetFrom(q.ParameterTypeUsagesTable(u"PTU"_s));
+  q.JoinObjectsOf(u"OBJ"_s, u"PTU"_s, QString());
+  q.JoinParameters(u"PTU"_s, QString());
+  b.AddComparison(QStringLiteral("PTU.user_type_id"), id, coEqual, false);
+  text = q.GetSQL();
+}
+
+void M::RuleDependentsQuery(TMetaDatabase* database, const QString& name, QString& text) const {
+  MS_BEGIN_QUERY(database);
+  const QString filter = ObjectIdFilter(name);
+  TMsQueryBuilder q(db);
+  q.AddTableColumnRefs(true, filter);
+  q.Builder().AddUnion(false);
+  q.AddTypeRefs(true, filter);
+  text = q.GetSQL();
+}
+
+void M::DefaultDependentsQuery(TMetaDatabase* database, const QString& name, QString& text) const {
+  MS_BEGIN_QUERY(database);
+  const QString filter = ObjectIdFilter(name);
+  TMsQueryBuilder q(db);
+  q.AddTableColumnRefs(false, filter);
+  q.Builder().AddUnion(false);
+  q.AddTypeRefs(false, filter);
+  text = q.GetSQL();
+}
+
+void M::ObjectDependenciesQuery(TMetaDatabase* database, const QString& name, QString& text,
+                                bool isServerTrigger) const {
+  MS_BEGIN_QUERY(database);
+  TMsQueryBuilder q(db);
+  // A DDL trigger has no OBJECT_ID; before 2005 there are none.
+  const QString filter = q.VersionText(
+      isServerTrigger ? u"(SELECT object_id FROM sys.triggers WHERE name = "_s + MsUnicodeLiteral(name) + u')'
+                      : ObjectIdFilter(name),
+      ObjectIdFilter(name));
+  auto& b = q.Builder();
+  q.AddColumnDependencies(filter);
+  b.AddUnion(false);
+  q.AddTypeDependencies(filter);
+  b.AddUnion(false);
+  q.AddDefaultDependencies(filter);
+  b.AddUnion(false);
+  q.AddRuleDependencies(filter);
+  b.AddUnion(false);
+  q.AddForeignKeyDependencies(filter);
+  text = q.GetSQL();
+}
+
+void M::AssemblyDependenciesQuery(TMetaDatabase* database, const QString& name, QString& text) const {
+  MS_BEGIN_QUERY(database);
+  if (!Is2005(db)) return;
+  TMsQueryBuilder q(db);
+  auto& b = q.Builder();
+  // The referenced assembly under its owner's name.
+  q.AddDepColumns(u"u.name"_s, u"a.name"_s, u"'ASB'"_s, u"''"_s);
+  b.SetFrom(QStringLiteral("sys.assembly_references o"));
+  b.AddJoin(jkLeftOuter, QStringLiteral("sys.assemblies a"),
+            Eq(u"a.assembly_id"_s, u"o.referenced_assembly_id"_s));
+  b.AddJoin(jkLeftOuter, QStringLiteral("sys.assemblies a2"), Eq(u"a2.assembly_id"_s, u"o.assembly_id"_s));
+  b.AddJoin(jkInner, QStringLiteral("sys.database_principals u"),
+            Eq(u"u.principal_id"_s, u"a.principal_id"_s));
+  b.AddWhere(u"a2.name = "_s + MsUnicodeLiteral(name));
+  text = q.GetSQL();
+}
+
+void M::TypeDependenciesQuery(TMetaDatabase*, TMetaObject*, QString& text) const {
+  text.clear();
+}
+
+void M::GetDependentObjectsQuery(TMetaObject* object, TMetaDatabase* database, QString& text) const {
+  text.clear();
+  if (!object) return;
+  if (IsClassNamed(object, "TMsDefault"))
+    DefaultDependentsQuery(database, DependencyName(object), text);
+  else if (IsClassNamed(object, "TMsRule"))
+    RuleDependentsQuery(database, DependencyName(object), text);
+  else if (IsClassNamed(object, "TMsDomain"))
+    TypeDependentsQuery(database, object, text);
+  else if (IsClassNamed(object, "TMsAssembly"))
+    // An assembly belongs to no schema: its name as the catalog holds it.
+    AssemblyDependentsQuery(database, object->GetName(), text);
+  else
+    ObjectDependentsQuery(database, DependencyName(object), text);
+}
+
+void M::GetObjectDependenciesQuery(TMetaObject* object, TMetaDatabase* database, QString& text) const {
+  text.clear();
+  if (!object) return;
+  if (IsClassNamed(object, "TMsDomain"))
+    TypeDependenciesQuery(database, object, text);
+  else if (IsClassNamed(object, "TMsAssembly"))
+    AssemblyDependenciesQuery(database, object->GetName(), text);
+  else if (IsClassNamed(object, "TMsBaseSystemTrigger"))
+    // sys.triggers holds a DDL trigger under its plain name.
+    ObjectDependenciesQuery(database, object->GetName(), text, true);
+  else
+    ObjectDependenciesQuery(database, DependencyName(object), text, false);
+}
+
+void M::GetAllDependenciesQuery(TMetaDatabase* database, QString& text) const {
+  MS_BEGIN_QUERY(database);
+  TMsQueryBuilder q(db);
+  q.AddAllDependencySource();
+  q.AddAllDependencyReferrers();
+  q.AddAllDependencyTargets();
+  q.AddAllForeignKeyDependencies();
+  text = q.GetSQL();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Privileges of a grantee
+
+void M::GetGranteePrivilegesQuery(TMetaObject* grantee, QString& text) const {
+  text.clear();
+  // A database principal; a login's database permissions are its users'.
+  if (!dynamic_cast<TMetaCommonUser*>(grantee) || IsServerScopePrincipal(grantee)) return;
+  TMsDataBase* db = dynamic_cast<TMsDataBase*>(grantee->GetDatabase());
+  if (!db) return;
+  TMsQueryBuilder q(db);
+  auto& b = q.Builder();
+  const QString name = grantee->GetName();
+  if (!q.Is2005()) {
+    b.AddField(QStringLiteral("u.name + '.' + o.name"), QStringLiteral("name"));
+    b.AddField(QStringLiteral("o.type"), QStringLiteral("object_type"));
+    b.AddField(QStringLiteral("u.name"), QStringLiteral("contname"));
+    b.AddField(QStringLiteral("o.name"), QStringLiteral("objname"));
+    b.AddField(QStringLiteral("p.action"));
+    b.AddField(QStringLiteral("p.protecttype"));
+    b.AddField(QStringLiteral("p.columns"));
+    b.SetFrom(QStringLiteral("sysprotects p"));
+    b.AddJoin(jkInner, QStringLiteral("sysusers u1"), QStringLiteral("u1.uid = p.uid"));
+    b.AddJoin(jkInner, QStringLiteral("sysobjects o"), QStringLiteral("o.id = p.id"));
+    b.AddJoin(jkInner, QStringLiteral("sysusers u"), QStringLiteral("u.uid = o.uid"));
+    b.AddComparison(QStringLiteral("u1.name"), name, coEqual, true);
+    b.SetOrderBy(QStringLiteral("name"));
+    text = q.GetSQL();
+    return;
+  }
+  struct TSecurable {
+    const char* Table;
+    bool SchemaScoped;
+    const char* ObjectType;
+    const char* MajorId;
+    int ClassNumber;
+    const char* Where;
+    bool EncryptionObject;
+  };
+  static const TSecurable securables[] = {
+      {"sys.all_objects", true, "o.type", "o.object_id", 1, nullptr, false},
+      {"sys.xml_schema_collections", true, "'XML_SCH'", "o.xml_collection_id", 10, nullptr, false},
+      {"sys.schemas", false, "'SCH'", "o.schema_id", 3, nullptr, false},
+      {"sys.database_principals", false, "'USR'", "o.principal_id", 4, "o.type IN ('S', 'U', 'C', 'K')",
+       false},
+      {"sys.database_principals", false, "o.type + '_DBPR'", "o.principal_id", 4, "o.type IN ('G', 'R', 'A')",
+       false},
+      {"sys.assemblies", false, "'ASB'", "o.assembly_id", 5, nullptr, false},
+      {"sys.types", false, "'T'", "o.user_type_id", 6, nullptr, false},
+      {"sys.symmetric_keys", false, "'SYMM_KEY'", "o.symmetric_key_id", 24, nullptr, true},
+      {"sys.certificates", false, "'CERT'", "o.certificate_id", 25, nullptr, true},
+  };
+  // One SELECT per securable class, joined into one UNION: a principal without permissions gets
+  // an empty result from every part.
+  QString unionText;
+  for (const TSecurable& s : securables) {
+    if (s.EncryptionObject && !db->SupportsEncryptionObjects()) continue;
+    TMsSelectQueryBuilder part;
+    if (s.SchemaScoped)
+      part.AddField(QStringLiteral("ns.name + '.' + o.name"), QStringLiteral("name"));
+    else
+      part.AddField(QStringLiteral("o.name"), QStringLiteral("name"));
+    part.AddField(QLatin1String(s.ObjectType), QStringLiteral("object_type"));
+    // The schema and the name as the catalog holds them: the joined name could not be split
+    // again where a name holds a dot.
+    part.AddField(s.SchemaScoped ? u"ns.name"_s : u"N''"_s, QStringLiteral("contname"));
+    part.AddField(QStringLiteral("o.name"), QStringLiteral("objname"));
+    part.AddField(QStringLiteral("p.type"));
+    part.AddField(QStringLiteral("p.state"));
+    part.SetFrom(QLatin1String(s.Table) + u" o"_s);
+    if (s.SchemaScoped)
+      part.AddJoin(jkInner, QStringLiteral("sys.schemas ns"), QStringLiteral("ns.schema_id = o.schema_id"));
+    part.AddJoin(
+        jkInner, QStringLiteral("sys.database_permissions p"),
+        QStringLiteral("p.major_id = %1 AND p.class = %2").arg(QLatin1String(s.MajorId)).arg(s.ClassNumber));
+    part.AddJoin(jkInner, QStringLiteral("sys.database_principals u1"),
+                 QStringLiteral("u1.principal_id = p.grantee_principal_id"));
+    if (s.Where) part.AddWhere(QLatin1String(s.Where));
+    part.AddComparison(QStringLiteral("u1.name"), name, coEqual, true);
+    if (!unionText.isEmpty()) unionText += QStringLiteral(" UNION ");
+    unionText += part.GetSQL();
+  }
+  text = unionText + QStringLiteral(" ORDER BY name");
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Processes, error logs and backup files
+
+void M::GetProcessesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass, int,
+                          QString& text) const {
+  text.clear();
+  TMsDataBase* db = AsMsDatabase(database);
+  if (!db && object) db = dynamic_cast<TMsDataBase*>(object->GetDatabase());
+  if (!db) return;
+  std::unique_ptr<TSelectQueryBuilder> builder = CreateSelectBuilder(db);
+  TSelectQueryBuilder& b = *builder;
+  const bool is2005 = Is2005(db);
+  b.AddField(QStringLiteral("SYSP.spid"), QStringLiteral("oid"));
+  b.AddField(QStringLiteral("cast(SYSP.spid as varchar) + ' ' + rtrim(SYSP.loginame)"),
+             QStringLiteral("name"));
+  b.AddField(QStringLiteral("SYSP.spid"), QStringLiteral("P_PROCESSID"));
+  b.AddField(QStringLiteral("SYSP.loginame"), QStringLiteral("P_USERNAME"));
+  b.AddField(QStringLiteral("SYSP.hostname"), QStringLiteral("P_CLIENTHOST"));
+  b.AddField(QStringLiteral("SYSP.login_time"), QStringLiteral("P_CONNECTTIME"));
+  b.AddField(QStringLiteral("SYSP.program_name"), QStringLiteral("P_PROGRAM_NAME"));
+  b.AddField(QStringLiteral("SYSP.status"), QStringLiteral("P_STATUS"));
+  b.AddField(QStringLiteral("SYSP.hostprocess"), QStringLiteral("P_PROCESS"));
+  b.AddField(QStringLiteral("cast(SYSP.last_batch as varchar)"), QStringLiteral("P_LAST_CALL"));
+  b.AddField(QStringLiteral("SYSP.blocked"), QStringLiteral("P_BLOCKED"));
+  b.AddField(QStringLiteral("SYSP.lastwaittype"), QStringLiteral("P_WAITTYPE"));
+  b.AddField(QStringLiteral("SYSP.waitresource"), QStringLiteral("P_WAITRESOURCE"));
+  b.AddField(QStringLiteral("SYSP.waittime"), QStringLiteral("P_WAITTIME"));
+  b.AddField(QStringLiteral("db_name(SYSP.dbid)"), QStringLiteral("P_DATABASE_NAME"));
+  if (is2005) b.AddField(QStringLiteral("SYSP.sql_handle"), QStringLiteral("SQL_HANDLE"));
+  b.SetFrom(is2005 ? u"sys.sysprocesses SYSP"_s : u"master..sysprocesses SYSP"_s);
+  text = b.GetSQL();
+}
+
+QString M::GetErrorLogsQuery(TMetaObject* object) const {
+  auto* server = dynamic_cast<TMsServer*>(object);
+  return server && server->HasServerLogs() ? QStringLiteral("exec sp_enumerrorlogs") : QString();
+}
+
+QString M::GetErrorLogLinesQuery(const QString& archiveNumber, int flags) const {
+  if (!IsDetail(flags)) return {};
+  // The number goes into the statement as it stands: only a whole number is taken.
+  static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+  const QString number = archiveNumber.trimmed();
+  if (!digits.match(number).hasMatch())
+    throw EDatabaseError(
+        QStringLiteral("The error log number \"%1\" is not a whole number").arg(archiveNumber));
+  return QStringLiteral("exec sp_readerrorlog %1").arg(number.toInt());
+}
+
+QString M::GetBackupFilesQuery(const QString& logicalName, const QString& deviceKind,
+                               const QString& physicalPath, int position) const {
+  if (position < 1)
+    throw EDatabaseError(QStringLiteral("The backup position %1 on the device is not valid").arg(position));
+  // The device as RESTORE HEADERONLY names it.
+  QString device = GetBackupDeviceContentQuery(logicalName, deviceKind, physicalPath);
+  device = device.mid(QStringLiteral("RESTORE HEADERONLY FROM ").size());
+  device.chop(QStringLiteral(" WITH NOUNLOAD").size());
+  return QStringLiteral("RESTORE FILELISTONLY FROM %1 WITH NOUNLOAD, FILE = %2").arg(device).arg(position);
 }

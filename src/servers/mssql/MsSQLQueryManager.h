@@ -226,6 +226,31 @@ class TMsQueryBuilder {
   int ProcedureGroup(TMetaObject* procedure) const;
   QString ProcedureGroupName(TMetaObject* procedure) const;
 
+  // Dependency rows. The depending object is the "ref" group (schema, container, name, container
+  // type, type), the object depended on the "dep" group (schema, container, column, type); every
+  // SELECT of one query places them in that order so that the SELECTs join with UNION. The object
+  // filter is an expression of the object's id, already complete (its name a quoted literal).
+  void AddRefColumns(const QString& schema, const QString& containerName, const QString& objectType,
+                     const QString& containerType, const QString& name);
+  void AddDepColumns(const QString& schema, const QString& containerName, const QString& objectType,
+                     const QString& name);
+  // The columns of user tables and the user types bound to a rule (rule true) or default, whose
+  // id the filter gives.
+  void AddTableColumnRefs(bool rule, const QString& objectFilter);
+  void AddTypeRefs(bool rule, const QString& objectFilter);
+  // What the filtered object uses: objects and columns its module references, the user types,
+  // defaults and rules of its columns, the columns its foreign keys reference.
+  void AddColumnDependencies(const QString& objectFilter);
+  void AddTypeDependencies(const QString& objectFilter);
+  void AddDefaultDependencies(const QString& objectFilter);
+  void AddRuleDependencies(const QString& objectFilter);
+  void AddForeignKeyDependencies(const QString& objectFilter);
+  // The parts of the query of every dependency of the database.
+  void AddAllDependencySource();
+  void AddAllDependencyReferrers();
+  void AddAllDependencyTargets();
+  void AddAllForeignKeyDependencies();
+
  private:
   TMsDataBase* FDatabase;
   std::unique_ptr<TMsSelectQueryBuilder> FBuilder;
@@ -496,17 +521,67 @@ class TMsQueryManager : public TDBACoreQueryManager {
     // "grantee", "grantor", "type", "state" of sys.database_permissions; before, "action",
     // "protecttype" and "columns" of sysprotects. Empty for an object that grants nothing.
     void GetObjectGrantsQuery(TMetaObject* object, QString& text) const override;
+    // What a user or role (2005 and later also any principal) holds, one row per permission on a
+    // securable: "name" (schema-qualified for schema objects), "object_type" (the object's type
+    // code, or the module's codes SCH, USR, R_DBPR ..., ASB, T, XML_SCH, SYMM_KEY, CERT), the
+    // schema ("contname", empty outside schemas) and the name ("objname") apart, and from
+    // 2005 "type", "state", before "action", "protecttype", "columns". Ordered by name.
+    void GetGranteePrivilegesQuery(TMetaObject* grantee, QString& text) const override;
+    // The objects that use the object (dependents) and those it uses (dependencies), by its kind:
+    // bound defaults and rules list the columns and types bound to them, user types the columns
+    // and parameters of the type, assemblies their modules and the assemblies they reference;
+    // any other object goes by its quoted, schema-qualified name (a DDL trigger by its name).
+    void GetDependentObjectsQuery(TMetaObject* object, TMetaDatabase* database, QString& text) const override;
+    void GetObjectDependenciesQuery(TMetaObject* object, TMetaDatabase* database,
+                                    QString& text) const override;
+    // Every dependency of the database: one row per referencing and referenced object (with their
+    // parents), and one per table and a table one of its foreign keys references.
+    void GetAllDependenciesQuery(TMetaDatabase* database, QString& text) const override;
+    // The dependency queries of one object kind. The name is inserted once, as a Unicode literal
+    // with its quotes doubled. Empty where the server lacks the kind (assemblies and the type
+    // queries before 2005) and without an MS SQL database.
+    void ObjectDependentsQuery(TMetaDatabase* database, const QString& name, QString& text) const;
+    void AssemblyDependentsQuery(TMetaDatabase* database, const QString& name, QString& text) const;
+    // By the type's id (its OID); empty for a type without one.
+    void TypeDependentsQuery(TMetaDatabase* database, TMetaObject* type, QString& text) const;
+    void RuleDependentsQuery(TMetaDatabase* database, const QString& name, QString& text) const;
+    void DefaultDependentsQuery(TMetaDatabase* database, const QString& name, QString& text) const;
+    // A DDL trigger (isServerTrigger) has no OBJECT_ID: it is found by name in sys.triggers.
+    void ObjectDependenciesQuery(TMetaDatabase* database, const QString& name, QString& text,
+                                 bool isServerTrigger) const;
+    void AssemblyDependenciesQuery(TMetaDatabase* database, const QString& name, QString& text) const;
+    // Always empty: a user type depends on nothing.
+    void TypeDependenciesQuery(TMetaDatabase* database, TMetaObject* type, QString& text) const;
+    // The server's processes (object: the server or one of its databases): "oid", "name" (the id
+    // and the login), the P_ columns of the process list and from 2005 "SQL_HANDLE"; every process
+    // of master's sysprocesses.
+    void GetProcessesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                           int flags, QString& text) const override;
+    // "exec sp_enumerrorlogs" for a server that has error logs; else empty.
+    QString GetErrorLogsQuery(TMetaObject* object) const;
+    // The lines of the error log of that number (its archive number as sp_enumerrorlogs gives it),
+    // when the detail flag is set; else empty. A number that is not a whole number >= 0 raises.
+    QString GetErrorLogLinesQuery(const QString& archiveNumber, int flags) const;
+    // The files of the backup at that position (1 and up) on a device named by its logical name,
+    // or by its kind (disk, tape, pipe) and path. Raises for another kind or position.
+    QString GetBackupFilesQuery(const QString& logicalName, const QString& deviceKind,
+                                const QString& physicalPath, int position) const;
     // Default constraints: "column_name", "default_value", "is_system_named".
     virtual void GetDefaultConstraintsQuery(TMetaObject* object, TMetaDatabase* database, int flags,
                                             QString& text) const;
-    // The extended properties ("name", "value") of one index (schema, table or view, index) read
-    // through fn_listextendedproperty on every version, when the index itself is refreshed with
-    // details; the description (MS_Description) comes too and the list leaves it out. Other owners
-    // are still to come: empty. From 2005 the value is cast to nvarchar(max); on 2000 to
-    // nvarchar(4000), with its base type ("value_type") and size in bytes ("value_bytes") so that a
-    // longer 8-bit text is refused instead of read cut.
+    // The extended properties ("name", "value") of objects of the parent class (the class of the
+    // object that owns the list; none: the object's own class), never the description
+    // (MS_Description), which is the object's comment. From 2005, for the owner kinds that have a
+    // catalog view, sys.extended_properties joined to that view, with "contname", "contoid" (and
+    // the schema or the table one and two levels out), narrowed to the owner and its schema as far
+    // as the object names them; any other owner, and every owner before 2005, through
+    // fn_listextendedproperty, only when the owner itself is refreshed with details. Empty without
+    // comment support and for the database object itself. The value is cast to nvarchar(max) from
+    // 2005; on 2000 to nvarchar(4000), with its base type ("value_type") and size in bytes
+    // ("value_bytes") so that a longer 8-bit text is refused instead of read cut.
     virtual void GetExtendedPropertiesQuery(TMetaObject* object, TMetaDatabase* database, int flags,
-                                            QString& text) const;
+                                            QString& text, TVGObjectClass parentClass = {},
+                                            const QString& propertyName = {}) const;
     // The pick-list queries of the host, for a server of the major version: the database names
     // (only those the login may open, unless the server is Azure, engine edition 5), the
     // languages ("alias", "name"), and the users of a named database ("name"; the current database

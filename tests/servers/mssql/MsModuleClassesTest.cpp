@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QStringList Classified(const QString& script) {
@@ -333,7 +335,8 @@ TEST_F(MsModuleClasses, ExtendedPropertiesOfAnIndexLoad) {
       "  N'SCHEMA', N'dbo',\r\n  N'TABLE', N'orders',\r\n  N'INDEX', N'ix''1')");
   EXPECT_EQ(PropertiesQuery(index, Db), query2008);
   EXPECT_EQ(PropertiesQuery(index, Db, rfList), "") << "details only";
-  EXPECT_EQ(PropertiesQuery(Table, Db), "") << "the owner kinds of the catalog views come later";
+  // A table's properties come from its catalog view.
+  EXPECT_TRUE(PropertiesQuery(Table, Db).contains(u"FROM sys.extended_properties p"_s));
   Db->SetHasExtendedProperties(false);
   EXPECT_EQ(PropertiesQuery(index, Db), "");
   Db->SetHasExtendedProperties(true);

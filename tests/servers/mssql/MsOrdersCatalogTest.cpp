@@ -171,6 +171,15 @@ class MsOrdersCatalog : public ::testing::Test {
                                    "::fn_listextendedproperty\\(.*"))
         .Returns({RecordedColumn(u"name"_s, u"sysname"_s, false), RecordedColumn(u"value"_s, u"nvarchar(max)"_s, true)},
                  std::vector<std::vector<QVariant>>{});
+    // sys.extended_properties: the tables, views and columns of the fixture carry none beyond their
+    // descriptions, which these queries leave out.
+    Server
+        ->OnMatch(QStringLiteral(
+            "SELECT p\\.name AS name, CAST\\(p\\.value AS nvarchar\\(max\\)\\) AS value, .* FROM "
+            "sys\\.extended_properties p .*"))
+        .Returns({RecordedColumn(u"name"_s, u"sysname"_s, false),
+                  RecordedColumn(u"value"_s, u"nvarchar(max)"_s, true)},
+                 std::vector<std::vector<QVariant>>{});
     Database = Manager->ClassMethods()->CreateDatabase();
     auto* database = dynamic_cast<TMsDataBase*>(Database.get());
     TConnectionOptions* options = Database->GetHost()->GetConnectionOptions();

@@ -62,6 +62,14 @@ inline void ScriptMsServerConnect(TRecordedServer& server) {
           QStringList{"name nvarchar(35)", "minimum int", "maximum int", "config_value int", "run_value int"},
           {})
       .NotASelect();
+  // The server's processes (sys.sysprocesses from 2005, master..sysprocesses before): none here.
+  server.OnMatch(QStringLiteral("SELECT SYSP\\.spid AS oid, .*"))
+      .Returns(QStringList{"oid smallint", "name varchar(160)", "P_PROCESSID smallint",
+                           "P_USERNAME nchar(128)", "P_CLIENTHOST nchar(128)", "P_CONNECTTIME datetime",
+                           "P_PROGRAM_NAME nchar(128)", "P_STATUS nchar(30)", "P_PROCESS nchar(10)",
+                           "P_LAST_CALL varchar(30)", "P_BLOCKED smallint", "P_WAITTYPE nchar(32)",
+                           "P_WAITRESOURCE nchar(256)", "P_WAITTIME bigint", "P_DATABASE_NAME nvarchar(128)"},
+               {});
 }
 
 // The probes a database's host sends when it connects (the login is dbo and securityadmin, the
