@@ -75,6 +75,18 @@ void ApplyWithPasswords(TMetaObject* owner, const QString& script, QStringList p
   }
 }
 
+// The server object the object hangs below.
+TMsServer* OwningServer(TVGObject* object) {
+  for (TVGObject* above = object ? object->GetParent() : nullptr; above; above = above->GetParent())
+    if (auto* server = dynamic_cast<TMsServer*>(above)) return server;
+  return nullptr;
+}
+
+TMetaDatabase* ServerDatabase(TVGObject* object) {
+  TMsServer* server = OwningServer(object);
+  return server ? server->GetDatabase() : nullptr;
+}
+
 QString MaskedLiteral() {
   return u"N"_s + MsQuoteString(TMetaPassword::Mask);
 }
@@ -277,7 +289,11 @@ void TMsLinkedServer::GetDefinition(QString& text) {
                                                    {u"location"_s, FLocation},
                                                    {u"provstr"_s, FProviderString},
                                                    {u"catalog"_s, FCatalog}}));
-  const QString server = MsUnicodeLiteral(name);
+  MsAppendStatement(text, DefaultMappingStatement());
+}
+
+QString TMsLinkedServer::DefaultMappingStatement() {
+  const QString server = MsUnicodeLiteral(GetName());
   QString login;
   switch (FSecurityBehavior) {
     case sbNotMade:
@@ -298,7 +314,7 @@ void TMsLinkedServer::GetDefinition(QString& text) {
               server, MsUnicodeLiteral(FRemoteLogin), PasswordLiteral(this, FRemotePassword));
       break;
   }
-  MsAppendStatement(text, login);
+  return login;
 }
 
 void TMsLinkedServer::GetCreateScript(QString& text) {
@@ -332,7 +348,22 @@ void TMsLinkedServer::GetDropIfExistsScript(QString& text, bool cascade) {
          drop;
 }
 
+void TMsLinkedServer::GetAlterScript(QString& text) {
+  text.clear();
+  if (IsNew()) return;
+  if (HasAnyChangeOf({mdMsLinkedServerOption}))
+    text =
+        u"-- The provider, product, data source, location, provider string and catalog of an existing "
+        u"linked server cannot be changed in place: drop it and add it again."_s;
+  if (HasAnyChangeOf({mdMsLinkedServerBehavior, mdMsLinkedServerRemoteLogin, mdMsLinkedServerRemotePassword}))
+    MsAppendStatement(text, DefaultMappingStatement());
+}
+
 void TMsLinkedServer::ApplyChanges() {
+  if (!IsNew() && !IsDeleted() && HasAnyChangeOf({mdMsLinkedServerOption}))
+    throw EDatabaseError(
+        u"The provider, product, data source, location, provider string and catalog of linked "
+        u"server %1 cannot be changed in place: drop it and add it again"_s.arg(MsQuoteName(GetName())));
   QString script;
   GetApplyScript(script);
   QStringList passwords{FRemotePassword};
@@ -577,6 +608,49 @@ TVGDisplayPropertiesClass TMsRemoteFields::TClassMethods::GetDisplayPropertiesCl
 void TMsRemoteField::LoadFromQuery(TEngQuery* query, int flags) {
   TSimpleMetaObject::LoadFromQuery(query, flags);
   FTypeName = MsRowString(query, u"typename"_s);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Below the server
+
+TMetaDatabase* TMsLinkedServer::GetDatabase() {
+  return ServerDatabase(this);
+}
+
+TMetaObject* TMsLinkedServer::GetServer() {
+  return OwningServer(this);
+}
+
+TMetaDatabase* TMsLoginMapping::GetDatabase() {
+  return ServerDatabase(this);
+}
+
+TMetaObject* TMsLoginMapping::GetServer() {
+  return OwningServer(this);
+}
+
+TMetaDatabase* TMsRemoteDatabase::GetDatabase() {
+  return ServerDatabase(this);
+}
+
+TMetaObject* TMsRemoteDatabase::GetServer() {
+  return OwningServer(this);
+}
+
+TMetaDatabase* TMsRemoteObject::GetDatabase() {
+  return ServerDatabase(this);
+}
+
+TMetaObject* TMsRemoteObject::GetServer() {
+  return OwningServer(this);
+}
+
+TMetaDatabase* TMsRemoteField::GetDatabase() {
+  return ServerDatabase(this);
+}
+
+TMetaObject* TMsRemoteField::GetServer() {
+  return OwningServer(this);
 }
 
 // ---------------------------------------------------------------------------------------------------

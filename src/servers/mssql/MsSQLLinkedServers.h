@@ -118,6 +118,12 @@ class TMsLinkedServer : public TMetaObject {
   };
   VG_OBJECT(TMsLinkedServer, TMetaObject)
  public:
+  // The database through which the server is reached (the objects hang below the server, above any
+  // database), and that server.
+  TMetaDatabase* GetDatabase() override;
+  TMetaObject* GetServer() override;
+  // The name as it is (no schema or database qualifies it).
+  QString GetDisplayName(int mode) override { return TVGObject::GetDisplayName(mode); }
   // How logins without a mapping of their own connect.
   enum TSecurityBehavior : quint8 {
     sbNotMade = 0,
@@ -162,8 +168,6 @@ class TMsLinkedServer : public TMetaObject {
   bool CanRename() override { return IsNew(); }
   bool SupportsDependencies() override { return false; }
   bool UseTransaction() override { return false; }
-  // A changed linked server is dropped and added again with its mappings.
-  bool NeedsRecreate() override { return true; }
   void CreateChildLists() override;
   void LoadFromQuery(TEngQuery* query, int flags) override;
   // sp_addlinkedserver, then the statement for logins without a mapping of their own.
@@ -172,7 +176,11 @@ class TMsLinkedServer : public TMetaObject {
   void GetCreateScript(QString& text) override;
   void GetDropScript(QString& text, bool cascade) override;
   void GetDropIfExistsScript(QString& text, bool cascade) override;
+  // The statement for logins without a mapping when that changed. The provider, product, data
+  // source, location, provider string and catalog cannot change in place: a comment says so.
+  void GetAlterScript(QString& text) override;
   // The statements run one by one with the passwords masked; typed passwords are forgotten after.
+  // Refuses a change that cannot be made in place.
   void ApplyChanges() override;
 
   // The object or its linked server is being saved: passwords are written as they are.
@@ -193,6 +201,8 @@ class TMsLinkedServer : public TMetaObject {
   QString FRemoteLogin;
   QString FRemotePassword;
   std::unique_ptr<TMetaObjectReference> FProvider;
+  // sp_addlinkedsrvlogin (or sp_droplinkedsrvlogin) for logins without a mapping of their own.
+  QString DefaultMappingStatement();
   TOwned<TMetaObjectList> FLoginMappings;
   TOwned<TMetaObjectList> FRemoteDatabases;
 };
@@ -220,6 +230,12 @@ class TMsLoginMapping : public TMetaObject {
   };
   VG_OBJECT(TMsLoginMapping, TMetaObject)
  public:
+  // The database through which the server is reached (the objects hang below the server, above any
+  // database), and that server.
+  TMetaDatabase* GetDatabase() override;
+  TMetaObject* GetServer() override;
+  // The name as it is (no schema or database qualifies it).
+  QString GetDisplayName(int mode) override { return TVGObject::GetDisplayName(mode); }
   using TMetaObject::TMetaObject;
 
   bool GetUsesOwnCredentials() const { return FUsesOwnCredentials; }
@@ -234,13 +250,13 @@ class TMsLoginMapping : public TMetaObject {
   bool CanRename() override { return IsNew(); }
   bool SupportsDependencies() override { return false; }
   bool UseTransaction() override { return false; }
-  // A changed mapping is dropped and added again.
-  bool NeedsRecreate() override { return true; }
   bool HasNameChoices() override { return true; }
   // The inherited choices and the server's logins.
   void GetNameChoices(TWideStrings* strings) override;
   void LoadFromQuery(TEngQuery* query, int flags) override;
   void GetDefinition(QString& text) override;
+  // sp_addlinkedsrvlogin replaces the mapping of the login: the definition again.
+  void GetAlterScript(QString& text) override { GetDefinition(text); }
   void GetDropScript(QString& text, bool cascade) override;
   void ApplyChanges() override;
 
@@ -273,6 +289,10 @@ class TMsRemoteDatabase : public TSimpleMetaObject {
   };
   VG_OBJECT(TMsRemoteDatabase, TSimpleMetaObject)
  public:
+  // The database through which the server is reached (the objects hang below the server, above any
+  // database), and that server.
+  TMetaDatabase* GetDatabase() override;
+  TMetaObject* GetServer() override;
   explicit TMsRemoteDatabase(TVGObject* parent = nullptr);
   ~TMsRemoteDatabase() override;
   // The provider lists no catalogs (or failed to): the tables are reached without a catalog.
@@ -310,6 +330,10 @@ class TMsRemoteDatabases : public TSimpleMetaObjectList {
 class TMsRemoteObject : public TSimpleMetaObject, public IDataContainer {
   VG_OBJECT(TMsRemoteObject, TSimpleMetaObject)
  public:
+  // The database through which the server is reached (the objects hang below the server, above any
+  // database), and that server.
+  TMetaDatabase* GetDatabase() override;
+  TMetaObject* GetServer() override;
   explicit TMsRemoteObject(TVGObject* parent = nullptr);
   ~TMsRemoteObject() override;
   TMsRemoteDatabase* GetRemoteDatabase();
@@ -396,6 +420,12 @@ class TMsRemoteField : public TSimpleMetaObject {
   };
   VG_OBJECT(TMsRemoteField, TSimpleMetaObject)
  public:
+  // The database through which the server is reached (the objects hang below the server, above any
+  // database), and that server.
+  TMetaDatabase* GetDatabase() override;
+  TMetaObject* GetServer() override;
+  // The name as it is (no schema or database qualifies it).
+  QString GetDisplayName(int mode) override { return TVGObject::GetDisplayName(mode); }
   using TSimpleMetaObject::TSimpleMetaObject;
   const QString& GetTypeName() const { return FTypeName; }
   void LoadFromQuery(TEngQuery* query, int flags) override;

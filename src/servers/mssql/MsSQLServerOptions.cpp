@@ -64,19 +64,34 @@ void TMsGrant::GetObjectClause(QString& text) {
   if (!object || !object->UseTypeKeywordInGrant(false)) return;
   QString keyword;
   object->GetTypeKeyword(kpGrant, keyword);
-  // A securable of a class (a login, a certificate ...) is no object of a schema: without its class
-  // the server would look for a table of that name.
-  if (keyword.contains(u"::"_s)) {
-    TMetaGrant::GetObjectClause(text);
-    return;
-  }
   QString name;
-  if (TMetaDatabase* database = object->GetDatabase())
+  if (TMetaDatabase* database = GetDatabase())
     database->GetObjectSQLName(object, true, name);
   else
     name = MsQuoteName(object->GetName());
   GetOnKeyword(text);
+  // A securable of a class (a login, a certificate ...) is no object of a schema: without its class
+  // the server would look for a table of that name.
+  if (keyword.contains(u"::"_s)) text += keyword + u' ';
   text += name + u"\r\n"_s;
+}
+
+void TMsGrant::GetGranteeClause(QString& text) {
+  text.clear();
+  TMetaObject* grantee = GetGrantee();
+  if (!grantee) return;
+  if (TMetaDatabase* database = GetDatabase())
+    database->GetObjectSQLName(grantee, false, text);
+  else
+    text = MsQuoteName(grantee->GetName());
+}
+
+TMetaDatabase* TMsGrant::GetDatabase() {
+  if (TMetaDatabase* database = TMetaGrant::GetDatabase()) return database;
+  if (TMetaObject* object = GetGrantObject())
+    if (TMsDataBase* database = MsPrincipalDatabase(object)) return database;
+  TMetaObject* grantee = GetGrantee();
+  return grantee ? MsPrincipalDatabase(grantee) : nullptr;
 }
 
 void TMsGrant::GetApplyScript(QString& text) {

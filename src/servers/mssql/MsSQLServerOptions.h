@@ -33,14 +33,19 @@ class TMsVariable : public TMetaVariable {
 };
 
 // One grant of privileges: the secured object by its quoted name (a securable of a class, such as a
-// login, keeps its class so the server knows what the name means), revokes cascade, and grants on a
-// login run in master.
+// login, keeps its class so the server knows what the name means), the grantee by its quoted name,
+// revokes cascade, and grants on a login run in master.
 class TMsGrant : public TMetaGrant {
   VG_OBJECT(TMsGrant, TMetaGrant)
  public:
   using TMetaGrant::TMetaGrant;
   void GetObjectClause(QString& text) override;
+  // The grantee by its quoted name: a principal needs no class in TO or FROM.
+  void GetGranteeClause(QString& text) override;
   bool RevokeCascades() override { return true; }
+  // The framework's, else (a grant on or to a server principal) the database through which the
+  // server is reached: its dialect quotes the names and ends the statements.
+  TMetaDatabase* GetDatabase() override;
   // On a login: "USE master", the statements, "USE [database]"; otherwise the statements.
   void GetApplyScript(QString& text) override;
 };
