@@ -53,6 +53,9 @@ const std::vector<QRegularExpression>& MaskPatterns() {
           R"((\b(?:(?:\w+_)?(?:pwd|password|passwd)|proxypass|authpass|database_key)\s*=\s*)()" VG_QUOTED
           R"(|\{[^}]*\}|(?:[^;&\s]|\s(?!\s*\w+\s*=))*))",
           options),
+      // T-SQL secrets of credentials and linked-server logins: SECRET = 'secret',
+      // @rmtpassword = N'secret'
+      QRegularExpression(R"((\b(?:secret|rmtpassword)\s*=\s*)(N?'(?:[^']|'')*'))", options),
       // IDENTIFIED [WITH plugin] BY secret (quoted or not)
       QRegularExpression(R"((\bidentified\s+(?:(?:with|via)\s+\w+\s+)?by\s+)()" VG_QUOTED R"(|[^\s;]+))",
                          options),

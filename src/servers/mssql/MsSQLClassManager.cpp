@@ -22,6 +22,7 @@
 #include "MsSQLRoles.h"
 #include "MsSQLRoutines.h"
 #include "MsSQLServer.h"
+#include "MsSQLServerOptions.h"
 #include "MsSQLTables.h"
 #include "MsSQLTriggers.h"
 #include "MsSQLUsers.h"
@@ -172,6 +173,18 @@ TVGObjectClass M::GetTableSpaceClass() const {
 
 TVGObjectClass M::GetTableSpacesClass() const {
   return TMsFileGroups::ClassRef();
+}
+
+TVGObjectClass M::GetVariableClass(TVGObjectClass) const {
+  return TMsVariable::ClassRef();
+}
+
+TVGObjectClass M::GetProcessClass() const {
+  return TMsProcess::ClassRef();
+}
+
+TVGObjectClass M::GetGrantClass() const {
+  return TMsGrant::ClassRef();
 }
 
 TVGObjectClass M::GetGroupsClass(TVGObjectClass ownerClass) const {

@@ -64,6 +64,11 @@ class TMsClassManager : public TDBACoreClassManager {
     // The database's filegroups are its tablespaces (MsSQLFiles.h).
     TVGObjectClass GetTableSpaceClass() const override;
     TVGObjectClass GetTableSpacesClass() const override;
+    // The server's options (TMsVariable), processes (TMsProcess) and grants (TMsGrant)
+    // (MsSQLServerOptions.h).
+    TVGObjectClass GetVariableClass(TVGObjectClass ownerClass = {}) const override;
+    TVGObjectClass GetProcessClass() const override;
+    TVGObjectClass GetGrantClass() const override;
     // TMsFieldKeeper for columns, TMsDataTypeKeeper for data types, else the framework's.
     TVGObjectKeeperClass GetKeeperClass(TObject* object) const override;
     // The Transact-SQL templates of generated procedures and updatable views (XSLTScriptBuilders.h).

@@ -628,6 +628,28 @@ class TMsQueryManager : public TDBACoreQueryManager {
     // Key columns (keyColumns) or included columns of indexes.
     virtual void GetIndexColumnsQuery(TMetaObject* object, TMetaDatabase* database, bool keyColumns,
                                       QString& text) const;
+    // --- Linked servers and their remote catalogs (2005 and later; empty for another database).
+    // The linked servers of sys.servers (object: the server, or one linked server): "oid", "name";
+    // with details "product_name", "provider_name", "provider_string", "server_location",
+    // "server_data_source", "init_catalog", "security_behavior_for_not_mapped_user" (0 to 3, from
+    // the default login mapping) and "remote_user_name_for_not_mapped_user".
+    void GetLinkedServersQuery(TMetaObject* object, TMetaDatabase* database, int flags, QString& text) const;
+    // The login mappings of a linked server (or the one mapping): "name", "contname"; with details
+    // "remote_user_name", "uses_self_credential". The default mapping stays out.
+    void GetLoginMappingsQuery(TMetaObject* object, TMetaDatabase* database, int flags, QString& text) const;
+    // Batches over the linked-server procedures, each filling a temporary table and selecting
+    // from it: the remote catalogs ("server_id", "contname", "name", "is_default_catalog",
+    // "comment"), the remote tables or views ("Name", schema.name) of a known remote database, the
+    // columns of a known remote table ("contcontname", "contname", "name", "typename"), and the
+    // OLE DB providers ("name", "parse_name", "description"). Names are Unicode literals with
+    // quotes doubled, NULL where unknown.
+    void GetRemoteDatabasesQuery(TMetaObject* object, TMetaDatabase* database, QString& text) const;
+    void GetRemoteTablesQuery(TMetaObject* object, TMetaDatabase* database, bool views, QString& text) const;
+    void GetRemoteFieldsQuery(TMetaObject* object, TMetaDatabase* database, QString& text) const;
+    void GetOleDbProvidersQuery(TMetaObject* object, TMetaDatabase* database, QString& text) const;
+    // The query of the item class when it is a credential or one of the kinds above (true).
+    bool BuildLinkedServerListQuery(TVGObjectClass itemClass, TMetaObject* object, TMetaDatabase* database,
+                                    int flags, QString& text) const;
   };
   VG_QUERY_MANAGER(TMsQueryManager, TDBACoreQueryManager)
 };

@@ -3,12 +3,16 @@
 
 #include "MsSQLQueryManager.h"
 
+#include "DBACoreQueryManager.h"
 #include "MetaServer.h"
 #include "MsSQLCommon.h"
+#include "MsSQLCredentials.h"
 #include "MsSQLDatabase.h"
 #include "MsSQLKeys.h"
+#include "MsSQLLinkedServers.h"
 #include "MsSQLServer.h"
 #include "MsSQLTriggers.h"
+#include "uCatalogText.h"
 #include "uException.h"
 
 using namespace Qt::StringLiterals;
@@ -456,6 +460,263 @@ bool M::BuildKeyListQuery(TVGObjectClass itemClass, TMetaObject* object, TMetaDa
     GetKeyEncryptionsQuery(object, database, text);
   else if (itemClass.InheritsFrom(TMsCLRSystemTrigger::StaticClass()))
     GetDDLTriggersQuery(object, database, true, flags, text);
+  else
+    return BuildLinkedServerListQuery(itemClass, object, database, flags, text);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Linked servers
+
+namespace {
+
+// The object's name as a Unicode literal, NULL for no object.
+QString RemoteNameLiteral(TMetaObject* object) {
+  return object ? MsWideLiteral(object->GetName()) : u"NULL"_s;
+}
+
+// Linked servers exist from 2005 on and never on an Azure SQL Database.
+TMsDataBase* LinkedServerDatabase(TMetaDatabase* database) {
+  auto* db = dynamic_cast<TMsDataBase*>(database);
+  return db && db->GetMajorVersion() >= 9 && !db->IsAzure() ? db : nullptr;
+}
+
+// The remote database as the catalog argument: NULL for the provider's default catalog.
+QString CatalogLiteral(TMetaObject* remoteDatabase) {
+  auto* database = dynamic_cast<TMsRemoteDatabase*>(remoteDatabase);
+  return !database || database->IsDefaultCatalog() ? u"NULL"_s : RemoteNameLiteral(database);
+}
+
+// The schema and object parts of a remote table's name ("schema.name"), NULL when not there.
+void RemoteObjectParts(TMetaObject* object, QString& schema, QString& name) {
+  schema = name = u"NULL"_s;
+  if (!object) return;
+  const QString schemaName = ExtractSchemaName(object->GetName());
+  if (!schemaName.isEmpty()) schema = MsWideLiteral(schemaName);
+  name = MsWideLiteral(ExtractObjectName(object->GetName()));
+}
+
+QString Lines(std::initializer_list<const char*> lines) {
+  QStringList list;
+  for (const char* line : lines) list << QString::fromLatin1(line);
+  return list.join(u"\r\n"_s);
+}
+
+}  // namespace
+
+void M::GetLinkedServersQuery(TMetaObject* object, TMetaDatabase* database, int flags, QString& text) const {
+  text.clear();
+  if (!LinkedServerDatabase(database)) return;
+  TMetaObject *linked = nullptr, *server = nullptr;
+  DecomposeObject2(object, TMsLinkedServer::ClassRef(), TMetaServer::ClassRef(), linked, server);
+  if (object && !linked && !server) return;
+  TMsSelectQueryBuilder b;
+  b.AddField(u"srv.server_id"_s, u"oid"_s);
+  b.AddField(u"srv.[name]"_s, u"name"_s);
+  if (IsDetail(flags)) {
+    b.AddField(u"srv.product"_s, u"product_name"_s);
+    b.AddField(u"srv.provider"_s, u"provider_name"_s);
+    b.AddField(u"srv.provider_string"_s, u"provider_string"_s);
+    b.AddField(u"srv.location"_s, u"server_location"_s);
+    b.AddField(u"srv.data_source"_s, u"server_data_source"_s);
+    b.AddField(u"srv.catalog"_s, u"init_catalog"_s);
+    b.AddCaseField(
+        QString(),
+        {{u"LINKED_SRV_LOGIN.local_principal_id is null"_s, u"0"_s},
+         {u"(LINKED_SRV_LOGIN.uses_self_credential = 0) and (LINKED_SRV_LOGIN.remote_name IS NULL OR "
+          u"LINKED_SRV_LOGIN.remote_name = '')"_s,
+          u"1"_s},
+         {u"LINKED_SRV_LOGIN.uses_self_credential = 1"_s, u"2"_s},
+         {u"(LINKED_SRV_LOGIN.uses_self_credential = 0) and (NOT (LINKED_SRV_LOGIN.remote_name IS NULL OR "
+          u"LINKED_SRV_LOGIN.remote_name = ''))"_s,
+          u"3"_s}},
+        u"security_behavior_for_not_mapped_user"_s, u"0"_s);
+    b.AddField(u"LINKED_SRV_LOGIN.remote_name"_s, u"remote_user_name_for_not_mapped_user"_s);
+  }
+  b.SetFrom(u"sys.servers srv"_s);
+  if (IsDetail(flags))
+    b.AddJoin(
+        jkLeftOuter, u"sys.linked_logins LINKED_SRV_LOGIN"_s,
+        u"(LINKED_SRV_LOGIN.server_id = srv.server_id) AND (LINKED_SRV_LOGIN.local_principal_id = 0)"_s);
+  b.AddComparison(u"srv.is_linked"_s, u"1"_s, coEqual, false);
+  if (linked) b.AddComparison(u"srv.[name]"_s, linked->GetName(), coEqual, true);
+  text = b.GetSQL(false);
+}
+
+void M::GetLoginMappingsQuery(TMetaObject* object, TMetaDatabase* database, int flags, QString& text) const {
+  text.clear();
+  if (!LinkedServerDatabase(database)) return;
+  TMetaObject *mapping = nullptr, *linked = nullptr, *server = nullptr;
+  DecomposeObject3(object, TMsLoginMapping::ClassRef(), TMsLinkedServer::ClassRef(), TMetaServer::ClassRef(),
+                   mapping, linked, server);
+  if (object && !mapping && !linked && !server) return;
+  TMsSelectQueryBuilder b;
+  b.AddField(u"SRV_LOGIN.[name]"_s, u"name"_s);
+  b.AddField(u"srv.[name]"_s, u"contname"_s);
+  if (IsDetail(flags)) {
+    b.AddField(u"LINKED_SRV_LOGIN.remote_name"_s, u"remote_user_name"_s);
+    b.AddField(u"LINKED_SRV_LOGIN.uses_self_credential"_s, u"uses_self_credential"_s);
+  }
+  b.SetFrom(u"sys.linked_logins LINKED_SRV_LOGIN"_s);
+  b.AddJoin(jkInner, u"sys.servers srv"_s, u"(LINKED_SRV_LOGIN.server_id = srv.server_id)"_s);
+  b.AddJoin(jkInner, u"sys.server_principals SRV_LOGIN"_s,
+            u"(LINKED_SRV_LOGIN.local_principal_id = SRV_LOGIN.principal_id)"_s);
+  if (linked) b.AddComparison(u"srv.[name]"_s, linked->GetName(), coEqual, true);
+  if (mapping) b.AddComparison(u"SRV_LOGIN.[name]"_s, mapping->GetName(), coEqual, true);
+  text = b.GetSQL(false);
+}
+
+void M::GetRemoteDatabasesQuery(TMetaObject* object, TMetaDatabase* database, QString& text) const {
+  text.clear();
+  if (!LinkedServerDatabase(database)) return;
+  TMetaObject *remote = nullptr, *linked = nullptr, *server = nullptr;
+  DecomposeObject3(object, TMsRemoteDatabase::ClassRef(), TMsLinkedServer::ClassRef(),
+                   TMetaServer::ClassRef(), remote, linked, server);
+  if (object && !remote && !linked && !server) return;
+  static const QString batch = Lines(
+      {"DECLARE @target_server_name sysname;",
+       "SET @target_server_name = %1;",
+       "DECLARE @target_catalog_name sysname;",
+       "SET @target_catalog_name = %2;",
+       "IF OBJECT_ID(N'tempdb..#tmp_sp_catalogs', N'U') IS NOT NULL",
+       "  DROP TABLE #tmp_sp_catalogs;",
+       "CREATE TABLE #tmp_sp_catalogs (server_id INT NULL, catalog_name NVARCHAR(128) NOT NULL, "
+       "is_default_catalog BIT NULL, description NVARCHAR(4000) NULL);",
+       "DECLARE @server_id INT, @server_name sysname, @product_name sysname, @provider_name sysname;",
+       "DECLARE servers_cursor CURSOR LOCAL FAST_FORWARD FOR",
+       "  SELECT srv.server_id, srv.name, srv.product, srv.provider FROM sys.servers AS srv",
+       "  WHERE (srv.server_id != 0) AND ((srv.name = @target_server_name) OR (@target_server_name IS "
+       "NULL));",
+       "OPEN servers_cursor;",
+       "FETCH NEXT FROM servers_cursor INTO @server_id, @server_name, @product_name, @provider_name;",
+       "WHILE @@FETCH_STATUS = 0",
+       "BEGIN",
+       "  IF OBJECT_ID(N'tempdb..#tmp_catalog_exist_test', N'U') IS NOT NULL",
+       "    DROP TABLE #tmp_catalog_exist_test;",
+       "  CREATE TABLE #tmp_catalog_exist_test (id INT NULL, description sysname NULL, flags VARCHAR NULL);",
+       "  INSERT INTO #tmp_catalog_exist_test EXEC master.dbo.xp_prop_oledb_provider @provider_name;",
+       "  IF EXISTS (SELECT * FROM #tmp_catalog_exist_test WHERE id = 233) OR (UPPER(@provider_name) LIKE "
+       "'SQLNCLI%')",
+       "  BEGIN",
+       "    BEGIN TRY",
+       "      INSERT INTO #tmp_sp_catalogs (catalog_name, description) EXEC master.dbo.sp_catalogs "
+       "@server_name;",
+       "      UPDATE #tmp_sp_catalogs SET is_default_catalog = 0, server_id = @server_id WHERE server_id IS "
+       "NULL;",
+       "    END TRY",
+       "    BEGIN CATCH",
+       "      INSERT INTO #tmp_sp_catalogs (server_id, catalog_name, is_default_catalog) VALUES (@server_id, "
+       "'default', 1);",
+       "    END CATCH",
+       "  END",
+       "  ELSE",
+       "    INSERT INTO #tmp_sp_catalogs (server_id, catalog_name, is_default_catalog) VALUES (@server_id, "
+       "'default', 1);",
+       "  DROP TABLE #tmp_catalog_exist_test;",
+       "  FETCH NEXT FROM servers_cursor INTO @server_id, @server_name, @product_name, @provider_name;",
+       "END",
+       "CLOSE servers_cursor;",
+       "DEALLOCATE servers_cursor;",
+       "SELECT srv.server_id AS server_id, srv.name AS contname, c.catalog_name AS name, "
+       "c.is_default_catalog AS "
+       "is_default_catalog, c.description AS comment",
+       "FROM sys.servers AS srv INNER JOIN #tmp_sp_catalogs c ON c.server_id = srv.server_id",
+       "WHERE (srv.server_id != 0) AND ((srv.name = @target_server_name) OR (@target_server_name IS NULL))",
+       "  AND ((@target_catalog_name IS NULL) OR (c.catalog_name = @target_catalog_name));",
+       "DROP TABLE #tmp_sp_catalogs;"});
+  // The literals are inserted last, in one pass: a name holding "%1" stays the name.
+  text = batch.arg(RemoteNameLiteral(linked), RemoteNameLiteral(remote));
+}
+
+void M::GetRemoteTablesQuery(TMetaObject* object, TMetaDatabase* database, bool views, QString& text) const {
+  text.clear();
+  if (!LinkedServerDatabase(database)) return;
+  TMetaObject *remoteObject = nullptr, *remote = nullptr, *linked = nullptr, *server = nullptr;
+  DecomposeObject4(object, TMsRemoteObject::ClassRef(), TMsRemoteDatabase::ClassRef(),
+                   TMsLinkedServer::ClassRef(), TMetaServer::ClassRef(), remoteObject, remote, linked,
+                   server);
+  if (!linked || !remote) return;
+  QString schema, name;
+  RemoteObjectParts(remoteObject, schema, name);
+  static const QString batch =
+      Lines({"IF OBJECT_ID(N'tempdb..#tmp_table', N'U') IS NOT NULL", "  DROP TABLE #tmp_table;",
+             "CREATE TABLE #tmp_table (catalog_name sysname NULL, namespace_name sysname NULL, table_name "
+             "sysname NULL, "
+             "table_type varchar(32), table_comment varchar(254));",
+             "INSERT INTO #tmp_table (catalog_name, namespace_name, table_name, table_type, table_comment)",
+             "  EXEC sp_tables_ex %1, @table_catalog = %2, @table_schema = %3, @table_name = %4, @table_type "
+             "= '%5';",
+             "SELECT (CASE WHEN (namespace_name IS NULL) THEN '' ELSE (namespace_name + '.') END + "
+             "table_name) AS [Name] "
+             "FROM #tmp_table;",
+             "DROP TABLE #tmp_table;"});
+  text = batch.arg(RemoteNameLiteral(linked), CatalogLiteral(remote), schema, name,
+                   views ? u"VIEW"_s : u"TABLE"_s);
+}
+
+void M::GetRemoteFieldsQuery(TMetaObject* object, TMetaDatabase* database, QString& text) const {
+  text.clear();
+  if (!LinkedServerDatabase(database)) return;
+  TMetaObject *field = nullptr, *table = nullptr, *remote = nullptr, *linked = nullptr;
+  DecomposeObject4(object, TMsRemoteField::ClassRef(), TMsRemoteObject::ClassRef(),
+                   TMsRemoteDatabase::ClassRef(), TMsLinkedServer::ClassRef(), field, table, remote, linked);
+  if (!linked || !remote) return;
+  QString schema, name;
+  RemoteObjectParts(table, schema, name);
+  static const QString batch = Lines(
+      {"IF OBJECT_ID(N'tempdb..#tmp_table', N'U') IS NOT NULL", "  DROP TABLE #tmp_table;",
+       "CREATE TABLE #tmp_table (table_cat sysname NULL, table_schem sysname NULL, table_name sysname, "
+       "column_name sysname, data_type smallint, type_name sysname NULL, column_size int, buffer_length int, "
+       "decimal_digits smallint, num_prec_radix smallint, nullable smallint, remarks varchar(254), "
+       "column_def varchar(254), sql_data_type smallint, sql_datetime_sub smallint, char_octet_length int, "
+       "ordinal_position smallint, is_nullable varchar(254), ss_data_type tinyint);",
+       "INSERT INTO #tmp_table",
+       "  EXEC sp_columns_ex %1, @table_catalog = %2, @table_schema = %3, @table_name = %4, @column_name = "
+       "%5;",
+       "SELECT table_cat AS contcontname, (CASE WHEN (table_schem IS NULL) THEN '' ELSE (table_schem + '.') "
+       "END + "
+       "table_name) AS contname, column_name AS name, type_name AS typename FROM #tmp_table;",
+       "DROP TABLE #tmp_table;"});
+  text = batch.arg(RemoteNameLiteral(linked), CatalogLiteral(remote), schema, name, RemoteNameLiteral(field));
+}
+
+void M::GetOleDbProvidersQuery(TMetaObject* object, TMetaDatabase* database, QString& text) const {
+  text.clear();
+  if (!LinkedServerDatabase(database)) return;
+  TMetaObject *provider = nullptr, *server = nullptr;
+  DecomposeObject2(object, TMsOleDbProvider::ClassRef(), TMetaServer::ClassRef(), provider, server);
+  if (object && !provider && !server) return;
+  static const QString batch =
+      Lines({"DECLARE @target_provider_name sysname;", "SET @target_provider_name = %1;",
+             "IF OBJECT_ID(N'tempdb..#tmp_providers', N'U') IS NOT NULL", "  DROP TABLE #tmp_providers;",
+             "CREATE TABLE #tmp_providers (name sysname NOT NULL, parse_name sysname NOT NULL, description "
+             "sysname NOT "
+             "NULL);",
+             "INSERT #tmp_providers EXECUTE master.dbo.xp_enum_oledb_providers;",
+             "SELECT * FROM #tmp_providers p WHERE (@target_provider_name IS NULL) OR (p.name = "
+             "@target_provider_name);",
+             "DROP TABLE #tmp_providers;"});
+  text = batch.arg(RemoteNameLiteral(provider));
+}
+
+bool M::BuildLinkedServerListQuery(TVGObjectClass itemClass, TMetaObject* object, TMetaDatabase* database,
+                                   int flags, QString& text) const {
+  if (itemClass.InheritsFrom(TMsCredential::StaticClass()))
+    GetCredentialsQuery(object, database, text);
+  else if (itemClass.InheritsFrom(TMsLinkedServer::StaticClass()))
+    GetLinkedServersQuery(object, database, flags, text);
+  else if (itemClass.InheritsFrom(TMsLoginMapping::StaticClass()))
+    GetLoginMappingsQuery(object, database, flags, text);
+  else if (itemClass.InheritsFrom(TMsRemoteDatabase::StaticClass()))
+    GetRemoteDatabasesQuery(object, database, text);
+  else if (itemClass.InheritsFrom(TMsRemoteView::StaticClass()))
+    GetRemoteTablesQuery(object, database, true, text);
+  else if (itemClass.InheritsFrom(TMsRemoteTable::StaticClass()))
+    GetRemoteTablesQuery(object, database, false, text);
+  else if (itemClass.InheritsFrom(TMsRemoteField::StaticClass()))
+    GetRemoteFieldsQuery(object, database, text);
+  else if (itemClass.InheritsFrom(TMsOleDbProvider::StaticClass()))
+    GetOleDbProvidersQuery(object, database, text);
   else
     return false;
   return true;

@@ -3,6 +3,7 @@
 #include "DBACoreClassManager.h"
 #include "MsSQLDatabase.h"
 #include "MsSQLHost.h"
+#include "MsSQLLinkedServers.h"
 #include "MsSQLPermissions.h"
 #include "uException.h"
 #include "uVersion.h"
@@ -112,6 +113,7 @@ void TMsServer::TClassMethods::GetChildClasses(TVGClassList& classes, int server
 }
 
 TMsServer::TMsServer(TVGObject* parent) : TMetaServer(parent) {
+  MsRegisterLinkedServerLists();
   FAvailableServerPermissions = MakeOwned<TMsSQL2005AvailableServerPermissions>(this);
   FMasterDatabase = MakeOwned<TMsMasterDatabase>(this);
   FMasterDatabase->SetObjectName(QStringLiteral("master"));

@@ -70,6 +70,16 @@ inline void ScriptMsServerConnect(TRecordedServer& server) {
                            "P_LAST_CALL varchar(30)", "P_BLOCKED smallint", "P_WAITTYPE nchar(32)",
                            "P_WAITRESOURCE nchar(256)", "P_WAITTIME bigint", "P_DATABASE_NAME nvarchar(128)"},
                {});
+  // From 2005 the server's credentials, linked servers and OLE DB providers (none).
+  server.OnMatch(QStringLiteral("SELECT credential_id AS oid, .* FROM sys\\.credentials.*"))
+      .Returns(QStringList{"oid int", "name sysname", "credential_identity nvarchar(4000)"}, {});
+  server
+      .OnMatch(
+          QStringLiteral("SELECT srv\\.server_id AS oid, srv\\.\\[name\\] AS name.*FROM sys\\.servers srv.*"))
+      .Returns(QStringList{"oid int", "name sysname"}, {});
+  server.OnMatch(QStringLiteral("DECLARE @target_provider_name sysname;.*"))
+      .Returns(QStringList{"name sysname", "parse_name sysname", "description sysname"}, {})
+      .NotASelect();
 }
 
 // The probes a database's host sends when it connects (the login is dbo and securityadmin, the
