@@ -1,6 +1,7 @@
 #include "MsSQLServer.h"
 
 #include "DBACoreClassManager.h"
+#include "MsSQLAgent.h"
 #include "MsSQLDatabase.h"
 #include "MsSQLHost.h"
 #include "MsSQLPermissions.h"
@@ -112,6 +113,7 @@ void TMsServer::TClassMethods::GetChildClasses(TVGClassList& classes, int server
 }
 
 TMsServer::TMsServer(TVGObject* parent) : TMetaServer(parent) {
+  MsRegisterAgentClasses();
   FAvailableServerPermissions = MakeOwned<TMsSQL2005AvailableServerPermissions>(this);
   FMasterDatabase = MakeOwned<TMsMasterDatabase>(this);
   FMasterDatabase->SetObjectName(QStringLiteral("master"));
