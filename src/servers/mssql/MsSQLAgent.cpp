@@ -180,8 +180,9 @@ int TMsCustomAlertOperatorNotification::GetNotificationMethod() const {
 
 void TMsCustomAlertOperatorNotification::SetMethod(bool value, bool& field) {
   if (field == value) return;
-  field = value;
+  // The first change keeps the state as read (StoreOriginalState): record it before the value moves.
   Changed();
+  field = value;
   SetIsMember(GetNotificationMethod() != 0);
 }
 
@@ -325,8 +326,8 @@ TMsOperator::~TMsOperator() {
 template <typename T>
 void TMsOperator::Set(T& field, const T& value) {
   if (field == value) return;
-  field = value;
   Changed();
+  field = value;
 }
 
 void TMsOperator::SetEnabled(bool value) {
@@ -469,8 +470,8 @@ TMsAlert::~TMsAlert() {
 template <typename T>
 void TMsAlert::Set(T& field, const T& value) {
   if (field == value) return;
-  field = value;
   Changed();
+  field = value;
 }
 
 void TMsAlert::SetEnabled(bool value) {

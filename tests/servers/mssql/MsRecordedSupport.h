@@ -62,6 +62,9 @@ inline void ScriptMsServerConnect(TRecordedServer& server) {
           QStringList{"name nvarchar(35)", "minimum int", "maximum int", "config_value int", "run_value int"},
           {})
       .NotASelect();
+  // The Agent's categories (msdb..syscategories is readable where the sys* probes answer 1): none.
+  server.OnMatch(QStringLiteral("SELECT category_id AS oid,[\\s\\S]*FROM msdb\\.\\.syscategories[\\s\\S]*"))
+      .Returns(QStringList{"oid int", "name sysname", "category_class int", "category_type tinyint"}, {});
 }
 
 // The probes a database's host sends when it connects (the login is dbo and securityadmin, the
