@@ -58,10 +58,11 @@ int WeekdaySetToInt(const TMsWeekdaySet& days) {
 }
 
 QString GetWeekdayCaption(int day) {
-  static const char* const keys[] = {"langMonthDaySunday",   "langMonthDayMonday", "langMonthDayTuesday",
+  static const char* const keys[] = {"langMonthDaySunday",    "langMonthDayMonday",   "langMonthDayTuesday",
                                      "langMonthDayWednesday", "langMonthDayThursday", "langMonthDayFriday",
                                      "langMonthDaySaturday"};
-  static const char* const names[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+  static const char* const names[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                      "Thursday", "Friday", "Saturday"};
   if (day < 0 || day > 6) return {};
   return LocalizeText(QLatin1String(keys[day]), QLatin1String(names[day]));
 }
@@ -120,6 +121,27 @@ TMsServer* MsAgentServerOf(TMetaObject* object) {
   return nullptr;
 }
 
+namespace {
+
+TMetaDatabase* ServerDatabase(TMetaObject* object) {
+  TMsServer* server = MsAgentServerOf(object);
+  return server ? server->GetDatabase() : nullptr;
+}
+
+}  // namespace
+
+TMetaDatabase* TMsOperator::GetDatabase() {
+  return ServerDatabase(this);
+}
+
+TMetaDatabase* TMsAlert::GetDatabase() {
+  return ServerDatabase(this);
+}
+
+TMetaDatabase* TMsCategory::GetDatabase() {
+  return ServerDatabase(this);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Reading the Agent's rows
 
@@ -129,9 +151,8 @@ namespace {
 // the object and the column (a value read wrong would be scripted back wrong).
 int AgentInt(TEngQuery* query, const QString& column, TMetaObject* object) {
   if (!query->FieldExists(column))
-    throw EDatabaseError(
-        u"The Agent's answer for %1 \"%2\" lacks the column \"%3\""_s.arg(
-            object->ClassMethods()->GetTypeName(), object->GetName(), column));
+    throw EDatabaseError(u"The Agent's answer for %1 \"%2\" lacks the column \"%3\""_s.arg(
+        object->ClassMethods()->GetTypeName(), object->GetName(), column));
   if (query->FieldIsNullByName(column)) return 0;
   const QString text = query->GetString(column).trimmed();
   bool ok = false;
@@ -152,9 +173,8 @@ int AgentNumber(TEngQuery* query, const QString& column, TMetaObject* object) {
 
 QString AgentText(TEngQuery* query, const QString& column, TMetaObject* object) {
   if (!query->FieldExists(column))
-    throw EDatabaseError(
-        u"The Agent's answer for %1 \"%2\" lacks the column \"%3\""_s.arg(
-            object->ClassMethods()->GetTypeName(), object->GetName(), column));
+    throw EDatabaseError(u"The Agent's answer for %1 \"%2\" lacks the column \"%3\""_s.arg(
+        object->ClassMethods()->GetTypeName(), object->GetName(), column));
   return query->GetString(column);
 }
 
@@ -207,25 +227,28 @@ void TMsCustomAlertOperatorNotification::StoreOriginalState() {
 
 void TMsCustomAlertOperatorNotification::GetDefinition(QString& text) {
   text.clear();
-  MsAppendStatement(text, u"EXEC msdb..sp_add_notification @alert_name = %1,\r\n  @operator_name = %2,\r\n"
-                          u"  @notification_method = %3"_s.arg(MsQuoteString(GetAlertName()),
-                                                                MsQuoteString(GetOperatorName()))
-                              .arg(GetNotificationMethod()));
+  MsAppendStatement(
+      text,
+      u"EXEC msdb..sp_add_notification @alert_name = %1,\r\n  @operator_name = %2,\r\n"
+      u"  @notification_method = %3"_s.arg(MsQuoteString(GetAlertName()), MsQuoteString(GetOperatorName()))
+          .arg(GetNotificationMethod()));
 }
 
 void TMsCustomAlertOperatorNotification::GetApplyScript(QString& text) {
   text.clear();
   const int method = GetNotificationMethod();
   if (method != 0 && FWasNotified) {
-    MsAppendStatement(text, u"EXEC msdb..sp_update_notification @alert_name = %1,\r\n  @operator_name = %2,\r\n"
-                            u"  @notification_method = %3"_s.arg(MsQuoteString(GetAlertName()),
-                                                                  MsQuoteString(GetOperatorName()))
-                                .arg(method));
+    MsAppendStatement(
+        text,
+        u"EXEC msdb..sp_update_notification @alert_name = %1,\r\n  @operator_name = %2,\r\n"
+        u"  @notification_method = %3"_s.arg(MsQuoteString(GetAlertName()), MsQuoteString(GetOperatorName()))
+            .arg(method));
   } else if (method != 0) {
     GetDefinition(text);
   } else if (FWasNotified) {
-    MsAppendStatement(text, u"EXEC msdb..sp_delete_notification @alert_name = %1,\r\n  @operator_name = %2"_s.arg(
-                                MsQuoteString(GetAlertName()), MsQuoteString(GetOperatorName())));
+    MsAppendStatement(text,
+                      u"EXEC msdb..sp_delete_notification @alert_name = %1,\r\n  @operator_name = %2"_s.arg(
+                          MsQuoteString(GetAlertName()), MsQuoteString(GetOperatorName())));
   }
 }
 
@@ -253,6 +276,31 @@ void TMsOperatorNotification::TClassMethods::GetNameParamName(TMetaObject*, int 
 QString TMsOperatorNotification::GetAlertName() {
   TMetaObject* owner = GetParentObject();
   return owner ? owner->GetName() : QString();
+}
+
+namespace {
+
+// The entries are the candidates the list made from its source list: a row of the Agent's answer
+// marks the entry of its name (a first retrieval matches no rows to entries by itself) and adds
+// none, so an alert or operator the source list lacks makes no entry without an object.
+bool LoadMembershipRow(TMetaObjectList* list, TEngQuery* query, const QString& nameColumn) {
+  if (query->FieldExists(nameColumn))
+    if (TMetaObject* entry = list->FindObject(query->GetString(nameColumn))) entry->LoadRow(query, rfRows);
+  return false;
+}
+
+}  // namespace
+
+bool TMsAlertNotifications::AcceptQueryRow(TEngQuery* query) {
+  return LoadMembershipRow(this, query, u"alert_name"_s);
+}
+
+bool TMsOperatorNotifications::AcceptQueryRow(TEngQuery* query) {
+  return LoadMembershipRow(this, query, u"operator_name"_s);
+}
+
+bool TMsJobNotifications::AcceptQueryRow(TEngQuery* query) {
+  return LoadMembershipRow(this, query, u"job_name"_s);
 }
 
 TMetaObjectList* TMsAlertNotifications::GetSourceList() {
@@ -384,30 +432,35 @@ QString TMsOperator::GetScript(bool create) {
   GetOriginalName(name);
   QString parameters;
   if (!FPager.trimmed().isEmpty()) {
-    parameters = u"\r\n  @name = %1,\r\n  @enabled = %2,\r\n  @email_address = %3,\r\n  @pager_address = %4,"
-                 u"\r\n  @weekday_pager_start_time = %5,\r\n  @weekday_pager_end_time = %6,"
-                 u"\r\n  @saturday_pager_start_time = %7,\r\n  @saturday_pager_end_time = %8,"
-                 u"\r\n  @sunday_pager_start_time = %9,"_s.arg(
-                     MsQuoteString(name), QString::number(FEnabled ? 1 : 0), MsQuoteString(FEmail),
-                     MsQuoteString(FPager), QString::number(TimeToAgentTime(FPagerTimes[ptWeekdayStart])),
-                     QString::number(TimeToAgentTime(FPagerTimes[ptWeekdayEnd])),
-                     QString::number(TimeToAgentTime(FPagerTimes[ptSaturdayStart])),
-                     QString::number(TimeToAgentTime(FPagerTimes[ptSaturdayEnd])),
-                     QString::number(TimeToAgentTime(FPagerTimes[ptSundayStart])));
-    parameters += u"\r\n  @sunday_pager_end_time = %1,\r\n  @pager_days = %2,\r\n  @netsend_address = %3,"
-                  u"\r\n  @category_name = %4"_s.arg(QString::number(TimeToAgentTime(FPagerTimes[ptSundayEnd])),
-                                                     QString::number(GetPagerDays()), MsQuoteString(FNetSend),
-                                                     QuoteOrNull(FCategory));
+    parameters =
+        u"\r\n  @name = %1,\r\n  @enabled = %2,\r\n  @email_address = %3,\r\n  @pager_address = %4,"
+        u"\r\n  @weekday_pager_start_time = %5,\r\n  @weekday_pager_end_time = %6,"
+        u"\r\n  @saturday_pager_start_time = %7,\r\n  @saturday_pager_end_time = %8,"
+        u"\r\n  @sunday_pager_start_time = %9,"_s.arg(
+            MsQuoteString(name), QString::number(FEnabled ? 1 : 0), MsQuoteString(FEmail),
+            MsQuoteString(FPager), QString::number(TimeToAgentTime(FPagerTimes[ptWeekdayStart])),
+            QString::number(TimeToAgentTime(FPagerTimes[ptWeekdayEnd])),
+            QString::number(TimeToAgentTime(FPagerTimes[ptSaturdayStart])),
+            QString::number(TimeToAgentTime(FPagerTimes[ptSaturdayEnd])),
+            QString::number(TimeToAgentTime(FPagerTimes[ptSundayStart])));
+    parameters +=
+        u"\r\n  @sunday_pager_end_time = %1,\r\n  @pager_days = %2,\r\n  @netsend_address = %3,"
+        u"\r\n  @category_name = %4"_s.arg(QString::number(TimeToAgentTime(FPagerTimes[ptSundayEnd])),
+                                           QString::number(GetPagerDays()), MsQuoteString(FNetSend),
+                                           QuoteOrNull(FCategory));
   } else {
-    parameters = u"\r\n  @name = %1,\r\n  @enabled = %2,\r\n  @email_address = %3,\r\n  @pager_address = '',"
-                 u"\r\n  @netsend_address = %4,\r\n  @category_name = %5"_s.arg(
-                     MsQuoteString(name), QString::number(FEnabled ? 1 : 0), MsQuoteString(FEmail),
-                     MsQuoteString(FNetSend), QuoteOrNull(FCategory));
+    parameters =
+        u"\r\n  @name = %1,\r\n  @enabled = %2,\r\n  @email_address = %3,\r\n  @pager_address = '',"
+        u"\r\n  @netsend_address = %4,\r\n  @category_name = %5"_s.arg(
+            MsQuoteString(name), QString::number(FEnabled ? 1 : 0), MsQuoteString(FEmail),
+            MsQuoteString(FNetSend), QuoteOrNull(FCategory));
   }
-  if (!create && IsRenamed()) parameters = u"\r\n  @new_name = %1,"_s.arg(MsQuoteString(GetName())) + parameters;
+  if (!create && IsRenamed())
+    parameters = u"\r\n  @new_name = %1,"_s.arg(MsQuoteString(GetName())) + parameters;
   QString script;
-  MsAppendStatement(script, (create ? u"EXEC msdb..sp_add_operator %1"_s : u"EXEC msdb..sp_update_operator %1"_s)
-                                .arg(parameters));
+  MsAppendStatement(
+      script,
+      (create ? u"EXEC msdb..sp_add_operator %1"_s : u"EXEC msdb..sp_update_operator %1"_s).arg(parameters));
   return script;
 }
 
@@ -527,7 +580,7 @@ void TMsAlert::RebuildCondition() {
                                  ? QLatin1String(kComparisons[FConditionComparison])
                                  : QString();
   FCondition = u"%1|%2|%3|%4|%5"_s.arg(FConditionObject, FConditionCounter, FConditionInstance, comparison,
-                                      FConditionValue);
+                                       FConditionValue);
 }
 
 void TMsAlert::SetPerformanceObject(const QString& value) {
@@ -623,29 +676,33 @@ QString TMsAlert::GetScript(bool create) {
   GetOriginalName(name);
   QString parameters;
   if (FAlertType == atPerformance) {
-    parameters = u"@name = %1,\r\n  @message_id = 0,\r\n  @severity = 0,\r\n  @enabled = %2,"
-                 u"\r\n  @delay_between_responses = %3,\r\n  @notification_message = %4,"
-                 u"\r\n  @include_event_description_in = %5,\r\n  @database_name = '',"
-                 u"\r\n  @event_description_keyword = '',\r\n  @job_name = %6,"
-                 u"\r\n  @performance_condition = %7,\r\n  @category_name = %8"_s.arg(
-                     MsQuoteString(name), QString::number(FEnabled ? 1 : 0), QString::number(FDelay),
-                     MsQuoteString(FMessage), QString::number(FIncludeDescription), MsQuoteString(FJobName),
-                     MsQuoteString(FCondition), QuoteOrNull(FCategory));
+    parameters =
+        u"@name = %1,\r\n  @message_id = 0,\r\n  @severity = 0,\r\n  @enabled = %2,"
+        u"\r\n  @delay_between_responses = %3,\r\n  @notification_message = %4,"
+        u"\r\n  @include_event_description_in = %5,\r\n  @database_name = '',"
+        u"\r\n  @event_description_keyword = '',\r\n  @job_name = %6,"
+        u"\r\n  @performance_condition = %7,\r\n  @category_name = %8"_s.arg(
+            MsQuoteString(name), QString::number(FEnabled ? 1 : 0), QString::number(FDelay),
+            MsQuoteString(FMessage), QString::number(FIncludeDescription), MsQuoteString(FJobName),
+            MsQuoteString(FCondition), QuoteOrNull(FCategory));
   } else {
-    parameters = u"@name = %1,\r\n  @message_id = %2,\r\n  @severity = %3,\r\n  @enabled = %4,"
-                 u"\r\n  @delay_between_responses = %5,\r\n  @notification_message = %6,"
-                 u"\r\n  @include_event_description_in = %7,\r\n  @database_name = %8,"
-                 u"\r\n  @event_description_keyword = %9,"_s.arg(
-                     MsQuoteString(name), QString::number(FMessageId), QString::number(FSeverity),
-                     QString::number(FEnabled ? 1 : 0), QString::number(FDelay), MsQuoteString(FMessage),
-                     QString::number(FIncludeDescription), MsQuoteString(FDatabaseName), MsQuoteString(FKeyword));
+    parameters =
+        u"@name = %1,\r\n  @message_id = %2,\r\n  @severity = %3,\r\n  @enabled = %4,"
+        u"\r\n  @delay_between_responses = %5,\r\n  @notification_message = %6,"
+        u"\r\n  @include_event_description_in = %7,\r\n  @database_name = %8,"
+        u"\r\n  @event_description_keyword = %9,"_s.arg(
+            MsQuoteString(name), QString::number(FMessageId), QString::number(FSeverity),
+            QString::number(FEnabled ? 1 : 0), QString::number(FDelay), MsQuoteString(FMessage),
+            QString::number(FIncludeDescription), MsQuoteString(FDatabaseName), MsQuoteString(FKeyword));
     parameters += u"\r\n  @job_name = %1,\r\n  @performance_condition = '',\r\n  @category_name = %2"_s.arg(
         MsQuoteString(FJobName), QuoteOrNull(FCategory));
   }
-  if (!create && IsRenamed()) parameters = u"\r\n  @new_name = %1,"_s.arg(MsQuoteString(GetName())) + parameters;
+  if (!create && IsRenamed())
+    parameters = u"\r\n  @new_name = %1,"_s.arg(MsQuoteString(GetName())) + parameters;
   QString script;
-  MsAppendStatement(script,
-                    (create ? u"EXEC msdb..sp_add_alert %1"_s : u"EXEC msdb..sp_update_alert %1"_s).arg(parameters));
+  MsAppendStatement(
+      script,
+      (create ? u"EXEC msdb..sp_add_alert %1"_s : u"EXEC msdb..sp_update_alert %1"_s).arg(parameters));
   return script;
 }
 
@@ -761,7 +818,8 @@ QString TMsCategory::GetCategoryClassSQL() const {
 void TMsCategory::SetupObjectsList() {
   TCustomObjectState* state = FClass->GetState();
   const TMsServerListKind kind =
-      state ? static_cast<const TMsCategoryClassState::TClassMethods*>(state->StateMethods())->GetSourceListKind()
+      state ? static_cast<const TMsCategoryClassState::TClassMethods*>(state->StateMethods())
+                  ->GetSourceListKind()
             : mslJobs;
   TVGObjectClass listClass = TMsJobsInCategory::ClassRef();
   if (kind == mslAlerts) listClass = TMsAlertsInCategory::ClassRef();
@@ -788,9 +846,9 @@ void TMsCategory::LoadFromQuery(TEngQuery* query, int flags) {
 
 void TMsCategory::GetDefinition(QString& text) {
   text.clear();
-  MsAppendStatement(text, u"EXEC msdb..sp_add_category %1, %2, %3"_s.arg(
-                              MsQuoteString(GetCategoryClassSQL()), MsQuoteString(GetCategoryTypeSQL()),
-                              MsQuoteString(GetName())));
+  MsAppendStatement(text, u"EXEC msdb..sp_add_category %1, %2, %3"_s.arg(MsQuoteString(GetCategoryClassSQL()),
+                                                                         MsQuoteString(GetCategoryTypeSQL()),
+                                                                         MsQuoteString(GetName())));
 }
 
 void TMsCategory::GetRenameScript(QString& text) {
@@ -803,7 +861,7 @@ void TMsCategory::GetRenameScript(QString& text) {
 void TMsCategory::GetDropScript(QString& text, bool) {
   text.clear();
   MsAppendStatement(text, u"EXEC msdb..sp_delete_category %1, %2"_s.arg(MsQuoteString(GetCategoryClassSQL()),
-                                                                          MsQuoteString(GetName())));
+                                                                        MsQuoteString(GetName())));
 }
 
 int TMsCategory::GetImageIndex() {

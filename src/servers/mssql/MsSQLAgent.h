@@ -160,6 +160,8 @@ class TMsAlertNotifications : public TCustomMemberList {
  public:
   using TCustomMemberList::TCustomMemberList;
   TMetaObjectList* GetSourceList() override;
+  // A row loads the entry of its name; it never makes an entry of its own.
+  bool AcceptQueryRow(TEngQuery* query) override;
   bool MatchesByOID() override { return false; }
 };
 
@@ -173,6 +175,8 @@ class TMsOperatorNotifications : public TCustomMemberList {
  public:
   using TCustomMemberList::TCustomMemberList;
   TMetaObjectList* GetSourceList() override;
+  // A row loads the entry of its name; it never makes an entry of its own.
+  bool AcceptQueryRow(TEngQuery* query) override;
   bool MatchesByOID() override { return false; }
 };
 
@@ -190,9 +194,15 @@ class TMsJobNotification : public TCustomMember {
   explicit TMsJobNotification(TVGObject* parent = nullptr);
   ~TMsJobNotification() override;
 
-  class TMsNotifyLevel* GetEmailLevel() const { return FEmail.get(); }
-  class TMsNotifyLevel* GetNetSendLevel() const { return FNetSend.get(); }
-  class TMsNotifyLevel* GetPageLevel() const { return FPage.get(); }
+  class TMsNotifyLevel* GetEmailLevel() const {
+    return FEmail.get();
+  }
+  class TMsNotifyLevel* GetNetSendLevel() const {
+    return FNetSend.get();
+  }
+  class TMsNotifyLevel* GetPageLevel() const {
+    return FPage.get();
+  }
 
   // "notify_level_email", "notify_level_netsend", "notify_level_page": state indexes, numbers.
   void LoadFromQuery(TEngQuery* query, int flags) override;
@@ -217,6 +227,8 @@ class TMsJobNotifications : public TCustomMemberList {
  public:
   using TCustomMemberList::TCustomMemberList;
   TMetaObjectList* GetSourceList() override;
+  // A row loads the entry of its name; it never makes an entry of its own.
+  bool AcceptQueryRow(TEngQuery* query) override;
   bool MatchesByOID() override { return false; }
 };
 
@@ -237,7 +249,14 @@ class TMsOperator : public TMetaObject, public IMsCategorizedObject {
   VG_OBJECT(TMsOperator, TMetaObject)
  public:
   // The six pager times of day.
-  enum TPagerTime { ptWeekdayStart, ptWeekdayEnd, ptSaturdayStart, ptSaturdayEnd, ptSundayStart, ptSundayEnd };
+  enum TPagerTime {
+    ptWeekdayStart,
+    ptWeekdayEnd,
+    ptSaturdayStart,
+    ptSaturdayEnd,
+    ptSundayStart,
+    ptSundayEnd
+  };
 
   explicit TMsOperator(TVGObject* parent = nullptr);
   ~TMsOperator() override;
@@ -265,6 +284,8 @@ class TMsOperator : public TMetaObject, public IMsCategorizedObject {
   TMetaObjectList* GetJobNotifications() const { return FJobNotifications.get(); }
 
   void CreateChildLists() override;
+  // The server's own database: the Agent's lists load through it.
+  TMetaDatabase* GetDatabase() override;
   void LoadFromQuery(TEngQuery* query, int flags) override;
   // sp_add_operator, then the operator's alert notifications that use a method.
   void GetDefinition(QString& text) override;
@@ -391,6 +412,8 @@ class TMsAlert : public TMetaObject, public IMsCategorizedObject {
   TMetaObjectList* GetOperatorNotifications() const { return FOperatorNotifications.get(); }
 
   void CreateChildLists() override;
+  // The server's own database: the Agent's lists load through it.
+  TMetaDatabase* GetDatabase() override;
   void LoadFromQuery(TEngQuery* query, int flags) override;
   void GetDefinition(QString& text) override;
   void GetRecreateScript(QString& text) override;
@@ -464,19 +487,19 @@ class TMsCategoryClassState : public TCustomObjectState {
   using TCustomObjectState::TCustomObjectState;
 };
 
-#define MS_CATEGORY_CLASS_STATE(Name, SQLText, Index, Kind, Image)                    \
-  class Name : public TMsCategoryClassState {                                          \
-   public:                                                                             \
-    struct TClassMethods : TMsCategoryClassState::TClassMethods {                      \
-      void GetCaption(QString& text) const override;                                   \
+#define MS_CATEGORY_CLASS_STATE(Name, SQLText, Index, Kind, Image)                      \
+  class Name : public TMsCategoryClassState {                                           \
+   public:                                                                              \
+    struct TClassMethods : TMsCategoryClassState::TClassMethods {                       \
+      void GetCaption(QString& text) const override;                                    \
       void GetSQLText(QString& text) const override { text = QStringLiteral(SQLText); } \
-      int GetIndex() const override { return Index; }                                  \
-      TMsServerListKind GetSourceListKind() const override { return Kind; }            \
-      int GetCategoryImageIndex() const override { return Image; }                     \
-    };                                                                                 \
-    VG_OBJECT(Name, TMsCategoryClassState)                                             \
-   public:                                                                             \
-    using TMsCategoryClassState::TMsCategoryClassState;                                \
+      int GetIndex() const override { return Index; }                                   \
+      TMsServerListKind GetSourceListKind() const override { return Kind; }             \
+      int GetCategoryImageIndex() const override { return Image; }                      \
+    };                                                                                  \
+    VG_OBJECT(Name, TMsCategoryClassState)                                              \
+   public:                                                                              \
+    using TMsCategoryClassState::TMsCategoryClassState;                                 \
   }
 
 MS_CATEGORY_CLASS_STATE(TMsJobCategoryClassState, "JOB", 0, mslJobs, 184);
@@ -522,6 +545,8 @@ class TMsCategory : public TMetaObject {
   // The jobs, alerts or operators of the category (by the class).
   TMetaObjectList* GetObjects() const { return FObjects.get(); }
 
+  // The server's own database: the Agent's lists load through it.
+  TMetaDatabase* GetDatabase() override;
   void LoadFromQuery(TEngQuery* query, int flags) override;
   void GetDefinition(QString& text) override;
   void GetRenameScript(QString& text) override;
@@ -573,15 +598,15 @@ class TMsObjectsInCategory : public TPseudoObjectList {
   void ExecuteRefresh(TQueryInfoList* list, int flags) override;
 };
 
-#define MS_OBJECTS_IN_CATEGORY(Name, Kind)                                                   \
-  class Name : public TMsObjectsInCategory {                                                 \
-   public:                                                                                   \
-    struct TClassMethods : TMsObjectsInCategory::TClassMethods {                             \
-      TMsServerListKind GetSourceListKind() const override { return Kind; }                  \
-    };                                                                                       \
-    VG_OBJECT(Name, TMsObjectsInCategory)                                                    \
-   public:                                                                                   \
-    using TMsObjectsInCategory::TMsObjectsInCategory;                                        \
+#define MS_OBJECTS_IN_CATEGORY(Name, Kind)                                  \
+  class Name : public TMsObjectsInCategory {                                \
+   public:                                                                  \
+    struct TClassMethods : TMsObjectsInCategory::TClassMethods {            \
+      TMsServerListKind GetSourceListKind() const override { return Kind; } \
+    };                                                                      \
+    VG_OBJECT(Name, TMsObjectsInCategory)                                   \
+   public:                                                                  \
+    using TMsObjectsInCategory::TMsObjectsInCategory;                       \
   }
 
 MS_OBJECTS_IN_CATEGORY(TMsJobsInCategory, mslJobs);

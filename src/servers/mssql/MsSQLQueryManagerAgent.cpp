@@ -25,8 +25,7 @@ bool IsDetail(int flags) {
 // is not a GUID is refused rather than put into the text.
 QString JobIdLiteral(const QString& jobId) {
   const QUuid id = QUuid::fromString(jobId.trimmed());
-  if (id.isNull())
-    throw EDatabaseError(u"The job identifier \"%1\" is no GUID"_s.arg(jobId));
+  if (id.isNull()) throw EDatabaseError(u"The job identifier \"%1\" is no GUID"_s.arg(jobId));
   return MsQuoteString(id.toString(QUuid::WithoutBraces).toUpper());
 }
 
@@ -51,11 +50,26 @@ void M::GetAgentJobStepsQuery(TMetaDatabase* database, const TMsAgentQueryContex
   b.SetFrom(u"msdb..sysjobsteps s"_s);
   b.AddJoin(jkInner, u"msdb..sysjobs j"_s, u"j.job_id = s.job_id"_s);
   if (IsDetail(flags)) {
-    for (const char* column :
-         {"subsystem", "command", "flags", "cmdexec_success_code", "on_success_action", "on_success_step_id",
-          "on_fail_action", "on_fail_step_id", "server", "database_name", "database_user_name", "retry_attempts",
-          "retry_interval", "os_run_priority", "output_file_name", "last_run_outcome", "last_run_duration",
-          "last_run_retries", "last_run_date", "last_run_time"})
+    for (const char* column : {"subsystem",
+                               "command",
+                               "flags",
+                               "cmdexec_success_code",
+                               "on_success_action",
+                               "on_success_step_id",
+                               "on_fail_action",
+                               "on_fail_step_id",
+                               "server",
+                               "database_name",
+                               "database_user_name",
+                               "retry_attempts",
+                               "retry_interval",
+                               "os_run_priority",
+                               "output_file_name",
+                               "last_run_outcome",
+                               "last_run_duration",
+                               "last_run_retries",
+                               "last_run_date",
+                               "last_run_time"})
       b.AddField(u"s."_s + QLatin1String(column));
     // The proxy's name under an alias of its own: the step's name is "name" already.
     if (q.Is2005()) {
@@ -86,9 +100,15 @@ void M::GetAgentSchedulesQuery(TMetaDatabase* database, const TMsAgentQueryConte
   if (!db) return;
   TMsQueryBuilder q(db);
   auto& b = q.Builder();
-  static const char* const frequency[] = {"freq_type",         "freq_interval",          "freq_subday_type",
-                                          "freq_subday_interval", "freq_relative_interval", "freq_recurrence_factor",
-                                          "active_start_date", "active_end_date",        "active_start_time",
+  static const char* const frequency[] = {"freq_type",
+                                          "freq_interval",
+                                          "freq_subday_type",
+                                          "freq_subday_interval",
+                                          "freq_relative_interval",
+                                          "freq_recurrence_factor",
+                                          "active_start_date",
+                                          "active_end_date",
+                                          "active_start_time",
                                           "active_end_time"};
   const bool is2005 = q.Is2005();
   if (is2005) {
@@ -183,13 +203,17 @@ void M::GetAgentAlertsQuery(TMetaObject* object, TMetaDatabase* database, QStrin
 bool M::BuildAgentListQuery(TVGObjectClass itemClass, TMetaObject* object, TMetaDatabase* database, int,
                             QString& text) const {
   text.clear();
+  // The notifications are read per operator or alert: a refresh over several of them (the server's
+  // whole list) has no query of its own.
+  const bool msdb = dynamic_cast<TMsDataBase*>(database) != nullptr;
   if (itemClass.InheritsFrom(TMsJobNotification::StaticClass())) {
-    if (dynamic_cast<TMsDataBase*>(database) && object) text = GetOperatorJobsQuery(object->GetName());
+    if (msdb && dynamic_cast<TMsOperator*>(object)) text = GetOperatorJobsQuery(object->GetName());
     return true;
   }
   if (itemClass.InheritsFrom(TMsCustomAlertOperatorNotification::StaticClass())) {
-    if (dynamic_cast<TMsDataBase*>(database) && object)
-      text = GetAlertOperatorNotificationsQuery(object->GetName(), dynamic_cast<TMsOperator*>(object) != nullptr);
+    const bool ofOperator = dynamic_cast<TMsOperator*>(object) != nullptr;
+    if (msdb && (ofOperator || dynamic_cast<TMsAlert*>(object)))
+      text = GetAlertOperatorNotificationsQuery(object->GetName(), ofOperator);
     return true;
   }
   if (itemClass.InheritsFrom(TMsOperator::StaticClass())) {

@@ -8,8 +8,8 @@
 #include "Host.h"
 #include "MsSQLAgent.h"
 #include "MsSQLClassManager.h"
-#include "MsSQLDialect.h"
 #include "MsSQLDatabase.h"
+#include "MsSQLDialect.h"
 #include "MsSQLQueryManager.h"
 #include "MsSQLServer.h"
 #include "MsSQLValueClasses.h"
@@ -190,16 +190,17 @@ TEST_F(MsAgentScripts, OperatorWithPagerAndItsAlertNotifications) {
   severe->SetUseNetSend(true);
   Entry<TMsAlertNotification>(op->GetAlertNotifications(), u"Log nearly full"_s);
   const QString script = Definition(op);
-  EXPECT_EQ(script,
-            "EXEC msdb..sp_add_operator \r\n  @name = 'DBA on call',\r\n  @enabled = 0,\r\n"
-            "  @email_address = '',\r\n  @pager_address = 'pager-17@example.com',\r\n"
-            "  @weekday_pager_start_time = 80000,\r\n  @weekday_pager_end_time = 180000,\r\n"
-            "  @saturday_pager_start_time = 0,\r\n  @saturday_pager_end_time = 0,\r\n"
-            "  @sunday_pager_start_time = 0,\r\n  @sunday_pager_end_time = 235959,\r\n"
-            "  @pager_days = 65,\r\n  @netsend_address = 'DBAHOST',\r\n  @category_name = 'Night''s shift'\r\nGO"
-            "\r\n\r\n"
-            "EXEC msdb..sp_add_notification @alert_name = 'Severity 017',\r\n"
-            "  @operator_name = 'DBA on call',\r\n  @notification_method = 5\r\nGO");
+  EXPECT_EQ(
+      script,
+      "EXEC msdb..sp_add_operator \r\n  @name = 'DBA on call',\r\n  @enabled = 0,\r\n"
+      "  @email_address = '',\r\n  @pager_address = 'pager-17@example.com',\r\n"
+      "  @weekday_pager_start_time = 80000,\r\n  @weekday_pager_end_time = 180000,\r\n"
+      "  @saturday_pager_start_time = 0,\r\n  @saturday_pager_end_time = 0,\r\n"
+      "  @sunday_pager_start_time = 0,\r\n  @sunday_pager_end_time = 235959,\r\n"
+      "  @pager_days = 65,\r\n  @netsend_address = 'DBAHOST',\r\n  @category_name = 'Night''s shift'\r\nGO"
+      "\r\n\r\n"
+      "EXEC msdb..sp_add_notification @alert_name = 'Severity 017',\r\n"
+      "  @operator_name = 'DBA on call',\r\n  @notification_method = 5\r\nGO");
   EXPECT_EQ(Classified(script), (QStringList{"EXEC", "EXEC"}));
 }
 
@@ -213,8 +214,9 @@ TEST_F(MsAgentScripts, ChangesAndRenamesUpdateWithTheLoadedName) {
             "  @netsend_address = '',\r\n  @category_name = NULL\r\nGO");
   op->SetObjectName(u"Night's watch"_s);
   const QString renamed = Apply(op);
-  EXPECT_TRUE(renamed.startsWith(u"EXEC msdb..sp_update_operator \r\n  @new_name = 'Night''s watch',\r\n"
-                                 u"  @name = 'Night',"_s))
+  EXPECT_TRUE(
+      renamed.startsWith(u"EXEC msdb..sp_update_operator \r\n  @new_name = 'Night''s watch',\r\n"
+                         u"  @name = 'Night',"_s))
       << renamed.toStdString();
   EXPECT_EQ(renamed.count(u"sp_update_operator"_s), 1) << renamed.toStdString();
   EXPECT_EQ(Classified(renamed), QStringList{"EXEC"});
@@ -225,7 +227,8 @@ TEST_F(MsAgentScripts, ChangesAndRenamesUpdateWithTheLoadedName) {
   Existing(alert);
   alert->SetObjectName(u"Severity 017"_s);
   const QString alertRename = Apply(alert);
-  EXPECT_TRUE(alertRename.startsWith(u"EXEC msdb..sp_update_alert \r\n  @new_name = 'Severity 017',@name = 'Sev 17',"_s))
+  EXPECT_TRUE(alertRename.startsWith(
+      u"EXEC msdb..sp_update_alert \r\n  @new_name = 'Severity 017',@name = 'Sev 17',"_s))
       << alertRename.toStdString();
   EXPECT_EQ(alertRename.count(u"sp_update_alert"_s), 1) << alertRename.toStdString();
   EXPECT_EQ(Classified(alertRename), QStringList{"EXEC"});
@@ -290,12 +293,13 @@ TEST_F(MsAgentScripts, PerformanceConditionsSplitIntoTheirParts) {
     int Comparison;
     const char* Value;
   };
-  for (const TCase& c : {TCase{"SQLServer:Buffer Manager|Page life expectancy||<|300", "SQLServer:Buffer Manager",
-                               "Page life expectancy", "", TMsAlert::pcLess, "300"},
-                         TCase{"O|C|I|=|1", "O", "C", "I", TMsAlert::pcEqual, "1"},
-                         // An unknown comparison keeps the one before.
-                         TCase{"O|C|I|>=|7", "O", "C", "I", TMsAlert::pcEqual, "7"},
-                         TCase{"Only an object", "Only an object", "", "", TMsAlert::pcEqual, ""}}) {
+  for (const TCase& c :
+       {TCase{"SQLServer:Buffer Manager|Page life expectancy||<|300", "SQLServer:Buffer Manager",
+              "Page life expectancy", "", TMsAlert::pcLess, "300"},
+        TCase{"O|C|I|=|1", "O", "C", "I", TMsAlert::pcEqual, "1"},
+        // An unknown comparison keeps the one before.
+        TCase{"O|C|I|>=|7", "O", "C", "I", TMsAlert::pcEqual, "7"},
+        TCase{"Only an object", "Only an object", "", "", TMsAlert::pcEqual, ""}}) {
     alert->LoadPerformanceCondition(QString::fromUtf8(c.Text));
     EXPECT_EQ(alert->GetPerformanceObject(), c.Object) << c.Text;
     EXPECT_EQ(alert->GetPerformanceCounter(), c.Counter) << c.Text;
@@ -321,23 +325,26 @@ TEST_F(MsAgentScripts, NotificationsAddUpdateOrDelete) {
   EXPECT_EQ(Apply(entry), "");
   entry->SetUseEmail(true);
   EXPECT_TRUE(entry->IsMember());
-  EXPECT_EQ(Apply(entry),
-            "EXEC msdb..sp_add_notification @alert_name = 'Severity 017',\r\n  @operator_name = 'O''Brien',\r\n"
-            "  @notification_method = 1\r\nGO");
+  EXPECT_EQ(
+      Apply(entry),
+      "EXEC msdb..sp_add_notification @alert_name = 'Severity 017',\r\n  @operator_name = 'O''Brien',\r\n"
+      "  @notification_method = 1\r\nGO");
   // Read with e-mail: a change of method updates it.
   Existing(entry);
   EXPECT_TRUE(entry->GetWasNotified());
   entry->SetUsePager(true);
-  EXPECT_EQ(Apply(entry),
-            "EXEC msdb..sp_update_notification @alert_name = 'Severity 017',\r\n  @operator_name = 'O''Brien',\r\n"
-            "  @notification_method = 3\r\nGO");
+  EXPECT_EQ(
+      Apply(entry),
+      "EXEC msdb..sp_update_notification @alert_name = 'Severity 017',\r\n  @operator_name = 'O''Brien',\r\n"
+      "  @notification_method = 3\r\nGO");
   // Every method cleared: the link goes.
   entry->SetUseEmail(false);
   entry->SetUsePager(false);
   EXPECT_FALSE(entry->IsMember());
   const QString deleted = Apply(entry);
   EXPECT_EQ(deleted,
-            "EXEC msdb..sp_delete_notification @alert_name = 'Severity 017',\r\n  @operator_name = 'O''Brien'\r\nGO");
+            "EXEC msdb..sp_delete_notification @alert_name = 'Severity 017',\r\n  @operator_name = "
+            "'O''Brien'\r\nGO");
   EXPECT_EQ(Classified(deleted), QStringList{"EXEC"});
 
   // From the alert's side the entry names the operator.
@@ -487,20 +494,24 @@ TEST_F(MsAgentQueries, CategoriesStepsAndSchedulesOf2008) {
             steps + u" WHERE (j.name = N'Nightly O''Brien') AND (s.step_name = N'Step ''one''')"_s);
   const QString detailed = Steps(kJob, 1);
   EXPECT_TRUE(detailed.contains(u"s.last_run_time, p.name AS proxy_name FROM"_s)) << detailed.toStdString();
-  EXPECT_TRUE(detailed.contains(u"LEFT OUTER JOIN msdb..sysproxies p ON p.proxy_id = s.proxy_id"_s)) << detailed.toStdString();
+  EXPECT_TRUE(detailed.contains(u"LEFT OUTER JOIN msdb..sysproxies p ON p.proxy_id = s.proxy_id"_s))
+      << detailed.toStdString();
 
   const QString schedules = u"SELECT s.schedule_id AS oid, s.name AS name, s.enabled"_s;
   EXPECT_EQ(Schedules(kServer, 0, false), schedules + u" FROM msdb..sysschedules s ORDER BY s.name"_s);
   const QString ofJob =
-      schedules + u", j.name AS contname, js.next_run_date, js.next_run_time FROM msdb..sysschedules s INNER "
-                  u"JOIN msdb..sysjobschedules js ON js.schedule_id = s.schedule_id INNER JOIN msdb..sysjobs j ON "
-                  u"j.job_id = js.job_id"_s;
+      schedules +
+      u", j.name AS contname, js.next_run_date, js.next_run_time FROM msdb..sysschedules s INNER "
+      u"JOIN msdb..sysjobschedules js ON js.schedule_id = s.schedule_id INNER JOIN msdb..sysjobs j ON "
+      u"j.job_id = js.job_id"_s;
   EXPECT_EQ(Schedules(kJob, 0, true),
             ofJob + u" WHERE (js.job_id = '3F2504E0-4F89-11D3-9A0C-0305E82C3301') ORDER BY s.name"_s);
   // The job condition brings its join even when the schedules are not asked as the job's.
   EXPECT_EQ(Schedules(kJob, 0, false), Schedules(kJob, 0, true));
-  EXPECT_EQ(Schedules(kSchedule, 0, false), schedules + u" FROM msdb..sysschedules s WHERE (s.schedule_id = 12)"_s);
-  EXPECT_TRUE(Schedules(kServer, 1, false).contains(u"s.active_end_time, s.date_created, s.date_modified FROM"_s));
+  EXPECT_EQ(Schedules(kSchedule, 0, false),
+            schedules + u" FROM msdb..sysschedules s WHERE (s.schedule_id = 12)"_s);
+  EXPECT_TRUE(
+      Schedules(kServer, 1, false).contains(u"s.active_end_time, s.date_created, s.date_modified FROM"_s));
 
   // Something other than a GUID never reaches the text.
   TMsAgentQueryContext hostile = kJob;
@@ -515,13 +526,15 @@ TEST_F(MsAgentQueries, StepsAndSchedulesOf2000) {
             "msdb..sysjobs j ON j.job_id = s.job_id WHERE (j.name = N'Nightly O''Brien') ORDER BY s.step_id");
   EXPECT_FALSE(Steps(kJob, 1).contains(u"sysproxies"_s));
   const QString schedules =
-      u"SELECT s.schedule_id AS oid, s.name AS name, j.name AS ContName, s.enabled FROM msdb..sysjobschedules s "
+      u"SELECT s.schedule_id AS oid, s.name AS name, j.name AS ContName, s.enabled FROM "
+      u"msdb..sysjobschedules s "
       u"LEFT OUTER JOIN msdb..sysjobs j ON j.job_id = s.job_id"_s;
   EXPECT_EQ(Schedules(kServer, 0, false), schedules + u" ORDER BY j.name, s.name"_s);
   EXPECT_EQ(Schedules(kJob, 0, true),
             schedules + u" WHERE (s.job_id = '3F2504E0-4F89-11D3-9A0C-0305E82C3301') ORDER BY s.name"_s);
-  EXPECT_TRUE(Schedules(kServer, 1, false).contains(u"s.active_end_time, s.next_run_date, s.next_run_time, "
-                                                    u"s.date_created FROM"_s));
+  EXPECT_TRUE(Schedules(kServer, 1, false)
+                  .contains(u"s.active_end_time, s.next_run_date, s.next_run_time, "
+                            u"s.date_created FROM"_s));
 }
 
 TEST_F(MsAgentQueries, EverySelectParses) {
