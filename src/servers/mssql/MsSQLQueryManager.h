@@ -577,6 +577,10 @@ class TMsQueryManager : public TDBACoreQueryManager {
     // with details the frequency and active-period columns.
     void GetAgentSchedulesQuery(TMetaDatabase* database, const TMsAgentQueryContext& context, int flags,
                                 bool jobSchedules, QString& text) const;
+    // The schedules of a job with their next run, without details: empty when the refreshed object
+    // is itself one of those schedule members.
+    void GetAgentScheduleMembersQuery(TMetaDatabase* database, const TMsAgentQueryContext& context,
+                                      bool objectIsMember, QString& text) const;
     // The operators ("EXEC msdb..sp_help_operator", one with @operator_name), the categories
     // ("oid", "name", "category_class", "category_type" of msdb..syscategories) and the alerts
     // ("EXEC msdb..sp_help_alert", one with @alert_name), each for the server or the object.

@@ -159,6 +159,13 @@ void M::GetAgentSchedulesQuery(TMetaDatabase* database, const TMsAgentQueryConte
   text = q.GetSQL();
 }
 
+void M::GetAgentScheduleMembersQuery(TMetaDatabase* database, const TMsAgentQueryContext& context,
+                                     bool objectIsMember, QString& text) const {
+  text.clear();
+  if (objectIsMember) return;
+  GetAgentSchedulesQuery(database, context, 2, true, text);
+}
+
 void M::GetAgentOperatorsQuery(TMetaObject* object, TMetaDatabase* database, QString& text) const {
   text.clear();
   if (!dynamic_cast<TMsDataBase*>(database)) return;

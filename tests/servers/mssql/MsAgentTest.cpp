@@ -278,6 +278,10 @@ TEST_F(MsAgentScripts, EventAndPerformanceAlerts) {
             "  @event_description_keyword = '',\r\n  @job_name = '',\r\n"
             "  @performance_condition = 'SQLServer:Databases|Percent Log Used|O''Brien''s db|>|90',\r\n"
             "  @category_name = NULL\r\nGO");
+  // A kind the scripts cannot state (a WMI event alert, type 3 in msdb) is refused, not scripted as
+  // an event alert without its query.
+  performance->SetAlertType(2);
+  EXPECT_THROW(Definition(performance), EDatabaseError);
   // Any other caption selects the event alert.
   performance->SetAlertTypeAsString(u"WMI"_s);
   EXPECT_EQ(performance->GetAlertType(), TMsAlert::atEvent);
@@ -512,6 +516,13 @@ TEST_F(MsAgentQueries, CategoriesStepsAndSchedulesOf2008) {
             schedules + u" FROM msdb..sysschedules s WHERE (s.schedule_id = 12)"_s);
   EXPECT_TRUE(
       Schedules(kServer, 1, false).contains(u"s.active_end_time, s.date_created, s.date_modified FROM"_s));
+
+  // A job's schedule members: its schedules without details; nothing for a member itself.
+  QString members;
+  GetMsQueryManager()->GetAgentScheduleMembersQuery(Db, kJob, false, members);
+  EXPECT_EQ(members.simplified(), Schedules(kJob, 0, true));
+  GetMsQueryManager()->GetAgentScheduleMembersQuery(Db, kJob, true, members);
+  EXPECT_EQ(members, "");
 
   // Something other than a GUID never reaches the text.
   TMsAgentQueryContext hostile = kJob;
