@@ -480,6 +480,16 @@ void TMsOperator::GetRecreateScript(QString& text) {
   text = GetScript(false);
 }
 
+void TMsOperator::GetAlterScript(QString& text) {
+  // Saving a rename wrote the update already (the apply script takes the rename out of the changes
+  // before it asks for this one).
+  if (!IsNew() && !IsRenamed() && GetName() != GetLoadedName()) {
+    text.clear();
+    return;
+  }
+  text = GetScript(false);
+}
+
 void TMsOperator::GetDropScript(QString& text, bool) {
   text.clear();
   MsAppendStatement(text, u"EXEC msdb..sp_delete_operator @name = %1"_s.arg(MsQuoteString(GetName())));
@@ -722,6 +732,16 @@ void TMsAlert::GetRecreateScript(QString& text) {
   text = GetScript(false);
 }
 
+void TMsAlert::GetAlterScript(QString& text) {
+  // Saving a rename wrote the update already (the apply script takes the rename out of the changes
+  // before it asks for this one).
+  if (!IsNew() && !IsRenamed() && GetName() != GetLoadedName()) {
+    text.clear();
+    return;
+  }
+  text = GetScript(false);
+}
+
 void TMsAlert::GetDropScript(QString& text, bool) {
   text.clear();
   MsAppendStatement(text, u"EXEC msdb..sp_delete_alert @name = %1"_s.arg(MsQuoteString(GetName())));
@@ -856,6 +876,13 @@ void TMsCategory::GetRenameScript(QString& text) {
   MsAppendStatement(text, u"EXEC msdb..sp_update_category %1, %2, %3"_s.arg(
                               MsQuoteString(GetCategoryClassSQL()), MsQuoteString(GetLoadedName()),
                               MsQuoteString(GetName())));
+}
+
+void TMsCategory::GetAlterPropertyScript(TModifyItem*, QString& text) {
+  text.clear();
+  throw EDatabaseError(
+      u"Category \"%1\": the Agent can rename a category but not change its class or type; "
+      u"drop it and create it again"_s.arg(GetName()));
 }
 
 void TMsCategory::GetDropScript(QString& text, bool) {

@@ -291,12 +291,13 @@ class TMsOperator : public TMetaObject, public IMsCategorizedObject {
   void GetDefinition(QString& text) override;
   // sp_update_operator with every setting (and @new_name first for a rename).
   void GetRecreateScript(QString& text) override;
+  // The Agent changes the object in place: a change or a rename is one update of every setting
+  // (the rename's update carries the changes made with it), never a drop and create.
   void GetRenameScript(QString& text) override { GetRecreateScript(text); }
+  void GetAlterScript(QString& text) override;
   void GetDropScript(QString& text, bool cascade) override;
   void GetOwnerStatement(QString& text) override { text.clear(); }
   void GetCommentStatement(QString& text) override { text.clear(); }
-  bool NeedsRecreate() override { return true; }
-  bool RecreateOnRename() override { return true; }
   bool SupportsDependencies() override { return false; }
   int GetImageIndex() override { return FEnabled ? 180 : 181; }
   void Assign(TObject* source) override;
@@ -417,12 +418,13 @@ class TMsAlert : public TMetaObject, public IMsCategorizedObject {
   void LoadFromQuery(TEngQuery* query, int flags) override;
   void GetDefinition(QString& text) override;
   void GetRecreateScript(QString& text) override;
+  // The Agent changes the object in place: a change or a rename is one update of every setting
+  // (the rename's update carries the changes made with it), never a drop and create.
   void GetRenameScript(QString& text) override { GetRecreateScript(text); }
+  void GetAlterScript(QString& text) override;
   void GetDropScript(QString& text, bool cascade) override;
   void GetOwnerStatement(QString& text) override { text.clear(); }
   void GetCommentStatement(QString& text) override { text.clear(); }
-  bool NeedsRecreate() override { return true; }
-  bool RecreateOnRename() override { return true; }
   bool SupportsDependencies() override { return false; }
   int GetImageIndex() override { return FEnabled ? 182 : 183; }
   void Assign(TObject* source) override;
@@ -550,6 +552,9 @@ class TMsCategory : public TMetaObject {
   void LoadFromQuery(TEngQuery* query, int flags) override;
   void GetDefinition(QString& text) override;
   void GetRenameScript(QString& text) override;
+  // msdb renames a category but has no way to change its class or type: such a change of an
+  // existing category is refused rather than saved as nothing.
+  void GetAlterPropertyScript(TModifyItem* item, QString& text) override;
   void GetDropScript(QString& text, bool cascade) override;
   void GetOwnerStatement(QString& text) override { text.clear(); }
   void GetCommentStatement(QString& text) override { text.clear(); }

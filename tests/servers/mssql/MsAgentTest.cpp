@@ -219,6 +219,12 @@ TEST_F(MsAgentScripts, ChangesAndRenamesUpdateWithTheLoadedName) {
                          u"  @name = 'Night',"_s))
       << renamed.toStdString();
   EXPECT_EQ(renamed.count(u"sp_update_operator"_s), 1) << renamed.toStdString();
+  EXPECT_TRUE(renamed.contains(u"@email_address = 'night@example.com'"_s)) << renamed.toStdString();
+  // An update in place: no drop and create that would need a kept definition.
+  EXPECT_FALSE(op->IsRecreatePending());
+  QString alter;
+  op->GetAlterScript(alter);
+  EXPECT_EQ(alter, renamed);
   EXPECT_EQ(Classified(renamed), QStringList{"EXEC"});
 
   // An alert rename: @new_name first, @name the old name, one statement.
@@ -383,6 +389,10 @@ TEST_F(MsAgentScripts, CategoriesOfEachClassAndType) {
   auto* renamed = Existing(Make<TMsCategory>(u"Old"_s));
   renamed->SetObjectName(u"New's"_s);
   EXPECT_EQ(Apply(renamed), "EXEC msdb..sp_update_category 'JOB', 'Old', 'New''s'\r\nGO");
+  // A type or class change has no procedure: refused, not saved as nothing.
+  auto* retyped = Existing(Make<TMsCategory>(u"Local jobs"_s));
+  retyped->SetCategoryType(TMsCategory::ctMultiServer);
+  EXPECT_THROW(Apply(retyped), EDatabaseError);
 
   // A copy has a class of its own.
   auto* source = Make<TMsCategory>(u"Alerts"_s);
