@@ -1108,6 +1108,8 @@ void M::BuildObjectListQuery(TVGObjectClass itemClass, TMetaObject* object, TMet
     GetDatabasePermissionsQuery(object, database, text);
     return;
   }
+  // The Agent's operators, categories, alerts and notifications.
+  if (BuildAgentListQuery(itemClass, object, database, flags, text)) return;
   // Keys, certificates and their encryptions, credentials and CLR DDL triggers.
   if (BuildKeyListQuery(itemClass, object, database, flags, text)) return;
   // The available permissions are read by their lists, not by the loader.

@@ -70,6 +70,17 @@ class TMsSelectQueryBuilder : public TSelectQueryBuilder {
 // The refresh flag that asks for the detail columns.
 constexpr int kMsDetailsFlag = 1;
 
+// What an Agent query of jobs, steps or schedules is asked for: the server's (level 0), one job's
+// (level 1: its name and its identifier, a GUID with or without braces) or one item's (level 2:
+// the job, and the step's name or the schedule's id).
+struct TMsAgentQueryContext {
+  int Level = 0;
+  QString JobName;
+  QString JobId;
+  QString ItemName;
+  qint64 ItemId = 0;
+};
+
 class TMsQueryBuilder {
  public:
   // Raises for a null database.
@@ -650,6 +661,33 @@ class TMsQueryManager : public TDBACoreQueryManager {
     // The query of the item class when it is a credential or one of the kinds above (true).
     bool BuildLinkedServerListQuery(TVGObjectClass itemClass, TMetaObject* object, TMetaDatabase* database,
                                     int flags, QString& text) const;
+    // --- The SQL Server Agent in msdb (MsSQLQueryManagerAgent.cpp). Names reach the texts as
+    // Unicode literals with quotes doubled; a job's identifier must be a GUID.
+    // The jobs: "EXEC msdb..sp_help_job", for one job with @job_name and @job_aspect = 'JOB'.
+    QString GetAgentJobsQuery(const TMsAgentQueryContext& context) const;
+    // The steps of every job, of one job or one step: "step_id", "name", "ContName" (the job); with
+    // details the step's settings and from 2005 its proxy as "proxy_name".
+    void GetAgentJobStepsQuery(TMetaDatabase* database, const TMsAgentQueryContext& context, int flags,
+                               QString& text) const;
+    // The schedules of the server, of one job or one schedule: "oid", "name", "enabled"; a job's
+    // schedules (jobSchedules, or a job context) with "contname", "next_run_date", "next_run_time";
+    // with details the frequency and active-period columns.
+    void GetAgentSchedulesQuery(TMetaDatabase* database, const TMsAgentQueryContext& context, int flags,
+                                bool jobSchedules, QString& text) const;
+    // The schedules of a job with their next run, without details: empty when the refreshed object
+    // is itself one of those schedule members.
+    void GetAgentScheduleMembersQuery(TMetaDatabase* database, const TMsAgentQueryContext& context,
+                                      bool objectIsMember, QString& text) const;
+    // The operators ("EXEC msdb..sp_help_operator", one with @operator_name), the categories
+    // ("oid", "name", "category_class", "category_type" of msdb..syscategories) and the alerts
+    // ("EXEC msdb..sp_help_alert", one with @alert_name), each for the server or the object.
+    void GetAgentOperatorsQuery(TMetaObject* object, TMetaDatabase* database, QString& text) const;
+    void GetAgentCategoriesQuery(TMetaObject* object, TMetaDatabase* database, QString& text) const;
+    void GetAgentAlertsQuery(TMetaObject* object, TMetaDatabase* database, QString& text) const;
+    // The list query of the Agent's operators, categories, alerts and notifications (true), else
+    // false.
+    bool BuildAgentListQuery(TVGObjectClass itemClass, TMetaObject* object, TMetaDatabase* database, int flags,
+                             QString& text) const;
   };
   VG_QUERY_MANAGER(TMsQueryManager, TDBACoreQueryManager)
 };

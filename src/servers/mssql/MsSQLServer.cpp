@@ -1,6 +1,7 @@
 #include "MsSQLServer.h"
 
 #include "DBACoreClassManager.h"
+#include "MsSQLAgent.h"
 #include "MsSQLDatabase.h"
 #include "MsSQLHost.h"
 #include "MsSQLLinkedServers.h"
@@ -114,6 +115,7 @@ void TMsServer::TClassMethods::GetChildClasses(TVGClassList& classes, int server
 
 TMsServer::TMsServer(TVGObject* parent) : TMetaServer(parent) {
   MsRegisterLinkedServerLists();
+  MsRegisterAgentClasses();
   FAvailableServerPermissions = MakeOwned<TMsSQL2005AvailableServerPermissions>(this);
   FMasterDatabase = MakeOwned<TMsMasterDatabase>(this);
   FMasterDatabase->SetObjectName(QStringLiteral("master"));
