@@ -188,7 +188,7 @@ QString TOraMethod::GetParameterText() {
   if (FKind == mkOraOrderFunction) {
     TOraObjType* type = GetObjType();
     text = QStringLiteral("C ") + (type ? QualifiedQuotedName(type) : QString());
-  } else {
+  } else if (FKind != mkOraMapFunction) {  // a map function declares none, whatever its list holds
     QStringList parameters;
     for (int i = 0; i < GetParameterCount(); ++i) {
       TMetaParameter* parameter = GetParameter(i);

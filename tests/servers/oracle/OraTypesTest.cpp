@@ -221,6 +221,10 @@ TEST_F(OraTypes, NewTypeWithMethods) {
   EXPECT_FALSE(cmp->GetParameterList()->CanAcceptItems());
   cmp->SetKind(mkOraMapFunction);
   EXPECT_FALSE(cmp->GetParameterList()->CanAcceptItems());
+  // A member function turned map function keeps no parameter in its declaration.
+  f->SetKind(mkOraMapFunction);
+  EXPECT_EQ(f->GetDeclaration().toStdString(), "MAP MEMBER FUNCTION F RETURN NUMBER");
+  f->SetKind(mkOraMemberFunction);
   cmp->SetKind(mkOraStaticFunction);
   EXPECT_TRUE(cmp->GetParameterList()->CanAcceptItems());
   cmp->SetKind(mkOraOrderFunction);
