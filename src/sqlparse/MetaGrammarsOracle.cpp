@@ -2,7 +2,9 @@
 // TABLE OF) and type bodies, as the catalog keeps their source ("PACKAGE p AUTHID ... AS ...") or
 // as a CREATE [OR REPLACE] statement writes them. A schema-qualified or quoted name is one terminal,
 // written as in the text. What follows the head's AS or IS, and an object type's attribute block,
-// are each one rule taken whole.
+// are each one rule taken whole. A collection's element type may be followed only by NOT NULL and
+// [NOT] PERSISTABLE; the head clauses a reader does not rebuild (SHARING, ACCESSIBLE BY, DEFAULT
+// COLLATION, PERSISTABLE) are each an <other_head_clause>.
 
 #include "MetaReader.h"
 
@@ -98,20 +100,62 @@ class TOraHeadReader : public TMetaReader {
   // Everything from the AS or IS that ends the head.
   void Declarations() {
     // The other clauses of a head, kept as written.
+    // A package's invoker rights may stand among them, in any order.
     while (!AtEnd() && !Is("AS") && !Is("IS")) {
-      if (Is("ACCESSIBLE") && IsAhead(1, "BY")) {
+      if (FHead == TOraHead::Package && Is("AUTHID"))
+        InvokerRights();
+      else if (!OtherHeadClause())
+        Fail(QStringLiteral("AS or IS"));
+    }
+    if (!AtEnd()) Rest("declarations", true);
+  }
+
+  // SHARING = ..., ACCESSIBLE BY (...) and DEFAULT COLLATION ..., each one rule kept as written, so
+  // a reader that rebuilds the head from its parts can tell that it has words it would lose.
+  bool OtherHeadClause() {
+    if (Is("ACCESSIBLE") && IsAhead(1, "BY")) {
+      Rule("other_head_clause", [this] {
         Take();
         Take();
         Balanced();
-      } else if ((Is("SHARING") && IsAhead(1, "=")) || (Is("DEFAULT") && IsAhead(1, "COLLATION"))) {
+      });
+    } else if ((Is("SHARING") && IsAhead(1, "=")) || (Is("DEFAULT") && IsAhead(1, "COLLATION"))) {
+      Rule("other_head_clause", [this] {
         Take();
         Take();
         Take();
-      } else {
-        Fail(QStringLiteral("AS or IS"));
-      }
+      });
+    } else {
+      return false;
     }
-    if (!AtEnd()) Rest("declarations", true);
+    return true;
+  }
+
+  // [NOT] PERSISTABLE, kept as written.
+  bool PersistableClause() {
+    if (Is("PERSISTABLE")) {
+      Rule("other_head_clause", [this] { Take(); });
+    } else if (Is("NOT") && IsAhead(1, "PERSISTABLE")) {
+      Rule("other_head_clause", [this] {
+        Take();
+        Take();
+      });
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  // The element type of a collection, then what may follow it: [NOT NULL] [[NOT] PERSISTABLE].
+  void ElementType() {
+    DataType();
+    if (Is("NOT") && IsAhead(1, "NULL"))
+      Rule("not_null_clause", [this] {
+        Take();
+        Take();
+      });
+    PersistableClause();
+    if (!AtEnd()) Fail(QStringLiteral("NOT NULL, NOT PERSISTABLE or the end of the type"));
   }
 
   void AsOrIs() {
@@ -139,19 +183,10 @@ class TOraHeadReader : public TMetaReader {
     }
     // The clauses between the name and the kind, in any order, each kept as written.
     while (!AtEnd()) {
-      if (Is("AUTHID")) {
+      if (Is("AUTHID"))
         InvokerRights();
-      } else if (Is("ACCESSIBLE") && IsAhead(1, "BY")) {
-        Take();
-        Take();
-        Balanced();
-      } else if ((Is("SHARING") && IsAhead(1, "=")) || (Is("DEFAULT") && IsAhead(1, "COLLATION"))) {
-        Take();
-        Take();
-        Take();
-      } else {
+      else if (!OtherHeadClause())
         break;
-      }
     }
     Rule("type_kind", [this] {
       if (Is("UNDER")) {
@@ -176,13 +211,13 @@ class TOraHeadReader : public TMetaReader {
             Rule("limit", [this] { Take(); });
             Expect(")");
             Expect("OF");
-            DataType();
+            ElementType();
           });
         } else if (Is("TABLE")) {
           Rule("nested_table_clause", [this] {
             Take();
             Expect("OF");
-            DataType();
+            ElementType();
           });
         } else {
           Fail(QStringLiteral("OBJECT, VARRAY or TABLE"));
@@ -191,7 +226,6 @@ class TOraHeadReader : public TMetaReader {
     });
     // The attributes and methods, unless the caller cut them out.
     if (IsSymbol("(")) Rule("element_spec", [this] { Balanced(); });
-    if (Is("NOT") && IsAhead(1, "NULL")) OptionalWords({"NOT", "NULL"});
     while (!AtEnd()) {
       if (Is("FINAL") || (Is("NOT") && IsAhead(1, "FINAL"))) {
         Rule("final_clause", [this] {
@@ -203,12 +237,7 @@ class TOraHeadReader : public TMetaReader {
           Optional("NOT");
           Take();
         });
-      } else if (Is("NOT") && IsAhead(1, "PERSISTABLE")) {
-        Take();
-        Take();
-      } else if (Is("PERSISTABLE")) {
-        Take();
-      } else {
+      } else if (!PersistableClause()) {
         Fail(QStringLiteral("FINAL, INSTANTIABLE or the end of the type"));
       }
     }

@@ -360,7 +360,16 @@ TEST(MetaGrammarsTest, OracleHeads) {
        {{"<varray_or_varying_array_keyword>", "VARYING"}, {"<limit>", "5"}}},
       {"OBJECT_TYPE",
        "TYPE addrs_t AS TABLE OF hr.addr_t NOT NULL",
-       {{"<nested_table_clause>", "TABLE"}, {"<datatype>", "hr.addr_t"}, {"<limit>", ""}}},
+       {{"<nested_table_clause>", "TABLE"},
+        {"<datatype>", "hr.addr_t"},
+        {"<not_null_clause>", "NOT"},
+        {"<limit>", ""}}},
+      {"OBJECT_TYPE",
+       "TYPE strict_t AS VARRAY(5) OF VARCHAR2(30) NOT NULL NOT PERSISTABLE;",
+       {{"<datatype>", "VARCHAR2"}, {"<not_null_clause>", "NOT"}, {"<other_head_clause>", "NOT"}}},
+      {"OBJECT_TYPE",
+       "TYPE loose_t AS TABLE OF NUMBER",
+       {{"<not_null_clause>", ""}, {"<other_head_clause>", ""}}},
       {"OBJECT_TYPE",
        "TYPE stamps_t AS TABLE OF TIMESTAMP(6) WITH LOCAL TIME ZONE",
        {{"<datatype>", "TIMESTAMP"}}},
@@ -368,8 +377,25 @@ TEST(MetaGrammarsTest, OracleHeads) {
       {"OBJECT_TYPE",
        "TYPE api_t SHARING = METADATA ACCESSIBLE BY (PACKAGE api, TYPE x) AUTHID CURRENT_USER "
        "DEFAULT COLLATION USING_NLS_COMP AS OBJECT (a NUMBER)",
-       {{"<type_name>", "api_t"}, {"<invoker_rights_clause>", "AUTHID"}, {"<object_type_clause>", "OBJECT"}}},
+       {{"<type_name>", "api_t"},
+        {"<invoker_rights_clause>", "AUTHID"},
+        {"<other_head_clause>", "SHARING"},
+        {"<object_type_clause>", "OBJECT"}}},
+      {"PACKAGE",
+       "PACKAGE api ACCESSIBLE BY (PACKAGE caller) AUTHID CURRENT_USER AS END;",
+       {{"<other_head_clause>", "ACCESSIBLE"}, {"<invoker_rights_clause>", "AUTHID"}}},
   });
+  // Words the heads have no rule for are refused, never read past.
+  for (const auto& [grammar, text] : std::vector<std::pair<const char*, QString>>{
+           {"OBJECT_TYPE", "TYPE t AS VARRAY(5) OF VARCHAR2(30) NOT NULL DEFAULT 'x'"},
+           {"OBJECT_TYPE", "TYPE t AS VARRAY(5) OF VARCHAR2(30) NOT NULL NOT NULL"},
+           {"OBJECT_TYPE", "TYPE t AS TABLE OF NUMBER NOT FINAL"},
+           {"OBJECT_TYPE", "TYPE t AS OBJECT (a NUMBER) NOT NULL"},
+           {"PACKAGE", "PACKAGE p WRAPPED AS END;"},
+       }) {
+    SCOPED_TRACE(text.toStdString());
+    EXPECT_THROW(ParseWith(grammar, text), EMetaTextError);
+  }
   // The reduction text of a data type: its terminals joined by blanks, as the type readers take it.
   class TTypeReader : public TMetaTextAnalyser {
    public:

@@ -109,6 +109,16 @@ bool TOraPackageMethods::IsShown() {
   return database && database->IsOracle9();
 }
 
+bool TOraPackageMethods::CanAcceptItems() {
+  auto* package = dynamic_cast<TOraPackage*>(GetOwnerObject());
+  return package && package->IsNew() && TMetaObjectList::CanAcceptItems();
+}
+
+bool TOraPackageMethodParameters::CanAcceptItems() {
+  auto* method = dynamic_cast<TOraPackageMethod*>(GetOwnerObject());
+  return method && method->IsNew() && TOraParameters::CanAcceptItems();
+}
+
 QString TOraPackageMethods::GetDeclarations() {
   QStringList lines;
   for (int i = 0; i < GetCount(); ++i) {
@@ -210,8 +220,9 @@ void TOraPackage::LoadFromQuery(TEngQuery* query, int flags) {
   if (!IsValid()) return;
   const QString source = StoredBody();
   std::unique_ptr<TOraPackageParser> parser = TOraParserFactory::CreatePackageParser(this);
-  // The head is rebuilt only from a head the grammar read whole, and only when AS or IS cut it.
-  if (!parser->Parse(source) || parser->Body == source) return;
+  // The head is rebuilt only from a head the grammar read whole, with no clause the definition
+  // does not write (ACCESSIBLE BY, SHARING, ...), and only when AS or IS cut it.
+  if (!parser->Parse(source) || !parser->OtherClauses.isEmpty() || parser->Body == source) return;
   FInvokerRights = parser->InvokerRightsCurrentUser ? 1 : 0;
   FSourceMode = false;
   SetBodyValue(parser->Body);
@@ -302,7 +313,7 @@ void TOraPackageBody::LoadFromQuery(TEngQuery* query, int flags) {
   if (!IsValid()) return;
   const QString source = StoredBody();
   std::unique_ptr<TOraPackageBodyParser> parser = TOraParserFactory::CreatePackageBodyParser(this);
-  if (!parser->Parse(source) || parser->Body == source) return;
+  if (!parser->Parse(source) || !parser->OtherClauses.isEmpty() || parser->Body == source) return;
   FSourceMode = false;
   SetBodyValue(parser->Body);
 }

@@ -48,6 +48,8 @@ class TOraPackageMethods : public TMetaObjectList {
   // servers does not tell a package's routines apart).
   bool IsShown();
   int GetOptions() override { return IsShown() ? TMetaObjectList::GetOptions() : 0; }
+  // A loaded package changes through its text: new methods only while the package is new.
+  bool CanAcceptItems() override;
   // Every method's declaration followed by the terminator, one per line.
   QString GetDeclarations();
 };

@@ -40,6 +40,7 @@ TMetaDatabase* TCommonParser::GetDatabase() const {
 }
 
 bool TCommonParser::Parse(const QString& text) {
+  OtherClauses.clear();
   Reset();
   QString grammarName;
   GetGrammarName(grammarName);
@@ -64,6 +65,7 @@ void TCommonParser::Visit(const TMetaReduction* reduction) {
   for (const TMetaToken& token : reduction->Tokens())
     if (!token.IsTerminal()) Visit(token.Reduction.get());
   FCurrent = reduction;
+  if (IsCurrentRule(QStringLiteral("<other_head_clause>"))) OtherClauses << GetCurrentReductionText();
   HandleReduction();
 }
 
@@ -121,6 +123,7 @@ void TOraObjTypeParser::Reset() {
   ObjectIdentifier.clear();
   DataType.clear();
   Limit = 0;
+  ElementNotNull = false;
   IsFinal = true;
   IsInstantiable = true;
   Body.clear();
@@ -151,6 +154,8 @@ void TOraObjTypeParser::HandleReduction() {
     TypeKind = 3;
   } else if (IsCurrentRule(QStringLiteral("<nested_table_clause>"))) {
     TypeKind = 2;
+  } else if (IsCurrentRule(QStringLiteral("<not_null_clause>"))) {
+    ElementNotNull = true;
   }
 }
 

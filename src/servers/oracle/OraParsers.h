@@ -19,6 +19,7 @@
 // Threads: a parser is used by one thread at a time, for one refresh.
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -55,6 +56,11 @@ class TCommonParser {
   // The current reduction's own terminals joined by one blank, trimmed: NUMBER ( 10 , 0 ).
   QString GetCurrentReductionText() const;
   bool IsCurrentRule(const QString& name) const;
+
+  // The head's clauses that no result field holds (SHARING = ..., ACCESSIBLE BY (...), DEFAULT
+  // COLLATION ..., [NOT] PERSISTABLE), each as its reduction text. A caller that rebuilds the head
+  // from the fields would lose them, so it keeps the stored source when this is not empty.
+  QStringList OtherClauses;
 
  private:
   void Visit(const TMetaReduction* reduction);
@@ -108,6 +114,8 @@ class TOraObjTypeParser : public TCommonParser {
   // type.
   QString DataType;
   int Limit = 0;
+  // A collection's elements are declared NOT NULL.
+  bool ElementNotNull = false;
   bool IsFinal = true;
   bool IsInstantiable = true;
   QString Body;

@@ -526,6 +526,11 @@ TOraFunction::TOraFunction(TVGObject* parent) : TMetaFunction(parent) {
       std::make_unique<TOraDebugStartableImp>(this, std::make_unique<TOraFunctionDebugScriptGenerator>(this));
 }
 
+TOraPackageMethod::TOraPackageMethod(TVGObject* parent) : TOraFunction(parent) {
+  RecreateParameterList();
+  UseOwnParameterClass(this);
+}
+
 TOraFunction::~TOraFunction() {
   if (FParts.Errors && HasChildList(FParts.Errors.get())) RemoveChildList(FParts.Errors.get());
 }

@@ -128,6 +128,11 @@ class TOraPackageMethodParameter : public TOraFuncParameter {
   VG_OBJECT(TOraPackageMethodParameter, TOraFuncParameter)
  public:
   using TOraFuncParameter::TOraFuncParameter;
+  // A loaded package changes through its text: its methods' parameters are edited only while new.
+  bool CanRename() override { return IsNew(); }
+  bool CanDrop() override { return IsNew(); }
+  bool CanEdit() override { return IsNew(); }
+  bool CanCopy() override { return IsNew(); }
 };
 // An argument of an object type's method.
 class TOraMethodParameter : public TOraParameter {
@@ -155,15 +160,20 @@ class TOraParameters : public TMetaParameters {
   // for a function with a named return type a last "FUNCTION_RESULT" result parameter.
   void FillDatasetParams(TParams* params);
 };
+// The parameters of an object type's method: a map or order function takes none of its own (an
+// order function's one argument is written from its type), so the list then refuses new items.
 class TOraMethodParameters : public TOraParameters {
   VG_OBJECT(TOraMethodParameters, TOraParameters)
  public:
   using TOraParameters::TOraParameters;
+  bool CanAcceptItems() override;
 };
+// The parameters of a package's routine: new ones only while the routine is new.
 class TOraPackageMethodParameters : public TOraParameters {
   VG_OBJECT(TOraPackageMethodParameters, TOraParameters)
  public:
   using TOraParameters::TOraParameters;
+  bool CanAcceptItems() override;
 };
 
 // What procedures and functions share: the stored source lines, the invoker rights, the debug flag,
@@ -366,7 +376,9 @@ class TOraFunction : public TMetaFunction,
 class TOraPackageMethod : public TOraFunction {
   VG_OBJECT(TOraPackageMethod, TOraFunction)
  public:
-  using TOraFunction::TOraFunction;
+  // Its parameter list is the package routine's (the function's constructor could only make a
+  // function's).
+  explicit TOraPackageMethod(TVGObject* parent = nullptr);
   // FUNCTION with a return type, else PROCEDURE.
   QString GetRoutineWord() override;
   // The routine word, the unqualified quoted name, the arguments and the RETURN clause: a method

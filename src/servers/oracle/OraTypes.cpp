@@ -2,6 +2,7 @@
 
 #include "MetaDataType.h"
 #include "ModifyList.h"
+#include "OraCommon.h"
 #include "OraDataTypes.h"
 #include "OraParsers.h"
 #include "OraRoutines.h"
@@ -116,7 +117,11 @@ const QString kFunctionTemplate = QStringLiteral(
 
 }  // namespace
 
-TOraMethod::TOraMethod(TVGObject* parent) : TMetaFunction(parent) {}
+TOraMethod::TOraMethod(TVGObject* parent) : TMetaFunction(parent) {
+  // The base made a routine's parameter list before this class was known; the method's own list
+  // answers whether its kind takes parameters.
+  RecreateParameterList();
+}
 
 QString TOraMethod::KindSQLText(int kind) {
   static const char* const texts[] = {"MEMBER PROCEDURE",     "MEMBER FUNCTION",      "STATIC PROCEDURE",
@@ -183,7 +188,7 @@ QString TOraMethod::GetParameterText() {
   if (FKind == mkOraOrderFunction) {
     TOraObjType* type = GetObjType();
     text = QStringLiteral("C ") + (type ? QualifiedQuotedName(type) : QString());
-  } else {
+  } else if (FKind != mkOraMapFunction) {  // a map function declares none, whatever its list holds
     QStringList parameters;
     for (int i = 0; i < GetParameterCount(); ++i) {
       TMetaParameter* parameter = GetParameter(i);
@@ -272,6 +277,11 @@ void TOraMethod::Assign(TObject* source) {
   FIsOverriding = other->FIsOverriding;
   FIsInherited = other->FIsInherited;
   FKind = other->FKind;
+}
+
+bool TOraMethodParameters::CanAcceptItems() {
+  auto* method = dynamic_cast<TOraMethod*>(GetOwnerObject());
+  return method && method->AcceptsParameters() && TOraParameters::CanAcceptItems();
 }
 
 bool TOraMethods::CanAcceptItems() {
@@ -404,15 +414,35 @@ void TOraObjType::SetInvokerRights(int value) {
 
 void TOraObjType::SetSuperType(const QString& owner, const QString& name) {
   const QString value = name.isEmpty() ? QString() : owner.isEmpty() ? name : owner + u'.' + name;
-  if (FSuperType == value) return;
+  if (FSuperType == value && FSuperTypeOwner == owner) return;
   FSuperType = value;
+  FSuperTypeOwner = name.isEmpty() ? QString() : owner;
+  FSuperTypeName = name;
   PropertyChanged(mdOraSuperType);
+}
+
+TOraObjType* TOraObjType::FindSuperType() {
+  if (FSuperTypeName.isEmpty()) return nullptr;
+  TMetaObject* schema = GetParentObject();
+  if (!FSuperTypeOwner.isEmpty()) {
+    TMetaDatabase* database = GetDatabase();
+    TMetaObjectList* schemas = database ? database->GetNameSpaces() : nullptr;
+    schema = schemas ? dynamic_cast<TMetaObject*>(schemas->FindObject(FSuperTypeOwner)) : nullptr;
+  }
+  TMetaObjectList* types = schema ? schema->FindChildMetaList(TOraObjType::ClassRef()) : nullptr;
+  return types ? dynamic_cast<TOraObjType*>(types->FindObject(FSuperTypeName)) : nullptr;
 }
 
 bool TOraObjType::IsDefinitionComplete() {
   if (FKind != okOraTypeSimple) return true;
   TMetaObjectList* attributes = FindChildMetaList(TOraObjField::ClassRef());
   return attributes && attributes->GetCount() > 0;
+}
+
+void TOraObjType::GetObjectPrivileges(TPrivilegeSet& privileges) {
+  privileges = (TPrivilegeSet(1) << MapPrivilegeName(QStringLiteral("EXECUTE"))) |
+               (TPrivilegeSet(1) << MapPrivilegeName(QStringLiteral("DEBUG"))) |
+               (TPrivilegeSet(1) << MapPrivilegeName(QStringLiteral("UNDER")));
 }
 
 void TOraObjType::LoadFromQuery(TEngQuery* query, int flags) {
@@ -422,9 +452,15 @@ void TOraObjType::LoadFromQuery(TEngQuery* query, int flags) {
   FIsPredefined = IsYes(query, "TYPE_PREDEFINED");
   FTypeId = v9 ? Text(query, "TYPE_TYPEID") : QString();
   FSuperType.clear();
+  FSuperTypeOwner.clear();
+  FSuperTypeName.clear();
   const QString superOwner = v9 ? Text(query, "TYPE_SUPERTYPE_OWNER") : QString();
   const QString superName = v9 ? Text(query, "TYPE_SUPERTYPE_NAME") : QString();
-  if (!superName.isEmpty()) FSuperType = superOwner.isEmpty() ? superName : superOwner + u'.' + superName;
+  if (!superName.isEmpty()) {
+    FSuperType = superOwner.isEmpty() ? superName : superOwner + u'.' + superName;
+    FSuperTypeOwner = superOwner;
+    FSuperTypeName = superName;
+  }
   FIsInstantiable = !v9 || IsYes(query, "TYPE_INSTANTIABLE");
   FIsFinal = !v9 || IsYes(query, "TYPE_FINAL");
   FTypeOID = Text(query, "TYPE_TYPE_OID");
@@ -433,8 +469,9 @@ void TOraObjType::LoadFromQuery(TEngQuery* query, int flags) {
     if (IsValid()) {
       const QString source = StoredBody();
       auto parser = TOraParserFactory::CreateObjTypeWithBodyParser(this);
-      // A head the grammar rejects keeps the stored source: the definition is then that source.
-      if (parser->Parse(source)) {
+      // A head the grammar rejects, or one with clauses the definition does not rebuild, keeps the
+      // stored source: the definition is then that source.
+      if (parser->Parse(source) && parser->OtherClauses.isEmpty()) {
         FInvokerRights = parser->InvokerRightsCurrentUser ? 1 : 0;
         SetBodyValue(parser->Body);
       } else {
@@ -472,10 +509,9 @@ void TOraObjType::GetDefinition(QString& text) {
   } else {
     QString kind = QStringLiteral("AS OBJECT");
     if (FKind == okOraTypeDerived) {
-      const qsizetype dot = FSuperType.indexOf(u'.');
       kind = QStringLiteral("UNDER ") +
-             (dot < 0 ? Quote(this, FSuperType)
-                      : Quote(this, FSuperType.left(dot)) + u'.' + Quote(this, FSuperType.mid(dot + 1)));
+             (FSuperTypeOwner.isEmpty() ? Quote(this, FSuperTypeName)
+                                        : Quote(this, FSuperTypeOwner) + u'.' + Quote(this, FSuperTypeName));
     }
     add(QStringLiteral("\r\n  "), kind);
     add(kCRLF, GetBody());
@@ -520,6 +556,8 @@ void TOraObjType::Assign(TObject* source) {
   FTypeOID = other->FTypeOID;
   FInvokerRights = other->FInvokerRights;
   FSuperType = other->FSuperType;
+  FSuperTypeOwner = other->FSuperTypeOwner;
+  FSuperTypeName = other->FSuperTypeName;
   FSourceOnly = other->FSourceOnly;
 }
 
@@ -534,14 +572,22 @@ QString TOraObjTypeBody::GetCompileDebugScript() {
   return QStringLiteral("ALTER TYPE %1\r\n  COMPILE DEBUG BODY;").arg(QualifiedQuotedName(this));
 }
 
+void TOraObjTypeBody::GetNameChoices(TWideStrings* strings) {
+  if (!strings) return;
+  strings->Clear();
+  TMetaObject* parent = GetParentObject();
+  if (TMetaObjectList* types = parent ? parent->FindChildMetaList(TOraObjType::ClassRef()) : nullptr)
+    types->FillNames(strings, true, false, true, true);
+}
+
 void TOraObjTypeBody::LoadFromQuery(TEngQuery* query, int flags) {
   TOraGenericBodyContainer::LoadFromQuery(query, flags);
   if (!(flags & 1) || !IsValid()) return;
   auto parser = TOraParserFactory::CreateObjTypeBodyParser(this);
-  parser->Parse(StoredBody());
-  // The body is the text from the first whole-word AS or IS; without one the source stays whole
-  // and is written back as stored.
-  if (!parser->Body.isEmpty() && parser->Body != StoredBody())
+  const bool accepted = parser->Parse(StoredBody()) && parser->OtherClauses.isEmpty();
+  // The body is the text from the first whole-word AS or IS; without one, or with a head the
+  // grammar does not take whole, the source stays whole and is written back as stored.
+  if (accepted && !parser->Body.isEmpty() && parser->Body != StoredBody())
     SetBodyValue(parser->Body);
   else
     FSourceOnly = true;
@@ -645,6 +691,12 @@ void TOraCollection::SetElementType(const QString& type) {
   Changed();
 }
 
+void TOraCollection::SetElementNotNull(bool value) {
+  if (FElementNotNull == value) return;
+  FElementNotNull = value;
+  Changed();
+}
+
 void TOraCollection::SetLimit(int limit) {
   if (FLimit == limit) return;
   FLimit = limit;
@@ -665,12 +717,11 @@ void TOraCollection::LoadFromQuery(TEngQuery* query, int flags) {
   FObjectIdentifier = parser->ObjectIdentifier;
   FElementType = NormalizeElementType(parser->DataType);
   FLimit = parser->Limit;
-  // A source the grammar does not take whole (an element type it has no rule for, a kind it cannot
-  // tell, words after the element type such as NOT NULL) is never rebuilt from half-read parts.
-  QString tail = NormalizeElementType(source).toUpper();
-  while (tail.endsWith(u';') || tail.endsWith(u' ')) tail.chop(1);
-  const bool endsWithElement = !FElementType.isEmpty() && tail.endsWith(u' ' + FElementType.toUpper());
-  FSourceOnly = !accepted || FKind == ckOraCollectionNone || !endsWithElement || !IsValid();
+  FElementNotNull = parser->ElementNotNull;
+  // A source the grammar does not take whole, whose kind it cannot tell, or with a clause the
+  // definition does not rebuild (NOT PERSISTABLE) is never rebuilt from half-read parts.
+  FSourceOnly = !accepted || !parser->OtherClauses.isEmpty() || FKind == ckOraCollectionNone ||
+                FElementType.isEmpty() || !IsValid();
   if (!FSourceOnly) SetBodyValue(parser->Body);
 }
 
@@ -686,7 +737,10 @@ void TOraCollection::GetDefinition(QString& text) {
   const QString kind = KindSQLText(FKind);
   if (!kind.isEmpty()) text += QStringLiteral("\r\n  ") + kind;
   if (FKind == ckOraCollectionVArray) text += QStringLiteral(" (%1)").arg(FLimit);
-  if (!FElementType.isEmpty()) text += QStringLiteral(" OF ") + FElementType;
+  if (!FElementType.isEmpty()) {
+    text += QStringLiteral(" OF ") + FElementType;
+    if (FElementNotNull) text += QStringLiteral(" NOT NULL");
+  }
   text += Terminator(this);
 }
 
@@ -698,6 +752,7 @@ void TOraCollection::Assign(TObject* source) {
   FObjectIdentifier = other->FObjectIdentifier;
   FElementType = other->FElementType;
   FLimit = other->FLimit;
+  FElementNotNull = other->FElementNotNull;
   FLoadedWithProperties = other->FLoadedWithProperties;
   FSourceOnly = other->FSourceOnly;
 }

@@ -180,6 +180,8 @@ class TOraObjType : public TOraGenericBodyContainer {
   }
   QString GetSourceType() const override { return QStringLiteral("TYPE"); }
   QString GetBodyCaption() const override;
+  // EXECUTE, DEBUG and UNDER.
+  void GetObjectPrivileges(TPrivilegeSet& privileges) override;
 
   bool GetIsFinal() const { return FIsFinal; }
   bool GetIsInstantiable() const { return FIsInstantiable; }
@@ -190,6 +192,11 @@ class TOraObjType : public TOraGenericBodyContainer {
   int GetInvokerRights() const { return FInvokerRights; }
   // The parent type as owner.name (the name alone without owner); empty when none.
   const QString& GetSuperType() const { return FSuperType; }
+  const QString& GetSuperTypeOwner() const { return FSuperTypeOwner; }
+  const QString& GetSuperTypeName() const { return FSuperTypeName; }
+  // The parent type in the database (its owner's schema, this type's own without an owner); null
+  // when none is named or none of that name is there.
+  TOraObjType* FindSuperType();
   // On server 9 and later a different value records change detail 151 (152).
   void SetIsFinal(bool value);
   void SetIsInstantiable(bool value);
@@ -241,6 +248,9 @@ class TOraObjType : public TOraGenericBodyContainer {
   QString FTypeOID;
   int FInvokerRights = 0;
   QString FSuperType;
+  // The parts apart: a quoted name may hold a dot.
+  QString FSuperTypeOwner;
+  QString FSuperTypeName;
   // The grammar did not accept the stored head: the definition is the stored source.
   bool FSourceOnly = false;
   TOwned<TOraObjFields> FAttributes;
@@ -264,6 +274,10 @@ class TOraObjTypeBody : public TOraGenericBodyContainer {
   QString GetCompileDebugScript() override;
   bool CanRename() override { return IsNew(); }
   bool RecreateOnRename() override { return true; }
+  // A body is named after its type: the names of the schema's object types (read first when not
+  // yet loaded).
+  bool HasNameChoices() override { return true; }
+  void GetNameChoices(TWideStrings* strings) override;
   bool GetBodyGenerated() const { return FBodyGenerated; }
   void SetBodyGenerated(bool value) { FBodyGenerated = value; }
   // With load flag 1, a valid body: the text from the first whole-word AS or IS on.
@@ -304,6 +318,9 @@ class TOraCollection : public TOraGenericBodyContainer {
   const QString& GetObjectIdentifier() const { return FObjectIdentifier; }
   const QString& GetElementType() const { return FElementType; }
   int GetLimit() const { return FLimit; }
+  // NOT NULL after the element type.
+  bool GetElementNotNull() const { return FElementNotNull; }
+  void SetElementNotNull(bool value);
   // A different value records a property change.
   void SetKind(int kind);
   // The type's words kept apart by single blanks; parentheses and commas closed up.
@@ -331,6 +348,7 @@ class TOraCollection : public TOraGenericBodyContainer {
   QString FObjectIdentifier;
   QString FElementType;
   int FLimit = 0;
+  bool FElementNotNull = false;
   bool FLoadedWithProperties = false;
   // The grammar did not accept the stored source.
   bool FSourceOnly = false;

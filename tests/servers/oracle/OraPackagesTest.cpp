@@ -205,3 +205,72 @@ TEST_F(OraPackages, NewPackageFromItsMethodsAndTheGeneratedBody) {
   Server(9);
   EXPECT_TRUE(package->GetMethods()->IsShown());
 }
+
+// A new body takes the text its package generates; a body already written, or one whose package
+// has no routines, is left as it is.
+TEST_F(OraPackages, NewBodyIsGeneratedFromItsPackage) {
+  auto schema = MakeOra<TOraNameSpace>(Db, QStringLiteral("SCOTT"));
+  auto owned = MakeOra<TOraPackage>(schema.get(), QStringLiteral("Billing"));
+  TOraPackage* package = owned.get();
+  schema->GetPackages()->Add(owned.release());
+  const auto newBody = [&] {
+    auto body = MakeOra<TOraPackageBody>(schema.get(), QStringLiteral("Billing"));
+    TOraPackageBody* made = body.get();
+    schema->GetPackageBodies()->Add(body.release());
+    return made;
+  };
+
+  TOraPackageBody* empty = newBody();
+  empty->RebuildBody();
+  EXPECT_FALSE(empty->GetBodyGenerated());
+  EXPECT_TRUE(empty->GetBody().isEmpty());
+  delete schema->GetPackageBodies()->Extract(empty);
+
+  AddMethod(package, QStringLiteral("P"), QString());
+  TOraPackageBody* body = newBody();
+  body->RebuildBody();
+  EXPECT_TRUE(body->GetBodyGenerated());
+  QString expected;
+  package->GetBodyGenerator()->GetBodyText(expected);
+  EXPECT_EQ(body->GetBody(), expected);
+  // The generated text is the whole statement: nothing is put before it.
+  EXPECT_EQ(Definition(body), expected);
+  EXPECT_EQ(OracleStatements(Definition(body)).size(), 1);
+
+  // What the user wrote stays.
+  body->SetBody(QStringLiteral("AS\r\nEND;"));
+  AddMethod(package, QStringLiteral("Q"), QString());
+  body->RebuildBody();
+  EXPECT_EQ(body->GetBody(), "AS\r\nEND;");
+}
+
+// A loaded package changes through its text: its routine list and their parameters take new items
+// only while new; a new package's do.
+TEST_F(OraPackages, RoutinesAndParametersAreAddedOnlyWhileNew) {
+  auto schema = MakeOra<TOraNameSpace>(Db, QStringLiteral("SCOTT"));
+  auto package = MakeOra<TOraPackage>(schema.get(), QStringLiteral("Billing"));
+  TOraPackageMethod* method = AddMethod(package.get(), QStringLiteral("P"), QString());
+  auto* parameters = dynamic_cast<TOraPackageMethodParameters*>(method->GetParameterList());
+  ASSERT_NE(parameters, nullptr);
+  auto* parameter =
+      static_cast<TOraPackageMethodParameter*>(TOraPackageMethodParameter::ClassRef()->Create(parameters));
+  parameter->SetObjectName(QStringLiteral("X"));
+  parameters->Add(parameter);
+
+  EXPECT_TRUE(package->GetMethods()->CanAcceptItems());
+  EXPECT_TRUE(parameters->CanAcceptItems());
+  EXPECT_TRUE(parameter->CanRename() && parameter->CanDrop() && parameter->CanEdit() && parameter->CanCopy());
+
+  method->SetNew(false);
+  EXPECT_FALSE(parameters->CanAcceptItems());
+  EXPECT_TRUE(package->GetMethods()->CanAcceptItems());
+  Db->SetNew(false);
+  schema->SetNew(false);
+  package->SetNew(false);
+  EXPECT_FALSE(package->GetMethods()->CanAcceptItems());
+  parameter->SetNew(false);
+  EXPECT_FALSE(parameter->CanRename());
+  EXPECT_FALSE(parameter->CanDrop());
+  EXPECT_FALSE(parameter->CanEdit());
+  EXPECT_FALSE(parameter->CanCopy());
+}

@@ -111,12 +111,51 @@ TEST_F(OraParsersTest, TypeHeads) {
     EXPECT_EQ(parser->InvokerRightsCurrentUser, c.CurrentUser);
     EXPECT_EQ(parser->Body, c.Body);
   }
+  // What follows a collection's element type, and the head clauses no field holds: a caller that
+  // rebuilds the head from the fields must learn of both.
+  const struct {
+    bool WithBody;
+    QString Source;
+    bool Accepted;
+    bool NotNull;
+    QStringList Others;
+  } tails[] = {
+      {false, "TYPE T AS VARRAY(5) OF VARCHAR2(30) NOT NULL", true, true, {}},
+      {false, "TYPE T AS TABLE OF \"HR\".\"ADDR_T\" not null;", true, true, {}},
+      {false, "TYPE T AS TABLE OF NUMBER NOT PERSISTABLE", true, false, {"NOT PERSISTABLE"}},
+      // A rejected head sets nothing.
+      {false, "TYPE T AS VARRAY(5) OF VARCHAR2(30) NOT NULL FINAL", false, false, {}},
+      {true,
+       "TYPE T SHARING = METADATA AS OBJECT (a NUMBER) NOT PERSISTABLE",
+       true,
+       false,
+       {"SHARING = METADATA", "NOT PERSISTABLE"}},
+      {true, "TYPE T AS OBJECT (a NUMBER) NOT NULL", false, false, {}},
+  };
+  for (const auto& c : tails) {
+    SCOPED_TRACE(c.Source.toStdString());
+    std::unique_ptr<TOraObjTypeParser> parser =
+        c.WithBody ? TOraParserFactory::CreateObjTypeWithBodyParser(Package.get())
+                   : TOraParserFactory::CreateObjTypeParser(Package.get());
+    EXPECT_EQ(parser->Parse(c.Source), c.Accepted);
+    EXPECT_EQ(parser->ElementNotNull, c.NotNull);
+    EXPECT_EQ(parser->OtherClauses, c.Others);
+  }
+  std::unique_ptr<TOraPackageParser> accessible = TOraParserFactory::CreatePackageParser(Package.get());
+  EXPECT_TRUE(accessible->Parse("PACKAGE P ACCESSIBLE BY (PACKAGE api) AUTHID DEFINER AS END;"));
+  ASSERT_EQ(accessible->OtherClauses.size(), 1);
+  EXPECT_TRUE(accessible->OtherClauses[0].startsWith("ACCESSIBLE BY"))
+      << accessible->OtherClauses[0].toStdString();
+  EXPECT_TRUE(accessible->Parse("PACKAGE P AS END;"));
+  EXPECT_TRUE(accessible->OtherClauses.isEmpty());
+
   // A parser used again starts from its defaults.
   std::unique_ptr<TOraObjTypeParser> parser = TOraParserFactory::CreateObjTypeParser(Package.get());
   parser->Parse("TYPE T AS VARRAY(3) OF NUMBER");
   parser->Parse("TYPE T FORCE OID '19A57209ECB73F91E03400400B40BBE3' AS TABLE OF DATE");
   EXPECT_EQ(parser->TypeKind, 2);
   EXPECT_EQ(parser->Limit, 0);
+  EXPECT_FALSE(parser->ElementNotNull);
   EXPECT_EQ(parser->ObjectIdentifier, "19A57209ECB73F91E03400400B40BBE3");
 }
 

@@ -86,15 +86,20 @@ TEST_F(OraTypes, CollectionsRoundTrip) {
   EXPECT_EQ(Scott->GetCollections()->GetCount(), 7);
 }
 
-TEST_F(OraTypes, CollectionTheGrammarRejectsIsWrittenAsStored) {
-  // The head grammar stops at NOT NULL: nothing is rebuilt from half-read parts (which would drop
-  // the NOT NULL of the elements).
+TEST_F(OraTypes, CollectionOfNotNullElementsKeepsTheirNotNull) {
   TOraCollection* strict = Collection("T_STRICT");
   ASSERT_NE(strict, nullptr);
+  EXPECT_EQ(strict->GetKind(), ckOraCollectionVArray);
+  EXPECT_EQ(strict->GetLimit(), 5);
+  EXPECT_EQ(strict->GetElementType(), "VARCHAR2(30)");
+  EXPECT_TRUE(strict->GetElementNotNull());
   const QString definition = Text([&](QString& t) { strict->GetDefinition(t); });
   EXPECT_EQ(definition.toStdString(),
-            "CREATE OR REPLACE TYPE t_strict AS VARRAY(5) OF VARCHAR2(30) NOT NULL;");
+            "CREATE OR REPLACE TYPE SCOTT.T_STRICT AS\r\n  VARRAY (5) OF VARCHAR2(30) NOT NULL;");
   EXPECT_EQ(OracleStatements(definition).size(), 1);
+  // Elements that may be null say nothing.
+  strict->SetElementNotNull(false);
+  EXPECT_FALSE(Text([&](QString& t) { strict->GetDefinition(t); }).contains("NULL"));
 }
 
 TEST(OraCollectionElementType, TokensAreJoinedAsAType) {
@@ -210,6 +215,19 @@ TEST_F(OraTypes, NewTypeWithMethods) {
   EXPECT_EQ(cmp->GetDeclaration().toStdString(),
             "ORDER MEMBER FUNCTION CMP (C SCOTT.T_POINT) RETURN INTEGER");
   EXPECT_FALSE(cmp->AcceptsParameters());
+  // The parameter lists say so where the editor asks: a map or order function takes no new ones.
+  ASSERT_NE(dynamic_cast<TOraMethodParameters*>(cmp->GetParameterList()), nullptr);
+  EXPECT_TRUE(f->GetParameterList()->CanAcceptItems());
+  EXPECT_FALSE(cmp->GetParameterList()->CanAcceptItems());
+  cmp->SetKind(mkOraMapFunction);
+  EXPECT_FALSE(cmp->GetParameterList()->CanAcceptItems());
+  // A member function turned map function keeps no parameter in its declaration.
+  f->SetKind(mkOraMapFunction);
+  EXPECT_EQ(f->GetDeclaration().toStdString(), "MAP MEMBER FUNCTION F RETURN NUMBER");
+  f->SetKind(mkOraMemberFunction);
+  cmp->SetKind(mkOraStaticFunction);
+  EXPECT_TRUE(cmp->GetParameterList()->CanAcceptItems());
+  cmp->SetKind(mkOraOrderFunction);
 
   type->RebuildBody();
   QString text;
@@ -251,6 +269,8 @@ TEST_F(OraTypes, NewTypeBodyOfATypeWithoutMethods) {
 }
 
 TEST_F(OraTypes, NewDerivedTypeAndItsHead) {
+  TOraObjType* shape = Type("T_SHAPE");
+  ASSERT_NE(shape, nullptr);
   auto* type = static_cast<TOraObjType*>(TOraObjType::ClassRef()->Create(Scott));
   type->SetObjectName(QStringLiteral("T_Circle"));
   Scott->GetObjTypes()->Add(type);
@@ -267,6 +287,14 @@ TEST_F(OraTypes, NewDerivedTypeAndItsHead) {
             "  OID 'E4B0CF1293A04BCBFD6E7F8091A2B3C4'\r\n"
             "  AUTHID CURRENT_USER\r\n"
             "  UNDER SCOTT.T_SHAPE;");
+  // The parent named is the schema's type; one of an owner whose name holds a dot is written whole.
+  EXPECT_EQ(type->FindSuperType(), shape);
+  type->SetSuperType(QString(), QStringLiteral("T_SHAPE"));
+  EXPECT_EQ(type->FindSuperType(), shape);
+  type->SetSuperType(QStringLiteral("A.B"), QStringLiteral("T_SHAPE"));
+  EXPECT_EQ(type->FindSuperType(), nullptr);
+  type->GetDefinition(text);
+  EXPECT_TRUE(text.endsWith("  UNDER \"A.B\".T_SHAPE;")) << text.toStdString();
   // A simple type without attributes is not complete; an incomplete one is its name alone.
   type->SetKind(okOraTypeSimple);
   EXPECT_FALSE(type->IsDefinitionComplete());
@@ -281,4 +309,25 @@ TEST_F(OraTypes, NewDerivedTypeAndItsHead) {
   EXPECT_FALSE(generator.CanGenerate(1));
   generator.GetBodyText(text);
   EXPECT_TRUE(text.isEmpty());
+}
+
+// What may be granted on an object type, and the names a new type body may take: the schema's
+// object types, read from the catalog when the list is not loaded yet (collections have no body).
+TEST_F(OraTypes, TypePrivilegesAndTheNamesOfABody) {
+  auto* type = static_cast<TOraObjType*>(TOraObjType::ClassRef()->Create(Scott));
+  TMetaObject::TPrivilegeSet privileges = 0;
+  type->GetObjectPrivileges(privileges);
+  EXPECT_EQ(privileges, (TMetaObject::TPrivilegeSet(1) << 23) | (TMetaObject::TPrivilegeSet(1) << 33) |
+                            (TMetaObject::TPrivilegeSet(1) << 37));  // EXECUTE, DEBUG, UNDER
+  delete type;
+
+  auto* body = static_cast<TOraObjTypeBody*>(TOraObjTypeBody::ClassRef()->Create(Scott));
+  Scott->GetObjTypeBodies()->Add(body);
+  EXPECT_TRUE(body->HasNameChoices());
+  TWideStringList names;
+  body->GetNameChoices(&names);
+  const QStringList choices = names.ToStringList();
+  EXPECT_TRUE(choices.contains("T_SHAPE")) << choices.join(u',').toStdString();
+  EXPECT_TRUE(choices.contains("T_ADDR"));
+  EXPECT_FALSE(choices.contains("T_NUMS"));
 }
