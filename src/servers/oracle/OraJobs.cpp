@@ -32,7 +32,8 @@ int RowInteger(TEngQuery* query, const QString& column) {
   const int value = text.toInt(&ok);
   if (!ok) {
     const double number = text.toDouble(&ok);
-    if (!ok) throw EConvertError(QStringLiteral("The column %1 holds '%2', which is no number").arg(column, text));
+    if (!ok)
+      throw EConvertError(QStringLiteral("The column %1 holds '%2', which is no number").arg(column, text));
     return int(number);
   }
   return value;
@@ -108,7 +109,8 @@ void TOraJob::SetNextDateText(const QString& text) {
   const QDateTime date = QLocale::c().toDateTime(value, kNextDateFormat);
   if (!date.isValid())
     throw EConvertError(
-        QStringLiteral("'%1' is no next date of a job: SYSDATE or a date as dd/mm/yyyy hh24:mi:ss").arg(text));
+        QStringLiteral("'%1' is no next date of a job: SYSDATE or a date as dd/mm/yyyy hh24:mi:ss")
+            .arg(text));
   SetNextDate(date);
 }
 
@@ -120,7 +122,8 @@ QString TOraJob::JobNumber() {
   const QString name = GetName().trimmed();
   bool ok = !name.isEmpty();
   for (const QChar c : name) ok = ok && c.isDigit() && c.unicode() < 128;
-  if (!ok) throw EDatabaseError(QStringLiteral("'%1' is no job number: the job cannot be addressed").arg(GetName()));
+  if (!ok)
+    throw EDatabaseError(QStringLiteral("'%1' is no job number: the job cannot be addressed").arg(GetName()));
   return name;
 }
 
@@ -130,7 +133,8 @@ QString TOraJob::NextDateExpression() const {
 }
 
 void TOraJob::ExecutableGetExecuteStatement(QString& text) {
-  text = QStringLiteral("BEGIN\r\n") + Indent(QStringLiteral("SYS.DBMS_JOB.RUN (\r\n  job => %1);").arg(JobNumber())) +
+  text = QStringLiteral("BEGIN\r\n") +
+         Indent(QStringLiteral("SYS.DBMS_JOB.RUN (\r\n  job => %1);").arg(JobNumber())) +
          QStringLiteral("\r\nEND;");
 }
 
@@ -213,12 +217,13 @@ QString TOraJob::BlockContent(bool create) {
   const QString job = QStringLiteral("job => %1").arg(create ? kJobIdPlaceholder : JobNumber());
   auto* kept = create ? nullptr : dynamic_cast<TOraJobKeeper*>(GetKeptState());
   QStringList parts;
-  const bool callNeeded = create || !kept || HasChangeDetail(mdBody) || !SameDate(kept->NextDate, FNextDate) ||
-                          kept->Interval.compare(FInterval, Qt::CaseInsensitive) != 0 ||
-                          kept->Instance != FInstance;
+  const bool callNeeded =
+      create || !kept || HasChangeDetail(mdBody) || !SameDate(kept->NextDate, FNextDate) ||
+      kept->Interval.compare(FInterval, Qt::CaseInsensitive) != 0 || kept->Instance != FInstance;
   if (callNeeded) {
     QStringList params;
-    if (!(create && !FNextDate.isValid())) params << QStringLiteral("next_date => %1").arg(NextDateExpression());
+    if (!(create && !FNextDate.isValid()))
+      params << QStringLiteral("next_date => %1").arg(NextDateExpression());
     if (!(create && FInterval.isEmpty())) params << QStringLiteral("interval => %1").arg(Literal(FInterval));
     params << QStringLiteral("instance => %1").arg(FInstance);
     if (create && FIsNoParse) params << QStringLiteral("no_parse => true");
@@ -271,12 +276,14 @@ void TOraJob::LoadFromQuery(TEngQuery* query, int flags) {
   FInterval = RowText(query, QStringLiteral("JOB_INTERVAL"));
   if (FInterval.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) FInterval.clear();
   FFailures = RowInteger(query, QStringLiteral("JOB_FAILURES"));
-  FWhat = query->FieldExists(QStringLiteral("JOB_WHAT")) && !query->FieldIsNullByName(QStringLiteral("JOB_WHAT"))
-              ? query->GetString(QStringLiteral("JOB_WHAT"))
-              : QString();
+  FWhat =
+      query->FieldExists(QStringLiteral("JOB_WHAT")) && !query->FieldIsNullByName(QStringLiteral("JOB_WHAT"))
+          ? query->GetString(QStringLiteral("JOB_WHAT"))
+          : QString();
   FNlsEnv = RowText(query, QStringLiteral("JOB_NLS_ENV"));
   FMiscEnv.clear();
-  if (query->FieldExists(QStringLiteral("JOB_MISC_ENV")) && !query->FieldIsNullByName(QStringLiteral("JOB_MISC_ENV")))
+  if (query->FieldExists(QStringLiteral("JOB_MISC_ENV")) &&
+      !query->FieldIsNullByName(QStringLiteral("JOB_MISC_ENV")))
     query->GetFieldAsHex(QStringLiteral("JOB_MISC_ENV"), FMiscEnv);
   FInstance = RowInteger(query, QStringLiteral("JOB_INSTANCE"));
   FIsNoParse = false;

@@ -12,7 +12,8 @@ struct TChoice {
 };
 
 const TChoice kRefreshModes[] = {{"DEMAND", "ON DEMAND"}, {"COMMIT", "ON COMMIT"}, {"NEVER", "NEVER"}};
-const TChoice kRefreshMethods[] = {{"FORCE", "FORCE"}, {"FAST", "FAST"}, {"COMPLETE", "COMPLETE"}, {"NEVER", "NEVER"}};
+const TChoice kRefreshMethods[] = {
+    {"FORCE", "FORCE"}, {"FAST", "FAST"}, {"COMPLETE", "COMPLETE"}, {"NEVER", "NEVER"}};
 const TChoice kBuildModes[] = {{"IMMEDIATE", "IMMEDIATE"}, {"DEFERRED", "DEFERRED"}};
 const TChoice kRefreshKeys[] = {{"PRIMARY KEY", "PRIMARY KEY"}, {"ROWID", "ROWID"}};
 
@@ -38,7 +39,8 @@ int ChoiceIndex(const TChoice (&choices)[N], const QString& value, const char* s
   const QString wanted = value.trimmed().toUpper();
   for (size_t i = 0; i < N; ++i)
     if (wanted == QLatin1String(choices[i].Name) || wanted == QLatin1String(choices[i].Word)) return int(i);
-  throw EConvertError(QStringLiteral("'%1' is not a materialized view %2").arg(value, QLatin1String(setting)));
+  throw EConvertError(
+      QStringLiteral("'%1' is not a materialized view %2").arg(value, QLatin1String(setting)));
 }
 
 QString RowText(TEngQuery* query, const QString& column) {
@@ -57,7 +59,8 @@ QDateTime RowDate(TEngQuery* query, const QString& column) {
   QDateTime date = value.toDateTime();
   if (!date.isValid()) date = QDateTime::fromString(value.toString().trimmed(), Qt::ISODate);
   if (!date.isValid())
-    throw EConvertError(QStringLiteral("The column %1 holds '%2', which is no date").arg(column, value.toString()));
+    throw EConvertError(
+        QStringLiteral("The column %1 holds '%2', which is no date").arg(column, value.toString()));
   return date;
 }
 
@@ -133,11 +136,14 @@ void TOraMaterializedView::SetCanRefresh(bool value) {
 QString TOraMaterializedView::GetRefreshClause() const {
   // A NEVER mode or method is no word of a REFRESH clause: either one means the view is never
   // refreshed.
-  if (!FCanRefresh || FRefreshMode == ormNever || FRefreshMethod == ormtNever) return QStringLiteral("NEVER REFRESH");
+  if (!FCanRefresh || FRefreshMode == ormNever || FRefreshMethod == ormtNever)
+    return QStringLiteral("NEVER REFRESH");
   QString text = QStringLiteral("REFRESH");
-  for (const QString& word : {OraMViewRefreshMethodWord(FRefreshMethod), OraMViewRefreshModeWord(FRefreshMode)})
+  for (const QString& word :
+       {OraMViewRefreshMethodWord(FRefreshMethod), OraMViewRefreshModeWord(FRefreshMode)})
     if (!word.isEmpty()) text += u' ' + word;
-  if (const QString key = OraMViewRefreshKeyWord(FRefreshKey); !key.isEmpty()) text += QStringLiteral(" WITH ") + key;
+  if (const QString key = OraMViewRefreshKeyWord(FRefreshKey); !key.isEmpty())
+    text += QStringLiteral(" WITH ") + key;
   return text;
 }
 
@@ -188,8 +194,9 @@ void TOraMaterializedView::Assign(TObject* source) {
 void TOraMaterializedView::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaMView::LoadFromQuery(query, flags);
   if (query->FieldExists(QStringLiteral("body"))) {
-    const QString body = query->FieldIsNullByName(QStringLiteral("body")) ? QString()
-                                                                           : query->GetString(QStringLiteral("body"));
+    const QString body = query->FieldIsNullByName(QStringLiteral("body"))
+                             ? QString()
+                             : query->GetString(QStringLiteral("body"));
     SetQueryText(TrimBlankLines(OraNormalizeLineBreaks(body)));
   }
   if (!(flags & 1)) return;
@@ -276,9 +283,10 @@ void TOraMaterializedView::GetDefinitionClause(int position, QString& text) {
   text.clear();
   if (position != 1) return;
   if (FPrebuilt)
-    throw EDatabaseError(QStringLiteral("The materialized view %1 is built on a prebuilt table: its statement "
-                                        "cannot be written")
-                             .arg(GetDisplayName(1)));
+    throw EDatabaseError(
+        QStringLiteral("The materialized view %1 is built on a prebuilt table: its statement "
+                       "cannot be written")
+            .arg(GetDisplayName(1)));
   const QStringList lines = GetOptionsText().split(QStringLiteral("\r\n"));
   for (int i = 0; i < lines.size(); ++i) {
     if (i > 0) text += QStringLiteral("\r\n");

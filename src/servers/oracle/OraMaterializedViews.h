@@ -37,6 +37,7 @@ class TOraMaterializedView : public TMetaMView {
  public:
   struct TClassMethods : TMetaMView::TClassMethods {
     int GetHelpTopicKind() const override { return 51; }
+    bool ClassSupportsComments() const override { return true; }
     // Columns.
     void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
   };

@@ -458,6 +458,6 @@ class TOraNameSpace : public TMetaNameSpace {
 // Libraries build on the schema objects above.
 #include "OraLibraries.h"
 // Materialized views, sequences and jobs build on the kinds and lists above.
+#include "OraJobs.h"
 #include "OraMaterializedViews.h"
 #include "OraSequences.h"
-#include "OraJobs.h"

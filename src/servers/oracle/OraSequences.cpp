@@ -175,8 +175,10 @@ void TOraGenerator::GetDefinition(QString& text) {
   QStringList options;
   if (FIncrementBy && !BcdEqualsInt64(*FIncrementBy, GetDefaultIncrement()))
     options << QStringLiteral("INCREMENT BY %1").arg(Text(FIncrementBy));
-  if (!GetNoMinValue() && !OraIsNoMinimum(FMinValue)) options << QStringLiteral("MINVALUE %1").arg(Text(FMinValue));
-  if (!GetNoMaxValue() && !OraIsNoMaximum(FMaxValue)) options << QStringLiteral("MAXVALUE %1").arg(Text(FMaxValue));
+  if (!GetNoMinValue() && !OraIsNoMinimum(FMinValue))
+    options << QStringLiteral("MINVALUE %1").arg(Text(FMinValue));
+  if (!GetNoMaxValue() && !OraIsNoMaximum(FMaxValue))
+    options << QStringLiteral("MAXVALUE %1").arg(Text(FMaxValue));
   if (GetCycle()) options << OraSequenceCycleWords[1];
   if (GetNoCache() || GetCache() < 2)
     options << QStringLiteral("NOCACHE");
@@ -206,10 +208,12 @@ void TOraGenerator::GetAlterPropertyScript(TModifyItem* item, QString& text) {
     if (FIncrementBy) clauses << QStringLiteral("INCREMENT BY %1").arg(Text(FIncrementBy));
   const bool noMinimum = GetNoMinValue() || OraIsNoMinimum(FMinValue);
   if (!kept || kept->NoMinValue != noMinimum || (!noMinimum && !Same(kept->MinValue, FMinValue)))
-    clauses << (noMinimum ? QStringLiteral("NOMINVALUE") : QStringLiteral("MINVALUE %1").arg(Text(FMinValue)));
+    clauses << (noMinimum ? QStringLiteral("NOMINVALUE")
+                          : QStringLiteral("MINVALUE %1").arg(Text(FMinValue)));
   const bool noMaximum = GetNoMaxValue() || OraIsNoMaximum(FMaxValue);
   if (!kept || kept->NoMaxValue != noMaximum || (!noMaximum && !Same(kept->MaxValue, FMaxValue)))
-    clauses << (noMaximum ? QStringLiteral("NOMAXVALUE") : QStringLiteral("MAXVALUE %1").arg(Text(FMaxValue)));
+    clauses << (noMaximum ? QStringLiteral("NOMAXVALUE")
+                          : QStringLiteral("MAXVALUE %1").arg(Text(FMaxValue)));
   if (!kept || kept->Cycle != GetCycle()) clauses << OraSequenceCycleWords[GetCycle()];
   const bool noCache = GetNoCache() || GetCache() < 2;
   const bool keptNoCache = kept && (kept->NoCache || kept->Cache < 2);
@@ -218,8 +222,8 @@ void TOraGenerator::GetAlterPropertyScript(TModifyItem* item, QString& text) {
   if (!kept || kept->Order != FOrder) clauses << OraSequenceOrderWords[FOrder];
   // A statement without a clause is an error on the server: nothing differs, nothing is sent.
   if (clauses.isEmpty()) return;
-  text = QStringLiteral("ALTER SEQUENCE %1\r\n  ").arg(GetDisplayName(1)) + clauses.join(QStringLiteral("\r\n  ")) +
-         Terminator(this);
+  text = QStringLiteral("ALTER SEQUENCE %1\r\n  ").arg(GetDisplayName(1)) +
+         clauses.join(QStringLiteral("\r\n  ")) + Terminator(this);
 }
 
 void TOraGenerator::GetTypeKeyword(int kind, QString& text) {

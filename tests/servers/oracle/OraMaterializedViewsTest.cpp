@@ -16,6 +16,7 @@ QString Golden(const QString& name) {
   return QString::fromUtf8(file.readAll()).trimmed();
 }
 
+using TPrivilegeSet = TMetaObject::TPrivilegeSet;
 const QString kFixture = QStringLiteral("oracle/objects_a.sql");
 
 class OraMaterializedViews : public OraSceneTest {
@@ -117,8 +118,21 @@ TEST_F(OraMaterializedViews, RefreshChangesAlterAndAQueryChangeRecreates) {
             "ALTER MATERIALIZED VIEW HR.EMP_SUMMARY\r\n  REFRESH COMPLETE ON COMMIT WITH PRIMARY KEY;");
   EXPECT_EQ(OracleStatements(alter).size(), 1);
 
-  // The save sends it: the change is not lost while the save succeeds.
-  server.On(QStringLiteral("ALTER MATERIALIZED VIEW HR.EMP_SUMMARY\r\n  REFRESH COMPLETE ON COMMIT WITH PRIMARY KEY"))
+  // The save sends it: the change is not lost while the save succeeds. (A save reads the view's
+  // grants first: ALL_TAB_PRIVS, GRANTEE VARCHAR2(30) NOT NULL, PRIVILEGE VARCHAR2(40) NOT NULL,
+  // GRANTABLE VARCHAR2(3); none here.)
+  server
+      .On(QStringLiteral(
+          "SELECT TP.GRANTEE AS grantee, TP.PRIVILEGE AS PRIVILEGE, TP.GRANTABLE AS GRANTABLE FROM "
+          "ALL_TAB_PRIVS TP WHERE (TP.TABLE_SCHEMA = 'HR') AND (TP.TABLE_NAME = 'EMP_SUMMARY') "
+          "ORDER BY TP.GRANTEE"))
+      .Returns({RecordedColumn(QStringLiteral("grantee"), QStringLiteral("VARCHAR2(30)"), false),
+                RecordedColumn(QStringLiteral("PRIVILEGE"), QStringLiteral("VARCHAR2(40)"), false),
+                RecordedColumn(QStringLiteral("GRANTABLE"), QStringLiteral("VARCHAR2(3)"))},
+               {});
+  server
+      .On(QStringLiteral(
+          "ALTER MATERIALIZED VIEW HR.EMP_SUMMARY\r\n  REFRESH COMPLETE ON COMMIT WITH PRIMARY KEY"))
       .NoResultSet();
   ASSERT_TRUE(summary->SaveChanges(false));
   EXPECT_TRUE(server.Sent(QStringLiteral("^ALTER MATERIALIZED VIEW HR\\.EMP_SUMMARY")));
@@ -133,10 +147,12 @@ TEST_F(OraMaterializedViews, RefreshChangesAlterAndAQueryChangeRecreates) {
   summary->SetCanRefresh(true);
   summary->SetQueryText(QStringLiteral("SELECT department_id FROM hr.employees"));
   QString recreate = Script(summary);
-  EXPECT_TRUE(recreate.contains(QLatin1String("DROP MATERIALIZED VIEW HR.EMP_SUMMARY"))) << recreate.toStdString();
-  EXPECT_TRUE(recreate.contains(QLatin1String("CREATE MATERIALIZED VIEW HR.EMP_SUMMARY\r\n  BUILD IMMEDIATE\r\n"
-                                              "  REFRESH COMPLETE ON COMMIT WITH PRIMARY KEY AS\r\n"
-                                              "SELECT department_id FROM hr.employees;")))
+  EXPECT_TRUE(recreate.contains(QLatin1String("DROP MATERIALIZED VIEW HR.EMP_SUMMARY")))
+      << recreate.toStdString();
+  EXPECT_TRUE(
+      recreate.contains(QLatin1String("CREATE MATERIALIZED VIEW HR.EMP_SUMMARY\r\n  BUILD IMMEDIATE\r\n"
+                                      "  REFRESH COMPLETE ON COMMIT WITH PRIMARY KEY AS\r\n"
+                                      "SELECT department_id FROM hr.employees;")))
       << recreate.toStdString();
   EXPECT_FALSE(recreate.contains(QLatin1String("ALTER MATERIALIZED VIEW")));
   summary->ClearChanges();

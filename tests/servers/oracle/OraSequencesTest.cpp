@@ -17,6 +17,7 @@ QString Golden(const QString& name) {
   return QString::fromUtf8(file.readAll()).trimmed();
 }
 
+using TPrivilegeSet = TMetaObject::TPrivilegeSet;
 const QString kFixture = QStringLiteral("oracle/objects_a.sql");
 const QString kNines27 = QStringLiteral("999999999999999999999999999");
 
@@ -44,7 +45,9 @@ class OraSequences : public OraSceneTest {
   TOraGenerator* Find(const char* name) {
     return dynamic_cast<TOraGenerator*>(Hr->GetGenerators()->FindObject(QLatin1String(name)));
   }
-  static std::string Text(const TOraNumber& value) { return value ? value->ToString().toStdString() : "(none)"; }
+  static std::string Text(const TOraNumber& value) {
+    return value ? value->ToString().toStdString() : "(none)";
+  }
 
   TRecordedServer Recorded{{kOraDriver}};
   TOraNameSpace* Hr = nullptr;
@@ -142,7 +145,8 @@ TEST_F(OraSequences, AChangeAltersOnlyTheClausesThatDiffer) {
          s->SetOrder(true);
        },
        "ALTER SEQUENCE HR.EMP_SEQ\r\n  INCREMENT BY 10\r\n  NOCACHE\r\n  ORDER;"},
-      {"cache size", [](TOraGenerator* s) { s->SetCacheSize(100); }, "ALTER SEQUENCE HR.EMP_SEQ\r\n  CACHE 100;"},
+      {"cache size", [](TOraGenerator* s) { s->SetCacheSize(100); },
+       "ALTER SEQUENCE HR.EMP_SEQ\r\n  CACHE 100;"},
       // Changed and changed back, or a change no clause writes: nothing is sent.
       {"cycle and back",
        [](TOraGenerator* s) {
@@ -151,7 +155,8 @@ TEST_F(OraSequences, AChangeAltersOnlyTheClausesThatDiffer) {
        },
        ""},
       {"last number", [](TOraGenerator* s) { s->SetLastNumber(Number(QStringLiteral("500"))); }, ""},
-      {"the maximum it has written as 27 nines", [](TOraGenerator* s) { s->SetMaxValue(Number(kNines27)); }, ""},
+      {"the maximum it has written as 27 nines", [](TOraGenerator* s) { s->SetMaxValue(Number(kNines27)); },
+       ""},
   };
   for (const auto& c : cases) {
     reset();
