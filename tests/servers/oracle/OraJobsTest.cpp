@@ -104,6 +104,11 @@ TEST_F(OraJobs, ANewJobSubmitsInADeclareBlock) {
             "/");
   EXPECT_EQ(OracleStatements(text).size(), 1);
 
+  // A "/" line inside the what-text stays inside its literal: the block is still one statement.
+  job->SetWhat(QStringLiteral("BEGIN\r\n  NULL;\r\nEND;\r\n/\r\nDROP TABLE hr.employees"));
+  job->GetDefinition(text);
+  EXPECT_EQ(OracleStatements(text).size(), 1) << text.toStdString();
+
   QString caption;
   job->GetQueryTextCaption(caption);
   EXPECT_EQ(caption, "What clause");
