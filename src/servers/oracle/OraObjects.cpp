@@ -368,10 +368,6 @@ void TOraNameSpace::TClassMethods::GetChildClasses(TVGClassList& classes, int) c
     classes.Add(cls);
 }
 
-void TOraMaterializedView::GetSelectRowRangeSQL(int count, int offset, QString& text) {
-  GetOraPageSelect(this, count, offset, text);
-}
-
 void GetOraPageSelect(TMetaFieldContainer* container, int count, int offset, QString& text) {
   TMetaObjectList* fields = container->GetFields();
   QStringList columns;

@@ -205,12 +205,8 @@ extern const QStringList OracleBuiltInTypeNames;
 // Tables and views: OraTables.h and OraViews.h (included at the end of this header).
 class TOraTable;
 class TOraView;
-class TOraMaterializedView : public TMetaMView {
-  VG_OBJECT(TOraMaterializedView, TMetaMView)
- public:
-  using TMetaMView::TMetaMView;
-  void GetSelectRowRangeSQL(int count, int offset, QString& text) override;
-};
+// Materialized views: OraMaterializedViews.h (included at the end of this header).
+class TOraMaterializedView;
 // Rows offset + 1 .. offset + count of the container, cut on the server in the order of its primary
 // key (a table without one in ROWID order; a view without one reads all its rows), with the
 // container's columns and nothing else:
@@ -347,13 +343,15 @@ class TOraForeignKey : public TMetaForeignKey {
 // The database and schema triggers are in OraSystemTriggers.h.
 
 // Other schema objects
-VG_ORA_SHOWN_CLASS(TOraGenerator, TMetaGenerator, TOraGeneratorDisplayProperties);
+// Sequences are in OraSequences.h (included at the end).
+class TOraGenerator;
 // The synonyms, private and public, are in OraSynonyms.h.
 VG_ORA_SHOWN_CLASS(TOraDatabaseLink, TMetaObject, TOraDatabaseLinkDisplayProperties);
 VG_ORA_SHOWN_CLASS(TOraPublicDatabaseLink, TOraDatabaseLink, TOraPublicDatabaseLinkDisplayProperties);
 VG_ORA_SHOWN_CLASS(TOraDirectory, TMetaObject, TOraDirectoryDisplayProperties);
 VG_ORA_SHOWN_CLASS(TOraRole, TMetaObject, TOraRoleDisplayProperties);
-VG_ORA_SHOWN_CLASS(TOraJob, TMetaObject, TOraJobDisplayProperties);
+// Jobs are in OraJobs.h (included at the end).
+class TOraJob;
 VG_ORA_SHOWN_CLASS(TOraQueue, TMetaObject, TOraQueueDisplayProperties);
 VG_ORA_SHOWN_CLASS(TOraQueueTable, TMetaObject, TOraQueueTableDisplayProperties);
 VG_ORA_SHOWN_CLASS(TOraCluster, TMetaObject, TOraClusterDisplayProperties);
@@ -459,3 +457,7 @@ class TOraNameSpace : public TMetaNameSpace {
 #include "OraRoutines.h"
 // Libraries build on the schema objects above.
 #include "OraLibraries.h"
+// Materialized views, sequences and jobs build on the kinds and lists above.
+#include "OraJobs.h"
+#include "OraMaterializedViews.h"
+#include "OraSequences.h"
