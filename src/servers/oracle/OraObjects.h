@@ -349,14 +349,10 @@ class TOraForeignKey : public TMetaForeignKey {
 // Other schema objects
 VG_ORA_SHOWN_CLASS(TOraGenerator, TMetaGenerator, TOraGeneratorDisplayProperties);
 // The synonyms, private and public, are in OraSynonyms.h.
-VG_ORA_SHOWN_CLASS(TOraDatabaseLink, TMetaObject, TOraDatabaseLinkDisplayProperties);
-VG_ORA_SHOWN_CLASS(TOraPublicDatabaseLink, TOraDatabaseLink, TOraPublicDatabaseLinkDisplayProperties);
-VG_ORA_SHOWN_CLASS(TOraDirectory, TMetaObject, TOraDirectoryDisplayProperties);
+// Database links and directories are in OraLinks.h, queues and queue tables in OraQueues.h,
+// clusters and their indexes in OraClusters.h (included at the end).
 VG_ORA_SHOWN_CLASS(TOraRole, TMetaObject, TOraRoleDisplayProperties);
 VG_ORA_SHOWN_CLASS(TOraJob, TMetaObject, TOraJobDisplayProperties);
-VG_ORA_SHOWN_CLASS(TOraQueue, TMetaObject, TOraQueueDisplayProperties);
-VG_ORA_SHOWN_CLASS(TOraQueueTable, TMetaObject, TOraQueueTableDisplayProperties);
-VG_ORA_SHOWN_CLASS(TOraCluster, TMetaObject, TOraClusterDisplayProperties);
 
 // Partitions are in OraPartitions.h.
 
@@ -370,7 +366,6 @@ VG_ORA_SHOWN_LIST_CLASS(TOraCollections, TOraCollectionsDisplayProperties);
 VG_ORA_SHOWN_LIST_CLASS(TOraJavaSources, TOraJavaSourcesDisplayProperties);
 VG_ORA_SHOWN_LIST_CLASS(TOraJobs, TOraJobsDisplayProperties);
 VG_ORA_SHOWN_LIST_CLASS(TOraQueues, TOraQueuesDisplayProperties);
-VG_ORA_SHOWN_LIST_CLASS(TOraQueueTables, TOraQueueTablesDisplayProperties);
 VG_ORA_SHOWN_LIST_CLASS(TOraClusters, TOraClustersDisplayProperties);
 VG_ORA_SHOWN_LIST_CLASS(TOraLibraries, TOraLibrariesDisplayProperties);
 VG_ORA_SHOWN_LIST_CLASS(TOraDatabaseTriggers, TOraDatabaseTriggersDisplayProperties);
@@ -459,3 +454,7 @@ class TOraNameSpace : public TMetaNameSpace {
 #include "OraRoutines.h"
 // Libraries build on the schema objects above.
 #include "OraLibraries.h"
+// Links, directories, queues and clusters build on the schema objects and lists above.
+#include "OraClusters.h"
+#include "OraLinks.h"
+#include "OraQueues.h"
