@@ -5,6 +5,7 @@
 #include "ModifyList.h"
 #include "OraDDLOptions.h"
 #include "OraTables.h"
+#include "StringProcs.h"
 #include "uException.h"
 
 namespace {
@@ -14,7 +15,7 @@ const QString kCRLF = QStringLiteral("\r\n");
 QString RowValue(TEngQuery* query, const char* column) {
   const QString name = QLatin1String(column);
   return query->FieldExists(name) && !query->FieldIsNullByName(name) ? query->GetString(name).trimmed()
-                                                                      : QString();
+                                                                     : QString();
 }
 
 qint32 RowInt(TEngQuery* query, const char* column, qint32 otherwise) {
@@ -76,7 +77,8 @@ void TOraClusterProperties::LoadFromQuery(TEngQuery* query, int flags) {
 
 void TOraClusterProperties::Assign(TObject* source) {
   TCustomObjectProperties::Assign(source);
-  if (auto* other = dynamic_cast<TOraClusterProperties*>(source); other && other != this) Values = other->Values;
+  if (auto* other = dynamic_cast<TOraClusterProperties*>(source); other && other != this)
+    Values = other->Values;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -117,9 +119,10 @@ bool TOraCluster::HasTables() {
 
 void TOraCluster::RequireNew(const char* setting) {
   if (IsNew()) return;
-  throw EDatabaseError(QStringLiteral("The %1 of the cluster %2 cannot be changed: it is fixed when the cluster is "
-                                      "created. Drop the cluster and create it again to change it.")
-                           .arg(QLatin1String(setting), GetDisplayName(1)));
+  throw EDatabaseError(
+      QStringLiteral("The %1 of the cluster %2 cannot be changed: it is fixed when the cluster is "
+                     "created. Drop the cluster and create it again to change it.")
+          .arg(QLatin1String(setting), GetDisplayName(1)));
 }
 
 void TOraCluster::SetKeySize(qint32 value) {
@@ -208,7 +211,9 @@ void TOraCluster::StoreOriginalState() {
 
 void TOraCluster::GetDefinition(QString& text) {
   TMetaDatabase* database = GetDatabase();
-  const auto quote = [database](const QString& name) { return database ? database->QuoteIdentifier(name) : name; };
+  const auto quote = [database](const QString& name) {
+    return database ? database->QuoteIdentifier(name) : name;
+  };
   // The key columns, names padded to the longest.
   QStringList names, types;
   TMetaObjectList* fields = GetFields();
@@ -225,8 +230,9 @@ void TOraCluster::GetDefinition(QString& text) {
   QStringList columns;
   for (int i = 0; i < names.size(); ++i)
     columns << QStringLiteral("    ") + names[i].leftJustified(width, u' ') + QStringLiteral("  ") + types[i];
-  text = QStringLiteral("CREATE CLUSTER %1 (%2)")
-             .arg(GetDisplayName(1), kCRLF + columns.join(QStringLiteral(",\r\n")) + QStringLiteral("\r\n  "));
+  text =
+      QStringLiteral("CREATE CLUSTER %1 (%2)")
+          .arg(GetDisplayName(1), kCRLF + columns.join(QStringLiteral(",\r\n")) + QStringLiteral("\r\n  "));
   const TOraClusterProperties::TValues& v = Values();
   QStringList options;
   if (v.KeySize >= 1) options << QStringLiteral("SIZE %1").arg(v.KeySize);
@@ -253,7 +259,8 @@ void TOraCluster::GetDefinition(QString& text) {
     index->GetDefinition(definition);
     if (!definition.isEmpty()) indexes << definition;
   }
-  if (!indexes.isEmpty()) text = WithTerminator(this, text + QStringLiteral("\r\n\r\n") + indexes.join(QStringLiteral("\r\n\r\n")));
+  if (!indexes.isEmpty())
+    text = WithTerminator(this, text + QStringLiteral("\r\n\r\n") + indexes.join(QStringLiteral("\r\n\r\n")));
 }
 
 void TOraCluster::GetAlterPropertyScript(TModifyItem* item, QString& text) {
@@ -262,9 +269,10 @@ void TOraCluster::GetAlterPropertyScript(TModifyItem* item, QString& text) {
   QStringList clauses;
   switch (item->Detail) {
     case 9:
-      throw EDatabaseError(QStringLiteral("The tablespace of the cluster %1 cannot be changed: it is fixed when the "
-                                          "cluster is created.")
-                               .arg(GetDisplayName(1)));
+      throw EDatabaseError(
+          QStringLiteral("The tablespace of the cluster %1 cannot be changed: it is fixed when the "
+                         "cluster is created.")
+              .arg(GetDisplayName(1)));
     case 111:
       clauses << FStorage->GetClauses(FKeptStorage.get(),
                                       TOraStorageProperties::spPhysical | TOraStorageProperties::spStorage);
@@ -272,7 +280,8 @@ void TOraCluster::GetAlterPropertyScript(TModifyItem* item, QString& text) {
     case 119: {
       // Against the values as loaded: back to 1/1 is NOPARALLEL.
       const auto* kept = dynamic_cast<TOraParallelPropertiesKeeper*>(FKeptParallel.get());
-      const bool same = kept && kept->Degree == FParallel->GetDegree() && kept->Instances == FParallel->GetInstances();
+      const bool same =
+          kept && kept->Degree == FParallel->GetDegree() && kept->Instances == FParallel->GetInstances();
       if (!same) {
         if (FParallel->GetDegree() == 1 && FParallel->GetInstances() == 1)
           clauses << QStringLiteral("NOPARALLEL");
@@ -292,7 +301,8 @@ void TOraCluster::GetAlterPropertyScript(TModifyItem* item, QString& text) {
   if (TModifyList* changes = GetModifyList()) changes->MarkDetailHandled(item->Detail);
   item->Handled = true;
   const QString body = Indented(clauses.join(u'\n'));
-  if (!body.isEmpty()) text = QStringLiteral("ALTER CLUSTER %1\r\n").arg(GetDisplayName(1)) + body + StatementTerminatorOf(this);
+  if (!body.isEmpty())
+    text = QStringLiteral("ALTER CLUSTER %1\r\n").arg(GetDisplayName(1)) + body + StatementTerminatorOf(this);
 }
 
 bool TOraCluster::SaveChanges(bool refreshAfter) {
@@ -312,6 +322,33 @@ TOraCluster* TOraClusterIndex::GetCluster() {
   for (TVGObject* up = GetDirectParent(); up; up = up->GetDirectParent())
     if (auto* cluster = dynamic_cast<TOraCluster*>(up)) return cluster;
   return nullptr;
+}
+
+namespace {
+
+QString ClusterSchema(TOraClusterIndex* index) {
+  QString schema = index->GetOwner();
+  if (TOraCluster* cluster = schema.isEmpty() ? index->GetCluster() : nullptr) {
+    schema = cluster->GetOwner();
+    if (schema.isEmpty()) cluster->GetSchemaName(schema);
+  }
+  return schema;
+}
+
+}  // namespace
+
+QString TOraClusterIndex::GetDisplayName(int mode) {
+  TMetaDatabase* database = GetDatabase();
+  const QString schema = ClusterSchema(this);
+  if (mode == 0 || !database || schema.isEmpty()) return TOraIndex::GetDisplayName(mode);
+  QString name;
+  database->GetObjectSQLName(this, false, name);
+  return database->QuoteIdentifier(schema) + u'.' + name;
+}
+
+QString TOraClusterIndex::GetQualifiedName() {
+  const QString schema = ClusterSchema(this);
+  return schema.isEmpty() ? TOraIndex::GetQualifiedName() : QualifyName(schema, GetName());
 }
 
 void TOraClusterIndex::GetDefinition(QString& text) {

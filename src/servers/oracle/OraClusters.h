@@ -127,6 +127,9 @@ class TOraClusterIndex : public TOraIndex {
  public:
   using TOraIndex::TOraIndex;
   TOraCluster* GetCluster();
+  // Without an owner of its own the index is in its cluster's schema.
+  QString GetDisplayName(int mode) override;
+  QString GetQualifiedName() override;
   // "CREATE INDEX <index> ON CLUSTER <cluster>" with both names qualified, and the terminator.
   void GetDefinition(QString& text) override;
   // "ALTER INDEX <index> RENAME TO <new name>" and the terminator.

@@ -33,8 +33,8 @@ QString QuotedUser(TMetaObject* object, const QString& name) {
 QString PasswordText(TOraDatabaseLink* link, const QString& password) {
   if (!link->IsSaving()) return TMetaPassword::Mask;
   if (password.contains(u'"'))
-    throw EDatabaseError(
-        QStringLiteral("The password of the database link %1 cannot contain a double quote").arg(link->GetName()));
+    throw EDatabaseError(QStringLiteral("The password of the database link %1 cannot contain a double quote")
+                             .arg(link->GetName()));
   return u'"' + password + u'"';
 }
 
@@ -43,10 +43,12 @@ QString PasswordText(TOraDatabaseLink* link, const QString& password) {
 // ---------------------------------------------------------------------------------------------------
 // Database links
 
-TOraDatabaseLinkProperties::TOraDatabaseLinkProperties(TVGObject* parent) : TCustomMetaObjectProperties(parent) {
+TOraDatabaseLinkProperties::TOraDatabaseLinkProperties(TVGObject* parent)
+    : TCustomMetaObjectProperties(parent) {
   Password = static_cast<TMetaPassword*>(AddProperty(TOraDatabaseLinkPasswordProperty::ClassRef()));
   AuthenticationUser = AddStringProperty();
-  AuthenticationPassword = static_cast<TMetaPassword*>(AddProperty(TOraDatabaseLinkPasswordProperty::ClassRef()));
+  AuthenticationPassword =
+      static_cast<TMetaPassword*>(AddProperty(TOraDatabaseLinkPasswordProperty::ClassRef()));
 }
 
 TVGObjectClass TOraDatabaseLink::TClassMethods::GetOwnerClass() const {
@@ -133,7 +135,7 @@ void TOraDatabaseLink::LoadFromQuery(TEngQuery* query, int flags) {
   FConnectString = RowValue(query, "DB_LINK_HOST");
   const QString created = QStringLiteral("DB_LINK_CREATED");
   FCreated = query->FieldExists(created) ? query->GetFieldValue(query->GetFieldIndex(created)).toDateTime()
-                                          : QDateTime();
+                                         : QDateTime();
 }
 
 void TOraDatabaseLink::Assign(TObject* source) {
@@ -228,7 +230,8 @@ void TOraDirectory::Assign(TObject* source) {
 }
 
 void TOraDirectory::GetDefinition(QString& text) {
-  text = QStringLiteral("CREATE OR REPLACE DIRECTORY %1\r\n  AS %2").arg(GetDisplayName(0), Literal(FDirectoryPath)) +
+  text = QStringLiteral("CREATE OR REPLACE DIRECTORY %1\r\n  AS %2")
+             .arg(GetDisplayName(0), Literal(FDirectoryPath)) +
          StatementTerminatorOf(this);
 }
 

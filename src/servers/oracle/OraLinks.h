@@ -93,11 +93,15 @@ class TOraDatabaseLink : public TMetaObject, public ISecureObject {
   void SecureGetPassword(QString& text) override { Properties()->Password->SecureGetPassword(text); }
   void SecureSetPassword(const QString& text) override { SetPassword(text); }
   void SecureGetSecondText(QString& text) override { Properties()->Password->SecureGetSecondText(text); }
-  void SecureSetSecondText(const QString& text) override { Properties()->Password->SecureSetSecondText(text); }
+  void SecureSetSecondText(const QString& text) override {
+    Properties()->Password->SecureSetSecondText(text);
+  }
   bool SecureIsEditable() override { return Properties()->Password->SecureIsEditable(); }
   bool SecureAllowsEmptyPassword() override { return true; }
   void SecureGetCaption(QString& text) override { Properties()->Password->SecureGetCaption(text); }
-  void SecureGetConfirmCaption(QString& text) override { Properties()->Password->SecureGetConfirmCaption(text); }
+  void SecureGetConfirmCaption(QString& text) override {
+    Properties()->Password->SecureGetConfirmCaption(text);
+  }
   void SecureReserved() override {}
 
  protected:

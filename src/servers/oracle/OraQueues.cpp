@@ -14,7 +14,7 @@ QString Escaped(QString value) {
 QString RowValue(TEngQuery* query, const char* column) {
   const QString name = QLatin1String(column);
   return query->FieldExists(name) && !query->FieldIsNullByName(name) ? query->GetString(name).trimmed()
-                                                                      : QString();
+                                                                     : QString();
 }
 
 // A whole number of the row; 0 for NULL or a text that is none.
@@ -78,13 +78,14 @@ void TOraQueueProperties::LoadFromQuery(TEngQuery* query, int flags) {
   Values.QueueTableName = query->FieldExists(QStringLiteral("QUEUE_QUEUE_TABLE"))
                               ? query->GetString(QStringLiteral("QUEUE_QUEUE_TABLE"))
                               : QString();
-  Values.QueueType = std::max(0, GetEnumIndexDef(OraQueueTypeName,
-                                                 RowValue(query, "QUEUE_QUEUE_TYPE").toUpper(), oqtNormal));
+  Values.QueueType = std::max(
+      0, GetEnumIndexDef(OraQueueTypeName, RowValue(query, "QUEUE_QUEUE_TYPE").toUpper(), oqtNormal));
   Values.MaxRetries = RowInt(query, "QUEUE_MAX_RETRIES");
   Values.RetryDelay = RowInt(query, "QUEUE_RETRY_DELAY");
   const QString retention = RowValue(query, "QUEUE_RETENTION");
-  Values.RetentionTime =
-      retention.compare(QLatin1String("FOREVER"), Qt::CaseInsensitive) == 0 ? -1 : RowInt(query, "QUEUE_RETENTION");
+  Values.RetentionTime = retention.compare(QLatin1String("FOREVER"), Qt::CaseInsensitive) == 0
+                             ? -1
+                             : RowInt(query, "QUEUE_RETENTION");
   Values.QueueId = RowInt(query, "QUEUE_QID");
   Values.EnqueueEnabled = RowYes(query, "QUEUE_ENQUEUE_ENABLED");
   Values.DequeueEnabled = RowYes(query, "QUEUE_DEQUEUE_ENABLED");
@@ -93,7 +94,8 @@ void TOraQueueProperties::LoadFromQuery(TEngQuery* query, int flags) {
 
 void TOraQueueProperties::Assign(TObject* source) {
   TCustomObjectProperties::Assign(source);
-  if (auto* other = dynamic_cast<TOraQueueProperties*>(source); other && other != this) Values = other->Values;
+  if (auto* other = dynamic_cast<TOraQueueProperties*>(source); other && other != this)
+    Values = other->Values;
 }
 
 TVGObjectClass TOraQueue::TClassMethods::GetOwnerClass() const {
@@ -124,16 +126,26 @@ void TOraQueue::StoreOriginalState() {
 }
 
 QString TOraQueue::Head(const char* action) {
-  return QStringLiteral("BEGIN\r\n  SYS.DBMS_AQADM.%1_QUEUE (\r\n    queue_name => '%2',\r\n    queue_table => '%3'")
+  // A queue table named without its schema is the queue's own schema's: the package would look
+  // for it in the session user's schema otherwise.
+  QString table = Values().QueueTableName;
+  TMetaDatabase* database = GetDatabase();
+  QString schema = GetOwner();
+  if (schema.isEmpty()) GetSchemaName(schema);
+  if (database && !schema.isEmpty() && !table.isEmpty() && database->SplitQualifiedName(table).size() == 1)
+    table = database->QuoteIdentifier(schema) + u'.' + database->QuoteIdentifier(table);
+  return QStringLiteral(
+             "BEGIN\r\n  SYS.DBMS_AQADM.%1_QUEUE (\r\n    queue_name => '%2',\r\n    queue_table => '%3'")
       .arg(QLatin1String(action), Escaped(QuotedQualified(this, GetDisplayName(1))),
-           Escaped(QuotedQualified(this, Values().QueueTableName)));
+           Escaped(QuotedQualified(this, table)));
 }
 
 void TOraQueue::GetDefinition(QString& text) {
   const TOraQueueProperties::TValues& v = Values();
   QStringList parameters;
   if (v.QueueType == oqtException)
-    parameters << QStringLiteral("queue_type => SYS.DBMS_AQADM.") + GetEnumName(OraQueueTypeName, v.QueueType);
+    parameters << QStringLiteral("queue_type => SYS.DBMS_AQADM.") +
+                      GetEnumName(OraQueueTypeName, v.QueueType);
   if (v.MaxRetries != 0) parameters << QStringLiteral("max_retries => %1").arg(v.MaxRetries);
   if (v.RetryDelay != 0) parameters << QStringLiteral("retry_delay => %1").arg(v.RetryDelay);
   if (v.RetentionTime != 0)
@@ -197,7 +209,9 @@ void TOraQueueTable::LoadFromQuery(TEngQuery* query, int flags) {
   FValues.PrimaryInstance = RowInt(query, "QTAB_PRIMARY_INSTANCE");
   FValues.SecondaryInstance = RowInt(query, "QTAB_SECONDARY_INSTANCE");
   const QString compatible = RowValue(query, "QTAB_COMPATIBLE");
-  FValues.Compatible = compatible == QLatin1String("8.0.3") ? 1 : compatible == QLatin1String("8.1.3") ? 2 : 3;
+  FValues.Compatible = compatible == QLatin1String("8.0.3")   ? 1
+                       : compatible == QLatin1String("8.1.3") ? 2
+                                                              : 3;
   FValues.IsSecure = RowYes(query, "QTAB_SECURE");
   FValues.OwnerInstance = RowInt(query, "QTAB_OWNER_INSTANCE");
 }
@@ -219,14 +233,16 @@ void TOraQueueTable::StoreOriginalState() {
 void TOraQueueTable::GetDefinition(QString& text) {
   QStringList parameters;
   parameters << QStringLiteral("queue_payload_type => '%1'").arg(Escaped(FValues.PayloadType));
-  if (!FValues.SortOrder.isEmpty()) parameters << QStringLiteral("sort_list => '%1'").arg(Escaped(FValues.SortOrder));
+  if (!FValues.SortOrder.isEmpty())
+    parameters << QStringLiteral("sort_list => '%1'").arg(Escaped(FValues.SortOrder));
   if (FValues.HasMultipleConsumers) parameters << QStringLiteral("multiple_consumers => true");
   if (FValues.MessageGrouping == oqgTransactional)
     parameters << QStringLiteral("message_grouping => SYS.DBMS_AQADM.") +
                       GetEnumName(OraQueueTableMsgGroupingName, FValues.MessageGrouping);
   const QString compatible = GetEnumName(OraQueueTableCompatibleName, FValues.Compatible);
   if (!compatible.isEmpty()) parameters << QStringLiteral("compatible => '%1'").arg(compatible);
-  if (FValues.PrimaryInstance != 0) parameters << QStringLiteral("primary_instance => %1").arg(FValues.PrimaryInstance);
+  if (FValues.PrimaryInstance != 0)
+    parameters << QStringLiteral("primary_instance => %1").arg(FValues.PrimaryInstance);
   if (FValues.SecondaryInstance != 0)
     parameters << QStringLiteral("secondary_instance => %1").arg(FValues.SecondaryInstance);
   if (FValues.IsSecure) parameters << QStringLiteral("secure => true");
@@ -239,11 +255,13 @@ void TOraQueueTable::GetDefinition(QString& text) {
       if (clean.endsWith(u'\r')) clean.chop(1);
       lines << QStringLiteral("      ") + clean;
     }
-    parameters << QStringLiteral("storage_clause => '\r\n%1'").arg(Escaped(lines.join(QStringLiteral("\r\n"))));
+    parameters
+        << QStringLiteral("storage_clause => '\r\n%1'").arg(Escaped(lines.join(QStringLiteral("\r\n"))));
   }
-  text = CloseBlock(QStringLiteral("BEGIN\r\n  SYS.DBMS_AQADM.CREATE_QUEUE_TABLE (\r\n    queue_table => '%1'")
-                        .arg(Escaped(QuotedQualified(this, GetQualifiedName()))),
-                    parameters);
+  text =
+      CloseBlock(QStringLiteral("BEGIN\r\n  SYS.DBMS_AQADM.CREATE_QUEUE_TABLE (\r\n    queue_table => '%1'")
+                     .arg(Escaped(QuotedQualified(this, GetQualifiedName()))),
+                 parameters);
 }
 
 void TOraQueueTable::GetAlterPropertyScript(TModifyItem* item, QString& text) {
@@ -255,16 +273,19 @@ void TOraQueueTable::GetAlterPropertyScript(TModifyItem* item, QString& text) {
   if (FValues.SecondaryInstance != FKept.SecondaryInstance)
     parameters << QStringLiteral("secondary_instance => %1").arg(FValues.SecondaryInstance);
   if (GetComment().compare(FKeptComment, Qt::CaseInsensitive) != 0) parameters << Comment(GetComment());
-  if (TModifyList* changes = GetModifyList()) changes->MarkDetailsHandled({mdOraQueueTableInstances, mdComment});
+  if (TModifyList* changes = GetModifyList())
+    changes->MarkDetailsHandled({mdOraQueueTableInstances, mdComment});
   if (!parameters.isEmpty())
-    text = CloseBlock(QStringLiteral("BEGIN\r\n  SYS.DBMS_AQADM.ALTER_QUEUE_TABLE (\r\n    queue_table => '%1'")
-                          .arg(Escaped(QuotedQualified(this, GetQualifiedName()))),
-                      parameters);
+    text =
+        CloseBlock(QStringLiteral("BEGIN\r\n  SYS.DBMS_AQADM.ALTER_QUEUE_TABLE (\r\n    queue_table => '%1'")
+                       .arg(Escaped(QuotedQualified(this, GetQualifiedName()))),
+                   parameters);
 }
 
 void TOraQueueTable::GetDropScript(QString& text, bool cascade) {
   text = QStringLiteral(
-             "BEGIN\r\n  DBMS_AQADM.DROP_QUEUE_TABLE (\r\n    queue_table => '%1',\r\n    force => %2);\r\nEND;\r\n/")
+             "BEGIN\r\n  DBMS_AQADM.DROP_QUEUE_TABLE (\r\n    queue_table => '%1',\r\n    force => "
+             "%2);\r\nEND;\r\n/")
              .arg(Escaped(QuotedQualified(this, GetDisplayName(1))),
                   cascade ? QStringLiteral("true") : QStringLiteral("false"));
 }

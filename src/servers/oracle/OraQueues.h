@@ -203,7 +203,5 @@ class TOraQueueTables : public TMetaObjectList {
   VG_OBJECT(TOraQueueTables, TMetaObjectList)
  public:
   using TMetaObjectList::TMetaObjectList;
-  int CompareNames(const QString& a, const QString& b) override {
-    return a.compare(b, Qt::CaseInsensitive);
-  }
+  int CompareNames(const QString& a, const QString& b) override { return a.compare(b, Qt::CaseInsensitive); }
 };
