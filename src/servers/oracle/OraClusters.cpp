@@ -351,13 +351,6 @@ QString TOraClusterIndex::GetQualifiedName() {
   return schema.isEmpty() ? TOraIndex::GetQualifiedName() : QualifyName(schema, GetName());
 }
 
-void TOraClusterIndex::GetDefinition(QString& text) {
-  TOraCluster* cluster = GetCluster();
-  text = QStringLiteral("CREATE INDEX %1 ON CLUSTER %2")
-             .arg(GetDisplayName(1), cluster ? cluster->GetDisplayName(1) : QString()) +
-         StatementTerminatorOf(this);
-}
-
 void TOraClusterIndex::GetRenameScript(QString& text) {
   TMetaDatabase* database = GetDatabase();
   text = QStringLiteral("ALTER INDEX %1 RENAME TO %2")

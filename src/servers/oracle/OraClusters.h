@@ -130,8 +130,8 @@ class TOraClusterIndex : public TOraIndex {
   // Without an owner of its own the index is in its cluster's schema.
   QString GetDisplayName(int mode) override;
   QString GetQualifiedName() override;
-  // "CREATE INDEX <index> ON CLUSTER <cluster>" with both names qualified, and the terminator.
-  void GetDefinition(QString& text) override;
+  // The index's definition is the Oracle index's: CREATE INDEX with ON CLUSTER and the index's own
+  // storage and parallel settings, so none of them is lost when the cluster is scripted.
   // "ALTER INDEX <index> RENAME TO <new name>" and the terminator.
   void GetRenameScript(QString& text) override;
   void GetTypeKeyword(int, QString& text) override { text = QStringLiteral("INDEX"); }

@@ -116,14 +116,14 @@ TEST_F(OraClusters, IndexClusterContinuesWithItsIndex) {
   TMetaObjectList* indexes = clu->GetClusterIndexes();
   ASSERT_NE(indexes, nullptr);
   EXPECT_TRUE(indexes->CanAcceptItems());
-  auto* index = static_cast<TOraClusterIndex*>(TOraClusterIndex::ClassRef()->Create(indexes));
+  auto* index = static_cast<TOraClusterIndex*>(TOraClusterIndex::ClassRef()->Create(clu));
   index->SetObjectName(QStringLiteral("DEPT_CLU_IX"));
   indexes->Add(index);
   EXPECT_EQ(
       Definition(clu).toStdString(),
       "CREATE CLUSTER HR.\"Dept Clu\" (\r\n    DEPTNO    NUMBER(2),\r\n    \"Loc Id\"  NUMBER(2)\r\n  )\r\n"
       "  INDEX\r\n  TABLESPACE USERS\r\n    STORAGE (NEXT 1M)\r\n  NOROWDEPENDENCIES\r\n  NOCACHE;\r\n\r\n"
-      "CREATE INDEX HR.DEPT_CLU_IX ON CLUSTER HR.\"Dept Clu\";");
+      "CREATE INDEX HR.DEPT_CLU_IX\r\n  ON CLUSTER HR.\"Dept Clu\";");
   EXPECT_EQ(OracleStatements(Definition(clu)).size(), 2);
 
   // A cluster keeps one index: a second is refused.
