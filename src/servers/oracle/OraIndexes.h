@@ -330,15 +330,4 @@ class TOraIndexPart : public TMetaIndexPart {
   void LoadFromQuery(TEngQuery* query, int flags) override;
 };
 
-// An index of a cluster.
-class TOraClusterIndex : public TOraIndex {
- public:
-  struct TClassMethods : TOraIndex::TClassMethods {
-    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
-      return TOraClusterIndexDisplayProperties::ClassRef();
-    }
-  };
-  VG_OBJECT(TOraClusterIndex, TOraIndex)
- public:
-  using TOraIndex::TOraIndex;
-};
+// The index of a cluster is in OraClusters.h.

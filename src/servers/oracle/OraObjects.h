@@ -346,15 +346,11 @@ class TOraForeignKey : public TMetaForeignKey {
 // Sequences are in OraSequences.h (included at the end).
 class TOraGenerator;
 // The synonyms, private and public, are in OraSynonyms.h.
-VG_ORA_SHOWN_CLASS(TOraDatabaseLink, TMetaObject, TOraDatabaseLinkDisplayProperties);
-VG_ORA_SHOWN_CLASS(TOraPublicDatabaseLink, TOraDatabaseLink, TOraPublicDatabaseLinkDisplayProperties);
-VG_ORA_SHOWN_CLASS(TOraDirectory, TMetaObject, TOraDirectoryDisplayProperties);
+// Database links and directories are in OraLinks.h, queues and queue tables in OraQueues.h,
+// clusters and their indexes in OraClusters.h (included at the end).
 VG_ORA_SHOWN_CLASS(TOraRole, TMetaObject, TOraRoleDisplayProperties);
 // Jobs are in OraJobs.h (included at the end).
 class TOraJob;
-VG_ORA_SHOWN_CLASS(TOraQueue, TMetaObject, TOraQueueDisplayProperties);
-VG_ORA_SHOWN_CLASS(TOraQueueTable, TMetaObject, TOraQueueTableDisplayProperties);
-VG_ORA_SHOWN_CLASS(TOraCluster, TMetaObject, TOraClusterDisplayProperties);
 
 // Partitions are in OraPartitions.h.
 
@@ -368,7 +364,6 @@ VG_ORA_SHOWN_LIST_CLASS(TOraCollections, TOraCollectionsDisplayProperties);
 VG_ORA_SHOWN_LIST_CLASS(TOraJavaSources, TOraJavaSourcesDisplayProperties);
 VG_ORA_SHOWN_LIST_CLASS(TOraJobs, TOraJobsDisplayProperties);
 VG_ORA_SHOWN_LIST_CLASS(TOraQueues, TOraQueuesDisplayProperties);
-VG_ORA_SHOWN_LIST_CLASS(TOraQueueTables, TOraQueueTablesDisplayProperties);
 VG_ORA_SHOWN_LIST_CLASS(TOraClusters, TOraClustersDisplayProperties);
 VG_ORA_SHOWN_LIST_CLASS(TOraLibraries, TOraLibrariesDisplayProperties);
 VG_ORA_SHOWN_LIST_CLASS(TOraDatabaseTriggers, TOraDatabaseTriggersDisplayProperties);
@@ -457,7 +452,11 @@ class TOraNameSpace : public TMetaNameSpace {
 #include "OraRoutines.h"
 // Libraries build on the schema objects above.
 #include "OraLibraries.h"
-// Materialized views, sequences and jobs build on the kinds and lists above.
+// Materialized views, sequences, jobs, links, directories, queues and clusters build on the kinds
+// and lists above.
+#include "OraClusters.h"
 #include "OraJobs.h"
+#include "OraLinks.h"
 #include "OraMaterializedViews.h"
+#include "OraQueues.h"
 #include "OraSequences.h"

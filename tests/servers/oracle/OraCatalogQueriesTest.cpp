@@ -462,8 +462,9 @@ TEST_F(OraCatalogQueries, EmptyWhereTheServerOrTheContextHasNone) {
   EXPECT_NE(ListQuery(TOraTable::ClassRef(), HR.get(), Db, TOraNameSpace::ClassRef(), 1), "");
   Server(8);
   EXPECT_EQ(ListQuery(TOraPackageMethod::ClassRef(), Pay.get(), Db, TOraPackage::ClassRef(), 1), "");
-  // Columns only of field containers; index and key columns not on their own.
-  EXPECT_EQ(ListQuery(TOraField::ClassRef(), Cluster.get(), Db, TOraCluster::ClassRef(), 1), "");
+  // Columns only of field containers (a cluster is one: ALL_TAB_COLS lists its key columns); index
+  // and key columns not on their own.
+  EXPECT_NE(ListQuery(TOraField::ClassRef(), Cluster.get(), Db, TOraCluster::ClassRef(), 1), "");
   auto part = MakeOra<TOraIndexPart>(EmpPk.get(), QStringLiteral("ENAME"));
   EXPECT_EQ(ListQuery(TOraIndexPart::ClassRef(), part.get(), Db, TOraIndex::ClassRef(), 1), "");
   // Database links of neither a database nor a schema.
