@@ -36,42 +36,29 @@ namespace {
 const QString kFixture = u"mssql/storage.sql"_s;
 
 // The statements of a script as the module's parser cuts them at GO, each classified by the T-SQL
-// statement grammar: the operations it gives.
+// statement grammar: "operation object-type name" for each.
 QStringList Classified(const QString& script) {
   TDBAMsSQLStatementParser parser;
   parser.Parse(script);
   TGrammarParser* grammarParser = GrammarParserCache()->GetParser(TGrammarClass::Of<TSAMsSQLGrammar>());
-  QStringList operations;
+  QStringList statements;
   for (int i = 0; i < parser.GetCount(); ++i) {
     const QString text = parser.GetStatement(i)->GetText().trimmed();
     EXPECT_FALSE(text.endsWith(u"GO"_s)) << text.toStdString();
     TSAMsSQLGrammar grammar;
     int reached = 0;
-    QString classified;
+    QString operation, name;
     try {
       grammarParser->Parse(&grammar, text, reached);
-      grammar.GetOperation(classified);
+      grammar.GetOperation(operation);
+      grammar.GetObjectName(name);
     } catch (const Exception& error) {
       ADD_FAILURE() << error.Message().toStdString() << " at " << reached << ":\n" << text.toStdString();
     }
-    EXPECT_FALSE(classified.isEmpty()) << text.toStdString();
-    operations << classified;
+    EXPECT_FALSE(operation.isEmpty()) << text.toStdString();
+    statements << QStringList({operation, grammar.ObjectTypeText(grammar.GetObjectType()), name}).join(u' ');
   }
-  return operations;
-}
-
-// The statements of a script as the module's parser cuts them at GO, for the statement kinds the
-// T-SQL grammar has no form for (CREATE and ALTER PARTITION SCHEME, ALTER FULLTEXT CATALOG): each
-// must begin with its own head.
-QStringList Heads(const QString& script) {
-  TDBAMsSQLStatementParser parser;
-  parser.Parse(script);
-  QStringList heads;
-  for (int i = 0; i < parser.GetCount(); ++i) {
-    const QStringList words = parser.GetStatement(i)->GetText().simplified().split(u' ');
-    heads << QStringList(words.mid(0, 3)).join(u' ');
-  }
-  return heads;
+  return statements;
 }
 
 QString Lines(std::initializer_list<const char*> lines) {
@@ -235,7 +222,8 @@ TEST_F(MsStorage, NewFilesDefineThemselves) {
       Lines({"ALTER DATABASE [sales]", "ADD LOG FILE", "(FILENAME = 'D:\\O''Neil\\log.ldf',",
              "  NAME = [l]]og],", "  SIZE = 20MB,", "  MAXSIZE = UNLIMITED,", "  FILEGROWTH = 5MB)", "GO"})
           .toStdString());
-  EXPECT_EQ(Classified(Definition(file) + u"\r\n\r\n"_s + Definition(log)), QStringList({"ALTER", "ALTER"}));
+  EXPECT_EQ(Classified(Definition(file) + u"\r\n\r\n"_s + Definition(log)),
+            QStringList({"ALTER DATABASE [sales]", "ALTER DATABASE [sales]"}));
 
   // Units a part does not take are refused, naming the file.
   EXPECT_THROW(file->SetSizeUnit(ssPercent), Exception);
@@ -287,7 +275,8 @@ TEST_F(MsStorage, FilesLoadFromTheCatalogAndChangeInPlace) {
   EXPECT_EQ(Alter(log).toStdString(), Lines({"ALTER DATABASE [sales]", "MODIFY FILE ( NAME = [sales_log],",
                                              "  MAXSIZE = 500MB )", "GO"})
                                           .toStdString());
-  EXPECT_EQ(Classified(Alter(data) + u"\r\n\r\n"_s + Alter(secondary)), QStringList({"ALTER", "ALTER"}));
+  EXPECT_EQ(Classified(Alter(data) + u"\r\n\r\n"_s + Alter(secondary)),
+            QStringList({"ALTER DATABASE [sales]", "ALTER DATABASE [sales]"}));
 
   QString drop;
   secondary->GetDropScript(drop, false);
@@ -388,7 +377,8 @@ TEST_F(MsStorage, FileGroups) {
   docs->GetDropScript(text, false);
   EXPECT_EQ(text.toStdString(),
             Lines({"ALTER DATABASE [sales]", "  REMOVE FILEGROUP [Docs]", "GO"}).toStdString());
-  EXPECT_EQ(Classified(Definition(docs) + u"\r\n\r\n"_s + text), QStringList({"ALTER", "ALTER"}));
+  EXPECT_EQ(Classified(Definition(docs) + u"\r\n\r\n"_s + text),
+            QStringList({"ALTER DATABASE [sales]", "ALTER DATABASE [sales]"}));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -422,7 +412,7 @@ TEST_F(MsStorage, PartitionFunctionsOfEachValueKind) {
     function->SetRightBounded(c.Right);
     for (const char* value : c.Values) function->AddRange(QString::fromUtf8(value));
     EXPECT_EQ(Definition(function).toStdString(), c.Expected) << c.Type;
-    EXPECT_EQ(Classified(Definition(function)), QStringList({"CREATE"})) << c.Type;
+    EXPECT_EQ(Classified(Definition(function)), QStringList({"CREATE PARTITION FUNCTION [pf]"})) << c.Type;
     delete function;
   }
 }
@@ -473,7 +463,8 @@ TEST_F(MsStorage, PartitionFunctionsAndSchemesFromTheCatalog) {
             Lines({"ALTER PARTITION FUNCTION [pfYears]()", "  MERGE RANGE (2012)", "GO", "",
                    "ALTER PARTITION FUNCTION [pfYears]()", "  SPLIT RANGE (2014)", "GO"})
                 .toStdString());
-  EXPECT_EQ(Classified(Alter(years)), QStringList({"ALTER", "ALTER"}));
+  EXPECT_EQ(Classified(Alter(years)),
+            QStringList({"ALTER PARTITION FUNCTION [pfYears]", "ALTER PARTITION FUNCTION [pfYears]"}));
   dynamic_cast<TMetaObject*>(years->GetRanges()->GetItem(0))->SetDeleted(false);
   delete years->GetRanges()->GetItem(2);
 
@@ -518,8 +509,8 @@ TEST_F(MsStorage, PartitionFunctionsAndSchemesFromTheCatalog) {
   // Only the next-used entry changes an existing scheme.
   dynamic_cast<TMsPartitionFileGroup*>(groups->GetItem(3))->SetFileGroupName(u"FG2014"_s);
   EXPECT_EQ(Alter(scheme).toStdString(), "ALTER PARTITION SCHEME [psYears]\r\n  NEXT USED [FG2014]\r\nGO");
-  EXPECT_EQ(Heads(Definition(scheme) + u"\r\n\r\n"_s + Alter(scheme)),
-            QStringList({"CREATE PARTITION SCHEME", "ALTER PARTITION SCHEME"}));
+  EXPECT_EQ(Classified(Definition(scheme) + u"\r\n\r\n"_s + Alter(scheme)),
+            QStringList({"CREATE PARTITION SCHEME [psYears]", "ALTER PARTITION SCHEME [psYears]"}));
 
   // A new scheme sending every partition to one group.
   auto* all = Add<TMsPartitionScheme>(Db->GetPartitionSchemes(), u"ps1"_s);
@@ -527,6 +518,7 @@ TEST_F(MsStorage, PartitionFunctionsAndSchemesFromTheCatalog) {
   all->SetAllToFileGroup(u"FG1"_s);
   EXPECT_EQ(Definition(all).toStdString(),
             "CREATE PARTITION SCHEME [ps1] AS\r\n  PARTITION [pfYears]\r\n  ALL TO ([FG1])\r\nGO");
+  EXPECT_EQ(Classified(Definition(all)), QStringList({"CREATE PARTITION SCHEME [ps1]"}));
   // Without one group, a partition left without a group stops the script, naming it.
   all->SetAllToFileGroup(QString());
   all->RebuildFileGroups();
@@ -659,9 +651,9 @@ TEST_F(MsStorage, FullTextCatalogs) {
   QString script = Definition(fresh);
   AppendParagraph(script, Alter(notes));
   EXPECT_EQ(script.toStdString(), Golden("fulltext.sql").toStdString());
-  EXPECT_EQ(Classified(Definition(fresh)), QStringList({"CREATE"}));
-  EXPECT_EQ(Heads(script),
-            QStringList({"CREATE FULLTEXT CATALOG", "ALTER FULLTEXT CATALOG", "ALTER FULLTEXT CATALOG"}));
+  EXPECT_EQ(Classified(script),
+            QStringList({"CREATE FULLTEXT CATALOG [cat]", "ALTER FULLTEXT CATALOG [ftNotes]",
+                         "ALTER FULLTEXT CATALOG [ftNotes]"}));
 }
 
 // ---------------------------------------------------------------------------------------------------
