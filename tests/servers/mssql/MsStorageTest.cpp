@@ -322,6 +322,68 @@ TEST_F(MsStorage, PrimaryFilesAndCopies) {
                 .toStdString());
 }
 
+// A new database's CREATE DATABASE takes its PRIMARY files and log files from the file list; the server
+// takes one primary data file, so a second .MDF becomes .ndf.
+TEST_F(MsStorage, CreateDatabaseWritesItsFiles) {
+  Db->SetNew(true);
+  auto* first = Add<TMsDataFile>(Db->GetDataFiles(), u"sales"_s);
+  first->SetLocation(u"D:\\Data\\sales.MDF"_s);
+  auto* second = Add<TMsDataFile>(Db->GetDataFiles(), u"sales2"_s);
+  second->SetLocation(u"D:\\Data\\sales2.MDF"_s);
+  second->SetSize(20);
+  auto* other = Add<TMsDataFile>(Db->GetDataFiles(), u"other"_s);
+  other->SetLocation(u"D:\\Data\\other.mdf"_s);
+  other->SetFileGroupStr(u"FG1"_s);
+  auto* log = dynamic_cast<TMsDataFile*>(Db->GetDataFiles()->AddNew());
+  ASSERT_NE(log, nullptr);
+  log->SetLogFile(true);
+  log->AssignDefaultName();
+  log->SetLocation(u"D:\\Logs\\sales_Log.ldf"_s);
+  QString script;
+  Db->GetDefinition(script);
+  EXPECT_TRUE(script.startsWith(
+      Lines({"CREATE DATABASE [sales]", "ON", "(FILENAME = 'D:\\Data\\sales.MDF',", "  NAME = [sales],",
+             "  MAXSIZE = 10MB),", "(FILENAME = 'D:\\Data\\sales2.ndf',", "  NAME = [sales2],",
+             "  SIZE = 20MB,", "  MAXSIZE = 10MB)", "LOG ON", "(FILENAME = 'D:\\Logs\\sales_Log.ldf',",
+             "  NAME = [sales_Log],", "  MAXSIZE = 10MB)", "GO", ""})))
+      << script.toStdString();
+  EXPECT_EQ(second->GetLocation(), u"D:\\Data\\sales2.ndf"_s);
+  // A file of another filegroup is no PRIMARY file, and a log file names no filegroup.
+  EXPECT_EQ(other->GetLocation(), u"D:\\Data\\other.mdf"_s);
+  EXPECT_FALSE(script.contains(u"other"_s));
+  EXPECT_FALSE(script.contains(u"FILEGROUP"_s));
+  EXPECT_EQ(Classified(script).value(0), u"CREATE DATABASE [sales]"_s);
+}
+
+// An existing database scripts every part of its files, then adds its other filegroups and their files.
+TEST_F(MsStorage, CreateScriptOfAnExistingDatabase) {
+  QString sql;
+  GetMsQueryManager()->GetDataFilesQuery(Db, QString(), kMsDetailsFlag, sql);
+  Load<TMsDataFile>(Db->GetDataFiles(), sql, FileRows());
+  GetMsQueryManager()->GetTableSpacesQuery(nullptr, Db, {}, kMsDetailsFlag, sql);
+  const TRecordedResult raw = TRecordedFixture::Get(kFixture).Select(
+      u"SELECT data_space_id, name, is_default, is_read_only, type FROM filegroups ORDER BY data_space_id"_s);
+  TRecordedResult rows;
+  for (const char* column : {"oid int", "name nvarchar(128)", "is_default bit", "is_read_only bit",
+                             "comment nvarchar(4000)", "contains_file_stream bit", "filecount int"})
+    rows.Columns.push_back(RecordedColumn(QString::fromLatin1(column)));
+  for (const auto& row : raw.Rows)
+    rows.Rows.push_back({At(raw, row, "data_space_id"), At(raw, row, "name"), At(raw, row, "is_default"),
+                         At(raw, row, "is_read_only"), QVariant(), qint64(At(raw, row, "type") == u"FD"_s),
+                         qint64(1)});
+  Load<TMsFileGroup>(Db->GetTableSpaces(), sql, rows);
+  Loaded(Db);
+  QString script;
+  Db->GetDefinition(script);
+  // The options script follows.
+  EXPECT_TRUE(script.startsWith(Golden("create_database.sql") + u"\r\n\r\nUSE master\r\nGO"_s))
+      << script.toStdString();
+  const QStringList statements = Classified(script);
+  EXPECT_EQ(statements.mid(0, 5),
+            QStringList({"CREATE DATABASE [sales]", "ALTER DATABASE [sales]", "ALTER DATABASE [sales]",
+                         "ALTER DATABASE [sales]", "USE DATABASE master"}));
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Filegroups
 
