@@ -263,6 +263,13 @@ TEST_F(MsKeyQueries, EveryTextParsesAndServersWithoutKeysGetNone) {
   // The certificate's name never reaches a condition: its id does.
   EXPECT_FALSE(List(TMsCertificate::ClassRef(), certificate, 0).contains(u"C]'1"_s));
 
+  // A 2005 server gets texts its grammar reads as well.
+  Version(9);
+  for (const QString& text : texts()) {
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_TRUE(parse.Parse(text)) << text.toStdString();
+  }
+
   // SQL Server 2000 has none of these; an Azure database below 12.0 has no keys or certificates.
   Version(8);
   for (const QString& text : texts()) EXPECT_TRUE(text.isEmpty()) << text.toStdString();
