@@ -38,6 +38,9 @@ void TSAMsWordsStatement::DefineRule(TSymbols& rule) {
 void TSAMsSQLGrammar::SetupTokenizer(TTokenizer& tokenizer) {
   TSAGrammar::SetupTokenizer(tokenizer);
   AddQuotePair(tokenizer.IdentifierQuotes(), QStringLiteral("["), QStringLiteral("]"));
+  // T-SQL comments a line with "--" only: "#" begins a temporary table's name.
+  tokenizer.ClearLineComments();
+  tokenizer.AddLineComment(QStringLiteral("--"));
 }
 
 void TSAMsSQLGrammar::FillOperations() {
@@ -48,6 +51,10 @@ void TSAMsSQLGrammar::FillOperations() {
   Operations().Add(saoMsDeny, QStringLiteral("DENY"));
   Operations().Add(saoMsOpen, QStringLiteral("OPEN"));
   Operations().Add(saoMsClose, QStringLiteral("CLOSE"));
+  Operations().Add(saoMsReconfigure, QStringLiteral("RECONFIGURE"));
+  Operations().Add(saoMsKill, QStringLiteral("KILL"));
+  Operations().Add(saoMsRestore, QStringLiteral("RESTORE"));
+  Operations().Add(saoMsIf, QStringLiteral("IF"));
 }
 
 void TSAMsSQLGrammar::FillObjectTypes() {
@@ -70,6 +77,7 @@ void TSAMsSQLGrammar::FillObjectTypes() {
   ObjectTypes().Add(satMsSymmetricKey, QStringLiteral("SYMMETRIC KEY"));
   ObjectTypes().Add(satMsMasterKey, QStringLiteral("MASTER KEY"));
   ObjectTypes().Add(satMsServiceMasterKey, QStringLiteral("SERVICE MASTER KEY"));
+  ObjectTypes().Add(satMsCredential, QStringLiteral("CREDENTIAL"));
 }
 
 void TSAMsSQLGrammar::DefineMiscStatements(TProduction* production, TSymbols& symbols) {
@@ -77,6 +85,7 @@ void TSAMsSQLGrammar::DefineMiscStatements(TProduction* production, TSymbols& sy
   AddMiscStatements(production, symbols, {saoMsPrint, saoMsExec});
 
   AddMiscStatements(production, symbols, {saoMsDeny});
+  AddMiscStatements(production, symbols, {saoMsReconfigure, saoMsKill, saoMsRestore, saoMsIf});
 }
 
 void TSAMsSQLGrammar::AddWordsRules(TProduction* production, TSymbols& symbols,
@@ -107,6 +116,7 @@ void TSAMsSQLGrammar::DefineStatementRules(TProduction* production, TSymbols& sy
   AddWordsRules(production, symbols, {saoCreate, saoAlter, saoDrop, saoMsOpen, saoMsClose}, satMsMasterKey,
                 false);
   AddWordsRules(production, symbols, {saoAlter}, satMsServiceMasterKey, false);
+  AddWordsRules(production, symbols, {saoCreate, saoAlter, saoDrop}, satMsCredential);
 
   AddOperationRules(production, symbols, QString(), {saoCreate, saoDrop, saoAlter}, satMsXmlSchemaCollection);
 

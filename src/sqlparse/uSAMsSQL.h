@@ -28,9 +28,13 @@ enum : int {
   satMsSymmetricKey = 137,
   satMsMasterKey = 138,
   satMsServiceMasterKey = 139,
+  satMsCredential = 140,
 };
 // OPEN and CLOSE of keys.
 enum : int { saoMsOpen = 131, saoMsClose = 132 };
+// Statements of their own: RECONFIGURE, KILL, RESTORE (of a backup or its header and file list) and
+// IF (a batch's conditional statement).
+enum : int { saoMsReconfigure = 133, saoMsKill = 134, saoMsRestore = 135, saoMsIf = 136 };
 
 // operation, words, [identifier]: a statement form whose words are plain words (constants, never
 // reserved) and that may have no name (CREATE MASTER KEY, CLOSE ALL SYMMETRIC KEYS). The words are the
@@ -58,7 +62,7 @@ class TSAMsWordsStatement : public TSAProduction {
 class TSAMsSQLGrammar : public TSAGrammar {
   VG_CLASS(TSAMsSQLGrammar, TSAGrammar)
  public:
-  // Also "[" and "]" around identifiers.
+  // Also "[" and "]" around identifiers; "--" is the only line comment ("#" begins a temporary name).
   void SetupTokenizer(TTokenizer& tokenizer) override;
   void FillOperations() override;
   void FillObjectTypes() override;

@@ -128,4 +128,26 @@ TEST(MsSQLClassification, ObjectWordsStayNames) {
   });
 }
 
+// Server-level statements and the temporary tables of a batch.
+TEST(MsSQLClassification, ServerStatementsAndTemporaryTables) {
+  CheckCases({
+      {"CREATE CREDENTIAL [a]]b]\r\n  WITH IDENTITY = 'CORP\\x''y',\r\n  SECRET = '******'", "CREATE",
+       satMsCredential, "[a]]b]"},
+      {"ALTER CREDENTIAL [backup_share]\r\n  WITH IDENTITY = 'CORP\\svc_backup',\r\n  SECRET = '******'",
+       "ALTER", satMsCredential, "[backup_share]"},
+      {"DROP CREDENTIAL [O'Neil proxy]", "DROP", satMsCredential, "[O'Neil proxy]"},
+      {"RECONFIGURE WITH OVERRIDE", "RECONFIGURE", satMiscellaneous, ""},
+      {"KILL 61", "KILL", satMiscellaneous, ""},
+      {"RESTORE FILELISTONLY FROM [nightly] WITH NOUNLOAD, FILE = 2", "RESTORE", satMiscellaneous, ""},
+      {"RESTORE HEADERONLY FROM DISK = N'C:\\it''s.bak' WITH NOUNLOAD", "RESTORE", satMiscellaneous, ""},
+      {"IF OBJECT_ID(N'tempdb..#tmp_table', N'U') IS NOT NULL\r\n  DROP TABLE #tmp_table", "IF",
+       satMiscellaneous, ""},
+      {"CREATE TABLE #tmp_table (catalog_name sysname NULL)", "CREATE", satTable, "#tmp_table"},
+      {"INSERT INTO #tmp_table (catalog_name)\r\n  EXEC sp_tables_ex N'O''Hara', @table_catalog = NULL",
+       "INSERT INTO", satTable, "#tmp_table"},
+      {"DROP TABLE ##shared", "DROP", satTable, "##shared"},
+      {"CREATE TABLE credential (id int)", "CREATE", satTable, "credential"},
+  });
+}
+
 }  // namespace
