@@ -543,9 +543,9 @@ TEST_F(MsOrdersCatalog, TheOrdersTableScriptsAsItsGoldenText) {
   QString script;
   orders->GetCreateScript(script);
   EXPECT_EQ(script.toStdString(), std::string(kOrdersScript));
-  // Eight statements at GO; the module's parser has no operation for DISABLE TRIGGER, ALTER
-  // AUTHORIZATION and the IF EXISTS ... EXEC of the table comment, which stay unclassified.
-  EXPECT_EQ(Classified(script), (QStringList{"Create", "Alter", "Create", "Create", "", "", "", "Exec"}));
+  // Eight statements at GO; the module's parser has no operation for DISABLE TRIGGER and ALTER
+  // AUTHORIZATION, which stay unclassified; the IF EXISTS ... EXEC of the table comment is an IF.
+  EXPECT_EQ(Classified(script), (QStringList{"Create", "Alter", "Create", "Create", "", "", "If", "Exec"}));
   // The CLR trigger as loaded: disabled, after insert and update, its method.
   ASSERT_NE(orders->GetCLRTriggers(), nullptr);
   ASSERT_EQ(orders->GetCLRTriggers()->GetCount(), 1);
