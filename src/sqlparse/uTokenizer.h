@@ -397,6 +397,10 @@ class TCompositeReader : public TTokenReader {
   using TTokenReader::TTokenReader;
   ~TCompositeReader() override;
   void Add(std::unique_ptr<TTokenReader> reader);
+  void Clear() {
+    FReaders.clear();
+    FSelected = nullptr;
+  }
   int Count() const { return int(FReaders.size()); }
   bool CanRead(TCompositeToken* root, TSourceFeeder& feeder) override;
   TToken* ReadToken(TCompositeToken* root, TSourceFeeder& feeder) override;
@@ -466,6 +470,8 @@ class TTokenizer : public TObject {
   ~TTokenizer() override;
 
   void AddLineComment(const QString& start);
+  // No line comments at all (a dialect then adds the ones it has).
+  void ClearLineComments() { FLineComments.Clear(); }
   void AddBlockComment(const QString& openText, const QString& closeText);
 
   // Replaces the root's children (and their memos) with the tokens of the text, ending with a

@@ -30,6 +30,7 @@
 #include "MsSQLExtendedProperties.h"
 
 class TMetaTable;
+class TMsTablePartitionFileGroups;
 class TMsCustomField;
 
 // "schema.name" of a catalog row's two columns; the name alone without a schema.
@@ -414,7 +415,9 @@ class TMsIndex : public TMetaIndex, public IExtendedPropertiesContainer {
   ~TMsIndex() override;
   TMsIndexProperties* GetIndexProperties();
   // The extended properties of the index (schema, table or view, index), MS_Description aside.
-  TExtendedPropertiesContainer* GetExtendedPropertiesContainer() override { return FExtendedProperties.get(); }
+  TExtendedPropertiesContainer* GetExtendedPropertiesContainer() override {
+    return FExtendedProperties.get();
+  }
   // With its parents: "schema.table.index"; else the framework's.
   QString GetFullName(int mode, bool includeParents) override;
   // An index of a table, or a new one: the server renames no index of a view.
@@ -456,8 +459,13 @@ class TMsIndex : public TMetaIndex, public IExtendedPropertiesContainer {
   // The primary XML index this secondary one builds on: another index of the owner with the XML
   // flag and the same first column; null when there is none.
   TMsIndex* FindPrimaryXmlIndex();
-  // The WITH items joined by ",\r\n" (see the class comment); empty when none applies.
+  // The WITH items joined by ",\r\n" (see the class comment), from 2008 with the partitions'
+  // DATA_COMPRESSION; empty when none applies.
   QString GetOptionsText();
+  // The partitions with their data compression (2008 and later); null before.
+  TMsTablePartitionFileGroups* GetPartitions() const;
+  // The framework's lists, then from 2008 the partitions.
+  void CreateChildLists() override;
   // "WITH (\r\n  items\r\n)" from 2005, "WITH\r\n  items" before; empty without items.
   QString GetWithClause();
 
@@ -512,6 +520,7 @@ class TMsIndex : public TMetaIndex, public IExtendedPropertiesContainer {
   bool FLoadedPrimary = false;
   bool FLoadedXml = false;
   std::unique_ptr<TExtendedPropertiesContainer> FExtendedProperties;
+  TOwned<TMetaObjectList> FPartitions;
 };
 
 // A column of an MS SQL index: descending order from 2000 on ("is_descending_key").

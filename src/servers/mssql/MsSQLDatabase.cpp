@@ -128,7 +128,8 @@ QString MsCompatibilityLevelScript(const QString& database, int levelIndex, int 
 }
 
 QString MsCreateDatabaseScript(const QString& database, const TMsDatabaseSettings& settings, int majorVersion,
-                               const QStringList& dataFileSpecs, const QStringList& logFileSpecs) {
+                               const QStringList& dataFileSpecs, const QStringList& logFileSpecs,
+                               const QString& storageScript) {
   // A clause without files would be a syntax error: it is left out, and the server places the files.
   QString clauses;
   if (!dataFileSpecs.isEmpty())
@@ -143,6 +144,7 @@ QString MsCreateDatabaseScript(const QString& database, const TMsDatabaseSetting
     const QString level = MsCompatibilityLevelScript(database, settings.CompatibilityLevel, majorVersion);
     if (!level.isEmpty()) script += QStringLiteral("\r\n\r\n") + level;
   }
+  if (!storageScript.isEmpty()) script += QStringLiteral("\r\n\r\n") + storageScript;
   script += QStringLiteral("\r\n\r\n") + MsDatabaseOptionsScript(database, settings, majorVersion);
   return script;
 }
@@ -929,7 +931,11 @@ void TMsDataBase::Drop(bool cascade, bool& done) {
 }
 
 void TMsDataBase::GetDefinition(QString& text) {
-  text = MsCreateDatabaseScript(GetName(), FSettings, GetMajorVersion());
+  const TMsDatabaseFileClauses files = MsDatabaseFileClauses(this);
+  QString storage = files.FileGroups;
+  if (!files.Files.isEmpty())
+    storage += (storage.isEmpty() ? QString() : QStringLiteral("\r\n\r\n")) + files.Files;
+  text = MsCreateDatabaseScript(GetName(), FSettings, GetMajorVersion(), files.Data, files.Log, storage);
 }
 
 void TMsDataBase::LoadFromQuery(TEngQuery* query, int flags) {

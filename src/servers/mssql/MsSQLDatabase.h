@@ -67,9 +67,10 @@ QString MsDatabaseOptionsScript(const QString& database, const TMsDatabaseSettin
 QString MsCompatibilityLevelScript(const QString& database, int levelIndex, int majorVersion);
 // CREATE DATABASE [db] with the files' ON and LOG ON clauses (each only when it has files) and
 // COLLATE, then the compatibility-level script when the level differs from the server's own, then
-// the options script.
+// the statements that add the other filegroups and their files, then the options script.
 QString MsCreateDatabaseScript(const QString& database, const TMsDatabaseSettings& settings, int majorVersion,
-                               const QStringList& dataFileSpecs = {}, const QStringList& logFileSpecs = {});
+                               const QStringList& dataFileSpecs = {}, const QStringList& logFileSpecs = {},
+                               const QString& storageScript = {});
 // "USE master", on 2000 and later the backup-history and maintenance-plan cleanups, "DROP DATABASE
 // [db]", each with GO.
 QString MsDropDatabaseScript(const QString& database, int majorVersion);

@@ -198,8 +198,8 @@ QString TMsDataFile::SizeClause(const char* keyword, int value, int unit, bool i
   return QStringLiteral("%1 = %2%3").arg(QLatin1String(keyword)).arg(value).arg(MsSizeSuffixSQL(unit));
 }
 
-QString TMsDataFile::GetPartsClause() {
-  const bool existing = !IsNew();
+QString TMsDataFile::GetPartsClause(bool allParts) {
+  const bool existing = !IsNew() && !allParts;
   const bool isNew = IsNew();
   const int size = DefaultSize();
   QStringList parts;
@@ -231,7 +231,7 @@ QString TMsDataFile::GetPartsClause() {
 }
 
 QString TMsDataFile::GetFileSpec() {
-  return QStringLiteral("(%1)").arg(GetPartsClause());
+  return QStringLiteral("(%1)").arg(GetPartsClause(true));
 }
 
 QString TMsDataFile::GetClause() {
@@ -392,6 +392,48 @@ void TMsDataFiles::GetFileSpecs(const QString& fileGroup, QString& text) {
     if (match) specs << file->GetFileSpec();
   }
   text = specs.join(QStringLiteral(",\r\n"));
+}
+
+TMsDatabaseFileClauses MsDatabaseFileClauses(TMsDataBase* db) {
+  TMsDatabaseFileClauses clauses;
+  TMetaObjectList* files = db ? db->GetDataFiles() : nullptr;
+  if (!files) return clauses;
+  const bool isNew = db->IsNew();
+  if (THost* host = db->GetHost(); !isNew && !files->IsRowsRefreshed() && host && host->GetConnected())
+    files->Refresh(rfRows, TMetadataFilter());
+  bool primarySeen = false;
+  for (int i = 0; i < files->GetCount(); ++i) {
+    auto* file = dynamic_cast<TMsDataFile*>(files->GetItem(i));
+    if (!file) continue;
+    if (file->IsLogFile()) {
+      clauses.Log << file->GetFileSpec();
+      continue;
+    }
+    if (file->GetFileGroupStr().compare(u"PRIMARY", Qt::CaseInsensitive) != 0) continue;
+    // The first PRIMARY file is the primary data file; the server refuses a second .mdf.
+    const QString& location = file->GetLocation();
+    if (isNew && primarySeen && location.endsWith(u".mdf", Qt::CaseInsensitive))
+      file->SetLocation(location.left(location.size() - 4) + QStringLiteral(".ndf"));
+    primarySeen = true;
+    clauses.Data << file->GetFileSpec();
+  }
+  if (isNew) return clauses;
+  TMetaObjectList* groups = db->GetTableSpaces();
+  for (int i = 0; groups && i < groups->GetCount(); ++i) {
+    auto* group = dynamic_cast<TMsFileGroup*>(groups->GetItem(i));
+    if (!group || group->GetName().compare(u"PRIMARY", Qt::CaseInsensitive) == 0) continue;
+    QString text;
+    group->GetDefinition(text);
+    if (!text.isEmpty())
+      clauses.FileGroups += (clauses.FileGroups.isEmpty() ? QString() : QStringLiteral("\r\n\r\n")) + text;
+    QString specs;
+    if (auto* fileList = dynamic_cast<TMsDataFiles*>(files)) fileList->GetFileSpecs(group->GetName(), specs);
+    if (specs.isEmpty()) continue;
+    const QString statement = Terminated(AlterDatabase(
+        db, QStringLiteral("ADD FILE\r\n%1\r\nTO FILEGROUP %2").arg(specs, MsQuoteName(group->GetName()))));
+    clauses.Files += (clauses.Files.isEmpty() ? QString() : QStringLiteral("\r\n\r\n")) + statement;
+  }
+  return clauses;
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -128,9 +128,9 @@ class TMsDataFile : public TMsFile {
   const QString& GetLoadedLogicalName() const { return FLoadedLogicalName; }
 
   // The parts joined by ",\r\n  ": every part of a new file; of an existing file the name and the
-  // changed parts.
-  QString GetPartsClause();
-  // "(" parts ")": the file's specification in CREATE DATABASE.
+  // changed parts, unless all parts are asked for.
+  QString GetPartsClause(bool allParts = false);
+  // "(" every part ")": the file's specification in CREATE DATABASE.
   QString GetFileSpec();
   // Existing: "MODIFY FILE ( parts )"; new: "ADD FILE|LOG FILE\r\n(parts)" and, for a filegroup
   // other than PRIMARY, "\r\nTO FILEGROUP [group]".
@@ -245,6 +245,20 @@ class TMsFileGroups : public TMetaTableSpaces {
  public:
   using TMetaTableSpaces::TMetaTableSpaces;
 };
+
+// The file clauses of a database's CREATE DATABASE. The list of an existing database is read first
+// when it never was. Data files of PRIMARY go into Data and log files into Log, in list order; in a new
+// database every PRIMARY file after the first whose location ends in ".mdf" (any letter case) is given
+// ".ndf", as a database has one primary data file. An existing database also gets, for each filegroup
+// but PRIMARY, its ADD FILEGROUP statement (FileGroups) and, when it has files, one ADD FILE ... TO
+// FILEGROUP statement with them (Files).
+struct TMsDatabaseFileClauses {
+  QStringList Data;
+  QStringList Log;
+  QString FileGroups;
+  QString Files;
+};
+TMsDatabaseFileClauses MsDatabaseFileClauses(TMsDataBase* db);
 
 void MsRegisterStorageClasses();
 // The database's storage child classes for the server version (files, filegroups, and from 2005

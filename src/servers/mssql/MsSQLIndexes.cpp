@@ -2,8 +2,8 @@
 #include "DBACoreEngine.h"
 #include "MetaField.h"
 #include "MetaIndex.h"
-#include "ModifyList.h"
 #include "MetaTable.h"
+#include "ModifyList.h"
 #include "MsSQLColumns.h"
 #include "MsSQLCommon.h"
 #include "MsSQLConstraints.h"
@@ -56,13 +56,28 @@ void TMsIndex::TClassMethods::GetChildClasses(TVGClassList& classes, int serverV
                         : TMetaIncludedIndexColumn::ClassRef());
   }
   if (serverVersion >= PackServerVersion(8, 0, 0, 0)) classes.Add(TMsExtendedProperty::ClassRef());
+  // Not the partitions: their query reads one index's at a time, so they load with the index itself
+  // rather than with all indexes of a table at once.
 }
 
 TMsIndex::TMsIndex(TVGObject* parent)
     : TMetaIndex(parent),
-      FExtendedProperties(std::make_unique<TExtendedPropertiesContainer>(this, TMsSQLObjectLevel3Information::Make)) {}
+      FExtendedProperties(
+          std::make_unique<TExtendedPropertiesContainer>(this, TMsSQLObjectLevel3Information::Make)) {}
 
-TMsIndex::~TMsIndex() = default;
+TMsIndex::~TMsIndex() {
+  SetupChildList(false, FPartitions, -1, false, {}, {});
+}
+
+void TMsIndex::CreateChildLists() {
+  TMetaIndex::CreateChildLists();
+  SetupChildList(MajorVersion() >= 10, FPartitions, -1, false, TMsTablePartitionFileGroups::ClassRef(),
+                 TMsTablePartitionFileGroup::ClassRef());
+}
+
+TMsTablePartitionFileGroups* TMsIndex::GetPartitions() const {
+  return dynamic_cast<TMsTablePartitionFileGroups*>(FPartitions.get());
+}
 
 QString TMsIndex::GetFullName(int mode, bool includeParents) {
   TMetaObject* owner = GetParentObject();
@@ -191,6 +206,14 @@ QString TMsIndex::GetOptionsText() {
     if (GetSortInTempDb()) items << QStringLiteral("SORT_IN_TEMPDB");
   }
   if (FFillFactor > 0) items << QStringLiteral("FILLFACTOR = %1").arg(FFillFactor);
+  if (TMsTablePartitionFileGroups* partitions = MajorVersion() >= 10 ? GetPartitions() : nullptr) {
+    QString compression;
+    if (IsSavingInPlace())
+      partitions->GetRebuildCompressionClause(compression);
+    else
+      partitions->GetJoinedDefinitions(compression);
+    if (!compression.isEmpty()) items << compression;
+  }
   return items.join(QStringLiteral(",\r\n"));
 }
 
@@ -302,12 +325,13 @@ void TMsIndex::GetDefinition(QString& text) {
   TMetaIndex::GetDefinition(definition);
   text.clear();
   if (dynamic_cast<TMetaView*>(GetParentObject())) {
-    static const char* const options[][2] = {
-        {"ARITHABORT", "ON"},    {"CONCAT_NULL_YIELDS_NULL", "ON"}, {"QUOTED_IDENTIFIER", "ON"},
-        {"ANSI_NULLS", "ON"},    {"ANSI_PADDING", "ON"},            {"ANSI_WARNINGS", "ON"},
-        {"NUMERIC_ROUNDABORT", "OFF"}};
+    static const char* const options[][2] = {{"ARITHABORT", "ON"},         {"CONCAT_NULL_YIELDS_NULL", "ON"},
+                                             {"QUOTED_IDENTIFIER", "ON"},  {"ANSI_NULLS", "ON"},
+                                             {"ANSI_PADDING", "ON"},       {"ANSI_WARNINGS", "ON"},
+                                             {"NUMERIC_ROUNDABORT", "OFF"}};
     for (const auto& option : options)
-      MsAppendStatement(text, QStringLiteral("SET %1 %2").arg(QLatin1String(option[0]), QLatin1String(option[1])));
+      MsAppendStatement(text,
+                        QStringLiteral("SET %1 %2").arg(QLatin1String(option[0]), QLatin1String(option[1])));
     text += QStringLiteral("\r\n\r\n");
   }
   text += definition;
@@ -388,11 +412,13 @@ bool TMsIndexPart::SupportsSortOrder() {
 void TMsIndexPart::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaIndexPart::LoadFromQuery(query, flags);
   SetSortOrder(soAscending);
-  if (SupportsSortOrder() && MsRowBool(query, QStringLiteral("is_descending_key"))) SetSortOrder(soDescending);
+  if (SupportsSortOrder() && MsRowBool(query, QStringLiteral("is_descending_key")))
+    SetSortOrder(soDescending);
 }
 
 bool MsHasClusteredIndex(TMetaObjectList* indexes) {
   for (int i = 0; indexes && i < indexes->GetCount(); ++i)
-    if (auto* index = dynamic_cast<TMsIndex*>(indexes->GetItem(i)); index && index->IsClustered()) return true;
+    if (auto* index = dynamic_cast<TMsIndex*>(indexes->GetItem(i)); index && index->IsClustered())
+      return true;
   return false;
 }

@@ -176,6 +176,8 @@ class TMsTablePartitionFileGroups : public TSimpleMetaObjectList {
   // None when every partition is none (or there is none), else Row or Page when every one is,
   // else Mixed.
   void UpdateObjectCompression();
+  // The whole's compression follows the partitions just read.
+  void AfterRefresh() override { UpdateObjectCompression(); }
   // The DATA_COMPRESSION option of a new table or index; empty for none.
   void GetJoinedDefinitions(QString& text);
   // The DATA_COMPRESSION option of a rebuild of an existing one.

@@ -8,12 +8,12 @@
 #include "MsSQLConstraints.h"
 #include "MsSQLDataTypes.h"
 #include "MsSQLDatabase.h"
-#include "MsSQLTriggers.h"
 #include "MsSQLDependencies.h"
 #include "MsSQLStorage.h"
-#include "uVersion.h"
+#include "MsSQLTriggers.h"
 #include "StringProcs.h"
 #include "uLocalizer.h"
+#include "uVersion.h"
 
 namespace {
 
@@ -128,12 +128,14 @@ void TMsTable::Assign(TObject* source) {
 
 TMsTable::TMsTable(TVGObject* parent)
     : TMetaTable(parent),
-      FExtendedProperties(std::make_unique<TExtendedPropertiesContainer>(this, TMsSQLObjectLevel2Information::Make)) {}
+      FExtendedProperties(
+          std::make_unique<TExtendedPropertiesContainer>(this, TMsSQLObjectLevel2Information::Make)) {}
 
 void TMsTable::TClassMethods::GetChildClasses(TVGClassList& classes, int serverVersion) const {
   TMetaTable::TClassMethods::GetChildClasses(classes, serverVersion);
   if (serverVersion >= PackServerVersion(8, 0, 0, 0)) classes.Add(TMsExtendedProperty::ClassRef());
   if (serverVersion >= PackServerVersion(9, 0, 0, 0)) classes.Add(TMsCLRTrigger::ClassRef());
+  if (serverVersion >= PackServerVersion(10, 0, 0, 0)) classes.Add(TMsTablePartitionFileGroup::ClassRef());
 }
 
 void TMsTable::GetInfoText(QString& text) {
@@ -142,8 +144,10 @@ void TMsTable::GetInfoText(QString& text) {
 }
 
 TMsTable::~TMsTable() {
-  if (FDefaultConstraints && HasChildList(FDefaultConstraints.get())) RemoveChildList(FDefaultConstraints.get());
+  if (FDefaultConstraints && HasChildList(FDefaultConstraints.get()))
+    RemoveChildList(FDefaultConstraints.get());
   SetupChildList(false, FCLRTriggers, -1, false, {}, {});
+  SetupChildList(false, FPartitions, -1, false, {}, {});
 }
 
 void TMsTable::CreateChildLists() {
@@ -151,14 +155,25 @@ void TMsTable::CreateChildLists() {
   if (!FDefaultConstraints) FDefaultConstraints = MakeOwned<TMsDefaultConstraints>(this);
   if (HasChildList(FDefaultConstraints.get())) RemoveChildList(FDefaultConstraints.get());
   TVGObjectList* after = GetIndexes() && HasChildList(GetIndexes()) ? GetIndexes() : GetFields();
-  const int position = after && HasChildList(after) ? IndexOfChildList(after) + 1 : int(GetChildLists().size());
+  const int position =
+      after && HasChildList(after) ? IndexOfChildList(after) + 1 : int(GetChildLists().size());
   InsertChildList(position, FDefaultConstraints.get());
   SetupChildList(MajorVersionOf(this) >= 9, FCLRTriggers, -1, false, TMsCLRTriggers::ClassRef(),
                  TMsCLRTrigger::ClassRef());
+  SetupChildList(SupportsPartitionOptions(), FPartitions, -1, false, TMsTablePartitionFileGroups::ClassRef(),
+                 TMsTablePartitionFileGroup::ClassRef());
 }
 
 TMetaObjectList* TMsTable::GetCLRTriggers() const {
   return FCLRTriggers.get();
+}
+
+TMsTablePartitionFileGroups* TMsTable::GetPartitions() const {
+  return dynamic_cast<TMsTablePartitionFileGroups*>(FPartitions.get());
+}
+
+bool TMsTable::SupportsPartitionOptions() {
+  return MajorVersionOf(this) >= 10;
 }
 
 void TMsTable::GetPrimaryKeyClause(QString& text) {
@@ -169,7 +184,8 @@ void TMsTable::GetPrimaryKeyClause(QString& text) {
 }
 
 bool TMsTable::IsScriptableChildList(TVGObjectList* list) {
-  return list != FDefaultConstraints.get() && TMetaTable::IsScriptableChildList(list);
+  return list != FDefaultConstraints.get() && list != FPartitions.get() &&
+         TMetaTable::IsScriptableChildList(list);
 }
 
 void TMsTable::GetTypeKeyword(int purpose, QString& text) {
@@ -196,6 +212,18 @@ void TMsTable::GetTableOptionsClause(QString& text) {
   }
   if (!FTextImageFileGroup.isEmpty() && HasLargeValueColumn(this))
     text += QStringLiteral("\r\nTEXTIMAGE_ON ") + MsQuoteName(FTextImageFileGroup);
+  TMsTablePartitionFileGroups* partitions = SupportsPartitionOptions() ? GetPartitions() : nullptr;
+  if (!partitions) return;
+  // A table changed in place rebuilds its partitions, so a partition going back to NONE is named too.
+  QString options;
+  if (IsSavingInPlace())
+    partitions->GetRebuildCompressionClause(options);
+  else
+    partitions->GetJoinedDefinitions(options);
+  if (options.isEmpty()) return;
+  if (!text.isEmpty()) text += QStringLiteral("\r\n");
+  text += QStringLiteral("WITH\r\n(\r\n  %1\r\n)")
+              .arg(options.replace(QStringLiteral("\r\n"), QStringLiteral("\r\n  ")));
 }
 
 void TMsTable::GetChildObjectsScript(bool withIndexes, bool withForeignKeys, QString& text, bool withChecks) {
@@ -242,7 +270,8 @@ void TMsTable::GetChildObjectsScript(bool withIndexes, bool withForeignKeys, QSt
     if (!index || index->IsDeleted()) continue;
     QString inlineText;
     index->GetInlineDefinition(inlineText);
-    if (!inlineText.isEmpty()) AppendParagraph(text, index->GetExtendedPropertiesContainer()->GetDefinitionScript());
+    if (!inlineText.isEmpty())
+      AppendParagraph(text, index->GetExtendedPropertiesContainer()->GetDefinitionScript());
   }
 }
 
@@ -274,7 +303,8 @@ bool TMsView::HasCLRTriggers() {
 
 void TMsView::CreateChildLists() {
   TMetaView::CreateChildLists();
-  SetupChildList(HasCLRTriggers(), FCLRTriggers, -1, false, TMsCLRTriggers::ClassRef(), TMsCLRTrigger::ClassRef());
+  SetupChildList(HasCLRTriggers(), FCLRTriggers, -1, false, TMsCLRTriggers::ClassRef(),
+                 TMsCLRTrigger::ClassRef());
 }
 
 TMetaObjectList* TMsView::GetCLRTriggers() const {
@@ -397,8 +427,10 @@ void TMsForeignKey::LoadFromQuery(TEngQuery* query, int flags) {
   FNotForReplication = MsRowBool(query, QStringLiteral("is_not_for_replication"));
   // Before 2000 the server knows no referential actions.
   const bool rules = MajorVersionOf(this) >= 8;
-  SetDeleteRule(rules ? RuleOfAction(MsRowInt(query, QStringLiteral("delete_action"), 0)) : static_cast<quint8>(frNoAction));
-  SetUpdateRule(rules ? RuleOfAction(MsRowInt(query, QStringLiteral("update_action"), 0)) : static_cast<quint8>(frNoAction));
+  SetDeleteRule(rules ? RuleOfAction(MsRowInt(query, QStringLiteral("delete_action"), 0))
+                      : static_cast<quint8>(frNoAction));
+  SetUpdateRule(rules ? RuleOfAction(MsRowInt(query, QStringLiteral("update_action"), 0))
+                      : static_cast<quint8>(frNoAction));
 }
 
 void TMsForeignKey::Assign(TObject* source) {
@@ -457,7 +489,6 @@ void MsRegisterTableClasses() {
   MsRegisterTriggerClasses();
   for (TVGObjectClass cls :
        {TMsTable::ClassRef(), TMsView::ClassRef(), TMsForeignKey::ClassRef(), TMsForeignKeyPart::ClassRef(),
-        TMsCheck::ClassRef(),
-        TMsIndexPart::ClassRef(), TMsIndexes::ClassRef(), TMsViewField::ClassRef()})
+        TMsCheck::ClassRef(), TMsIndexPart::ClassRef(), TMsIndexes::ClassRef(), TMsViewField::ClassRef()})
     MsRegisterObjectClass(cls);
 }

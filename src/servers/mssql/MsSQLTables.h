@@ -19,6 +19,7 @@
 #include "MsSQLConstraints.h"
 
 class TMsCLRTriggers;
+class TMsTablePartitionFileGroups;
 
 class TMsDataBase;
 class TMsTableProperties;
@@ -36,11 +37,17 @@ class TMsTable : public TMetaTable, public IExtendedPropertiesContainer {
   explicit TMsTable(TVGObject* parent = nullptr);
   ~TMsTable() override;
   // The table's extended properties (schema, table), MS_Description aside.
-  TExtendedPropertiesContainer* GetExtendedPropertiesContainer() override { return FExtendedProperties.get(); }
+  TExtendedPropertiesContainer* GetExtendedPropertiesContainer() override {
+    return FExtendedProperties.get();
+  }
   // The framework's lines, then one line per extended property.
   void GetInfoText(QString& text) override;
   // The CLR triggers (2005 and later); null before.
   TMetaObjectList* GetCLRTriggers() const;
+  // The partitions with their data compression (2008 and later); null before.
+  TMsTablePartitionFileGroups* GetPartitions() const;
+  // 2008 and later.
+  bool SupportsPartitionOptions();
 
   TMsTableProperties* GetTableProperties();
   // The filegroup or partition scheme of the table's rows (its property set's data space); empty
@@ -67,10 +74,11 @@ class TMsTable : public TMetaTable, public IExtendedPropertiesContainer {
   // lists are made.
   TMsDefaultConstraints* GetDefaultConstraints() const { return FDefaultConstraints.get(); }
   // The framework's lists, then the default constraints after the indexes and, from 2005, the CLR
-  // triggers.
+  // triggers and, from 2008, the partitions.
   void CreateChildLists() override;
   // Not the default constraints: each column writes its own default (inline in CREATE TABLE, ADD and
-  // DROP in its ALTER statements), so the list written again would add every default twice.
+  // DROP in its ALTER statements), so the list written again would add every default twice. Not the
+  // partitions either: their compression is a table option.
   bool IsScriptableChildList(TVGObjectList* list) override;
   bool CheckConnectionOnEmpty() override { return true; }
   // The framework's clause for a new table; an existing one has its key as an index already.
@@ -78,8 +86,9 @@ class TMsTable : public TMetaTable, public IExtendedPropertiesContainer {
   bool SupportsForeignKeys() override { return true; }
   bool SupportsChecks() override { return true; }
   bool SupportsTriggers() override { return true; }
-  // " ON [fg]" (with "([column])" for a partition scheme) unless the filegroup is PRIMARY, and
-  // "\r\nTEXTIMAGE_ON [fg]" when the table has a large-object column; names bracketed.
+  // " ON [fg]" (with "([column])" for a partition scheme) unless the filegroup is PRIMARY,
+  // "\r\nTEXTIMAGE_ON [fg]" when the table has a large-object column, and from 2008 the partitions'
+  // DATA_COMPRESSION in "WITH\r\n(\r\n  ...\r\n)"; names bracketed.
   void GetTableOptionsClause(QString& text) override;
   // The table's and its columns' extended properties and the columns' bound defaults and rules,
   // the NOCHECK statements of disabled foreign keys and checks (which CREATE TABLE writes inline,
@@ -91,6 +100,7 @@ class TMsTable : public TMetaTable, public IExtendedPropertiesContainer {
   TOwned<TMsDefaultConstraints> FDefaultConstraints;
   std::unique_ptr<TExtendedPropertiesContainer> FExtendedProperties;
   TOwned<TMetaObjectList> FCLRTriggers;
+  TOwned<TMetaObjectList> FPartitions;
 };
 
 class TMsView : public TMetaView {

@@ -13,6 +13,7 @@
 #include "MsSQLConstraints.h"
 #include "MsSQLDatabase.h"
 #include "MsSQLDialect.h"
+#include "MsSQLStorage.h"
 #include "MsSQLTables.h"
 #include "QStringPrinter.h"
 #include "uException.h"
@@ -108,7 +109,8 @@ TEST_F(MsIndexScripts, KindsAndOptionsOfEachGeneration) {
   index->SetUnique(true);
   index->SetClustered(true);
   index->GetColumns()->GetPart(1)->SetSortOrder(soDescending);
-  EXPECT_EQ(Definition(index), "CREATE UNIQUE CLUSTERED INDEX ix_a\r\n  ON dbo.orders\r\n  (a, b DESC)\r\nGO");
+  EXPECT_EQ(Definition(index),
+            "CREATE UNIQUE CLUSTERED INDEX ix_a\r\n  ON dbo.orders\r\n  (a, b DESC)\r\nGO");
 
   index->SetUnique(false);
   index->SetClustered(false);
@@ -193,7 +195,8 @@ TEST_F(MsIndexScripts, XmlIndexes) {
   TMsIndex* fresh = Index(Table, "nx_doc", {"doc"});
   fresh->SetXmlIndex(true);
   fresh->SetNew(true);
-  EXPECT_TRUE(Definition(fresh).startsWith(u"CREATE PRIMARY XML INDEX nx_doc")) << Definition(fresh).toStdString();
+  EXPECT_TRUE(Definition(fresh).startsWith(u"CREATE PRIMARY XML INDEX nx_doc"))
+      << Definition(fresh).toStdString();
 }
 
 // An index of a schema-bound view comes after the seven SET statements such an index needs.
@@ -205,11 +208,12 @@ TEST_F(MsIndexScripts, AnIndexOfAViewFollowsTheSetStatements) {
   index->SetUnique(true);
   index->SetClustered(true);
   const QString script = Definition(index);
-  EXPECT_EQ(script,
-            "SET ARITHABORT ON\r\nGO\r\n\r\nSET CONCAT_NULL_YIELDS_NULL ON\r\nGO\r\n\r\nSET QUOTED_IDENTIFIER "
-            "ON\r\nGO\r\n\r\nSET ANSI_NULLS ON\r\nGO\r\n\r\nSET ANSI_PADDING ON\r\nGO\r\n\r\nSET ANSI_WARNINGS "
-            "ON\r\nGO\r\n\r\nSET NUMERIC_ROUNDABORT OFF\r\nGO\r\n\r\nCREATE UNIQUE CLUSTERED INDEX cx_v\r\n  ON "
-            "dbo.v_totals\r\n  (id)\r\nGO");
+  EXPECT_EQ(
+      script,
+      "SET ARITHABORT ON\r\nGO\r\n\r\nSET CONCAT_NULL_YIELDS_NULL ON\r\nGO\r\n\r\nSET QUOTED_IDENTIFIER "
+      "ON\r\nGO\r\n\r\nSET ANSI_NULLS ON\r\nGO\r\n\r\nSET ANSI_PADDING ON\r\nGO\r\n\r\nSET ANSI_WARNINGS "
+      "ON\r\nGO\r\n\r\nSET NUMERIC_ROUNDABORT OFF\r\nGO\r\n\r\nCREATE UNIQUE CLUSTERED INDEX cx_v\r\n  ON "
+      "dbo.v_totals\r\n  (id)\r\nGO");
   EXPECT_EQ(Classified(script), (QStringList{"Set", "Set", "Set", "Set", "Set", "Set", "Set", "Create"}));
 }
 
@@ -255,20 +259,25 @@ TEST_F(MsIndexScripts, CreateTableFollowedByTheNoCheckOfDisabledKeys) {
   TMsIndex* unique = Index(Table, "UQ_orders", {"customer_id"});
   unique->SetUniqueConstraint(true);
   unique->SetClustered(true);
-  auto* foreign = dynamic_cast<TMsForeignKey*>(Add(Table, Manager->ClassMethods()->GetForeignKeyClass(), "FK_c]"));
+  auto* foreign =
+      dynamic_cast<TMsForeignKey*>(Add(Table, Manager->ClassMethods()->GetForeignKeyClass(), "FK_c]"));
   ASSERT_NE(foreign, nullptr);
   foreign->SetReferencedTableName(QStringLiteral("dbo.customers"));
   foreign->AddPart(QStringLiteral("customer_id"), QStringLiteral("id"));
   dynamic_cast<TMsConstraint*>(foreign->GetConstraint())->SetDisabled(true);
-  auto* check = dynamic_cast<TMsCheck*>(Add(Table, Manager->ClassMethods()->GetCheckClass(TMsTable::ClassRef()), "CK_id"));
+  auto* check = dynamic_cast<TMsCheck*>(
+      Add(Table, Manager->ClassMethods()->GetCheckClass(TMsTable::ClassRef()), "CK_id"));
   ASSERT_NE(check, nullptr);
   check->SetCondition(QStringLiteral("[id]>(0)"));
   check->SetNotForReplication(true);
   dynamic_cast<TMsConstraint*>(check->GetConstraint())->SetDisabled(true);
   const QString script = Definition(Table);
-  EXPECT_TRUE(script.contains(u"CONSTRAINT PK_orders\r\n    PRIMARY KEY NONCLUSTERED (id),")) << script.toStdString();
-  EXPECT_TRUE(script.contains(u"CONSTRAINT UQ_orders\r\n    UNIQUE CLUSTERED (customer_id),")) << script.toStdString();
-  EXPECT_TRUE(script.contains(u"CONSTRAINT CK_id\r\n    CHECK NOT FOR REPLICATION ([id]>(0)),")) << script.toStdString();
+  EXPECT_TRUE(script.contains(u"CONSTRAINT PK_orders\r\n    PRIMARY KEY NONCLUSTERED (id),"))
+      << script.toStdString();
+  EXPECT_TRUE(script.contains(u"CONSTRAINT UQ_orders\r\n    UNIQUE CLUSTERED (customer_id),"))
+      << script.toStdString();
+  EXPECT_TRUE(script.contains(u"CONSTRAINT CK_id\r\n    CHECK NOT FOR REPLICATION ([id]>(0)),"))
+      << script.toStdString();
   EXPECT_TRUE(script.endsWith(
       u"\r\nGO\r\n\r\nALTER TABLE [dbo].[orders]\r\n  NOCHECK CONSTRAINT [FK_c]]]\r\nGO\r\n\r\nALTER TABLE "
       u"[dbo].[orders]\r\n  NOCHECK CONSTRAINT [CK_id]\r\nGO"))
@@ -278,7 +287,8 @@ TEST_F(MsIndexScripts, CreateTableFollowedByTheNoCheckOfDisabledKeys) {
   unique->SetUniqueConstraint(false);
   unique->SetUnique(true);
   unique->SetClustered(true);
-  EXPECT_TRUE(Definition(unique).startsWith(u"CREATE UNIQUE CLUSTERED INDEX UQ_orders")) << Definition(unique).toStdString();
+  EXPECT_TRUE(Definition(unique).startsWith(u"CREATE UNIQUE CLUSTERED INDEX UQ_orders"))
+      << Definition(unique).toStdString();
 }
 
 // The columns of a view are of their own class, which never scripts itself; index columns and
@@ -338,4 +348,59 @@ TEST_F(MsIndexScripts, ASystemNamedKeyRenamedIsMadeAgainUnderItsNewName) {
             "ALTER TABLE dbo.orders\r\n  DROP CONSTRAINT PK__orders__3213E83F\r\nGO\r\n\r\nALTER TABLE "
             "dbo.orders\r\n  ADD CONSTRAINT PK_orders\r\n  PRIMARY KEY (id)\r\nGO");
   EXPECT_TRUE(key->GetConstraint()->IsSystemNamed());
+}
+
+// From 2008 a table and an index keep their partitions' compression: one DATA_COMPRESSION for the
+// whole, or one per compression with the partitions it covers. A table on a partition scheme names
+// its partitioning column.
+TEST_F(MsIndexScripts, PartitionCompressionInTheWithOptions) {
+  Version(10);
+  Db->SetEngineEdition(3);
+  auto* table = dynamic_cast<TMsTable*>(Add(Schema, Manager->ClassMethods()->GetTableClass(), "sales"));
+  ASSERT_NE(table, nullptr);
+  Column(table, "id", "int");
+  Column(table, "OrderDate", "datetime");
+  table->SetFileGroup(QStringLiteral("PS1"));
+  table->SetPartitionColumn(QStringLiteral("OrderDate"));
+  ASSERT_NE(table->GetPartitions(), nullptr);
+  const auto partitionsOf = [](TMsTablePartitionFileGroups* list, std::initializer_list<int> modes) {
+    for (int mode : modes) {
+      auto* partition = dynamic_cast<TMsTablePartitionFileGroup*>(list->AddNew());
+      ASSERT_NE(partition, nullptr);
+      partition->SetPartitionNumber(list->GetCount());
+      partition->GetCompression()->SetValue(mode);
+    }
+    list->UpdateObjectCompression();
+  };
+  partitionsOf(table->GetPartitions(), {1, 1, 2, 0, 1});
+  const QString script = Definition(table);
+  EXPECT_TRUE(script.contains(QStringLiteral(
+      ") ON [PS1]([OrderDate])\r\nWITH\r\n(\r\n  DATA_COMPRESSION = ROW\r\n    ON PARTITIONS (1 TO "
+      "2,5),\r\n  DATA_COMPRESSION = PAGE\r\n    ON PARTITIONS (3)\r\n)\r\nGO")))
+      << script.toStdString();
+  EXPECT_EQ(Classified(script).value(0), QStringLiteral("Create"));
+
+  // An index compressed as a whole, on a filegroup of its own.
+  TMsIndex* index = Index(table, "ix_id", {"id"});
+  ASSERT_NE(index->GetPartitions(), nullptr);
+  partitionsOf(index->GetPartitions(), {2, 2});
+  index->SetFillFactor(90);
+  index->SetFileGroup(QStringLiteral("FG1"));
+  EXPECT_EQ(Definition(index).toStdString(),
+            "CREATE INDEX ix_id\r\n  ON dbo.sales\r\n  (id)\r\n  WITH (\r\n    FILLFACTOR = 90,\r\n    "
+            "DATA_COMPRESSION = PAGE\r\n  )\r\n  ON [FG1]\r\nGO");
+  // Uncompressed partitions write nothing.
+  for (int i = 0; i < index->GetPartitions()->GetCount(); ++i)
+    dynamic_cast<TMsTablePartitionFileGroup*>(index->GetPartitions()->GetItem(i))
+        ->GetCompression()
+        ->SetValue(0);
+  index->GetPartitions()->UpdateObjectCompression();
+  EXPECT_FALSE(Definition(index).contains(QStringLiteral("DATA_COMPRESSION")))
+      << Definition(index).toStdString();
+
+  // Before 2008 there are no partition options: the list is not made.
+  Version(9);
+  auto* older = dynamic_cast<TMsTable*>(Add(Schema, Manager->ClassMethods()->GetTableClass(), "older"));
+  ASSERT_NE(older, nullptr);
+  EXPECT_EQ(older->GetPartitions(), nullptr);
 }

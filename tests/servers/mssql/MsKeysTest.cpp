@@ -39,18 +39,30 @@ QString Squeezed(const QString& text) {
 }
 
 // The statements of a script as the module's parser cuts them at GO (the OPEN statement of a
-// commented opening part is no statement).
+// commented opening part is no statement), each classified by the T-SQL statement grammar:
+// "operation object-type [name]".
 QStringList Statements(const QString& script) {
   TDBAMsSQLStatementParser parser;
   parser.Parse(script);
+  TGrammarParser* grammarParser = GrammarParserCache()->GetParser(TGrammarClass::Of<TSAMsSQLGrammar>());
   QStringList statements;
-  for (int i = 0; i < parser.GetCount(); ++i)
-    if (QString text = parser.GetStatement(i)->GetText().trimmed(); !text.isEmpty()) {
-      // A leading comment (an instruction to the user) belongs to the statement after it.
-      while (text.startsWith(u"/*"_s) && text.indexOf(u"*/"_s) > 0)
-        text = text.mid(text.indexOf(u"*/"_s) + 2).trimmed();
-      statements << text.section(u' ', 0, 0).section(u'\r', 0, 0);
+  for (int i = 0; i < parser.GetCount(); ++i) {
+    const QString text = parser.GetStatement(i)->GetText().trimmed();
+    if (text.isEmpty()) continue;
+    TSAMsSQLGrammar grammar;
+    int reached = 0;
+    QString operation, name;
+    try {
+      grammarParser->Parse(&grammar, text, reached);
+      grammar.GetOperation(operation);
+      grammar.GetObjectName(name);
+    } catch (const Exception& error) {
+      ADD_FAILURE() << error.Message().toStdString() << " at " << reached << ":\n" << text.toStdString();
     }
+    QStringList parts({operation, grammar.ObjectTypeText(grammar.GetObjectType())});
+    if (!name.isEmpty()) parts << name;
+    statements << parts.join(u' ');
+  }
   return statements;
 }
 
@@ -251,6 +263,13 @@ TEST_F(MsKeyQueries, EveryTextParsesAndServersWithoutKeysGetNone) {
   // The certificate's name never reaches a condition: its id does.
   EXPECT_FALSE(List(TMsCertificate::ClassRef(), certificate, 0).contains(u"C]'1"_s));
 
+  // A 2005 server gets texts its grammar reads as well.
+  Version(9);
+  for (const QString& text : texts()) {
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_TRUE(parse.Parse(text)) << text.toStdString();
+  }
+
   // SQL Server 2000 has none of these; an Azure database below 12.0 has no keys or certificates.
   Version(8);
   for (const QString& text : texts()) EXPECT_TRUE(text.isEmpty()) << text.toStdString();
@@ -317,8 +336,10 @@ TEST_F(MsKeyScripts, CertificateSourcesAndPrivateKeyClauses) {
   executable->SetSource(u"D:\\bin\\signed.dll"_s);
   EXPECT_EQ(Definition(executable),
             u"CREATE CERTIFICATE [FromExe]\r\n  FROM EXECUTABLE FILE = 'D:\\bin\\signed.dll'\r\nGO"_s);
-  EXPECT_EQ(Statements(Definition(fromFile) + u"\r\n\r\n"_s + Definition(fromAssembly)),
-            QStringList({u"CREATE"_s, u"CREATE"_s}));
+  EXPECT_EQ(Statements(Definition(fromFile) + u"\r\n\r\n"_s + Definition(fromAssembly) + u"\r\n\r\n"_s +
+                       Definition(executable)),
+            QStringList({u"CREATE CERTIFICATE [FromFile]"_s, u"CREATE CERTIFICATE [FromAssembly]"_s,
+                         u"CREATE CERTIFICATE [FromExe]"_s}));
 }
 
 TEST_F(MsKeyScripts, ExistingCertificateAltersItsBeginDialogFlagAndPrivateKey) {
@@ -363,7 +384,7 @@ TEST_F(MsKeyScripts, AsymmetricKeysDefaultToRsa2048AndAlterBothPasswordsInOneSta
       u"ALTER ASYMMETRIC KEY [Old]\r\n  WITH PRIVATE KEY (\r\n    DECRYPTION BY PASSWORD = '******',\r\n    "
       u"ENCRYPTION BY PASSWORD = '******')\r\nGO"_s);
   EXPECT_EQ(Statements(Apply(existing) + u"\r\n\r\n"_s + Definition(key)),
-            QStringList({u"ALTER"_s, u"CREATE"_s}));
+            QStringList({u"ALTER ASYMMETRIC KEY [Old]"_s, u"CREATE ASYMMETRIC KEY [AKey]"_s}));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -391,7 +412,7 @@ TEST_F(MsKeyScripts, NewSymmetricKeyListsItsOptionsAndEncryptions) {
   EXPECT_EQ(key->GetAlgorithmSQLName(), u"TRIPLE_DES"_s);
   key->SetAlgorithmText(u"no such"_s);
   EXPECT_EQ(key->GetAlgorithmSQLName(), u"RC2"_s);
-  EXPECT_EQ(Statements(Definition(key)), QStringList({u"CREATE"_s}));
+  EXPECT_EQ(Statements(Definition(key)), QStringList({u"CREATE SYMMETRIC KEY [Key]]1]"_s}));
 }
 
 TEST_F(MsKeyScripts, AddingAnEncryptionOpensTheKeyWithTheMaskAndTellsWhichPasswordToType) {
@@ -412,7 +433,8 @@ TEST_F(MsKeyScripts, AddingAnEncryptionOpensTheKeyWithTheMaskAndTellsWhichPasswo
   EXPECT_TRUE(Definition(added).startsWith(
       u"OPEN SYMMETRIC KEY [Key1]\r\n  DECRYPTION BY CERTIFICATE [Cert1]\r\nGO\r\n\r\nALTER SYMMETRIC KEY"_s))
       << Definition(added).toStdString();
-  EXPECT_EQ(Statements(Definition(added)), QStringList({u"OPEN"_s, u"ALTER"_s}));
+  EXPECT_EQ(Statements(Definition(added)),
+            QStringList({u"OPEN SYMMETRIC KEY [Key1]"_s, u"ALTER SYMMETRIC KEY [Key1]"_s}));
 
   // The master key opens with its password.
   auto* master = Add<TMsSymmetricKey>(Db, TMsSymmetricKey::MasterKeyName);
@@ -422,6 +444,7 @@ TEST_F(MsKeyScripts, AddingAnEncryptionOpensTheKeyWithTheMaskAndTellsWhichPasswo
   EXPECT_EQ(Definition(service),
             u"OPEN MASTER KEY DECRYPTION BY PASSWORD = '******'\r\nGO\r\n\r\nALTER MASTER KEY\r\n  ADD "
             u"ENCRYPTION BY SERVICE MASTER KEY\r\nGO"_s);
+  EXPECT_EQ(Statements(Definition(service)), QStringList({u"OPEN MASTER KEY"_s, u"ALTER MASTER KEY"_s}));
 }
 
 TEST_F(MsKeyScripts, DroppingAnEncryptionNeverWritesAPasswordAndAKeysLastEncryptionIsRefused) {
@@ -443,6 +466,7 @@ TEST_F(MsKeyScripts, DroppingAnEncryptionNeverWritesAPasswordAndAKeysLastEncrypt
       u"[Key1]\r\n  /* Enter the password that you want to remove. */\r\nDROP ENCRYPTION BY PASSWORD = "
       u"'******'\r\nGO"_s);
   EXPECT_FALSE(drop.contains(u"known"_s));
+  EXPECT_EQ(Statements(drop), QStringList({u"OPEN SYMMETRIC KEY [Key1]"_s, u"ALTER SYMMETRIC KEY [Key1]"_s}));
 
   // An encryption whose object the database does not list cannot open the key.
   auto* orphan = Add<TMsSymmetricKey>(Db, u"Key2"_s);
@@ -460,6 +484,8 @@ TEST_F(MsKeyScripts, DroppingAnEncryptionNeverWritesAPasswordAndAKeysLastEncrypt
   EXPECT_FALSE(master->HasOwner());
   EXPECT_FALSE(master->CanChangeOwner());
   EXPECT_EQ(Drop(key), u"DROP SYMMETRIC KEY [Key1]\r\nGO"_s);
+  EXPECT_EQ(Statements(Drop(master) + u"\r\n\r\n"_s + Drop(key)),
+            QStringList({u"DROP MASTER KEY"_s, u"DROP SYMMETRIC KEY [Key1]"_s}));
 }
 
 TEST_F(MsKeyScripts, MasterKeyPasswordIsMaskedInCreateAndRegenerate) {
@@ -471,6 +497,7 @@ TEST_F(MsKeyScripts, MasterKeyPasswordIsMaskedInCreateAndRegenerate) {
   master->SetPassword(u"N3w'pw"_s);
   EXPECT_EQ(Apply(master),
             u"ALTER MASTER KEY\r\n  REGENERATE WITH ENCRYPTION BY PASSWORD = '******'\r\nGO"_s);
+  EXPECT_EQ(Statements(Apply(master)), QStringList({u"ALTER MASTER KEY"_s}));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -642,7 +669,7 @@ TEST_F(MsKeysCatalog, SymmetricKeysLoadWithTheirEncryptionsAndTheMasterKeyIsKnow
   expected.replace(u"\r\n"_s, u"\n"_s);
   expected = expected.trimmed().replace(u"\n"_s, u"\r\n"_s);
   EXPECT_EQ(drop.toStdString(), expected.toStdString());
-  EXPECT_EQ(Statements(drop), QStringList({u"ALTER"_s}));
+  EXPECT_EQ(Statements(drop), QStringList({u"ALTER SYMMETRIC KEY [CardKey]"_s}));
 }
 
 TEST_F(MsKeysCatalog, AnEncryptionTypeThisProgramDoesNotKnowIsRefusedNamingTheKey) {
@@ -780,5 +807,8 @@ TEST_F(MsKeyScripts, CreateScriptsMatchTheGoldenFile) {
   expected = expected.trimmed().replace(u"\n"_s, u"\r\n"_s);
   EXPECT_EQ(script.toStdString(), expected.toStdString());
   EXPECT_FALSE(script.contains(u"secret"_s));
-  EXPECT_EQ(Statements(script), QStringList(5, u"CREATE"_s));
+  EXPECT_EQ(Statements(script),
+            QStringList({u"CREATE MASTER KEY"_s, u"CREATE CERTIFICATE [Sales]]Cert]"_s,
+                         u"CREATE CERTIFICATE [FromFile]"_s, u"CREATE ASYMMETRIC KEY [AKey]"_s,
+                         u"CREATE SYMMETRIC KEY [CardKey]"_s}));
 }

@@ -244,6 +244,35 @@ class MsOrdersCatalog : public ::testing::Test {
     const auto Sub = [&](const QString& text) {
       return QString(text).replace(u"@name"_s, name).replace(u"@id"_s, QString::number(objectId));
     };
+    // The partitions of the table (its heap or clustered index) and of each index (sys.partitions with
+    // sys.indexes and sys.data_spaces): no partition scheme, so the query's COALESCE and CASE give the
+    // filegroup's own name and type.
+    {
+      const auto partitions = [&](const QString& where) {
+        const TRecordedResult raw = Rows(Sub(
+            u"SELECT p.partition_number AS partition_number, p.data_compression AS data_compression, ds.name AS "
+            "groupname, ds.type AS dataspacetype FROM partitions p JOIN indexes i ON i.object_id = p.object_id "
+            "AND i.index_id = p.index_id JOIN data_spaces ds ON ds.data_space_id = i.data_space_id WHERE "
+            "p.object_id = @id AND "_s +
+            where + u" ORDER BY p.partition_number"_s));
+        TRecordedResult rows;
+        for (const char* column : {"name nvarchar(10)", "partition_number int", "data_compression_mode tinyint",
+                                   "groupname sysname", "dataspacetype char(2)"})
+          rows.Columns.push_back(RecordedColumn(QString::fromLatin1(column)));
+        for (const auto& row : raw.Rows) rows.Rows.push_back({row[0].toString(), row[0], row[1], row[2], row[3]});
+        return rows;
+      };
+      const QString head =
+          u"SELECT\\s+CAST\\(p\\.partition_number .*FROM sys\\.partitions p\\s.*OBJECT_ID\\(N'\\[dbo\\]\\.\\[@name\\]'\\) AND "_s;
+      const TRecordedResult own = partitions(u"i.index_id IN (0, 1)"_s);
+      Server->OnMatch(Sub(head + u"i\\.index_id IN \\(0, 1\\)\\s.*"_s)).Returns(own.Columns, own.Rows);
+      for (const char* index : indexNames) {
+        const QString indexName = QString::fromUtf8(index);
+        const TRecordedResult rows = partitions(u"i.name = '"_s + indexName + u"'"_s);
+        Server->OnMatch(Sub(head + u"i\\.name = N'"_s + QRegularExpression::escape(indexName) + u"'\\s.*"_s))
+            .Returns(rows.Columns, rows.Rows);
+      }
+    }
     // The indexes of the table or view (sys.indexes with sys.key_constraints and sys.stats): the CASE items
     // of the server's select (the key constraint's id as the oid of a key, index 1 clustered, type 3
     // XML) evaluated as the server does; no XML index and no index comment.
@@ -523,9 +552,9 @@ TEST_F(MsOrdersCatalog, TheOrdersTableScriptsAsItsGoldenText) {
   QString script;
   orders->GetCreateScript(script);
   EXPECT_EQ(script.toStdString(), std::string(kOrdersScript));
-  // Eight statements at GO; the module's parser has no operation for DISABLE TRIGGER, ALTER
-  // AUTHORIZATION and the IF EXISTS ... EXEC of the table comment, which stay unclassified.
-  EXPECT_EQ(Classified(script), (QStringList{"Create", "Alter", "Create", "Create", "", "", "", "Exec"}));
+  // Eight statements at GO; the module's parser has no operation for DISABLE TRIGGER and ALTER
+  // AUTHORIZATION, which stay unclassified; the IF EXISTS ... EXEC of the table comment is an IF.
+  EXPECT_EQ(Classified(script), (QStringList{"Create", "Alter", "Create", "Create", "", "", "If", "Exec"}));
   // The CLR trigger as loaded: disabled, after insert and update, its method.
   ASSERT_NE(orders->GetCLRTriggers(), nullptr);
   ASSERT_EQ(orders->GetCLRTriggers()->GetCount(), 1);

@@ -36,42 +36,29 @@ namespace {
 const QString kFixture = u"mssql/storage.sql"_s;
 
 // The statements of a script as the module's parser cuts them at GO, each classified by the T-SQL
-// statement grammar: the operations it gives.
+// statement grammar: "operation object-type name" for each.
 QStringList Classified(const QString& script) {
   TDBAMsSQLStatementParser parser;
   parser.Parse(script);
   TGrammarParser* grammarParser = GrammarParserCache()->GetParser(TGrammarClass::Of<TSAMsSQLGrammar>());
-  QStringList operations;
+  QStringList statements;
   for (int i = 0; i < parser.GetCount(); ++i) {
     const QString text = parser.GetStatement(i)->GetText().trimmed();
     EXPECT_FALSE(text.endsWith(u"GO"_s)) << text.toStdString();
     TSAMsSQLGrammar grammar;
     int reached = 0;
-    QString classified;
+    QString operation, name;
     try {
       grammarParser->Parse(&grammar, text, reached);
-      grammar.GetOperation(classified);
+      grammar.GetOperation(operation);
+      grammar.GetObjectName(name);
     } catch (const Exception& error) {
       ADD_FAILURE() << error.Message().toStdString() << " at " << reached << ":\n" << text.toStdString();
     }
-    EXPECT_FALSE(classified.isEmpty()) << text.toStdString();
-    operations << classified;
+    EXPECT_FALSE(operation.isEmpty()) << text.toStdString();
+    statements << QStringList({operation, grammar.ObjectTypeText(grammar.GetObjectType()), name}).join(u' ');
   }
-  return operations;
-}
-
-// The statements of a script as the module's parser cuts them at GO, for the statement kinds the
-// T-SQL grammar has no form for (CREATE and ALTER PARTITION SCHEME, ALTER FULLTEXT CATALOG): each
-// must begin with its own head.
-QStringList Heads(const QString& script) {
-  TDBAMsSQLStatementParser parser;
-  parser.Parse(script);
-  QStringList heads;
-  for (int i = 0; i < parser.GetCount(); ++i) {
-    const QStringList words = parser.GetStatement(i)->GetText().simplified().split(u' ');
-    heads << QStringList(words.mid(0, 3)).join(u' ');
-  }
-  return heads;
+  return statements;
 }
 
 QString Lines(std::initializer_list<const char*> lines) {
@@ -235,7 +222,8 @@ TEST_F(MsStorage, NewFilesDefineThemselves) {
       Lines({"ALTER DATABASE [sales]", "ADD LOG FILE", "(FILENAME = 'D:\\O''Neil\\log.ldf',",
              "  NAME = [l]]og],", "  SIZE = 20MB,", "  MAXSIZE = UNLIMITED,", "  FILEGROWTH = 5MB)", "GO"})
           .toStdString());
-  EXPECT_EQ(Classified(Definition(file) + u"\r\n\r\n"_s + Definition(log)), QStringList({"ALTER", "ALTER"}));
+  EXPECT_EQ(Classified(Definition(file) + u"\r\n\r\n"_s + Definition(log)),
+            QStringList({"ALTER DATABASE [sales]", "ALTER DATABASE [sales]"}));
 
   // Units a part does not take are refused, naming the file.
   EXPECT_THROW(file->SetSizeUnit(ssPercent), Exception);
@@ -287,7 +275,8 @@ TEST_F(MsStorage, FilesLoadFromTheCatalogAndChangeInPlace) {
   EXPECT_EQ(Alter(log).toStdString(), Lines({"ALTER DATABASE [sales]", "MODIFY FILE ( NAME = [sales_log],",
                                              "  MAXSIZE = 500MB )", "GO"})
                                           .toStdString());
-  EXPECT_EQ(Classified(Alter(data) + u"\r\n\r\n"_s + Alter(secondary)), QStringList({"ALTER", "ALTER"}));
+  EXPECT_EQ(Classified(Alter(data) + u"\r\n\r\n"_s + Alter(secondary)),
+            QStringList({"ALTER DATABASE [sales]", "ALTER DATABASE [sales]"}));
 
   QString drop;
   secondary->GetDropScript(drop, false);
@@ -331,6 +320,68 @@ TEST_F(MsStorage, PrimaryFilesAndCopies) {
   EXPECT_EQ(specs.toStdString(),
             Lines({"(FILENAME = 'D:\\Data\\sales.ldf',", "  NAME = [sales_log],", "  MAXSIZE = 10MB)"})
                 .toStdString());
+}
+
+// A new database's CREATE DATABASE takes its PRIMARY files and log files from the file list; the server
+// takes one primary data file, so a second .MDF becomes .ndf.
+TEST_F(MsStorage, CreateDatabaseWritesItsFiles) {
+  Db->SetNew(true);
+  auto* first = Add<TMsDataFile>(Db->GetDataFiles(), u"sales"_s);
+  first->SetLocation(u"D:\\Data\\sales.MDF"_s);
+  auto* second = Add<TMsDataFile>(Db->GetDataFiles(), u"sales2"_s);
+  second->SetLocation(u"D:\\Data\\sales2.MDF"_s);
+  second->SetSize(20);
+  auto* other = Add<TMsDataFile>(Db->GetDataFiles(), u"other"_s);
+  other->SetLocation(u"D:\\Data\\other.mdf"_s);
+  other->SetFileGroupStr(u"FG1"_s);
+  auto* log = dynamic_cast<TMsDataFile*>(Db->GetDataFiles()->AddNew());
+  ASSERT_NE(log, nullptr);
+  log->SetLogFile(true);
+  log->AssignDefaultName();
+  log->SetLocation(u"D:\\Logs\\sales_Log.ldf"_s);
+  QString script;
+  Db->GetDefinition(script);
+  EXPECT_TRUE(script.startsWith(
+      Lines({"CREATE DATABASE [sales]", "ON", "(FILENAME = 'D:\\Data\\sales.MDF',", "  NAME = [sales],",
+             "  MAXSIZE = 10MB),", "(FILENAME = 'D:\\Data\\sales2.ndf',", "  NAME = [sales2],",
+             "  SIZE = 20MB,", "  MAXSIZE = 10MB)", "LOG ON", "(FILENAME = 'D:\\Logs\\sales_Log.ldf',",
+             "  NAME = [sales_Log],", "  MAXSIZE = 10MB)", "GO", ""})))
+      << script.toStdString();
+  EXPECT_EQ(second->GetLocation(), u"D:\\Data\\sales2.ndf"_s);
+  // A file of another filegroup is no PRIMARY file, and a log file names no filegroup.
+  EXPECT_EQ(other->GetLocation(), u"D:\\Data\\other.mdf"_s);
+  EXPECT_FALSE(script.contains(u"other"_s));
+  EXPECT_FALSE(script.contains(u"FILEGROUP"_s));
+  EXPECT_EQ(Classified(script).value(0), u"CREATE DATABASE [sales]"_s);
+}
+
+// An existing database scripts every part of its files, then adds its other filegroups and their files.
+TEST_F(MsStorage, CreateScriptOfAnExistingDatabase) {
+  QString sql;
+  GetMsQueryManager()->GetDataFilesQuery(Db, QString(), kMsDetailsFlag, sql);
+  Load<TMsDataFile>(Db->GetDataFiles(), sql, FileRows());
+  GetMsQueryManager()->GetTableSpacesQuery(nullptr, Db, {}, kMsDetailsFlag, sql);
+  const TRecordedResult raw = TRecordedFixture::Get(kFixture).Select(
+      u"SELECT data_space_id, name, is_default, is_read_only, type FROM filegroups ORDER BY data_space_id"_s);
+  TRecordedResult rows;
+  for (const char* column : {"oid int", "name nvarchar(128)", "is_default bit", "is_read_only bit",
+                             "comment nvarchar(4000)", "contains_file_stream bit", "filecount int"})
+    rows.Columns.push_back(RecordedColumn(QString::fromLatin1(column)));
+  for (const auto& row : raw.Rows)
+    rows.Rows.push_back({At(raw, row, "data_space_id"), At(raw, row, "name"), At(raw, row, "is_default"),
+                         At(raw, row, "is_read_only"), QVariant(), qint64(At(raw, row, "type") == u"FD"_s),
+                         qint64(1)});
+  Load<TMsFileGroup>(Db->GetTableSpaces(), sql, rows);
+  Loaded(Db);
+  QString script;
+  Db->GetDefinition(script);
+  // The options script follows.
+  EXPECT_TRUE(script.startsWith(Golden("create_database.sql") + u"\r\n\r\nUSE master\r\nGO"_s))
+      << script.toStdString();
+  const QStringList statements = Classified(script);
+  EXPECT_EQ(statements.mid(0, 5),
+            QStringList({"CREATE DATABASE [sales]", "ALTER DATABASE [sales]", "ALTER DATABASE [sales]",
+                         "ALTER DATABASE [sales]", "USE DATABASE master"}));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -388,7 +439,8 @@ TEST_F(MsStorage, FileGroups) {
   docs->GetDropScript(text, false);
   EXPECT_EQ(text.toStdString(),
             Lines({"ALTER DATABASE [sales]", "  REMOVE FILEGROUP [Docs]", "GO"}).toStdString());
-  EXPECT_EQ(Classified(Definition(docs) + u"\r\n\r\n"_s + text), QStringList({"ALTER", "ALTER"}));
+  EXPECT_EQ(Classified(Definition(docs) + u"\r\n\r\n"_s + text),
+            QStringList({"ALTER DATABASE [sales]", "ALTER DATABASE [sales]"}));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -422,7 +474,7 @@ TEST_F(MsStorage, PartitionFunctionsOfEachValueKind) {
     function->SetRightBounded(c.Right);
     for (const char* value : c.Values) function->AddRange(QString::fromUtf8(value));
     EXPECT_EQ(Definition(function).toStdString(), c.Expected) << c.Type;
-    EXPECT_EQ(Classified(Definition(function)), QStringList({"CREATE"})) << c.Type;
+    EXPECT_EQ(Classified(Definition(function)), QStringList({"CREATE PARTITION FUNCTION [pf]"})) << c.Type;
     delete function;
   }
 }
@@ -473,7 +525,8 @@ TEST_F(MsStorage, PartitionFunctionsAndSchemesFromTheCatalog) {
             Lines({"ALTER PARTITION FUNCTION [pfYears]()", "  MERGE RANGE (2012)", "GO", "",
                    "ALTER PARTITION FUNCTION [pfYears]()", "  SPLIT RANGE (2014)", "GO"})
                 .toStdString());
-  EXPECT_EQ(Classified(Alter(years)), QStringList({"ALTER", "ALTER"}));
+  EXPECT_EQ(Classified(Alter(years)),
+            QStringList({"ALTER PARTITION FUNCTION [pfYears]", "ALTER PARTITION FUNCTION [pfYears]"}));
   dynamic_cast<TMetaObject*>(years->GetRanges()->GetItem(0))->SetDeleted(false);
   delete years->GetRanges()->GetItem(2);
 
@@ -518,8 +571,8 @@ TEST_F(MsStorage, PartitionFunctionsAndSchemesFromTheCatalog) {
   // Only the next-used entry changes an existing scheme.
   dynamic_cast<TMsPartitionFileGroup*>(groups->GetItem(3))->SetFileGroupName(u"FG2014"_s);
   EXPECT_EQ(Alter(scheme).toStdString(), "ALTER PARTITION SCHEME [psYears]\r\n  NEXT USED [FG2014]\r\nGO");
-  EXPECT_EQ(Heads(Definition(scheme) + u"\r\n\r\n"_s + Alter(scheme)),
-            QStringList({"CREATE PARTITION SCHEME", "ALTER PARTITION SCHEME"}));
+  EXPECT_EQ(Classified(Definition(scheme) + u"\r\n\r\n"_s + Alter(scheme)),
+            QStringList({"CREATE PARTITION SCHEME [psYears]", "ALTER PARTITION SCHEME [psYears]"}));
 
   // A new scheme sending every partition to one group.
   auto* all = Add<TMsPartitionScheme>(Db->GetPartitionSchemes(), u"ps1"_s);
@@ -527,6 +580,7 @@ TEST_F(MsStorage, PartitionFunctionsAndSchemesFromTheCatalog) {
   all->SetAllToFileGroup(u"FG1"_s);
   EXPECT_EQ(Definition(all).toStdString(),
             "CREATE PARTITION SCHEME [ps1] AS\r\n  PARTITION [pfYears]\r\n  ALL TO ([FG1])\r\nGO");
+  EXPECT_EQ(Classified(Definition(all)), QStringList({"CREATE PARTITION SCHEME [ps1]"}));
   // Without one group, a partition left without a group stops the script, naming it.
   all->SetAllToFileGroup(QString());
   all->RebuildFileGroups();
@@ -659,9 +713,9 @@ TEST_F(MsStorage, FullTextCatalogs) {
   QString script = Definition(fresh);
   AppendParagraph(script, Alter(notes));
   EXPECT_EQ(script.toStdString(), Golden("fulltext.sql").toStdString());
-  EXPECT_EQ(Classified(Definition(fresh)), QStringList({"CREATE"}));
-  EXPECT_EQ(Heads(script),
-            QStringList({"CREATE FULLTEXT CATALOG", "ALTER FULLTEXT CATALOG", "ALTER FULLTEXT CATALOG"}));
+  EXPECT_EQ(Classified(script),
+            QStringList({"CREATE FULLTEXT CATALOG [cat]", "ALTER FULLTEXT CATALOG [ftNotes]",
+                         "ALTER FULLTEXT CATALOG [ftNotes]"}));
 }
 
 // ---------------------------------------------------------------------------------------------------
