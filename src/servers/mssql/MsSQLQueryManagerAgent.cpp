@@ -7,6 +7,7 @@
 #include "MsSQLAgent.h"
 #include "MsSQLCommon.h"
 #include "MsSQLDatabase.h"
+#include "MsSQLSchedules.h"
 #include "uDataFields.h"
 
 #include <QUuid>
@@ -207,7 +208,7 @@ void M::GetAgentAlertsQuery(TMetaObject* object, TMetaDatabase* database, QStrin
     text = statement;
 }
 
-bool M::BuildAgentListQuery(TVGObjectClass itemClass, TMetaObject* object, TMetaDatabase* database, int,
+bool M::BuildAgentListQuery(TVGObjectClass itemClass, TMetaObject* object, TMetaDatabase* database, int flags,
                             QString& text) const {
   text.clear();
   // The notifications are read per operator or alert: a refresh over several of them (the server's
@@ -221,6 +222,17 @@ bool M::BuildAgentListQuery(TVGObjectClass itemClass, TMetaObject* object, TMeta
     const bool ofOperator = dynamic_cast<TMsOperator*>(object) != nullptr;
     if (msdb && (ofOperator || dynamic_cast<TMsAlert*>(object)))
       text = GetAlertOperatorNotificationsQuery(object->GetName(), ofOperator);
+    return true;
+  }
+  if (itemClass.InheritsFrom(TMsSchedule::StaticClass())) {
+    // The server's schedules, or one of them: known by its id, else (a new one) by its name.
+    TMsAgentQueryContext context;
+    if (auto* schedule = dynamic_cast<TMsSchedule*>(object)) {
+      context.Level = 2;
+      context.ItemId = schedule->GetOID();
+      if (context.ItemId == 0) return true;
+    }
+    GetAgentSchedulesQuery(database, context, flags, false, text);
     return true;
   }
   if (itemClass.InheritsFrom(TMsOperator::StaticClass())) {

@@ -6,6 +6,7 @@
 #include "MsSQLHost.h"
 #include "MsSQLLinkedServers.h"
 #include "MsSQLPermissions.h"
+#include "MsSQLSchedules.h"
 #include "uException.h"
 #include "uVersion.h"
 
@@ -116,6 +117,7 @@ void TMsServer::TClassMethods::GetChildClasses(TVGClassList& classes, int server
 TMsServer::TMsServer(TVGObject* parent) : TMetaServer(parent) {
   MsRegisterLinkedServerLists();
   MsRegisterAgentClasses();
+  MsRegisterScheduleClasses();
   FAvailableServerPermissions = MakeOwned<TMsSQL2005AvailableServerPermissions>(this);
   FMasterDatabase = MakeOwned<TMsMasterDatabase>(this);
   FMasterDatabase->SetObjectName(QStringLiteral("master"));

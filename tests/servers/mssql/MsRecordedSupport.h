@@ -80,6 +80,11 @@ inline void ScriptMsServerConnect(TRecordedServer& server) {
   server.OnMatch(QStringLiteral("DECLARE @target_provider_name sysname;.*"))
       .Returns(QStringList{"name sysname", "parse_name sysname", "description sysname"}, {})
       .NotASelect();
+  // The Agent's shared schedules (msdb..sysschedules, from 2005): none.
+  server
+      .OnMatch(
+          QStringLiteral("SELECT s\\.schedule_id AS oid,[\\s\\S]*FROM msdb\\.\\.sysschedules s[\\s\\S]*"))
+      .Returns(QStringList{"oid int", "name sysname", "enabled int"}, {});
   // The Agent's categories (msdb..syscategories is readable where the sys* probes answer 1): none.
   server.OnMatch(QStringLiteral("SELECT category_id AS oid,[\\s\\S]*FROM msdb\\.\\.syscategories[\\s\\S]*"))
       .Returns(QStringList{"oid int", "name sysname", "category_class int", "category_type tinyint"}, {});
