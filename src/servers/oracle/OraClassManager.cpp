@@ -11,6 +11,7 @@
 #include "OraObjects.h"
 #include "OraSource.h"
 #include "OraSynonyms.h"
+#include "OraUsers.h"
 #include "uOracleFormatterEngine.h"
 #include "uStatementParser.h"
 
@@ -156,6 +157,18 @@ TDatabaseDumperClass M::GetDatabaseDumperClass() const {
 TVGObjectClass M::GetGeneratorClass() const {
   return TOraGenerator::ClassRef();
 }
+TVGObjectClass M::GetUserClass(TVGObjectClass) const {
+  return TOraUser::ClassRef();
+}
+
+TVGObjectClass M::GetUsersClass(TMetaObject*) const {
+  return TOraUsers::ClassRef();
+}
+
+TVGObjectClass M::GetUserProfileClass() const {
+  return TOraUserProfile::ClassRef();
+}
+
 TVGObjectClass M::GetSynonymClass() const {
   return TOraSynonym::ClassRef();
 }

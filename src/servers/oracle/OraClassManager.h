@@ -72,6 +72,9 @@ class TOracleClassManager : public TDBACoreClassManager {
     TDatabaseDumperClass GetDatabaseDumperClass() const override;
     TVGObjectClass GetGeneratorClass() const override;
     TVGObjectClass GetSynonymClass() const override;
+    TVGObjectClass GetUserClass(TVGObjectClass ownerClass = {}) const override;
+    TVGObjectClass GetUsersClass(TMetaObject* owner = nullptr) const override;
+    TVGObjectClass GetUserProfileClass() const override;
     // A schema's or the database's trigger; the framework's for any other owner.
     TVGObjectClass GetSystemTriggerClass(TVGObjectClass ownerClass = {}) const override;
     TVGObjectClass GetSystemTriggersClass(TVGObjectClass ownerClass = {}) const override;
