@@ -12,18 +12,7 @@ namespace {
 const QString kCRLF = QStringLiteral("\r\n");
 
 QString Text(TEngQuery* query, const char* column, bool trimmed = true) {
-  const QString name = QLatin1String(column);
-  if (!query->FieldExists(name) || query->FieldIsNullByName(name)) return QString();
-  return trimmed ? query->GetString(name).trimmed() : query->GetString(name);
-}
-
-// The text with CR LF line breaks and without its leading and trailing blank lines.
-QString TrimmedBody(const QString& text) {
-  QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-  const auto blank = [](const QString& line) { return line.trimmed().isEmpty(); };
-  while (!lines.isEmpty() && blank(lines.first())) lines.removeFirst();
-  while (!lines.isEmpty() && blank(lines.last())) lines.removeLast();
-  return lines.join(kCRLF);
+  return OraTriggerRowText(query, column, trimmed);
 }
 
 // The keyword as a whole word or phrase: its words may stand apart by any white space, and no
@@ -35,17 +24,6 @@ bool ContainsPhrase(const QString& text, const char* keyword) {
       QStringLiteral("(?<![A-Za-z0-9_$#])%1(?![A-Za-z0-9_$#])").arg(words.join(QStringLiteral("\\s+"))),
       QRegularExpression::CaseInsensitiveOption);
   return phrase.match(text).hasMatch();
-}
-
-QString QuotedOwnerAndName(TMetaObject* object, bool loadedName = false) {
-  TMetaDatabase* database = object->GetDatabase();
-  QString name = object->GetName();
-  if (loadedName) object->GetOriginalName(name);
-  QString owner = object->GetOwner();
-  if (owner.isEmpty()) object->GetSchemaName(owner);
-  if (!database) return owner.isEmpty() ? name : owner + u'.' + name;
-  const QString quoted = database->QuoteIdentifier(name);
-  return owner.isEmpty() ? quoted : database->QuoteIdentifier(owner) + u'.' + quoted;
 }
 
 }  // namespace
@@ -139,25 +117,18 @@ void TOraSystemTrigger::GetAlterPropertyScript(TModifyItem* item, QString& text)
 }
 
 void TOraSystemTrigger::GetRenameScript(QString& text) {
-  TMetaDatabase* database = GetDatabase();
-  text =
-      QStringLiteral("ALTER TRIGGER %1 RENAME TO %2;")
-          .arg(QuotedOwnerAndName(this, true), database ? database->QuoteIdentifier(GetName()) : GetName());
+  text = OraTriggerRenameScript(this);
 }
 
 void TOraSystemTrigger::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaSystemTrigger::LoadFromQuery(query, flags);
   if (!(flags & 1)) return;
   TOraCommonTriggerProperties& p = *FProperties;
-  p.Enabled = Text(query, "TRG_STATUS") == QLatin1String("ENABLED");
-  p.Description = Text(query, "TRG_DESCRIPTION");
-  p.Body = TrimmedBody(Text(query, "body", false));
-  auto* own = dynamic_cast<TMetaObjectProperties*>(GetServerProperties());
-  p.SetValid(!own || own->IsValid());
+  OraLoadCommonTriggerRow(query, this, p);
   p.Events = Text(query, "TRG_TRIGGERING_EVENT");
   p.WhenClause = p.IsValid() ? Text(query, "TRG_WHEN_CLAUSE") : QString();
   // An invalid trigger is written back as the server describes it: its header and its body.
-  if (!p.IsValid()) p.Body = TrimmedBody(Text(query, "TRG_DESCRIPTION", false)) + kCRLF + p.Body;
+  if (!p.IsValid()) p.Body = OraTrimmedTriggerBody(Text(query, "TRG_DESCRIPTION", false)) + kCRLF + p.Body;
   SetEventsFromText(p.Events);
   SetActive(p.Enabled);
   SetBody(p.Body);

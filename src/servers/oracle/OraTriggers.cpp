@@ -14,19 +14,11 @@ namespace {
 const QString kCRLF = QStringLiteral("\r\n");
 
 QString Text(TEngQuery* query, const char* column, bool trimmed = true) {
-  const QString name = QLatin1String(column);
-  if (!query->FieldExists(name) || query->FieldIsNullByName(name)) return QString();
-  return trimmed ? query->GetString(name).trimmed() : query->GetString(name);
+  return OraTriggerRowText(query, column, trimmed);
 }
 
-// The text with CR LF line breaks and without its leading and trailing blank lines; the
-// indentation of the lines that stay is kept.
 QString TrimmedBody(const QString& text) {
-  QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-  const auto blank = [](const QString& line) { return line.trimmed().isEmpty(); };
-  while (!lines.isEmpty() && blank(lines.first())) lines.removeFirst();
-  while (!lines.isEmpty() && blank(lines.last())) lines.removeLast();
-  return lines.join(kCRLF);
+  return OraTrimmedTriggerBody(text);
 }
 
 bool ContainsWord(const QString& text, const char* word) {
@@ -428,22 +420,44 @@ void TOraTrigger::GetAlterPropertyScript(TModifyItem* item, QString& text) {
   text = GetDefinitionBuilder()->GetScript(false);
 }
 
+QString OraTriggerRowText(TEngQuery* query, const char* column, bool trimmed) {
+  const QString name = QLatin1String(column);
+  if (!query->FieldExists(name) || query->FieldIsNullByName(name)) return QString();
+  return trimmed ? query->GetString(name).trimmed() : query->GetString(name);
+}
+
+QString OraTrimmedTriggerBody(const QString& text) {
+  QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+  const auto blank = [](const QString& line) { return line.trimmed().isEmpty(); };
+  while (!lines.isEmpty() && blank(lines.first())) lines.removeFirst();
+  while (!lines.isEmpty() && blank(lines.last())) lines.removeLast();
+  return lines.join(kCRLF);
+}
+
+QString OraTriggerRenameScript(TMetaObject* trigger) {
+  TMetaDatabase* database = trigger->GetDatabase();
+  const QString name = trigger->GetName();
+  return QStringLiteral("ALTER TRIGGER %1 RENAME TO %2;")
+      .arg(QuotedOwnerAndName(trigger, true), database ? database->QuoteIdentifier(name) : name);
+}
+
+void OraLoadCommonTriggerRow(TEngQuery* query, TMetaObject* trigger, TOraCommonTriggerProperties& p) {
+  p.Enabled = Text(query, "TRG_STATUS") == QLatin1String("ENABLED");
+  p.Description = Text(query, "TRG_DESCRIPTION");
+  p.Body = TrimmedBody(Text(query, "body", false));
+  auto* own = dynamic_cast<TMetaObjectProperties*>(trigger->GetServerProperties());
+  p.SetValid(!own || own->IsValid());
+}
+
 void TOraTrigger::GetRenameScript(QString& text) {
-  TMetaDatabase* database = GetDatabase();
-  text =
-      QStringLiteral("ALTER TRIGGER %1 RENAME TO %2;")
-          .arg(QuotedOwnerAndName(this, true), database ? database->QuoteIdentifier(GetName()) : GetName());
+  text = OraTriggerRenameScript(this);
 }
 
 void TOraTrigger::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaTrigger::LoadFromQuery(query, flags);
   if (!(flags & 1)) return;
   TOraCommonTriggerProperties& p = *FProperties;
-  p.Enabled = Text(query, "TRG_STATUS") == QLatin1String("ENABLED");
-  p.Description = Text(query, "TRG_DESCRIPTION");
-  p.Body = TrimmedBody(Text(query, "body", false));
-  auto* own = dynamic_cast<TMetaObjectProperties*>(GetServerProperties());
-  p.SetValid(!own || own->IsValid());
+  OraLoadCommonTriggerRow(query, this, p);
   p.Compound = Text(query, "TRG_TRIGGER_TYPE").compare(QLatin1String("COMPOUND"), Qt::CaseInsensitive) == 0;
   if (p.IsValid()) {
     p.Events = Text(query, "TRG_TRIGGERING_EVENT");

@@ -319,5 +319,16 @@ class TOraViewTriggers : public TMetaTriggers {
   void GetListCaption(QString& text) override;
 };
 
+// What table and system triggers read alike from their catalog row: status, description, body
+// and validity (read from the trigger's own property set, as loaded before).
+void OraLoadCommonTriggerRow(TEngQuery* query, TMetaObject* trigger, TOraCommonTriggerProperties& properties);
+// ALTER TRIGGER owner.name RENAME TO name;
+QString OraTriggerRenameScript(TMetaObject* trigger);
+// The column's text ("" when missing or NULL), trimmed unless asked otherwise.
+QString OraTriggerRowText(TEngQuery* query, const char* column, bool trimmed = true);
+// The text with CR LF line breaks and without its leading and trailing blank lines; the
+// indentation of the lines that stay is kept.
+QString OraTrimmedTriggerBody(const QString& text);
+
 // The database and schema triggers build on the definition builders above.
 #include "OraSystemTriggers.h"
