@@ -492,6 +492,9 @@ TEST_F(MsComparisonSource, TheConsoleRunWritesTheExactScriptAndASecondRunFindsNo
                                  "sys\\.schemas ns .*ORDER BY ns\\.schema_id$"))
         .Returns(schemas.Columns, schemas.Rows);
   }
+  // The database's own lists the runner's refresh reads as well (sys.database_files): none here.
+  Server->OnMatch(QStringLiteral("(?s)^SELECT\\s+o\\.file_id AS oid,.*FROM sys\\.database_files o.*"))
+      .Returns(QStringList{"oid int", "name sysname"}, {});
   // The tables and views of every schema with their details. The owner is the schema's principal,
   // dbo (sys.database_principals, principal_id 1); no description. Tables: on the PRIMARY
   // filegroup (sys.data_spaces, type FG), no text filegroup, no partition column. The view
