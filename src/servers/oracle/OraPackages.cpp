@@ -147,7 +147,8 @@ bool TOraPackageBodyGenerator::CanGenerate(int flags) {
 }
 
 TVGObjectClass TOraPackageBodyGenerator::GetRefreshListClass() {
-  return TOraPackageBodies::ClassRef();
+  // The schema's list of package bodies, named by its item class.
+  return TOraPackageBody::ClassRef();
 }
 
 // --- Package ------------------------------------------------------------------------------------

@@ -107,6 +107,8 @@ TEST_F(OraPackages, LoadedPackagesAreRegeneratedFromTheirHeadsOrStoredSource) {
   TRecordedServer server({kOraDriver});
   ScriptCodeCatalog(server);
   ConnectHost();
+  server.OnMatch(QStringLiteral("CREATE /\\* OR REPLACE \\*/ PACKAGE BODY FIN\\.TAXES AS[\\s\\S]*"))
+      .NoResultSet();
   TOraNameSpace* fin = LoadSchema(QStringLiteral("FIN"));
   auto* acct = dynamic_cast<TOraPackage*>(fin->GetPackages()->FindObject(QStringLiteral("ACCT")));
   auto* body = dynamic_cast<TOraPackageBody*>(fin->GetPackageBodies()->FindObject(QStringLiteral("ACCT")));
@@ -146,6 +148,21 @@ TEST_F(OraPackages, LoadedPackagesAreRegeneratedFromTheirHeadsOrStoredSource) {
   const QStringList statements = OracleStatements(script);
   ASSERT_EQ(statements.size(), 2) << script.toStdString();
   EXPECT_EQ(statements[1].toStdString(), "ALTER PACKAGE FIN.ACCT COMPILE BODY");
+  // A new package's body generated and run; the schema's bodies are read again after.
+  auto* taxes = static_cast<TOraPackage*>(fin->GetPackages()->AddNew());
+  taxes->SetObjectName(QStringLiteral("TAXES"));
+  AddMethod(taxes, QStringLiteral("RATE"), QStringLiteral("NUMBER"));
+  ASSERT_TRUE(taxes->GetBodyGenerator()->CanGenerate(0));
+  const auto bodyQueries = [&] {
+    return server.Statements().filter(QStringLiteral("OBJ.OBJECT_TYPE = 'PACKAGE BODY'")).size();
+  };
+  const qsizetype before = bodyQueries();
+  taxes->GetBodyGenerator()->Execute();
+  EXPECT_TRUE(server.Sent(
+      QStringLiteral("^CREATE /\\* OR REPLACE \\*/ PACKAGE BODY FIN\\.TAXES AS\r\n\r\nFUNCTION RATE")))
+      << server.Statements().join(u'|').toStdString();
+  EXPECT_EQ(bodyQueries(), before + 1) << server.Statements().join(u'|').toStdString();
+
   broken->SetBody(Definition(broken).mid(18));
   broken->GetApplyScript(script);
   EXPECT_FALSE(script.contains("COMPILE BODY")) << script.toStdString();
