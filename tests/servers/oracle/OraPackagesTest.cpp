@@ -1,6 +1,6 @@
 // Packages and package bodies: loaded from the recorded catalog and regenerated from their heads,
 // written back from their stored source when the server holds them invalid, a new package's
-// declarations from its methods, the recompilation of the body when the specification is replaced,
+// declarations from its methods, the recompilation of the body when the package is replaced,
 // and the body generated from the methods.
 
 #include "OraConnection.h"
@@ -138,7 +138,7 @@ TEST_F(OraPackages, LoadedPackagesAreRegeneratedFromTheirHeadsOrStoredSource) {
   ASSERT_TRUE(payBody);
   EXPECT_TRUE(Definition(payBody).startsWith("CREATE OR REPLACE PACKAGE BODY SCOTT.pay AS\r\n"));
 
-  // Replacing a specification that has a body compiles the body again; one without a body does not.
+  // Replacing a package that has a body compiles the body again; one without a body does not.
   acct->SetBody(QStringLiteral(
       "AS\r\n  FUNCTION balance(p_id NUMBER) RETURN NUMBER;\r\n  c NUMBER;\r\nEND acct;\r\n/"));
   QString script;
