@@ -157,7 +157,8 @@ bool TOraPackageBodyGenerator::CanGenerate(int flags) {
 }
 
 TVGObjectClass TOraPackageBodyGenerator::GetRefreshListClass() {
-  return TOraPackageBodies::ClassRef();
+  // The schema's list of package bodies, named by its item class.
+  return TOraPackageBody::ClassRef();
 }
 
 // --- Package ------------------------------------------------------------------------------------
@@ -253,7 +254,7 @@ void TOraPackage::GetAlterPropertyScript(TModifyItem* item, QString& text) {
   text.clear();
   if (!item || item->Detail != 8) return;
   GetDefinition(text);
-  // Replacing the specification leaves the body invalid until it is compiled again.
+  // Replacing the package leaves the body invalid until it is compiled again.
   if (text.isEmpty() || !FindPackageBody()) return;
   const QString terminator = Terminator(this);
   text += kCRLF + QStringLiteral("ALTER PACKAGE %1 COMPILE BODY;").arg(GetDisplayName(1));

@@ -1,6 +1,6 @@
 // Packages and package bodies: loaded from the recorded catalog and regenerated from their heads,
 // written back from their stored source when the server holds them invalid, a new package's
-// declarations from its methods, the recompilation of the body when the specification is replaced,
+// declarations from its methods, the recompilation of the body when the package is replaced,
 // and the body generated from the methods.
 
 #include "OraConnection.h"
@@ -107,6 +107,8 @@ TEST_F(OraPackages, LoadedPackagesAreRegeneratedFromTheirHeadsOrStoredSource) {
   TRecordedServer server({kOraDriver});
   ScriptCodeCatalog(server);
   ConnectHost();
+  server.OnMatch(QStringLiteral("CREATE /\\* OR REPLACE \\*/ PACKAGE BODY FIN\\.TAXES AS[\\s\\S]*"))
+      .NoResultSet();
   TOraNameSpace* fin = LoadSchema(QStringLiteral("FIN"));
   auto* acct = dynamic_cast<TOraPackage*>(fin->GetPackages()->FindObject(QStringLiteral("ACCT")));
   auto* body = dynamic_cast<TOraPackageBody*>(fin->GetPackageBodies()->FindObject(QStringLiteral("ACCT")));
@@ -136,7 +138,7 @@ TEST_F(OraPackages, LoadedPackagesAreRegeneratedFromTheirHeadsOrStoredSource) {
   ASSERT_TRUE(payBody);
   EXPECT_TRUE(Definition(payBody).startsWith("CREATE OR REPLACE PACKAGE BODY SCOTT.pay AS\r\n"));
 
-  // Replacing a specification that has a body compiles the body again; one without a body does not.
+  // Replacing a package that has a body compiles the body again; one without a body does not.
   acct->SetBody(QStringLiteral(
       "AS\r\n  FUNCTION balance(p_id NUMBER) RETURN NUMBER;\r\n  c NUMBER;\r\nEND acct;\r\n/"));
   QString script;
@@ -146,6 +148,21 @@ TEST_F(OraPackages, LoadedPackagesAreRegeneratedFromTheirHeadsOrStoredSource) {
   const QStringList statements = OracleStatements(script);
   ASSERT_EQ(statements.size(), 2) << script.toStdString();
   EXPECT_EQ(statements[1].toStdString(), "ALTER PACKAGE FIN.ACCT COMPILE BODY");
+  // A new package's body generated and run; the schema's bodies are read again after.
+  auto* taxes = static_cast<TOraPackage*>(fin->GetPackages()->AddNew());
+  taxes->SetObjectName(QStringLiteral("TAXES"));
+  AddMethod(taxes, QStringLiteral("RATE"), QStringLiteral("NUMBER"));
+  ASSERT_TRUE(taxes->GetBodyGenerator()->CanGenerate(0));
+  const auto bodyQueries = [&] {
+    return server.Statements().filter(QStringLiteral("OBJ.OBJECT_TYPE = 'PACKAGE BODY'")).size();
+  };
+  const qsizetype before = bodyQueries();
+  taxes->GetBodyGenerator()->Execute();
+  EXPECT_TRUE(server.Sent(
+      QStringLiteral("^CREATE /\\* OR REPLACE \\*/ PACKAGE BODY FIN\\.TAXES AS\r\n\r\nFUNCTION RATE")))
+      << server.Statements().join(u'|').toStdString();
+  EXPECT_EQ(bodyQueries(), before + 1) << server.Statements().join(u'|').toStdString();
+
   broken->SetBody(Definition(broken).mid(18));
   broken->GetApplyScript(script);
   EXPECT_FALSE(script.contains("COMPILE BODY")) << script.toStdString();
